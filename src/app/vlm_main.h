@@ -1,0 +1,10 @@
+#pragma once
+#include <QMainWindow>
+
+// The main window. Owner of the process-wide registries and of the long-lived windows.
+class TMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMain(QWidget* parent = nullptr);
+    ~TMain() override;
+};

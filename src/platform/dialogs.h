@@ -1,0 +1,58 @@
+#pragma once
+// Modal message boxes and file dialogs, called from core code. velmora_ui installs the Qt
+// implementation at start; tests install recording_dialogs, which never blocks.
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class message_kind { information, warning, error, question };
+
+class dialogs {
+public:
+    virtual ~dialogs() = default;
+    virtual void show_message(message_kind kind, const std::string& caption,
+                              const std::string& text) = 0;
+    // True for "Yes".
+    virtual bool ask_yes_no(const std::string& caption, const std::string& text) = 0;
+    // The chosen path, or "" when cancelled. filter: "CSV files (*.csv)" style.
+    virtual std::string open_file(const std::string& caption, const std::string& folder,
+                                  const std::string& filter) = 0;
+    virtual std::string save_file(const std::string& caption, const std::string& folder,
+                                  const std::string& filter) = 0;
+};
+
+// The installed implementation; a recording one until velmora_ui installs the real one.
+dialogs& current_dialogs();
+// Takes ownership; returns the previous one.
+std::unique_ptr<dialogs> install_dialogs(std::unique_ptr<dialogs> d);
+
+// Convenience wrappers over current_dialogs().
+void show_message(const std::string& text);                      // information, caption "VelmoraFree"
+void show_error(const std::string& text);
+bool ask_yes_no(const std::string& text);
+
+// Records every call and answers from queues; an empty queue answers No / "".
+class recording_dialogs : public dialogs {
+public:
+    struct record {
+        message_kind kind;
+        std::string caption;
+        std::string text;
+    };
+    void show_message(message_kind kind, const std::string& caption,
+                      const std::string& text) override;
+    bool ask_yes_no(const std::string& caption, const std::string& text) override;
+    std::string open_file(const std::string& caption, const std::string& folder,
+                          const std::string& filter) override;
+    std::string save_file(const std::string& caption, const std::string& folder,
+                          const std::string& filter) override;
+
+    std::vector<record> messages;
+    std::deque<bool> yes_no_answers;
+    std::deque<std::string> file_answers;
+};
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+// Texts inside the program are Windows-1252 bytes in std::string. Convert only where they meet
+// Qt or a UTF-8 source. 0x80-0x9F differ from Latin-1 (0x80 is the euro sign, 0x91-0x94 the
+// typographic quotes); 0xA3 is the pound sign, 0xBD one half.
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+QString cp1252_to_qstring(std::string_view bytes);
+// Characters with no Windows-1252 byte become '?'.
+std::string qstring_to_cp1252(const QString& text);
+std::string cp1252_to_utf8(std::string_view bytes);
+std::string utf8_to_cp1252(std::string_view utf8);
+
+} // namespace platform

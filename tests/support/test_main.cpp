@@ -1,0 +1,13 @@
+// Entry of the core test suites: a QGuiApplication on the offscreen platform, so that
+// painting, fonts and queued calls to the main thread work without a display.
+#include <QGuiApplication>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
