@@ -1,0 +1,50 @@
+// Starts the real program on a temporary installation folder under the offscreen platform,
+// and checks that it comes up, stays up, and ends cleanly on SIGTERM.
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "support/temp_install.h"
+
+namespace {
+
+QProcessEnvironment isolated_environment(const test_support::temp_install& inst)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(inst.root()));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(inst.root()));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(inst.root()));
+    return env;
+}
+
+} // namespace
+
+TEST(Smoke, StartsAndEndsCleanlyOnSigterm)
+{
+    test_support::temp_install inst;
+    inst.write_file("velmora.setup", " <region> UK </region>\n");
+    // The program looks for its start file in $XDG_CONFIG_HOME/velmora.
+    std::filesystem::create_directories(inst.root() + "/velmora");
+    test_support::write_bytes(inst.root() + "/velmora/velmora_free.start",
+                              " <install_dir> " + inst.install_dir() + "/ </install_dir>\n");
+
+    QProcess program;
+    program.setProcessEnvironment(isolated_environment(inst));
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(VELMORA_EXE), {});
+    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+
+    // Still running after start-up: the window came up and the event loop is waiting.
+    EXPECT_FALSE(program.waitForFinished(2000))
+        << "ended early: " << program.readAll().toStdString();
+    ASSERT_EQ(program.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAll().toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+}
