@@ -1,7 +1,7 @@
 #pragma once
 // Date-time values as day counts: day 0 is 30 Dec 1899, the time of day is the fraction
 // (1 Jan 1900 = 2, 1 Jan 2000 = 36526, 0.5 = noon). The whole day of a negative value is
-// its floor, so -1.25 is 29 Dec 1899 at 18:00.
+// its floor, so -1.25 is 28 Dec 1899 at 18:00.
 //
 // Formatting and parsing use fixed regional settings: short date "dd/mm/yyyy", long time
 // "hh:nn:ss", English month and day names, "." as decimal separator. Nothing here reads the

@@ -3,6 +3,7 @@
 // implementation at start; tests install recording_dialogs, which never blocks.
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,20 @@ void show_error(const std::string& text);
 bool ask_yes_no(const std::string& text);
 
 // Records every call and answers from queues; an empty queue answers No / "".
+// Questions are recorded in messages too, with kind question. Safe to call from any thread;
+// a test reads the records once the calls have returned.
 class recording_dialogs : public dialogs {
 public:
     struct record {
         message_kind kind;
         std::string caption;
         std::string text;
+    };
+    struct file_request {
+        bool save = false;  // false: open_file, true: save_file
+        std::string caption;
+        std::string folder;
+        std::string filter;
     };
     void show_message(message_kind kind, const std::string& caption,
                       const std::string& text) override;
@@ -53,6 +62,11 @@ public:
     std::vector<record> messages;
     std::deque<bool> yes_no_answers;
     std::deque<std::string> file_answers;
+    std::vector<file_request> file_requests;
+
+private:
+    std::string next_file_answer();
+    std::mutex mutex_;
 };
 
 } // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// The dialogs of a running program: QMessageBox and QFileDialog on the window thread. Calls
+// from a worker are carried over to the window thread and wait for the answer.
+#include "platform/dialogs.h"
+
+#include <QString>
+
+namespace platform {
+
+class qt_dialogs : public dialogs {
+public:
+    void show_message(message_kind kind, const std::string& caption, const std::string& text) override;
+    bool ask_yes_no(const std::string& caption, const std::string& text) override;
+    std::string open_file(const std::string& caption, const std::string& folder,
+                          const std::string& filter) override;
+    std::string save_file(const std::string& caption, const std::string& folder,
+                          const std::string& filter) override;
+};
+
+// A file-dialog filter in Qt's form. Accepts Qt's own form ("CSV files (*.csv);;All (*)")
+// and the paired form "CSV files|*.csv|All files|*.*".
+QString qt_file_filter(const std::string& filter);
+
+} // namespace platform

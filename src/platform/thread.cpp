@@ -1,0 +1,267 @@
+#include "platform/thread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+struct pending_call {
+    const std::function<void()>* fn = nullptr;
+    bool done = false;
+    std::exception_ptr error;
+};
+
+// The calls waiting for the window thread. The same condition variable wakes the window
+// thread when a call arrives or a worker ends, and a worker when its call has run.
+struct main_queue {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<pending_call>> calls;
+    std::recursive_mutex no_app_lock;
+};
+
+main_queue& queue()
+{
+    // Never destroyed: workers may still finish during static tear-down.
+    static main_queue* q = new main_queue;
+    return *q;
+}
+
+std::thread::id fallback_main_id()
+{
+    static const std::thread::id id = std::this_thread::get_id();
+    return id;
+}
+
+void wake_main_waiters()
+{
+    auto& q = queue();
+    std::lock_guard lock(q.mutex);
+    q.changed.notify_all();
+}
+
+} // namespace
+
+bool is_main_thread()
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        return QThread::currentThread() == app->thread();
+    return std::this_thread::get_id() == fallback_main_id();
+}
+
+void run_on_main_thread(const std::function<void()>& fn)
+{
+    if (!fn)
+        return;
+    if (is_main_thread()) {
+        fn();
+        return;
+    }
+    auto& q = queue();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        std::lock_guard lock(q.no_app_lock);
+        fn();
+        return;
+    }
+    auto call = std::make_shared<pending_call>();
+    call->fn = &fn;
+    {
+        std::lock_guard lock(q.mutex);
+        q.calls.push_back(call);
+        q.changed.notify_all();
+    }
+    // Wakes the event loop; a window thread blocked in wait_for is woken by the notify above.
+    QMetaObject::invokeMethod(app, [] { process_synchronised_calls(); }, Qt::QueuedConnection);
+    std::unique_lock lock(q.mutex);
+    q.changed.wait(lock, [&] { return call->done; });
+    if (call->error)
+        std::rethrow_exception(call->error);
+}
+
+int process_synchronised_calls()
+{
+    auto& q = queue();
+    int count = 0;
+    for (;;) {
+        std::shared_ptr<pending_call> call;
+        {
+            std::lock_guard lock(q.mutex);
+            if (q.calls.empty())
+                return count;
+            call = std::move(q.calls.front());
+            q.calls.pop_front();
+        }
+        try {
+            (*call->fn)();
+        } catch (...) {
+            call->error = std::current_exception();
+        }
+        ++count;
+        std::lock_guard lock(q.mutex);
+        call->done = true;
+        q.changed.notify_all();
+    }
+}
+
+thread::thread() = default;
+
+thread::~thread()
+{
+    terminate();
+    if (worker_.joinable() && worker_.get_id() == std::this_thread::get_id()) {
+        // Destroyed from its own execute(): nothing can wait for it any more.
+        worker_.detach();
+        return;
+    }
+    join_worker();
+}
+
+void thread::start()
+{
+    std::lock_guard lock(mutex_);
+    if (started_)
+        return;
+    started_ = true;
+    worker_ = std::thread([this] { run(); });
+}
+
+void thread::resume()
+{
+    if (!started_) {
+        start();
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    paused_ = false;
+    gate_.notify_all();
+}
+
+void thread::suspend()
+{
+    std::lock_guard lock(mutex_);
+    paused_ = true;
+}
+
+void thread::terminate()
+{
+    std::lock_guard lock(mutex_);
+    terminated_ = true;
+    paused_ = false;
+    gate_.notify_all();
+}
+
+bool thread::suspended() const
+{
+    std::lock_guard lock(mutex_);
+    return paused_ || !started_;
+}
+
+bool thread::pause_point()
+{
+    std::unique_lock lock(mutex_);
+    gate_.wait(lock, [this] { return !paused_ || terminated_; });
+    return !terminated_;
+}
+
+bool thread::sleep_for(std::chrono::milliseconds duration)
+{
+    std::unique_lock lock(mutex_);
+    gate_.wait_for(lock, duration, [this] { return terminated_.load(); });
+    return !terminated_;
+}
+
+std::string thread::fatal_error() const
+{
+    std::lock_guard lock(mutex_);
+    return fatal_error_;
+}
+
+void thread::set_on_terminate(std::function<void()> handler)
+{
+    std::lock_guard lock(mutex_);
+    on_terminate_ = std::move(handler);
+}
+
+void thread::run()
+{
+    // Nothing may escape a thread: it would end the program.
+    try {
+        execute();
+    } catch (const std::exception& e) {
+        std::lock_guard lock(mutex_);
+        fatal_error_ = e.what();
+    } catch (...) {
+        std::lock_guard lock(mutex_);
+        fatal_error_ = "unknown exception";
+    }
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = on_terminate_;
+    }
+    if (handler) {
+        try {
+            run_on_main_thread(handler);
+        } catch (...) {
+        }
+    }
+    finished_ = true;
+    wake_main_waiters();
+}
+
+void thread::join_worker()
+{
+    if (!worker_.joinable())
+        return;
+    if (worker_.get_id() == std::this_thread::get_id())
+        throw std::logic_error("a thread cannot wait for itself");
+    if (is_main_thread()) {
+        auto& q = queue();
+        for (;;) {
+            process_synchronised_calls();
+            std::unique_lock lock(q.mutex);
+            if (finished_)
+                break;
+            q.changed.wait(lock, [&] { return finished_ || !q.calls.empty(); });
+        }
+    }
+    worker_.join();
+}
+
+int thread::wait_for()
+{
+    join_worker();
+    return return_value_;
+}
+
+bool thread::wait_for(std::chrono::milliseconds timeout)
+{
+    if (!started_)
+        return true;
+    if (worker_.joinable() && worker_.get_id() == std::this_thread::get_id())
+        throw std::logic_error("a thread cannot wait for itself");
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto& q = queue();
+    const bool pump = is_main_thread();
+    for (;;) {
+        if (pump)
+            process_synchronised_calls();
+        std::unique_lock lock(q.mutex);
+        if (finished_)
+            break;
+        if (!q.changed.wait_until(lock, deadline, [&] { return finished_ || (pump && !q.calls.empty()); }))
+            return false;
+    }
+    join_worker();
+    return true;
+}
+
+} // namespace platform

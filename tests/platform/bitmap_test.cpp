@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "support/temp_install.h"
+
+namespace {
+
+using namespace platform;
+
+std::uint32_t little_endian(const std::string& bytes, std::size_t at, int size)
+{
+    std::uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+TEST(Bitmap, RowsHoldRedGreenBlueBytes)
+{
+    bitmap picture(3, 2);
+    EXPECT_EQ(picture.width(), 3);
+    EXPECT_EQ(picture.height(), 2);
+    EXPECT_EQ(picture.pixel(2, 1), clWhite);
+    picture.set_pixel(1, 1, rgb(10, 20, 30));
+    const std::uint8_t* row = picture.scan_line(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row[1 * bitmap::bytes_per_pixel + bitmap::red_offset], 10);
+    EXPECT_EQ(row[1 * bitmap::bytes_per_pixel + bitmap::green_offset], 20);
+    EXPECT_EQ(row[1 * bitmap::bytes_per_pixel + bitmap::blue_offset], 30);
+
+    std::uint8_t* first = picture.scan_line(0);
+    first[2 * 3 + bitmap::blue_offset] = 200;
+    first[2 * 3 + bitmap::green_offset] = 100;
+    first[2 * 3 + bitmap::red_offset] = 50;
+    EXPECT_EQ(picture.pixel(2, 0), rgb(50, 100, 200));
+
+    EXPECT_EQ(picture.scan_line(2), nullptr);
+    EXPECT_EQ(picture.scan_line(-1), nullptr);
+    EXPECT_EQ(picture.pixel(3, 0), clBlack);
+    picture.set_pixel(-1, 0, clRed);  // ignored
+}
+
+TEST(Bitmap, ResizeKeepsTheOverlapAndCopiesAreIndependent)
+{
+    bitmap picture(4, 4);
+    picture.fill(clNavy);
+    bitmap copy = picture;
+    picture.set_size(6, 2);
+    EXPECT_EQ(picture.pixel(3, 1), clNavy);
+    EXPECT_EQ(picture.pixel(5, 1), clWhite);
+    EXPECT_EQ(copy.height(), 4);
+    copy.set_pixel(0, 0, clRed);
+    EXPECT_EQ(picture.pixel(0, 0), clNavy);
+
+    bitmap empty;
+    EXPECT_TRUE(empty.empty());
+    empty.set_height(3);
+    EXPECT_TRUE(empty.empty());
+    empty.set_width(2);
+    EXPECT_FALSE(empty.empty());
+    EXPECT_EQ(empty.pixel(1, 2), clWhite);
+    picture.set_size(-5, 3);
+    EXPECT_TRUE(picture.empty());
+}
+
+TEST(Bitmap, WritesA24BitWindowsBitmapFile)
+{
+    test_support::temp_install dir;
+    bitmap picture(5, 3);  // rows of 15 bytes, padded to 16 in the file
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            picture.set_pixel(x, y, rgb(x * 50, y * 100, 7));
+    const std::string path = dir.path("chart.bmp");
+    picture.save_to_file(path);
+
+    const std::string bytes = test_support::read_bytes(path);
+    ASSERT_GE(bytes.size(), 54u);
+    EXPECT_EQ(bytes.substr(0, 2), "BM");
+    EXPECT_EQ(little_endian(bytes, 18, 4), 5u);   // width
+    EXPECT_EQ(little_endian(bytes, 22, 4), 3u);   // height, bottom-up
+    EXPECT_EQ(little_endian(bytes, 28, 2), 24u);  // bits per pixel
+    EXPECT_EQ(little_endian(bytes, 30, 4), 0u);   // no compression
+    const std::uint32_t pixels_at = little_endian(bytes, 10, 4);
+    ASSERT_EQ(bytes.size(), pixels_at + 3 * 16);
+    // The file's first row is the picture's last; pixels are stored blue, green, red.
+    EXPECT_EQ(static_cast<unsigned char>(bytes[pixels_at + 3]), 7);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[pixels_at + 4]), 200);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[pixels_at + 5]), 50);
+
+    bitmap back;
+    back.load_from_file(path);
+    ASSERT_EQ(back.width(), 5);
+    ASSERT_EQ(back.height(), 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(back.pixel(x, y), picture.pixel(x, y)) << x << ", " << y;
+}
+
+TEST(Bitmap, FailuresRaiseAndLeaveThePicture)
+{
+    test_support::temp_install dir;
+    bitmap picture(2, 2);
+    picture.fill(clRed);
+    EXPECT_THROW(picture.load_from_file(dir.path("missing.bmp")), bitmap_error);
+    dir.write_file("junk.bmp", "not a picture");
+    EXPECT_FALSE(picture.try_load_from_file(dir.path("junk.bmp")));
+    EXPECT_EQ(picture.width(), 2);
+    EXPECT_EQ(picture.pixel(1, 1), clRed);
+    EXPECT_THROW(picture.save_to_file(dir.path("no/such/folder/x.bmp")), bitmap_error);
+    EXPECT_THROW(bitmap().save_to_file(dir.path("empty.bmp")), bitmap_error);
+}
+
+TEST(Bitmap, ReadsOtherPictureFormatsAs24Bits)
+{
+    test_support::temp_install dir;
+    QImage png(3, 1, QImage::Format_ARGB32);
+    png.setPixel(0, 0, qRgb(1, 2, 3));
+    png.setPixel(1, 0, qRgb(250, 128, 0));
+    png.setPixel(2, 0, qRgb(0, 0, 0));
+    ASSERT_TRUE(png.save(QString::fromStdString(dir.path("icon.png"))));
+    bitmap picture;
+    picture.load_from_file(dir.path("icon.png"));
+    EXPECT_EQ(picture.image().format(), QImage::Format_RGB888);
+    EXPECT_EQ(picture.pixel(0, 0), rgb(1, 2, 3));
+    EXPECT_EQ(picture.pixel(1, 0), rgb(250, 128, 0));
+}
+
+TEST(Bitmap, CanvasPaintsOnThePicture)
+{
+    bitmap picture(10, 10);
+    {
+        canvas c(picture);
+        c.set_brush_colour(clPurple);
+        c.fill_rect(0, 0, 5, 10);
+        EXPECT_EQ(c.width(), 10);
+        EXPECT_EQ(c.height(), 10);
+    }
+    EXPECT_EQ(picture.pixel(4, 9), clPurple);
+    EXPECT_EQ(picture.pixel(5, 9), clWhite);
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+velmora_test(platform_net SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/http_test.cpp
+)

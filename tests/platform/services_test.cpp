@@ -1,0 +1,198 @@
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/locks.h"
+#include "platform/registry.h"
+#include "platform/text_codec.h"
+#include "support/temp_install.h"
+
+using namespace platform;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(TextCodec, Windows1252Table)
+{
+    const struct {
+        unsigned char byte;
+        const char* utf8;
+    } rows[] = {
+        {0x41, "A"},           {0x80, "\u20AC"}, {0x85, "\u2026"}, {0x91, "\u2018"}, {0x92, "\u2019"},
+        {0x93, "\u201C"},      {0x94, "\u201D"}, {0x96, "\u2013"}, {0x97, "\u2014"}, {0x99, "\u2122"},
+        {0x9F, "\u0178"},      {0xA0, "\u00A0"}, {0xA3, "\u00A3"}, {0xBD, "\u00BD"}, {0xE9, "\u00E9"},
+        {0xFF, "\u00FF"},      {0x81, "\u0081"},
+    };
+    for (const auto& r : rows) {
+        const std::string byte(1, static_cast<char>(r.byte));
+        EXPECT_EQ(cp1252_to_utf8(byte), r.utf8) << int(r.byte);
+        EXPECT_EQ(utf8_to_cp1252(r.utf8), byte) << int(r.byte);
+        EXPECT_EQ(cp1252_to_qstring(byte), QString::fromUtf8(r.utf8)) << int(r.byte);
+        EXPECT_EQ(qstring_to_cp1252(QString::fromUtf8(r.utf8)), byte) << int(r.byte);
+    }
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(utf8_to_cp1252(cp1252_to_utf8(all)), all);
+    EXPECT_EQ(qstring_to_cp1252(cp1252_to_qstring(all)), all);
+    EXPECT_EQ(qstring_to_cp1252(QString::fromUtf8("\u4E2D\U0001F600x")), "??x");
+    EXPECT_EQ(utf8_to_cp1252("\xC2\xA3" "5 \xE2\x82\xAC"), "\xA3" "5 \x80");
+}
+
+TEST(Folders, ListingAndSearch)
+{
+    test_support::temp_install install;
+    install.write_file("data/a.csv", "");
+    install.write_file("data/B.CSV", "");
+    install.write_file("data/c.Csv", "");
+    install.write_file("data/d.txt", "");
+    install.write_file("data/CSV", "");
+    install.write_file("data/x_UK_1.info", "");
+    install.write_file("data/x_US_1.info", "");
+    install.write_file("data/sub/deep.csv", "");
+    const std::string data = install.path("data");
+
+    EXPECT_EQ(list_files(data, "*.csv"), (std::vector<std::string>{"B.CSV", "a.csv", "c.Csv"}));
+    EXPECT_EQ(list_files(data, "*_UK*.info"), (std::vector<std::string>{"x_UK_1.info"}));
+    EXPECT_EQ(list_files(data, "*_uk*.info"), std::vector<std::string>{});  // only the extension ignores case
+    EXPECT_EQ(list_files(data, "?.txt"), (std::vector<std::string>{"d.txt"}));
+    EXPECT_EQ(list_files(data, "*").size(), 7u);
+    EXPECT_EQ(list_folders(data), (std::vector<std::string>{"sub"}));
+    EXPECT_TRUE(list_files(install.path("missing"), "*").empty());
+
+    install.write_file("tree/b/target.txt", "");
+    install.write_file("tree/a/x/target.txt", "");
+    EXPECT_EQ(find_file_in_tree(install.path("tree"), "target.txt"), install.path("tree/a/x/target.txt"));
+    EXPECT_EQ(find_file_in_tree(install.path("tree"), "none.txt"), "");
+    EXPECT_EQ(find_file_in_tree(install.path("tree"), "../tree"), "");
+
+    EXPECT_TRUE(file_exists(install.path("data/a.csv")));
+    EXPECT_FALSE(file_exists(data));
+    EXPECT_TRUE(folder_exists(data));
+    EXPECT_FALSE(folder_exists(install.path("data/a.csv")));
+    EXPECT_TRUE(force_folders(install.path("new/one/two")));
+    EXPECT_TRUE(folder_exists(install.path("new/one/two")));
+    EXPECT_FALSE(force_folders(install.path("data/a.csv/sub")));
+}
+
+TEST(Folders, ConfigAndProgramFolders)
+{
+    test_support::temp_install install;
+    EXPECT_EQ(config_folder(), install.config_dir());
+    EXPECT_EQ(program_files_folder(), "/opt");
+    set_program_files_folder(install.root() + "/");
+    EXPECT_EQ(program_files_folder(), install.root());
+    set_program_files_folder("");
+    EXPECT_EQ(program_files_folder(), "/opt");
+
+    EXPECT_TRUE(file_exists(program_path()));
+    EXPECT_EQ(program_folder(), std::filesystem::path(program_path()).parent_path().string());
+    set_program_path("/usr/lib/velmora/VelmoraFree");
+    EXPECT_EQ(program_folder(), "/usr/lib/velmora");
+    set_program_path("");
+}
+
+TEST(Registry, ReadsTheKeyValueFile)
+{
+    test_support::temp_install install;
+    EXPECT_EQ(read_registry_string("Software/VelmoraFree", "Path"), "");  // no file
+    test_support::write_bytes(registry_file(),
+                              "; written by the set-up\r\n"
+                              "[Software/Other]\r\n"
+                              "Path=/wrong\r\n"
+                              "[Software/VelmoraFree]\r\n"
+                              "Path = /home/me/velmora \r\n"
+                              "Empty=\r\n");
+    EXPECT_EQ(read_registry_string("Software/VelmoraFree", "Path"), "/home/me/velmora");
+    EXPECT_EQ(read_registry_string("SOFTWARE\\VelmoraFree\\", "path"), "/home/me/velmora");
+    EXPECT_EQ(read_registry_string("Software/VelmoraFree", "Empty"), "");
+    EXPECT_EQ(read_registry_string("Software/VelmoraFree", "Missing"), "");
+    EXPECT_EQ(read_registry_string("Software/Missing", "Path"), "");
+
+    EXPECT_TRUE(write_registry_string("Software/VelmoraFree", "Path", "/new"));
+    EXPECT_TRUE(write_registry_string("Software/VelmoraFree", "Version", "2"));
+    EXPECT_TRUE(write_registry_string("Software\\Third", "A", "b"));
+    EXPECT_EQ(read_registry_string("Software/VelmoraFree", "Path"), "/new");
+    EXPECT_EQ(read_registry_string("Software/VelmoraFree", "Version"), "2");
+    EXPECT_EQ(read_registry_string("Software/Other", "Path"), "/wrong");
+    EXPECT_EQ(read_registry_string("Software/Third", "A"), "b");
+    EXPECT_FALSE(write_registry_string("Software/VelmoraFree", "Path", "a\nb=c"));
+}
+
+TEST(Locks, CriticalSectionIsReentrant)
+{
+    critical_section cs;
+    cs.enter();
+    EXPECT_TRUE(cs.try_enter());  // the same thread again
+    std::atomic<bool> other_got_it{true};
+    std::thread([&] { other_got_it = cs.try_enter(); }).join();
+    EXPECT_FALSE(other_got_it);
+    cs.leave();
+    cs.leave();
+    std::thread([&] {
+        other_got_it = cs.try_enter();
+        if (other_got_it)
+            cs.leave();
+    }).join();
+    EXPECT_TRUE(other_got_it);
+    {
+        std::scoped_lock lock(cs);
+        std::scoped_lock again(cs);
+    }
+}
+
+TEST(Locks, EventSetResetAndTimedWait)
+{
+    event manual;
+    EXPECT_FALSE(manual.wait_for(20ms));
+    std::thread setter([&] {
+        std::this_thread::sleep_for(30ms);
+        manual.set();
+    });
+    EXPECT_TRUE(manual.wait_for(5s));
+    setter.join();
+    EXPECT_TRUE(manual.is_set());
+    EXPECT_TRUE(manual.wait_for(0ms));  // stays set
+    manual.reset();
+    EXPECT_FALSE(manual.wait_for(10ms));
+
+    event automatic(false, true);
+    EXPECT_TRUE(automatic.wait_for(0ms));
+    EXPECT_FALSE(automatic.wait_for(10ms));  // the first wait took it
+}
+
+TEST(Dialogs, RecordingImplementationAnswersFromQueues)
+{
+    auto recorder = std::make_unique<recording_dialogs>();
+    recording_dialogs& rec = *recorder;
+    auto previous = install_dialogs(std::move(recorder));
+    rec.yes_no_answers = {true};
+    rec.file_answers = {"/tmp/a.csv"};
+
+    show_message("Saved");
+    show_error("Could not initialize : VelmoraFree");
+    EXPECT_TRUE(ask_yes_no("Overwrite?"));
+    EXPECT_FALSE(ask_yes_no("Again?"));  // empty queue answers No
+    EXPECT_EQ(current_dialogs().open_file("Open", "/tmp", "CSV files (*.csv)"), "/tmp/a.csv");
+    EXPECT_EQ(current_dialogs().save_file("Save", "/tmp", "CSV files (*.csv)"), "");
+
+    ASSERT_EQ(rec.messages.size(), 4u);
+    EXPECT_EQ(rec.messages[0].kind, message_kind::information);
+    EXPECT_EQ(rec.messages[0].caption, "VelmoraFree");
+    EXPECT_EQ(rec.messages[0].text, "Saved");
+    EXPECT_EQ(rec.messages[1].kind, message_kind::error);
+    EXPECT_EQ(rec.messages[1].text, "Could not initialize : VelmoraFree");
+    EXPECT_EQ(rec.messages[2].kind, message_kind::question);
+    EXPECT_EQ(rec.messages[2].text, "Overwrite?");
+    ASSERT_EQ(rec.file_requests.size(), 2u);
+    EXPECT_FALSE(rec.file_requests[0].save);
+    EXPECT_TRUE(rec.file_requests[1].save);
+    EXPECT_EQ(rec.file_requests[1].filter, "CSV files (*.csv)");
+
+    install_dialogs(std::move(previous));
+}
+
+} // namespace
