@@ -1,0 +1,59 @@
+#pragma once
+// Free functions that cut, join, clean and fold 8-bit text (Windows-1252 bytes). Positions
+// and lengths count bytes; comparisons are exact; case folding touches only ASCII letters.
+// A character set is a string whose bytes are its members.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The maximal runs of bytes that are not in the delimiter set, in text order. Delimiters at
+// either end or in a row give no empty pieces; an empty set gives the whole (non-empty) text.
+std::vector<std::string> split_string(std::string_view text, std::string_view delimiters);
+
+std::string join_strings(const std::vector<std::string>& items, std::string_view separator);
+std::string join_with_blanks(const std::vector<std::string>& items);
+// A share key: symbol "." market.
+std::string join_with_dot(std::string_view first, std::string_view second);
+// Everything after the first "."; "" when there is none.
+std::string text_after_dot(std::string_view text);
+
+// Replaces the leftmost occurrence of `searched` until none is left, so text produced by a
+// replacement takes part in later matches ("  " -> " " leaves no run of blanks; "&amp;" -> "&"
+// turns "&amp;amp;" into "&"). Runs in linear time for the usual pairs.
+// When the replacement itself contains `searched`, that rule could never end: each
+// occurrence of the original text is then replaced once, left to right, and the search goes
+// on after the inserted text. An empty `searched` changes nothing.
+void replace_all(std::string& text, std::string_view searched, std::string_view replacement);
+
+void trim_left_chars(std::string& text, std::string_view set);
+void trim_right_chars(std::string& text, std::string_view set);
+void trim_chars(std::string& text, std::string_view set);
+// The same trim as a view into the given text, without copying.
+std::string_view trimmed_view(std::string_view text, std::string_view set);
+// trim_chars on every item; items that become empty stay in the list.
+void trim_all_strings(std::vector<std::string>& items, std::string_view set);
+
+std::string to_upper_copy(std::string_view text);
+std::string to_lower_copy(std::string_view text);
+void to_upper_in_place(std::string& text);
+void to_lower_in_place(std::string& text);
+
+// The first n bytes followed by the suffix when the text is longer than n; else the text.
+std::string truncate_with_suffix(std::string_view text, std::size_t n, std::string_view suffix);
+
+// 0xBD -> ".50", 0xBC -> ".25", 0xBE -> ".75"; returns how many were replaced.
+int fix_fraction_characters(std::string& text);
+
+// Overwrites every "<...>" tag with blanks, keeping the length so that offsets found in the
+// blanked text still hold in the original. An unclosed "<" blanks the rest.
+void blank_out_tags(std::string& text);
+
+// Copies of items first..last (both included); null when first < 0, last < first or last is
+// beyond the end of a non-empty list. An empty list gives an empty list for 0 <= first <= last.
+std::unique_ptr<std::vector<std::string>> slice_strings(const std::vector<std::string>& items,
+                                                        int first, int last);
+
+// The blank-separated words of the text, lower-cased (tabs and line ends stay inside words).
+std::vector<std::string> lower_case_words(std::string_view text);

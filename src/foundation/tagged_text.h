@@ -1,0 +1,41 @@
+#pragma once
+// Tagged text: an element is "<tag>" content "</tag>", tags compared byte for byte. There is
+// no grammar beyond that: no attributes, comments or entities, and the first closing tag
+// after the opening tag ends the element.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct element_offsets {
+    // Offsets of the "<" of the opening and of the closing tag; npos when missing.
+    std::size_t open_pos = std::string::npos;
+    std::size_t close_pos = std::string::npos;
+
+    bool found() const { return open_pos != std::string::npos && close_pos != std::string::npos; }
+};
+
+// The first opening tag at or after `start`, and the first closing tag at or after it.
+element_offsets find_tagged_element(std::string_view text, std::string_view tag,
+                                    std::size_t start = 0);
+
+// The bytes between the opening and the closing tag; "" when either offset is npos.
+std::string tagged_element_raw_content(std::string_view text, std::size_t open_pos,
+                                       std::size_t close_pos, std::string_view tag);
+// The raw content without leading and trailing newlines, blanks and tabs (carriage returns
+// stay). A present but blank element and a missing one both give "": test open_pos to tell.
+std::string tagged_element_content(std::string_view text, std::size_t open_pos,
+                                   std::size_t close_pos, std::string_view tag);
+
+inline std::string tagged_element_raw_content(std::string_view text, const element_offsets& at,
+                                              std::string_view tag)
+{
+    return tagged_element_raw_content(text, at.open_pos, at.close_pos, tag);
+}
+inline std::string tagged_element_content(std::string_view text, const element_offsets& at,
+                                          std::string_view tag)
+{
+    return tagged_element_content(text, at.open_pos, at.close_pos, tag);
+}
+
+// find_tagged_element from 0 and its trimmed content: the common one-field read.
+std::string tagged_value(std::string_view text, std::string_view tag);
