@@ -2,6 +2,8 @@
 // message loop, and tear everything down after the last window has gone.
 #include <QTimer>
 #include <csignal>
+#include <memory>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +11,13 @@
 
 #include "app/velmora_application.h"
 #include "app/vlm_main.h"
+#include "foundation/ehandler.h"
+#include "foundation/hardware.h"
+#include "foundation/program_settings.h"
+#include "market/benchmark.h"
+#include "market/market_info.h"
+#include "platform/dialogs.h"
+#include "platform/qt_dialogs.h"
 
 namespace {
 
@@ -41,14 +50,45 @@ void route_terminate_signals_to(QObject* context, std::function<void()> quit)
     sigaction(SIGINT, &action, nullptr);
 }
 
+// The process-wide objects, built in this order and destroyed in the reverse one. Each
+// global pointer is set while its object exists and cleared before it goes.
+template <class T>
+class process_object {
+public:
+    template <class... Args>
+    process_object(T*& global, Args&&... args)
+        : object_(std::make_unique<T>(std::forward<Args>(args)...)), global_(global)
+    {
+        global_ = object_.get();
+    }
+    ~process_object() { global_ = nullptr; }
+    process_object(const process_object&) = delete;
+    process_object& operator=(const process_object&) = delete;
+    T* operator->() const { return object_.get(); }
+
+private:
+    std::unique_ptr<T> object_;
+    T*& global_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     velmora_application app(argc, argv);
+    platform::install_dialogs(std::make_unique<platform::qt_dialogs>());
+
+    process_object<ErrorHandler> error_handler(global_error_handler, app);
+    process_object<program_settings> settings(global_settings);
+    if (settings->termination_requested())
+        return 1;
+    process_object<hardware> host(global_hardware);
+    process_object<market_info> market(global_market_info);
+    process_object<benchmark> bench(global_benchmark);
 
     int result = 0;
     {
+        // Every window and thread ends inside this block, before the objects above go.
         TMain main_window;
         route_terminate_signals_to(&main_window, [&main_window] { main_window.close(); });
         main_window.show();

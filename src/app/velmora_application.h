@@ -1,21 +1,20 @@
 #pragma once
 #include <QApplication>
-#include <functional>
-#include <string>
+
+#include "foundation/ehandler.h"
 
 // The application object. An exception that escapes an event handler is caught here, at the
-// event loop, and handed to the reporter instead of ending the process.
-class velmora_application : public QApplication {
+// event loop, and handed to the application's exception event (the exception reporter once
+// main() has built it); with no event installed the error is shown in a message box.
+class velmora_application : public QApplication, public exception_event_owner {
 public:
-    using exception_reporter = std::function<void(const std::string& what, QObject* receiver)>;
-
     velmora_application(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Replaces the default reporter (which writes to standard error).
-    void set_exception_reporter(exception_reporter reporter);
+    exception_event get_exception_event() const override { return exception_event_; }
+    void set_exception_event(exception_event event) override;
 
 private:
-    exception_reporter reporter_;
+    exception_event exception_event_;
 };

@@ -1,0 +1,112 @@
+#pragma once
+// The one process-wide settings object: installation and temporary folders, market region,
+// the two daily logs with their recent lines, and the capture activity times.
+//
+// main() builds it (after the exception reporter, before the host probe and the market
+// reference data) and destroys it after every window and thread has ended; tests build
+// their own over a temporary installation folder and point global_settings at it.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/datetime.h"
+#include "platform/locks.h"
+
+// The stand-in for the platform's Windows folder: the user's configuration folder, where the
+// start file "velmora_free.start" lives. No trailing "/".
+std::string windows_directory();
+// Linux has a single root, so the "drive" is the empty prefix: system_drive() + "/opt" is
+// "/opt".
+std::string system_drive();
+// Where outside programs are looked for ("/opt" unless the platform layer is told otherwise).
+std::string program_files_folder();
+
+// The registry key under which the installation folder is kept (value "Path").
+inline constexpr const char* settings_registry_key = "Software/VelmoraFree";
+
+// The installation folder, found the one way the whole program finds it:
+//   1. the registry stand-in's value "Path" under settings_registry_key, when not empty;
+//   2. else, when the start file exists, its element install_dir (trimmed; "" when the
+//      element is missing or empty);
+//   3. else the program's own folder, with a trailing "/".
+// Reads two small files and nothing else; it never shows a message and never throws.
+// "" means the start file exists but names no folder: the caller decides what that means.
+std::string find_install_dir();
+
+// Result of the capture-stall test.
+struct update_stall {
+    bool stalled = false;
+    double elapsed = 0.0;  // days since the later of the last news and price updates
+};
+
+class program_settings {
+public:
+    // Finds the installation folder and reads the region from "velmora.setup". When no
+    // folder can be found it shows "Could not initialize : VelmoraFree" and asks the
+    // application to end (termination_requested()).
+    program_settings();
+    ~program_settings();
+    program_settings(const program_settings&) = delete;
+    program_settings& operator=(const program_settings&) = delete;
+
+    // The settings lock (re-entrant). Callers hold it around each accessor call below, for
+    // example std::lock_guard guard(*global_settings); the log writers take it themselves.
+    void lock() { lock_.enter(); }
+    void unlock() { lock_.leave(); }
+    bool try_lock() { return lock_.try_enter(); }
+
+    // Without a trailing "/" unless the folder was taken from the program's own path or the
+    // start file wrote one; callers append "/name", a doubled "/" is harmless.
+    std::string get_install_dir() const { return install_dir; }
+    std::string get_temp_folder() const { return temp_folder; }  // ends with "/"
+    std::string get_region() const { return region; }
+    // True for exactly "UK" or "EU".
+    bool is_european_region() const;
+    // Accepts exactly "UK", "US" or "EU" (case-sensitive, untrimmed); ignores anything else.
+    void set_region(const std::string& code);
+
+    // One time-stamped line to the day's log file "log/error_dd-mm-yyyy.log" or
+    // "log/activity_dd-mm-yyyy.log"; the most recent 51 / 101 lines stay in memory. Both
+    // take the lock themselves, may be called from any thread (also while holding the lock)
+    // and never throw on file errors.
+    void write_error_log(const std::string& message);
+    void write_activity_log(const std::string& message);
+
+    // Caller holds the lock. Stalled when the last news update, price update and read
+    // completion are all older than 20 minutes.
+    update_stall check_update_stall() const;
+    void reset_update_times();
+
+    // True when construction found no installation folder; main() then ends the program
+    // before any window opens.
+    bool termination_requested() const { return termination_requested_; }
+
+    // Copies of the recent lines, oldest first (for diagnostics and tests).
+    std::vector<std::string> error_log_lines() const;
+    std::vector<std::string> activity_log_lines() const;
+
+    platform::TDateTime get_last_news_update() const { return last_news_update; }
+    platform::TDateTime get_last_price_update() const { return last_price_update; }
+    platform::TDateTime get_last_read_start() const { return last_read_start; }
+    platform::TDateTime get_last_read_ok() const { return last_read_ok; }
+
+private:
+    void write_log_line(const char* prefix, const std::string& message,
+                        std::deque<std::string>& lines, std::size_t keep);
+
+    mutable platform::critical_section lock_;
+    std::string install_dir;
+    std::string temp_folder;
+    std::string region;
+    std::deque<std::string> activity_lines;
+    std::deque<std::string> error_lines;
+    bool logging_on = false;
+    platform::TDateTime last_news_update = 0.0;
+    platform::TDateTime last_price_update = 0.0;
+    platform::TDateTime last_read_start = 0.0;
+    platform::TDateTime last_read_ok = 0.0;
+    bool termination_requested_ = false;
+};
+
+// The process-wide settings object; null before main() builds it and after it is destroyed.
+extern program_settings* global_settings;
