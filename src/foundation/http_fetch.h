@@ -1,0 +1,19 @@
+#pragma once
+// Fetching one web page by a blocking HTTP GET, as text: the body split into lines (at CR LF,
+// LF or a lone CR) with CR LF after every line, the last one included. A body the server
+// declares as UTF-8 is turned into the program's Windows-1252 text.
+//
+// False means nothing was received (no connection, a failed or aborted transfer, a reply
+// status of 400 or above) and the page text is left as it was. Nothing is logged here; the
+// client keeps the status code and reason phrase of the failed request for the caller's log.
+#include <string>
+
+#include "platform/http.h"
+
+// Through the caller's client, with its proxy, user agent and time-outs. False for a null
+// client. Not for one client from two threads at once.
+bool http_get_lines(platform::http_client* client, const std::string& url, std::string& page);
+
+// Through a client of the call's own with the default settings and no proxy; safe from any
+// thread.
+bool http_get(const std::string& url, std::string& page);
