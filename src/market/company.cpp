@@ -1,0 +1,21 @@
+#include "market/company.h"
+
+#include "foundation/program_settings.h"
+#include "foundation/string_helpers.h"
+#include "market/market_info.h"
+
+company::company(const std::string& symbol_, const std::string& market_)
+    : symbol(symbol_), market(market_), key(join_with_dot(symbol_, market_))
+{
+    // The reference data never changes after start-up, so it is read here without its lock.
+    if (global_market_info) {
+        name = global_market_info->get_company_name(symbol, market);
+        market_subgroup = global_market_info->get_market_subgroup(symbol, market);
+    }
+}
+
+company::~company()
+{
+    if (global_settings)
+        global_settings->write_activity_log("Company Destroyed : " + symbol + " " + market);
+}

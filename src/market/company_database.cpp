@@ -1,0 +1,185 @@
+#include "market/company_database.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "foundation/program_settings.h"
+
+namespace {
+
+constexpr int grid_columns = 6;
+const char* const grid_header[grid_columns] = {"Symbol",   "Market",     "Subgroup",
+                                               "Name",     "Last Price", "Last Update"};
+
+void write_header(string_grid& grid, int rows)
+{
+    grid.set_row_count(rows);
+    grid.set_column_count(grid_columns);
+    for (int column = 0; column < grid_columns; ++column)
+        grid.set_cell(column, 0, grid_header[column]);
+}
+
+void write_row(string_grid& grid, int row, const company& entry)
+{
+    grid.set_cell(0, row, entry.get_symbol());
+    grid.set_cell(1, row, entry.get_market());
+    grid.set_cell(2, row, entry.get_market_subgroup());
+    grid.set_cell(3, row, entry.get_name());
+    grid.set_cell(4, row, std::string());
+    grid.set_cell(5, row, std::string());
+}
+
+std::string current_region()
+{
+    if (!global_settings)
+        return {};
+    std::lock_guard guard(*global_settings);
+    return global_settings->get_region();
+}
+
+} // namespace
+
+bool symbol_less(const company& a, const company& b)
+{
+    return a.get_symbol() < b.get_symbol();
+}
+
+bool name_less(const company& a, const company& b)
+{
+    return a.get_name() < b.get_name();
+}
+
+const std::vector<std::string>& exchange_ranking(const std::string& region)
+{
+    static const std::vector<std::string> uk{"LSE", "NYS", "NAS", "GER", "FRA",
+                                             "PAR", "AEX", "MAD", "MIL"};
+    static const std::vector<std::string> us{"NYS", "NAS", "LSE", "GER", "FRA",
+                                             "PAR", "AEX", "MAD", "MIL"};
+    static const std::vector<std::string> eu{"GER", "FRA", "NYS", "NAS", "LSE",
+                                             "PAR", "AEX", "MAD", "MIL"};
+    if (region == "US")
+        return us;
+    if (region == "EU")
+        return eu;
+    return uk;
+}
+
+const std::vector<std::string>& index_ranking(const std::string& region)
+{
+    static const std::vector<std::string> uk{"FTSE_100", "DOW_JONES", "NAS_100", "EUROSTOXX_50",
+                                             "FTSE_250", "DAX_30",    "FTSE_AIM"};
+    static const std::vector<std::string> us{"DOW_JONES", "NAS_100", "FTSE_100", "EUROSTOXX_50",
+                                             "FTSE_250",  "DAX_30",  "FTSE_AIM"};
+    static const std::vector<std::string> eu{"EUROSTOXX_50", "DAX_30",   "DOW_JONES", "NAS_100",
+                                             "FTSE_100",     "FTSE_250", "FTSE_AIM"};
+    if (region == "US")
+        return us;
+    if (region == "EU")
+        return eu;
+    return uk;
+}
+
+std::size_t rank_in(const std::vector<std::string>& ranking, const std::string& value)
+{
+    return static_cast<std::size_t>(std::find(ranking.begin(), ranking.end(), value) -
+                                    ranking.begin());
+}
+
+company_database::~company_database()
+{
+    for (auto& entry : companies)
+        entry.second.reset();
+    companies.clear();
+    if (global_settings)
+        global_settings->write_activity_log("Companies Database : Destroyed OK");
+}
+
+bool company_database::add_company(std::unique_ptr<company>&& entry)
+{
+    if (!entry)
+        return false;
+    const auto [it, inserted] = companies.try_emplace(entry->get_key());
+    if (inserted)
+        it->second = std::move(entry);
+    return inserted;
+}
+
+int company_database::fill_grid(string_grid& grid) const
+{
+    write_header(grid, static_cast<int>(companies.size()) + 1);
+    int row = 1;
+    for (const auto& entry : companies)
+        write_row(grid, row++, *entry.second);
+    return 0;
+}
+
+void company_database::fill_grid_with(string_grid& grid,
+                                      const std::vector<std::string>& keys) const
+{
+    write_header(grid, static_cast<int>(keys.size()) + 1);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const company* entry = find_company(keys[i]);
+        if (entry)
+            write_row(grid, static_cast<int>(i) + 1, *entry);
+    }
+}
+
+std::vector<std::string> company_database::get_sorted_keys(const std::string& column,
+                                                           bool ascending) const
+{
+    // Each company with its rank, in key order; the stable sorts below keep key order
+    // among equal values.
+    struct ranked {
+        std::size_t rank;
+        const company* entry;
+    };
+    std::vector<ranked> list;
+    list.reserve(companies.size());
+
+    const bool by_market = column == "Market";
+    const bool by_subgroup = column == "Subgroup";
+    if (by_market || by_subgroup) {
+        const std::string region = current_region();
+        const std::vector<std::string>& ranking =
+            by_market ? exchange_ranking(region) : index_ranking(region);
+        for (const auto& entry : companies) {
+            const company& c = *entry.second;
+            list.push_back({rank_in(ranking, by_market ? c.get_market() : c.get_market_subgroup()),
+                            &c});
+        }
+        // Unranked values share the last rank, so the order is a strict weak ordering and
+        // such companies end up after the ranked ones, ordered by symbol.
+        std::stable_sort(list.begin(), list.end(), [](const ranked& a, const ranked& b) {
+            if (a.rank != b.rank)
+                return a.rank < b.rank;
+            return symbol_less(*a.entry, *b.entry);
+        });
+    } else {
+        for (const auto& entry : companies)
+            list.push_back({0, entry.second.get()});
+        if (column == "Name")
+            std::stable_sort(list.begin(), list.end(), [](const ranked& a, const ranked& b) {
+                return name_less(*a.entry, *b.entry);
+            });
+        else
+            std::stable_sort(list.begin(), list.end(), [](const ranked& a, const ranked& b) {
+                return symbol_less(*a.entry, *b.entry);
+            });
+    }
+
+    std::vector<std::string> keys;
+    keys.reserve(list.size());
+    if (ascending)
+        for (const auto& item : list)
+            keys.push_back(item.entry->get_key());
+    else
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            keys.push_back(it->entry->get_key());
+    return keys;
+}
+
+const company* company_database::find_company(const std::string& key) const
+{
+    const auto it = companies.find(key);
+    return it == companies.end() ? nullptr : it->second.get();
+}

@@ -1,0 +1,208 @@
+#include "market/market_calendar.h"
+
+#include <cmath>
+
+namespace {
+
+using platform::TDateTime;
+
+// One hour as the program's time units define it (half a day over twelve).
+constexpr double one_hour = 0.5 * (1.0 / 12.0);
+
+// A moment that displays as the opening or closing millisecond counts as that moment: the
+// sum of a date and a time of day is not exact in binary, and 17:00:00.000 must still be
+// inside the session.
+constexpr double half_millisecond = 0.5 / 86400000.0;
+
+constexpr int sunday = 1;
+constexpr int wednesday = 4;
+constexpr int friday = 6;
+constexpr int saturday = 7;
+
+struct trading_hours {
+    double open;
+    double close;
+};
+
+trading_hours hours_of(const std::string& region)
+{
+    if (region == "US")
+        return {13.0 / 24.0, 22.0 / 24.0};
+    if (region == "EU")
+        return {7.0 / 24.0, 16.0 / 24.0};
+    return {8.0 / 24.0, 17.0 / 24.0};
+}
+
+const std::string uk_region = "UK";
+
+double time_of_day(TDateTime t)
+{
+    return std::fmod(t, 1.0);
+}
+
+TDateTime day_of(TDateTime t)
+{
+    return t - std::fmod(t, 1.0);
+}
+
+bool trading_moment(TDateTime t, const trading_hours& hours)
+{
+    const int weekday = platform::DayOfWeek(t);
+    if (weekday == saturday || weekday == sunday)
+        return false;
+    const double f = time_of_day(t);
+    return f >= hours.open - half_millisecond && f <= hours.close + half_millisecond;
+}
+
+TDateTime next_open(TDateTime t, const trading_hours& hours)
+{
+    const TDateTime day = day_of(t);
+    const int weekday = platform::DayOfWeek(t);
+    if (weekday == saturday)
+        return day + 2 + hours.open;
+    if (weekday == sunday)
+        return day + 1 + hours.open;
+    if (time_of_day(t) < hours.open - half_millisecond)
+        return day + hours.open;
+    if (weekday == friday)
+        return day + 3 + hours.open;
+    return day + 1 + hours.open;
+}
+
+TDateTime add_open_time(TDateTime t, double d, const trading_hours& hours)
+{
+    if (d <= 0)
+        return t;
+    // Time outside the sessions does not count: start at the next opening.
+    if (!trading_moment(t, hours))
+        t = next_open(t, hours);
+    // From a trading moment, a calendar week later is the same moment again, with five
+    // sessions in between: skip whole weeks of a long duration at once.
+    const double week_of_trading = 5.0 * (hours.close - hours.open);
+    const double weeks = std::floor(d / week_of_trading) - 1.0;
+    if (weeks > 0) {
+        t += 7.0 * weeks;
+        d -= week_of_trading * weeks;
+    }
+    for (;;) {
+        const TDateTime close = day_of(t) + hours.close;
+        const double left_today = close - t;
+        if (d <= left_today + half_millisecond)
+            return t + d;
+        d -= left_today;
+        t = next_open(close, hours);
+    }
+}
+
+TDateTime third_weekday(int month, int year, int weekday)
+{
+    if (month < 1 || month > 12 || year < 1900 || year > 2100)
+        return 0.0;
+    const TDateTime first = platform::EncodeDate(year, month, 1);
+    const TDateTime next = month == 12 ? platform::EncodeDate(year + 1, 1, 1)
+                                       : platform::EncodeDate(year, month + 1, 1);
+    int count = 0;
+    for (TDateTime date = first; date < next; date += 1.0) {
+        if (platform::DayOfWeek(date) == weekday && ++count == 3)
+            return date;
+    }
+    return 0.0;
+}
+
+} // namespace
+
+date_time_fields date_time_fields::from_date_time(TDateTime t)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    platform::DecodeDate(t, year, month, day);
+    platform::DecodeTime(t, hour, minute, second, msec);
+    date_time_fields fields;
+    fields.day = static_cast<std::uint16_t>(day);
+    fields.month = static_cast<std::uint16_t>(month);
+    fields.year = static_cast<std::uint16_t>(year);
+    fields.hour = static_cast<std::uint16_t>(hour);
+    fields.minute = static_cast<std::uint16_t>(minute);
+    fields.second = static_cast<std::uint16_t>(second);
+    fields.millisecond = static_cast<std::uint16_t>(msec);
+    return fields;
+}
+
+TDateTime date_time_fields::to_date_time() const
+{
+    return platform::EncodeTime(hour, minute, second, millisecond) +
+           platform::EncodeDate(year, month, day);
+}
+
+TDateTime encode_date_time(int day, int month, int year, int hour, int minute, int second,
+                           int millisecond)
+{
+    date_time_fields fields;
+    fields.day = static_cast<std::uint16_t>(day);
+    fields.month = static_cast<std::uint16_t>(month);
+    fields.year = static_cast<std::uint16_t>(year);
+    fields.hour = static_cast<std::uint16_t>(hour);
+    fields.minute = static_cast<std::uint16_t>(minute);
+    fields.second = static_cast<std::uint16_t>(second);
+    fields.millisecond = static_cast<std::uint16_t>(millisecond);
+    return fields.to_date_time();
+}
+
+TDateTime third_friday(int month, int year)
+{
+    return third_weekday(month, year, friday);
+}
+
+TDateTime third_wednesday(int month, int year)
+{
+    return third_weekday(month, year, wednesday);
+}
+
+TDateTime add_hours(TDateTime t, int n)
+{
+    return t + n * one_hour;
+}
+
+bool is_trading_time(TDateTime t)
+{
+    return trading_moment(t, hours_of(uk_region));
+}
+
+bool is_trading_time_in_region(TDateTime t, const std::string& region)
+{
+    return trading_moment(t, hours_of(region));
+}
+
+TDateTime next_trading_open(TDateTime t)
+{
+    return next_open(t, hours_of(uk_region));
+}
+
+TDateTime next_trading_open_in_region(TDateTime t, const std::string& region)
+{
+    return next_open(t, hours_of(region));
+}
+
+TDateTime trading_close_time(TDateTime t)
+{
+    return day_of(t) + hours_of(uk_region).close;
+}
+
+TDateTime region_open_time(TDateTime t, const std::string& region)
+{
+    return day_of(t) + hours_of(region).open;
+}
+
+TDateTime region_close_time(TDateTime t, const std::string& region)
+{
+    return day_of(t) + hours_of(region).close;
+}
+
+TDateTime add_trading_time(TDateTime t, double d)
+{
+    return add_open_time(t, d, hours_of(uk_region));
+}
+
+TDateTime add_trading_time_in_region(TDateTime t, double d, const std::string& region)
+{
+    return add_open_time(t, d, hours_of(region));
+}
