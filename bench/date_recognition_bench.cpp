@@ -1,0 +1,137 @@
+// Date and time recognition at capture speed: the time reader and the date-time guesser on
+// the texts extraction hands them, and the page-wide date searches over a large page.
+// Run: bench_date_recognition [--benchmark_filter=...]. "calls/s" counts reader calls,
+// "bytes_per_second" the text searched.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/regex_finders.h"
+#include "patterns/text_patterns.h"
+#include "text_dates/date_time_combinations.h"
+#include "text_dates/time_recognition.h"
+
+namespace {
+
+// A fixed, made-up market report, so runs compare.
+std::string article_text(std::size_t size, std::uint32_t seed)
+{
+    static const char* const words[] = {
+        "shares",  "rose",     "fell",   "in",      "early",   "trading", "after",    "the",
+        "company", "reported", "profit", "of",      "million", "pounds",  "analysts", "expect",
+        "market",  "close",    "index",  "gained",  "points",  "while",   "bank",     "stocks",
+        "Oil",     "prices",   "London", "Frankfurt", "New",   "York",    "said",     "dividend"};
+    static const char* const stamps[] = {
+        "21 March 2008", "March 21, 2008", "12/03/08", "4:30pm ET", "10:30 CET", "2008-03-21",
+        "Mar 21 2008",   "09:15",          "21st March", "1430 hrs ", "3 Apr 07", "12:30 am"};
+    std::string text;
+    text.reserve(size + 64);
+    std::uint32_t state = seed;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    while (text.size() < size) {
+        const std::uint32_t r = next();
+        if (r % 23 == 0)
+            text += stamps[next() % std::size(stamps)];
+        else
+            text += words[r % std::size(words)];
+        text += (r % 17 == 0) ? ".\n" : " ";
+    }
+    return text;
+}
+
+const std::vector<std::string>& clock_texts()
+{
+    static const std::vector<std::string> texts = {
+        "9:05", "21:30 GMT", " 4:30pmET\n", "10:30 CET", "1:05 pm", "12:30 am", "4:30 pm ET", "at 10:30"};
+    return texts;
+}
+
+void count_calls(benchmark::State& state, std::size_t bytes_per_call)
+{
+    state.counters["calls/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes_per_call));
+}
+
+void find_time_in_clock_texts(benchmark::State& state)
+{
+    const auto& texts = clock_texts();
+    std::size_t i = 0, bytes = 0;
+    for (auto _ : state) {
+        const std::string& text = texts[i++ % texts.size()];
+        bytes += text.size();
+        benchmark::DoNotOptimize(find_time_in_text(text));
+    }
+    count_calls(state, 0);
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(find_time_in_clock_texts)->Iterations(100000);
+
+void find_time_in_articles(benchmark::State& state)
+{
+    const std::string article = article_text(3000, 7);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(find_time_in_text(article));
+    count_calls(state, article.size());
+}
+BENCHMARK(find_time_in_articles)->Iterations(100000);
+
+void guess_date_time_in_date_lines(benchmark::State& state)
+{
+    static const std::vector<std::pair<std::string, std::string>> lines = {
+        {"21 March 2008", "4:30pmET"}, {"March 21st", "10:30 CET"}, {"12/03/08", "9:05"},
+        {"Posted 21 March 2008", "12:30 am"}, {"21/03/2008", "21:30 GMT"}};
+    std::size_t i = 0, bytes = 0;
+    for (auto _ : state) {
+        const auto& line = lines[i++ % lines.size()];
+        bytes += line.first.size() + line.second.size();
+        benchmark::DoNotOptimize(guess_date_time_in_text(line.first, line.second));
+    }
+    count_calls(state, 0);
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(guess_date_time_in_date_lines)->Iterations(10000);
+
+void guess_date_time_in_articles(benchmark::State& state)
+{
+    const std::string article = article_text(3000, 11);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(guess_date_time_in_text(article, article));
+    count_calls(state, 2 * article.size());
+}
+BENCHMARK(guess_date_time_in_articles)->Iterations(10000);
+
+void search_page(benchmark::State& state, std::string_view expression)
+{
+    const std::string page = article_text(200 * 1024, 3);
+    const compiled_regex compiled = cached_regex(expression);
+    std::size_t found = 0;
+    for (auto _ : state) {
+        const auto matches = regex_find_all_with_positions(page, compiled, 100000);
+        found = matches.size();
+        benchmark::DoNotOptimize(found);
+    }
+    count_calls(state, page.size());
+    state.counters["dates"] = static_cast<double>(found);
+}
+
+void multi_date_over_page(benchmark::State& state)
+{
+    search_page(state, text_patterns::MULTI_DATE);
+}
+BENCHMARK(multi_date_over_page)->Unit(benchmark::kMillisecond);
+
+void short_date_over_page(benchmark::State& state)
+{
+    search_page(state, text_patterns::SHORT_DATE);
+}
+BENCHMARK(short_date_over_page)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
