@@ -82,9 +82,12 @@ int main(int argc, char** argv)
     process_object<program_settings> settings(global_settings);
     if (settings->termination_requested())
         return 1;
+    // The installation folder is discovered once, by the settings; the reference data and
+    // the benchmark read from the folder the settings found.
+    const std::string install_dir = settings->get_install_dir();
     process_object<hardware> host(global_hardware);
-    process_object<market_info> market(global_market_info);
-    process_object<benchmark> bench(global_benchmark);
+    process_object<market_info> market(global_market_info, install_dir);
+    process_object<benchmark> bench(global_benchmark, install_dir);
 
     int result = 0;
     {
