@@ -37,6 +37,9 @@ TEST_F(TextTables, WhitespaceReaderCutsLinesIntoCells)
     ASSERT_TRUE(from_file);
     EXPECT_EQ(*from_file, expected);
 
+    // Control bytes that are no whitespace stay inside their cell; VT and FF separate cells.
+    EXPECT_EQ(parse_string_matrix("abcdefgh\x01ijklmnop\x1Fq r\vs\ft"),
+              (string_matrix{{"abcdefgh\x01ijklmnop\x1Fq", "r", "s", "t"}}));
     EXPECT_TRUE(parse_string_matrix("").empty());
     EXPECT_TRUE(parse_string_matrix(" \n\t\r\n").empty());
 }
