@@ -4,6 +4,7 @@
 
 #include "foundation/conversions.h"
 #include "foundation/string_helpers.h"
+#include "platform/datetime.h"
 
 int parse_day_ordinal(std::string_view text)
 {
@@ -18,12 +19,7 @@ int parse_day_ordinal(std::string_view text)
 
 std::string expand_two_digit_year(std::string_view text)
 {
-    int year = string_to_int(text);
-    if (year < 50)
-        year += 2000;
-    else if (year < 100)
-        year += 1900;
-    return int_to_string(year);
+    return int_to_string(platform::widen_two_digit_year(string_to_int(text)));
 }
 
 int parse_day_number(std::string_view text)

@@ -6,8 +6,8 @@
 
 // The day of "21st", "22ND", "5"; 0 when no number remains after the suffixes are removed.
 int parse_day_ordinal(std::string_view text);
-// "06" -> "2006", "49" -> "2049", "50" -> "1950"; years of 100 and above stay as they are
-// ("2006" -> "2006"); bad text counts as 0 ("2000").
+// Two-digit years through platform::widen_two_digit_year ("06" -> "2006"); years of 100 and
+// above stay as they are ("2006" -> "2006"); bad text counts as 0 ("2000").
 std::string expand_two_digit_year(std::string_view text);
 // string_to_int of the field: 0 for bad text.
 int parse_day_number(std::string_view text);

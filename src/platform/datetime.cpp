@@ -393,13 +393,7 @@ bool scan_date(scanner& sc, TDateTime& result)
     if (year_digits == 0) {
         year = current_year();
     } else if (year_digits <= 2) {
-        // Sliding window of a hundred years that ends with next year.
-        const int now_year = current_year();
-        year += now_year / 100 * 100;
-        if (year > now_year + 1)
-            year -= 100;
-        else if (year < now_year - 98)
-            year += 100;
+        year = widen_two_digit_year(year);
     }
     return TryEncodeDate(year, month, day, result);
 }
@@ -466,6 +460,15 @@ bool scan_time(scanner& sc, TDateTime& result)
 }
 
 } // namespace
+
+int widen_two_digit_year(int year)
+{
+    if (year < 0 || year > 99)
+        return year;
+    const int last_year_of_window = current_year() + 1;
+    const int century = last_year_of_window / 100 * 100;
+    return century + year <= last_year_of_window ? century + year : century - 100 + year;
+}
 
 bool IsLeapYear(int year)
 {

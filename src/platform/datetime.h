@@ -53,6 +53,12 @@ TDateTime StrToDate(const std::string& text);
 TDateTime StrToTime(const std::string& text);
 TDateTime StrToDateTime(const std::string& text);
 
+// Two-digit years slide with the clock: from 00 up to next year's last two digits they
+// belong to next year's century, later ones to the century before ("26" is 2026 and "27" is
+// 1927 during 2025). Values outside 0..99 are returned unchanged. Every place that widens a
+// two-digit year uses this rule.
+int widen_two_digit_year(int year);
+
 // English names, 1-based (January = 1, Sunday = 1).
 const std::string& ShortMonthName(int month);  // "Jan"
 const std::string& LongMonthName(int month);   // "January"

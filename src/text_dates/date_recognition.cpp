@@ -97,7 +97,7 @@ date_reading read_in_form(const date_form* form, const std::string& trimmed)
     }
     // The year is read last: when it was not read it stays the year 2000 whatever the clock
     // says, so that an unread text keeps answering 1 January 2000.
-    year = complete ? widen_two_digit_year(year) : 2000;
+    year = complete ? platform::widen_two_digit_year(year) : 2000;
 
     platform::TDateTime date = 0.0;
     if (platform::TryEncodeDate(year, month, day, date))

@@ -61,16 +61,7 @@ int year_from_token(const std::string& text)
     // Junk is no year at all, whereas a written "00" is the year 2000.
     if (!try_string_to_int(token, year))
         return 0;
-    return widen_two_digit_year(year);
-}
-
-int widen_two_digit_year(int year)
-{
-    if (year < 0 || year > 99)
-        return year;
-    const int last_year_of_window = next_year();
-    const int century = last_year_of_window / 100 * 100;
-    return century + year <= last_year_of_window ? century + year : century - 100 + year;
+    return platform::widen_two_digit_year(year);
 }
 
 int current_year()

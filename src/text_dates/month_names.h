@@ -25,10 +25,7 @@ int month_from_word(const std::string& text);
 // and negative values come back as written; a token that is no whole number gives 0.
 int year_from_token(const std::string& text);
 
-// Two-digit years slide with the clock: from 00 up to next year's last two digits they
-// belong to next year's century, later ones to the century before ("26" is 2026 and
-// "27" is 1927 during 2025). Values outside 0..99 are returned unchanged.
-int widen_two_digit_year(int year);
+// Two-digit years are widened by platform::widen_two_digit_year.
 
 // Calendar years of the current local date (platform::Now).
 int current_year();

@@ -7,6 +7,7 @@
 #include "foundation/string_helpers.h"
 #include "market/market_calendar.h"
 #include "text_dates/month_names.h"
+#include "platform/datetime.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ double parse_rss_date_time(const std::string& stamp, double fallback)
             || !read_digits(pieces[at + 3], 2, hour) || !read_digits(pieces[at + 4], 2, minute))
             return fallback;
         if (year_piece.size() <= 2)
-            year = widen_two_digit_year(year);
+            year = platform::widen_two_digit_year(year);
         at += 5;
         if (at < pieces.size() && read_digits(pieces[at], 2, second))
             ++at;

@@ -25,12 +25,15 @@ TEST(DatePieces, YearsKeepFourDigitsAndExpandTwo)
     struct row {
         std::string text, year;
     };
+    // Two-digit years slide with the clock: during 2026 the window is 1928 .. 2027.
+    platform::set_clock([] { return platform::EncodeDate(2026, 6, 1); });
     const row rows[] = {
-        {"06", "2006"}, {"49", "2049"}, {"50", "1950"}, {"99", "1999"}, {"0", "2000"},
+        {"06", "2006"}, {"27", "2027"}, {"28", "1928"}, {"99", "1999"}, {"0", "2000"},
         {"xx", "2000"}, {"2006", "2006"}, {"1999", "1999"}, {"100", "100"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(expand_two_digit_year(r.text), r.year) << r.text;
+    platform::set_clock({});
     EXPECT_EQ(parse_year_number(expand_two_digit_year("2006")), 2006);
 }
 

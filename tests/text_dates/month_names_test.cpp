@@ -1,4 +1,5 @@
 #include "text_dates/month_names.h"
+#include "platform/datetime.h"
 
 #include "fixed_clock.h"
 
@@ -48,11 +49,11 @@ TEST_F(month_names, year_tokens_slide_with_the_clock)
 TEST(year_window, follows_the_century_of_next_year)
 {
     fixed_clock clock(2099, 6, 1);
-    EXPECT_EQ(widen_two_digit_year(0), 2100);
-    EXPECT_EQ(widen_two_digit_year(1), 2001);
-    EXPECT_EQ(widen_two_digit_year(99), 2099);
-    EXPECT_EQ(widen_two_digit_year(100), 100);
-    EXPECT_EQ(widen_two_digit_year(-3), -3);
+    EXPECT_EQ(platform::widen_two_digit_year(0), 2100);
+    EXPECT_EQ(platform::widen_two_digit_year(1), 2001);
+    EXPECT_EQ(platform::widen_two_digit_year(99), 2099);
+    EXPECT_EQ(platform::widen_two_digit_year(100), 100);
+    EXPECT_EQ(platform::widen_two_digit_year(-3), -3);
 }
 
 TEST(year_window, current_previous_and_next_year_at_the_turn_of_the_year)
@@ -60,11 +61,11 @@ TEST(year_window, current_previous_and_next_year_at_the_turn_of_the_year)
     fixed_clock clock(2025, 12, 31, 23, 59);
     EXPECT_EQ(current_year(), 2025);
     EXPECT_EQ(next_year(), 2026);
-    EXPECT_EQ(widen_two_digit_year(26), 2026);
-    EXPECT_EQ(widen_two_digit_year(27), 1927);
+    EXPECT_EQ(platform::widen_two_digit_year(26), 2026);
+    EXPECT_EQ(platform::widen_two_digit_year(27), 1927);
     clock.set(day_of(2026, 1, 1));
     EXPECT_EQ(previous_year(), 2025);
-    EXPECT_EQ(widen_two_digit_year(27), 2027);
+    EXPECT_EQ(platform::widen_two_digit_year(27), 2027);
 }
 
 } // namespace
