@@ -7,4 +7,7 @@ class TMain : public QMainWindow {
 public:
     explicit TMain(QWidget* parent = nullptr);
     ~TMain() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };

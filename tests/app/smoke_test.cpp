@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "platform/folders.h"
 #include "support/temp_install.h"
 
 namespace {
@@ -47,4 +48,14 @@ TEST(Smoke, StartsAndEndsCleanlyOnSigterm)
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAll().toStdString();
     EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+
+    // The day's activity log tells that the main window was built and closed in order.
+    const auto logs = platform::list_files(inst.path("log"), "activity_*.log");
+    ASSERT_EQ(logs.size(), 1u);
+    const std::string activity = inst.read_file("log/" + logs.front());
+    const auto starting = activity.find("Velmora : Starting");
+    const auto completed = activity.find("Velmora Shutdown : Completed OK");
+    ASSERT_NE(starting, std::string::npos) << activity;
+    ASSERT_NE(completed, std::string::npos) << activity;
+    EXPECT_LT(starting, completed);
 }
