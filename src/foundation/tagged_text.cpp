@@ -87,3 +87,47 @@ std::string tagged_value(std::string_view text, std::string_view tag)
     const element_offsets at = find_tagged_element(text, tag, 0);
     return tagged_element_content(text, at, tag);
 }
+
+std::string escape_tagged_text(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string unescape_tagged_text(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '&') {
+            const std::string_view rest = text.substr(i);
+            if (rest.starts_with("&amp;")) {
+                out += '&';
+                i += 5;
+                continue;
+            }
+            if (rest.starts_with("&lt;")) {
+                out += '<';
+                i += 4;
+                continue;
+            }
+            if (rest.starts_with("&gt;")) {
+                out += '>';
+                i += 4;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}

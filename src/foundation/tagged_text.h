@@ -39,3 +39,10 @@ inline std::string tagged_element_content(std::string_view text, const element_o
 
 // find_tagged_element from 0 and its trimmed content: the common one-field read.
 std::string tagged_value(std::string_view text, std::string_view tag);
+
+// Outside text stored in tagged records (page bodies, titles, links, fields a user types):
+// "&", "<" and ">" are written as "&amp;", "&lt;" and "&gt;", so that no text can open or
+// close a field of the record. Reading turns the three back in one pass; text stored without
+// them reads unchanged.
+std::string escape_tagged_text(std::string_view text);
+std::string unescape_tagged_text(std::string_view text);

@@ -102,8 +102,9 @@ void bitmap::set_size(int width, int height)
     if (width == this->width() && height == this->height())
         return;
     QImage resized = new_image(width, height);
-    const int rows = image_->isNull() ? 0 : std::min(height, image_->height());
-    const int bytes = image_->isNull() ? 0 : std::min(width, image_->width()) * bytes_per_pixel;
+    const bool copy = !image_->isNull() && !resized.isNull();
+    const int rows = copy ? std::min(height, image_->height()) : 0;
+    const int bytes = copy ? std::min(width, image_->width()) * bytes_per_pixel : 0;
     for (int y = 0; y < rows; ++y)
         std::memcpy(resized.scanLine(y), image_->constScanLine(y), static_cast<size_t>(bytes));
     *image_ = std::move(resized);

@@ -6,7 +6,8 @@
 // nothing. A line drawn with line_to stops one pixel short of its end point, so joined segments
 // never paint a pixel twice.
 //
-// Texts are Windows-1252 bytes. Painting is not anti-aliased, so colours stay exact.
+// Texts are Windows-1252 bytes. Shapes and lines are not anti-aliased, so their colours stay
+// exact.
 #include <memory>
 #include <string>
 

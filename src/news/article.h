@@ -1,0 +1,44 @@
+#pragma once
+// One item of text found in a captured page or feed, with the source it came from, the links
+// and date and time texts found with it, the date-times built from them and three relevance
+// values. Its <article> element is the first half of every <news_article> in the equities'
+// day news files.
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include "platform/datetime.h"
+
+class article {
+public:
+    // Texts empty, numbers 0, the three date-times at the present moment.
+    article();
+
+    platform::TDateTime get_dt_1() const { return dt_1; }
+
+    // The <article> element, one field a line. The stream is left at 12 significant digits,
+    // which the <MFI> line of a news article relies on.
+    void write_tagged_text(std::ostream& out) const;
+    // Sets every field from a text holding one <article> (or <news_article>) element. Each tag
+    // is looked for from the start of the text; a missing field gives "", 0 or -1 (doubles).
+    void read_tagged_text(std::string_view text);
+
+    std::string origin_url;
+    int position_found = 0;
+    std::string body;
+    double p_rel = 0;
+    double s_rel = 0;
+    double t_rel = 0;
+    std::string link1;
+    std::string link2;
+    platform::TDateTime time_created = 0;
+    std::string date_1;
+    std::string date_2;
+    std::string time_1;
+    std::string time_2;
+    platform::TDateTime dt_1 = 0;
+    platform::TDateTime dt_2 = 0;
+};
+
+// "%.12g" without the locale: the number form of the news records.
+std::string news_number_text(double value, int precision = 12);
