@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "patterns/time_units.h"
+
 namespace {
 
 using platform::TDateTime;
-
-// One hour as the program's time units define it (half a day over twelve).
-constexpr double one_hour = 0.5 * (1.0 / 12.0);
 
 // A moment that displays as the opening or closing millisecond counts as that moment: the
 // sum of a date and a time of day is not exact in binary, and 17:00:00.000 must still be
@@ -159,7 +158,7 @@ TDateTime third_wednesday(int month, int year)
 
 TDateTime add_hours(TDateTime t, int n)
 {
-    return t + n * one_hour;
+    return t + n * ONE_HOUR;
 }
 
 bool is_trading_time(TDateTime t)
