@@ -9,45 +9,10 @@
 
 namespace {
 
-constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool is_number_blank(char c) { return c == ' ' || c == '\n' || c == '\t'; }
-
-// The accepted number form: [+-] digits [. digits] | [+-] . digits, then [eE [+-] digits].
-// Checked here because from_chars alone would also take "inf", "nan" and hex digits after "0x".
-bool is_decimal_number(std::string_view s)
-{
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    if (i < n && (s[i] == '+' || s[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < n && is_digit(s[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && is_digit(s[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < n && (s[i] == '+' || s[i] == '-'))
-            ++i;
-        std::size_t exponent_digits = 0;
-        while (i < n && is_digit(s[i])) {
-            ++i;
-            ++exponent_digits;
-        }
-        if (exponent_digits == 0)
-            return false;
-    }
-    return i == n;
-}
+// The platform's strict readers also skip carriage returns and (for whole numbers) blanks
+// around the number; here those make the text bad.
+constexpr bool is_platform_blank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
 } // namespace
 
@@ -59,17 +24,10 @@ bool try_string_to_double(std::string_view text, double& value)
         ++first;
     while (last > first && is_number_blank(text[last - 1]))
         --last;
-    std::string_view number = text.substr(first, last - first);
-    if (!is_decimal_number(number))
+    const std::string_view number = text.substr(first, last - first);
+    if (number.empty() || number.front() == '\r' || number.back() == '\r')
         return false;
-    if (number.front() == '+')
-        number.remove_prefix(1);
-    double parsed = 0.0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
-    if (error != std::errc() || end != number.data() + number.size())
-        return false;
-    value = parsed;
-    return true;
+    return platform::TryStrToFloat(number, value);
 }
 
 double string_to_double(std::string_view text)
@@ -80,24 +38,9 @@ double string_to_double(std::string_view text)
 
 bool try_string_to_int(std::string_view text, int& value)
 {
-    if (text.empty())
+    if (text.empty() || is_platform_blank(text.front()) || is_platform_blank(text.back()))
         return false;
-    std::size_t i = 0;
-    if (text[0] == '+' || text[0] == '-')
-        i = 1;
-    if (i == text.size())
-        return false;
-    for (std::size_t k = i; k < text.size(); ++k)
-        if (!is_digit(text[k]))
-            return false;
-    // from_chars takes "-" but not "+"; the digits were checked above.
-    const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
-    int parsed = 0;
-    const auto [end, error] = std::from_chars(begin, text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size())
-        return false;
-    value = parsed;
-    return true;
+    return platform::TryStrToInt(text, value);
 }
 
 int string_to_int(std::string_view text)

@@ -115,11 +115,12 @@ void strip_formatting_tags(std::string& text, bool include_lower_case)
     out.reserve(text.size());
     std::size_t from = 0;
     while (at != std::string::npos) {
-        const std::size_t close = text.find('>', at + 1);
-        if (close == std::string::npos)
-            break;
-        const std::size_t length = close - at + 1;
-        if (length <= longest_tag) {
+        // Only a ">" within the longest listed tag can close one: looking further would make
+        // a page full of bare "<" quadratic.
+        const std::string_view window(text.data() + at, std::min(longest_tag, text.size() - at));
+        const std::size_t length = window.find('>') + 1;
+        if (length != 0) {
+            const std::size_t close = at + length - 1;
             const std::string_view tag(text.data() + at, length);
             if (is_one_of(tag, upper_case_tags) ||
                 (include_lower_case && is_one_of(tag, lower_case_tags))) {

@@ -194,12 +194,18 @@ void replace_shrinking(std::string& text, std::string_view searched, std::string
     text.resize(w);
 }
 
-// Replacement longer than the searched text: the output goes to a new buffer.
-void replace_growing(std::string& text, std::string_view searched, std::string_view replacement,
+// Replacement longer than the searched text: the output goes to a new buffer. A replacement
+// can complete a new occurrence together with the bytes around it, and some such cascades
+// never end ("ba" -> "aabb" on "bba" grows forever). False, with the text unchanged, once the
+// output outgrows anything a cascade that ends in practice produces.
+bool replace_growing(std::string& text, std::string_view searched, std::string_view replacement,
                      std::size_t first)
 {
     const std::string_view source(text);
     const std::size_t ls = searched.size();
+    // Sixteen times the largest result of replacing each original occurrence once.
+    const std::size_t limit =
+        16 * (source.size() + source.size() / ls * replacement.size()) + (std::size_t{1} << 20);
     std::string out;
     out.reserve(text.size() + text.size() / 8 + replacement.size());
     std::vector<std::size_t> pending;
@@ -215,8 +221,11 @@ void replace_growing(std::string& text, std::string_view searched, std::string_v
             if (ends_with(out, searched)) {
                 out.resize(out.size() - ls);
                 pending.push_back(0);
+                if (out.size() > limit)
+                    return false;
             }
         }
+        return true;
     };
 
     const std::size_t n = source.size();
@@ -230,7 +239,8 @@ void replace_growing(std::string& text, std::string_view searched, std::string_v
             --guard;
             if (ends_with(out, searched)) {
                 out.resize(out.size() - ls);
-                emit_replacement();
+                if (!emit_replacement())
+                    return false;
                 region = pos;
                 guard = ls - 1;
             }
@@ -250,11 +260,13 @@ void replace_growing(std::string& text, std::string_view searched, std::string_v
             out.resize(out.size() - (pos - next));  // it began among the guard bytes
         pos = next + ls;
         next = std::string_view::npos;
-        emit_replacement();
+        if (!emit_replacement())
+            return false;
         region = pos;
         guard = ls - 1;
     }
     text = std::move(out);
+    return true;
 }
 
 // Each occurrence of the original text replaced once, left to right.
@@ -293,8 +305,9 @@ void replace_all(std::string& text, std::string_view searched, std::string_view 
             replace_each_once(text, searched, replacement, first);
     } else if (replacement.size() <= searched.size()) {
         replace_shrinking(text, searched, replacement, first);
-    } else {
-        replace_growing(text, searched, replacement, first);
+    } else if (!replace_growing(text, searched, replacement, first)) {
+        // A cascade that feeds itself: as above, each original occurrence once.
+        replace_each_once(text, searched, replacement, first);
     }
 }
 

@@ -24,7 +24,9 @@ std::string text_after_dot(std::string_view text);
 // turns "&amp;amp;" into "&"). Runs in linear time for the usual pairs.
 // When the replacement itself contains `searched`, that rule could never end: each
 // occurrence of the original text is then replaced once, left to right, and the search goes
-// on after the inserted text. An empty `searched` changes nothing.
+// on after the inserted text. The same holds when a longer replacement keeps completing new
+// occurrences with the bytes beside it ("ba" -> "aabb"), once the text has grown far beyond
+// what replacing each occurrence once would give. An empty `searched` changes nothing.
 void replace_all(std::string& text, std::string_view searched, std::string_view replacement);
 
 void trim_left_chars(std::string& text, std::string_view set);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 namespace {
@@ -58,6 +59,20 @@ TEST(HtmlText, StripsOnlyTheListedBareFormattingTags)
     check_rows(upper_only, {
         {"<B>bold</B> and <b>x</b>", " bold  and <b>x</b>"},
     });
+}
+
+TEST(HtmlText, BareLessThanSignsKeepTheTagPassLinear)
+{
+    // Comparisons in a page's text: each "<" once looked for its ">" through the whole rest.
+    std::string page;
+    for (int i = 0; i < 400000; ++i)
+        page += "a < b ";
+    page += "<B>x";
+    const auto start = std::chrono::steady_clock::now();
+    strip_formatting_tags(page, true);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(page.substr(page.size() - 4), "b  x");
+    EXPECT_EQ(page.find("<B>"), std::string::npos);
 }
 
 TEST(HtmlText, ElementStrippersTakeOpeningsThroughNextBracket)

@@ -73,6 +73,9 @@ TEST(StringHelpers, ReplaceAllCascades)
         {"xaab&amp;amp;y", "&amp;", "&", "xaab&y"},
         {"abcab", "abc", "ab", "abab"},  // the guard bytes start an occurrence of their own
         {"a&amp;amp;amp;amp;", "&amp;", "&", "a&"},
+        {"aab", "ab", "bbb", "bbbbb"},  // a longer replacement that cascades and ends
+        {"bba", "ba", "aabb", "baabb"},  // "b" + "aabb" starts a cascade that would never end
+        {"xbaab", "ab", "bbaa", "xbabbaa"},
     };
     for (const auto& r : rows) {
         std::string text = r.text;

@@ -172,6 +172,12 @@ struct search_case {
     std::string expected = {};
 };
 
+// Keeps the case's name short in test listings (the default prints the object's bytes).
+void PrintTo(const search_case& c, std::ostream* os)
+{
+    *os << c.pattern << " on \"" << c.text.substr(0, 40) << '"';
+}
+
 class PatternSearch : public testing::TestWithParam<search_case> {};
 
 TEST_P(PatternSearch, FindsWhatTheVocabularyPromises)
