@@ -1,0 +1,73 @@
+#include "archive/eod_file.h"
+
+#include <mutex>
+#include <string_view>
+
+#include "equity/archive_folder.h"
+#include "foundation/archive_path.h"
+#include "foundation/file_text.h"
+#include "foundation/text_tables.h"
+
+namespace {
+
+std::string eod_header(const std::string& symbol, const std::string& market,
+                       std::string_view indent)
+{
+    std::string header = "<end_of_day>\n";
+    header.append(indent).append("<symbol> ").append(symbol).append(" </symbol>\n");
+    header.append(indent).append("<market> ").append(market).append(" </market>\n");
+    header.append("</end_of_day>\n");
+    return header;
+}
+
+// Where the day rows of an input file begin: after the line end that follows "</header>",
+// provided "<header>" comes first; otherwise the whole text is rows.
+std::size_t rows_start(const std::string& text)
+{
+    const std::size_t open = text.find("<header>");
+    if (open == std::string::npos)
+        return 0;
+    const std::size_t close = text.find("</header>", open);
+    if (close == std::string::npos)
+        return 0;
+    const std::size_t line_end = text.find('\n', close);
+    if (line_end == std::string::npos)
+        return 0;
+    return line_end + 1;
+}
+
+} // namespace
+
+std::string eod_file_path(const std::string& symbol, const std::string& market)
+{
+    const std::string folder = instrument_archive_folder(symbol, market);
+    return folder.empty() ? std::string() : folder + eod_file_name(symbol);
+}
+
+std::string write_eod_header(const std::string& symbol, const std::string& market)
+{
+    return eod_header(symbol, market, " ");
+}
+
+bool write_first_eod_file(const std::string& symbol, const std::string& market,
+                          const std::string& input_path)
+{
+    const std::string text = read_file_to_string(input_path);
+    const std::size_t start = rows_start(text);
+    const string_matrix rows =
+        parse_string_matrix(std::string_view(text).substr(start));
+
+    std::string content = eod_header(symbol, market, "");
+    for (const auto& row : rows) {
+        for (const auto& cell : row)
+            content.append(cell).push_back(' ');
+        content.push_back('\n');
+    }
+
+    const std::string folder = instrument_archive_folder(symbol, market);
+    if (folder.empty())
+        return false;
+    std::lock_guard guard(instrument_folder_lock(folder));
+    return make_instrument_folder(folder) &&
+           replace_file_contents(folder + eod_file_name(symbol), content);
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The end-of-day file of an instrument, "<symbol>.eod" in its archive folder: a four-line
+// header block naming the instrument, then one row per day of blank-separated cells (date as a
+// day number, open, high, low, close, volume, then any further cells of the source), every
+// cell followed by one blank. Readers take the first four non-blank lines as the header
+// without looking at them.
+#include <string>
+
+// "<symbol>.eod" in the folder of the share symbol.market, the subgroup taken from the share
+// list; "" when the share's identity names no folder.
+std::string eod_file_path(const std::string& symbol, const std::string& market);
+
+// The header block in the form the CSV import writes, each line ended by "\n":
+// "<end_of_day>", " <symbol> ABC </symbol>", " <market> LSE </market>", "</end_of_day>".
+std::string write_eod_header(const std::string& symbol, const std::string& market);
+
+// Creates or replaces the share's end-of-day file from the rows of an input text file: the
+// rows start after the line that holds "</header>" (when "<header>" comes before it), else
+// at the start of the text, and are copied cell by cell as text. The header written has no
+// leading blanks. The share's folder is made when missing, and the file is replaced whole so
+// that a failed write leaves the old one. False when nothing could be written.
+bool write_first_eod_file(const std::string& symbol, const std::string& market,
+                          const std::string& input_path);

@@ -1,0 +1,108 @@
+#include "equity/data_selection.h"
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+
+#include "equity/equity.h"
+#include "equity/time_series.h"
+#include "patterns/time_units.h"
+
+namespace {
+
+// Puts the share's own price series back when the reload ends, however it ends: a chart
+// must never leave a half-reloaded share behind for the capture thread to append to.
+class price_series_restore {
+public:
+    explicit price_series_restore(::equity& share) : share_(share)
+    {
+        saved_.swap(share_.get_price_series());
+    }
+    ~price_series_restore()
+    {
+        share_.clear_prices();
+        share_.get_price_series().swap(saved_);
+    }
+    price_series_restore(const price_series_restore&) = delete;
+    price_series_restore& operator=(const price_series_restore&) = delete;
+
+private:
+    ::equity& share_;
+    time_series saved_;
+};
+
+} // namespace
+
+data_selection::data_selection(platform::TDateTime start_, platform::TDateTime end_,
+                               const std::string& detail_level_, ::equity* share,
+                               const std::string& region_)
+    : start(start_), end(end_), detail_level(detail_level_), equity(share), region(region_)
+{
+}
+
+std::unique_ptr<time_series> load_period_points(::equity& share, platform::TDateTime start,
+                                                platform::TDateTime end,
+                                                const std::function<void(::equity&)>& reload)
+{
+    auto result = std::make_unique<time_series>();
+    std::lock_guard<::equity> hold(share);
+    price_series_restore restore(share);
+    share.clear_prices();
+    reload(share);
+
+    const time_series& loaded = share.get_price_series();
+    const auto first = std::lower_bound(loaded.begin(), loaded.end(), vector2D(start, 0.0));
+    // Searching from `first` keeps a reversed period (start after end) empty.
+    const auto last = std::lower_bound(first, loaded.end(), vector2D(end, 0.0));
+    result->assign(first, last);
+    return result;
+}
+
+std::unique_ptr<time_series> data_selection::load_series() const
+{
+    if (!equity)
+        return std::make_unique<time_series>();
+    const platform::TDateTime from = start;
+    const platform::TDateTime to = end;
+    return load_period_points(*equity, start, end, [from, to](::equity& share) {
+        share.load_end_of_day();
+        share.load_intraday(from, to);
+        share.load_time_series();
+    });
+}
+
+std::string data_selection::get_equity_key() const
+{
+    if (!equity)
+        return {};
+    std::lock_guard<::equity> hold(*equity);
+    return equity->get_key();
+}
+
+double data_selection::get_detail_interval() const
+{
+    struct level {
+        const char* name;
+        double days;
+    };
+    static const level levels[] = {
+        {"DAY", 0.375},
+        {"4_HOUR", 4 * ONE_HOUR},
+        {"2_HOUR", 2 * ONE_HOUR},
+        {"HOUR", ONE_HOUR},
+        {"30_MINUTE", 0.5 * ONE_HOUR},
+        {"20_MINUTE", 20 * ONE_MINUTE},
+        {"15_MINUTE", 0.25 * ONE_HOUR},
+        {"5_MINUTE", 5 * ONE_MINUTE},
+        {"3_MINUTE", 3 * ONE_MINUTE},
+        {"MINUTE", ONE_MINUTE},
+        {"30_SECOND", 30 * ONE_SECOND},
+        {"10_SECOND", 10 * ONE_SECOND},
+        {"5_SECOND", 5 * ONE_SECOND},
+        {"SECOND", ONE_SECOND},
+    };
+    for (const level& l : levels)
+        if (detail_level == l.name)
+            return l.days;
+    return 1.0;
+}

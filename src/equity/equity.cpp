@@ -1,0 +1,785 @@
+#include "equity/equity.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+#include <system_error>
+
+#include "equity/archive_folder.h"
+#include "equity/archive_rows.h"
+#include "foundation/archive_path.h"
+#include "foundation/conversions.h"
+#include "foundation/file_text.h"
+#include "foundation/program_settings.h"
+#include "foundation/query_building.h"
+#include "foundation/regex_finders.h"
+#include "foundation/string_helpers.h"
+#include "foundation/word_extraction.h"
+#include "market/market_info.h"
+#include "news/news_article.h"
+#include "patterns/time_units.h"
+#include "platform/folders.h"
+#include "platform/number_text.h"
+
+namespace {
+
+// A tick this far behind the last price is stale, not late.
+constexpr double late_tick_tolerance = 120 * ONE_MINUTE;
+constexpr double jump_window = 0.7 * ONE_HOUR;
+constexpr double jump_change = 0.01;
+
+// An end-of-day row's open is placed at 08:00:57.6 in the price series, its volume at 19:12.
+constexpr double eod_price_offset = 0.334;
+constexpr double eod_volume_offset = 0.8;
+
+struct finders {
+    std::mutex mutex;
+    page_price_finder by_page;
+    hint_price_finder by_hint;
+};
+
+finders& registered_finders()
+{
+    static finders instance;
+    return instance;
+}
+
+// A log line's numbers: the six significant digits of a stream's default notation.
+std::string log_number(double value)
+{
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
+}
+
+void activity_log(const std::string& message)
+{
+    if (global_settings != nullptr)
+        global_settings->write_activity_log(message);
+}
+
+void error_log(const std::string& message)
+{
+    if (global_settings != nullptr)
+        global_settings->write_error_log(message);
+}
+
+vector2D point_or_zero(const time_series& series, int index)
+{
+    if (index < 0)
+        throw std::out_of_range("series index " + std::to_string(index));
+    if (static_cast<std::size_t>(index) >= series.size())
+        return {};
+    return series[static_cast<std::size_t>(index)];
+}
+
+std::pair<int, int> index_range(const time_series& series, double start, double end)
+{
+    const auto first = std::upper_bound(series.begin(), series.end(), vector2D(start, 0.0));
+    const auto second = std::lower_bound(series.begin(), series.end(), vector2D(end, 0.0));
+    return {static_cast<int>(first - series.begin()), static_cast<int>(second - series.begin())};
+}
+
+// One file's bytes at a time per thread: the start-up load reads thousands of day files.
+std::string& file_buffer()
+{
+    thread_local std::string buffer;
+    return buffer;
+}
+
+// yyyymmdd of a day file's name ("..._dd-mm-yyyy.intra"); files named otherwise sort last.
+long day_file_date_key(const std::string& path)
+{
+    constexpr std::size_t date_length = 10;
+    constexpr std::size_t extension_length = 6;  // ".intra"
+    if (path.size() < date_length + extension_length)
+        return std::numeric_limits<long>::max();
+    const char* d = path.data() + path.size() - extension_length - date_length;
+    long key = 0;
+    for (const int i : {6, 7, 8, 9, 3, 4, 0, 1}) {
+        if (d[i] < '0' || d[i] > '9')
+            return std::numeric_limits<long>::max();
+        key = key * 10 + (d[i] - '0');
+    }
+    if (d[2] != '-' || d[5] != '-')
+        return std::numeric_limits<long>::max();
+    return key;
+}
+
+bool has_content(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return !error && size > 0;
+}
+
+void append_row(std::string& text, double time, double price, double volume)
+{
+    text.append(platform::format_g12(time)).push_back(' ');
+    text.append(platform::format_g12(price)).push_back(' ');
+    text.append(platform::format_g12(volume)).push_back('\n');
+}
+
+bool is_blank_text(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+// Company-type words: the pattern may match anywhere inside the lower-cased word.
+bool is_company_type_word(const std::string& word)
+{
+    static const compiled_regex company_type(
+        "(plc)|(plc\\.)|(inc)|(inc\\.)|(co)|(cpy)|(coy)|(corp)|(corp\\.)|(ltd)|(corporation)|"
+        "(incorporated)|(holdings)|(limited)|(ag)|(sa)|(company)");
+    return regex_contains(to_lower_copy(word), company_type);
+}
+
+std::string all_but_last(const std::vector<std::string>& words)
+{
+    return join_strings(std::vector<std::string>(words.begin(), words.end() - 1), " ");
+}
+
+} // namespace
+
+void set_price_finders(page_price_finder find_price, hint_price_finder find_price_by_hint)
+{
+    auto& registry = registered_finders();
+    std::lock_guard guard(registry.mutex);
+    registry.by_page = std::move(find_price);
+    registry.by_hint = std::move(find_price_by_hint);
+}
+
+// --- Creation and destruction ------------------------------------------------------------
+
+equity::equity(const std::string& symbol_, const std::string& market_,
+               const std::string& market_subgroup_, const std::string& region_,
+               const std::string& name_, const std::string& quote_symbol_,
+               const std::string& /*download_symbol*/, const std::string& ceefax_symbol_,
+               const std::string& teletext_symbol_, const std::string& videotext_symbol_)
+    : name(name_), symbol(symbol_), key(symbol_ + "." + market_), quote_symbol(quote_symbol_),
+      ceefax_symbol(ceefax_symbol_), teletext_symbol(teletext_symbol_),
+      videotext_symbol(videotext_symbol_), market(market_), market_subgroup(market_subgroup_),
+      region(region_)
+{
+    const platform::TDateTime now = platform::Now();
+    last_save_time = now;
+    last_saved_point = vector2D(now, 0.0);
+
+    activity_log("Creating Equity : " + key);
+
+    // Today's file gets its header at once, so a day without ticks still has a readable file;
+    // the folder itself is only made when there is something to keep in it.
+    const std::string folder = get_archive_folder();
+    if (folder.empty() || !platform::folder_exists(folder))
+        return;
+    const std::string path = folder + intraday_file_name(symbol, platform::Date());
+    std::lock_guard guard(instrument_folder_lock(folder));
+    if (platform::file_exists(path))
+        return;
+    std::ofstream out(path, std::ios::binary);
+    out << intraday_header(symbol, market);
+}
+
+equity::~equity()
+{
+    try {
+        activity_log("Equity Destroyed : " + name);
+    } catch (...) {
+        // A destructor must not throw; a lost log line is the lesser harm.
+    }
+}
+
+std::unique_ptr<std::vector<std::string>> equity::new_name_list() const
+{
+    return std::make_unique<std::vector<std::string>>(1, name);
+}
+
+std::string equity::get_archive_folder() const
+{
+    return instrument_archive_folder(symbol, market, market_subgroup);
+}
+
+// --- Series accessors --------------------------------------------------------------------
+
+vector2D equity::get_price_at(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= price_series.size())
+        return {};
+    return price_series[static_cast<std::size_t>(index)];
+}
+
+vector2D equity::get_open_at(int index) const { return point_or_zero(open_series, index); }
+vector2D equity::get_high_at(int index) const { return point_or_zero(high_series, index); }
+vector2D equity::get_low_at(int index) const { return point_or_zero(low_series, index); }
+vector2D equity::get_close_at(int index) const { return point_or_zero(close_series, index); }
+
+vector2D equity::get_last_price_point() const
+{
+    return price_series.empty() ? vector2D() : price_series.back();
+}
+
+double equity::get_last_volume() const
+{
+    return volume_series.empty() ? -1.0 : volume_series.back().y;
+}
+
+rectangle equity::get_price_extent() const { return time_series::get_extent(price_series); }
+
+double equity::get_max_price_between(platform::TDateTime start, platform::TDateTime end) const
+{
+    return time_series::max_value_between(price_series, start, end);
+}
+
+double equity::get_min_price_between(platform::TDateTime start, platform::TDateTime end) const
+{
+    return time_series::min_value_between(price_series, start, end);
+}
+
+std::pair<int, int> equity::get_price_index_range(platform::TDateTime start,
+                                                  platform::TDateTime end) const
+{
+    return index_range(price_series, start, end);
+}
+
+std::pair<int, int> equity::get_open_index_range(platform::TDateTime start,
+                                                 platform::TDateTime end) const
+{
+    return index_range(open_series, start, end);
+}
+
+double equity::get_day_change_percent() const
+{
+    const platform::TDateTime reference = platform::Date() + 0.3;
+    const vector2D last = get_last_price_point();
+    if (!(last.y > 0))
+        return 0.0;
+    const auto first =
+        std::lower_bound(price_series.begin(), price_series.end(), vector2D(reference, 0.0));
+    if (first == price_series.end() || !(first->x < last.x))
+        return 0.0;
+    const double base = first->y;
+    if (base == 0)
+        return 0.0;
+    return 100.0 * (last.y - base) / base;
+}
+
+void equity::clear_prices()
+{
+    price_series.clear();
+    open_series.clear();
+    high_series.clear();
+    low_series.clear();
+    close_series.clear();
+    volume_series.clear();
+}
+
+// --- Price updates -----------------------------------------------------------------------
+
+std::string equity::log_identity() const { return symbol + " " + market; }
+
+void equity::record_tick(const price_record& tick)
+{
+    const vector2D last = get_last_price_point();
+    const bool in_order = last.x < tick.time;
+    if (!in_order && !(tick.time > last.x - late_tick_tolerance))
+        return;
+
+    bool due = false;
+    if (in_order) {
+        // Not after the saved mark: a point put back from what was loaded or saved before
+        // (the stock chart's close does that), which is on file already.
+        due = tick.time > last_saved_point.x;
+    } else {
+        // A late tick is due wherever it falls, unless the very same tick is held already:
+        // a source polled faster than it changes repeats its last tick.
+        const auto same_time = std::equal_range(price_series.begin(), price_series.end(),
+                                                vector2D(tick.time, 0.0));
+        due = std::none_of(same_time.first, same_time.second,
+                           [&tick](const vector2D& p) { return p.y == tick.price; });
+    }
+
+    const std::size_t price_end = price_series.size();
+    const std::size_t volume_end = volume_series.size();
+    price_series.emplace_back(tick.time, tick.price);
+    volume_series.emplace_back(tick.time, tick.volume);
+    if (!in_order) {
+        time_series::sort_appended(price_series, price_end);
+        time_series::sort_appended(volume_series, volume_end);
+    }
+    ++unsaved_count;
+    if (due)
+        unsaved_ticks.push_back(tick);
+}
+
+void equity::add_price_point(const price_record& tick)
+{
+    if (!(tick.time < platform::Now()) || !std::isfinite(tick.time)) {
+        activity_log("Price Update(1) : Failed : " + log_identity() + " t " +
+                     log_number(tick.time) + " p " + log_number(tick.price) + " v " +
+                     log_number(tick.volume));
+        return;
+    }
+    record_tick(tick);
+    activity_log("Price Update(1) : " + log_identity());
+}
+
+void equity::add_price(platform::TDateTime time, double price, double volume)
+{
+    // A time that is no number, or no finite one, is refused like a future one.
+    if (!(price >= 0) || !(time <= platform::Now()) || !std::isfinite(time)) {
+        activity_log("Price Update(2) : Failed : " + log_identity() + " t " + log_number(time) +
+                     " p " + log_number(price) + " v " + log_number(volume));
+        return;
+    }
+    record_tick(price_record{time, price, volume});
+    if (unsaved_count > 0)
+        save_intraday();
+    activity_log("Price Update(2) : " + log_identity());
+}
+
+void equity::record_found_tick(const price_search_result& result, bool found, const char* label)
+{
+    if (!found) {
+        activity_log(std::string(label) + " : Failed : price not found " + log_identity() +
+                     " t " + log_number(result.record.time) + " p " +
+                     log_number(result.record.price) + " ");
+        return;
+    }
+    add_price_point(result.record);
+    if (unsaved_count > 0)
+        save_intraday();
+    activity_log(std::string(label) + " : " + log_identity());
+}
+
+void equity::update_price_from_page(const std::string& page, const std::string& source)
+{
+    page_price_finder finder;
+    {
+        auto& registry = registered_finders();
+        std::lock_guard guard(registry.mutex);
+        finder = registry.by_page;
+    }
+    price_search_result result;
+    if (finder)
+        result = finder(*this, page, source);
+    record_found_tick(result, result.found && result.record.volume != 0, "Price Update(3)");
+}
+
+void equity::update_price_by_rule(const std::string& page, const std::string& /*source*/,
+                                  const price_hint& hint)
+{
+    hint_price_finder finder;
+    {
+        auto& registry = registered_finders();
+        std::lock_guard guard(registry.mutex);
+        finder = registry.by_hint;
+    }
+    price_search_result result;
+    if (finder)
+        result = finder(*this, page, hint);
+    record_found_tick(result, result.found && result.record.price != 0, "Price Update(5)");
+}
+
+bool equity::has_sudden_jump() const
+{
+    const std::size_t n = price_series.size();
+    if (n < 3)
+        return false;
+    const double a = price_series[n - 1].y;
+    const double b = price_series[n - 2].y;
+    if (!(a > 0) || !(b > 0))
+        return false;
+    const double change = std::fabs(a - b) / b;
+    const double gap = std::fabs(price_series[n - 1].x - price_series[n - 2].x);
+    return gap < jump_window && change > jump_change;
+}
+
+// --- Day files ---------------------------------------------------------------------------
+
+void equity::save_intraday()
+{
+    if (unsaved_ticks.empty()) {
+        unsaved_count = 0;
+        return;
+    }
+
+    // Each tick goes to the file of its own date: a late tick from before midnight, saved
+    // after it, still lands in yesterday's file.
+    std::vector<double> days;
+    for (const auto& tick : unsaved_ticks)
+        days.push_back(std::floor(tick.time));
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+
+    const std::string folder = get_archive_folder();
+    std::vector<double> failed_days;
+    std::vector<std::string> failed_paths;
+    if (folder.empty()) {
+        failed_days = days;
+    } else {
+        std::lock_guard guard(instrument_folder_lock(folder));
+        const bool folder_ready = make_instrument_folder(folder);
+        std::string rows;
+        for (const double day : days) {
+            const std::string path = folder + intraday_file_name(symbol, day);
+            rows.clear();
+            for (const auto& tick : unsaved_ticks)
+                if (std::floor(tick.time) == day)
+                    append_row(rows, tick.time, tick.price, tick.volume);
+            bool written = false;
+            if (folder_ready) {
+                // An empty file has no header either: its first rows would be taken for it.
+                const bool has_header = has_content(path);
+                std::ofstream out(path, std::ios::binary | std::ios::app);
+                if (out) {
+                    if (!has_header)
+                        out << intraday_header(symbol, market);
+                    out << rows;
+                    out.flush();
+                    written = out.good();
+                    out.close();
+                    written = written && !out.fail();
+                }
+            }
+            if (!written) {
+                failed_days.push_back(day);
+                failed_paths.push_back(path);
+            }
+        }
+    }
+
+    // The ticks that were written leave the due list; the others wait for the next save.
+    std::vector<price_record> still_due;
+    const price_record* newest_written = nullptr;
+    for (const auto& tick : unsaved_ticks) {
+        if (std::binary_search(failed_days.begin(), failed_days.end(), std::floor(tick.time))) {
+            still_due.push_back(tick);
+        } else if (newest_written == nullptr || !(tick.time < newest_written->time)) {
+            newest_written = &tick;
+        }
+    }
+    if (newest_written != nullptr) {
+        last_save_time = platform::Now();
+        if (!(newest_written->time < last_saved_point.x))
+            last_saved_point = vector2D(newest_written->time, newest_written->price);
+    }
+    unsaved_ticks.swap(still_due);
+    unsaved_count = static_cast<std::int32_t>(unsaved_ticks.size());
+
+    if (folder.empty()) {
+        error_log("Data Saving : Failed : " + log_identity() + " : no archive folder");
+        return;
+    }
+    for (const auto& path : failed_paths)
+        error_log("Data Saving : Failed : " + log_identity() + " " + path);
+}
+
+int equity::append_intraday_file(const std::string& path)
+{
+    std::string& bytes = file_buffer();
+    if (!load_file_bytes(path, bytes))
+        return 0;
+    int count = 0;
+    for_each_number_row<3>(bytes, 4, [&](const std::array<double, 3>& row) {
+        if (!(row[1] > 0))
+            return;
+        price_series.emplace_back(row[0], row[1]);
+        ++count;
+        if (row[2] != -1)
+            volume_series.emplace_back(row[0], row[2]);
+    });
+    return count;
+}
+
+int equity::read_intraday_file(const std::string& path)
+{
+    const std::size_t price_end = price_series.size();
+    const std::size_t volume_end = volume_series.size();
+    const int count = append_intraday_file(path);
+    time_series::sort_appended(price_series, price_end);
+    time_series::sort_appended(volume_series, volume_end);
+    return count;
+}
+
+int equity::read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days)
+{
+    // One sort for the whole load rather than one per file.
+    const std::size_t price_end = price_series.size();
+    const std::size_t volume_end = volume_series.size();
+    int total = 0;
+    for (int i = 0; i < days; ++i) {
+        try {
+            total += append_intraday_file(folder + intraday_file_name(symbol, first_day + i));
+        } catch (...) {
+            error_log("Data Loading : Failed : " + log_identity());
+        }
+    }
+    time_series::sort_appended(price_series, price_end);
+    time_series::sort_appended(volume_series, volume_end);
+    return total;
+}
+
+int equity::load_intraday(platform::TDateTime start, platform::TDateTime end)
+{
+    if (!(end >= start))
+        return 0;
+    const std::string folder = get_archive_folder();
+    if (folder.empty())
+        return 0;
+    const double span = std::trunc(end - start);
+    if (!(span < 1e6))
+        return 0;
+    return read_intraday_days(folder, std::floor(start), static_cast<int>(span) + 1);
+}
+
+int equity::load_all_intraday()
+{
+    const std::string folder = get_archive_folder();
+    if (folder.empty())
+        return 0;
+    auto paths = list_directory(folder, "*.intra");
+    if (!paths)
+        return 0;
+    // In date order the files append their ticks already sorted, and the one sort at the end
+    // finds nothing to do; in name order ("dd-mm-yyyy") every file would have to be merged.
+    std::stable_sort(paths->begin(), paths->end(), [](const std::string& a, const std::string& b) {
+        return day_file_date_key(a) < day_file_date_key(b);
+    });
+    const std::size_t price_end = price_series.size();
+    const std::size_t volume_end = volume_series.size();
+    int total = 0;
+    for (const auto& path : *paths)
+        total += append_intraday_file(path);
+    time_series::sort_appended(price_series, price_end);
+    time_series::sort_appended(volume_series, volume_end);
+    return total;
+}
+
+int equity::load_recent_intraday(int days)
+{
+    const platform::TDateTime today = platform::Date();
+    return load_intraday(today - days, today);
+}
+
+// --- End-of-day and time-series files ----------------------------------------------------
+
+int equity::load_end_of_day()
+{
+    clear_prices();
+    for (auto* series : {&price_series, &open_series, &high_series, &low_series, &close_series,
+                         &volume_series})
+        series->reserve(1000);
+    const std::string folder = get_archive_folder();
+    const int count = folder.empty() ? 0 : read_eod_file(folder + eod_file_name(symbol));
+    for (auto* series : {&price_series, &open_series, &high_series, &low_series, &close_series,
+                         &volume_series})
+        time_series::sort_by_time(*series);
+    return count;
+}
+
+int equity::read_eod_file(const std::string& path)
+{
+    std::string& bytes = file_buffer();
+    if (!load_file_bytes(path, bytes))
+        return 0;
+    const std::size_t price_end = price_series.size();
+    int count = 0;
+    for_each_number_row<6>(bytes, 4, [&](const std::array<double, 6>& row) {
+        const double date = row[0];
+        open_series.emplace_back(date, row[1]);
+        high_series.emplace_back(date, row[2]);
+        low_series.emplace_back(date, row[3]);
+        close_series.emplace_back(date, row[4]);
+        volume_series.emplace_back(date + eod_volume_offset, row[5]);
+        price_series.emplace_back(date + eod_price_offset, row[1]);
+        ++count;
+    });
+    time_series::sort_appended(price_series, price_end);
+    return count;
+}
+
+bool equity::export_prices(const std::string& path)
+{
+    time_series::sort_by_time(price_series);
+    time_series::remove_repeats(price_series);
+    std::string text;
+    text.reserve(price_series.size() * 32);
+    for (const auto& point : price_series) {
+        text.append(platform::format_g12(point.x)).append("  ");
+        text.append(platform::format_g12(point.y)).push_back('\n');
+    }
+    return replace_file_contents(path, text);
+}
+
+bool equity::save_time_series()
+{
+    const std::string folder = get_archive_folder();
+    bool written = false;
+    if (!folder.empty()) {
+        std::lock_guard guard(instrument_folder_lock(folder));
+        written = make_instrument_folder(folder) &&
+                  export_prices(folder + time_series_file_name(symbol, market));
+    }
+    if (!written)
+        error_log("Data Saving : Failed : " + log_identity() + " " + folder +
+                  time_series_file_name(symbol, market));
+    return written;
+}
+
+int equity::import_prices(const std::string& path)
+{
+    std::string& bytes = file_buffer();
+    if (!load_file_bytes(path, bytes))
+        return 0;
+    const std::size_t price_end = price_series.size();
+    int count = 0;
+    double time = 0.0;
+    bool have_time = false;
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        if (is_archive_blank(*p)) {
+            ++p;
+            continue;
+        }
+        const char* const start = p;
+        while (p < end && !is_archive_blank(*p))
+            ++p;
+        double value = 0.0;
+        // Reading ends at the first item that is no number.
+        if (!archive_number(std::string_view(start, static_cast<std::size_t>(p - start)),
+                            value))
+            break;
+        if (!have_time) {
+            time = value;
+            have_time = true;
+        } else {
+            price_series.emplace_back(time, value);
+            ++count;
+            have_time = false;
+        }
+    }
+    time_series::sort_appended(price_series, price_end);
+    time_series::remove_repeats(price_series);
+    return count;
+}
+
+int equity::load_time_series()
+{
+    const std::string folder = get_archive_folder();
+    if (folder.empty())
+        return 0;
+    return import_prices(folder + time_series_file_name(symbol, market));
+}
+
+int equity::load_period(platform::TDateTime start, platform::TDateTime end)
+{
+    load_end_of_day();
+    return load_intraday(start, end);
+}
+
+// --- News --------------------------------------------------------------------------------
+
+bool equity::save_news(const news_article& item)
+{
+    const std::string folder = get_archive_folder();
+    if (folder.empty())
+        return false;
+    const std::string path = folder + news_file_name(symbol, platform::Date());
+    std::lock_guard guard(instrument_folder_lock(folder));
+    if (!make_instrument_folder(folder))
+        return false;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out)
+        return false;
+    item.write_tagged_text(out);
+    out.flush();
+    bool written = out.good();
+    out.close();
+    return written && !out.fail();
+}
+
+void equity::add_news(const news_article& item)
+{
+    if (save_news(item))
+        activity_log("News Update : " + key);
+    else
+        error_log("News Saving : Failed : " + log_identity());
+}
+
+// --- Search terms and derivative codes ---------------------------------------------------
+
+std::unique_ptr<std::vector<std::string>> equity::get_news_search_terms() const
+{
+    auto terms = std::make_unique<std::vector<std::string>>();
+    terms->push_back(name);
+    terms->push_back(capitalise_words(name));
+    const std::vector<std::string> words = split_string(name, " ");
+    if (words.size() >= 2)
+        terms->push_back(to_lower_copy(name));
+    if (words.size() >= 3 && is_company_type_word(words.back())) {
+        const std::string shortened = all_but_last(words);
+        terms->push_back(shortened);
+        terms->push_back(capitalise_words(shortened));
+    }
+    terms->push_back(key);
+    terms->push_back(symbol + ":" + market);
+    // Short US tickers are ordinary words ("ON", "IT"); a missing quote symbol would leave a
+    // lone blank that every article contains.
+    if (!(region == "US" && quote_symbol.size() < 4) && !quote_symbol.empty())
+        terms->push_back(quote_symbol + " ");
+    std::erase_if(*terms, is_blank_text);
+    return terms;
+}
+
+std::string equity::get_news_search_expression() const
+{
+    return regex_alternation(*get_news_search_terms());
+}
+
+std::string equity::get_plain_name() const
+{
+    const std::string lower = to_lower_copy(name);
+    const std::vector<std::string> words = split_string(lower, " ");
+    if (words.size() >= 2 && is_company_type_word(words.back()))
+        return all_but_last(words);
+    return lower;
+}
+
+std::string equity::get_future_code() const
+{
+    if (global_market_info == nullptr)
+        return {};
+    std::lock_guard guard(*global_market_info);
+    return global_market_info->get_future_code(symbol, market);
+}
+
+std::string equity::get_option_code() const
+{
+    if (global_market_info == nullptr)
+        return {};
+    std::lock_guard guard(*global_market_info);
+    return global_market_info->get_option_code(symbol, market);
+}
+
+std::string equity::get_cfd_code() const
+{
+    if (global_market_info == nullptr)
+        return {};
+    std::lock_guard guard(*global_market_info);
+    return global_market_info->get_cfd_code(symbol, market);
+}
+
+std::string equity::get_spread_bet_code() const
+{
+    if (global_market_info == nullptr)
+        return {};
+    std::lock_guard guard(*global_market_info);
+    return global_market_info->get_spread_bet_code(symbol, market);
+}

@@ -1,0 +1,210 @@
+#pragma once
+// One listed share: its identity from the share list, six price series, the ticks captured
+// but not yet written to its day files, and its lock. The share's archive files (day files,
+// end-of-day file, time-series file, day news files) live in its archive folder
+// (equity/archive_folder.h).
+//
+// Locking: apart from lock() and unlock(), no operation takes the equity's own lock. Callers
+// hold it around every use of the series and the save bookkeeping (the main window's map lock
+// first, then one equity's lock). Inside, operations take the settings lock while the
+// installation folder is copied, the market_info lock around a lookup and the instrument
+// folder's lock around file work, each briefly. The identity never changes after
+// construction and is read without a lock.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "charts/geometry.h"
+#include "equity/price_record.h"
+#include "equity/time_series.h"
+#include "equity/traded_entity.h"
+#include "platform/datetime.h"
+#include "platform/locks.h"
+
+class equity;
+class news_article;
+class price_hint;  // where a price source puts symbol, price, date, time and volume
+
+// The page extractors, which belong to the capture side. It registers them at start; until
+// then, and whenever one is missing, the page updates find no price.
+using page_price_finder = std::function<price_search_result(
+    const equity& share, const std::string& page, const std::string& source)>;
+using hint_price_finder = std::function<price_search_result(
+    const equity& share, const std::string& page, const price_hint& hint)>;
+void set_price_finders(page_price_finder find_price, hint_price_finder find_price_by_hint);
+
+class equity : public traded_entity {
+public:
+    // The share list's columns 0, 1, 2, 3, 4, 6, 7, 8, 9 and 10 of a row; the download symbol
+    // (column 7) is not kept. Writes "Creating Equity : <key>" and, when the share's folder
+    // exists, the header of today's day file if that file is missing.
+    equity(const std::string& symbol, const std::string& market,
+           const std::string& market_subgroup, const std::string& region,
+           const std::string& name, const std::string& quote_symbol,
+           const std::string& download_symbol, const std::string& ceefax_symbol,
+           const std::string& teletext_symbol, const std::string& videotext_symbol);
+    // Writes "Equity Destroyed : <name>". Ticks not yet written stay unwritten.
+    ~equity() override;
+
+    void lock() override { lock_section.enter(); }
+    void unlock() override { lock_section.leave(); }
+    bool try_lock() { return lock_section.try_enter(); }
+
+    // --- Identity -------------------------------------------------------------------------
+    std::string get_name() const { return name; }
+    std::string get_symbol() const { return symbol; }
+    std::string get_market() const { return market; }
+    std::string get_key() const { return key; }
+    std::string get_quote_symbol() const { return quote_symbol; }
+    std::string get_market_subgroup() const { return market_subgroup; }
+    std::string get_region() const { return region; }
+    std::string get_profile_symbol() const { return profile_symbol; }
+    std::string get_ceefax_symbol() const { return ceefax_symbol; }
+    std::string get_teletext_symbol() const { return teletext_symbol; }
+    std::string get_videotext_symbol() const { return videotext_symbol; }
+    std::unique_ptr<std::vector<std::string>> new_name_list() const;
+    // "<installation folder>/data_archive/<market>/<subgroup>/<symbol>/"; "" when the share's
+    // identity cannot name a folder.
+    std::string get_archive_folder() const;
+
+    // --- Series (caller holds the lock) ---------------------------------------------------
+    time_series& get_price_series() { return price_series; }
+    time_series& get_open_series() { return open_series; }
+    time_series& get_high_series() { return high_series; }
+    time_series& get_low_series() { return low_series; }
+    time_series& get_close_series() { return close_series; }
+    time_series& get_volume_series() { return volume_series; }
+    int get_price_count() const { return static_cast<int>(price_series.size()); }
+    // (0, 0) for an index outside the series.
+    vector2D get_price_at(int index) const;
+    // (0, 0) for an index not below the count; a negative index raises std::out_of_range.
+    vector2D get_open_at(int index) const;
+    vector2D get_high_at(int index) const;
+    vector2D get_low_at(int index) const;
+    vector2D get_close_at(int index) const;
+    vector2D get_last_price_point() const;
+    double get_last_price() const { return get_last_price_point().y; }
+    // -1 when there is no volume.
+    double get_last_volume() const;
+    rectangle get_price_extent() const;
+    double get_max_price_between(platform::TDateTime start, platform::TDateTime end) const;
+    double get_min_price_between(platform::TDateTime start, platform::TDateTime end) const;
+    // (first point later than start, first point not earlier than end); the count when no
+    // point qualifies.
+    std::pair<int, int> get_price_index_range(platform::TDateTime start,
+                                              platform::TDateTime end) const;
+    std::pair<int, int> get_open_index_range(platform::TDateTime start,
+                                             platform::TDateTime end) const;
+    // The change in percent of the last price against the first price at or after 07:12
+    // today; 0 when there is no such earlier price.
+    double get_day_change_percent() const;
+    // Empties the six series; ticks not yet written stay due.
+    void clear_prices();
+    void on_chart_open() {}
+
+    // --- Price updates (caller holds the lock) --------------------------------------------
+    // "Price Update(1)": records a tick earlier than now; never saves.
+    void add_price_point(const price_record& tick);
+    // "Price Update(2)": records a tick of price >= 0 not later than now, then saves.
+    void add_price(platform::TDateTime time, double price, double volume);
+    // "Price Update(3)": a tick found on a fetched page.
+    void update_price_from_page(const std::string& page, const std::string& source) override;
+    // "Price Update(5)": a tick found by the rules of a price hint.
+    void update_price_by_rule(const std::string& page, const std::string& source,
+                              const price_hint& hint);
+    void update_extra() override {}
+    // True when the last two of at least three prices lie less than 42 minutes apart and
+    // differ by more than 1 %.
+    bool has_sudden_jump() const;
+
+    // --- Day files (caller holds the lock) ------------------------------------------------
+    // Appends every captured tick not yet written to the day file of its own date, creating
+    // the share's folder and the file with its header as needed. Ticks that cannot be written
+    // stay due for the next save and the failure goes to the error log.
+    void save_intraday();
+    // Appends the ticks of one day file to the price and volume series and sorts them;
+    // returns the number of prices appended.
+    int read_intraday_file(const std::string& path);
+    // The day files of the whole days from start's day, (end - start) whole days further.
+    int load_intraday(platform::TDateTime start, platform::TDateTime end);
+    // Every "*.intra" file of the folder.
+    int load_all_intraday();
+    // Today and the `days` days before.
+    int load_recent_intraday(int days);
+
+    // --- End-of-day and time-series files (caller holds the lock) --------------------------
+    // Empties the six series and fills them from "<symbol>.eod".
+    int load_end_of_day();
+    int read_eod_file(const std::string& path);
+    // Sorts the price series, drops repeats and writes it as "time  value" lines; false when
+    // the file could not be written (an old file then stays as it was).
+    bool export_prices(const std::string& path);
+    // export_prices to "<symbol>_<market>.ts" in the share's folder, creating the folder.
+    bool save_time_series();
+    // Adds the (time, value) pairs of a file to the price series; returns how many.
+    int import_prices(const std::string& path);
+    int load_time_series();
+    // The end-of-day file, then the day files of the period; returns the day files' count.
+    int load_period(platform::TDateTime start, platform::TDateTime end);
+
+    // --- News (caller holds the lock) -----------------------------------------------------
+    // Appends the article to today's news file and logs "News Update : <key>"; a failure to
+    // write goes to the error log instead.
+    void add_news(const news_article& item);
+    // True when the article was written to today's news file.
+    bool save_news(const news_article& item);
+
+    // --- Search terms and derivative codes -------------------------------------------------
+    // Variants of the company name and the share's identifiers, never empty texts.
+    std::unique_ptr<std::vector<std::string>> get_news_search_terms() const;
+    // The search terms joined into one expression, each term matching only literally.
+    std::string get_news_search_expression() const;
+    // The lower-case name without a trailing company-type word.
+    std::string get_plain_name() const;
+    std::string get_future_code() const;
+    std::string get_option_code() const;
+    std::string get_cfd_code() const;
+    std::string get_spread_bet_code() const;
+    std::string get_stock_future_symbol() const { return stock_future_symbol; }
+
+    // --- Save bookkeeping (caller holds the lock) ------------------------------------------
+    platform::TDateTime get_last_save_time() const { return last_save_time; }
+    vector2D get_last_saved_point() const { return last_saved_point; }
+    std::int32_t get_unsaved_count() const { return unsaved_count; }
+
+private:
+    // Steps shared by add_price_point and add_price once the tick is admitted.
+    void record_tick(const price_record& tick);
+    void record_found_tick(const price_search_result& result, bool found, const char* label);
+    std::string log_identity() const;
+    int append_intraday_file(const std::string& path);
+    int read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days);
+
+    platform::critical_section lock_section;
+    std::string name;
+    std::string symbol;
+    std::string key;
+    std::string quote_symbol;
+    std::string ceefax_symbol;
+    std::string teletext_symbol;
+    std::string videotext_symbol;
+    std::string market;
+    std::string market_subgroup;
+    std::string region;
+    time_series price_series;
+    time_series open_series;
+    time_series high_series;
+    time_series low_series;
+    time_series close_series;
+    time_series volume_series;
+    platform::TDateTime last_save_time = 0.0;
+    vector2D last_saved_point;
+    std::int32_t unsaved_count = 0;
+    std::string profile_symbol;
+    std::string stock_future_symbol;
+    // Recorded ticks not yet written to a day file, in the order they were recorded.
+    std::vector<price_record> unsaved_ticks;
+};

@@ -1,0 +1,40 @@
+#pragma once
+// A share's prices resampled at a fixed step of trading time, so that nights and weekends
+// take no room. Where no price lies close to a sampling time the value is interpolated
+// between its neighbours and given noise of the size the observed price changes suggest.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "charts/geometry.h"
+#include "platform/datetime.h"
+
+class data_selection;
+class time_series;
+
+class regularized_timeseries {
+public:
+    // Loads the request's points (data_selection::load_series) and samples them at the
+    // request's detail interval in its region's trading hours ("UK" hours for any region
+    // other than "UK", "EU" and "US"). Problems go to the error log.
+    explicit regularized_timeseries(const data_selection& selection);
+    // The same over points already loaded, sorted by time.
+    regularized_timeseries(const time_series& points, platform::TDateTime start_, double step_,
+                           const std::string& region_);
+
+    // The values on trading-time steps from `start`; null when there are none.
+    std::unique_ptr<time_series> new_trading_time_series() const;
+    // The values on plain calendar steps ending at the time of `end`; null when there are
+    // none.
+    std::unique_ptr<time_series> new_calendar_time_series() const;
+
+    platform::TDateTime start = 0.0;
+    double step = 0.0;  // days of trading time
+    std::vector<double> values;
+    // The last loaded point; (start, 0) when fewer than two points were loaded.
+    vector2D end;
+    std::string region = "UK";
+
+private:
+    void sample(const time_series& points);
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Paths built from data: symbols, markets, subgroups, user and portfolio names, teletext
+// channels and pages. Such a text may come from a downloaded list or a user's typing, so it is
+// taken as one folder or file name and nothing else: it can neither climb out of its folder
+// nor reach into a sibling's.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A text that can stand as one folder or file name: not empty, not "." or "..", and free of
+// "/", "\" and control bytes (NUL, line ends, tabs ...).
+bool is_safe_path_part(std::string_view part);
+
+// base, then each part after a "/": "<base>/<p1>/<p2>". "" when base is empty, a part is
+// refused by is_safe_path_part, or the joined path would not lie under base. A trailing "/"
+// of base is not doubled. No trailing "/" is added.
+std::string build_data_path(std::string_view base, std::initializer_list<std::string_view> parts);
+std::string build_data_path(std::string_view base, const std::vector<std::string>& parts);
+
+// Replaces the file's content: the text goes to a temporary file in the same folder, which is
+// then renamed over the file, so a failed write leaves the old file as it was. False when the
+// temporary file cannot be written or renamed (the temporary file is then removed).
+bool replace_file_contents(const std::string& path, std::string_view content);

@@ -1,0 +1,101 @@
+// The end-of-day file: its header forms, the first-file writer and what the equity reads.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "archive/eod_file.h"
+#include "equity/equity.h"
+#include "foundation/program_settings.h"
+#include "market/market_info.h"
+#include "platform/folders.h"
+#include "support/temp_install.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class EodFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        install.write_start_file();
+        install.write_file("stockslist.csv",
+                           "hdr\nABC,LSE,FTSE_100,UK,Abc Plc,ABC.LSE,ABC.L,ABC.L\n");
+        settings = std::make_unique<program_settings>();
+        global_settings = settings.get();
+        reference = std::make_unique<market_info>(install.install_dir());
+        global_market_info = reference.get();
+    }
+    void TearDown() override
+    {
+        global_market_info = nullptr;
+        global_settings = nullptr;
+    }
+
+    std::string eod_text() const { return install.read_file("data_archive/LSE/FTSE_100/ABC/ABC.eod"); }
+
+    test_support::temp_install install;
+    std::unique_ptr<program_settings> settings;
+    std::unique_ptr<market_info> reference;
+};
+
+const std::string first_header =
+    "<end_of_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</end_of_day>\n";
+
+TEST_F(EodFile, ImportHeaderHasLeadingBlanksOnItsInnerLines)
+{
+    EXPECT_EQ(write_eod_header("ABC", "LSE"),
+              "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n</end_of_day>\n");
+}
+
+TEST_F(EodFile, FirstFileTakesRowsAfterTheInputsHeaderBlock)
+{
+    struct row {
+        const char* label;
+        const char* input;
+        const char* rows;
+    };
+    const row rows[] = {
+        {"header block", "<header>\nprecis text\n</header>\n45000 1 2 0.5 1.5 100\n",
+         "45000 1 2 0.5 1.5 100 \n"},
+        {"text after the closing tag", "<header>\nx\n</header> 44999 9 9 9 9 9\n45000 1 2 3 4 5\n",
+         "45000 1 2 3 4 5 \n"},
+        {"no header", "45000 1 2 3 4 5\n\n  45001\t1,5 x\r\n", "45000 1 2 3 4 5 \n45001 1,5 x \n"},
+        {"no closing tag", "<header>\n45000 1 2 3 4 5\n", "<header> \n45000 1 2 3 4 5 \n"},
+        {"closing tag before the opening one", "</header>\n<header>\n1 2\n",
+         "</header> \n<header> \n1 2 \n"},
+        {"no line end after the closing tag", "<header> a </header>", "<header> a </header> \n"},
+        {"empty", "", ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        install.write_file("data_archive/temp/ABC.ohlc", r.input);
+        ASSERT_TRUE(write_first_eod_file("ABC", "LSE", install.path("data_archive/temp/ABC.ohlc")));
+        EXPECT_EQ(eod_text(), first_header + r.rows);
+    }
+}
+
+TEST_F(EodFile, UnreadableInputGivesTheHeaderAlone)
+{
+    EXPECT_TRUE(write_first_eod_file("ABC", "LSE", install.path("nothing_here.ohlc")));
+    EXPECT_EQ(eod_text(), first_header);
+}
+
+TEST_F(EodFile, ShareOutsideTheListGetsNoFile)
+{
+    install.write_file("rows.txt", "45000 1 2 3 4 5\n");
+    EXPECT_FALSE(write_first_eod_file("XYZ", "LSE", install.path("rows.txt")));
+    EXPECT_EQ(eod_file_path("XYZ", "LSE"), "");
+    EXPECT_FALSE(platform::folder_exists(install.path("data_archive/LSE")));
+}
+
+TEST_F(EodFile, TheEquityLoadsWhatTheWriterWrote)
+{
+    install.write_file("rows.txt", "45001 10 12 9 11 700\n45000 9 10 8 10 600 9.5\n");
+    ASSERT_TRUE(write_first_eod_file("ABC", "LSE", install.path("rows.txt")));
+    EXPECT_EQ(eod_file_path("ABC", "LSE"), install.path("data_archive/LSE/FTSE_100/ABC/ABC.eod"));
+    equity share("ABC", "LSE", "FTSE_100", "UK", "Abc Plc", "ABC.L", "ABC.L", "", "", "");
+    EXPECT_EQ(share.load_end_of_day(), 2);
+    EXPECT_THAT(share.get_close_series(), ElementsAre(vector2D(45000, 10), vector2D(45001, 11)));
+}
+
+} // namespace

@@ -1,0 +1,230 @@
+// End-of-day loading, time-series files and day news files.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "equity_fixture.h"
+#include "news/news_article.h"
+#include "platform/folders.h"
+#include "platform/number_text.h"
+
+namespace {
+
+using equity_test::archive_fixture;
+using equity_test::clock_of;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+using EndOfDay = archive_fixture;
+
+TEST_F(EndOfDay, RowsFillTheSixSeries)
+{
+    install.write_file(share_dir() + "ABC.eod",
+                       "<end_of_day>\n\n <symbol> ABC </symbol>\n <market> LSE </market>\n"
+                       "</end_of_day>\n"
+                       "45001 100 110 90 105 5000 \n"
+                       "\n"
+                       "45000 99 109 89 104 4000 104.5 \r\n"   // adjusted close ignored
+                       "45002 1 2 3 4 \n"                      // five numbers: dropped
+                       "45003 0 -1 x 7 -5 \n");                // no value is tested
+    auto share = make_share();
+    share->get_price_series().emplace_back(1, 1);
+    EXPECT_EQ(share->load_end_of_day(), 3);
+    EXPECT_THAT(share->get_open_series(),
+                ElementsAre(vector2D(45000, 99), vector2D(45001, 100), vector2D(45003, 0)));
+    EXPECT_THAT(share->get_high_series(),
+                ElementsAre(vector2D(45000, 109), vector2D(45001, 110), vector2D(45003, -1)));
+    EXPECT_THAT(share->get_low_series(),
+                ElementsAre(vector2D(45000, 89), vector2D(45001, 90), vector2D(45003, 0)));
+    EXPECT_THAT(share->get_close_series(),
+                ElementsAre(vector2D(45000, 104), vector2D(45001, 105), vector2D(45003, 7)));
+    EXPECT_THAT(share->get_volume_series(),
+                ElementsAre(vector2D(45000 + 0.8, 4000), vector2D(45001 + 0.8, 5000),
+                            vector2D(45003 + 0.8, -5)));
+    EXPECT_THAT(share->get_price_series(),
+                ElementsAre(vector2D(45000 + 0.334, 99), vector2D(45001 + 0.334, 100),
+                            vector2D(45003 + 0.334, 0)));
+    EXPECT_EQ(share->get_high_at(1), vector2D(45001, 110));
+    EXPECT_EQ(share->get_open_index_range(45000, 45003), std::make_pair(1, 2));
+}
+
+TEST_F(EndOfDay, MissingOrHeaderOnlyFileLeavesTheSeriesEmpty)
+{
+    auto share = make_share();
+    share->get_close_series().emplace_back(1, 1);
+    EXPECT_EQ(share->load_end_of_day(), 0);
+    EXPECT_TRUE(share->get_close_series().empty());
+
+    // A first line that is a day row is taken for the header with the next three.
+    install.write_file(share_dir() + "ABC.eod",
+                       "45001 100 110 90 105 5000\n<symbol> ABC </symbol>\nx\ny\n");
+    EXPECT_EQ(share->load_end_of_day(), 0);
+    EXPECT_EQ(share->get_price_count(), 0);
+}
+
+TEST_F(EndOfDay, PeriodLoadsEndOfDayThenTheDayFiles)
+{
+    install.write_file(share_dir() + "ABC.eod", "h\nh\nh\nh\n45000 1 1 1 1 1\n");
+    install.write_file(day_file(today),
+                       "h\nh\nh\nh\n45364.5 100 10\n45364.6 101 10\n");
+    auto share = make_share();
+    share->get_price_series().emplace_back(1, 1);
+    EXPECT_EQ(share->load_period(today, today + 0.9), 2);
+    EXPECT_THAT(share->get_price_series(),
+                ElementsAre(vector2D(45000 + 0.334, 1), vector2D(45364.5, 100),
+                            vector2D(45364.6, 101)));
+}
+
+// --- Time-series files -------------------------------------------------------------------
+
+using TimeSeriesFiles = archive_fixture;
+
+TEST_F(TimeSeriesFiles, ExportSortsDropsRepeatsAndWritesTwoBlanks)
+{
+    auto share = make_share();
+    auto& prices = share->get_price_series();
+    prices = {{45001.5, 6}, {45000.25, 5}, {45000.25, 5}};
+    const std::string path = install.path("export.txt");
+    ASSERT_TRUE(share->export_prices(path));
+    EXPECT_EQ(install.read_file("export.txt"), "45000.25  5\n45001.5  6\n");
+    EXPECT_THAT(prices, ElementsAre(vector2D(45000.25, 5), vector2D(45001.5, 6)));
+}
+
+TEST_F(TimeSeriesFiles, RoundTripKeepsTwelveSignificantDigits)
+{
+    auto share = make_share();
+    share->get_price_series() = {{45364.123456789012, 412.123456789012},
+                                 {45364.5, 1e-7},
+                                 {45365.987654321, 123456789012345.0}};
+    ASSERT_TRUE(share->save_time_series());
+    EXPECT_TRUE(platform::file_exists(share_folder() + "ABC_LSE.ts"));
+
+    auto reader = make_share();
+    EXPECT_EQ(reader->load_time_series(), 3);
+    const auto& read = reader->get_price_series();
+    ASSERT_EQ(read.size(), 3u);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const auto& written = share->get_price_series()[i];
+        EXPECT_EQ(platform::format_g12(read[i].x), platform::format_g12(written.x));
+        EXPECT_EQ(platform::format_g12(read[i].y), platform::format_g12(written.y));
+        EXPECT_NEAR(read[i].x, written.x, 1e-7);
+        EXPECT_NEAR(read[i].y / written.y, 1, 1e-11);
+    }
+
+    // Loading the file again adds nothing that was not there.
+    EXPECT_EQ(reader->load_time_series(), 3);
+    EXPECT_EQ(reader->get_price_series().size(), 3u);
+}
+
+TEST_F(TimeSeriesFiles, ImportTakesNumbersInPairsAcrossLines)
+{
+    struct row {
+        const char* content;
+        int count;
+        std::vector<vector2D> points;
+    };
+    const row rows[] = {
+        {"1 2 3\n4 5 6\n", 3, {{1, 2}, {3, 4}, {5, 6}}},
+        {"", 0, {}},
+        {"1 2 word 3 4\n", 1, {{1, 2}}},
+        {"7  8\r\n5\t6 9", 2, {{5, 6}, {7, 8}}},  // a lone time is not appended
+        {"1 2 3x 4\n", 1, {{1, 2}}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.content);
+        install.write_file("in.ts", r.content);
+        auto share = make_share();
+        EXPECT_EQ(share->import_prices(install.path("in.ts")), r.count);
+        EXPECT_EQ(std::vector<vector2D>(share->get_price_series().begin(),
+                                        share->get_price_series().end()),
+                  r.points);
+    }
+    auto share = make_share();
+    EXPECT_EQ(share->import_prices(install.path("missing.ts")), 0);
+}
+
+TEST_F(TimeSeriesFiles, ExportThatCannotWriteReportsAndKeepsTheOldFile)
+{
+    auto share = make_share();
+    share->get_price_series() = {{1, 2}};
+    EXPECT_FALSE(share->export_prices(install.path("no/such/folder/x.ts")));
+
+    install.write_file("data_archive/LSE/FTSE_100/ABC", "in the way");
+    EXPECT_FALSE(share->save_time_series());
+    EXPECT_THAT(errors().back(), HasSubstr("Data Saving : Failed : ABC LSE"));
+}
+
+// --- News --------------------------------------------------------------------------------
+
+using News = archive_fixture;
+
+news_article make_article(const std::string& body, double dt)
+{
+    news_article item;
+    item.body = body;
+    item.origin_url = "http://example.test/news";
+    item.dt_1 = dt;
+    item.closest_event_type = "PROFIT_WARNING";
+    return item;
+}
+
+std::vector<news_article> read_articles(const std::string& text)
+{
+    std::vector<news_article> items;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t end = text.find("</news_article>", from);
+        if (end == std::string::npos)
+            return items;
+        items.emplace_back().read_tagged_text(std::string_view(text).substr(from, end - from + 15));
+        from = end + 15;
+    }
+}
+
+TEST_F(News, ArticlesAreAppendedToTheDayFileAndReadBack)
+{
+    auto share = make_share();
+    const auto first = make_article("Abc <b>wins</b> & grows", today - 3);
+    const auto second = make_article("Abc falls", today);
+    share->add_news(first);
+    share->add_news(second);
+    now += 1.0 / 1440;
+    share->add_news(second);
+    const std::string text = install.read_file(share_dir() + "ABC_13-03-2024.news");
+    EXPECT_EQ(text.rfind("<news_article>\n", 0), 0u);
+    const auto items = read_articles(text);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].body, first.body);
+    EXPECT_EQ(items[0].dt_1, first.dt_1);
+    EXPECT_EQ(items[0].closest_event_type, "PROFIT_WARNING");
+    EXPECT_EQ(items[1].body, "Abc falls");
+    EXPECT_EQ(items[2].body, "Abc falls");
+    EXPECT_EQ(activity().back(), "News Update : ABC.LSE");
+    EXPECT_EQ(settings->get_last_news_update(), now);
+}
+
+TEST_F(News, AnArticleAfterMidnightStartsTheNewDaysFile)
+{
+    auto share = make_share();
+    share->add_news(make_article("late evening", today));
+    now = today + 1 + clock_of(0, 1);
+    share->add_news(make_article("just after midnight", today));
+    EXPECT_EQ(read_articles(install.read_file(share_dir() + "ABC_13-03-2024.news")).size(), 1u);
+    const auto next = read_articles(install.read_file(share_dir() + "ABC_14-03-2024.news"));
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].body, "just after midnight");
+}
+
+TEST_F(News, AnArticleThatCannotBeWrittenIsNotLoggedAsAnUpdate)
+{
+    install.write_file("data_archive/LSE/FTSE_100/ABC", "in the way");
+    auto share = make_share();
+    const double last_update = settings->get_last_news_update();
+    now += 1.0 / 1440;
+    share->add_news(make_article("lost?", today));
+    EXPECT_EQ(activity().back(), "Creating Equity : ABC.LSE");
+    EXPECT_THAT(errors(), ElementsAre("News Saving : Failed : ABC LSE"));
+    EXPECT_EQ(settings->get_last_news_update(), last_update);
+}
+
+} // namespace

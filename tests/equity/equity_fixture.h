@@ -1,0 +1,96 @@
+#pragma once
+// A temporary installation folder with the program settings built over it and a clock the
+// test sets, for the equity's archive files and log lines.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "equity/equity.h"
+#include "foundation/program_settings.h"
+#include "market/market_info.h"
+#include "platform/datetime.h"
+#include "support/temp_install.h"
+
+namespace equity_test {
+
+inline platform::TDateTime day_of(int year, int month, int day)
+{
+    return platform::EncodeDate(year, month, day);
+}
+
+inline platform::TDateTime clock_of(int hour, int minute, int second = 0)
+{
+    return platform::EncodeTime(hour, minute, second, 0);
+}
+
+class archive_fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::set_clock([this] { return now; });
+        install.write_start_file();
+        settings = std::make_unique<program_settings>();
+        global_settings = settings.get();
+    }
+
+    void TearDown() override
+    {
+        global_market_info = nullptr;
+        global_settings = nullptr;
+        settings.reset();
+        platform::set_clock({});
+    }
+
+    // A Wednesday; today's 13:00 unless a test moves the clock. Shares are made at 06:00, as
+    // the program makes them at start, before the day's ticks.
+    platform::TDateTime today = day_of(2024, 3, 13);
+    platform::TDateTime now = today + clock_of(13, 0);
+    platform::TDateTime created_at = today + clock_of(6, 0);
+
+    std::unique_ptr<equity> make_share(const std::string& name = "Abc Plc",
+                                       const std::string& symbol = "ABC",
+                                       const std::string& market = "LSE",
+                                       const std::string& subgroup = "FTSE_100",
+                                       const std::string& region = "UK",
+                                       const std::string& quote = "ABC.L")
+    {
+        const platform::TDateTime later = now;
+        now = created_at;
+        auto share = std::make_unique<equity>(symbol, market, subgroup, region, name, quote,
+                                              quote + "D", "ABCC", "ABCT", "ABCV");
+        now = later;
+        return share;
+    }
+
+    // The archive folder of ABC on LSE in FTSE_100, relative to the installation folder.
+    static const std::string& share_dir()
+    {
+        static const std::string dir = "data_archive/LSE/FTSE_100/ABC/";
+        return dir;
+    }
+    std::string share_folder() const { return install.path(share_dir()); }
+    std::string day_file(platform::TDateTime day) const
+    {
+        return share_dir() + "ABC_" + platform::FormatDateTime("dd-mm-yyyy", day) + ".intra";
+    }
+
+    // The message part of the log lines (after the time stamp, a blank and a tab).
+    static std::vector<std::string> messages(const std::vector<std::string>& lines)
+    {
+        std::vector<std::string> result;
+        for (const auto& line : lines) {
+            const auto tab = line.find('\t');
+            result.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
+        }
+        return result;
+    }
+    std::vector<std::string> activity() const { return messages(settings->activity_log_lines()); }
+    std::vector<std::string> errors() const { return messages(settings->error_log_lines()); }
+
+    test_support::temp_install install;
+    std::unique_ptr<program_settings> settings;
+};
+
+} // namespace equity_test

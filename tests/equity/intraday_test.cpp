@@ -1,0 +1,315 @@
+// Day files: the save of captured ticks, the reading rules and the loaders.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "equity/archive_folder.h"
+#include "equity_fixture.h"
+#include "platform/folders.h"
+#include "platform/number_text.h"
+
+namespace {
+
+using equity_test::archive_fixture;
+using equity_test::clock_of;
+using equity_test::day_of;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const std::string header =
+    "<intra_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</intra_day>\n";
+
+std::string row(double t, double p, double v)
+{
+    return platform::format_g12(t) + " " + platform::format_g12(p) + " " +
+           platform::format_g12(v) + "\n";
+}
+
+using DayFiles = archive_fixture;
+
+TEST_F(DayFiles, FirstSaveMakesFolderAndHeaderLaterSavesAppendRows)
+{
+    auto share = make_share();
+    const double t1 = today + clock_of(10, 0);
+    const double t2 = today + clock_of(10, 5, 17);
+    share->add_price(t1, 412.25, 500);
+    EXPECT_EQ(install.read_file(day_file(today)), header + "45364.4166667 412.25 500\n");
+
+    share->add_price(t2, 413, -1);
+    EXPECT_EQ(install.read_file(day_file(today)),
+              header + "45364.4166667 412.25 500\n" + row(t2, 413, -1));
+    EXPECT_EQ(share->get_unsaved_count(), 0);
+    EXPECT_EQ(share->get_last_saved_point(), vector2D(t2, 413));
+    EXPECT_EQ(share->get_last_save_time(), now);
+
+    // Read back by a fresh equity: the tick without volume gives a price and no volume.
+    auto reader = make_share();
+    EXPECT_EQ(reader->read_intraday_file(install.path(day_file(today))), 2);
+    EXPECT_THAT(reader->get_price_series(),
+                ElementsAre(vector2D(std::stod("45364.4166667"), 412.25),
+                            vector2D(std::stod(platform::format_g12(t2)), 413)));
+    EXPECT_THAT(reader->get_volume_series(),
+                ElementsAre(vector2D(std::stod("45364.4166667"), 500)));
+}
+
+TEST_F(DayFiles, ReaderSkipsFourHeaderRowsAndKeepsOnlyRowsOfThreeNumbersWithAPrice)
+{
+    install.write_file(day_file(today),
+                       "\n<intra_day>\r\n\n<symbol> ABC </symbol>\n \t \n<market> LSE </market>\n"
+                       "</intra_day>\n"
+                       "45364.4 100 10\r\n"
+                       "45364.41 0 20\n"        // price 0: no price, no volume
+                       "45364.42 -3 30\n"       // negative price: the same
+                       "45364.43 101\n"         // short row
+                       "\n"
+                       "45364.44 102 -1 extra\n" // no volume, extra cell ignored
+                       "45364.45 103 lots\n"    // a volume that is no number reads 0
+                       "45364.46 many 40\n"     // a price that is no number reads 0
+                       "45364.35\t99\t5");      // tabs, no line end, earlier time
+    auto share = make_share();
+    share->get_price_series().emplace_back(45364.2, 98);
+    EXPECT_EQ(share->read_intraday_file(install.path(day_file(today))), 4);
+    EXPECT_THAT(share->get_price_series(),
+                ElementsAre(vector2D(45364.2, 98), vector2D(45364.35, 99), vector2D(45364.4, 100),
+                            vector2D(45364.44, 102), vector2D(45364.45, 103)));
+    EXPECT_THAT(share->get_volume_series(),
+                ElementsAre(vector2D(45364.35, 5), vector2D(45364.4, 10), vector2D(45364.45, 0)));
+}
+
+TEST_F(DayFiles, FilesWithoutTicksReadAsEmpty)
+{
+    auto share = make_share();
+    for (const std::string& content :
+         {std::string(), header, header + "\n\n", header + "45364.4 100\n1 2\n",
+          std::string("45364.4 100 10\n45364.5 101 10\n45364.6 102 10\n45364.7 103 10\n")}) {
+        SCOPED_TRACE(content);
+        install.write_file(day_file(today), content);
+        EXPECT_EQ(share->read_intraday_file(install.path(day_file(today))), 0);
+        EXPECT_EQ(share->get_price_count(), 0);
+    }
+    EXPECT_EQ(share->read_intraday_file(install.path("no_such.intra")), 0);
+}
+
+TEST_F(DayFiles, ReadingAFileTwiceDoublesItsPoints)
+{
+    install.write_file(day_file(today), header + "45364.4 100 10\n45364.5 101 11\n");
+    auto share = make_share();
+    share->read_intraday_file(install.path(day_file(today)));
+    EXPECT_EQ(share->read_intraday_file(install.path(day_file(today))), 2);
+    EXPECT_EQ(share->get_price_count(), 4);
+    EXPECT_TRUE(std::is_sorted(share->get_price_series().begin(), share->get_price_series().end()));
+}
+
+TEST_F(DayFiles, AFailedSaveKeepsTheTicksDueAndLogsIt)
+{
+    // A plain file where the share's folder should be: no folder can be made.
+    install.write_file("data_archive/LSE/FTSE_100/ABC", "in the way");
+    auto share = make_share();
+    const double t1 = today + clock_of(10, 0);
+    share->add_price(t1, 100, 10);
+    EXPECT_EQ(share->get_unsaved_count(), 1);
+    EXPECT_EQ(share->get_last_saved_point(), vector2D(created_at, 0)) << "nothing was written";
+    ASSERT_FALSE(errors().empty());
+    EXPECT_THAT(errors().back(), HasSubstr("Data Saving : Failed : ABC LSE"));
+    EXPECT_EQ(activity().back(), "Price Update(2) : ABC LSE");
+
+    std::filesystem::remove(install.path("data_archive/LSE/FTSE_100/ABC"));
+    const double t2 = today + clock_of(10, 1);
+    share->add_price(t2, 101, 11);
+    EXPECT_EQ(install.read_file(day_file(today)), header + row(t1, 100, 10) + row(t2, 101, 11));
+    EXPECT_EQ(share->get_unsaved_count(), 0);
+}
+
+TEST_F(DayFiles, LateTickBeforeTheLastSavedPointIsStillWritten)
+{
+    auto share = make_share();
+    const double noon = today + clock_of(12, 0);
+    const double eleven = today + clock_of(11, 0);
+    share->add_price(noon, 100, 10);
+    share->add_price(eleven, 99, 5);
+    share->add_price(noon, 101, 12);  // another trade at the same time
+    EXPECT_EQ(install.read_file(day_file(today)),
+              header + row(noon, 100, 10) + row(eleven, 99, 5) + row(noon, 101, 12));
+    EXPECT_EQ(share->get_last_saved_point(), vector2D(noon, 101));
+}
+
+TEST_F(DayFiles, RepeatedPollOfTheSameTickIsWrittenOnce)
+{
+    auto share = make_share();
+    const double t = today + clock_of(12, 0);
+    share->add_price(t, 100, 10);
+    share->add_price(t, 100, 10);
+    EXPECT_EQ(share->get_price_count(), 2);
+    EXPECT_EQ(install.read_file(day_file(today)), header + row(t, 100, 10));
+}
+
+TEST_F(DayFiles, APointPutBackAfterClearingIsNotWrittenAgain)
+{
+    auto share = make_share();
+    const double t1 = today + clock_of(12, 0);
+    const double t2 = today + clock_of(12, 1);
+    share->add_price(t1, 100, 10);
+    // What the stock chart does when it closes.
+    share->clear_prices();
+    share->add_price_point(price_record{t1, 100, 10});
+    share->add_price(t2, 101, 11);
+    EXPECT_EQ(install.read_file(day_file(today)), header + row(t1, 100, 10) + row(t2, 101, 11));
+}
+
+TEST_F(DayFiles, TicksGoToTheFileOfTheirOwnDate)
+{
+    now = today + clock_of(23, 59);
+    auto share = make_share();
+    const double before_midnight = today + clock_of(23, 58, 30);
+    share->add_price_point(price_record{before_midnight, 100, 10});
+
+    const double tomorrow = today + 1;
+    now = tomorrow + clock_of(0, 2);
+    const double after_midnight = tomorrow + clock_of(0, 1);
+    share->add_price(after_midnight, 101, 11);
+    EXPECT_EQ(install.read_file(day_file(today)), header + row(before_midnight, 100, 10));
+    EXPECT_EQ(install.read_file(day_file(tomorrow)), header + row(after_midnight, 101, 11));
+}
+
+TEST_F(DayFiles, AnEmptyDayFileGetsItsHeaderBeforeTheRows)
+{
+    install.write_file(day_file(today), "");
+    auto share = make_share();
+    const double t = today + clock_of(12, 0);
+    share->add_price(t, 100, 10);
+    EXPECT_EQ(install.read_file(day_file(today)), header + row(t, 100, 10));
+}
+
+TEST_F(DayFiles, SaveWaitsForTheFoldersLockHeldByAnotherThread)
+{
+    auto share = make_share();
+    std::atomic<bool> holding{false};
+    std::atomic<bool> released{false};
+    std::thread upkeep([&] {
+        std::lock_guard guard(instrument_folder_lock(share_folder()));
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(platform::file_exists(install.path(day_file(today))));
+        released = true;
+    });
+    while (!holding)
+        std::this_thread::yield();
+    share->add_price(today + clock_of(12, 0), 100, 10);
+    EXPECT_TRUE(released);
+    upkeep.join();
+    EXPECT_TRUE(platform::file_exists(install.path(day_file(today))));
+}
+
+// --- Loaders -----------------------------------------------------------------------------
+
+class Loaders : public archive_fixture {
+protected:
+    // One tick at 12:00 of the day, priced by the day of the month.
+    void write_day(double day)
+    {
+        int y = 0, m = 0, d = 0;
+        platform::DecodeDate(day, y, m, d);
+        install.write_file(day_file(day), header + row(day + 0.5, d, 1));
+    }
+    // The days of the month whose files were read.
+    static std::vector<int> days_read(equity& share)
+    {
+        std::vector<int> days;
+        for (const auto& p : share.get_price_series())
+            days.push_back(static_cast<int>(p.y));
+        return days;
+    }
+};
+
+TEST_F(Loaders, RangeCoversTheWholePartOfItsLengthPlusOneDay)
+{
+    const double mon = day_of(2024, 3, 11);
+    for (int i = 0; i < 3; ++i)
+        write_day(mon + i);
+    struct range {
+        const char* label;
+        double start, end;
+        std::vector<int> days;
+    };
+    const range ranges[] = {
+        {"Mon 15:00 to Tue 10:00", mon + 15 / 24.0, mon + 1 + 10 / 24.0, {11}},
+        {"Mon 10:00 to Tue 15:00", mon + 10 / 24.0, mon + 1 + 15 / 24.0, {11, 12}},
+        {"Mon 15:00 to Wed 10:00", mon + 15 / 24.0, mon + 2 + 10 / 24.0, {11, 12}},
+        {"Mon 00:00 to Tue 00:00", mon, mon + 1, {11, 12}},
+        {"Sun to Thu", mon - 1, mon + 3, {11, 12, 13}},
+        {"end before start", mon + 1, mon, {}},
+    };
+    for (const auto& r : ranges) {
+        SCOPED_TRACE(r.label);
+        auto share = make_share();
+        EXPECT_EQ(share->load_intraday(r.start, r.end), static_cast<int>(r.days.size()));
+        EXPECT_EQ(days_read(*share), r.days);
+    }
+}
+
+TEST_F(Loaders, RecentDaysAreTodayAndTheThreeBefore)
+{
+    for (int i = 0; i <= 4; ++i)
+        write_day(today - i);
+    auto share = make_share();
+    EXPECT_EQ(share->load_recent_intraday(3), 4);
+    EXPECT_THAT(days_read(*share), ElementsAre(10, 11, 12, 13));
+}
+
+TEST_F(Loaders, LoadersAddToTheSeriesAndKeepThemSorted)
+{
+    write_day(today - 1);
+    write_day(today);
+    auto share = make_share();
+    share->get_price_series().emplace_back(today - 1 + 0.9, 50);
+    EXPECT_EQ(share->load_recent_intraday(1), 2);
+    EXPECT_THAT(share->get_price_series(),
+                ElementsAre(vector2D(today - 0.5, 12), vector2D(today - 0.1, 50),
+                            vector2D(today + 0.5, 13)));
+}
+
+TEST_F(Loaders, AllDayFilesLoadAsIfEachWereReadAndSortedInTurn)
+{
+    // Name order is not date order across months and years.
+    const double days[] = {day_of(2023, 12, 29), day_of(2024, 1, 2), day_of(2024, 2, 1),
+                           day_of(2024, 1, 15), day_of(2024, 3, 13)};
+    std::vector<std::string> paths;
+    int n = 0;
+    for (double day : days) {
+        std::string rows;
+        // Unordered ticks, some sharing a time within the file and with other files' ticks.
+        for (int i = 0; i < 20; ++i) {
+            const double t = day + 0.4 + ((i * 7) % 10) * 0.01;
+            rows += row(t, 100 + (++n), i % 3 == 0 ? -1 : i);
+        }
+        install.write_file(day_file(day), header + rows);
+        paths.push_back(install.path(day_file(day)));
+    }
+    install.write_file(share_dir() + "ABC.eod", "not a day file\n");
+    install.write_file(share_dir() + "ABC_01-01-2024.news", "<news_article>\n");
+
+    auto all = make_share();
+    EXPECT_EQ(all->load_all_intraday(), 100);
+
+    auto one_by_one = make_share();
+    std::sort(paths.begin(), paths.end());
+    for (const auto& path : paths)
+        one_by_one->read_intraday_file(path);
+    EXPECT_EQ(all->get_price_series(), one_by_one->get_price_series());
+    EXPECT_EQ(all->get_volume_series(), one_by_one->get_volume_series());
+    EXPECT_TRUE(std::is_sorted(all->get_price_series().begin(), all->get_price_series().end()));
+}
+
+TEST_F(Loaders, MissingFolderLoadsNothing)
+{
+    auto share = make_share();
+    EXPECT_EQ(share->load_all_intraday(), 0);
+    EXPECT_EQ(share->load_recent_intraday(3), 0);
+    EXPECT_TRUE(errors().empty());
+}
+
+} // namespace
