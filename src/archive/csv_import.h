@@ -1,0 +1,37 @@
+#pragma once
+// Daily price histories downloaded as comma-separated text: a title line, then one line per
+// trading day (date as "27-Nov-06", open, high, low, close, volume, adjusted close, any further
+// cells). They become end-of-day rows (date as a day number, then the cells from open on) with
+// open, high and low scaled to the adjusted close and the close replaced by it, oldest day
+// first; such rows are saved on their own, written over a share's end-of-day file or merged
+// into it.
+//
+// Every operation answers true only when its file was written. Files are replaced whole, so a
+// failed write leaves the old file as it was. A line whose date cannot be read is left out:
+// a day is never stored under a made-up date.
+#include <string>
+
+#include "platform/datetime.h"
+
+// The converted rows without a header block.
+bool convert_csv_to_eod(const std::string& csv_path, const std::string& output_path);
+// The same after the end-of-day header of symbol and market.
+bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path,
+                        const std::string& symbol, const std::string& market);
+// Replaces the share's end-of-day file (in its archive folder) by the converted history.
+bool overwrite_eod_from_csv(const std::string& csv_path, const std::string& symbol,
+                            const std::string& market);
+// Merges the converted history into an end-of-day file that holds at least its four header
+// lines: one row per date, ascending, a date of the history taking the place of the file's
+// row of that date. The header is written anew for symbol and market. False, leaving the
+// file untouched, when it is missing or shorter than its header.
+bool merge_csv_with_eod(const std::string& csv_path, const std::string& eod_path,
+                        const std::string& symbol, const std::string& market);
+bool merge_csv_into_eod_file(const std::string& csv_path, const std::string& symbol,
+                             const std::string& market);
+
+// The day number of a date cell "day-month-year": the day as a number, the month as "JAN" to
+// "DEC" in any letter case or as its number, the year as it stands or in two digits, widened
+// as every two-digit year of the program is (expand_two_digit_year). -1 when the text is no
+// such date.
+platform::TDateTime parse_eod_date(const std::string& text);

@@ -1,0 +1,35 @@
+#pragma once
+// End-of-day rows rebuilt from the ticks of the intraday day files: the ticks of one day
+// become the row date, open, high, low, close, volume (the date and open of the earliest tick,
+// the close and volume of the latest, the extremes of all), merged into the end-of-day file so
+// that it keeps one row per date, ascending, the rebuilt row taking the place of an older row
+// of its date. Ticks of price 0 or below, or whose time or price is no number, are no trade and
+// are left out. The rows the file held stay as they were written; the header block is written
+// back as its words.
+//
+// The end-of-day file is replaced whole, so a failed write leaves the old one, and only what
+// was written is counted. Day files are only read, under the lock of their folder, so a tick
+// being appended is never read half-written.
+#include <string>
+#include <vector>
+
+#include "platform/datetime.h"
+
+// One day file into one end-of-day file. False when the day file cannot be read or holds no
+// tick, when the end-of-day file is missing or shorter than its four header lines, and when
+// it could not be written.
+bool condense_intraday_to_eod(const std::string& eod_path, const std::string& day_path);
+
+// Every calendar day from the day of `first` to the day of `last` of the share symbol.market;
+// the number of days whose row was written. A share without an end-of-day file gets one with
+// its header when a day has ticks. 0 when last is before first.
+int update_eod_from_intraday(const std::string& symbol, const std::string& market,
+                             platform::TDateTime first, platform::TDateTime last);
+// The sum over the shares of a group (keys "symbol.market" of two pieces).
+int update_group_eod_from_intraday(const std::string& group, platform::TDateTime first,
+                                   platform::TDateTime last);
+
+// Order and equality of number rows by their first value; a row without values comes before
+// any row and equals any row.
+bool first_value_less(const std::vector<double>& a, const std::vector<double>& b);
+bool first_value_equal(const std::vector<double>& a, const std::vector<double>& b);

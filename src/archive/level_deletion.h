@@ -1,0 +1,31 @@
+#pragma once
+// Deletion by hand of the prices above or below a level within a period: every tick of the
+// share's day files and every point of its time-series file whose time lies strictly between
+// start and end and whose price is at or above the level (above) or at or below it (below).
+// The level itself goes with either side.
+//
+// Files are rewritten only when a row was deleted, whole and under the lock of their folder, so
+// that a tick being appended meanwhile is kept; the rows that stay keep their text. Counts are
+// of rows deleted from files that were written; a file that could not be written stays as it
+// was and counts 0.
+#include <string>
+#include <vector>
+
+#include "platform/datetime.h"
+
+// The day files of every calendar day from the day of `first` to the day of `last`, each
+// tested against the whole window first..last; a day file that fails is left as it was.
+int delete_intraday_selection(const std::string& symbol, const std::string& market, bool above,
+                              double level, platform::TDateTime first, platform::TDateTime last);
+// The share's time-series file "<symbol>_<market>.ts"; a missing file is not created.
+int delete_ts_selection(const std::string& symbol, const std::string& market, bool above,
+                        double level, platform::TDateTime start, platform::TDateTime end);
+
+// One day file (four header lines, then time, price, volume).
+int delete_intraday_file_rows(const std::string& path, bool above, double level,
+                              platform::TDateTime start, platform::TDateTime end);
+// One time-series file (time, value).
+int delete_ts_file_rows(const std::string& path, bool above, double level,
+                        platform::TDateTime start, platform::TDateTime end);
+
+bool is_empty_text_row(const std::vector<std::string>& row);

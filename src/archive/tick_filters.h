@@ -1,0 +1,48 @@
+#pragma once
+// Bad-tick filters: rows whose price is out of line with the rows around it, or 0 or below,
+// are removed from a share's intraday day files and from its time-series file.
+//
+// The rule, with tolerance T, upper factor U and lower factor L:
+// - An interior row (of three values in a day file, two in a time-series file) whose two
+//   neighbours agree (they differ by less than T times the larger) is bad when its price lies
+//   below L or above U times their mean; a price of 0 or below is always bad. Neighbours are
+//   the rows as read, removed or not.
+// - Then the first and the last row are judged against the rows between them: bad when below
+//   L times their smallest price, above U times their largest, below 0.6 L or above 1.4 U times
+//   their mean, or 0 or below. When no row is left between them, only the last test applies.
+//
+// A file is rewritten only when a row was removed, whole and under the lock of its folder, so
+// that a tick being appended meanwhile is kept. The rows that stay keep their text. Counts
+// are of rows removed from files that were written; a file that could not be written stays
+// as it was and counts 0.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/datetime.h"
+
+// The day files of every calendar day from the day of `first` to the day of `last`; a day file
+// that fails is left as it was and the others are still filtered.
+int filter_intraday_files(const std::string& symbol, const std::string& market,
+                          platform::TDateTime first, platform::TDateTime last, double tolerance,
+                          double upper_factor, double lower_factor);
+// The whole of the share's time-series file "<symbol>_<market>.ts"; the range is not used.
+int filter_ts_file(const std::string& symbol, const std::string& market,
+                   platform::TDateTime first, platform::TDateTime last, double tolerance,
+                   double upper_factor, double lower_factor);
+// filter_intraday_files for every share of a group (keys "symbol.market" of two pieces);
+// after each share `after_each_share` runs, by default letting the windows handle their
+// pending events.
+int filter_group_intraday_files(const std::string& group, platform::TDateTime first,
+                                platform::TDateTime last, double tolerance, double upper_factor,
+                                double lower_factor,
+                                const std::function<void()>& after_each_share = {});
+
+// One day file (four header lines, then time, price, volume); at least three ticks are needed.
+int filter_intraday_file_rows(const std::string& path, double tolerance, double upper_factor,
+                              double lower_factor);
+// One time-series file (time, value); at least three rows are needed.
+int filter_ts_file_rows(const std::string& path, double tolerance, double upper_factor,
+                        double lower_factor);
+
+bool is_empty_number_row(const std::vector<double>& row);
