@@ -6,18 +6,15 @@ set(VELMORA_PCH_STD
   <string> <string_view> <vector> <map> <set> <memory> <functional> <algorithm>
   <mutex> <sstream> <stdexcept> <cstdint> <cmath>)
 
-# velmora_test(<folder> [UI] [OWN_MAIN] SOURCES <files...>)
+# velmora_test(<folder> [UI] SOURCES <files...>)
 # One GoogleTest executable per tests/<folder>, each test case registered with CTest.
-# UI suites get a QApplication (widgets); the others a QGuiApplication. Both run on the
-# offscreen platform, so no display is needed. OWN_MAIN suites bring their own main() (for
-# example to run under the program's own application object) and link the widgets.
+# UI suites run under the program's own application object (widgets); the others under a
+# QGuiApplication. Both run on the offscreen platform, so no display is needed.
 function(velmora_test folder)
-  cmake_parse_arguments(VT "UI;OWN_MAIN" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(VT "UI" "" "SOURCES" ${ARGN})
   set(target test_${folder})
   add_executable(${target} ${VT_SOURCES})
-  if(VT_OWN_MAIN)
-    target_link_libraries(${target} PRIVATE velmora_test_fixture velmora_ui)
-  elseif(VT_UI)
+  if(VT_UI)
     target_link_libraries(${target} PRIVATE velmora_test_support_ui)
   else()
     target_link_libraries(${target} PRIVATE velmora_test_support)

@@ -271,6 +271,10 @@ double equity::get_day_change_percent() const
 
 void equity::clear_prices()
 {
+    if (!price_series.empty()) {
+        cleared_last_point = price_series.back();
+        has_cleared_last_point = true;
+    }
     price_series.clear();
     open_series.clear();
     high_series.clear();
@@ -292,9 +296,11 @@ void equity::record_tick(const price_record& tick)
 
     bool due = false;
     if (in_order) {
-        // Not after the saved mark: a point put back from what was loaded or saved before
-        // (the stock chart's close does that), which is on file already.
-        due = tick.time > last_saved_point.x;
+        // A new tick, however old: a delayed quote can carry a time before the last save or
+        // before the share was created, and still be on file nowhere. Only the point put back
+        // after the series were emptied (the stock chart's close) is held already.
+        due = !(has_cleared_last_point && tick.time == cleared_last_point.x &&
+                tick.price == cleared_last_point.y);
     } else {
         // A late tick is due wherever it falls, unless the very same tick is held already:
         // a source polled faster than it changes repeats its last tick.

@@ -207,4 +207,8 @@ private:
     std::string stock_future_symbol;
     // Recorded ticks not yet written to a day file, in the order they were recorded.
     std::vector<price_record> unsaved_ticks;
+    // The newest price point when the series were last emptied: a tick put back after the
+    // clear (the stock chart's close) is on file or due already and must not be written twice.
+    vector2D cleared_last_point;
+    bool has_cleared_last_point = false;
 };

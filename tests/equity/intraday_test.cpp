@@ -160,6 +160,38 @@ TEST_F(DayFiles, APointPutBackAfterClearingIsNotWrittenAgain)
     EXPECT_EQ(install.read_file(day_file(today)), header + row(t1, 100, 10) + row(t2, 101, 11));
 }
 
+TEST_F(DayFiles, DelayedQuotesOlderThanTheShareOrTheLastSaveAreWritten)
+{
+    // A restart at 13:00: the morning's file is loaded, then a source whose quotes run late
+    // delivers ticks timed before the restart and before the loaded ones' successors.
+    const double nine = today + clock_of(9, 0);
+    install.write_file(day_file(today), header + row(nine, 100, 10));
+    created_at = today + clock_of(13, 0);
+    auto share = make_share();
+    share->load_recent_intraday(3);
+    const double delayed = today + clock_of(12, 45);
+    share->add_price(delayed, 101, 11);
+    share->add_price(delayed + clock_of(0, 1), 102, 12);
+    EXPECT_EQ(install.read_file(day_file(today)), header + row(nine, 100, 10) +
+                                                      row(delayed, 101, 11) +
+                                                      row(delayed + clock_of(0, 1), 102, 12));
+}
+
+TEST_F(DayFiles, AnUnsavedTickPutBackAfterClearingIsWrittenOnce)
+{
+    install.write_file("data_archive/LSE/FTSE_100/ABC", "in the way");
+    auto share = make_share();
+    const double t1 = today + clock_of(12, 0);
+    share->add_price(t1, 100, 10);
+    ASSERT_EQ(share->get_unsaved_count(), 1);
+    share->clear_prices();
+    share->add_price_point(price_record{t1, 100, 10});
+    std::filesystem::remove(install.path("data_archive/LSE/FTSE_100/ABC"));
+    share->add_price(t1 + clock_of(0, 1), 101, 11);
+    EXPECT_EQ(install.read_file(day_file(today)),
+              header + row(t1, 100, 10) + row(t1 + clock_of(0, 1), 101, 11));
+}
+
 TEST_F(DayFiles, TicksGoToTheFileOfTheirOwnDate)
 {
     now = today + clock_of(23, 59);

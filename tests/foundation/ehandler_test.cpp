@@ -1,6 +1,6 @@
-// The exception report under the program's own application object, so that exceptions
-// escaping a Qt event handler take the same road as in the running program. This suite has
-// its own main() for that reason.
+// The exception report under the program's own application object (the window suites' main
+// builds it), so that exceptions escaping a Qt event handler take the same road as in the
+// running program.
 #include <gtest/gtest.h>
 
 #include <QEvent>
@@ -296,11 +296,3 @@ TEST(ReportPath, ExtensionOfTheProgramFileOnly)
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    velmora_application application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,12 +1,15 @@
-// Entry of the window test suites: a QApplication on the offscreen platform.
-#include <QApplication>
+// Entry of the window test suites: the program's own application object on the offscreen
+// platform, so that an exception escaping an event handler takes the same road as in the
+// running program.
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+#include "app/velmora_application.h"
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    velmora_application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
