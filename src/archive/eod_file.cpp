@@ -8,10 +8,8 @@
 #include "foundation/file_text.h"
 #include "foundation/text_tables.h"
 
-namespace {
-
-std::string eod_header(const std::string& symbol, const std::string& market,
-                       std::string_view indent)
+std::string eod_header_block(const std::string& symbol, const std::string& market,
+                             std::string_view indent)
 {
     std::string header = "<end_of_day>\n";
     header.append(indent).append("<symbol> ").append(symbol).append(" </symbol>\n");
@@ -19,6 +17,8 @@ std::string eod_header(const std::string& symbol, const std::string& market,
     header.append("</end_of_day>\n");
     return header;
 }
+
+namespace {
 
 // Where the day rows of an input file begin: after the line end that follows "</header>",
 // provided "<header>" comes first; otherwise the whole text is rows.
@@ -46,7 +46,7 @@ std::string eod_file_path(const std::string& symbol, const std::string& market)
 
 std::string write_eod_header(const std::string& symbol, const std::string& market)
 {
-    return eod_header(symbol, market, " ");
+    return eod_header_block(symbol, market, " ");
 }
 
 bool write_first_eod_file(const std::string& symbol, const std::string& market,
@@ -57,7 +57,7 @@ bool write_first_eod_file(const std::string& symbol, const std::string& market,
     const string_matrix rows =
         parse_string_matrix(std::string_view(text).substr(start));
 
-    std::string content = eod_header(symbol, market, "");
+    std::string content = eod_header_block(symbol, market, "");
     for (const auto& row : rows) {
         for (const auto& cell : row)
             content.append(cell).push_back(' ');

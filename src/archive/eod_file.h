@@ -5,6 +5,7 @@
 // cell followed by one blank. Readers take the first four non-blank lines as the header
 // without looking at them.
 #include <string>
+#include <string_view>
 
 // "<symbol>.eod" in the folder of the share symbol.market, the subgroup taken from the share
 // list; "" when the share's identity names no folder.
@@ -13,6 +14,10 @@ std::string eod_file_path(const std::string& symbol, const std::string& market);
 // The header block in the form the CSV import writes, each line ended by "\n":
 // "<end_of_day>", " <symbol> ABC </symbol>", " <market> LSE </market>", "</end_of_day>".
 std::string write_eod_header(const std::string& symbol, const std::string& market);
+// The same block with `indent` before the two inner lines; the other writers of the file use
+// no indent or one blank.
+std::string eod_header_block(const std::string& symbol, const std::string& market,
+                             std::string_view indent);
 
 // Creates or replaces the share's end-of-day file from the rows of an input text file: the
 // rows start after the line that holds "</header>" (when "<header>" comes before it), else

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "archive/eod_file.h"
 #include "equity/archive_folder.h"
 #include "foundation/archive_path.h"
 #include "foundation/file_text.h"
@@ -61,15 +62,6 @@ std::string entity_description(const instrument_identity& id)
     return text;
 }
 
-std::string eod_header_block(const instrument_identity& id)
-{
-    std::string text = "<end_of_day>\n";
-    append_element(text, id.indent, "symbol", id.symbol);
-    append_element(text, id.indent, "market", id.market);
-    text.append("</end_of_day>\n");
-    return text;
-}
-
 // The identity lines shared by the company template and the information file.
 void append_identity(std::string& text, const instrument_identity& id)
 {
@@ -118,7 +110,9 @@ bool write_file_set(const instrument_identity& id)
     bool complete = replace_file_contents(folder + id.symbol + ".t_ent", entity_description(id));
     const std::string eod_path = folder + eod_file_name(id.symbol);
     if (!holds_content(eod_path))
-        complete = replace_file_contents(eod_path, eod_header_block(id)) && complete;
+        complete = replace_file_contents(eod_path,
+                                         eod_header_block(id.symbol, id.market, id.indent)) &&
+                   complete;
     const std::string company_path = folder + id.symbol + ".cpy";
     if (!holds_content(company_path))
         complete = replace_file_contents(company_path, company_template(id)) && complete;
