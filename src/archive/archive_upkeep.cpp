@@ -70,6 +70,26 @@ day_span covered_days(platform::TDateTime first, platform::TDateTime last)
     return span;
 }
 
+int for_each_covered_day_file(const std::string& symbol, const std::string& market,
+                              platform::TDateTime first, platform::TDateTime last,
+                              const std::function<int(const std::string& path)>& rewrite)
+{
+    const day_span days = covered_days(first, last);
+    if (days.count == 0)
+        return 0;
+    const std::string folder = instrument_archive_folder(symbol, market);
+    if (folder.empty())
+        return 0;
+    int total = 0;
+    for (int i = 0; i < days.count; ++i) {
+        try {
+            total += rewrite(folder + intraday_file_name(symbol, days.first_day + i));
+        } catch (...) {
+        }
+    }
+    return total;
+}
+
 std::vector<std::pair<std::string, std::string>> group_shares(const std::string& group)
 {
     std::unique_ptr<std::vector<std::string>> keys;

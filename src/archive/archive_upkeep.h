@@ -2,6 +2,7 @@
 // What the archive upkeep tools (CSV import, end-of-day rebuild, bad-tick filters, deletions,
 // removal of empty day files) share: the lock of the folder a file lies in, the calendar days
 // a date range covers, the shares of a group, and the archive's text layout of a table.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,13 @@ struct day_span {
     int count = 0;
 };
 day_span covered_days(platform::TDateTime first, platform::TDateTime last);
+
+// Runs `rewrite` on the path of each intraday day file of the share that the range covers and
+// adds up what it returns. A day whose rewrite throws counts nothing and the walk goes on, so
+// one damaged day never keeps the others from being cleaned. 0 for a share without a folder.
+int for_each_covered_day_file(const std::string& symbol, const std::string& market,
+                              platform::TDateTime first, platform::TDateTime last,
+                              const std::function<int(const std::string& path)>& rewrite);
 
 // The (symbol, market) pairs of a group's share keys, in the reference table's order; a key
 // that does not split at "." into exactly two pieces is passed over. Empty for an unknown

@@ -62,23 +62,9 @@ int delete_ts_file_rows(const std::string& path, bool above, double level,
 int delete_intraday_selection(const std::string& symbol, const std::string& market, bool above,
                               double level, platform::TDateTime first, platform::TDateTime last)
 {
-    const day_span days = covered_days(first, last);
-    if (days.count == 0)
-        return 0;
-    const std::string folder = instrument_archive_folder(symbol, market);
-    if (folder.empty())
-        return 0;
-    int total = 0;
-    for (int i = 0; i < days.count; ++i) {
-        // One damaged day must not keep the others from being cleaned.
-        try {
-            total += delete_intraday_file_rows(
-                folder + intraday_file_name(symbol, days.first_day + i), above, level, first,
-                last);
-        } catch (...) {
-        }
-    }
-    return total;
+    return for_each_covered_day_file(symbol, market, first, last, [&](const std::string& path) {
+        return delete_intraday_file_rows(path, above, level, first, last);
+    });
 }
 
 int delete_ts_selection(const std::string& symbol, const std::string& market, bool above,

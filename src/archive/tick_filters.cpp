@@ -146,23 +146,9 @@ int filter_intraday_files(const std::string& symbol, const std::string& market,
                           platform::TDateTime first, platform::TDateTime last, double tolerance,
                           double upper_factor, double lower_factor)
 {
-    const day_span days = covered_days(first, last);
-    if (days.count == 0)
-        return 0;
-    const std::string folder = instrument_archive_folder(symbol, market);
-    if (folder.empty())
-        return 0;
-    int total = 0;
-    for (int i = 0; i < days.count; ++i) {
-        // One damaged day must not keep the other days from being cleaned.
-        try {
-            total += filter_intraday_file_rows(
-                folder + intraday_file_name(symbol, days.first_day + i), tolerance,
-                upper_factor, lower_factor);
-        } catch (...) {
-        }
-    }
-    return total;
+    return for_each_covered_day_file(symbol, market, first, last, [&](const std::string& path) {
+        return filter_intraday_file_rows(path, tolerance, upper_factor, lower_factor);
+    });
 }
 
 int filter_ts_file(const std::string& symbol, const std::string& market,
