@@ -2,6 +2,7 @@
 // message loop, and tear everything down after the last window has gone.
 #include <QTimer>
 #include <csignal>
+#include <malloc.h>
 #include <memory>
 #include <utility>
 #include <sys/socket.h>
@@ -75,6 +76,13 @@ private:
 
 int main(int argc, char** argv)
 {
+    // The archive is read file by file (day files of a few hundred KB, thousands of them at
+    // start). glibc serves such blocks with fresh mappings and hands freed memory straight
+    // back, so every file read pays its page faults again; keeping the freed memory in the
+    // process makes those reads an order of magnitude faster.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+
     velmora_application app(argc, argv);
     platform::install_dialogs(std::make_unique<platform::qt_dialogs>());
 
