@@ -16,7 +16,9 @@ date_reading read_date_time_with_format(const std::string& date_format, const st
                                         double hour_offset)
 {
     date_reading reading = read_date_with_format(date_format, date_text);
-    reading.value += find_time_with_format(time_format, time_text, hour_offset);
+    const date_reading time = read_time_with_format(time_format, time_text, hour_offset);
+    reading.value += time.value;
+    reading.recognised = reading.recognised && time.recognised;
     return reading;
 }
 

@@ -15,7 +15,8 @@ double find_date_time_with_format(const std::string& date_format, const std::str
 // guess_date_in_text of the date text + find_time_in_text of the time text.
 double guess_date_time_in_text(const std::string& date_text, const std::string& time_text);
 
-// The same sums, recognised only when the date text held a date.
+// The same sums, recognised only when the date text held a date (and, with a format, the time
+// text a time of day).
 date_reading read_date_time_in_text(const std::string& date_text, const std::string& time_text);
 date_reading read_date_time_with_format(const std::string& date_format, const std::string& date_text,
                                         const std::string& time_format, const std::string& time_text,

@@ -99,19 +99,22 @@ bool regional_time(const std::string& text, double& value)
 
 } // namespace
 
-double find_time_in_text(const std::string& text)
+date_reading read_time_in_text(const std::string& text)
 {
     const std::string trimmed(trimmed_view(text, time_trim_set));
     if (trimmed.empty() || !regex_match_whole(trimmed, expressions().format_12h))
-        return 0.0;
+        return {};
     int minutes = 0;
     if (read_12_hour(trimmed, minutes))
-        return minutes / minutes_per_day;
+        return {minutes / minutes_per_day, true};
     double value = 0.0;
-    return regional_time(trimmed, value) ? value : 0.0;
+    if (regional_time(trimmed, value))
+        return {value, true};
+    return {};
 }
 
-double find_time_with_format(const std::string& format, const std::string& text, double hour_offset)
+date_reading read_time_with_format(const std::string& format, const std::string& text,
+                                   double hour_offset)
 {
     const std::string trimmed(trimmed_view(text, time_trim_set));
     const double offset = hour_offset / 24.0;
@@ -122,7 +125,19 @@ double find_time_with_format(const std::string& format, const std::string& text,
     else if (format == text_patterns::TIME_DIGIT)
         read = read_24_hour(trimmed, minutes);
     if (read)
-        return minutes / minutes_per_day + offset;
+        return {minutes / minutes_per_day + offset, true};
     double value = 0.0;
-    return regional_time(trimmed, value) ? value + offset : 0.0;
+    if (regional_time(trimmed, value))
+        return {value + offset, true};
+    return {};
+}
+
+double find_time_in_text(const std::string& text)
+{
+    return read_time_in_text(text).value;
+}
+
+double find_time_with_format(const std::string& format, const std::string& text, double hour_offset)
+{
+    return read_time_with_format(format, text, hour_offset).value;
 }

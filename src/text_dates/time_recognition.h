@@ -4,6 +4,8 @@
 // ("cet", "CET") times 1 hour back to GMT; the shifts are fixed, with no summer time.
 #include <string>
 
+#include "text_dates/date_reading.h"
+
 #include "platform/errors.h"
 
 // Raised by find_time_with_format when the format asks for a clock time and the text
@@ -24,3 +26,9 @@ double find_time_in_text(const std::string& text);
 // anywhere in the text. Any other format gives hour_offset / 24 alone. Raises
 // missing_clock_time when the format is one of the two and the text has no clock time.
 double find_time_with_format(const std::string& format, const std::string& text, double hour_offset);
+
+// The same readings with a flag that tells a real midnight from no time: `recognised` is false
+// where the functions above give 0 because nothing could be read (for example "25:10").
+date_reading read_time_in_text(const std::string& text);
+date_reading read_time_with_format(const std::string& format, const std::string& text,
+                                   double hour_offset);

@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         rewrite_case{"yahoo_us_na_time", preprocess_yahoo_us,
                      us_row + "\n\"XYZ\",1.00,\"6/7/2002\",\"N/A\",0,0,0,0,0\n",
                      "37414.875 ABC 27.50 1200\n"},
+        // Nor does an hour no clock shows: it is not written at midnight of its date.
+        rewrite_case{"yahoo_uk_impossible_time", preprocess_yahoo_uk,
+                     "\"XYZ\",1.00,\"6/7/2002\",\"25:10\",0,0,0,0,0\n" + uk_row + "\n",
+                     "37414.6666667 ABC 27.50 1200\n"},
         // A date that cannot be read is never written as 1 January 2000.
         rewrite_case{"yahoo_uk_na_date", preprocess_yahoo_uk,
                      "\"XYZ\",1.00,\"N/A\",\"16:00\",0,0,0,0,0\n" + uk_row,

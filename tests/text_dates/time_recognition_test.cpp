@@ -48,6 +48,16 @@ TEST(time_recognition, texts_that_are_not_one_clock_time_give_0)
         EXPECT_EQ(find_time_in_text(text), 0.0) << '"' << text << '"';
 }
 
+TEST(time_recognition, readings_tell_midnight_from_no_time)
+{
+    EXPECT_TRUE(read_time_in_text("12:00 am").recognised);
+    EXPECT_EQ(read_time_in_text("12:00 am").value, 0.0);
+    EXPECT_FALSE(read_time_in_text("25:10").recognised);
+    const std::string time_digit(text_patterns::TIME_DIGIT);
+    EXPECT_TRUE(read_time_with_format(time_digit, "0:00", 0).recognised);
+    EXPECT_FALSE(read_time_with_format(time_digit, "25:10", 0).recognised);
+}
+
 TEST(time_recognition, named_formats_with_an_hour_offset)
 {
     const std::string time_digit(text_patterns::TIME_DIGIT);
