@@ -81,6 +81,29 @@ void histo1D::draw_lines(platform::canvas& canvas, const rectangle& data, const 
     vertical(m - 2 * s, platform::clSilver);
 }
 
+namespace {
+
+// The legend of a drawn histogram: the range under the bars, then its statistics. The brief
+// legend is the first four lines.
+std::vector<legend_line> statistics_legend(const histo1D& h, const rectangle& data, bool brief)
+{
+    std::vector<legend_line> lines = {
+        {platform::FloatToStrF(data.left(), 2), 0.03, 0.85, false},
+        {platform::FloatToStrF(data.right(), 2), 0.18, 0.85, true},
+        {"Mean : " + platform::FloatToStrF(h.mean(), 3), 0.01, 0.01, false},
+        {"Std.Dev : " + platform::FloatToStrF(h.std_deviation(), 3), 0.01, 0.11, false}};
+    if (brief)
+        return lines;
+    lines.push_back({"Number of Bins : " + std::to_string(h.num_bins), 0.01, 0.21, false});
+    lines.push_back({"Stepsize : " + platform::FloatToStrF(h.bin_width(), 3), 0.01, 0.31, false});
+    lines.push_back({"Max Count : " + platform::FloatToStr(h.max_weight()), 0.01, 0.41, false});
+    lines.push_back(
+        {"Weighted Sum : " + platform::FloatToStrF(h.weighted_sum(), 3), 0.01, 0.51, false});
+    return lines;
+}
+
+} // namespace
+
 void histo1D::draw_statistics(platform::canvas& canvas, const rectangle& data,
                               const rectangle& screen, platform::TColor background,
                               platform::TColor text) const
@@ -88,16 +111,7 @@ void histo1D::draw_statistics(platform::canvas& canvas, const rectangle& data,
     draw_lines(canvas, data, screen, background, text);
     const platform::TColor kept = canvas.font_colour();
     canvas.set_font_colour(text);
-    write_legend(canvas, screen,
-                 {{platform::FloatToStrF(data.left(), 2), 0.03, 0.85, false},
-                  {platform::FloatToStrF(data.right(), 2), 0.18, 0.85, true},
-                  {"Mean : " + platform::FloatToStrF(mean(), 3), 0.01, 0.01, false},
-                  {"Std.Dev : " + platform::FloatToStrF(std_deviation(), 3), 0.01, 0.11, false},
-                  {"Number of Bins : " + std::to_string(num_bins), 0.01, 0.21, false},
-                  {"Stepsize : " + platform::FloatToStrF(bin_width(), 3), 0.01, 0.31, false},
-                  {"Max Count : " + platform::FloatToStr(max_weight()), 0.01, 0.41, false},
-                  {"Weighted Sum : " + platform::FloatToStrF(weighted_sum(), 3), 0.01, 0.51,
-                   false}});
+    write_legend(canvas, screen, statistics_legend(*this, data, false));
     canvas.set_font_colour(kept);
 }
 
@@ -108,11 +122,7 @@ void histo1D::draw_brief_statistics(platform::canvas& canvas, const rectangle& d
     draw_lines(canvas, data, screen, background, text);
     const platform::TColor kept = canvas.font_colour();
     canvas.set_font_colour(text);
-    write_legend(canvas, screen,
-                 {{platform::FloatToStrF(data.left(), 2), 0.03, 0.85, false},
-                  {platform::FloatToStrF(data.right(), 2), 0.18, 0.85, true},
-                  {"Mean : " + platform::FloatToStrF(mean(), 3), 0.01, 0.01, false},
-                  {"Std.Dev : " + platform::FloatToStrF(std_deviation(), 3), 0.01, 0.11, false}});
+    write_legend(canvas, screen, statistics_legend(*this, data, true));
     canvas.set_font_colour(kept);
 }
 
