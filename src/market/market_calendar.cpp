@@ -108,13 +108,10 @@ TDateTime third_weekday(int month, int year, int weekday)
     return 0.0;
 }
 
-} // namespace
-
-date_time_fields date_time_fields::from_date_time(TDateTime t)
+// The fields as the record stores them, each value cut to the record's 16 bits.
+date_time_fields fields_of(int day, int month, int year, int hour, int minute, int second,
+                           int millisecond)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
-    platform::DecodeDate(t, year, month, day);
-    platform::DecodeTime(t, hour, minute, second, msec);
     date_time_fields fields;
     fields.day = static_cast<std::uint16_t>(day);
     fields.month = static_cast<std::uint16_t>(month);
@@ -122,8 +119,18 @@ date_time_fields date_time_fields::from_date_time(TDateTime t)
     fields.hour = static_cast<std::uint16_t>(hour);
     fields.minute = static_cast<std::uint16_t>(minute);
     fields.second = static_cast<std::uint16_t>(second);
-    fields.millisecond = static_cast<std::uint16_t>(msec);
+    fields.millisecond = static_cast<std::uint16_t>(millisecond);
     return fields;
+}
+
+} // namespace
+
+date_time_fields date_time_fields::from_date_time(TDateTime t)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
+    platform::DecodeDate(t, year, month, day);
+    platform::DecodeTime(t, hour, minute, second, msec);
+    return fields_of(day, month, year, hour, minute, second, msec);
 }
 
 TDateTime date_time_fields::to_date_time() const
@@ -135,15 +142,7 @@ TDateTime date_time_fields::to_date_time() const
 TDateTime encode_date_time(int day, int month, int year, int hour, int minute, int second,
                            int millisecond)
 {
-    date_time_fields fields;
-    fields.day = static_cast<std::uint16_t>(day);
-    fields.month = static_cast<std::uint16_t>(month);
-    fields.year = static_cast<std::uint16_t>(year);
-    fields.hour = static_cast<std::uint16_t>(hour);
-    fields.minute = static_cast<std::uint16_t>(minute);
-    fields.second = static_cast<std::uint16_t>(second);
-    fields.millisecond = static_cast<std::uint16_t>(millisecond);
-    return fields.to_date_time();
+    return fields_of(day, month, year, hour, minute, second, millisecond).to_date_time();
 }
 
 TDateTime third_friday(int month, int year)
