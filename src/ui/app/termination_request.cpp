@@ -64,7 +64,9 @@ void termination_request::tick()
         return;
     if (close_nested_windows())
         return;  // their loops end when control goes back to them
-    if (QThread::currentThread()->loopLevel() > outer_loop_level_)
+    // Deeper: a nested loop is still unwinding. Shallower: the event loop has not started yet
+    // (the start-up lets the splash window draw itself); the request waits for it.
+    if (QThread::currentThread()->loopLevel() != outer_loop_level_)
         return;
     done_ = true;
     timer_.stop();

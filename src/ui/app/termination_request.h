@@ -6,7 +6,8 @@
 // handler that goes on afterwards, and the box would keep the program alive. So a request
 // closes open menus and modal windows first (a question box answers No), waits until control
 // is back in the outermost event loop, and only then closes the main window. Boxes that open
-// while it waits are closed in turn.
+// while it waits are closed in turn. A request made before the event loop runs (during the
+// start-up) waits for it.
 #include <QObject>
 #include <QTimer>
 #include <functional>

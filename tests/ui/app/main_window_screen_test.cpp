@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <atomic>
 #include <filesystem>
 
 #include "archive/archive_folder.h"
@@ -157,8 +158,9 @@ TEST_F(MainWindowScreen, TheSplashWindowShowsItsPictureGaugeAndStatus)
 
 TEST_F(MainWindowScreen, TheClockShowsTheUptimeWhileTheWindowIsVisible)
 {
-    double now = platform::EncodeDate(2024, 3, 13) + 0.5;
-    platform::set_clock([&now] { return now; });
+    // The stock initialisation thread reads the clock too.
+    std::atomic<double> now = platform::EncodeDate(2024, 3, 13) + 0.5;
+    platform::set_clock([&now] { return now.load(); });
     TMain& main = start(share_list);
     const double started = now;
     EXPECT_TRUE(main.ClockDisplayTimer->isActive());
@@ -181,6 +183,7 @@ TEST_F(MainWindowScreen, TheClockShowsTheUptimeWhileTheWindowIsVisible)
         EXPECT_EQ(main.StatusPanels[3]->text().toStdString(), text);
         EXPECT_TRUE(main.ClockDisplayTimer->isActive());
     }
+    window.reset();  // its threads end while the clock they read still exists
 }
 
 TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)

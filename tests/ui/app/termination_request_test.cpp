@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -66,6 +67,19 @@ TEST(TerminationRequest, WithNothingOpenTheMainWindowClosesAtOnce)
     int closed = 0;
     termination_request request([&closed] { ++closed; }, 0);
     request.request();
+    EXPECT_EQ(closed, 1);
+}
+
+TEST(TerminationRequest, ARequestDuringTheStartUpWaitsForTheEventLoop)
+{
+    int closed = 0;
+    termination_request request([&closed] { ++closed; }, 1);
+    request.request();  // no event loop runs yet
+    QApplication::processEvents();  // as the start-up does while its splash window draws
+    EXPECT_EQ(closed, 0);
+    QEventLoop loop;
+    QTimer::singleShot(300, &loop, &QEventLoop::quit);
+    loop.exec();
     EXPECT_EQ(closed, 1);
 }
 
