@@ -21,6 +21,7 @@
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "runtime/processes.h"
+#include "ui/app/data_reader_control.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/app/splash_screen_2.h"
 #include "ui/app/stocks_grid_model.h"
@@ -271,8 +272,10 @@ void TMain::share_list_missing(const std::string& path)
 
 void TMain::create_long_lived_windows()
 {
-    log_activity("Velmora : Starting : Data Capture and Task Processor windows not available yet "
-                 ": skipped");
+    data_reader_control* capture = data_reader_control::create(*this);
+    data_reader_window = capture->window();
+    set_data_capture_control(capture);
+    log_activity("Velmora : Starting : Task Processor window not available yet : skipped");
     market_summary_window = new TMarketSummary(
         this, services_->GetMarketMovers(),
         [this](const std::string& key) { OpenStockChart(market_summary_window, key); });

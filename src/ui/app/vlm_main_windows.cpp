@@ -230,6 +230,7 @@ void TMain::close_data_capture_window()
     QWidget* window = control->capture_window();
     control->close_for_shutdown(this);
     data_capture_ = nullptr;
+    data_reader_window = nullptr;
     delete window;  // the control goes with its window
 }
 

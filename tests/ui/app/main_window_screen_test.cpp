@@ -190,10 +190,7 @@ TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
 {
     TMain& main = start(share_list);
     main.show();
-    // No Data Capture window yet: neither button can do anything.
-    EXPECT_FALSE(main.StartDataGatherButton->isEnabled());
-    EXPECT_FALSE(main.StopDataGatherButton->isEnabled());
-
+    // The Data Capture window made at start is replaced by a stand-in for this test.
     auto* capture = new stand_in_data_capture(main);
     main.set_data_capture_control(capture);
     EXPECT_TRUE(main.StartDataGatherButton->isEnabled());
@@ -302,7 +299,7 @@ TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
         " <main>\n  <top>20</top>\n  <left>30</left>\n  <height>320</height>\n  <width>" +
         std::to_string(main.width()) +
         "</width>\n  <visible>1</visible>\n </main>\n"
-        " <datacapture>\n  <top>400</top>\n  <left>0</left>\n  <height>327</height>\n"
+        " <datacapture>\n  <top>400</top>\n  <left>0</left>\n  <height>460</height>\n"
         "  <width>400</width>\n  <visible>1</visible>\n </datacapture>\n"
         " <taskprocessor>\n  <top>-20</top>\n  <left>1300</left>\n  <height>200</height>\n"
         "  <width>300</width>\n  <visible>0</visible>\n </taskprocessor>\n"

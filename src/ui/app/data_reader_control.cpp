@@ -1,0 +1,59 @@
+#include "ui/app/data_reader_control.h"
+
+#include <QToolButton>
+
+#include "ui/app/vlm_main.h"
+
+data_reader_control* data_reader_control::create(TMain& main)
+{
+    auto* control = new data_reader_control(main);
+    control->window_ = new TDataReader(&main, control);
+    control->setParent(control->window_);
+    main.services().set_capture_reader(&control->window_->capture());
+    control->window_->capture().set_update_handler(&main.services());
+    return control;
+}
+
+bool data_reader_control::start_enabled() const
+{
+    return window_->StartBtn->isEnabled();
+}
+
+bool data_reader_control::stop_enabled() const
+{
+    return window_->StopBtn->isEnabled();
+}
+
+void data_reader_control::start(QObject*)
+{
+    window_->StartBtnClick();
+}
+
+void data_reader_control::stop(QObject*)
+{
+    window_->StopBtnClick();
+}
+
+void data_reader_control::close_for_shutdown(QObject* sender)
+{
+    window_->FormClose(sender);
+    // The capture thread has ended: nothing hands texts over or pauses the flag any more.
+    window_->capture().set_update_handler(nullptr);
+    main_.services().set_capture_reader(nullptr);
+}
+
+void data_reader_control::SetDataCaptureOn()
+{
+    main_.services().SetDataCaptureOn();
+}
+
+void data_reader_control::SetDataCaptureOff()
+{
+    main_.services().SetDataCaptureOff();
+}
+
+void data_reader_control::SetDataGatherButtons(bool, bool)
+{
+    // The main window reads the states from the window's own buttons, which already stand.
+    main_.DataCaptureStateChanged();
+}
