@@ -4,8 +4,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/folders.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/sanitizers.cmake)
 
 # The suites that start threads of their own. They carry the CTest label "threads", and the
-# target velmora_threaded_suites builds them alone: the ThreadSanitizer run takes both.
-set(VELMORA_THREADED_SUITES platform text regex runtime web archive_upkeep equity)
+# target velmora_threaded_suites builds them alone for the ThreadSanitizer run.
+set(VELMORA_THREADED_SUITES
+  platform text regex runtime web news archive_upkeep equity capture extraction app)
 
 # Headers that nearly every translation unit pulls in; precompiled once for the core folders
 # and once for the window folders, and reused by every folder target.
@@ -57,6 +58,7 @@ function(velmora_test folder)
     target_link_libraries(${target} PRIVATE velmora_test_support)
   endif()
   target_precompile_headers(${target} REUSE_FROM velmora_pch_test)
+  set_property(GLOBAL APPEND PROPERTY VELMORA_TEST_TARGETS ${target})
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
   if(folder IN_LIST VELMORA_THREADED_SUITES)
     list(APPEND properties LABELS threads)

@@ -10,6 +10,10 @@
 #   sanitizers.sh fuzz [SECS]  every fuzz target of build-asan/ from its corpus for SECS
 #                              seconds (default 15); an input that runs over 5 s is a hang
 #
+# The suites' programs run once each, all their cases in one process, as many at a time as
+# there are jobs: starting a sanitized program with Qt once per case would cost most of the
+# time of these runs. A program's whole output is printed when it fails.
+#
 # Any sanitizer report, crash, hang or broken check fails the run; a fuzz finding is printed
 # with its reproducer (bytes and the command that replays it). Build folders can be moved
 # with VELMORA_ASAN_BUILD_DIR / VELMORA_TSAN_BUILD_DIR, parallelism with VELMORA_JOBS.
@@ -22,6 +26,8 @@ tsan_build="${VELMORA_TSAN_BUILD_DIR:-$here/build-tsan}"
 suppressions="$here/scripts/sanitizers"
 
 export QT_QPA_PLATFORM=offscreen
+# Qt wants a private runtime folder and warns in every program without one.
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -49,23 +55,61 @@ timed() {
   return $status
 }
 
+# run_suites <list file> <what>: every program of the list (all_suites.txt or
+# threaded_suites.txt, written by CMake), each in its own folder; the window suites with full
+# stacks through Qt, which the suppressions of Qt's own leaks need.
+run_suites() {
+  local list="$1" what="$2"
+  local work
+  work="$(dirname "$list")/suite-logs"
+  rm -rf "$work"
+  mkdir -p "$work"
+  local status=0 pids=() names=()
+  while read -r program; do
+    [ -n "$program" ] || continue
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+      sleep 0.2
+    done
+    local name="${program##*/}"
+    (
+      cd "$(dirname "$program")"
+      options="$ASAN_OPTIONS"
+      case "$program" in */tests/ui/*) options="$options:fast_unwind_on_malloc=0" ;; esac
+      start=$(date +%s)
+      if ASAN_OPTIONS="$options" timeout 900 "$program" >"$work/$name.log" 2>&1; then
+        echo "$what $name: ok, $(grep -E '^\[  PASSED  \]' "$work/$name.log" | tail -n 1 | sed 's/.*PASSED  ] //') in $(( $(date +%s) - start )) s"
+      else
+        echo "$what $name: FAILED (exit $?) after $(( $(date +%s) - start )) s"
+        echo "----- $name output -----"
+        cat "$work/$name.log"
+        echo "----- end of $name -----"
+        exit 1
+      fi
+    ) >"$work/$name.summary" 2>&1 &
+    pids+=($!)
+    names+=("$name")
+  done <"$list"
+  for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || status=1
+    cat "$work/${names[$i]}.summary"
+  done
+  return $status
+}
+
 run_asan() {
   configure "$asan_build" -DVELMORA_SANITIZE=address -DVELMORA_FUZZ=ON
   timed "asan build" cmake --build "$asan_build" -j "$jobs"
   local status=0
-  timed "asan core suites and fuzz corpora" \
-    ctest --test-dir "$asan_build" -E '^ui\.' --output-on-failure -j "$jobs" || status=$?
-  # The window suites with full stacks, which the suppressions of Qt's own leaks need.
-  ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0" timed "asan window suites" \
-    ctest --test-dir "$asan_build" -R '^ui\.' --output-on-failure -j "$jobs" || status=$?
+  timed "asan suites" run_suites "$asan_build/all_suites.txt" asan || status=$?
+  timed "asan fuzz corpora" \
+    ctest --test-dir "$asan_build" -L fuzz --output-on-failure -j "$jobs" || status=$?
   return $status
 }
 
 run_tsan() {
   configure "$tsan_build" -DVELMORA_SANITIZE=thread
   timed "tsan build" cmake --build "$tsan_build" -j "$jobs" --target velmora_threaded_suites
-  timed "tsan threaded suites" \
-    ctest --test-dir "$tsan_build" -L threads --output-on-failure -j "$jobs"
+  timed "tsan suites" run_suites "$tsan_build/threaded_suites.txt" tsan
 }
 
 # fuzz_one <program> <seconds> <work folder>: fuzzes from a fresh folder and the seed corpus;

@@ -107,6 +107,9 @@ int process_synchronised_calls()
         ++count;
         std::lock_guard lock(q.mutex);
         call->done = true;
+        // The waiting worker owns the call from here, and so frees an exception it carries on
+        // its own thread, after it has read it.
+        call.reset();
         q.changed.notify_all();
     }
 }

@@ -2,6 +2,7 @@
 // from a server on 127.0.0.1 and hands them to the dispatch, which takes each down its road.
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,9 +104,14 @@ TEST_F(CaptureRoad, CapturedPagesReachTheEquities)
     reader->start_capture();
     const std::string abc_news =
         share_of(host, "ABC.LSE").get_archive_folder() + news_file_name("ABC", today);
+    // The capture thread appends under each share's lock, so the counts are read under it.
+    auto price_count = [&](const char* key) {
+        equity& share = share_of(host, key);
+        std::lock_guard hold(share);
+        return share.get_price_count();
+    };
     const bool arrived = pump_until([&] {
-        return share_of(host, "BP.LSE").get_price_count() > 0 &&
-               share_of(host, "XBP.LSE").get_price_count() > 0 &&
+        return price_count("BP.LSE") > 0 && price_count("XBP.LSE") > 0 &&
                !test_support::read_bytes(abc_news).empty();
     });
     reader->end_capture();
