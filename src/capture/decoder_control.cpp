@@ -31,7 +31,10 @@ std::vector<std::string> decoder_script_lines(const source_list& sources,
     std::vector<std::string> keys;
     for (const auto& source : sources) {
         // Only plain teletext sources take part, not kinds derived from them.
-        if (!source || typeid(*source) != typeid(teletext_source))
+        if (!source)
+            continue;
+        const auto& item = *source;
+        if (typeid(item) != typeid(teletext_source))
             continue;
         const auto* teletext = static_cast<const teletext_source*>(source.get());
         const std::string channel = teletext->get_channel();
