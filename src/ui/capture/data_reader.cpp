@@ -530,15 +530,20 @@ void TDataReader::FillSourceGrid()
         ShowEmptyGrid();
         return;
     }
-    DataSourceGrid->setHorizontalHeaderLabels({QStringLiteral("Type"), QStringLiteral("Location"),
-                                               QString(), QStringLiteral("Refresh(secs)"),
-                                               QStringLiteral("Priority"),
-                                               QStringLiteral("Last Update")});
+    set_grid_headings();
     DataSourceGrid->setRowCount(static_cast<int>(sources.size()));
     int row = 0;
     for (const auto& source : sources)
         write_source_row(row++, *source);
     set_column_widths({60, 110, 30, 80, 150, 240});
+}
+
+void TDataReader::set_grid_headings()
+{
+    DataSourceGrid->setHorizontalHeaderLabels({QStringLiteral("Type"), QStringLiteral("Location"),
+                                               QString(), QStringLiteral("Refresh(secs)"),
+                                               QStringLiteral("Priority"),
+                                               QStringLiteral("Last Update")});
 }
 
 void TDataReader::set_column_widths(const std::array<int, 6>& widths)
@@ -564,10 +569,7 @@ void TDataReader::set_column_widths(const std::array<int, 6>& widths)
 
 void TDataReader::ShowEmptyGrid()
 {
-    DataSourceGrid->setHorizontalHeaderLabels({QStringLiteral("Type"), QStringLiteral("Location"),
-                                               QString(), QStringLiteral("Refresh(secs)"),
-                                               QStringLiteral("Priority"),
-                                               QStringLiteral("Last Update")});
+    set_grid_headings();
     for (int r = 0; r < DataSourceGrid->rowCount(); ++r)
         for (int c = 0; c < column_count; ++c)
             DataSourceGrid->setItem(r, c, new QTableWidgetItem(QString()));
