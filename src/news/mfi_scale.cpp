@@ -43,10 +43,11 @@ compiled_regex compile_phrase(const std::string& phrase, bool ignore_case)
 }
 
 // One expression that matches where any of the keywords does, or an empty one when that
-// cannot be promised (a back-reference would refer to another group once joined).
+// cannot be promised: a back-reference would refer to another group once joined, and a
+// quotation (\Q) left open to the end of its keyword would take in the keywords after it.
 compiled_regex any_of(const std::vector<std::string>& phrases)
 {
-    static const compiled_regex back_reference(R"(\\([1-9]|g|k))");
+    static const compiled_regex back_reference(R"(\\([1-9]|g|k|Q))");
     std::string joined;
     for (const auto& phrase : phrases) {
         if (regex_contains(phrase, back_reference))

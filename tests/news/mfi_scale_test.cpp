@@ -201,4 +201,14 @@ TEST(Classification, BadExpressionsMatchNothingButCount)
     EXPECT_EQ(classified(doubled, "gold").closest_event_type, "UNCLASSIFIED");
 }
 
+TEST(Classification, QuotedKeywordDoesNotHideTheOthers)
+{
+    // A quotation runs to the end of its keyword; "debt" alone still classifies.
+    MFI_scale model;
+    model.parse(event_type("QUOTED", 3, "\\Qrate (up)\n(?<n>debt)\nab\\Ecd"));
+    EXPECT_EQ(classified(model, "debt takeover").closest_event_type, "QUOTED");
+    EXPECT_EQ(classified(model, "rate (up) now").closest_event_type, "QUOTED");
+    EXPECT_EQ(classified(model, "rates up").closest_event_type, "UNCLASSIFIED");
+}
+
 } // namespace
