@@ -21,7 +21,8 @@ std::string format_general6(double value);
 // Reading takes the whole number, with or without a fractional part, and divides it by 2400;
 // empty or bad text gives 0. Writing multiplies by 2400 and keeps six significant digits,
 // so every value that came from a block or a dialog (a whole hhmm number) is written back as
-// the same text, and any other fraction comes back within 0.0005 of a stored unit (under a
-// fiftieth of a second) of what was held.
+// the same text, and any other fraction of a day comes back within half a unit of the sixth
+// digit of what was held: 0.0005 of a stored unit before 10:00 (stored below 1000), 0.005
+// from then on (under a fifth of a second).
 double stored_time_to_fraction(std::string_view stored);
 std::string fraction_to_stored_time(double fraction);

@@ -46,6 +46,10 @@ TEST(StoredTimes, ReadAsHundredsOfHoursAndWrittenBackUnchanged)
     const double odd = 0.123456789;
     EXPECT_EQ(fraction_to_stored_time(odd), "296.296");
     EXPECT_NEAR(stored_time_to_fraction(fraction_to_stored_time(odd)), odd, 0.0005 / 2400);
+    // From 10:00 on the stored number has four whole digits, so two decimals are left.
+    const double late = 0.438097426470588;
+    EXPECT_EQ(fraction_to_stored_time(late), "1051.43");
+    EXPECT_NEAR(stored_time_to_fraction(fraction_to_stored_time(late)), late, 0.005 / 2400);
 }
 
 TEST(DueFactor, RuleTable)
