@@ -15,22 +15,22 @@ file_source::file_source(const char* root_tag) : scheduled_source(false), root_t
 file_source::file_source(const char* root_tag, const std::string& block)
     : scheduled_source(false), root_tag_(root_tag)
 {
-    filename = tagged_value(block, "filename");
-    update_rate = string_to_int(tagged_value(block, "update_rate"));
-    start = stored_time_to_fraction(tagged_value(block, "start"));
-    stop = stored_time_to_fraction(tagged_value(block, "stop"));
-    name = tagged_value(block, "name");
-    identifier = tagged_value(block, "identifier");
-    market_subgroups = tagged_value(block, "market_subgroups");
-    if (!try_string_to_double(tagged_value(block, "localtime"), localtime))
+    filename = source_value(block, "filename");
+    update_rate = string_to_int(source_value(block, "update_rate"));
+    start = stored_time_to_fraction(source_value(block, "start"));
+    stop = stored_time_to_fraction(source_value(block, "stop"));
+    name = source_value(block, "name");
+    identifier = source_value(block, "identifier");
+    market_subgroups = source_value(block, "market_subgroups");
+    if (!try_string_to_double(source_value(block, "localtime"), localtime))
         localtime = 0.0;
-    date_format = tagged_value(block, "date_format");
-    time_format = tagged_value(block, "time_format");
-    datestamp_pattern = tagged_value(block, "datestamp_pattern");
-    timestamp_pattern = tagged_value(block, "timestamp_pattern");
-    field_separator = tagged_value(block, "field_separator");
-    decimal_separator = tagged_value(block, "decimal_separator");
-    post_processing = tagged_value(block, "post_processing");
+    date_format = source_value(block, "date_format");
+    time_format = source_value(block, "time_format");
+    datestamp_pattern = source_value(block, "datestamp_pattern");
+    timestamp_pattern = source_value(block, "timestamp_pattern");
+    field_separator = source_value(block, "field_separator");
+    decimal_separator = source_value(block, "decimal_separator");
+    post_processing = source_value(block, "post_processing");
 }
 
 void file_source::write_config(std::ostream& out) const

@@ -5,15 +5,21 @@
 #include <ostream>
 
 #include "text/conversions.h"
+#include "text/tagged_text.h"
 
 void write_source_element(std::ostream& out, std::string_view tag, std::string_view value,
                           bool blank_after)
 {
-    out << " <" << tag << "> " << value << " </" << tag << '>';
+    out << " <" << tag << "> " << escape_tagged_text(value) << " </" << tag << '>';
     if (blank_after)
         out << ' ';
     out << '\n';
     out.flush();
+}
+
+std::string source_value(std::string_view block, std::string_view tag)
+{
+    return unescape_tagged_text(tagged_value(block, tag));
 }
 
 std::string format_general6(double value)

@@ -6,8 +6,13 @@
 #include <string_view>
 
 // Writes " <tag> value </tag>", one more blank when blank_after is set, a newline, and flushes.
+// The value is written with "&", "<" and ">" escaped, so that no value can open or close an
+// element of the block: a pattern or a command holding a tag's text reads back as written.
 void write_source_element(std::ostream& out, std::string_view tag, std::string_view value,
                           bool blank_after = false);
+// The value of the block's first <tag> element, trimmed and unescaped; a file written without
+// escapes reads the same.
+std::string source_value(std::string_view block, std::string_view tag);
 
 // A double in the general notation with six significant digits, as printf's "%g" gives it
 // ("700", "24", "2376", "0", "0.5"), whatever the process locale.

@@ -55,28 +55,28 @@ teletext_source::teletext_source()
 teletext_source::teletext_source(const std::string& block)
     : scheduled_source(false), export_folder(temp_folder_of_installation())
 {
-    channel = tagged_value(block, "channel");
-    page = string_to_int(tagged_value(block, "page"));
+    channel = source_value(block, "channel");
+    page = string_to_int(source_value(block, "page"));
     log_activity(channel);
-    update_rate = string_to_int(tagged_value(block, "update_rate"));
-    start = stored_time_to_fraction(tagged_value(block, "start"));
-    stop = stored_time_to_fraction(tagged_value(block, "stop"));
-    name = tagged_value(block, "name");
-    identifier = tagged_value(block, "identifier");
-    market_subgroups = tagged_value(block, "market_subgroups");
-    const std::string localtime_text = tagged_value(block, "localtime");
+    update_rate = string_to_int(source_value(block, "update_rate"));
+    start = stored_time_to_fraction(source_value(block, "start"));
+    stop = stored_time_to_fraction(source_value(block, "stop"));
+    name = source_value(block, "name");
+    identifier = source_value(block, "identifier");
+    market_subgroups = source_value(block, "market_subgroups");
+    const std::string localtime_text = source_value(block, "localtime");
     if (!try_string_to_double(localtime_text, localtime)) {
         localtime = 0.0;
         log_error("Teletext Source : localtime is not a number : \"" + localtime_text +
                   "\" : " + channel + " " + int_to_string(page) + " : read as 0");
     }
-    date_format = tagged_value(block, "date_format");
-    time_format = tagged_value(block, "time_format");
-    datestamp_pattern = tagged_value(block, "datestamp_pattern");
-    timestamp_pattern = tagged_value(block, "timestamp_pattern");
-    field_separator = tagged_value(block, "field_separator");
-    decimal_separator = tagged_value(block, "decimal_separator");
-    post_processing = tagged_value(block, "post_processing");
+    date_format = source_value(block, "date_format");
+    time_format = source_value(block, "time_format");
+    datestamp_pattern = source_value(block, "datestamp_pattern");
+    timestamp_pattern = source_value(block, "timestamp_pattern");
+    field_separator = source_value(block, "field_separator");
+    decimal_separator = source_value(block, "decimal_separator");
+    post_processing = source_value(block, "post_processing");
     log_activity("Teletext Source : Created  " + channel);
 }
 

@@ -15,16 +15,16 @@ web_news_source::web_news_source() : scheduled_source(true) {}
 web_news_source::web_news_source(const std::string& block, capture_http* client)
     : scheduled_source(true), http(client)
 {
-    base_url = tagged_value(block, "base_url");
-    pre_arg = tagged_value(block, "pre_arg");
-    arg = tagged_value(block, "arg");
-    post_arg = tagged_value(block, "post_arg");
-    update_rate = string_to_int(tagged_value(block, "update_rate"));
-    start = stored_time_to_fraction(tagged_value(block, "start"));
-    stop = stored_time_to_fraction(tagged_value(block, "stop"));
-    post_processing = tagged_value(block, "post_processing");
-    stocks_group = tagged_value(block, "stocks_group");
-    identifier = tagged_value(block, "identifier");
+    base_url = source_value(block, "base_url");
+    pre_arg = source_value(block, "pre_arg");
+    arg = source_value(block, "arg");
+    post_arg = source_value(block, "post_arg");
+    update_rate = string_to_int(source_value(block, "update_rate"));
+    start = stored_time_to_fraction(source_value(block, "start"));
+    stop = stored_time_to_fraction(source_value(block, "stop"));
+    post_processing = source_value(block, "post_processing");
+    stocks_group = source_value(block, "stocks_group");
+    identifier = source_value(block, "identifier");
     if (identifier.empty())
         identifier = base_url;
     log_activity("Web News Source : Created ");

@@ -31,29 +31,29 @@ web_price_source::web_price_source() : scheduled_source(false) {}
 web_price_source::web_price_source(const std::string& block, capture_http* client)
     : scheduled_source(false), http(client)
 {
-    base_url = tagged_value(block, "base_url");
-    arg = tagged_value(block, "arg");
-    pre_arg = tagged_value(block, "pre_arg");
-    post_arg = tagged_value(block, "post_arg");
-    update_rate = std::max(string_to_int(tagged_value(block, "update_rate")), minimum_update_rate);
-    start = stored_time_to_fraction(tagged_value(block, "start"));
-    stop = stored_time_to_fraction(tagged_value(block, "stop"));
-    name = tagged_value(block, "name");
-    identifier = tagged_value(block, "identifier");
+    base_url = source_value(block, "base_url");
+    arg = source_value(block, "arg");
+    pre_arg = source_value(block, "pre_arg");
+    post_arg = source_value(block, "post_arg");
+    update_rate = std::max(string_to_int(source_value(block, "update_rate")), minimum_update_rate);
+    start = stored_time_to_fraction(source_value(block, "start"));
+    stop = stored_time_to_fraction(source_value(block, "stop"));
+    name = source_value(block, "name");
+    identifier = source_value(block, "identifier");
     if (identifier.empty())
         identifier = base_url;
-    stocks_group = tagged_value(block, "stocks_group");
-    localtime = tagged_value(block, "localtime");
-    date_format = tagged_value(block, "date_format");
-    time_format = tagged_value(block, "time_format");
-    datestamp_pattern = tagged_value(block, "datestamp_pattern");
-    timestamp_pattern = tagged_value(block, "timestamp_pattern");
-    field_separator = tagged_value(block, "field_separator");
-    decimal_separator = tagged_value(block, "decimal_separator");
-    post_processing = tagged_value(block, "post_processing");
-    region = tagged_value(block, "region");
-    thousands_separator = tagged_value(block, "thousands_separator");
-    polite_text = tagged_value(block, "polite");
+    stocks_group = source_value(block, "stocks_group");
+    localtime = source_value(block, "localtime");
+    date_format = source_value(block, "date_format");
+    time_format = source_value(block, "time_format");
+    datestamp_pattern = source_value(block, "datestamp_pattern");
+    timestamp_pattern = source_value(block, "timestamp_pattern");
+    field_separator = source_value(block, "field_separator");
+    decimal_separator = source_value(block, "decimal_separator");
+    post_processing = source_value(block, "post_processing");
+    region = source_value(block, "region");
+    thousands_separator = source_value(block, "thousands_separator");
+    polite_text = source_value(block, "polite");
     polite = is_polite_text(polite_text);
     build_symbol_list();
     log_activity("Web Price Source : Created");

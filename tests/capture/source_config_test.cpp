@@ -299,6 +299,34 @@ TEST_F(SourceConfig, FactoryReadsAllKindsInKindOrder)
     EXPECT_EQ(source_kind_name(other), "Unknown Origin");
 }
 
+TEST_F(SourceConfig, ValuesHoldingTagsReadBackAsWritten)
+{
+    // A value with a tag's text in it (a post-processing command, a named group in a pattern)
+    // is written escaped, so no other field takes it and saving again changes nothing.
+    const std::string text = "<web_price_source><base_url><region></base_url></web_price_source>"
+                             "<teletext_source> <channel> BBC2 </channel> <page> 220 </page>"
+                             " <post_processing> REPLACE_ALL &lt;b&gt; | </post_processing>"
+                             " <datestamp_pattern> (?<name>\\d+) </datestamp_pattern>"
+                             " <localtime> 0 </localtime> </teletext_source>";
+    const source_list sources = create_sources_from_text(text, nullptr);
+    ASSERT_EQ(sources.size(), 2u);
+    const auto& web = dynamic_cast<const web_price_source&>(*sources[0]);
+    EXPECT_EQ(web.get_base_url(), "<region>");
+    const auto& page = dynamic_cast<const teletext_source&>(*sources[1]);
+    EXPECT_EQ(page.get_post_processing(), "REPLACE_ALL <b> |");
+
+    const std::string written = sources_to_text(sources);
+    EXPECT_THAT(written, ::testing::HasSubstr(" <base_url> &lt;region&gt; </base_url>"));
+    const source_list again = create_sources_from_text(written, nullptr);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(dynamic_cast<const web_price_source&>(*again[0]).get_base_url(), "<region>");
+    EXPECT_EQ(again[0]->get_identifier(), "<region>");
+    EXPECT_EQ(dynamic_cast<const teletext_source&>(*again[1]).get_name(), "");
+    EXPECT_EQ(dynamic_cast<const teletext_source&>(*again[1]).get_post_processing(),
+              "REPLACE_ALL <b> |");
+    EXPECT_EQ(sources_to_text(again), written);
+}
+
 TEST_F(SourceConfig, UnclosedBlockEndsOnlyItsKind)
 {
     const std::string text =
