@@ -1,9 +1,10 @@
 // Source configuration files, the proxy list and the stored start and stop times. Sources read
 // from any text and written back read again as the same sources (the written text comes back
 // byte for byte); blocks built from known values give one source each, in kind order, with the
-// values as written. The proxy list agrees with a plain reading of its words. A stored time
-// read and written again keeps its text for every whole hhmm number, and a fraction of a day
-// written and read again stays within half a unit of the sixth significant digit.
+// values as written, tags and entities included. The proxy list agrees with a plain reading of
+// its words. A stored time read and written again keeps its text for every whole hhmm number,
+// and a fraction of a day written and read again stays within half a unit of the sixth
+// significant digit.
 #include <cmath>
 #include <cstdlib>
 
@@ -17,6 +18,7 @@
 #include "capture/web_price_source.h"
 #include "fuzz_support.h"
 #include "text/conversions.h"
+#include "text/tagged_text.h"
 
 namespace {
 
@@ -40,13 +42,11 @@ void check_round_trip(const source_list& sources, const std::string& where)
                where + "\nwritten " + fuzz::shown(written) + "\nrewritten " + fuzz::shown(rewritten));
 }
 
-// A value as a dialog could hold it: no tag characters, no white space at either end.
+// A value as a dialog could hold it (any bytes, tags and entities included), without white
+// space at either end; blocks hold it escaped.
 std::string field_value(FuzzedDataProvider& input)
 {
-    std::string value;
-    for (const char c : input.ConsumeRandomLengthString(20))
-        if (c != '<' && c != '>')
-            value += c;
+    const std::string value = input.ConsumeRandomLengthString(20);
     const std::size_t first = value.find_first_not_of(" \t\n");
     if (first == std::string::npos)
         return {};
@@ -71,12 +71,13 @@ void check_built_blocks(FuzzedDataProvider& input)
         ++count[kind];
         const std::string channel = field_value(input);
         const std::string name = field_value(input);
-        std::string block = std::string("<") + kinds[kind] + ">\n <channel> " + channel +
-                            " </channel>\n <name>" + name + "</name>\n";
+        std::string block = std::string("<") + kinds[kind] + ">\n <channel> " +
+                            escape_tagged_text(channel) + " </channel>\n <name>" +
+                            escape_tagged_text(name) + "</name>\n";
         const int fields = input.ConsumeIntegralInRange(0, 8);
         for (int f = 0; f < fields; ++f) {
             const char* tag = tags[input.ConsumeIntegralInRange<std::size_t>(0, std::size(tags) - 1)];
-            block += std::string(" <") + tag + "> " + field_value(input) + " </" + tag + ">\n";
+            block += std::string(" <") + tag + "> " + escape_tagged_text(field_value(input)) + " </" + tag + ">\n";
         }
         block += std::string("</") + kinds[kind] + ">\n";
         text += block + (input.ConsumeBool() ? "\n" : "some words between blocks\n");
