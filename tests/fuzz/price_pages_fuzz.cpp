@@ -4,7 +4,8 @@
 // among them, one white-space character), at the page's first clock time, dated today or
 // yesterday and never in the future. A quote table gives for every symbol its first row of
 // four cells with a positive date-time and price, none with a number that is not finite. A
-// page read by any price hint gives no fault, and a price found is positive, without volume.
+// page read by any price hint gives no fault, and a price found is positive, without volume,
+// and the plain one when the hint changes nothing in the page.
 // Teletext export paths stay inside their folder.
 #include <cmath>
 
@@ -206,9 +207,18 @@ void check_hint_reading(FuzzedDataProvider& input)
     const std::string page = input.ConsumeBool() ? teletext_page(input, id) : input.ConsumeRemainingBytesAsString();
     const price_search_result got = reader.find_price_by_hint(share, page, hint);
     FUZZ_CHECK(got.record.volume == 0.0, fuzz::shown(page));
-    if (got.found)
-        FUZZ_CHECK(got.record.price > 0 && std::isfinite(got.record.price) && std::isfinite(got.record.time),
-                   fuzz::shown(page));
+    if (!got.found)
+        return;
+    FUZZ_CHECK(got.record.price > 0 && std::isfinite(got.record.price) && std::isfinite(got.record.time),
+               fuzz::shown(page));
+    // Without preprocessing or separators, and with one identifier, the price is the plain one.
+    const std::vector<std::string> identifiers = hint_identifiers(share, hint.symbol_price_pattern);
+    if (hint.preprocessing.empty() && hint.decimal_separator.empty() && hint.thousands_separator.empty() &&
+        hint.field_separator.empty() && identifiers.size() == 1) {
+        double price = 0.0;
+        FUZZ_CHECK(try_string_to_double(plain_price(page, identifiers[0]), price) && got.record.price == price,
+                   fuzz::shown(page) + " identifier " + fuzz::shown(identifiers[0]));
+    }
 }
 
 void check_export_path(FuzzedDataProvider& input)
