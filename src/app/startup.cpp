@@ -61,8 +61,7 @@ startup_outcome run_startup(main_services& services, startup_host& host)
     std::unique_ptr<string_matrix> table =
         load_share_list(services, share_list_path,
                         [&host](double fraction, const std::string& status) {
-                            host.show_progress(fraction);
-                            host.show_status(status);
+                            host.show_share_progress(fraction, status);
                         });
     if (!table) {
         // Without the share list there is nothing to monitor: stop before any window or

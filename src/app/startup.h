@@ -21,6 +21,13 @@ public:
     virtual void show_progress(double /*fraction*/) {}
     virtual void show_status(const std::string& /*text*/) {}
     virtual void close_splash() {}
+    // The progress of the share list, once per share: the fraction, then the status text. A
+    // host that draws may draw these at its own pace rather than for every share.
+    virtual void show_share_progress(double fraction, const std::string& status)
+    {
+        show_progress(fraction);
+        show_status(status);
+    }
 
     // The stocks grid the companies are listed in.
     virtual string_grid& stocks_grid() = 0;

@@ -230,9 +230,14 @@ void TMain::show_progress(double fraction)
     if (splash_ == nullptr)
         return;
     splash_->ShowProgress(fraction);
+    draw_splash_if_due(fraction >= 1.0);
+}
+
+void TMain::draw_splash_if_due(bool now)
+{
     // Drawn at most every 40 ms (the share list is read far faster than a screen shows it),
     // and only the gauge and the status line: the picture does not change.
-    if (!splash_drawn_.isValid() || splash_drawn_.elapsed() >= 40 || fraction >= 1.0) {
+    if (!splash_drawn_.isValid() || splash_drawn_.elapsed() >= 40 || now) {
         splash_->CGauge->repaint();
         splash_->StatusBar->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -244,6 +249,23 @@ void TMain::show_status(const std::string& text)
 {
     if (splash_ != nullptr)
         splash_->ShowStatus(text);
+}
+
+void TMain::show_share_progress(double fraction, const std::string& status)
+{
+    if (splash_ == nullptr)
+        return;
+    // The gauge and the status bar each draw themselves at once when their value changes;
+    // here they only take the new values, and are drawn with the next due drawing.
+    for (QWidget* part : {static_cast<QWidget*>(splash_->CGauge),
+                          static_cast<QWidget*>(splash_->StatusBar)})
+        part->setUpdatesEnabled(false);
+    splash_->ShowProgress(fraction);
+    splash_->ShowStatus(status);
+    for (QWidget* part : {static_cast<QWidget*>(splash_->CGauge),
+                          static_cast<QWidget*>(splash_->StatusBar)})
+        part->setUpdatesEnabled(true);
+    draw_splash_if_due(fraction >= 1.0);
 }
 
 void TMain::close_splash()

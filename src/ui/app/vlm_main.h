@@ -281,6 +281,8 @@ private:
     void show_progress(double fraction) override;
     void show_status(const std::string& text) override;
     void close_splash() override;
+    void show_share_progress(double fraction, const std::string& status) override;
+    void draw_splash_if_due(bool now);
     string_grid& stocks_grid() override;
     void build_web_links_menus() override { BuildWebLinksMenus(); }
     void share_list_missing(const std::string& path) override;
