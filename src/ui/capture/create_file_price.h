@@ -7,30 +7,17 @@
 
 class file_price_source;
 
-class TCreateFilePrice : public source_dialog {
+class TCreateFilePrice : public price_source_dialog {
     Q_OBJECT
 public:
     TCreateFilePrice(QWidget* owner, file_price_source& source, bool& result);
 
-    QLineEdit* NameEdit = nullptr;
-    QLineEdit* IDEdit = nullptr;
     QLineEdit* FileEdit = nullptr;
     QComboBox* SubgroupListBox = nullptr;
     QComboBox* StartTimeListBox = nullptr;
     QComboBox* StopTimeListBox = nullptr;
     QComboBox* UpdateRateListBox = nullptr;
     QComboBox* ProcessListBox = nullptr;
-    QLineEdit* FieldSepEdit = nullptr;
-    QLineEdit* DecSepEdit = nullptr;
-    QComboBox* SymbolPriceListBox = nullptr;
-    QComboBox* DatestampListBox = nullptr;
-    QComboBox* TimestampListBox = nullptr;
-    QLineEdit* LocalTimeEdit = nullptr;
-    QComboBox* DateformatListBox = nullptr;
-    QComboBox* TimeformatListBox = nullptr;
-    QComboBox* PriceDateAssocListBox = nullptr;
-    QComboBox* PriceTimeAssocListBox = nullptr;
-    QCheckBox* HintCheckBox = nullptr;
 
 protected:
     void create() override;

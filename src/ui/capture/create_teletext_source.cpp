@@ -8,8 +8,8 @@
 #include "ui/capture/source_dialog_lists.h"
 
 TCreateTeletextSource::TCreateTeletextSource(QWidget* owner, teletext_source& source, bool& result)
-    : source_dialog(owner, QStringLiteral("New Teletext Source"),
-                    QStringLiteral("Teletext is broadcast via the TV signal"), 2, result),
+    : price_source_dialog(owner, QStringLiteral("New Teletext Source"),
+                          QStringLiteral("Teletext is broadcast via the TV signal"), 2, result),
       source_(source)
 {
     setObjectName(QStringLiteral("CreateTeletextSource"));
@@ -61,27 +61,6 @@ void TCreateTeletextSource::create()
     source_.set_stop(time_choice(StopTimeListBox, 0.99));
     source_.set_post_processing(choice(ProcessListBox));
     source_.set_symbol_price_pattern(choice(SymbolPriceListBox));
-    source_.set_datestamp_pattern(choice(DatestampListBox));
-    source_.set_timestamp_pattern(choice(TimestampListBox));
-    const double localtime = number_of(LocalTimeEdit);
-    source_.set_localtime(localtime);
-    source_.set_date_format(choice(DateformatListBox));
-    source_.set_time_format(choice(TimeformatListBox));
-    source_.set_field_separator(text_of(FieldSepEdit));
-    source_.set_decimal_separator(text_of(DecSepEdit));
-    if (HintCheckBox->isChecked()) {
-        dialog_hint_choices hint;
-        hint.identifier = text_of(IDEdit);
-        hint.decimal_separator = text_of(DecSepEdit);
-        hint.field_separator = text_of(FieldSepEdit);
-        hint.symbol_price_pattern = choice(SymbolPriceListBox);
-        hint.datestamp_pattern = choice(DatestampListBox);
-        hint.timestamp_pattern = choice(TimestampListBox);
-        hint.assoc_sp_d = choice(PriceDateAssocListBox);
-        hint.assoc_sp_t = choice(PriceTimeAssocListBox);
-        hint.date_format = choice(DateformatListBox);
-        hint.time_format = choice(TimeformatListBox);
-        hint.localtime = localtime;
-        append_price_hint(hint);
-    }
+    set_text_format(source_);
+    append_hint_if_checked();
 }

@@ -7,13 +7,11 @@
 
 class teletext_source;
 
-class TCreateTeletextSource : public source_dialog {
+class TCreateTeletextSource : public price_source_dialog {
     Q_OBJECT
 public:
     TCreateTeletextSource(QWidget* owner, teletext_source& source, bool& result);
 
-    QLineEdit* NameEdit = nullptr;
-    QLineEdit* IDEdit = nullptr;
     QLineEdit* ChannelEdit = nullptr;
     QLineEdit* PageEdit = nullptr;
     QComboBox* UpdateRateListBox = nullptr;
@@ -21,17 +19,6 @@ public:
     QComboBox* StartTimeListBox = nullptr;
     QComboBox* StopTimeListBox = nullptr;
     QComboBox* ProcessListBox = nullptr;
-    QLineEdit* FieldSepEdit = nullptr;
-    QLineEdit* DecSepEdit = nullptr;
-    QComboBox* SymbolPriceListBox = nullptr;
-    QComboBox* DatestampListBox = nullptr;
-    QComboBox* TimestampListBox = nullptr;
-    QLineEdit* LocalTimeEdit = nullptr;
-    QComboBox* DateformatListBox = nullptr;
-    QComboBox* TimeformatListBox = nullptr;
-    QComboBox* PriceDateAssocListBox = nullptr;
-    QComboBox* PriceTimeAssocListBox = nullptr;
-    QCheckBox* HintCheckBox = nullptr;
 
 protected:
     void create() override;

@@ -8,8 +8,8 @@
 #include "ui/capture/source_dialog_lists.h"
 
 TCreateWebPriceSource::TCreateWebPriceSource(QWidget* owner, web_price_source& source, bool& result)
-    : source_dialog(owner, QStringLiteral("New Web Price Source"),
-                    QStringLiteral("Download web prices from a quote server"), 2, result),
+    : price_source_dialog(owner, QStringLiteral("New Web Price Source"),
+                          QStringLiteral("Download web prices from a quote server"), 2, result),
       source_(source)
 {
     setObjectName(QStringLiteral("CreateWebPriceSource"));
@@ -58,29 +58,7 @@ void TCreateWebPriceSource::create()
     source_.set_start(time_choice(StartTimeListBox, 0.01));
     source_.set_stop(time_choice(StopTimeListBox, 0.99));
     source_.set_post_processing(choice(ProcessListBox));
-    const std::string symbol_price = choice(SymbolPriceListBox);
-    source_.set_datestamp_pattern(choice(DatestampListBox));
-    source_.set_timestamp_pattern(choice(TimestampListBox));
-    const double localtime = number_of(LocalTimeEdit);
-    source_.set_localtime(localtime);
-    source_.set_date_format(choice(DateformatListBox));
-    source_.set_time_format(choice(TimeformatListBox));
-    source_.set_field_separator(text_of(FieldSepEdit));
-    source_.set_decimal_separator(text_of(DecSepEdit));
+    set_text_format(source_);
     source_.build_symbol_list();
-    if (HintCheckBox->isChecked()) {
-        dialog_hint_choices hint;
-        hint.identifier = text_of(IDEdit);
-        hint.decimal_separator = text_of(DecSepEdit);
-        hint.field_separator = text_of(FieldSepEdit);
-        hint.symbol_price_pattern = symbol_price;
-        hint.datestamp_pattern = choice(DatestampListBox);
-        hint.timestamp_pattern = choice(TimestampListBox);
-        hint.assoc_sp_d = choice(PriceDateAssocListBox);
-        hint.assoc_sp_t = choice(PriceTimeAssocListBox);
-        hint.date_format = choice(DateformatListBox);
-        hint.time_format = choice(TimeformatListBox);
-        hint.localtime = localtime;
-        append_price_hint(hint);
-    }
+    append_hint_if_checked();
 }

@@ -7,13 +7,11 @@
 
 class web_price_source;
 
-class TCreateWebPriceSource : public source_dialog {
+class TCreateWebPriceSource : public price_source_dialog {
     Q_OBJECT
 public:
     TCreateWebPriceSource(QWidget* owner, web_price_source& source, bool& result);
 
-    QLineEdit* NameEdit = nullptr;
-    QLineEdit* IDEdit = nullptr;
     QLineEdit* BaseUrlEdit = nullptr;
     QLineEdit* PreArgEdit = nullptr;
     QLineEdit* ArgEdit = nullptr;
@@ -23,17 +21,6 @@ public:
     QComboBox* StopTimeListBox = nullptr;
     QComboBox* UpdateRateListBox = nullptr;
     QComboBox* ProcessListBox = nullptr;
-    QLineEdit* FieldSepEdit = nullptr;
-    QLineEdit* DecSepEdit = nullptr;
-    QComboBox* SymbolPriceListBox = nullptr;
-    QComboBox* DatestampListBox = nullptr;
-    QComboBox* TimestampListBox = nullptr;
-    QLineEdit* LocalTimeEdit = nullptr;
-    QComboBox* DateformatListBox = nullptr;
-    QComboBox* TimeformatListBox = nullptr;
-    QComboBox* PriceDateAssocListBox = nullptr;
-    QComboBox* PriceTimeAssocListBox = nullptr;
-    QCheckBox* HintCheckBox = nullptr;
 
 protected:
     void create() override;

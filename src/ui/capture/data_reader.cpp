@@ -39,6 +39,7 @@
 #include "runtime/logs.h"
 #include "text/conversions.h"
 #include "ui/capture/create_file_price.h"
+#include "ui/common/text_view.h"
 #include "ui/capture/create_news_source.h"
 #include "ui/capture/create_teletext_source.h"
 #include "ui/capture/create_web_price_source.h"
@@ -141,25 +142,6 @@ public:
         painter->restore();
     }
 };
-
-// A read-only text in a window of its own, owned by `owner`.
-QDialog* show_text_view(QWidget* owner, const QString& caption, const QString& text)
-{
-    auto* view = new QDialog(owner);
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    view->setObjectName(QStringLiteral("TextView"));
-    view->setWindowTitle(caption);
-    auto* edit = new QPlainTextEdit(view);
-    edit->setReadOnly(true);
-    edit->setPlainText(text);
-    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(edit);
-    view->resize(400, 280);
-    view->show();
-    return view;
-}
 
 std::string installation_temp_folder()
 {
@@ -678,66 +660,47 @@ void TDataReader::Delete2MIClick()
 
 // ---- adding sources ------------------------------------------------------------------------
 
-void TDataReader::addTeletextSourceMIClick()
+// Shows the source's creation dialog modally; the source joins the list after a Create that
+// went through and is destroyed otherwise.
+template <class Dialog, class Source>
+void TDataReader::add_through_dialog(std::unique_ptr<Source> source)
 {
-    auto source = std::make_unique<teletext_source>();
     bool result = false;
     {
-        TCreateTeletextSource dialog(this, *source, result);
+        Dialog dialog(this, *source, result);
         dialog.exec();
     }
     if (result)
         capture_->add_source(std::move(source));
+}
+
+void TDataReader::addTeletextSourceMIClick()
+{
+    add_through_dialog<TCreateTeletextSource>(std::make_unique<teletext_source>());
 }
 
 void TDataReader::addWebPriceSourceMIClick()
 {
     auto source = std::make_unique<web_price_source>();
     source->attach_reader(capture_.get());
-    bool result = false;
-    {
-        TCreateWebPriceSource dialog(this, *source, result);
-        dialog.exec();
-    }
-    if (result)
-        capture_->add_source(std::move(source));
+    add_through_dialog<TCreateWebPriceSource>(std::move(source));
 }
 
 void TDataReader::addWebNewsSourceMIClick()
 {
     auto source = std::make_unique<web_news_source>();
     source->attach_reader(capture_.get());
-    bool result = false;
-    {
-        TCreateWebNewsSource dialog(this, *source, result);
-        dialog.exec();
-    }
-    if (result)
-        capture_->add_source(std::move(source));
+    add_through_dialog<TCreateWebNewsSource>(std::move(source));
 }
 
 void TDataReader::FileNewsSourceMIClick()
 {
-    auto source = std::make_unique<file_news_source>();
-    bool result = false;
-    {
-        TCreateFileNews dialog(this, *source, result);
-        dialog.exec();
-    }
-    if (result)
-        capture_->add_source(std::move(source));
+    add_through_dialog<TCreateFileNews>(std::make_unique<file_news_source>());
 }
 
 void TDataReader::CreateFilePriceSourceMIClick()
 {
-    auto source = std::make_unique<file_price_source>();
-    bool result = false;
-    {
-        TCreateFilePrice dialog(this, *source, result);
-        dialog.exec();
-    }
-    if (result)
-        capture_->add_source(std::move(source));
+    add_through_dialog<TCreateFilePrice>(std::make_unique<file_price_source>());
 }
 
 // ---- presets -------------------------------------------------------------------------------
@@ -789,7 +752,7 @@ void TDataReader::WhatisthisMIClick()
         "Outwith the control of the Data Reader, there are also sophisticated web agents to "
         "find specifically relevant news and company information. These can be accessed from "
         "the Stock Chart window or from the utilities menu within Main.");
-    QDialog* view = show_text_view(this, QStringLiteral("Data Reader"), text);
+    QDialog* view = show_text_view(this, QStringLiteral("Data Reader"), text, 400, 280);
     const QRect frame = frameGeometry();
     view->move(frame.right() + 2, frame.bottom() + 1 - view->frameGeometry().height());
 }

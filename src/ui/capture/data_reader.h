@@ -169,6 +169,8 @@ private:
     void run_preset(const char* handler);
     void select_grid_row(int row);
     void set_grid_headings();
+    template <class Dialog, class Source>
+    void add_through_dialog(std::unique_ptr<Source> source);
     void set_column_widths(const std::array<int, 6>& widths);
     // Runs on the window thread with the sources lock taken by the caller or here.
     void write_source_row(int row, const data_source& source);

@@ -179,26 +179,28 @@ double source_dialog::number_of(const QLineEdit* edit)
     return value;
 }
 
-void source_dialog::append_price_hint(const dialog_hint_choices& choices)
+void price_source_dialog::append_hint_if_checked() const
 {
+    if (!HintCheckBox->isChecked())
+        return;
     price_hint hint;
-    hint.identifier = choices.identifier;
+    hint.identifier = text_of(IDEdit);
     hint.preprocessing = "NONE";  // the source runs its own post-processing first
-    hint.decimal_separator = choices.decimal_separator;
+    hint.decimal_separator = text_of(DecSepEdit);
     hint.thousands_separator = "";
-    hint.field_separator = choices.field_separator;
-    hint.symbol_price_pattern = choices.symbol_price_pattern;
-    hint.datestamp_pattern = choices.datestamp_pattern;
-    hint.timestamp_pattern = choices.timestamp_pattern;
+    hint.field_separator = text_of(FieldSepEdit);
+    hint.symbol_price_pattern = choice(SymbolPriceListBox);
+    hint.datestamp_pattern = choice(DatestampListBox);
+    hint.timestamp_pattern = choice(TimestampListBox);
     hint.volume_pattern = "";
-    hint.assoc_sp_d = choices.assoc_sp_d;
-    hint.assoc_sp_t = choices.assoc_sp_t;
+    hint.assoc_sp_d = choice(PriceDateAssocListBox);
+    hint.assoc_sp_t = choice(PriceTimeAssocListBox);
     hint.assoc_sp_v = "NONE";
-    hint.date_format = choices.date_format;
-    hint.time_format = choices.time_format;
-    hint.localtime = double_to_string(choices.localtime);
+    hint.date_format = choice(DateformatListBox);
+    hint.time_format = choice(TimeformatListBox);
+    hint.localtime = double_to_string(number_of(LocalTimeEdit));
     const std::string install = current_install_dir();
     const std::string path = install.empty() ? std::string() : build_data_path(install, {"price_hint.info"});
-    if (path.empty() || !::append_price_hint(path, hint))
+    if (path.empty() || !append_price_hint(path, hint))
         log_error("price hint : could not append to " + path);
 }

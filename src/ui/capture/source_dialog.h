@@ -18,21 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The dialog's choices that go into a price hint for the source it makes.
-struct dialog_hint_choices {
-    std::string identifier;
-    std::string decimal_separator;
-    std::string field_separator;
-    std::string symbol_price_pattern;
-    std::string datestamp_pattern;
-    std::string timestamp_pattern;
-    std::string assoc_sp_d;
-    std::string assoc_sp_t;
-    std::string date_format;
-    std::string time_format;
-    double localtime = 0.0;
-};
-
 // Raised by a Create step that meets a value it cannot take.
 class invalid_parameter : public std::runtime_error {
 public:
@@ -77,12 +62,50 @@ protected:
     // The number in an edit; invalid_parameter when it is empty or not a number.
     static int integer_of(const QLineEdit* edit);
     static double number_of(const QLineEdit* edit);
-    // Appends one price hint block made of the choices to the installation's
-    // "price_hint.info" (created when missing); a failed write is logged, the source is made
-    // all the same.
-    static void append_price_hint(const dialog_hint_choices& choices);
 
 private:
     bool& result_;
     std::vector<QFormLayout*> columns_;
+};
+
+// What the three price source dialogs (teletext, web price, file price) share: the controls
+// of the text's format and of the price hint, and the steps that read them.
+class price_source_dialog : public source_dialog {
+    Q_OBJECT
+public:
+    QLineEdit* NameEdit = nullptr;
+    QLineEdit* IDEdit = nullptr;
+    QLineEdit* FieldSepEdit = nullptr;
+    QLineEdit* DecSepEdit = nullptr;
+    QComboBox* SymbolPriceListBox = nullptr;
+    QComboBox* DatestampListBox = nullptr;
+    QComboBox* TimestampListBox = nullptr;
+    QLineEdit* LocalTimeEdit = nullptr;
+    QComboBox* DateformatListBox = nullptr;
+    QComboBox* TimeformatListBox = nullptr;
+    QComboBox* PriceDateAssocListBox = nullptr;
+    QComboBox* PriceTimeAssocListBox = nullptr;
+    QCheckBox* HintCheckBox = nullptr;
+
+protected:
+    using source_dialog::source_dialog;
+
+    // Sets the stamp patterns, local time, formats and separators on the source; raises
+    // invalid_parameter when the local time is not a number.
+    template <class Source>
+    void set_text_format(Source& source) const
+    {
+        source.set_datestamp_pattern(choice(DatestampListBox));
+        source.set_timestamp_pattern(choice(TimestampListBox));
+        source.set_localtime(number_of(LocalTimeEdit));
+        source.set_date_format(choice(DateformatListBox));
+        source.set_time_format(choice(TimeformatListBox));
+        source.set_field_separator(text_of(FieldSepEdit));
+        source.set_decimal_separator(text_of(DecSepEdit));
+    }
+
+    // When the hint box is checked, appends one price hint block made of the dialog's choices
+    // to the installation's "price_hint.info" (created when missing); a failed write is
+    // logged, the source is made all the same.
+    void append_hint_if_checked() const;
 };

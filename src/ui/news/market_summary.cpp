@@ -32,6 +32,7 @@
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "text/file_text.h"
+#include "ui/common/text_view.h"
 
 namespace {
 
@@ -116,23 +117,6 @@ public:
         painter->restore();
     }
 };
-
-// A read-only text in a window of its own, owned by `owner`.
-void show_text_view(QWidget* owner, const QString& caption, const QString& text)
-{
-    auto* view = new QDialog(owner);
-    view->setAttribute(Qt::WA_DeleteOnClose);
-    view->setWindowTitle(caption);
-    auto* edit = new QPlainTextEdit(view);
-    edit->setReadOnly(true);
-    edit->setPlainText(text);
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(edit);
-    view->resize(350, 180);
-    view->show();
-    view->move(0, 0);
-}
 
 } // namespace
 
@@ -454,13 +438,15 @@ void TMarketSummary::MoversGridMouseUp(QMouseEvent* event)
 
 void TMarketSummary::WhatisthisMIClick()
 {
-    show_text_view(
+    QDialog* view = show_text_view(
         this, QStringLiteral("Market Summary"),
         QStringLiteral("The market summary window shows the most actively moving stocks of the "
                        "day, along with the general financial news headlines. Absolute "
                        "direction of the move is indicated by red or green; movements are "
                        "quoted in percentages.\n\nUse the market summary window as a basis for "
-                       "further enquiry into the days events."));
+                       "further enquiry into the days events."),
+        350, 180);
+    view->move(0, 0);
 }
 
 void TMarketSummary::HideMIClick()
