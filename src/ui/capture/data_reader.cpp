@@ -39,6 +39,7 @@
 #include "runtime/logs.h"
 #include "text/conversions.h"
 #include "ui/capture/create_file_price.h"
+#include "ui/common/cell_painter.h"
 #include "ui/common/text_view.h"
 #include "ui/capture/create_news_source.h"
 #include "ui/capture/create_teletext_source.h"
@@ -53,7 +54,6 @@ constexpr int column_count = 6;
 const QColor teletext_colour(215, 255, 235);
 const QColor web_price_colour(198, 255, 226);
 const QColor web_news_colour(220, 220, 237);
-const QColor navy(0, 0, 128);
 const QColor failed_fill(255, 205, 205);
 const QColor failed_ink(128, 0, 0);
 
@@ -107,39 +107,24 @@ std::string status_text(const update_report& report)
 
 // The grid's cells: empty cells white; the selected row navy with bold white text; a failed
 // status cell light red; every other cell in its row's kind colour with black text.
-class source_cell_painter : public QStyledItemDelegate {
+class source_cell_painter : public cell_painter {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
+    explicit source_cell_painter(QObject* parent)
+        : cell_painter(parent, 2, Qt::AlignLeft | Qt::AlignVCenter)
     {
-        const QRect cell = option.rect;
-        const QString text = index.data(Qt::DisplayRole).toString();
-        painter->save();
-        painter->setClipRect(cell);
-        QFont font = option.font;
-        QColor fill = Qt::white;
-        QColor ink = Qt::black;
-        if (text.isEmpty()) {
-            // white, nothing drawn
-        } else if (option.state & QStyle::State_Selected) {
-            fill = navy;
-            ink = Qt::white;
-            font.setBold(true);
-        } else if (index.data(failed_role).toBool() &&
-                   (index.column() == type_column || index.column() == status_column)) {
-            fill = failed_fill;
-            ink = failed_ink;
-            font.setBold(true);
+    }
+
+protected:
+    void choose(const QModelIndex& index, look& cell) const override
+    {
+        if (index.data(failed_role).toBool() &&
+            (index.column() == type_column || index.column() == status_column)) {
+            cell.fill = failed_fill;
+            cell.ink = failed_ink;
+            cell.font.setBold(true);
         } else {
-            fill = type_colour(index.sibling(index.row(), type_column).data().toString());
+            cell.fill = type_colour(index.sibling(index.row(), type_column).data().toString());
         }
-        painter->fillRect(cell, fill);
-        painter->setFont(font);
-        painter->setPen(ink);
-        painter->drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
-        painter->restore();
     }
 };
 
@@ -600,6 +585,16 @@ bool TDataReader::eventFilter(QObject* watched, QEvent* event)
 
 void TDataReader::ShortenRate(int seconds)
 {
+    change_selected_rate(-seconds, "DataReader : could not increase update rate");
+}
+
+void TDataReader::LengthenRate(int seconds)
+{
+    change_selected_rate(seconds, "DataReader : could not decrease update rate");
+}
+
+void TDataReader::change_selected_rate(int change, const char* failure)
+{
     try {
         const QTableWidgetItem* type = DataSourceGrid->item(selected_row_ - 1, type_column);
         if (capture_->source_count() == 0 || type == nullptr || type->text().isEmpty()) {
@@ -612,35 +607,16 @@ void TDataReader::ShortenRate(int seconds)
             source_list& sources = capture_->sources();
             if (selected_row_ >= 1 && selected_row_ <= static_cast<int>(sources.size())) {
                 data_source& source = *sources[static_cast<std::size_t>(selected_row_ - 1)];
-                source.set_update_rate(std::max(minimum_update_rate, source.get_update_rate() - seconds));
+                int rate = source.get_update_rate() + change;
+                // A shorter interval never goes under the floor; a longer one has no limit.
+                if (change < 0)
+                    rate = std::max(minimum_update_rate, rate);
+                source.set_update_rate(rate);
             }
         }
         FillSourceGrid();
     } catch (...) {
-        log_error("DataReader : could not increase update rate");
-    }
-    ClearGridSelection();
-}
-
-void TDataReader::LengthenRate(int seconds)
-{
-    try {
-        const QTableWidgetItem* type = DataSourceGrid->item(selected_row_ - 1, type_column);
-        if (capture_->source_count() == 0 || type == nullptr || type->text().isEmpty()) {
-            ClearGridSelection();
-            return;
-        }
-        {
-            std::lock_guard lock(capture_->sources_lock());
-            source_list& sources = capture_->sources();
-            if (selected_row_ >= 1 && selected_row_ <= static_cast<int>(sources.size())) {
-                data_source& source = *sources[static_cast<std::size_t>(selected_row_ - 1)];
-                source.set_update_rate(source.get_update_rate() + seconds);
-            }
-        }
-        FillSourceGrid();
-    } catch (...) {
-        log_error("DataReader : could not decrease update rate");
+        log_error(failure);
     }
     ClearGridSelection();
 }

@@ -169,6 +169,8 @@ private:
     void run_preset(const char* handler);
     void select_grid_row(int row);
     void set_grid_headings();
+    // Lengthens (change > 0) or shortens the selected source's interval.
+    void change_selected_rate(int change, const char* failure);
     template <class Dialog, class Source>
     void add_through_dialog(std::unique_ptr<Source> source);
     void set_column_widths(const std::array<int, 6>& widths);

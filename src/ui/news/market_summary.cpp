@@ -32,6 +32,7 @@
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "text/file_text.h"
+#include "ui/common/cell_painter.h"
 #include "ui/common/text_view.h"
 
 namespace {
@@ -76,45 +77,29 @@ bool is_web_address(const std::string& url)
 
 // The cell painting of the movers grid: every cell is painted over the grid's own drawing,
 // its text at the cell's top-left corner, clipped to the cell.
-class movers_cell_painter : public QStyledItemDelegate {
+class movers_cell_painter : public cell_painter {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
+    explicit movers_cell_painter(QObject* parent)
+        : cell_painter(parent, 0, Qt::AlignLeft | Qt::AlignTop)
     {
-        const QRect cell = option.rect;
-        const QString text = index.data(Qt::DisplayRole).toString();
-        painter->save();
-        painter->setClipRect(cell);
-        QFont font = option.font;
-        QColor fill = Qt::white;
-        QColor ink = Qt::black;
-        QString shown = text;
-        if (text.isEmpty()) {
-            shown.clear();
-        } else if (option.state & QStyle::State_Selected) {
-            fill = navy;
-            ink = Qt::white;
-            font.setBold(true);
-        } else if (index.column() == move_column) {
+    }
+
+protected:
+    void choose(const QModelIndex& index, look& cell) const override
+    {
+        if (index.column() == move_column) {
             bool ok = false;
-            const double move = text.toDouble(&ok);
+            const double move = cell.shown.toDouble(&ok);
             if (ok) {
-                fill = move >= 0 ? lime : red;
-                ink = move >= 0 ? Qt::black : Qt::white;
-                font.setBold(true);
-                shown = QString::number(move, 'f', 2);
+                cell.fill = move >= 0 ? lime : red;
+                cell.ink = move >= 0 ? Qt::black : Qt::white;
+                cell.font.setBold(true);
+                cell.shown = QString::number(move, 'f', 2);
             }
         } else {
             const QString group = index.sibling(index.row(), group_column).data().toString();
-            fill = mover_group_colour(platform::qstring_to_cp1252(group));
+            cell.fill = mover_group_colour(platform::qstring_to_cp1252(group));
         }
-        painter->fillRect(cell, fill);
-        painter->setFont(font);
-        painter->setPen(ink);
-        painter->drawText(cell, Qt::AlignLeft | Qt::AlignTop, shown);
-        painter->restore();
     }
 };
 
