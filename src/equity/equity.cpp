@@ -230,6 +230,28 @@ void equity::record_tick(const price_record& tick)
     ++unsaved_count;
     if (due)
         unsaved_ticks.push_back(tick);
+    announce_tick();
+}
+
+void equity::announce_tick()
+{
+    std::lock_guard guard(listeners_mutex);
+    for (const auto& [id, listener] : tick_listeners)
+        listener();
+}
+
+std::uint64_t equity::add_tick_listener(std::function<void()> listener)
+{
+    std::lock_guard guard(listeners_mutex);
+    const std::uint64_t id = next_listener_id++;
+    tick_listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void equity::remove_tick_listener(std::uint64_t id)
+{
+    std::lock_guard guard(listeners_mutex);
+    std::erase_if(tick_listeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 void equity::add_price_point(const price_record& tick)

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +163,16 @@ public:
     std::string get_spread_bet_code() const;
     std::string get_stock_future_symbol() const { return stock_future_symbol; }
 
+    // --- Change notices ---------------------------------------------------------------------
+    // A listener is called after every tick the share records, on the recording thread and
+    // with the share's lock held: it only notes the change (a coalesced_notice, a flag) and
+    // never takes another lock, waits, or adds or removes listeners. Any thread, without the
+    // share's lock. Returns the id that removes it.
+    std::uint64_t add_tick_listener(std::function<void()> listener);
+    // Once this returns the listener is not running and is never called again, so its owner
+    // may then go.
+    void remove_tick_listener(std::uint64_t id);
+
     // --- Save bookkeeping (caller holds the lock) ------------------------------------------
     platform::TDateTime get_last_save_time() const { return last_save_time; }
     vector2D get_last_saved_point() const { return last_saved_point; }
@@ -170,6 +181,7 @@ public:
 private:
     // Steps shared by add_price_point and add_price once the tick is admitted.
     void record_tick(const price_record& tick);
+    void announce_tick();
     void record_found_tick(const price_search_result& result, bool found, const char* label);
     std::string log_identity() const;
     int append_intraday_file(const std::string& path);
@@ -203,4 +215,8 @@ private:
     // clear (the stock chart's close) is on file or due already and must not be written twice.
     vector2D cleared_last_point;
     bool has_cleared_last_point = false;
+
+    std::mutex listeners_mutex;
+    std::vector<std::pair<std::uint64_t, std::function<void()>>> tick_listeners;
+    std::uint64_t next_listener_id = 1;
 };

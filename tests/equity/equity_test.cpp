@@ -208,6 +208,28 @@ TEST_F(Equity, RefusedTickLogsItsValues)
     EXPECT_EQ(share->get_price_count(), 0);
 }
 
+TEST_F(Equity, TickListenersHearRecordedTicksOnlyUntilRemoved)
+{
+    auto share = make_share();
+    int first = 0;
+    int second = 0;
+    const auto a = share->add_tick_listener([&] { ++first; });
+    const auto b = share->add_tick_listener([&] { ++second; });
+    EXPECT_NE(a, b);
+
+    share->add_price(today + clock_of(10, 0), 100, 5);
+    share->add_price_point(price_record{today + clock_of(10, 5), 101, 5});
+    share->add_price(today + 2, 100, 5);  // refused: in the future
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 2);
+
+    share->remove_tick_listener(a);
+    share->remove_tick_listener(a);  // removing twice is harmless
+    share->add_price(today + clock_of(10, 10), 102, 5);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 3);
+}
+
 TEST_F(Equity, SuddenJump)
 {
     struct row {
