@@ -33,7 +33,6 @@
 #include "extraction/news_page.h"
 #include "extraction/news_update.h"
 #include "extraction/page_pieces.h"
-#include "extraction/page_price_finder.h"
 #include "extraction/price_location.h"
 #include "extraction/price_update.h"
 #include "extraction/quote_table.h"
@@ -151,12 +150,10 @@ public:
         make_quote_page();
         make_news_page();
         make_quote_table();
-        install_page_price_finder();
     }
 
     ~bench_world()
     {
-        set_price_finder(nullptr);
         host.entities.clear();
         global_market_info = nullptr;
         info.reset();
@@ -401,7 +398,7 @@ void price_road(benchmark::State& state, std::string text, const std::string& so
                                      std::chrono::milliseconds(0),
                                      std::chrono::milliseconds(0)});
     w.renew_shares();
-    prices.UpdatePrices(text, source, group_of(n));
+    prices.update_prices(text, source, group_of(n));
     for (int i = 0; i < n; ++i)
         if (w.shares[static_cast<std::size_t>(i)]->get_price_count() != 1) {
             state.SkipWithError(("a share took no tick: " + symbol_of(i)).c_str());
@@ -415,7 +412,7 @@ void price_road(benchmark::State& state, std::string text, const std::string& so
         state.ResumeTiming();
         text.back() = ++pass % 2 ? '\n' : ' ';
         const auto start = std::chrono::steady_clock::now();
-        prices.UpdatePrices(text, source, group_of(n));
+        prices.update_prices(text, source, group_of(n));
         total += seconds_since(start);
     }
     report(state, total, reference, n);

@@ -5,6 +5,7 @@
 
 #include "app/source_updates.h"
 #include "app/stock_initialisation_thread.h"
+#include "app/stocks_grid.h"
 #include "equity/equity.h"
 #include "extraction/extraction_host.h"
 #include "extraction/source_dispatch.h"
@@ -56,8 +57,9 @@ main_services::main_services()
 
 main_services::~main_services()
 {
-    // The threads use the entities: they end first.
+    // The threads use the entities: they end first, and so do the listeners on them.
     StopStartUpThreads();
+    stop_grid_ticks();
     {
         std::lock_guard guard(entity_map_lock);
         traded_entities.clear();
@@ -190,6 +192,22 @@ bool main_services::add_traded_entity(const std::string& key,
     if (inserted)
         at->second = std::move(entity);
     return inserted;
+}
+
+// --- Ticks for the stocks grid ------------------------------------------------------------------
+
+void main_services::watch_grid_ticks(
+    std::chrono::milliseconds interval,
+    std::function<void(const std::vector<std::string>& keys)> on_change)
+{
+    stop_grid_ticks();
+    grid_ticks_ = std::make_unique<grid_tick_watch>(*this, interval, std::move(on_change));
+    grid_ticks_->watch_entities();
+}
+
+void main_services::stop_grid_ticks()
+{
+    grid_ticks_.reset();
 }
 
 // --- Start-up threads ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 // the link lists, the maker's addresses) is read without a lock.
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +43,7 @@ class StockInitialisationThread;
 class LoadPortfolioThread;
 class data_reader;
 class extraction_host;
+class grid_tick_watch;
 class source_dispatch;
 
 // The master map of traded entities: share key (symbol "." market) to the entity it owns,
@@ -51,7 +53,8 @@ using traded_entity_map = std::map<std::string, std::unique_ptr<traded_entity>>;
 class main_services : public source_update_handler {
 public:
     main_services();
-    // Destroys the entities and then the company database, each under its lock.
+    // Ends the grid's tick watch, then destroys the entities and the company database, each
+    // under its lock.
     ~main_services() override;
     main_services(const main_services&) = delete;
     main_services& operator=(const main_services&) = delete;
@@ -101,6 +104,16 @@ public:
     // Inserts under entity_map_lock; a key already present keeps its entity and the new one
     // stays the caller's (false).
     bool add_traded_entity(const std::string& key, std::unique_ptr<traded_entity>& entity);
+
+    // --- Ticks for the stocks grid (window thread) ---------------------------------------------
+    // From now on `on_change` hears, on the window thread and at most once per interval, the
+    // keys of the equities that recorded ticks (app/stocks_grid.h); an earlier watch ends.
+    // The entities must be in the map already.
+    void watch_grid_ticks(std::chrono::milliseconds interval,
+                          std::function<void(const std::vector<std::string>& keys)> on_change);
+    // Ends the watch: once this returns `on_change` is not called again. The entities' own
+    // destruction ends it first.
+    void stop_grid_ticks();
 
     // --- Endpoints --------------------------------------------------------------------------
     // The list itself, filled at start and never changed afterwards.
@@ -212,6 +225,8 @@ private:
     // The roads' view of this hub and the dispatch over it (app/source_updates.cpp).
     std::unique_ptr<extraction_host> extraction_host_;
     std::unique_ptr<source_dispatch> dispatch_;
+    // Listens to the entities of the map; ended before they go.
+    std::unique_ptr<grid_tick_watch> grid_ticks_;
 
     mutable std::mutex status_lock_;
     std::array<std::string, status_panels> status_texts_;

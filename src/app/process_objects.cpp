@@ -1,6 +1,5 @@
 #include "app/process_objects.h"
 
-#include "extraction/page_price_finder.h"
 #include "market/benchmark.h"
 #include "market/market_info.h"
 #include "runtime/hardware.h"
@@ -21,13 +20,10 @@ process_objects::process_objects()
     global_market_info = market_.get();
     bench_ = std::make_unique<benchmark>(install_dir_);
     global_benchmark = bench_.get();
-    // How every equity finds its price in a captured page.
-    install_page_price_finder();
 }
 
 process_objects::~process_objects()
 {
-    set_price_finder(nullptr);
     global_benchmark = nullptr;
     bench_.reset();
     global_market_info = nullptr;

@@ -1,8 +1,7 @@
 #pragma once
 // The process-wide objects of the running program, built in this order and destroyed in the
 // reverse one: the settings (which discover the installation folder once), the host probe,
-// the market reference data and the benchmark, both read from the folder the settings found,
-// and the price finder through which every equity reads its price in a captured page.
+// the market reference data and the benchmark, both read from the folder the settings found.
 // Each global pointer (global_settings, global_hardware, global_market_info,
 // global_benchmark) is set while its object exists and cleared before it goes.
 //

@@ -31,6 +31,8 @@ void shutdown_sequence::finish() const
 
 void destroy_registries(main_services& services)
 {
+    // Nothing listens to an entity that is about to go.
+    services.stop_grid_ticks();
     {
         std::lock_guard guard(services.entity_map_lock);
         for (auto& entry : services.traded_entities)

@@ -30,6 +30,6 @@ private:
     int failed_ = 0;
 };
 
-// The entities (each in key order, under entity_map_lock), then the company database (under
-// its lock). The start-up threads must have ended.
+// The grid's tick watch ended, the entities (each in key order, under entity_map_lock), then
+// the company database (under its lock). The start-up threads must have ended.
 void destroy_registries(main_services& services);

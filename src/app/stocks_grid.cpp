@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <mutex>
+#include <unordered_set>
 
 #include "app/main_services.h"
 #include "equity/equity.h"
@@ -61,6 +62,78 @@ std::vector<std::pair<std::string, std::string>> grid_price_cells(
                               : std::pair<std::string, std::string>{});
     }
     return cells;
+}
+
+std::vector<grid_row_cells> changed_price_cells(main_services& services,
+                                                const std::vector<std::string>& row_keys,
+                                                const std::vector<std::string>& changed,
+                                                platform::TDateTime now)
+{
+    const std::unordered_set<std::string> wanted(changed.begin(), changed.end());
+    std::vector<grid_row_cells> rows;
+    std::vector<std::string> keys;
+    for (std::size_t row = 0; row < row_keys.size(); ++row) {
+        if (wanted.count(row_keys[row]) == 0)
+            continue;
+        rows.push_back({static_cast<int>(row), {}});
+        keys.push_back(row_keys[row]);
+    }
+    const auto cells = grid_price_cells(services, keys, now);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].cells = cells[i];
+    return rows;
+}
+
+grid_tick_watch::grid_tick_watch(main_services& services, std::chrono::milliseconds interval,
+                                 change_handler on_change)
+    : services_(services), on_change_(std::move(on_change)), notice_(interval, [this] { report(); })
+{
+}
+
+grid_tick_watch::~grid_tick_watch()
+{
+    stop();
+}
+
+void grid_tick_watch::watch_entities()
+{
+    std::unordered_set<std::string> watching;
+    for (const auto& entry : shares_)
+        watching.insert(entry->key);
+    std::lock_guard guard(services_.entity_map_lock);
+    for (const auto& [key, entity] : services_.traded_entities) {
+        auto* share = dynamic_cast<equity*>(entity.get());
+        if (share == nullptr || watching.count(key) != 0)
+            continue;
+        auto entry = std::make_unique<watched_share>();
+        entry->key = key;
+        entry->share = share;
+        // Runs on the recording thread under the share's lock: a mark and a notice, no more.
+        // Only the first tick since the last report needs to send the notice.
+        watched_share* mark = entry.get();
+        entry->listener = share->add_tick_listener([this, mark] {
+            if (!mark->ticked.exchange(true))
+                notice_.notify();
+        });
+        shares_.push_back(std::move(entry));
+    }
+}
+
+void grid_tick_watch::stop()
+{
+    for (const auto& entry : shares_)
+        entry->share->remove_tick_listener(entry->listener);
+    shares_.clear();
+}
+
+void grid_tick_watch::report()
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : shares_)
+        if (entry->ticked.exchange(false))
+            keys.push_back(entry->key);
+    if (!keys.empty() && on_change_)
+        on_change_(keys);
 }
 
 std::string uptime_text(platform::TDateTime start, platform::TDateTime now)

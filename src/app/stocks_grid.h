@@ -1,14 +1,22 @@
 #pragma once
 // What the monitored-stocks grid shows beyond the company database's columns: the row colour
-// of each index group, the Last Price and Last Update cells of a share, and the uptime clock
-// of the status bar. No widgets: the main window's grid model asks these.
+// of each index group, the Last Price and Last Update cells of a share, the notice of shares
+// that recorded ticks, and the uptime clock of the status bar. No widgets: the main window's
+// grid model asks these.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "charts/geometry.h"
+#include "platform/coalesced_notice.h"
 #include "platform/datetime.h"
 
+class equity;
 class main_services;
 
 struct row_colour {
@@ -34,6 +42,66 @@ std::pair<std::string, std::string> last_price_cells(vector2D point, platform::T
 // is no equity, gives two empty cells (the row then never shows another share's price).
 std::vector<std::pair<std::string, std::string>> grid_price_cells(
     main_services& services, const std::vector<std::string>& keys, platform::TDateTime now);
+
+// The price cells of one data row of the grid (0 = first data row).
+struct grid_row_cells {
+    int row = 0;
+    std::pair<std::string, std::string> cells;
+
+    bool operator==(const grid_row_cells&) const = default;
+};
+
+// The cells of the rows whose keys are among `changed`, in row order, each taken as
+// grid_price_cells takes them. `row_keys` are the grid's keys in its row order.
+std::vector<grid_row_cells> changed_price_cells(main_services& services,
+                                                const std::vector<std::string>& row_keys,
+                                                const std::vector<std::string>& changed,
+                                                platform::TDateTime now);
+
+// How often at most the grid hears of new ticks: a capture of hundreds of shares then costs
+// the window a few refreshes a second, and a new price still shows at once to the eye.
+inline constexpr std::chrono::milliseconds grid_tick_interval{250};
+
+// Tells the stocks grid which shares recorded ticks, so that it refreshes their cells when
+// capture brings prices rather than at the minute's refresh. Every equity of the master map
+// gets a tick listener that only marks its share and sends one coalesced notice; on the
+// window thread, at most once per interval, the marked keys are collected and handed on.
+//
+// Made, used and destroyed on the window thread while the Qt application object exists (its
+// event loop runs the report). It keeps pointers to the equities: stop() runs, or the watch
+// goes, before the equities do.
+class grid_tick_watch {
+public:
+    // Called with the keys of the shares that recorded ticks since the last call; never with
+    // none.
+    using change_handler = std::function<void(const std::vector<std::string>& keys)>;
+
+    grid_tick_watch(main_services& services, std::chrono::milliseconds interval,
+                    change_handler on_change);
+    ~grid_tick_watch();
+    grid_tick_watch(const grid_tick_watch&) = delete;
+    grid_tick_watch& operator=(const grid_tick_watch&) = delete;
+
+    // Listens to every equity in the master map that it does not listen to yet.
+    void watch_entities();
+    // Removes every listener; once it returns no listener runs and no change is reported.
+    void stop();
+
+private:
+    struct watched_share {
+        std::string key;
+        equity* share = nullptr;
+        std::uint64_t listener = 0;
+        // Set by the recording thread, cleared by the report on the window thread.
+        std::atomic<bool> ticked{false};
+    };
+    void report();
+
+    main_services& services_;
+    change_handler on_change_;
+    std::vector<std::unique_ptr<watched_share>> shares_;
+    platform::coalesced_notice notice_;
+};
 
 // "Uptime : hh:nn:ss" for the time since start: whole days are not shown, and from 100 hours
 // on the clock shows the time since start less 100 hours (25 h and 101 h both read 01:00:00).

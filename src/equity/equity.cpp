@@ -1,6 +1,5 @@
 #include "equity/equity.h"
 #include "platform/files.h"
-#include "equity/price_finder.h"
 #include "runtime/logs.h"
 
 #include <algorithm>
@@ -38,15 +37,6 @@ constexpr double late_tick_tolerance = 120 * ONE_MINUTE;
 constexpr double jump_window = 0.7 * ONE_HOUR;
 constexpr double jump_change = 0.01;
 
-// A log line's numbers: the six significant digits of a stream's default notation.
-std::string log_number(double value)
-{
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return std::string(buffer, result.ptr);
-}
-
 vector2D point_or_zero(const time_series& series, int index)
 {
     if (index < 0)
@@ -65,6 +55,14 @@ std::pair<int, int> index_range(const time_series& series, double start, double 
 
 // One file's bytes at a time per thread: the start-up load reads thousands of day files.
 } // namespace
+
+std::string price_log_number(double value)
+{
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
+}
 
 // --- Creation and destruction ------------------------------------------------------------
 
@@ -194,8 +192,6 @@ void equity::clear_prices()
 
 // --- Price updates -----------------------------------------------------------------------
 
-std::string equity::log_identity() const { return symbol + " " + market; }
-
 void equity::record_tick(const price_record& tick)
 {
     const vector2D last = get_last_price_point();
@@ -258,8 +254,8 @@ void equity::add_price_point(const price_record& tick)
 {
     if (!(tick.time < platform::Now()) || !std::isfinite(tick.time)) {
         log_activity("Price Update(1) : Failed : " + log_identity() + " t " +
-                     log_number(tick.time) + " p " + log_number(tick.price) + " v " +
-                     log_number(tick.volume));
+                     price_log_number(tick.time) + " p " + price_log_number(tick.price) + " v " +
+                     price_log_number(tick.volume));
         return;
     }
     record_tick(tick);
@@ -270,45 +266,14 @@ void equity::add_price(platform::TDateTime time, double price, double volume)
 {
     // A time that is no number, or no finite one, is refused like a future one.
     if (!(price >= 0) || !(time <= platform::Now()) || !std::isfinite(time)) {
-        log_activity("Price Update(2) : Failed : " + log_identity() + " t " + log_number(time) +
-                     " p " + log_number(price) + " v " + log_number(volume));
+        log_activity("Price Update(2) : Failed : " + log_identity() + " t " + price_log_number(time) +
+                     " p " + price_log_number(price) + " v " + price_log_number(volume));
         return;
     }
     record_tick(price_record{time, price, volume});
     if (unsaved_count > 0)
         save_intraday();
     log_activity("Price Update(2) : " + log_identity());
-}
-
-void equity::record_found_tick(const price_search_result& result, bool found, const char* label)
-{
-    if (!found) {
-        log_activity(std::string(label) + " : Failed : price not found " + log_identity() +
-                     " t " + log_number(result.record.time) + " p " +
-                     log_number(result.record.price) + " ");
-        return;
-    }
-    add_price_point(result.record);
-    if (unsaved_count > 0)
-        save_intraday();
-    log_activity(std::string(label) + " : " + log_identity());
-}
-
-void equity::update_price_from_page(const std::string& page, const std::string& source)
-{
-    price_search_result result;
-    if (const auto finder = current_price_finder())
-        result = finder->find_price(*this, page, source);
-    record_found_tick(result, result.found && result.record.volume != 0, "Price Update(3)");
-}
-
-void equity::update_price_by_rule(const std::string& page, const std::string& /*source*/,
-                                  const price_hint& hint)
-{
-    price_search_result result;
-    if (const auto finder = current_price_finder())
-        result = finder->find_price_by_hint(*this, page, hint);
-    record_found_tick(result, result.found && result.record.price != 0, "Price Update(5)");
 }
 
 bool equity::has_sudden_jump() const

@@ -25,9 +25,7 @@
 #include "platform/datetime.h"
 #include "platform/locks.h"
 
-class equity;
 class news_article;
-class price_hint;  // where a price source puts symbol, price, date, time and volume
 
 class equity : public traded_entity {
 public:
@@ -59,6 +57,8 @@ public:
     std::string get_teletext_symbol() const { return teletext_symbol; }
     std::string get_videotext_symbol() const { return videotext_symbol; }
     std::unique_ptr<std::vector<std::string>> new_name_list() const;
+    // The share as price-update log lines name it: "<symbol> <market>".
+    std::string log_identity() const { return symbol + " " + market; }
     // "<installation folder>/data_archive/<market>/<subgroup>/<symbol>/"; "" when the share's
     // identity cannot name a folder.
     std::string get_archive_folder() const;
@@ -103,11 +103,6 @@ public:
     void add_price_point(const price_record& tick);
     // "Price Update(2)": records a tick of price >= 0 not later than now, then saves.
     void add_price(platform::TDateTime time, double price, double volume);
-    // "Price Update(3)": a tick found on a fetched page.
-    void update_price_from_page(const std::string& page, const std::string& source) override;
-    // "Price Update(5)": a tick found by the rules of a price hint.
-    void update_price_by_rule(const std::string& page, const std::string& source,
-                              const price_hint& hint);
     void update_extra() override {}
     // True when the last two of at least three prices lie less than 42 minutes apart and
     // differ by more than 1 %.
@@ -182,8 +177,6 @@ private:
     // Steps shared by add_price_point and add_price once the tick is admitted.
     void record_tick(const price_record& tick);
     void announce_tick();
-    void record_found_tick(const price_search_result& result, bool found, const char* label);
-    std::string log_identity() const;
     int append_intraday_file(const std::string& path);
     int read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days);
 
@@ -220,3 +213,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::function<void()>>> tick_listeners;
     std::uint64_t next_listener_id = 1;
 };
+
+// A number in a price-update log line: six significant digits, as a text stream's default
+// notation writes them.
+std::string price_log_number(double value);

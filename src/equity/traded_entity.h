@@ -1,7 +1,6 @@
 #pragma once
 // Everything the main window keeps in its map of traded entities. Holders use entities through
 // this base and reach the equity behind one with dynamic_cast, skipping any other kind.
-#include <string>
 
 class traded_entity {
 public:
@@ -13,7 +12,5 @@ public:
 
     virtual void lock() = 0;
     virtual void unlock() = 0;
-    // A price from a fetched page; `source` names the source that fetched it.
-    virtual void update_price_from_page(const std::string& page, const std::string& source) = 0;
     virtual void update_extra() = 0;
 };

@@ -150,8 +150,8 @@ int news_extraction::offer_articles(std::vector<news_article>& articles,
     return added;
 }
 
-void news_extraction::UpdateNews(const std::string& identifier, const std::string& text,
-                                 const std::string& subgroups, const std::string& page_address)
+void news_extraction::update_news(const std::string& identifier, const std::string& text,
+                                  const std::string& subgroups, const std::string& page_address)
 {
     if (text.empty() || subgroups.empty())
         return;

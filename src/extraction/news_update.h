@@ -33,8 +33,8 @@ public:
 
     // Nothing happens for an empty text or subgroups text. Relative links of the page are
     // made absolute against page_address.
-    void UpdateNews(const std::string& identifier, const std::string& text,
-                    const std::string& subgroups, const std::string& page_address);
+    void update_news(const std::string& identifier, const std::string& text,
+                     const std::string& subgroups, const std::string& page_address);
 
     // Offers the articles to the shares of the keys, in order; returns how many times an
     // article was added to a share. A share whose news search fails is logged and skipped.

@@ -4,6 +4,7 @@
 
 #include "capture/price_hint.h"
 #include "equity/equity.h"
+#include "extraction/found_tick.h"
 #include "extraction/quote_table.h"
 #include "extraction/share_groups.h"
 #include "regex/regex_finders.h"
@@ -56,8 +57,24 @@ void price_extraction::update_shares(const std::vector<std::string>& keys, Updat
     }
 }
 
-void price_extraction::UpdatePrices(const std::string& text, const std::string& source,
-                                    const std::string& subgroups)
+void price_extraction::plain_route(const std::vector<std::string>& keys,
+                                   const std::string& text, const std::string& source)
+{
+    update_shares(keys, [&](equity& share) {
+        record_found_tick(share, locator_.find_price(share, text, source), page_route::plain);
+    });
+}
+
+void price_extraction::hint_route(const std::vector<std::string>& keys, const std::string& text,
+                                  const price_hint& hint)
+{
+    update_shares(keys, [&](equity& share) {
+        record_found_tick(share, reader_.find_price_by_hint(share, text, hint), page_route::hint);
+    });
+}
+
+void price_extraction::update_prices(const std::string& text, const std::string& source,
+                                     const std::string& subgroups)
 {
     if (text.empty())
         return;
@@ -74,33 +91,28 @@ void price_extraction::UpdatePrices(const std::string& text, const std::string& 
         // The shares read the text with their own copy of the hint.
         const price_hint chosen = *hint;
         log_activity("Price Update : using hint");
-        update_shares(keys, [&](equity& share) {
-            share.update_price_by_rule(text, source, chosen);
-        });
+        hint_route(keys, text, chosen);
     } else {
         log_activity("Price Update : no hint");
-        update_shares(keys, [&](equity& share) { share.update_price_from_page(text, source); });
+        plain_route(keys, text, source);
     }
 }
 
-void price_extraction::UpdateGroupPrices(const std::string& text, const std::string& source,
-                                         const std::string& subgroup)
+void price_extraction::update_group_prices(const std::string& text, const std::string& source,
+                                           const std::string& subgroup)
 {
     if (text.empty() || subgroup.empty())
         return;
-    update_shares(group_member_keys({subgroup}),
-                  [&](equity& share) { share.update_price_from_page(text, source); });
+    plain_route(group_member_keys({subgroup}), text, source);
 }
 
-void price_extraction::UpdateGroupPricesWithHint(const std::string& text,
-                                                 const std::string& source,
-                                                 const std::string& subgroup,
-                                                 const price_hint& hint)
+void price_extraction::update_group_prices_with_hint(const std::string& text,
+                                                     const std::string& subgroup,
+                                                     const price_hint& hint)
 {
     if (text.empty() || subgroup.empty())
         return;
-    update_shares(group_member_keys({subgroup}),
-                  [&](equity& share) { share.update_price_by_rule(text, source, hint); });
+    hint_route(group_member_keys({subgroup}), text, hint);
 }
 
 void price_extraction::table_route(const std::string& text, const price_hint& hint,

@@ -5,8 +5,11 @@
 // - a hint for the quote service's tables (its identifier holds "yahoo" or "YAHOO"): the
 //   hint's preprocessing rewrites the text into quote rows, and every share whose
 //   quote-service symbol has a row takes that row's point;
-// - any other hint: every share reads its own price by the hint;
-// - no hint: every share looks for its own price in the page, the source naming the page kind.
+// - any other hint: every share reads its own price by the hint (hint_price_reader);
+// - no hint: every share looks for its own price in the page, the source naming the page kind
+//   (price_locator).
+// The tick found goes into the share and its day file here (found_tick.h); the share itself
+// knows nothing of pages.
 // Each share is updated inside one hold of the map lock and its own lock; between shares the
 // locks and the update-in-progress flag are let go for a short pause. A share that two of the
 // subgroups name is updated once.
@@ -16,6 +19,8 @@
 #include <vector>
 
 #include "extraction/extraction_host.h"
+#include "extraction/hint_price_reading.h"
+#include "extraction/price_location.h"
 
 class equity;
 class price_hint;
@@ -25,14 +30,14 @@ public:
     explicit price_extraction(extraction_host& host, extraction_pauses pauses = {});
 
     // Nothing happens for an empty text.
-    void UpdatePrices(const std::string& text, const std::string& source,
-                      const std::string& subgroups);
+    void update_prices(const std::string& text, const std::string& source,
+                       const std::string& subgroups);
     // One subgroup's shares, each finding its own price in the page.
-    void UpdateGroupPrices(const std::string& text, const std::string& source,
-                           const std::string& subgroup);
+    void update_group_prices(const std::string& text, const std::string& source,
+                             const std::string& subgroup);
     // One subgroup's shares, each reading its price by the hint.
-    void UpdateGroupPricesWithHint(const std::string& text, const std::string& source,
-                                   const std::string& subgroup, const price_hint& hint);
+    void update_group_prices_with_hint(const std::string& text, const std::string& subgroup,
+                                       const price_hint& hint);
 
     // The first hint whose identifier occurs in the text; null when none does. A hint whose
     // identifier is no valid expression is logged once and never chosen.
@@ -43,9 +48,16 @@ private:
                      const std::string& subgroups);
     template <class Update>
     void update_shares(const std::vector<std::string>& keys, Update&& update);
+    void plain_route(const std::vector<std::string>& keys, const std::string& text,
+                     const std::string& source);
+    void hint_route(const std::vector<std::string>& keys, const std::string& text,
+                    const price_hint& hint);
 
     extraction_host& host_;
     extraction_pauses pauses_;
+    // Each keeps the scans of the last page, which every share of a capture reads in turn.
+    price_locator locator_;
+    hint_price_reader reader_;
     std::mutex reported_mutex_;
     std::set<std::string> reported_;
 };

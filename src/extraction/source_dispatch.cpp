@@ -13,14 +13,14 @@ void source_dispatch::HandleSourceUpdate(const std::string& text, const std::str
     if (kind == "web_price_source" || kind == "teletext_source" || kind == "file_price_source") {
         current_page_address_.clear();
         log_activity("Update Price : Begin");
-        prices_.UpdatePrices(text, identifier, subgroups);
+        prices_.update_prices(text, identifier, subgroups);
         log_activity("update Price : End");
         return;
     }
     if (kind == "web_news_source" || kind == "file_news_source") {
         current_page_address_ = identifier;
         log_activity("Update News : Begin");
-        news_.UpdateNews(identifier, text, subgroups, current_page_address_);
+        news_.update_news(identifier, text, subgroups, current_page_address_);
         log_activity("Update News : End");
         return;
     }

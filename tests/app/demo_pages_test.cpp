@@ -53,7 +53,7 @@ protected:
 
 TEST_F(DemoPages, EveryShareOnTheExportedPagesGetsItsPrice)
 {
-    process_objects objects;  // installs the price finder
+    process_objects objects;  // the program's process-wide objects, as at start
     ASSERT_TRUE(objects.ready());
     load_share_list(share_list);
     main_services services;

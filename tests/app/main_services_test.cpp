@@ -17,7 +17,6 @@ class other_entity : public traded_entity {
 public:
     void lock() override { section.enter(); }
     void unlock() override { section.leave(); }
-    void update_price_from_page(const std::string&, const std::string&) override {}
     void update_extra() override {}
     platform::critical_section section;
 };

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/main_services.h"
-#include "app/process_objects.h"
 #include "capture/data_reader.h"
 #include "equity/equity.h"
-#include "equity/price_finder.h"
 #include "platform/datetime.h"
 #include "support/installation_fixture.h"
 
@@ -33,23 +31,8 @@ protected:
     equity* bp = nullptr;
 };
 
-TEST_F(SourceUpdates, ProcessObjectsInstallThePriceFinder)
-{
-    EXPECT_EQ(current_price_finder(), nullptr);
-    {
-        process_objects objects;
-        ASSERT_TRUE(objects.ready());
-        EXPECT_NE(current_price_finder(), nullptr);
-    }
-    EXPECT_EQ(current_price_finder(), nullptr);
-}
-
 TEST_F(SourceUpdates, CapturedTextsReachTheEquities)
 {
-    process_objects objects;
-    load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
-                    "Ceefax Symbol,Teletext Symbol,Videotext Symbol\n"
-                    "BP,LSE,FTSE_100,UK,BP Plc,BP.LSE,BP.L,BP.L,BP AMOCO,BPTT,BPVT\n");
     data_reader reader;
     services.set_capture_reader(&reader);
     reader.set_updating_flag();

@@ -28,7 +28,6 @@ class failing_entity : public traded_entity {
 public:
     void lock() override { throw std::runtime_error("the lock broke"); }
     void unlock() override {}
-    void update_price_from_page(const std::string&, const std::string&) override {}
     void update_extra() override {}
 };
 

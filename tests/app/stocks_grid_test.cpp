@@ -1,13 +1,23 @@
 // What the stocks grid shows beyond the companies: row colours, the price cells of a share,
-// the cells of shares with and without prices, and the uptime clock.
+// the cells of shares with and without prices, the cells of shares that capture has just
+// updated, and the uptime clock.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "app/main_services.h"
+#include "app/shutdown.h"
 #include "app/stocks_grid.h"
 #include "equity/equity.h"
 #include "platform/datetime.h"
+#include "platform/thread.h"
 #include "platform/time_units.h"
 #include "support/installation_fixture.h"
 
@@ -93,6 +103,106 @@ TEST_F(GridPriceCells, SharesWithAndWithoutPrices)
     EXPECT_EQ(cells[0], (std::pair<std::string, std::string>{"250.5", "10:00:00"}));
     EXPECT_EQ(cells[1], (std::pair<std::string, std::string>{"", ""}));  // equity without prices
     EXPECT_EQ(cells[2], (std::pair<std::string, std::string>{"", ""}));  // company without equity
+}
+
+// Runs the window thread's event loop until the condition holds or the budget runs out.
+bool run_events_until(const std::function<bool()>& done,
+                      std::chrono::milliseconds budget = std::chrono::seconds(20))
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > budget.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class GridTicks : public test_support::installation_fixture {
+protected:
+    using cells = std::pair<std::string, std::string>;
+
+    void SetUp() override
+    {
+        platform::set_clock([] { return platform::EncodeDate(2024, 3, 13) + 0.5; });
+        installation_fixture::SetUp();
+        load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
+                        "Ceefax Symbol,Teletext Symbol,Videotext Symbol\n"
+                        "ABC,LSE,FTSE_100,UK,Abc Plc,ABC.LSE,ABC.L,ABC.L,ABCHOLD,,\n"
+                        "BP,LSE,FTSE_100,UK,BP Plc,BP.LSE,BP.L,BP.L,BP AMOCO,,\n"
+                        "XYZ,LSE,FTSE_250,UK,Xyz Plc,XYZ.LSE,XYZ.L,XYZ.L,XYZCO,,\n");
+        for (const auto& [symbol, ceefax] : {std::pair{"ABC", "ABCHOLD"},
+                                             std::pair{"BP", "BP AMOCO"},
+                                             std::pair{"XYZ", "XYZCO"}}) {
+            std::unique_ptr<traded_entity> share = std::make_unique<equity>(
+                symbol, "LSE", "FTSE_100", "UK", symbol, symbol, symbol, ceefax, "", "");
+            services.add_traded_entity(std::string(symbol) + ".LSE", share);
+        }
+    }
+
+    // A captured CEEFAX page going down the price road on a thread of its own, as the
+    // capture thread sends it.
+    void capture(const std::string& page)
+    {
+        std::thread capture_thread([this, page] {
+            source_update_handler& handler = services;
+            handler.HandleSourceUpdate(page, "CEEFAX", "teletext_source", "FTSE_100 FTSE_250");
+        });
+        capture_thread.join();
+    }
+
+    // The grid's rows, the cells it shows, and every key it has been told of.
+    const std::vector<std::string> rows{"XYZ.LSE", "BP.LSE", "ABC.LSE"};
+    std::vector<cells> shown{rows.size()};
+    std::vector<std::string> told;
+    bool told_on_window_thread = true;
+    main_services services;
+};
+
+TEST_F(GridTicks, TicksRecordedOnAWorkerReachTheCellsOfTheirRows)
+{
+    services.watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {
+        told_on_window_thread = told_on_window_thread && platform::is_main_thread();
+        told.insert(told.end(), keys.begin(), keys.end());
+        for (const auto& changed : changed_price_cells(services, rows, keys, platform::Now()))
+            shown[static_cast<std::size_t>(changed.row)] = changed.cells;
+    });
+
+    capture(" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n ABCHOLD  98.50 \n");
+    ASSERT_TRUE(run_events_until([&] { return !shown[1].first.empty() && !shown[2].first.empty(); }));
+    EXPECT_EQ(shown[1], (cells{"512.25", "11:32:00"}));
+    EXPECT_EQ(shown[2], (cells{"98.5", "11:32:00"}));
+    EXPECT_EQ(shown[0], (cells{"", ""}));  // not on the page: its row is never touched
+    EXPECT_THAT(told, ::testing::UnorderedElementsAre("ABC.LSE", "BP.LSE"));
+    EXPECT_TRUE(told_on_window_thread);
+
+    // The next page's tick is told again.
+    capture(" FTSE 100 SHARES  11:45 \n BP AMOCO   513.00 \n");
+    ASSERT_TRUE(run_events_until([&] { return shown[1].first == "513"; }));
+    EXPECT_EQ(shown[1].second, "11:45:00");
+    EXPECT_EQ(shown[2], (cells{"98.5", "11:32:00"}));
+
+    // Once the watch has ended no listener is left to send a notice.
+    services.stop_grid_ticks();
+    const std::size_t told_before = told.size();
+    capture(" FTSE 100 SHARES  11:50 \n BP AMOCO   514.00 \n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.size(), told_before);
+    EXPECT_EQ(shown[1].first, "513");
+}
+
+TEST_F(GridTicks, TheEntitiesGoOnlyAfterTheWatchHasEnded)
+{
+    services.watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {
+        told.insert(told.end(), keys.begin(), keys.end());
+    });
+    capture(" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n");
+    // The shutdown takes the entities down with a notice still on its way to the window
+    // thread: the report that follows finds no share to ask.
+    destroy_registries(services);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(told.empty());
 }
 
 } // namespace

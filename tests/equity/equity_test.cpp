@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "equity/price_finder.h"
 #include "equity_fixture.h"
 #include "platform/folders.h"
 
@@ -253,96 +252,6 @@ TEST_F(Equity, SuddenJump)
             share->get_price_series().emplace_back(today + clock_of(10, 0) + p.x / 1440, p.y);
         EXPECT_EQ(share->has_sudden_jump(), r.jump);
     }
-}
-
-// --- Updates from fetched pages ----------------------------------------------------------
-
-class PageUpdates : public archive_fixture {
-protected:
-    void TearDown() override
-    {
-        set_price_finder(nullptr);
-        archive_fixture::TearDown();
-    }
-
-    // Installs a finder that records each question and answers with result.
-    void answer(price_search_result result)
-    {
-        struct recording_finder : price_finder {
-            PageUpdates* test;
-            price_search_result result;
-            recording_finder(PageUpdates* t, price_search_result r) : test(t), result(r) {}
-            price_search_result find_price(const equity& share, const std::string& page,
-                                           const std::string& source) const override
-            {
-                test->asked.push_back(share.get_key() + "|" + page + "|" + source);
-                return result;
-            }
-            price_search_result find_price_by_hint(const equity& share, const std::string& page,
-                                                   const price_hint& hint) const override
-            {
-                test->asked.push_back(share.get_key() + "|" + page + "|hint");
-                EXPECT_EQ(&hint, test->opaque_hint());
-                return result;
-            }
-        };
-        set_price_finder(std::make_shared<recording_finder>(this, result));
-    }
-
-    // The hint belongs to the capture side; the equity only passes it on, so any object stands
-    // for it here.
-    const price_hint* opaque_hint() const
-    {
-        return reinterpret_cast<const price_hint*>(&hint_storage);
-    }
-
-    std::vector<std::string> asked;
-    long hint_storage = 0;
-};
-
-TEST_F(PageUpdates, WithoutExtractorsNothingIsFound)
-{
-    auto share = make_share();
-    share->update_price_from_page("page", "CEEFAX");
-    EXPECT_EQ(activity().back(), "Price Update(3) : Failed : price not found ABC LSE t 0 p 0 ");
-    share->update_price_by_rule("page", "SRC", *opaque_hint());
-    EXPECT_EQ(activity().back(), "Price Update(5) : Failed : price not found ABC LSE t 0 p 0 ");
-    EXPECT_EQ(share->get_price_count(), 0);
-}
-
-TEST_F(PageUpdates, FoundTickIsRecordedSavedAndLoggedAfterUpdateOne)
-{
-    auto share = make_share();
-    answer({true, {today + clock_of(12, 30), 412.25, 500}});
-    share->update_price_from_page("the page", "Teletext");
-    EXPECT_THAT(asked, ElementsAre("ABC.LSE|the page|Teletext"));
-    const auto log = activity();
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "Price Update(1) : ABC LSE");
-    EXPECT_EQ(log.back(), "Price Update(3) : ABC LSE");
-    EXPECT_EQ(share->get_price_count(), 1);
-    EXPECT_THAT(install.read_file(day_file(today)), ::testing::EndsWith("\n45364.5208333 412.25 500\n"));
-}
-
-TEST_F(PageUpdates, ZeroVolumeOrZeroPriceCountsAsNotFound)
-{
-    auto share = make_share();
-    answer({true, {today + clock_of(12, 30), 412.25, 0}});
-    share->update_price_from_page("page", "CEEFAX");
-    EXPECT_EQ(activity().back(),
-              "Price Update(3) : Failed : price not found ABC LSE t 45364.5 p 412.25 ");
-    EXPECT_EQ(share->get_price_count(), 0);
-
-    // The rule-driven extractor never knows the volume; a price is what counts there.
-    share->update_price_by_rule("page", "SRC", *opaque_hint());
-    EXPECT_EQ(activity().back(), "Price Update(5) : ABC LSE");
-    EXPECT_EQ(share->get_price_count(), 1);
-
-    answer({true, {today + clock_of(12, 40), 0, 0}});
-    share->update_price_by_rule("page", "SRC", *opaque_hint());
-    EXPECT_EQ(activity().back(),
-              "Price Update(5) : Failed : price not found ABC LSE t 45364.5 p 0 ");
-    EXPECT_EQ(share->get_price_count(), 1);
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include "capture/price_hint.h"
 #include "capture/web_news_source.h"
 #include "capture/web_price_source.h"
-#include "extraction/page_price_finder.h"
 #include "extraction/source_dispatch.h"
 #include "extraction_fixture.h"
 #include "platform/thread.h"
@@ -61,12 +60,6 @@ protected:
         extraction_fixture::SetUp();
         fill_map(host);
         host.hints = &hints;
-        install_page_price_finder();
-    }
-    void TearDown() override
-    {
-        set_price_finder(nullptr);
-        extraction_fixture::TearDown();
     }
 
     std::string source_block(const std::string& path, const std::string& group) const

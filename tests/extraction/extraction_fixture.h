@@ -35,10 +35,8 @@ class other_entity : public traded_entity {
 public:
     void lock() override { section.enter(); }
     void unlock() override { section.leave(); }
-    void update_price_from_page(const std::string&, const std::string&) override { ++updates; }
     void update_extra() override {}
     platform::critical_section section;
-    int updates = 0;
 };
 
 // Shares of the list: symbol, market, subgroup, region, name, key, quote, download, CEEFAX,

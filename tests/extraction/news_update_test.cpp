@@ -75,7 +75,7 @@ TEST_F(NewsUpdate, ArticlesReachOnlyTheSharesTheyNameClassifiedAndStored)
                 " <negative>\ncut\n </negative>\n</news_event_type>\n");
     host.classifier = [&model](news_article& item) { model.classify_article(item); };
     news_extraction news(host, no_pauses);
-    news.UpdateNews("http://news.example.com", page, "FTSE_100\nFTSE_250", page_address());
+    news.update_news("http://news.example.com", page, "FTSE_100\nFTSE_250", page_address());
 
     const std::string abc = news_file("ABC.LSE");
     const std::string xbp = news_file("XBP.LSE");
@@ -106,7 +106,7 @@ TEST_F(NewsUpdate, ArticlesReachOnlyTheSharesTheyNameClassifiedAndStored)
 TEST_F(NewsUpdate, WithoutANewsModelArticlesStayUnclassified)
 {
     news_extraction news(host, no_pauses);
-    news.UpdateNews("http://news.example.com", page, "FTSE_100", page_address());
+    news.update_news("http://news.example.com", page, "FTSE_100", page_address());
     const std::string abc = news_file("ABC.LSE");
     EXPECT_EQ(count_of(abc, "<closest_event_type>  </closest_event_type>"), 2);
     EXPECT_EQ(count_of(abc, "<MFI> 0 0.5 0.5 0 </MFI>"), 2);
@@ -170,15 +170,15 @@ TEST_F(NewsUpdate, AFailingShareIsSkippedAndTheOthersGoOn)
 TEST_F(NewsUpdate, NothingToDo)
 {
     news_extraction news(host, no_pauses);
-    news.UpdateNews("src", "", "FTSE_100", "");
-    news.UpdateNews("src", page, "", "");
+    news.update_news("src", "", "FTSE_100", "");
+    news.update_news("src", page, "", "");
     EXPECT_TRUE(starting_with(activity(), "News Update").empty());
 
-    news.UpdateNews("src", page, "NO_SUCH_GROUP", "");
+    news.update_news("src", page, "NO_SUCH_GROUP", "");
     EXPECT_EQ(starting_with(activity(), "News Update : articles found : ").size(), 1u);
     EXPECT_EQ(starting_with(errors(), "News Update : empty stocks list").size(), 1u);
 
-    news.UpdateNews("src", "nothing but lower case", "FTSE_100", "");
+    news.update_news("src", "nothing but lower case", "FTSE_100", "");
     EXPECT_EQ(starting_with(errors(), "News Update : process to article : no content").size(),
               1u);
     EXPECT_EQ(

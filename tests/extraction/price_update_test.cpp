@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "capture/price_hint.h"
-#include "extraction/page_price_finder.h"
 #include "extraction/price_update.h"
 #include "extraction_fixture.h"
 
@@ -25,12 +24,6 @@ protected:
         extraction_fixture::SetUp();
         fill_map(host);
         host.hints = &hints;
-        install_page_price_finder();
-    }
-    void TearDown() override
-    {
-        set_price_finder(nullptr);
-        extraction_fixture::TearDown();
     }
 
     static price_hint hint_for(const std::string& identifier, const std::string& preprocessing)
@@ -70,7 +63,7 @@ TEST_F(PriceUpdate, TableRouteRejectsBadRowsAndUpdatesEachShareOnce)
 {
     hints = {hint_for("finance\\.yahoo\\.com", "NONE")};
     price_extraction prices(host, no_pauses);
-    prices.UpdatePrices(quote_rows, "http://download.finance.yahoo.com/d/quotes.csv",
+    prices.update_prices(quote_rows, "http://download.finance.yahoo.com/d/quotes.csv",
                         "FTSE_100 FTSE_250");
 
     EXPECT_EQ(prices_of("BP.LSE"), 1);
@@ -101,7 +94,7 @@ TEST_F(PriceUpdate, TableRouteFromTheQuoteServicesCsv)
 {
     hints = {hint_for("yahoo", "PREPROCESS_YAHOO_UK")};
     price_extraction prices(host, no_pauses);
-    prices.UpdatePrices("\"BP.L\",512.25,\"3/13/2024\",\"12:30pm\",+1.5,510,515,509,1200300\n"
+    prices.update_prices("\"BP.L\",512.25,\"3/13/2024\",\"12:30pm\",+1.5,510,515,509,1200300\n"
                         "\"XBP.L\",12.40,\"3/13/2024\",\"11:05am\",-0.1,12,13,12,4500\n"
                         "http://download.finance.yahoo.com/d/quotes.csv\n",
                         "yahoo", "FTSE_100 FTSE_250");
@@ -134,7 +127,7 @@ TEST_F(PriceUpdate, TableRouteEndsEarly)
         SCOPED_TRACE(r.what);
         const auto activity_before = activity().size();
         const auto errors_before = errors();
-        prices.UpdatePrices(r.text, "src", r.subgroups);
+        prices.update_prices(r.text, "src", r.subgroups);
         const auto log = activity();
         const std::vector<std::string> added(log.begin() + static_cast<long>(activity_before),
                                              log.end());
@@ -155,7 +148,7 @@ TEST_F(PriceUpdate, HintRouteEveryShareReadsItsPriceByTheHint)
     hints = {hint_for("quotes\\.example\\.com", "NONE"), hint_for("quotes", "NONE")};
     hints[0].symbol_price_pattern = "SYMBOL";
     price_extraction prices(host, no_pauses);
-    prices.UpdatePrices("Prices 13/03/2024\nBP 512.25 at 12:30\nXBP 12.40 at 11:05\n"
+    prices.update_prices("Prices 13/03/2024\nBP 512.25 at 12:30\nXBP 12.40 at 11:05\n"
                         "quotes.example.com\n",
                         "http://quotes.example.com/list", "FTSE_100 FTSE_250");
     EXPECT_DOUBLE_EQ(last_price_of("BP.LSE"), 512.25);
@@ -177,7 +170,7 @@ TEST_F(PriceUpdate, HintRouteEveryShareReadsItsPriceByTheHint)
 TEST_F(PriceUpdate, PlainRouteEveryShareLooksForItsPriceOnThePage)
 {
     price_extraction prices(host, no_pauses);
-    prices.UpdatePrices(" FTSE 100 SHARES   11:32 \n BP AMOCO   512.25  -1.0\n", "CEEFAX",
+    prices.update_prices(" FTSE 100 SHARES   11:32 \n BP AMOCO   512.25  -1.0\n", "CEEFAX",
                         "FTSE_100");
     EXPECT_DOUBLE_EQ(last_price_of("BP.LSE"), 512.25);
     const auto log = activity();
@@ -209,20 +202,19 @@ TEST_F(PriceUpdate, GroupUpdates)
 {
     price_extraction prices(host, no_pauses);
     // An empty text or subgroup does nothing, not even a pause.
-    prices.UpdateGroupPrices("", "CEEFAX", "FTSE_100");
-    prices.UpdateGroupPrices(" BP AMOCO 512.25 \n 11:00 \n", "CEEFAX", "");
-    prices.UpdatePrices("", "CEEFAX", "FTSE_100");
+    prices.update_group_prices("", "CEEFAX", "FTSE_100");
+    prices.update_group_prices(" BP AMOCO 512.25 \n 11:00 \n", "CEEFAX", "");
+    prices.update_prices("", "CEEFAX", "FTSE_100");
     EXPECT_EQ(host.clears, 0);
     EXPECT_TRUE(starting_with(activity(), "Price Update").empty());
 
     // FTSE_250: XBP, ABC, GONE (not in the map), ODD (no equity): a pause after each key.
-    prices.UpdateGroupPrices(" XBP 12.5 \n 11:00 \n", "CEEFAX", "FTSE_250");
+    prices.update_group_prices(" XBP 12.5 \n 11:00 \n", "CEEFAX", "FTSE_250");
     EXPECT_EQ(host.clears, 4);
-    EXPECT_EQ(dynamic_cast<other_entity&>(*host.entities.at("ODD.LSE")).updates, 0);
 
     // The same text under another page kind reads another identifier.
     const price_hint hint = hint_for("x", "NONE");
-    prices.UpdateGroupPricesWithHint("BP.L 99.5 10:00\n", "src", "FTSE_100", hint);
+    prices.update_group_prices_with_hint("BP.L 99.5 10:00\n", "FTSE_100", hint);
     EXPECT_DOUBLE_EQ(last_price_of("BP.LSE"), 99.5);
 }
 
@@ -233,7 +225,7 @@ TEST_F(PriceUpdate, AShareThatRaisesLeavesNoLockHeld)
             throw std::runtime_error("lookup failed");
     };
     price_extraction prices(host, no_pauses);
-    EXPECT_THROW(prices.UpdatePrices(" BP AMOCO 512.25 \n 11:00 \n", "CEEFAX", "FTSE_100"),
+    EXPECT_THROW(prices.update_prices(" BP AMOCO 512.25 \n 11:00 \n", "CEEFAX", "FTSE_100"),
                  std::runtime_error);
     EXPECT_EQ(host.map_depth, 0);
     // Another thread can take the map lock: it was let go.

@@ -8,7 +8,6 @@
 
 #include "archive/archive_folder.h"
 #include "capture/price_hint.h"
-#include "extraction/page_price_finder.h"
 #include "extraction/source_dispatch.h"
 #include "extraction_fixture.h"
 #include "support/http_server.h"
@@ -26,12 +25,6 @@ protected:
         extraction_fixture::SetUp();
         fill_map(host);
         host.hints = &hints;
-        install_page_price_finder();
-    }
-    void TearDown() override
-    {
-        set_price_finder(nullptr);
-        extraction_fixture::TearDown();
     }
     // The activity lines of the roads' brackets and the unknown-kind error, in order.
     std::vector<std::string> brackets() const

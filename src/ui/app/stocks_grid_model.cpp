@@ -121,6 +121,23 @@ void stocks_grid_model::set_price_cells(
                            {Qt::DisplayRole});
 }
 
+void stocks_grid_model::set_row_price_cells(const std::vector<grid_row_cells>& rows)
+{
+    if (columns_ <= update_column)
+        return;
+    for (const auto& [row, cells] : rows) {
+        if (row < 0 || row >= static_cast<int>(rows_.size()))
+            continue;
+        auto& target = rows_[static_cast<std::size_t>(row)];
+        if (target[price_column] == cells.first && target[update_column] == cells.second)
+            continue;
+        target[price_column] = cells.first;
+        target[update_column] = cells.second;
+        Q_EMIT dataChanged(index(row, price_column), index(row, update_column),
+                           {Qt::DisplayRole});
+    }
+}
+
 void stocks_grid_model::cells_changed()
 {
     if (change_pending_)

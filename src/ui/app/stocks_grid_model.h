@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/stocks_grid.h"
 #include "market/string_grid.h"
 
 class stocks_grid_model : public QAbstractTableModel, public string_grid {
@@ -33,6 +34,9 @@ public:
     std::vector<std::string> row_keys() const;
     // Writes the Last Price and Last Update columns of every data row, one cell pair per row.
     void set_price_cells(const std::vector<std::pair<std::string, std::string>>& cells);
+    // Writes the Last Price and Last Update columns of the rows named; rows outside the grid
+    // are left out.
+    void set_row_price_cells(const std::vector<grid_row_cells>& rows);
 
     // --- QAbstractTableModel ------------------------------------------------------------------
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/help_documents.h"
+#include "app/stocks_grid.h"
 #include "app/ts_refresh.h"
 #include "app/update_check.h"
 #include "equity/equity.h"
@@ -85,6 +86,7 @@ TMain::~TMain()
     chart_services().add_child_process = nullptr;
     chart_services().open_text_view = nullptr;
     closing_ = true;
+    services_->stop_grid_ticks();
     ts_refresh_.reset();
     update_check_.reset();
     // The threads end before the windows that might hear from them go.
@@ -313,6 +315,11 @@ void TMain::finish_startup()
     // The timers run from here on; none runs while the start-up is still building.
     ClockDisplayTimer->start();
     UpdateMoversTimer->start();
+    // Prices that capture records show in the grid within a fraction of a second; the
+    // minute's refresh still moves every row's time on.
+    services_->watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {
+        UpdateChangedGridPrices(keys);
+    });
     startup_completed_ = true;
 }
 

@@ -177,6 +177,9 @@ public:
     void SortByColumn(const std::string& title);
     // The Last Price and Last Update columns from the equities in memory.
     void UpdateGridPrices();
+    // The same columns of the rows of these share keys only: capture has recorded ticks for
+    // them (told a few times a second, on this thread).
+    void UpdateChangedGridPrices(const std::vector<std::string>& keys);
     // No row painted as selected; the selected share stays.
     void ClearGridSelection();
     // The keyboard focus back to the grid.

@@ -1,5 +1,6 @@
 // The monitored-stocks grid of the main window: filling and sorting, selecting a share, the
-// price refresh, the popup menu's Show Chart and the market movers timer.
+// price refresh (every minute, and for the shares capture has just updated), the popup menu's
+// Show Chart and the market movers timer.
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -87,6 +88,18 @@ void TMain::UpdateGridPrices()
     // one row at most; the refresh itself processes no window events.
     StocksGridModel->set_price_cells(
         grid_price_cells(*services_, StocksGridModel->row_keys(), platform::Now()));
+}
+
+void TMain::UpdateChangedGridPrices(const std::vector<std::string>& keys)
+{
+    if (closing_)
+        return;
+    try {
+        StocksGridModel->set_row_price_cells(
+            changed_price_cells(*services_, StocksGridModel->row_keys(), keys, platform::Now()));
+    } catch (...) {
+        log_error("update last prices in grid failed");
+    }
 }
 
 void TMain::ClearGridSelection()

@@ -1,6 +1,7 @@
 // The monitored-stocks grid driven through the real widgets: the order after start and the
 // direction of each title click, the selection after a sort, clicks on rows, below the rows and
-// with the right button, the row colours as painted, the price refresh and the wheel.
+// with the right button, the row colours as painted, the price refresh every minute and on a
+// captured tick, and the wheel.
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -8,6 +9,11 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+
+#include <gmock/gmock.h>
+
+#include <mutex>
+#include <thread>
 
 #include "equity/equity.h"
 #include "main_window_fixture.h"
@@ -179,6 +185,47 @@ TEST_F(MainWindowGrid, PricesComeFromTheEquitiesInMemory)
     EXPECT_EQ(main.StocksGridModel->cell(5, 5), "12/03/2024");
     EXPECT_EQ(main.StocksGridModel->cell(4, 1), "");  // no prices at all
     EXPECT_EQ(main.StocksGridModel->cell(5, 1), "");
+}
+
+TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
+{
+    const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
+    platform::set_clock([now] { return now; });
+    TMain& main = start(share_list);
+    main.show();
+    // Only the tick's notice can refresh the grid now.
+    main.UpdateMoversTimer->stop();
+    const QAbstractItemModel* grid = main.StocksGrid->model();
+    const auto shown = [grid](int row, int column) {
+        return grid->data(grid->index(row, column)).toString();
+    };
+    const int vod_row = 5;  // rows by name: ... SAP SE, Vodafone Group, Zed Plc
+    ASSERT_EQ(shown(vod_row, 3), "Vodafone Group");
+    EXPECT_EQ(shown(vod_row, 4), "");
+    std::vector<int> repainted_rows;
+    QObject::connect(grid, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& top_left, const QModelIndex& bottom_right) {
+                         for (int row = top_left.row(); row <= bottom_right.row(); ++row)
+                             repainted_rows.push_back(row);
+                     });
+
+    auto* vod = dynamic_cast<equity*>(main.services().traded_entities.at("VOD.LSE").get());
+    std::thread capture([vod, now] {
+        std::lock_guard hold(*vod);
+        vod->add_price_point({now - ONE_HOUR, 101.5, 10});
+    });
+    capture.join();
+
+    ASSERT_TRUE(test_support::wait_until([&] { return shown(vod_row, 4) == "101.5"; }));
+    EXPECT_EQ(shown(vod_row, 5), "14:00:00");
+    // The view is told, so the user sees the new text.
+    EXPECT_THAT(repainted_rows, ::testing::Contains(vod_row));
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        if (row != vod_row) {
+            EXPECT_EQ(shown(row, 4), "") << row;
+        }
+    }
+    EXPECT_FALSE(main.UpdateMoversTimer->isActive());
 }
 
 TEST_F(MainWindowGrid, TheWheelNeitherScrollsNorMovesTheCurrentCell)

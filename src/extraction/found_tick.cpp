@@ -1,0 +1,24 @@
+#include "extraction/found_tick.h"
+
+#include <string>
+
+#include "equity/equity.h"
+#include "runtime/logs.h"
+
+void record_found_tick(equity& share, const price_search_result& result, page_route route)
+{
+    const bool plain = route == page_route::plain;
+    const std::string label = plain ? "Price Update(3)" : "Price Update(5)";
+    const bool found =
+        result.found && (plain ? result.record.volume != 0 : result.record.price != 0);
+    if (!found) {
+        log_activity(label + " : Failed : price not found " + share.log_identity() + " t " +
+                     price_log_number(result.record.time) + " p " +
+                     price_log_number(result.record.price) + " ");
+        return;
+    }
+    share.add_price_point(result.record);
+    if (share.get_unsaved_count() > 0)
+        share.save_intraday();
+    log_activity(label + " : " + share.log_identity());
+}
