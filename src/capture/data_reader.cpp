@@ -1,6 +1,7 @@
 #include "capture/data_reader.h"
 
 #include "capture/source_factory.h"
+#include "market/region.h"
 #include "platform/data_path.h"
 #include "platform/files.h"
 #include "runtime/logs.h"
@@ -30,8 +31,8 @@ std::string region_locale_folder()
 
 bool european_region()
 {
-    const std::string region = current_region();
-    return region == "UK" || region == "EU";
+    const market_region region = parse_market_region(current_region());
+    return region == market_region::uk || region == market_region::eu;
 }
 
 } // namespace

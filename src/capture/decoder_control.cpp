@@ -67,7 +67,7 @@ decoder_control::decoder_control(std::string temp_folder, std::string path)
 
 decoder_control::~decoder_control()
 {
-    StopDecoder();
+    stop_decoder();
 }
 
 std::string decoder_control::script_path() const
@@ -77,7 +77,7 @@ std::string decoder_control::script_path() const
     return build_data_path(temp_folder_, {script_name});
 }
 
-void decoder_control::WriteDecoderScript(const source_list& sources)
+void decoder_control::write_decoder_script(const source_list& sources)
 {
     const std::string path = script_path();
     std::string text;
@@ -89,7 +89,7 @@ void decoder_control::WriteDecoderScript(const source_list& sources)
     log_activity("created vtplus script : " + decoder_argument);
 }
 
-bool decoder_control::LaunchDecoder(const std::string& argument)
+bool decoder_control::launch_decoder(const std::string& argument)
 {
     decoder_process_id = 0;
     if (decoder_path.empty())
@@ -104,7 +104,7 @@ bool decoder_control::LaunchDecoder(const std::string& argument)
     return launched.started;
 }
 
-bool decoder_control::StopDecoder()
+bool decoder_control::stop_decoder()
 {
     if (decoder_process_id == 0)
         return false;
@@ -118,16 +118,16 @@ bool decoder_control::StopDecoder()
     return ended;
 }
 
-bool decoder_control::RestartDecoder(const source_list& sources)
+bool decoder_control::restart_decoder(const source_list& sources)
 {
-    StopDecoder();
-    WriteDecoderScript(sources);
-    const bool started = LaunchDecoder(decoder_argument);
-    MoveDecoderWindow(0, 0, 400, 365);
+    stop_decoder();
+    write_decoder_script(sources);
+    const bool started = launch_decoder(decoder_argument);
+    move_decoder_window(0, 0, 400, 365);
     return started;
 }
 
-decoder_state decoder_control::GetDecoderState() const
+decoder_state decoder_control::get_decoder_state() const
 {
     return {!decoder_path.empty(), false};
 }

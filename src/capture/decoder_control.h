@@ -65,21 +65,21 @@ public:
 
     // Writes the script for the list (replacing the file), sets the argument to "/s" and the
     // script path, and logs "created vtplus script : " and the argument.
-    void WriteDecoderScript(const source_list& sources);
+    void write_decoder_script(const source_list& sources);
     // Starts the exporter with the argument; true when it started. The process id is kept
     // (0 on failure).
-    bool LaunchDecoder(const std::string& argument);
+    bool launch_decoder(const std::string& argument);
     // Ends the exporter this control started, when it still runs; the id is cleared either
     // way. True when a running exporter was ended.
-    bool StopDecoder();
+    bool stop_decoder();
     // Ends a running exporter (when there is one), writes the script and starts the exporter.
     // The window placement that followed a start has nothing to act on here.
-    bool RestartDecoder(const source_list& sources);
+    bool restart_decoder(const source_list& sources);
 
-    decoder_state GetDecoderState() const;
-    void ShowDecoderWindow() const {}
-    void HideDecoderWindow() const {}
-    void MoveDecoderWindow(double /*top*/, double /*left*/, double /*width*/,
+    decoder_state get_decoder_state() const;
+    void show_decoder_window() const {}
+    void hide_decoder_window() const {}
+    void move_decoder_window(double /*top*/, double /*left*/, double /*width*/,
                            double /*height*/) const {}
 
     bool running() const;

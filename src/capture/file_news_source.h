@@ -1,7 +1,6 @@
 #pragma once
 // News from a local file (file_source.h). The identifier becomes the origin of the articles
-// found in it. The date, time, pattern and separator settings have no setter in this kind:
-// they keep their defaults and are written as such.
+// found in it. Its text format has no setter: it keeps the defaults and is written as such.
 #include <string>
 
 #include "capture/file_source.h"

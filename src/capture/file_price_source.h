@@ -12,11 +12,9 @@ public:
     explicit file_price_source(const std::string& block);
     ~file_price_source() override;
 
-    void set_datestamp_pattern(const std::string& v) { datestamp_pattern = v; }
-    void set_timestamp_pattern(const std::string& v) { timestamp_pattern = v; }
-    void set_localtime(double v) { localtime = v; }
-    void set_date_format(const std::string& v) { date_format = v; }
-    void set_time_format(const std::string& v) { time_format = v; }
-    void set_field_separator(const std::string& v) { field_separator = v; }
-    void set_decimal_separator(const std::string& v) { decimal_separator = v; }
+    // Kept as the block stores it: the local time as a number, no thousands separator.
+    void set_text_format(const text_format& v)
+    {
+        format = stored_text_format(v, file_format_layout);
+    }
 };

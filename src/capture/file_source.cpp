@@ -22,14 +22,7 @@ file_source::file_source(const char* root_tag, const std::string& block)
     name = source_value(block, "name");
     identifier = source_value(block, "identifier");
     market_subgroups = source_value(block, "market_subgroups");
-    if (!try_string_to_double(source_value(block, "localtime"), localtime))
-        localtime = 0.0;
-    date_format = source_value(block, "date_format");
-    time_format = source_value(block, "time_format");
-    datestamp_pattern = source_value(block, "datestamp_pattern");
-    timestamp_pattern = source_value(block, "timestamp_pattern");
-    field_separator = source_value(block, "field_separator");
-    decimal_separator = source_value(block, "decimal_separator");
+    format = read_text_format(block, file_format_layout);
     post_processing = source_value(block, "post_processing");
 }
 
@@ -43,13 +36,7 @@ void file_source::write_config(std::ostream& out) const
     write_source_element(out, "name", name, true);
     write_source_element(out, "identifier", identifier);
     write_source_element(out, "market_subgroups", market_subgroups);
-    write_source_element(out, "localtime", format_general6(localtime), true);
-    write_source_element(out, "date_format", date_format);
-    write_source_element(out, "time_format", time_format);
-    write_source_element(out, "datestamp_pattern", datestamp_pattern);
-    write_source_element(out, "timestamp_pattern", timestamp_pattern);
-    write_source_element(out, "field_separator", field_separator, true);
-    write_source_element(out, "decimal_separator", decimal_separator, true);
+    write_text_format(out, format, file_format_layout);
     write_source_element(out, "post_processing", post_processing, true);
     out << "</" << root_tag_ << ">\n";
     out.flush();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "capture/scheduled_source.h"
+#include "capture/text_format.h"
 
 class file_source : public scheduled_source {
 public:
@@ -19,7 +20,7 @@ public:
 
     std::string get_filename() const { return filename; }
     std::string get_name() const { return name; }
-    double get_localtime() const { return localtime; }
+    const text_format& get_text_format() const { return format; }
     std::string get_post_processing() const { return post_processing; }
 
     void set_name(const std::string& v) { name = v; }
@@ -31,20 +32,14 @@ public:
 protected:
     // root_tag: the block's root tag, which is also the kind's name.
     explicit file_source(const char* root_tag);
-    // From the content of one block; a `localtime` that is no number reads as 0.
+    // From the content of one block; a `localtime` that is not a number reads as 0.
     file_source(const char* root_tag, const std::string& block);
 
     std::string filename;
     std::string market_subgroups;
     std::string name;
     std::string identifier;
-    double localtime = 0.0;
-    std::string date_format;
-    std::string time_format;
-    std::string datestamp_pattern;
-    std::string timestamp_pattern;
-    std::string field_separator;
-    std::string decimal_separator;
+    text_format format = stored_text_format({}, file_format_layout);
     std::string post_processing;
 
 private:

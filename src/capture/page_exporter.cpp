@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "capture/teletext_source.h"
+#include "market/region.h"
 #include "platform/files.h"
 #include "text/conversions.h"
 
@@ -109,15 +110,21 @@ double demo_start_level(const std::string& share_symbol, const std::string& regi
         return it != index_levels.end() ? it->second : 5000.0;
     }
     double low = 20.0, high = 500.0;
-    if (region == "UK") {
+    switch (parse_market_region(region)) {
+    case market_region::uk:
         low = 150.0;  // pence
         high = 4500.0;
-    } else if (region == "US") {
+        break;
+    case market_region::us:
         low = 30.0;
         high = 450.0;
-    } else if (region == "EU") {
+        break;
+    case market_region::eu:
         low = 15.0;
         high = 350.0;
+        break;
+    case market_region::unknown:
+        break;
     }
     // Spread evenly on a log scale, the way share prices spread.
     const double unit = static_cast<double>(fnv1a(share_symbol) % 1000003) / 1000003.0;

@@ -12,10 +12,16 @@
 #include <string_view>
 #include <vector>
 
-class price_hint {
+#include "capture/text_format.h"
+
+// The text format's fields (text_format.h) are the hint's date and time formats, stamp
+// patterns, separators and local time, stored in the hint's own line order.
+class price_hint : public text_format {
 public:
     // Every field empty.
     price_hint() = default;
+    // The format's fields; every other field empty.
+    explicit price_hint(const text_format& format) : text_format(format) {}
     // From the text of one block: what stands between "<price_hint>" and "</price_hint>", or
     // the whole block. Each tag is looked for from the start of the text on its own, so their
     // order does not matter and the first of a repeated tag counts; a missing tag reads "".
@@ -28,22 +34,17 @@ public:
 
     bool operator==(const price_hint&) const = default;
 
-    // In the order of the block's lines.
+    // The block's lines are identifier, preprocessing, symbol_price_pattern, date_format,
+    // time_format, datestamp_pattern, timestamp_pattern, volume_pattern, assoc_sp_d,
+    // assoc_sp_t, assoc_sp_v, decimal_separator, thousands_separator, field_separator and
+    // localtime.
     std::string identifier;            // a regular expression that recognises the hint's texts
     std::string preprocessing;         // post-processing commands run on a copy of the text
     std::string symbol_price_pattern;  // which identifier of a share stands before its price
-    std::string date_format;           // kept and written; no extraction step reads it
-    std::string time_format;           // kept and written; no extraction step reads it
-    std::string datestamp_pattern;     // a pattern name or an expression finding date stamps
-    std::string timestamp_pattern;     // the same for time stamps
     std::string volume_pattern;        // kept and written; no extraction step reads it
     std::string assoc_sp_d;            // which date stamp goes with the price
     std::string assoc_sp_t;            // which time stamp goes with the price
     std::string assoc_sp_v;            // kept and written; no extraction step reads it
-    std::string decimal_separator;     // replaced by "." before extraction
-    std::string thousands_separator;   // removed
-    std::string field_separator;       // replaced by one blank
-    std::string localtime;             // hours added to the date-time found, as decimal text
 };
 
 // Every block of a "price_hint.info" text, in file order. Reading stops at the first opening

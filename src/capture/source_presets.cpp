@@ -46,10 +46,10 @@ bool load_source_preset(data_reader& reader, decoder_control& decoder, const sou
     switch (preset.finish) {
     case preset_finish::teletext_then_front:
     case preset_finish::teletext:
-        decoder.RestartDecoder(reader.sources());
+        decoder.restart_decoder(reader.sources());
         break;
     case preset_finish::end_decoder:
-        decoder.StopDecoder();
+        decoder.stop_decoder();
         break;
     case preset_finish::nothing:
         break;

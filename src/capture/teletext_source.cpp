@@ -65,17 +65,11 @@ teletext_source::teletext_source(const std::string& block)
     identifier = source_value(block, "identifier");
     market_subgroups = source_value(block, "market_subgroups");
     const std::string localtime_text = source_value(block, "localtime");
-    if (!try_string_to_double(localtime_text, localtime)) {
-        localtime = 0.0;
+    double hours = 0.0;
+    if (!try_string_to_double(localtime_text, hours))
         log_error("Teletext Source : localtime is not a number : \"" + localtime_text +
                   "\" : " + channel + " " + int_to_string(page) + " : read as 0");
-    }
-    date_format = source_value(block, "date_format");
-    time_format = source_value(block, "time_format");
-    datestamp_pattern = source_value(block, "datestamp_pattern");
-    timestamp_pattern = source_value(block, "timestamp_pattern");
-    field_separator = source_value(block, "field_separator");
-    decimal_separator = source_value(block, "decimal_separator");
+    format = read_text_format(block, teletext_format_layout);
     post_processing = source_value(block, "post_processing");
     log_activity("Teletext Source : Created  " + channel);
 }
@@ -96,13 +90,7 @@ void teletext_source::write_config(std::ostream& out) const
     write_source_element(out, "name", name, true);
     write_source_element(out, "identifier", identifier);
     write_source_element(out, "market_subgroups", market_subgroups);
-    write_source_element(out, "localtime", format_general6(localtime));
-    write_source_element(out, "date_format", date_format);
-    write_source_element(out, "time_format", time_format);
-    write_source_element(out, "datestamp_pattern", datestamp_pattern);
-    write_source_element(out, "timestamp_pattern", timestamp_pattern);
-    write_source_element(out, "field_separator", field_separator);
-    write_source_element(out, "decimal_separator", decimal_separator);
+    write_text_format(out, format, teletext_format_layout);
     write_source_element(out, "post_processing", post_processing);
     out << "</teletext_source>\n";
     out.flush();

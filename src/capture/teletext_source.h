@@ -12,6 +12,7 @@
 #include <string>
 
 #include "capture/scheduled_source.h"
+#include "capture/text_format.h"
 
 bool is_valid_teletext_channel(const std::string& channel);
 bool is_valid_teletext_page(int page);
@@ -36,7 +37,7 @@ public:
     std::string get_channel() const { return channel; }
     int get_page() const { return page; }
     std::string get_name() const { return name; }
-    double get_localtime() const { return localtime; }
+    const text_format& get_text_format() const { return format; }
     std::string get_post_processing() const { return post_processing; }
     // The folder the exported page files are read from (no trailing "/").
     std::string get_export_folder() const { return export_folder; }
@@ -46,16 +47,12 @@ public:
     void set_channel(const std::string& v) { channel = v; }
     void set_market_subgroups(const std::string& v) { market_subgroups = v; }
     void set_post_processing(const std::string& v) { post_processing = v; }
-    void set_datestamp_pattern(const std::string& v) { datestamp_pattern = v; }
-    void set_timestamp_pattern(const std::string& v) { timestamp_pattern = v; }
-    void set_date_format(const std::string& v) { date_format = v; }
-    void set_time_format(const std::string& v) { time_format = v; }
-    void set_field_separator(const std::string& v) { field_separator = v; }
-    void set_decimal_separator(const std::string& v) { decimal_separator = v; }
     void set_page(int v) { page = v; }
-    void set_localtime(double v) { localtime = v; }
-    // The dialog's Symbol-Price choice; a teletext source keeps nothing of it.
-    void set_symbol_price_pattern(const std::string&) {}
+    // Kept as the block stores it: the local time as a number, no thousands separator.
+    void set_text_format(const text_format& v)
+    {
+        format = stored_text_format(v, teletext_format_layout);
+    }
 
 private:
     void read_export_file();
@@ -66,13 +63,7 @@ private:
     std::string market_subgroups;
     std::string name;
     std::string identifier;
-    double localtime = 0.0;
-    std::string date_format;
-    std::string time_format;
-    std::string datestamp_pattern;
-    std::string timestamp_pattern;
-    std::string field_separator;
-    std::string decimal_separator;
+    text_format format = stored_text_format({}, teletext_format_layout);
     std::string post_processing;
     // The file's text at the last read, to tell an unchanged export.
     std::string last_file_text;

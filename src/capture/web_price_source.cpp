@@ -43,16 +43,9 @@ web_price_source::web_price_source(const std::string& block, capture_http* clien
     if (identifier.empty())
         identifier = base_url;
     stocks_group = source_value(block, "stocks_group");
-    localtime = source_value(block, "localtime");
-    date_format = source_value(block, "date_format");
-    time_format = source_value(block, "time_format");
-    datestamp_pattern = source_value(block, "datestamp_pattern");
-    timestamp_pattern = source_value(block, "timestamp_pattern");
-    field_separator = source_value(block, "field_separator");
-    decimal_separator = source_value(block, "decimal_separator");
+    format = read_text_format(block, web_price_format_layout);
     post_processing = source_value(block, "post_processing");
     region = source_value(block, "region");
-    thousands_separator = source_value(block, "thousands_separator");
     polite_text = source_value(block, "polite");
     polite = is_polite_text(polite_text);
     build_symbol_list();
@@ -68,11 +61,6 @@ void web_price_source::attach_reader(data_reader* reader)
 {
     if (reader != nullptr)
         http = &reader->http();
-}
-
-void web_price_source::set_localtime(double hours)
-{
-    localtime = double_to_string(hours);
 }
 
 void web_price_source::build_symbol_list()
@@ -105,14 +93,7 @@ void web_price_source::write_config(std::ostream& out) const
     write_source_element(out, "name", name);
     write_source_element(out, "identifier", identifier);
     write_source_element(out, "stocks_group", stocks_group);
-    write_source_element(out, "localtime", localtime);
-    write_source_element(out, "date_format", date_format);
-    write_source_element(out, "time_format", time_format);
-    write_source_element(out, "datestamp_pattern", datestamp_pattern);
-    write_source_element(out, "timestamp_pattern", timestamp_pattern);
-    write_source_element(out, "field_separator", field_separator);
-    write_source_element(out, "decimal_separator", decimal_separator);
-    write_source_element(out, "thousands_separator", thousands_separator);
+    write_text_format(out, format, web_price_format_layout);
     write_source_element(out, "post_processing", post_processing);
     write_source_element(out, "region", region);
     write_source_element(out, "polite", polite ? "YES" : "NO");

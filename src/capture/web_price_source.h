@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "capture/scheduled_source.h"
+#include "capture/text_format.h"
 
 class capture_http;
 class data_reader;
@@ -44,7 +45,7 @@ public:
     std::string get_arg() const { return arg; }
     std::string get_stocks_group() const { return stocks_group; }
     bool is_polite() const { return polite; }
-    std::string get_localtime() const { return localtime; }
+    const text_format& get_text_format() const { return format; }
     const std::vector<std::string>& get_symbols() const { return symbols; }
 
     void set_name(const std::string& v) { name = v; }
@@ -55,17 +56,13 @@ public:
     void set_post_arg(const std::string& v) { post_arg = v; }
     void set_stocks_group(const std::string& v) { stocks_group = v; }
     void set_post_processing(const std::string& v) { post_processing = v; }
-    void set_datestamp_pattern(const std::string& v) { datestamp_pattern = v; }
-    void set_timestamp_pattern(const std::string& v) { timestamp_pattern = v; }
-    void set_date_format(const std::string& v) { date_format = v; }
-    void set_time_format(const std::string& v) { time_format = v; }
-    void set_field_separator(const std::string& v) { field_separator = v; }
-    void set_decimal_separator(const std::string& v) { decimal_separator = v; }
-    void set_thousands_separator(const std::string& v) { thousands_separator = v; }
+    // Kept as the block stores it: the local time as text, with the thousands separator.
+    void set_text_format(const text_format& v)
+    {
+        format = stored_text_format(v, web_price_format_layout);
+    }
     void set_region(const std::string& v) { region = v; }
     void set_polite(bool v) { polite = v; }
-    // The number in the shortest general notation ("0", "1.5").
-    void set_localtime(double hours);
 
 private:
     bool single_url() const { return arg.empty() || arg == "NONE"; }
@@ -81,15 +78,8 @@ private:
     std::string arg;
     std::string post_arg;
     std::string stocks_group;
-    std::string localtime;
-    std::string date_format;
-    std::string time_format;
-    std::string datestamp_pattern;
-    std::string timestamp_pattern;
-    std::string field_separator;
-    std::string decimal_separator;
+    text_format format;
     std::string post_processing;
-    std::string thousands_separator;
     std::string polite_text;
     bool polite = false;
     std::string region;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "market/market_info.h"
+#include "market/region.h"
 #include "regex/query_building.h"
 #include "regex/regex_finders.h"
 #include "regex/word_extraction.h"
@@ -54,7 +55,9 @@ std::unique_ptr<std::vector<std::string>> equity::get_news_search_terms() const
     terms->push_back(symbol + ":" + market);
     // Short US tickers are ordinary words ("ON", "IT"); a missing quote symbol would leave a
     // lone blank that every article contains.
-    if (!(region == "US" && quote_symbol.size() < 4) && !quote_symbol.empty())
+    const bool short_us_ticker =
+        parse_market_region(region) == market_region::us && quote_symbol.size() < 4;
+    if (!short_us_ticker && !quote_symbol.empty())
         terms->push_back(quote_symbol + " ");
     std::erase_if(*terms, is_blank_text);
     return terms;

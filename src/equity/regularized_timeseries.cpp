@@ -11,12 +11,13 @@
 #include "runtime/program_settings.h"
 #include "platform/random_numbers.h"
 #include "market/market_calendar.h"
+#include "market/region.h"
 
 namespace {
 
-std::string known_region(const std::string& region)
+std::string known_region(const std::string& code)
 {
-    return region == "UK" || region == "EU" || region == "US" ? region : std::string("UK");
+    return std::string(market_region_code(known_region_or_uk(parse_market_region(code))));
 }
 
 // The spread of one step's price change: the spread of the observed changes, scaled from

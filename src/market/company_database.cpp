@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "market/region.h"
 #include "runtime/program_settings.h"
 
 namespace {
@@ -30,6 +31,24 @@ void write_row(string_grid& grid, int row, const company& entry)
     grid.set_cell(5, row, std::string());
 }
 
+// The US and EU have their own; any other region the UK's.
+const std::vector<std::string>& pick_by_region(const std::string& code,
+                                               const std::vector<std::string>& uk,
+                                               const std::vector<std::string>& us,
+                                               const std::vector<std::string>& eu)
+{
+    switch (parse_market_region(code)) {
+    case market_region::us:
+        return us;
+    case market_region::eu:
+        return eu;
+    case market_region::uk:
+    case market_region::unknown:
+        break;
+    }
+    return uk;
+}
+
 } // namespace
 
 bool symbol_less(const company& a, const company& b)
@@ -50,11 +69,7 @@ const std::vector<std::string>& exchange_ranking(const std::string& region)
                                              "PAR", "AEX", "MAD", "MIL"};
     static const std::vector<std::string> eu{"GER", "FRA", "NYS", "NAS", "LSE",
                                              "PAR", "AEX", "MAD", "MIL"};
-    if (region == "US")
-        return us;
-    if (region == "EU")
-        return eu;
-    return uk;
+    return pick_by_region(region, uk, us, eu);
 }
 
 const std::vector<std::string>& index_ranking(const std::string& region)
@@ -65,11 +80,7 @@ const std::vector<std::string>& index_ranking(const std::string& region)
                                              "FTSE_250",  "DAX_30",  "FTSE_AIM"};
     static const std::vector<std::string> eu{"EUROSTOXX_50", "DAX_30",   "DOW_JONES", "NAS_100",
                                              "FTSE_100",     "FTSE_250", "FTSE_AIM"};
-    if (region == "US")
-        return us;
-    if (region == "EU")
-        return eu;
-    return uk;
+    return pick_by_region(region, uk, us, eu);
 }
 
 std::size_t rank_in(const std::vector<std::string>& ranking, const std::string& value)

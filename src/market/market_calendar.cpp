@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "market/region.h"
 #include "platform/time_units.h"
 
 namespace {
@@ -23,16 +24,24 @@ struct trading_hours {
     double close;
 };
 
-trading_hours hours_of(const std::string& region)
+trading_hours hours_of(market_region region)
 {
-    if (region == "US")
+    switch (region) {
+    case market_region::us:
         return {13.0 / 24.0, 22.0 / 24.0};
-    if (region == "EU")
+    case market_region::eu:
         return {7.0 / 24.0, 16.0 / 24.0};
+    case market_region::uk:
+    case market_region::unknown:
+        break;
+    }
     return {8.0 / 24.0, 17.0 / 24.0};
 }
 
-const std::string uk_region = "UK";
+trading_hours hours_of(const std::string& code)
+{
+    return hours_of(parse_market_region(code));
+}
 
 double time_of_day(TDateTime t)
 {
@@ -162,7 +171,7 @@ TDateTime add_hours(TDateTime t, int n)
 
 bool is_trading_time(TDateTime t)
 {
-    return trading_moment(t, hours_of(uk_region));
+    return trading_moment(t, hours_of(market_region::uk));
 }
 
 bool is_trading_time_in_region(TDateTime t, const std::string& region)
@@ -172,7 +181,7 @@ bool is_trading_time_in_region(TDateTime t, const std::string& region)
 
 TDateTime next_trading_open(TDateTime t)
 {
-    return next_open(t, hours_of(uk_region));
+    return next_open(t, hours_of(market_region::uk));
 }
 
 TDateTime next_trading_open_in_region(TDateTime t, const std::string& region)
@@ -182,7 +191,7 @@ TDateTime next_trading_open_in_region(TDateTime t, const std::string& region)
 
 TDateTime trading_close_time(TDateTime t)
 {
-    return day_of(t) + hours_of(uk_region).close;
+    return day_of(t) + hours_of(market_region::uk).close;
 }
 
 TDateTime region_open_time(TDateTime t, const std::string& region)
@@ -197,7 +206,7 @@ TDateTime region_close_time(TDateTime t, const std::string& region)
 
 TDateTime add_trading_time(TDateTime t, double d)
 {
-    return add_open_time(t, d, hours_of(uk_region));
+    return add_open_time(t, d, hours_of(market_region::uk));
 }
 
 TDateTime add_trading_time_in_region(TDateTime t, double d, const std::string& region)

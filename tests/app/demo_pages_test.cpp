@@ -81,7 +81,7 @@ TEST_F(DemoPages, EveryShareOnTheExportedPagesGetsItsPrice)
         sources.push_back(std::move(source));
     }
     decoder_control decoder(install.path("temp"), VELMORA_PAGE_EXPORTER);
-    decoder.WriteDecoderScript(sources);
+    decoder.write_decoder_script(sources);
     const platform::child_process run =
         platform::start_process(VELMORA_PAGE_EXPORTER, {decoder.argument(), "--once"});
     ASSERT_TRUE(run.started());

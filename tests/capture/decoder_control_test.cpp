@@ -53,7 +53,7 @@ TEST_F(DecoderControl, ScriptNamesTheTeletextPagesInListOrder)
     sources.push_back(teletext("B", 200));
     sources.push_back(std::make_unique<file_price_source>());
     decoder_control decoder(temp(), "");
-    decoder.WriteDecoderScript(sources);
+    decoder.write_decoder_script(sources);
 
     const std::string script = temp() + "/Velmora.vts";
     const std::vector<std::string> expected = {
@@ -96,22 +96,22 @@ TEST_F(DecoderControl, AChannelOrPageThatCouldNameAnotherFileStaysOutOfTheScript
 TEST_F(DecoderControl, StartsItsOwnChildAndEndsOnlyThatOneWhileItRuns)
 {
     decoder_control decoder(temp(), write_waiting_program());
-    decoder.WriteDecoderScript({});
-    ASSERT_TRUE(decoder.LaunchDecoder(decoder.argument()));
+    decoder.write_decoder_script({});
+    ASSERT_TRUE(decoder.launch_decoder(decoder.argument()));
     const std::uint32_t id = decoder.process_id();
     EXPECT_NE(id, 0u);
     EXPECT_TRUE(decoder.running());
     EXPECT_TRUE(platform::child_running(static_cast<int>(id)));
 
-    EXPECT_TRUE(decoder.StopDecoder());
+    EXPECT_TRUE(decoder.stop_decoder());
     EXPECT_FALSE(platform::child_running(static_cast<int>(id)));
     EXPECT_EQ(decoder.process_id(), 0u);  // a later stop cannot reach a reused id
-    EXPECT_FALSE(decoder.StopDecoder());
+    EXPECT_FALSE(decoder.stop_decoder());
 
     // A restart ends the one before.
-    ASSERT_TRUE(decoder.RestartDecoder({}));
+    ASSERT_TRUE(decoder.restart_decoder({}));
     const std::uint32_t first = decoder.process_id();
-    ASSERT_TRUE(decoder.RestartDecoder({}));
+    ASSERT_TRUE(decoder.restart_decoder({}));
     EXPECT_FALSE(platform::child_running(static_cast<int>(first)));
     EXPECT_TRUE(decoder.running());
 }
@@ -121,25 +121,25 @@ TEST_F(DecoderControl, AnExporterThatEndedByItselfIsNotEndedAgain)
     install.write_file("bin/short", "#!/bin/sh\nexit 0\n");
     std::filesystem::permissions(install.path("bin/short"), std::filesystem::perms::owner_all);
     decoder_control decoder(temp(), install.path("bin/short"));
-    ASSERT_TRUE(decoder.LaunchDecoder("/s" + temp() + "/Velmora.vts"));
+    ASSERT_TRUE(decoder.launch_decoder("/s" + temp() + "/Velmora.vts"));
     for (int i = 0; i < 200 && decoder.running(); ++i)
         std::this_thread::sleep_for(10ms);
-    EXPECT_FALSE(decoder.StopDecoder());
+    EXPECT_FALSE(decoder.stop_decoder());
     EXPECT_EQ(decoder.process_id(), 0u);
 }
 
 TEST_F(DecoderControl, NoProgramOrAMissingOneStartsNothing)
 {
     decoder_control none(temp(), "");
-    EXPECT_FALSE(none.LaunchDecoder("/sx"));
+    EXPECT_FALSE(none.launch_decoder("/sx"));
     EXPECT_EQ(none.process_id(), 0u);
-    EXPECT_FALSE(none.GetDecoderState().has_decoder);
+    EXPECT_FALSE(none.get_decoder_state().has_decoder);
 
     decoder_control missing(temp(), install.path("bin/no_such_program"));
-    EXPECT_FALSE(missing.LaunchDecoder("/sx"));
+    EXPECT_FALSE(missing.launch_decoder("/sx"));
     EXPECT_EQ(missing.process_id(), 0u);
-    EXPECT_TRUE(missing.GetDecoderState().has_decoder);
-    EXPECT_FALSE(missing.GetDecoderState().has_window);
+    EXPECT_TRUE(missing.get_decoder_state().has_decoder);
+    EXPECT_FALSE(missing.get_decoder_state().has_window);
 }
 
 TEST_F(DecoderControl, TheBundledExporterIsFoundBesideTheProgram)
@@ -156,7 +156,7 @@ TEST_F(DecoderControl, TheExporterEndsWithTheControlThatStartedIt)
     std::uint32_t id = 0;
     {
         decoder_control decoder(temp(), write_waiting_program());
-        ASSERT_TRUE(decoder.LaunchDecoder("/sx"));
+        ASSERT_TRUE(decoder.launch_decoder("/sx"));
         id = decoder.process_id();
     }
     EXPECT_FALSE(platform::child_running(static_cast<int>(id)));

@@ -120,7 +120,7 @@ TEST_F(PageExporter, TheBundledExporterWritesThePagesOfItsScript)
         sources.push_back(std::move(source));
     }
     decoder_control decoder(install.path("temp"), VELMORA_PAGE_EXPORTER);
-    decoder.WriteDecoderScript(sources);
+    decoder.write_decoder_script(sources);
     const platform::child_process run = platform::start_process(
         VELMORA_PAGE_EXPORTER, {decoder.argument(), "--once", "--seed", "11"});
     ASSERT_TRUE(run.started());

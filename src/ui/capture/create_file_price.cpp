@@ -51,6 +51,7 @@ void TCreateFilePrice::create()
     source_.set_start(time_choice(StartTimeListBox, 0.01));
     source_.set_stop(time_choice(StopTimeListBox, 0.99));
     source_.set_post_processing(choice(ProcessListBox));
-    set_text_format(source_);
-    append_hint_if_checked();
+    const text_format format = chosen_text_format();
+    source_.set_text_format(format);
+    append_hint_if_checked(format);
 }

@@ -60,7 +60,7 @@ void TCreateTeletextSource::create()
     source_.set_start(time_choice(StartTimeListBox, 0.01));
     source_.set_stop(time_choice(StopTimeListBox, 0.99));
     source_.set_post_processing(choice(ProcessListBox));
-    source_.set_symbol_price_pattern(choice(SymbolPriceListBox));
-    set_text_format(source_);
-    append_hint_if_checked();
+    const text_format format = chosen_text_format();
+    source_.set_text_format(format);
+    append_hint_if_checked(format);
 }

@@ -58,7 +58,8 @@ void TCreateWebPriceSource::create()
     source_.set_start(time_choice(StartTimeListBox, 0.01));
     source_.set_stop(time_choice(StopTimeListBox, 0.99));
     source_.set_post_processing(choice(ProcessListBox));
-    set_text_format(source_);
+    const text_format format = chosen_text_format();
+    source_.set_text_format(format);
     source_.build_symbol_list();
-    append_hint_if_checked();
+    append_hint_if_checked(format);
 }

@@ -168,9 +168,9 @@ TDataReader::TDataReader(QWidget* owner, data_capture_owner* main,
     // (the bundled configurations of every region read the demonstration pages).
     if (european_region() || holds_teletext_source(*capture_)) {
         std::lock_guard lock(capture_->sources_lock());
-        decoder_.WriteDecoderScript(capture_->sources());
-        decoder_.LaunchDecoder(decoder_.argument());
-        decoder_.MoveDecoderWindow(0, 0, 400, 365);
+        decoder_.write_decoder_script(capture_->sources());
+        decoder_.launch_decoder(decoder_.argument());
+        decoder_.move_decoder_window(0, 0, 400, 365);
     }
     FillSourceGrid();
     set_capture_controls(false);
@@ -797,7 +797,7 @@ void TDataReader::FormClose(QObject* Sender)
         return;
     closed_ = true;
     StallCheckTimer->stop();
-    decoder_.StopDecoder();
+    decoder_.stop_decoder();
     const std::string path = capture_->locale_file("last_datasource.info");
     capture_->set_status_handler({});
     capture_->end_capture();
@@ -818,12 +818,12 @@ void TDataReader::closeEvent(QCloseEvent* event)
 
 void TDataReader::showEvent(QShowEvent* event)
 {
-    decoder_.ShowDecoderWindow();
+    decoder_.show_decoder_window();
     QMainWindow::showEvent(event);
 }
 
 void TDataReader::hideEvent(QHideEvent* event)
 {
-    decoder_.HideDecoderWindow();
+    decoder_.hide_decoder_window();
     QMainWindow::hideEvent(event);
 }

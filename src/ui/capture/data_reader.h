@@ -108,12 +108,12 @@ public:
     bool RestartCapture();
 
     // The page exporter (decoder) operations the main window uses.
-    decoder_state GetDecoderState() const { return decoder_.GetDecoderState(); }
-    void ShowDecoderWindow() const { decoder_.ShowDecoderWindow(); }
-    void HideDecoderWindow() const { decoder_.HideDecoderWindow(); }
+    decoder_state GetDecoderState() const { return decoder_.get_decoder_state(); }
+    void ShowDecoderWindow() const { decoder_.show_decoder_window(); }
+    void HideDecoderWindow() const { decoder_.hide_decoder_window(); }
     void MoveDecoderWindow(double top, double left, double width, double height) const
     {
-        decoder_.MoveDecoderWindow(top, left, width, height);
+        decoder_.move_decoder_window(top, left, width, height);
     }
 
     data_reader& capture() { return *capture_; }

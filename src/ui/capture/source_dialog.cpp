@@ -179,26 +179,31 @@ double source_dialog::number_of(const QLineEdit* edit)
     return value;
 }
 
-void price_source_dialog::append_hint_if_checked() const
+text_format price_source_dialog::chosen_text_format() const
+{
+    text_format format;
+    format.date_format = choice(DateformatListBox);
+    format.time_format = choice(TimeformatListBox);
+    format.datestamp_pattern = choice(DatestampListBox);
+    format.timestamp_pattern = choice(TimestampListBox);
+    format.field_separator = text_of(FieldSepEdit);
+    format.decimal_separator = text_of(DecSepEdit);
+    format.set_localtime_hours(number_of(LocalTimeEdit));
+    return format;
+}
+
+void price_source_dialog::append_hint_if_checked(const text_format& format) const
 {
     if (!HintCheckBox->isChecked())
         return;
-    price_hint hint;
+    price_hint hint(format);
     hint.identifier = text_of(IDEdit);
     hint.preprocessing = "NONE";  // the source runs its own post-processing first
-    hint.decimal_separator = text_of(DecSepEdit);
-    hint.thousands_separator = "";
-    hint.field_separator = text_of(FieldSepEdit);
     hint.symbol_price_pattern = choice(SymbolPriceListBox);
-    hint.datestamp_pattern = choice(DatestampListBox);
-    hint.timestamp_pattern = choice(TimestampListBox);
     hint.volume_pattern = "";
     hint.assoc_sp_d = choice(PriceDateAssocListBox);
     hint.assoc_sp_t = choice(PriceTimeAssocListBox);
     hint.assoc_sp_v = "NONE";
-    hint.date_format = choice(DateformatListBox);
-    hint.time_format = choice(TimeformatListBox);
-    hint.localtime = double_to_string(number_of(LocalTimeEdit));
     const std::string install = current_install_dir();
     const std::string path = install.empty() ? std::string() : build_data_path(install, {"price_hint.info"});
     if (path.empty() || !append_price_hint(path, hint))

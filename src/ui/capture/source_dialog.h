@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "capture/text_format.h"
+
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -90,22 +92,12 @@ public:
 protected:
     using source_dialog::source_dialog;
 
-    // Sets the stamp patterns, local time, formats and separators on the source; raises
+    // The stamp patterns, local time, formats and separators the controls give; raises
     // invalid_parameter when the local time is not a number.
-    template <class Source>
-    void set_text_format(Source& source) const
-    {
-        source.set_datestamp_pattern(choice(DatestampListBox));
-        source.set_timestamp_pattern(choice(TimestampListBox));
-        source.set_localtime(number_of(LocalTimeEdit));
-        source.set_date_format(choice(DateformatListBox));
-        source.set_time_format(choice(TimeformatListBox));
-        source.set_field_separator(text_of(FieldSepEdit));
-        source.set_decimal_separator(text_of(DecSepEdit));
-    }
+    text_format chosen_text_format() const;
 
-    // When the hint box is checked, appends one price hint block made of the dialog's choices
-    // to the installation's "price_hint.info" (created when missing); a failed write is
-    // logged, the source is made all the same.
-    void append_hint_if_checked() const;
+    // When the hint box is checked, appends one price hint block made of the format and the
+    // dialog's other choices to the installation's "price_hint.info" (created when missing);
+    // a failed write is logged, the source is made all the same.
+    void append_hint_if_checked(const text_format& format) const;
 };

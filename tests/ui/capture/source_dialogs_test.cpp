@@ -75,7 +75,7 @@ TEST_F(SourceDialogs, TeletextDefaultsWithAPageGiveTheDocumentedSource)
     EXPECT_DOUBLE_EQ(source.get_start_time(), 1.0 / 2400);
     EXPECT_DOUBLE_EQ(source.get_stop_time(), 1600.0 / 2400);
     EXPECT_EQ(source.get_post_processing(), "NONE");
-    EXPECT_EQ(source.get_localtime(), 0.0);
+    EXPECT_EQ(source.get_text_format().localtime_hours(), 0.0);
     const std::string block = block_of(source);
     EXPECT_NE(block.find(" <decimal_separator> . </decimal_separator>"), std::string::npos);
     EXPECT_NE(block.find(" <field_separator>  </field_separator>"), std::string::npos);
@@ -137,7 +137,7 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
     EXPECT_EQ(source.get_stocks_group(), "FTSE_100");
     EXPECT_DOUBLE_EQ(source.get_start_time(), 1.0 / 2400);
     EXPECT_DOUBLE_EQ(source.get_stop_time(), 1.0 / 24);
-    EXPECT_EQ(source.get_localtime(), "0");
+    EXPECT_EQ(source.get_text_format().localtime, "0");
     const std::string block = block_of(source);
     EXPECT_NE(block.find(" <post_processing> NONE </post_processing>"), std::string::npos);
     EXPECT_NE(block.find(" <date_format> DATE_STAMP </date_format>"), std::string::npos);
