@@ -27,8 +27,7 @@
 #include "ui/app/splash_screen_2.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/window_pictures.h"
-#include "ui/charts/stock_chart.h"
-#include "ui/charts/stock_chart_services.h"
+#include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary.h"
 
 namespace {
@@ -55,17 +54,6 @@ TMain::TMain(QWidget* parent)
         QMetaObject::invokeMethod(
             this, [this, panel, text] { show_status_text(panel, text); }, Qt::QueuedConnection);
     });
-    // The stock charts reach the main window's services through these.
-    chart_services().is_main_window = [this](QWidget* owner) { return owner == this; };
-    chart_services().add_child_process = [this](std::uint32_t process_id) {
-        services_->AddChildProcess(process_id);
-    };
-    chart_services().open_text_view = [](QWidget* owner, const std::string& caption,
-                                         const std::string& text) -> QWidget* {
-        auto* viewer = new TSimpleTextView(owner, viewer_caption(caption), viewer_text(text));
-        viewer->WordWrapMI->setChecked(true);
-        return viewer;
-    };
     const startup_outcome outcome = run_startup(*services_, *this);
     if (!outcome.share_list_missing) {
         // The widths the grid was drawn with, each wide enough for the longest text its column
@@ -82,9 +70,6 @@ TMain::TMain(QWidget* parent)
 
 TMain::~TMain()
 {
-    chart_services().is_main_window = nullptr;
-    chart_services().add_child_process = nullptr;
-    chart_services().open_text_view = nullptr;
     closing_ = true;
     services_->stop_grid_ticks();
     ts_refresh_.reset();
@@ -338,11 +323,25 @@ void TMain::OpenStockChart(QObject* owner, const std::string& key)
             return;
         std::lock_guard share_guard(*share);
         auto* owner_widget = qobject_cast<QWidget*>(owner);
-        auto* chart = new TStockChart(owner_widget ? owner_widget : this, share);
+        auto* chart = new TStockChart(owner_widget ? owner_widget : this, share, this);
         chart->show();
     } catch (...) {
         log_error("main : could not open stock chart");
     }
+}
+
+bool TMain::is_main_window(const QObject* window) const { return window == this; }
+
+void TMain::add_child_process(std::uint32_t process_id) { services_->AddChildProcess(process_id); }
+
+QObject* TMain::open_text_view(QObject* chart_window, const std::string& caption,
+                               const std::string& text)
+{
+    auto* owner = qobject_cast<QWidget*>(chart_window);
+    auto* viewer = new TSimpleTextView(owner ? owner : this, viewer_caption(caption),
+                                       viewer_text(text));
+    viewer->WordWrapMI->setChecked(true);
+    return viewer;
 }
 
 void TMain::ShowChartPMIClick() { OpenStockChart(this, services_->selected_share()[0]); }

@@ -16,6 +16,7 @@
 #include "app/main_services.h"
 #include "app/startup.h"
 #include "app/window_layout.h"
+#include "equity/stock_chart_owner.h"
 
 class QAction;
 class QGroupBox;
@@ -38,7 +39,7 @@ class TTaskProcessor;
 class TMarketSummary;
 class TPortfolioForm;
 
-class TMain : public QMainWindow, private startup_host {
+class TMain : public QMainWindow, private startup_host, public stock_chart_owner {
     Q_OBJECT
 public:
     explicit TMain(QWidget* parent = nullptr);
@@ -206,10 +207,20 @@ public:
     // Hands a new analyser to the Task Processor, which owns it from then on.
     void AddStochasticAnalyzer(stochastic_analyzer* analyzer);
     // A stock chart window for the share, owned by `owner`, under the entity-map lock and the
-    // equity's lock; a failure is logged as "main : could not open stock chart".
+    // equity's lock; a failure is logged as "main : could not open stock chart". Whoever asked
+    // for it, the chart reaches this window's services.
     void OpenStockChart(QObject* owner, const std::string& key);
     // The news archive query for the selected share, through the news-archive endpoints.
     void ShowNewsArchive();
+
+    // --- What the stock charts ask of this window (stock_chart_owner) -----------------------
+    // The analysis windows, the data-selection dialog, the overlays, the option price pages
+    // and the web searches are the interface's own: each says that it is not available, or
+    // does nothing where the chart does without it, until the part that provides it is built.
+    bool is_main_window(const QObject* window) const override;
+    void add_child_process(std::uint32_t process_id) override;
+    QObject* open_text_view(QObject* chart_window, const std::string& caption,
+                            const std::string& text) override;
 
 public Q_SLOTS:
     // Help documents.

@@ -20,7 +20,7 @@
 #include "platform/datetime.h"
 #include "platform/time_units.h"
 #include "ui/app/stocks_grid_model.h"
-#include "ui/charts/stock_chart.h"
+#include "ui/charts/stock_chart_window.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "ui/app/data_capture_control.h"
 #include "ui/app/splash_screen_2.h"
 #include "ui/app/stocks_grid_model.h"
-#include "ui/charts/stock_chart.h"
+#include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary.h"
 
 namespace {

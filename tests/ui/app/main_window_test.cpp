@@ -27,8 +27,7 @@
 #include "ui/app/simple_text_view.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/vlm_main.h"
-#include "ui/charts/stock_chart.h"
-#include "ui/charts/stock_chart_services.h"
+#include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary.h"
 
 namespace {
@@ -401,13 +400,19 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
     EXPECT_TRUE(chart->isVisible());
     EXPECT_EQ(chart->get_key(), key);
     // Charts of the main window are the ones the main window's services serve.
-    EXPECT_TRUE(chart_services().is_main_window(&main));
-    EXPECT_FALSE(chart_services().is_main_window(main.market_summary_window));
+    EXPECT_EQ(&chart->core().owner(), &main);
+    EXPECT_TRUE(chart->core().owner().is_main_window(&main));
+    EXPECT_FALSE(chart->core().owner().is_main_window(main.market_summary_window));
 
     // Another window's chart is owned by that window; an unknown key opens nothing.
     main.OpenStockChart(main.market_summary_window, "VOD.LSE");
     ASSERT_EQ(charts(main.market_summary_window).size(), 1);
     EXPECT_EQ(charts(main.market_summary_window).front()->windowTitle(), QStringLiteral("VOD LSE"));
+    // It reaches the main window's services, but not those only the main window's own get.
+    const stock_chart& other = charts(main.market_summary_window).front()->core();
+    EXPECT_EQ(&other.owner(), &main);
+    EXPECT_FALSE(other.served_by_main_window());
+    EXPECT_TRUE(chart->core().served_by_main_window());
     main.OpenStockChart(&main, "NONE.LSE");
     EXPECT_EQ(charts(&main).size(), 1);
     const auto errors = log_messages(error_lines());

@@ -25,10 +25,9 @@ void chart_fixture::SetUp()
     auto recorder = std::make_unique<platform::recording_dialogs>();
     dialogs = recorder.get();
     previous_dialogs = platform::install_dialogs(std::move(recorder));
-    saved_services = chart_services();
     // The explanation texts open in the program's text viewer, as the main window has it.
-    chart_services().open_text_view = [](QWidget* o, const std::string& caption,
-                                         const std::string& text) -> QWidget* {
+    services.open_text_view = [](QWidget* o, const std::string& caption,
+                                 const std::string& text) -> QWidget* {
         auto* viewer = new TSimpleTextView(o, viewer_caption(caption), viewer_text(text));
         viewer->WordWrapMI->setChecked(true);
         return viewer;
@@ -40,7 +39,6 @@ void chart_fixture::TearDown()
 {
     owner.reset();
     QApplication::processEvents();
-    chart_services() = saved_services;
     platform::install_dialogs(std::move(previous_dialogs));
     installation_fixture::TearDown();
 }
@@ -93,10 +91,112 @@ void chart_fixture::write_ts_file(const std::vector<std::pair<double, double>>& 
 
 TStockChart* chart_fixture::open_chart(equity* share)
 {
-    auto* chart = new TStockChart(owner.get(), share);
+    auto* chart = new TStockChart(owner.get(), share, &chart_owner);
     chart->show();
     QApplication::processEvents();
     return chart;
+}
+
+namespace {
+
+QWidget* widget(QObject* window) { return qobject_cast<QWidget*>(window); }
+
+} // namespace
+
+bool recording_owner::is_main_window(const QObject* window) const
+{
+    if (!services_.is_main_window)
+        return stock_chart_owner::is_main_window(window);
+    return services_.is_main_window(qobject_cast<const QWidget*>(window));
+}
+
+void recording_owner::add_child_process(std::uint32_t process_id)
+{
+    if (services_.add_child_process)
+        services_.add_child_process(process_id);
+}
+
+bool recording_owner::open_option_price_page(const option_page_request& r)
+{
+    if (!services_.open_option_price_page)
+        return stock_chart_owner::open_option_price_page(r);
+    return services_.open_option_price_page(r.symbol, r.market, r.subgroup, r.region);
+}
+
+void recording_owner::web_search(const std::string& query, int count, bool random_choice)
+{
+    if (!services_.web_search)
+        return stock_chart_owner::web_search(query, count, random_choice);
+    services_.web_search(query, count, random_choice);
+}
+
+QObject* recording_owner::open_text_view(QObject* chart_window, const std::string& caption,
+                                         const std::string& text)
+{
+    if (!services_.open_text_view)
+        return stock_chart_owner::open_text_view(chart_window, caption, text);
+    return services_.open_text_view(widget(chart_window), caption, text);
+}
+
+void recording_owner::paint_overlays(platform::canvas& canvas,
+                                     const chart_overlay_request& request)
+{
+    if (services_.paint_overlays)
+        services_.paint_overlays(canvas, request);
+}
+
+bool recording_owner::create_data_selection(QObject* chart_window, data_selection& selection)
+{
+    if (!services_.create_data_selection)
+        return stock_chart_owner::create_data_selection(chart_window, selection);
+    return services_.create_data_selection(widget(chart_window), selection);
+}
+
+void recording_owner::open_simple_chart(QObject* chart_window, data_selection& selection,
+                                        const std::string& caption, const colour_scheme& colours)
+{
+    if (services_.open_simple_chart)
+        services_.open_simple_chart(widget(chart_window), selection, caption, colours);
+}
+
+void recording_owner::open_histogram_chart(QObject* chart_window, data_selection& selection,
+                                           const std::string& caption,
+                                           const colour_scheme& colours)
+{
+    if (!services_.open_histogram_chart)
+        return stock_chart_owner::open_histogram_chart(chart_window, selection, caption, colours);
+    services_.open_histogram_chart(widget(chart_window), selection, caption, colours);
+}
+
+void recording_owner::open_scatter_chart(QObject* chart_window, data_selection& selection,
+                                         const std::string& caption, const colour_scheme& colours)
+{
+    if (!services_.open_scatter_chart)
+        return stock_chart_owner::open_scatter_chart(chart_window, selection, caption, colours);
+    services_.open_scatter_chart(widget(chart_window), selection, caption, colours);
+}
+
+void recording_owner::open_multi_chart(QObject* chart_window, data_selection& selection,
+                                       const std::string& caption, const colour_scheme& colours)
+{
+    if (!services_.open_multi_chart)
+        return stock_chart_owner::open_multi_chart(chart_window, selection, caption, colours);
+    services_.open_multi_chart(widget(chart_window), selection, caption, colours);
+}
+
+void recording_owner::open_technical_analysis(QObject* owner_window, const std::string& caption,
+                                              data_selection& selection)
+{
+    if (!services_.open_technical_analysis)
+        return stock_chart_owner::open_technical_analysis(owner_window, caption, selection);
+    services_.open_technical_analysis(widget(owner_window), caption, selection);
+}
+
+bool recording_owner::start_random_walk(QObject* chart_window, data_selection& selection)
+{
+    if (!services_.start_random_walk)
+        return stock_chart_owner::start_random_walk(chart_window, selection);
+    return services_.start_random_walk(widget(chart_window), selection);
 }
 
 std::string write_recorder(const std::string& path)

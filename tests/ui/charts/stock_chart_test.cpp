@@ -93,7 +93,7 @@ TEST_F(StockChart, OpensOnTheFittedPrices)
 TEST_F(StockChart, AShareWithoutPricesOpensOnTheDefaultFrame)
 {
     auto share = make_share();
-    auto* chart = new TStockChart(owner.get(), share.get());
+    auto* chart = new TStockChart(owner.get(), share.get(), &chart_owner);
     expect_same_frame(chart->get_view(), default_chart_frame(now));
     EXPECT_EQ(chart->status_text(1), "CHART");  // until the first paint
     EXPECT_EQ(chart->get_colours(), red_blue_scheme);
@@ -108,7 +108,7 @@ TEST_F(StockChart, AShareWithoutPricesOpensOnTheDefaultFrame)
     chart->ResetViewPMIClick();
     EXPECT_EQ(chart->zoom_history_size(), 1u);
     expect_same_frame(chart->get_view(), today_view);
-    EXPECT_THROW(TStockChart(owner.get(), nullptr), std::invalid_argument);
+    EXPECT_THROW(TStockChart(owner.get(), nullptr, &chart_owner), std::invalid_argument);
 }
 
 TEST_F(StockChart, BoxZoomWithTheMouseAndZoomPrevious)
@@ -172,7 +172,7 @@ TEST_F(StockChart, DraggingRightToLeftSelectsTheSamePeriod)
     write_two_days();
     auto share = make_share();
     std::string simple_caption;
-    chart_services().open_simple_chart = [&](QWidget*, data_selection& s, const std::string& c,
+    services.open_simple_chart = [&](QWidget*, data_selection& s, const std::string& c,
                                              const colour_scheme&) {
         simple_caption = c;
         EXPECT_LT(s.start, s.end);
@@ -197,7 +197,7 @@ TEST_F(StockChart, DraggingRightToLeftSelectsTheSamePeriod)
     expect_same_frame(chart->get_view(), view);  // selecting does not zoom
 
     // A cancelled dialog leaves no selection; a right-button release selects too.
-    chart_services().create_data_selection = [](QWidget*, data_selection&) { return false; };
+    services.create_data_selection = [](QWidget*, data_selection&) { return false; };
     chart->SelectData_MIClick();
     QTest::mouseClick(chart->client(), Qt::RightButton, {}, QPoint(200, 200));
     EXPECT_EQ(chart->get_selection(), nullptr);
@@ -398,7 +398,7 @@ TEST_F(StockChart, OverlaysOnlyForChartsOfTheMainWindow)
     auto share = make_share();
     int painted = 0;
     chart_overlay_request seen;
-    chart_services().paint_overlays = [&](platform::canvas&, const chart_overlay_request& r) {
+    services.paint_overlays = [&](platform::canvas&, const chart_overlay_request& r) {
         ++painted;
         seen = r;
         throw std::runtime_error("an analyser that fails is left out");
@@ -406,7 +406,7 @@ TEST_F(StockChart, OverlaysOnlyForChartsOfTheMainWindow)
     TStockChart* chart = open_chart(share.get());
     chart->client()->grab();
     EXPECT_EQ(painted, 0);
-    chart_services().is_main_window = [this](QWidget* w) { return w == owner.get(); };
+    services.is_main_window = [this](const QWidget* w) { return w == owner.get(); };
     chart->client()->grab();
     EXPECT_EQ(painted, 1);
     EXPECT_EQ(seen.key, "ABC.LSE");
@@ -442,7 +442,7 @@ TEST_F(StockChart, AnalysisCommandsNeedASelection)
               std::vector<std::string>{"Histogram of Movements : not available in this version"});
 
     std::string histogram_caption;
-    chart_services().open_histogram_chart = [&](QWidget* c, data_selection& s,
+    services.open_histogram_chart = [&](QWidget* c, data_selection& s,
                                                 const std::string& caption,
                                                 const colour_scheme&) {
         EXPECT_EQ(&s, chart->get_selection());
@@ -452,7 +452,7 @@ TEST_F(StockChart, AnalysisCommandsNeedASelection)
     chart->Histogram1Click();
     EXPECT_EQ(histogram_caption, "Price Movements - ABC LSE");
 
-    chart_services().start_random_walk = [](QWidget*, data_selection&) { return false; };
+    services.start_random_walk = [](QWidget*, data_selection&) { return false; };
     dialogs->messages.clear();
     chart->Stochastic1Click();
     EXPECT_EQ(message_texts(*dialogs),
@@ -462,7 +462,7 @@ TEST_F(StockChart, AnalysisCommandsNeedASelection)
     // The technical analysis covers the visible period at half-hour detail.
     data_selection seen;
     QWidget* seen_owner = nullptr;
-    chart_services().open_technical_analysis = [&](QWidget* o, const std::string& caption,
+    services.open_technical_analysis = [&](QWidget* o, const std::string& caption,
                                                    data_selection& s) {
         seen = s;
         seen_owner = o;
@@ -484,7 +484,7 @@ TEST_F(StockChart, DerivativePagesOnlyAsWebAddresses)
     const std::string opener = chart_test::write_recorder(install.root() + "/opener");
     platform::set_document_opener(opener);
     std::vector<std::uint32_t> children;
-    chart_services().add_child_process = [&](std::uint32_t pid) { children.push_back(pid); };
+    services.add_child_process = [&](std::uint32_t pid) { children.push_back(pid); };
 
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
@@ -498,9 +498,9 @@ TEST_F(StockChart, DerivativePagesOnlyAsWebAddresses)
               (std::vector<std::string>{"SpreadBets are not available for this stock",
                                         "Option prices are not available for this stock"}));
     // From the main window, a bare option code goes to the option price pages.
-    chart_services().is_main_window = [](QWidget*) { return true; };
+    services.is_main_window = [](const QWidget*) { return true; };
     std::string asked;
-    chart_services().open_option_price_page = [&](const std::string& s, const std::string& m,
+    services.open_option_price_page = [&](const std::string& s, const std::string& m,
                                                   const std::string& g, const std::string& r) {
         asked = s + " " + m + " " + g + " " + r;
         return true;
@@ -517,15 +517,15 @@ TEST_F(StockChart, AutomaticQueryFromTheMainWindowsCharts)
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     std::vector<std::string> queries;
-    chart_services().web_search = [&](const std::string& q, int count, bool random) {
+    services.web_search = [&](const std::string& q, int count, bool random) {
         queries.push_back(q + " " + std::to_string(count) + (random ? " random" : ""));
     };
     chart->AutoQueryMIClick();
     EXPECT_TRUE(queries.empty());
-    chart_services().is_main_window = [](QWidget*) { return true; };
+    services.is_main_window = [](const QWidget*) { return true; };
     chart->AutoQueryMIClick();
     EXPECT_EQ(queries, std::vector<std::string>{"Abc Plc 2"});
-    chart_services().web_search = nullptr;
+    services.web_search = nullptr;
     chart->AutoQueryMIClick();
     EXPECT_EQ(message_texts(*dialogs),
               std::vector<std::string>{"Automatic Query : not available in this version"});

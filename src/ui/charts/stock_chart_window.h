@@ -3,11 +3,12 @@
 // selection of a period for analysis, colour themes, the inspector, picture saving and
 // printing, and menus that reach the analysis, trading and help functions.
 //
-// The window works on the shared equity, not a copy, and holds the equity's lock around every
-// read of its data. It paints in its paint event, through a picture buffer, with the core
-// drawing of charts/stock_chart_render.h; commands that change what it shows ask for a
-// repaint. Saved and printed pictures are painted the same way into an image, so a covered
-// or hidden window saves what it shows.
+// The work is the core's: equity/stock_chart holds the view, the settings and the selection,
+// answers the mouse and runs the commands, reaching the rest of the program through the
+// stock_chart_owner given here. The window forwards its input there, paints the chart in its
+// paint event through a picture buffer, shows the status texts and menu marks the model keeps,
+// and places the text viewers the owner opens. Saved and printed pictures are painted the same
+// way into an image, so a covered or hidden window saves what it shows.
 #include <QMainWindow>
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,7 @@
 
 #include "charts/colour_scheme.h"
 #include "charts/geometry.h"
-#include "charts/stock_chart_view.h"
+#include "equity/stock_chart.h"
 
 class QAction;
 class QLabel;
@@ -37,8 +38,13 @@ class TStockChart : public QMainWindow {
 public:
     // The caller shows the window. owner: the main window or the window that asked it to
     // open the chart; the chart is a top-level window that the owner destroys with itself.
-    TStockChart(QWidget* owner, equity* share);
+    // main: the services the chart's commands reach (the main window's); null gives a chart
+    // whose analysis and search commands say that they are not available.
+    TStockChart(QWidget* owner, equity* share, stock_chart_owner* main);
     ~TStockChart() override;
+
+    stock_chart& core() { return *chart_; }
+    const stock_chart& core() const { return *chart_; }
 
     // Fits the view to the share's prices (unchanged for 2 prices or fewer); no repaint.
     void FitView();
@@ -54,7 +60,6 @@ public:
     // Paint handler body: the chart when there is a share, the frame of the plotting area,
     // the point count in the second panel.
     void FormPaint(platform::canvas& canvas);
-    void RenderChart(platform::canvas& canvas);
     void FormResize();
 
     // Mouse handlers, pixel positions in the client area.
@@ -65,35 +70,35 @@ public:
     void FormDblClick();
 
     // Axis arithmetic over the current view.
-    double view_width() const;
-    double time_step() const;
-    double next_time_tick(double step, double t) const;
-    double first_time_tick() const;
-    double price_step() const;
-    double first_price_tick() const;
-    double gap_pixels() const;
+    double view_width() const { return chart_->view_width(); }
+    double time_step() const { return chart_->time_step(); }
+    double next_time_tick(double step, double t) const { return chart_->next_time_tick(step, t); }
+    double first_time_tick() const { return chart_->first_time_tick(); }
+    double price_step() const { return chart_->price_step(); }
+    double first_price_tick() const { return chart_->first_price_tick(); }
+    double gap_pixels() const { return chart_->gap_pixels(); }
 
     // State, for the windows that use the chart and for tests.
-    equity* get_equity() const { return share_; }
-    const rectangle& get_view() const { return view_; }
-    const rectangle& get_screen() const { return screen_; }
-    const rectangle& get_zoom_limits() const { return zoom_limits_; }
-    std::size_t zoom_history_size() const { return zoom_history_.size(); }
-    data_selection* get_selection() const { return selection_.get(); }
-    const colour_scheme& get_colours() const { return colours_; }
-    std::uint8_t get_mouse_mode() const { return mouse_mode_; }
-    std::uint8_t get_drawing_algorithm() const { return drawing_algorithm_; }
-    bool get_box_zoom() const { return box_zoom_; }
-    bool get_box_style() const { return box_style_; }
-    bool get_percentage_axis() const { return percentage_axis_; }
-    bool get_inspector() const { return inspector_; }
-    bool get_show_iso_contours() const { return show_iso_contours_; }
-    bool get_show_heatmap() const { return show_heatmap_; }
-    bool get_show_expiry_dates() const { return show_expiry_dates_; }
-    int get_points_in_view() const { return points_in_view_; }
-    double get_bottom_margin() const { return bottom_margin_; }
-    const std::string& get_region() const { return region_; }
-    const std::string& get_key() const { return key_; }
+    equity* get_equity() const { return chart_->get_equity(); }
+    const rectangle& get_view() const { return chart_->get_view(); }
+    const rectangle& get_screen() const { return chart_->get_screen(); }
+    const rectangle& get_zoom_limits() const { return chart_->get_zoom_limits(); }
+    std::size_t zoom_history_size() const { return chart_->zoom_history_size(); }
+    data_selection* get_selection() const { return chart_->get_selection(); }
+    const colour_scheme& get_colours() const { return chart_->get_colours(); }
+    std::uint8_t get_mouse_mode() const { return chart_->get_mouse_mode(); }
+    std::uint8_t get_drawing_algorithm() const { return chart_->get_drawing_algorithm(); }
+    bool get_box_zoom() const { return chart_->get_box_zoom(); }
+    bool get_box_style() const { return chart_->get_box_style(); }
+    bool get_percentage_axis() const { return chart_->get_percentage_axis(); }
+    bool get_inspector() const { return chart_->get_inspector(); }
+    bool get_show_iso_contours() const { return chart_->get_show_iso_contours(); }
+    bool get_show_heatmap() const { return chart_->get_show_heatmap(); }
+    bool get_show_expiry_dates() const { return chart_->get_show_expiry_dates(); }
+    int get_points_in_view() const { return chart_->get_points_in_view(); }
+    double get_bottom_margin() const { return chart_->get_bottom_margin(); }
+    const std::string& get_region() const { return chart_->get_region(); }
+    const std::string& get_key() const { return chart_->get_key(); }
     // The client area the chart paints in (below the menu bar, the status bar inside it).
     QWidget* client() const;
     QStatusBar* status() const { return status_bar_; }
@@ -103,6 +108,9 @@ public:
     QAction* menu_item(const char* name) const;
 
 public Q_SLOTS:
+    // The share's prices changed: repaint. Callers coalesce their notices.
+    void PricesChanged();
+
     void RedrawTimerTimer();
     void CloseMIClick();
 
@@ -180,52 +188,14 @@ private:
     QAction* add_item(QMenu* menu, const char* name, const QString& text,
                       void (TStockChart::*handler)() = nullptr);
     void set_checked(const char* name, bool on);
-    bool is_checked(const char* name) const;
-    bool toggle_item(const char* name);
     void choose_colours(const char* item, const colour_scheme& scheme);
     void choose_algorithm(const char* item, std::uint8_t algorithm);
+    // The status panels and the marks of the items whose state the model keeps.
+    void show_state();
     void request_repaint();
-    void end_mouse_release();
-    void make_data_selection(double end_time);
-    bool owned_by_main_window() const;
-    vector2D data_point_at(int x, int y) const;
-    void open_derivative_page(const std::string& code, const char* not_available);
-    void open_help_page(const char* relative_path);
-    void show_text_document(const char* relative_path, const char* caption, int width,
-                            int height, int placement);
-    void not_available(const char* feature);
-    void set_status(int panel, const QString& text);
+    void show_explanation(chart_explanation which);
 
-    equity* share_ = nullptr;  // not owned; null once the window has closed
-    std::string key_;
-    std::string symbol_;
-    std::string market_subgroup_;
-    std::string market_;
-    std::string region_;
-    rectangle view_;
-    rectangle screen_;
-    rectangle zoom_limits_;
-    std::unique_ptr<data_selection> selection_;
-    int points_in_view_ = 0;
-    vector2D cursor_point_;
-    vector2D press_point_;
-    vector2D press_pixel_;
-    zoom_history zoom_history_;
-    std::uint8_t mouse_mode_ = 0;
-    bool box_zoom_ = true;
-    std::uint8_t drawing_algorithm_ = 1;
-    bool box_style_ = true;
-    bool percentage_axis_ = false;
-    bool inspector_ = false;
-    bool drag_box_visible_ = false;
-    bool show_expiry_dates_ = false;
-    bool show_iso_contours_ = true;
-    bool show_heatmap_ = false;
-    bool show_end_of_day_ = false;
-    bool show_event_stream_ = false;
-    double right_margin_ = 0;
-    double bottom_margin_ = 0;
-    colour_scheme colours_;
+    std::unique_ptr<stock_chart> chart_;
 
     stock_chart_client* client_ = nullptr;
     QStatusBar* status_bar_ = nullptr;

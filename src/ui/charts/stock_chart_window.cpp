@@ -1,0 +1,514 @@
+#include "ui/charts/stock_chart_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <filesystem>
+
+#include "charts/colour_schemes.h"
+#include "charts/stock_chart_render.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/text_codec.h"
+#include "runtime/logs.h"
+#include "ui/common/printer.h"
+
+// The client area: the chart paints here through a picture buffer, and the status bar
+// stands inside it at the bottom, as the chart's bottom margin.
+class stock_chart_client : public QWidget {
+public:
+    explicit stock_chart_client(TStockChart* chart) : QWidget(chart), chart_(chart)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+        // The pop-up menu opens on the right button's release, after the release handler.
+        setContextMenuPolicy(Qt::PreventContextMenu);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (buffer_.size() != size())
+            buffer_ = QImage(size(), QImage::Format_RGB32);
+        if (buffer_.isNull())
+            return;
+        {
+            platform::canvas canvas(static_cast<QPaintDevice*>(&buffer_));
+            chart_->FormPaint(canvas);
+        }
+        QPainter painter(this);
+        painter.drawImage(0, 0, buffer_);
+    }
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (chart_->status_bar_) {
+            const int h = chart_->status_bar_->sizeHint().height();
+            chart_->status_bar_->setGeometry(0, height() - h, width(), h);
+        }
+        chart_->FormResize();
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        const QPoint p = e->position().toPoint();
+        chart_->FormMouseDown(e->button(), e->buttons(), p.x(), p.y());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        const QPoint p = e->position().toPoint();
+        chart_->FormMouseMove(e->buttons(), p.x(), p.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        const QPoint p = e->position().toPoint();
+        const bool popup =
+            e->button() == Qt::RightButton && chart_->get_mouse_mode() == mouse_zoom;
+        if (e->button() == Qt::LeftButton && rect().contains(p))
+            chart_->FormClick();
+        chart_->FormMouseUp(e->button(), e->buttons(), p.x(), p.y());
+        if (popup && chart_->popup_menu_)
+            chart_->popup_menu_->popup(mapToGlobal(p));
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override
+    {
+        chart_->FormDblClick();
+        QWidget::mouseDoubleClickEvent(e);
+    }
+
+private:
+    TStockChart* chart_;
+    QImage buffer_;
+};
+
+namespace {
+
+QString text_of(const std::string& bytes) { return platform::cp1252_to_qstring(bytes); }
+
+} // namespace
+
+// --- Construction and closing -------------------------------------------------------------
+
+TStockChart::TStockChart(QWidget* owner, equity* share, stock_chart_owner* main)
+    : QMainWindow(owner, Qt::Window), chart_(std::make_unique<stock_chart>(share, main))
+{
+    chart_->set_window(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("StockChart"));
+    setToolTip(QStringLiteral("The graph of the share price"));
+
+    client_ = new stock_chart_client(this);
+    setCentralWidget(client_);
+    build_status_bar();
+    build_menus();
+    setWindowTitle(text_of(chart_->caption()));
+
+    // The designed client area is 770 x 507 below the menu bar.
+    resize(770, 507 + menuBar()->sizeHint().height());
+    setMinimumSize(620, 330);
+    if (const QScreen* s = screen()) {
+        const QRect area = s->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    chart_->set_margins(0, status_bar_->sizeHint().height());
+    chart_->resize(client_->width(), client_->height());
+    show_state();
+
+    redraw_timer_ = new QTimer(this);
+    redraw_timer_->setInterval(60000);
+    connect(redraw_timer_, &QTimer::timeout, this, &TStockChart::RedrawTimerTimer);
+    redraw_timer_->start();
+
+    log_activity("Stock Chart created : " + chart_->caption());
+}
+
+TStockChart::~TStockChart() = default;
+
+void TStockChart::closeEvent(QCloseEvent* event)
+{
+    chart_->close();
+    log_activity("Stock Chart destroyed : " + chart_->caption());
+    event->accept();
+}
+
+void TStockChart::CloseMIClick() { close(); }
+
+void TStockChart::FitView() { chart_->fit_view(); }
+
+void TStockChart::PricesChanged() { request_repaint(); }
+
+void TStockChart::RedrawTimerTimer()
+{
+    if (!isVisible())
+        return;
+    redraw_timer_->stop();
+    struct restart {
+        QTimer* timer;
+        ~restart() { timer->start(); }
+    } restart_timer{redraw_timer_};
+    if (chart_->follow_clock())
+        request_repaint();
+}
+
+// --- Status and marks ---------------------------------------------------------------------
+
+QWidget* TStockChart::client() const { return client_; }
+
+QString TStockChart::status_text(int panel) const
+{
+    return panel >= 0 && panel < 4 ? panels_[panel]->text() : QString();
+}
+
+void TStockChart::show_state()
+{
+    for (int i = 0; i < 4; ++i)
+        panels_[i]->setText(text_of(chart_->status_text(i)));
+    set_checked("PercentageAxisMI", chart_->get_percentage_axis());
+    set_checked("Inspector1MI", chart_->get_inspector());
+    set_checked("ShowIsoContourMI", chart_->iso_contours_chosen());
+    set_checked("ShowHistogramMI", chart_->heatmap_chosen());
+    set_checked("TTOnlyMI", chart_->trading_time_only());
+    set_checked("ExpiryDatesMI", chart_->get_show_expiry_dates());
+    set_checked("ShowRegionsMI", chart_->alarm_regions());
+    set_checked("BoxMI", chart_->get_box_style());
+    set_checked("PointtoPointMI", !chart_->get_box_style());
+    set_checked("BoxZoomMI", chart_->get_box_zoom());
+    set_checked("PointZoomMI", !chart_->get_box_zoom());
+    set_checked("ManualLoadMI", !chart_->get_automatic_load());
+    set_checked("AutomaticLoadMI", chart_->get_automatic_load());
+}
+
+void TStockChart::request_repaint() { client_->update(); }
+
+// --- Painting -------------------------------------------------------------------------------
+
+void TStockChart::FormResize()
+{
+    chart_->resize(client_->width(), client_->height());
+    request_repaint();
+}
+
+void TStockChart::FormPaint(platform::canvas& canvas)
+{
+    chart_->paint(canvas, client_->width(), client_->height());
+    panels_[1]->setText(text_of(chart_->status_text(1)));
+}
+
+std::unique_ptr<platform::bitmap> TStockChart::TakePicture()
+{
+    auto picture = chart_->picture(client_->width(), client_->height());
+    panels_[1]->setText(text_of(chart_->status_text(1)));
+    return picture;
+}
+
+// --- Mouse ----------------------------------------------------------------------------------
+
+void TStockChart::FormMouseDown(Qt::MouseButton button, Qt::MouseButtons, int x, int y)
+{
+    chart_->mouse_press(button == Qt::LeftButton, x, y);
+}
+
+void TStockChart::FormMouseMove(Qt::MouseButtons buttons, int x, int y)
+{
+    if (chart_->mouse_move(buttons & Qt::LeftButton, x, y))
+        client_->repaint();
+    chart_->end_mouse_move();
+}
+
+void TStockChart::FormMouseUp(Qt::MouseButton button, Qt::MouseButtons, int x, int y)
+{
+    if (chart_->mouse_release(button == Qt::LeftButton, x, y) == release_outcome::ignored)
+        return;
+    show_state();
+    request_repaint();
+}
+
+void TStockChart::FormClick()
+{
+    chart_->click();
+    request_repaint();
+}
+
+void TStockChart::FormDblClick() { FormClick(); }
+
+// --- View commands --------------------------------------------------------------------------
+
+void TStockChart::ZoomOutMIClick()
+{
+    chart_->zoom_previous();
+    request_repaint();
+}
+
+void TStockChart::ResetViewPMIClick()
+{
+    chart_->reset_view();
+    request_repaint();
+}
+
+void TStockChart::ZoomTodayMIClick()
+{
+    chart_->zoom_to(preset_period::today);
+    request_repaint();
+}
+
+void TStockChart::ZoomthisWeekMIClick()
+{
+    chart_->zoom_to(preset_period::last_week);
+    request_repaint();
+}
+
+void TStockChart::ZoomthisMonthMIClick()
+{
+    chart_->zoom_to(preset_period::last_month);
+    request_repaint();
+}
+
+void TStockChart::SetViewWindow(double left, double right)
+{
+    chart_->set_view_window(left, right);
+    request_repaint();
+}
+
+// --- Display settings -----------------------------------------------------------------------
+
+void TStockChart::choose_colours(const char* item, const colour_scheme& scheme)
+{
+    chart_->choose_colours(scheme);
+    for (const char* name : {"RedBlueMI", "GreenBlackMI", "PastelMI", "FunkyMI", "HiVisibilityMI"})
+        set_checked(name, std::string_view(name) == item);
+    request_repaint();
+}
+
+void TStockChart::RedBlueClick() { choose_colours("RedBlueMI", red_blue_scheme); }
+void TStockChart::GreenBlackClick() { choose_colours("GreenBlackMI", green_black_scheme); }
+void TStockChart::PastelClick() { choose_colours("PastelMI", pastel_scheme); }
+void TStockChart::FunkyClick() { choose_colours("FunkyMI", funky_scheme); }
+void TStockChart::HiVisibilityClick() { choose_colours("HiVisibilityMI", hi_visibility_scheme); }
+
+void TStockChart::PercentageAxisMIClick()
+{
+    chart_->toggle_percentage_axis();
+    show_state();
+    request_repaint();
+}
+
+void TStockChart::Inspector1MIClick()
+{
+    chart_->toggle_inspector();
+    show_state();
+    if (chart_->get_inspector()) {
+        client_->setCursor(Qt::CrossCursor);
+    } else {
+        client_->unsetCursor();
+        request_repaint();
+    }
+}
+
+void TStockChart::choose_algorithm(const char* item, std::uint8_t algorithm)
+{
+    chart_->set_drawing_algorithm(algorithm);
+    for (const char* name : {"SimpleMI", "SamplingMI", "CrossesOnlyMI"})
+        set_checked(name, std::string_view(name) == item);
+    request_repaint();
+}
+
+void TStockChart::SimpleClick() { choose_algorithm("SimpleMI", drawing_simple); }
+void TStockChart::SamplingClick() { choose_algorithm("SamplingMI", drawing_sampling); }
+void TStockChart::CrossesOnlyMIClick() { choose_algorithm("CrossesOnlyMI", drawing_crosses); }
+
+void TStockChart::BoxMIClick()
+{
+    chart_->set_box_style(true);
+    show_state();
+    request_repaint();
+}
+
+void TStockChart::PointtoPointMIClick()
+{
+    chart_->set_box_style(false);
+    show_state();
+    request_repaint();
+}
+
+void TStockChart::PointZoomClick()
+{
+    chart_->set_box_zoom(false);
+    show_state();
+}
+
+void TStockChart::BoxZoomClick()
+{
+    chart_->set_box_zoom(true);
+    show_state();
+}
+
+void TStockChart::AutoRangingMIClick() {}
+
+void TStockChart::ManualLoadMIClick()
+{
+    chart_->set_automatic_load(false);
+    show_state();
+}
+
+void TStockChart::AutomaticLoadMIClick()
+{
+    chart_->set_automatic_load(true);
+    show_state();
+}
+
+// --- Pictures and printing ------------------------------------------------------------------
+
+void TStockChart::SaveImage(const std::string& file_name)
+{
+    TakePicture()->save_to_file(file_name);
+}
+
+void TStockChart::SaveImageMIClick()
+{
+    // The picture shows the chart as it was when the item was chosen, not the dialog over it.
+    const auto picture = TakePicture();
+    std::string path = platform::current_dialogs().save_file("Save Image", "",
+                                                             "Bitmap files (*.bmp)");
+    if (path.empty())
+        return;
+    if (std::filesystem::path(path).extension().empty())
+        path += ".bmp";
+    try {
+        picture->save_to_file(path);
+    } catch (const std::exception& e) {
+        log_error("chart::save image : " + std::string(e.what()));
+        platform::show_error("The picture could not be saved to " + path);
+    }
+}
+
+void TStockChart::PrintChartMIClick()
+{
+    const auto picture = TakePicture();
+    if (picture->empty())
+        return;
+    platform::printer& printer = platform::shared_printer();
+    if (printer.printing())
+        return;
+    printer.set_orientation(platform::print_orientation::landscape);
+    printer.set_title(chart_->caption());
+    if (!printer.begin_doc()) {
+        log_error("chart::print : the printer could not be opened");
+        platform::show_error("The chart could not be printed");
+        return;
+    }
+    const auto [w, h] = fit_to_page(picture->width(), picture->height(), printer.page_width(),
+                                    printer.page_height());
+    printer.canvas().stretch_draw(0, 0, w, h, *picture);
+    printer.end_doc();
+}
+
+// --- Probability displays and trading overlays ---------------------------------------------
+
+void TStockChart::ShowIsoContourMIClick()
+{
+    chart_->toggle_iso_contours();
+    show_state();
+    request_repaint();
+}
+
+void TStockChart::ShowHistogramMIClick()
+{
+    chart_->toggle_heatmap();
+    show_state();
+    request_repaint();
+}
+
+void TStockChart::TTOnlyMIClick()
+{
+    chart_->toggle_trading_time_only();
+    show_state();
+    request_repaint();
+}
+
+void TStockChart::ExpiryDatesMIClick()
+{
+    chart_->toggle_expiry_dates();
+    show_state();
+    request_repaint();
+}
+
+void TStockChart::ShowRegionsMIClick()
+{
+    chart_->toggle_alarm_regions();
+    show_state();
+    request_repaint();
+}
+
+// --- Analysis -------------------------------------------------------------------------------
+
+void TStockChart::SelectData_MIClick()
+{
+    chart_->choose_select_data();
+    show_state();
+}
+
+void TStockChart::SelectDataMIClick() { SelectData_MIClick(); }
+void TStockChart::Histogram1Click() { chart_->histogram(); }
+void TStockChart::ScatterChartMIClick() { chart_->scatter_chart(); }
+void TStockChart::MultiChart1Click() { chart_->multi_chart(); }
+void TStockChart::ClassicalTAMIClick() { chart_->technical_analysis(); }
+void TStockChart::Stochastic1Click() { chart_->random_walk(); }
+
+// --- Trading and web pages ------------------------------------------------------------------
+
+void TStockChart::LiffePrices1MIClick() { chart_->option_prices(); }
+void TStockChart::CFD_MIClick() { chart_->cfd_page(); }
+void TStockChart::SpreadBetMIClick() { chart_->spread_bet_page(); }
+void TStockChart::AutoQueryMIClick() { chart_->automatic_query(); }
+void TStockChart::SearchBotClick() {}
+
+// --- Help pages and explanations ------------------------------------------------------------
+
+void TStockChart::HowToMIClick() { chart_->open_help_page(chart_help_page::how_to_analyze); }
+void TStockChart::DerivTutorialMIClick() { chart_->open_help_page(chart_help_page::how_to_trade); }
+
+void TStockChart::show_explanation(chart_explanation which)
+{
+    const opened_text_view opened = chart_->explain(which);
+    auto* viewer = qobject_cast<QWidget*>(opened.viewer);
+    if (!viewer)
+        return;
+    viewer->resize(opened.width, opened.height);
+    viewer->show();
+    const QRect chart = frameGeometry();
+    const QRect desk = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
+    const int beside = chart.left() + chart.width() + 1;
+    QPoint at;
+    switch (opened.place) {
+    case text_view_place::top_left: at = {0, 0}; break;
+    case text_view_place::bottom_left: at = {0, desk.height() - viewer->height() - 30}; break;
+    case text_view_place::right_top: at = {beside, chart.top()}; break;
+    case text_view_place::right_middle: at = {beside, chart.top() + chart.height() / 2}; break;
+    case text_view_place::right_bottom:
+        at = {beside, chart.top() + chart.height() - viewer->height()};
+        break;
+    case text_view_place::bottom_right_corner:
+        at = {desk.width() - viewer->width(), desk.height() - viewer->height() - 30};
+        break;
+    }
+    viewer->move(at);
+}
+
+void TStockChart::WhatisthisMIClick() { show_explanation(chart_explanation::what_is_this); }
+void TStockChart::HowtoUseMIClick() { show_explanation(chart_explanation::how_to_use); }
+void TStockChart::ExplainEventAnalysisMIClick()
+{
+    show_explanation(chart_explanation::news_event_analysis);
+}
+void TStockChart::ExplainSigProcMIClick() { show_explanation(chart_explanation::signal_processing); }
+void TStockChart::ExplainMCClick() { show_explanation(chart_explanation::monte_carlo); }
+void TStockChart::ExplainNNMIClick() { show_explanation(chart_explanation::advanced_analyzers); }
+void TStockChart::RulesofThumbMIClick() { show_explanation(chart_explanation::rules_of_thumb); }
+void TStockChart::BenchmarkMIClick() { show_explanation(chart_explanation::benchmark); }
