@@ -11,6 +11,7 @@
 #include "equity/stock_chart_prices.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/coalesced_notice.h"
 #include "platform/time_units.h"
 #include "runtime/logs.h"
 
@@ -61,10 +62,30 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner)
     share_->on_chart_open();
 }
 
-stock_chart::~stock_chart() = default;
+stock_chart::~stock_chart() { stop_watching_prices(); }
+
+void stock_chart::watch_prices(std::function<void()> on_change, std::chrono::milliseconds interval)
+{
+    stop_watching_prices();
+    if (!share_)
+        return;
+    price_notice_ = std::make_unique<platform::coalesced_notice>(interval, std::move(on_change));
+    platform::coalesced_notice* notice = price_notice_.get();
+    price_listener_ = share_->add_tick_listener([notice] { notice->notify(); });
+}
+
+void stock_chart::stop_watching_prices()
+{
+    // The listener goes first: once removed it never runs again, so the notice can go.
+    if (share_ && price_listener_ != 0)
+        share_->remove_tick_listener(price_listener_);
+    price_listener_ = 0;
+    price_notice_.reset();
+}
 
 void stock_chart::close()
 {
+    stop_watching_prices();
     show_iso_contours_ = false;
     show_heatmap_ = false;
     if (share_) {

@@ -7,7 +7,9 @@
 //
 // The chart works on the shared equity, not a copy, and holds the equity's lock around every
 // read of its data. Window thread only.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +23,10 @@
 class QObject;
 class data_selection;
 class equity;
+
+namespace platform {
+class coalesced_notice;
+}
 
 namespace platform {
 class bitmap;
@@ -90,6 +96,11 @@ public:
     // frame of the plotting area.
     void close();
     bool is_open() const { return share_ != nullptr; }
+
+    // After the share records ticks, calls on_change on the window thread, no more often
+    // than every interval, until close(): an open chart follows capture.
+    void watch_prices(std::function<void()> on_change,
+                      std::chrono::milliseconds interval = std::chrono::milliseconds(250));
 
     // ---- the client area ----
     // Margins kept free right and at the bottom of the client area (the status bar).
@@ -231,8 +242,12 @@ private:
     // The window that owns the chart window.
     QObject* owner_window() const;
 
+    void stop_watching_prices();
+
     stock_chart_owner* owner_;
     QObject* window_ = nullptr;
+    std::unique_ptr<platform::coalesced_notice> price_notice_;
+    std::uint64_t price_listener_ = 0;
 
     equity* share_ = nullptr;  // not owned; null once the chart has closed
     std::string key_;

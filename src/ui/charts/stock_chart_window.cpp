@@ -125,6 +125,7 @@ TStockChart::TStockChart(QWidget* owner, equity* share, stock_chart_owner* main)
     redraw_timer_->setInterval(60000);
     connect(redraw_timer_, &QTimer::timeout, this, &TStockChart::RedrawTimerTimer);
     redraw_timer_->start();
+    chart_->watch_prices([this] { PricesChanged(); });
 
     log_activity("Stock Chart created : " + chart_->caption());
 }

@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTextEdit>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "chart_fixture.h"
 #include "charts/colour_schemes.h"
@@ -603,3 +605,79 @@ TEST_F(StockChart, MenusAsTheFormHasThem)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the paints of a widget.
+class paint_recorder : public QObject {
+public:
+    explicit paint_recorder(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+bool process_events_until(const std::function<bool()>& done, int budget_ms = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > budget_ms)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(StockChart, RepaintsWhenCaptureRecordsATickAtMostAFewTimesASecond)
+{
+    write_two_days();
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    paint_recorder recorder(chart->client());
+    chart->client()->update();
+    ASSERT_TRUE(process_events_until([&] { return recorder.paints > 0; }));
+    // Nothing asks for a paint while no tick arrives.
+    QApplication::processEvents();
+    const int settled = recorder.paints;
+
+    // A capture thread records one tick, as extraction does, under the share's lock.
+    std::thread capture([&] {
+        std::lock_guard guard(*share);
+        share->add_price_point(price_record{today + 12.0 / 24, 121, 10});
+    });
+    capture.join();
+    ASSERT_TRUE(process_events_until([&] { return recorder.paints > settled; }))
+        << "the chart was not repainted after a new tick";
+
+    // A burst of ticks costs a few repaints, not one each.
+    QApplication::processEvents();
+    const int before_burst = recorder.paints;
+    QElapsedTimer burst_clock;
+    burst_clock.start();
+    std::thread burst([&] {
+        for (int i = 0; i < 500; ++i) {
+            std::lock_guard guard(*share);
+            share->add_price_point(price_record{today + 12.0 / 24 + (i + 1) / 86400.0, 121, 10});
+        }
+    });
+    burst.join();
+    ASSERT_TRUE(process_events_until([&] { return recorder.paints > before_burst; }));
+    process_events_until([] { return false; }, 600);
+    const double elapsed_ms = static_cast<double>(burst_clock.elapsed());
+    EXPECT_LE(recorder.paints - before_burst, elapsed_ms / 250.0 + 2);
+
+    // Closed, the chart no longer listens: a tick after the close reaches no freed window.
+    chart->close();
+    QApplication::processEvents();
+    std::lock_guard guard(*share);
+    share->add_price_point(price_record{today + 12.5 / 24, 122, 10});
+}
