@@ -85,10 +85,11 @@ TMain::~TMain()
     chart_services().add_child_process = nullptr;
     chart_services().open_text_view = nullptr;
     closing_ = true;
-    ts_refresh_.reset();
+    stop_ts_refresh();
     update_check_.reset();
-    // The threads end before the windows that might hear from them go.
+    // The threads and jobs end before the windows that might hear from them go.
     services_->StopStartUpThreads();
+    services_->jobs().shutdown();
     services_->set_status_listener({});
 }
 

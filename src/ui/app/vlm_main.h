@@ -29,7 +29,6 @@ class TSplash2Form;
 class UpdateCheckThread;
 class data_capture_control;
 class stocks_grid_model;
-class TimeSeriesRefreshThread;
 
 // Declared for the windows and models that the issues building them wire up.
 class stochastic_analyzer;
@@ -319,6 +318,7 @@ private:
     void FormHide();
     void close_data_capture_window();
     void finish_ts_refresh();
+    void stop_ts_refresh();
 
     std::unique_ptr<main_services> services_;
     std::unique_ptr<UpdateCheckThread> update_check_;
@@ -334,6 +334,7 @@ private:
     // What the last layout read said of windows that do not exist yet, written back unchanged.
     window_layout layout_of_absent_windows_;
 
-    std::unique_ptr<TimeSeriesRefreshThread> ts_refresh_;
+    // The "Refresh TS Files" job's id on the services' job owner; 0 when none runs.
+    int ts_refresh_id_ = 0;
     QString caption_before_refresh_;
 };

@@ -242,7 +242,7 @@ void TMain::FormClose()
     // share in hand), an update check's fetch.
     ClockDisplayTimer->stop();
     UpdateMoversTimer->stop();
-    ts_refresh_.reset();
+    stop_ts_refresh();
     update_check_.reset();
 
     shutdown_sequence sequence;
@@ -268,6 +268,8 @@ void TMain::FormClose()
                 delete child;
     });
     sequence.step("start-up threads", [this] { services_->StopStartUpThreads(); });
+    // Whatever long work is left ends here, before the entities it may use.
+    sequence.step("jobs", [this] { services_->jobs().shutdown(); });
     // The portfolio window joins here.
     sequence.step("registries", [this] { destroy_registries(*services_); });
     sequence.finish();
