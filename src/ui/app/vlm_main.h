@@ -16,6 +16,7 @@
 #include "app/main_services.h"
 #include "app/startup.h"
 #include "app/window_layout.h"
+#include "ui/news/market_summary_window.h"
 
 class QAction;
 class QGroupBox;
@@ -37,7 +38,7 @@ class TTaskProcessor;
 class TMarketSummary;
 class TPortfolioForm;
 
-class TMain : public QMainWindow, private startup_host {
+class TMain : public QMainWindow, private startup_host, private market_summary_owner {
     Q_OBJECT
 public:
     explicit TMain(QWidget* parent = nullptr);
@@ -291,6 +292,11 @@ private:
     void start_stock_initialisation(const string_matrix& rows, int days) override;
     void finish_startup() override;
 
+    // market_summary_owner
+    market_movers& GetMarketMovers() override { return services_->GetMarketMovers(); }
+    job_owner& Jobs() override { return services_->jobs(); }
+    void OpenChart(const std::string& key) override;
+
     void build_form();
     void build_system_menu();
     void build_research_items();
@@ -317,6 +323,7 @@ private:
     void FormShow();
     void FormHide();
     void close_data_capture_window();
+    void close_market_summary_window();
     void finish_ts_refresh();
     void stop_ts_refresh();
 

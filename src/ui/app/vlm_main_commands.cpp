@@ -26,7 +26,7 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/vlm_main.h"
 #include "ui/app/window_pictures.h"
-#include "ui/news/market_summary.h"
+#include "ui/news/market_summary_window.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "ui/app/vlm_main.h"
 #include "ui/charts/stock_chart.h"
 #include "ui/charts/stock_chart_services.h"
-#include "ui/news/market_summary.h"
+#include "ui/news/market_summary_window.h"
 
 namespace {
 
