@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 
 #include "platform/coalesced_notice.h"
 #include "platform/thread.h"
@@ -49,13 +50,17 @@ job_owner::job_owner(std::chrono::milliseconds notice_interval)
         if (context_->thread() != app->thread())
             context_->moveToThread(app->thread());
     }
+    poll_ = new QTimer(context_.get());
+    poll_->setInterval(notice_interval);
+    QObject::connect(poll_, &QTimer::timeout, context_.get(), [this] { poll_changes(); });
 }
 
 job_owner::~job_owner()
 {
     shutdown();
-    notice_.reset();
+    // A delivery still queued is dropped with its receiver.
     context_.reset();
+    notice_.reset();
 }
 
 int job_owner::start(std::unique_ptr<job> work, finished_notice on_finished)
@@ -81,6 +86,9 @@ int job_owner::start(std::unique_ptr<job> work, finished_notice on_finished)
         jobs_.emplace(id, std::move(added));
     }
     job_changed();
+    // The poll must run while the job may change; a worker starting a job has it started.
+    if (!platform::is_main_thread())
+        platform::run_on_main_thread([this] { watch_changes(); });
     return id;
 }
 
@@ -229,6 +237,7 @@ void job_owner::shutdown()
         all.swap(jobs_);
     }
     listeners_.clear();
+    poll_->stop();
     for (auto& [id, stopping] : all)
         stopping->work->request_stop();
     for (auto& [id, stopping] : all) {
@@ -247,16 +256,61 @@ bool job_owner::shut_down() const
 
 void job_owner::job_changed()
 {
-    notice_->notify();
+    if (QCoreApplication::instance() == nullptr) {
+        notice_->notify();
+        return;
+    }
+    change_pending_.store(true);
+    if (platform::is_main_thread())
+        watch_changes();
+}
+
+void job_owner::watch_changes()
+{
+    // Takes no lock: a change noted under the owner's lock (a cancel) comes here.
+    if (QCoreApplication::instance() != nullptr && !poll_->isActive())
+        poll_->start();
+}
+
+void job_owner::poll_changes()
+{
+    if (shut_down()) {
+        poll_->stop();
+        return;
+    }
+    if (change_pending_.exchange(false))
+        notice_->notify();
+    bool active = false;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [id, listed] : jobs_)
+            active = active || !job_ended(listed->work->state());
+    }
+    // Nothing left to change: the poll stops until a job starts, ends or goes.
+    if (!active && !change_pending_.load())
+        poll_->stop();
 }
 
 void job_owner::job_ended_on_worker(int id)
 {
-    std::lock_guard lock(mutex_);
-    if (shut_down_ || jobs_.find(id) == jobs_.end())
+    // Without a Qt application object there is no window thread to tell.
+    if (QCoreApplication::instance() == nullptr)
         return;
-    // A call queued to the context is dropped by Qt once the context is gone (without a Qt
-    // application object there is no window thread and it never runs).
+    // A handshake rather than a queued call: the worker waits until the window thread has
+    // taken its end, so everything the worker did is seen there, and the worker's earlier
+    // queued calls stay ahead of the notice.
+    platform::run_on_main_thread([this, id] { ended_on_window_thread(id); });
+}
+
+void job_owner::ended_on_window_thread(int id)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (shut_down_ || jobs_.find(id) == jobs_.end())
+            return;
+    }
+    watch_changes();
+    // Delivered from the event loop, never inside a wait that happens to run this call.
     QMetaObject::invokeMethod(context_.get(), [this, id] { deliver_finished(id); },
                               Qt::QueuedConnection);
 }

@@ -12,9 +12,10 @@
 // Without a Qt application object there is no window thread: listeners are told at once on
 // the thread of the change, and finished notices are not delivered.
 //
-// A worker may wait for the window thread (platform::run_on_main_thread): wait(), discard()
-// and shutdown() run such calls while they wait on the window thread, so neither side waits
-// for the other for ever.
+// A worker may wait for the window thread (platform::run_on_main_thread), and every worker
+// does at its very end, to hand its end over: wait(), discard() and shutdown() run such calls
+// while they wait on the window thread, so neither side waits for the other for ever.
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -26,6 +27,7 @@
 #include "runtime/job.h"
 
 class QObject;
+class QTimer;
 
 namespace platform {
 class coalesced_notice;
@@ -94,8 +96,14 @@ private:
     class worker;
     struct entry;
 
+    // Any thread: notes a change, which the window thread's poll passes on.
     void job_changed();
+    // Window thread: the poll runs while some job may still change.
+    void watch_changes();
+    void poll_changes();
+    // Worker's last step: hands the end to the window thread, which queues the notice.
     void job_ended_on_worker(int id);
+    void ended_on_window_thread(int id);
     void deliver_finished(int id);
     void tell_listeners();
 
@@ -103,12 +111,16 @@ private:
     std::map<int, std::unique_ptr<entry>> jobs_;
     int next_id_ = 1;
     bool shut_down_ = false;
+    std::atomic<bool> change_pending_{false};
 
     // Window thread only.
     std::map<int, std::shared_ptr<listener>> listeners_;
     int next_listener_ = 1;
 
     std::unique_ptr<platform::coalesced_notice> notice_;
-    // Lives on the window thread; finished notices are queued to it.
+    // Lives on the window thread: the poll's parent and the receiver of queued notices. The
+    // workers never queue calls of their own to it: they note changes in the flag and hand
+    // their end over through a synchronised call, so what they wrote is seen under a lock.
     std::unique_ptr<QObject> context_;
+    QTimer* poll_ = nullptr;  // child of context_
 };
