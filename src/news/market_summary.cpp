@@ -130,8 +130,10 @@ void market_summary::collect_feed(job& ended)
     // A feed that was stopped has been removed already, and its notice with it.
     for (auto it = ended_feeds_.begin(); it != ended_feeds_.end(); ++it) {
         if (jobs_.find(*it) == &ended) {
-            jobs_.remove(*it);
+            // Out of the list first: the join may run calls that change it.
+            const int id = *it;
             ended_feeds_.erase(it);
+            jobs_.remove(id);
             return;
         }
     }
