@@ -7,7 +7,7 @@
 //     the capture thread's waits for the map lock (p99 and worst; the p99 must stay under
 //     50 ms) and for both locks together.
 //   time-series refresh: 650 shares x 10 years of end-of-day rows plus 30 day files of 300
-//     ticks, on the worker the window starts, while the window thread's event loop runs a
+//     ticks, as the job the window starts, while the window thread's event loop runs a
 //     1 ms timer. Reported: the longest gap between two turns of that loop (under 100 ms),
 //     and the longest single share, which is what a capture thread may wait on that share.
 #include <benchmark/benchmark.h>
@@ -303,7 +303,8 @@ void BM_TimeSeriesRefresh650Shares(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = clock_type::now();
-        TimeSeriesRefreshThread refresh(data.services, data.keys);
+        job_owner& jobs = data.services.jobs();
+        const int refresh = jobs.start(std::make_unique<ts_refresh_job>(data.services, data.keys));
         QEventLoop loop;
         QTimer tick;
         tick.setInterval(1);
@@ -313,13 +314,13 @@ void BM_TimeSeriesRefresh650Shares(benchmark::State& state)
             gaps.push_back(gap);
             longest_gap = std::max(longest_gap, gap);
             last_turn = clock_type::now();
-            if (refresh.finished())
+            if (job_ended(jobs.find(refresh)->state()))
                 loop.quit();
         });
         tick.start();
-        refresh.start();
         loop.exec();
-        refresh.wait_for();
+        jobs.wait(refresh, std::chrono::hours(1));
+        jobs.remove(refresh);
         total += seconds_since(start);
     }
     const double per_run = total / static_cast<double>(state.iterations());

@@ -57,9 +57,10 @@ main_services::main_services()
 
 main_services::~main_services()
 {
-    // The threads use the entities: they end first, and so do the listeners on them.
+    // The jobs and threads use the entities: they end first, and so do the listeners on them.
     StopStartUpThreads();
     stop_grid_ticks();
+    jobs_.shutdown();
     {
         std::lock_guard guard(entity_map_lock);
         traded_entities.clear();
@@ -214,16 +215,12 @@ void main_services::stop_grid_ticks()
 
 void main_services::StartStockInitialisation(const string_matrix& rows, int days)
 {
-    auto thread = std::make_unique<StockInitialisationThread>(days, rows, *this);
-    StockInitialisationThread& started = *thread;
-    {
-        std::lock_guard guard(thread_reference_lock);
-        if (stock_init_thread)
-            return;  // one per run
-        stock_init_thread = std::move(thread);
-        stock_init_finished = false;
-    }
-    started.start();
+    // Held while the job starts: its end report waits until the id is stored.
+    std::lock_guard guard(thread_reference_lock);
+    if (stock_init_job != 0)
+        return;  // one per run
+    stock_init_finished = false;
+    stock_init_job = jobs_.start(std::make_unique<stock_initialisation_job>(days, rows, *this));
 }
 
 void main_services::StockInitialisationFinished()
@@ -235,21 +232,27 @@ void main_services::StockInitialisationFinished()
 bool main_services::stock_initialisation_running()
 {
     std::lock_guard guard(thread_reference_lock);
-    return stock_init_thread != nullptr && !stock_init_finished;
+    return stock_init_job != 0 && !stock_init_finished;
+}
+
+stock_initialisation_job* main_services::stock_initialisation()
+{
+    std::lock_guard guard(thread_reference_lock);
+    if (stock_init_job == 0)
+        return nullptr;
+    return dynamic_cast<stock_initialisation_job*>(jobs_.find(stock_init_job));
 }
 
 void main_services::StopStartUpThreads()
 {
-    std::unique_ptr<StockInitialisationThread> thread;
+    int id = 0;
     {
         std::lock_guard guard(thread_reference_lock);
-        thread = std::move(stock_init_thread);
+        id = std::exchange(stock_init_job, 0);
         stock_init_finished = false;
     }
-    if (thread) {
-        thread->terminate();
-        thread->wait_for();
-    }
+    if (id != 0)
+        jobs_.discard(id);
 }
 
 // --- Browser processes --------------------------------------------------------------------------

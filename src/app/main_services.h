@@ -35,11 +35,12 @@
 #include "news/news_article.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
+#include "runtime/job_owner.h"
 #include "text/text_tables.h"
 #include "web_agents/endpoints.h"
 
 // Declared for the members that the issues building them wire up.
-class StockInitialisationThread;
+class stock_initialisation_job;
 class LoadPortfolioThread;
 class data_reader;
 class extraction_host;
@@ -52,9 +53,10 @@ using traded_entity_map = std::map<std::string, std::unique_ptr<traded_entity>>;
 
 class main_services : public source_update_handler {
 public:
+    // On the window thread: the job owner delivers its notices there.
     main_services();
-    // Ends the grid's tick watch, then destroys the entities and the company database, each
-    // under its lock.
+    // Ends the grid's tick watch, stops and joins every job, then destroys the entities and
+    // then the company database, each under its lock.
     ~main_services() override;
     main_services(const main_services&) = delete;
     main_services& operator=(const main_services&) = delete;
@@ -122,18 +124,24 @@ public:
         return endpoints.historical_downloaders;
     }
 
+    // --- Jobs ---------------------------------------------------------------------------------
+    // The program's one job owner: the long work of every window runs on it. Shut down (every
+    // job stopped and joined) before the entities go.
+    job_owner& jobs() { return jobs_; }
+
     // --- Start-up threads -------------------------------------------------------------------
-    // Starts the stock initialisation thread over a copy of the share table's rows; the
-    // services own it until StopStartUpThreads (or their destruction) joins it.
+    // Starts the stock initialisation over a copy of the share table's rows, as a job that
+    // the services keep until StopStartUpThreads (or their destruction) joins it. Once a run.
     void StartStockInitialisation(const string_matrix& rows, int days);
-    // The stock initialisation thread reports that it ran out of rows. The thread object stays
-    // owned here until it is joined, so shutdown never waits on a freed object.
+    // The stock initialisation reports that it ran out of rows. The job stays kept here until
+    // it is joined, so shutdown never waits on a freed object.
     void StockInitialisationFinished();
-    // True from the start of the thread until it reports that it ran out of rows or is
-    // stopped.
+    // True from the start of the job until it reports that it ran out of rows or is stopped.
     bool stock_initialisation_running();
-    // Tells the start-up threads that still run to stop after the item they are on, waits
-    // for them and destroys them. Takes no map lock while it waits.
+    // The stock initialisation job while the services keep it; null before and after.
+    stock_initialisation_job* stock_initialisation();
+    // Tells the start-up work that still runs to stop after the item it is on, waits for it
+    // and destroys it. Takes no map lock while it waits. Window thread.
     void StopStartUpThreads();
 
     // --- Browser processes started for the user ---------------------------------------------
@@ -205,9 +213,9 @@ public:
     concept_lists concepts;
     std::vector<std::string> news_concepts;  // working list of the news update
 
-    // Owned and joined at shutdown; guarded by thread_reference_lock, with the flag that it
-    // reported its end.
-    std::unique_ptr<StockInitialisationThread> stock_init_thread;
+    // The stock initialisation job's id on jobs() (0 for none), kept until it is joined;
+    // guarded by thread_reference_lock, with the flag that it reported its end.
+    int stock_init_job = 0;
     bool stock_init_finished = false;
     // Guarded by portfolio_map_lock, with the portfolio map (app/portfolio_registry.h).
     LoadPortfolioThread* portfolio_thread = nullptr;
@@ -234,6 +242,8 @@ private:
     // Browser processes started for the user.
     mutable std::mutex child_process_lock_;
     std::vector<std::uint32_t> child_processes_;
+
+    job_owner jobs_;
 };
 
 // Share key: symbol "." market.

@@ -4,11 +4,12 @@
 // down the main window's registries.
 //
 // The order, which the main window's close keeps: timers stopped; the layout written; the
-// Market Summary closed (its headline thread joined) and destroyed; the Task Processor closed
+// Market Summary closed (its headline feed joined) and destroyed; the Task Processor closed
 // (finished jobs handed back first, then the rest ended) and destroyed; the Data Capture window
-// closed (its capture thread joined, its sources written) and destroyed; the start-up threads
-// stopped and joined; the portfolio window closed; the entities, the company database and the
-// portfolios destroyed; the last activity line written.
+// closed (its capture thread joined, its sources written) and destroyed; the start-up work
+// stopped and joined; every job left on the job owner stopped and joined; the portfolio
+// window closed; the entities, the company database and the portfolios destroyed; the last
+// activity line written.
 #include <functional>
 #include <string>
 

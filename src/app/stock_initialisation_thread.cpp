@@ -7,19 +7,13 @@
 #include "equity/equity.h"
 #include "runtime/logs.h"
 
-StockInitialisationThread::StockInitialisationThread(int days, string_matrix rows,
-                                                     main_services& main)
-    : main_(main), rows_(std::move(rows)), days_(days)
+stock_initialisation_job::stock_initialisation_job(int days, string_matrix rows,
+                                                   main_services& main)
+    : job("Stock Initialisation"), main_(main), rows_(std::move(rows)), days_(days)
 {
 }
 
-StockInitialisationThread::~StockInitialisationThread()
-{
-    terminate();
-    wait_for();
-}
-
-void StockInitialisationThread::load_share(const std::string& key)
+void stock_initialisation_job::load_share(const std::string& key)
 {
     traded_entity* entity = nullptr;
     {
@@ -37,15 +31,18 @@ void StockInitialisationThread::load_share(const std::string& key)
     }
 }
 
-void StockInitialisationThread::execute()
+void stock_initialisation_job::run()
 {
     log_activity("Stock Initialisation thread : started");
+    std::size_t done = 0;
     for (const auto& row : rows_) {
-        if (terminated())
+        if (stop_requested())
             break;
+        set_progress(100.0 * static_cast<double>(done++) / static_cast<double>(rows_.size()));
         // The share list reader gives rows of one cell too; such a row names no share.
         if (row.size() >= 2) {
             const std::string key = row[0] + "." + row[1];
+            set_status("Loading " + key);
             try {
                 load_share(key);
             } catch (const std::exception& error) {
@@ -55,7 +52,7 @@ void StockInitialisationThread::execute()
             }
         }
     }
-    if (!terminated())
+    if (!stop_requested())
         main_.StockInitialisationFinished();
     log_activity("StockInitialisation thread : finished");
 }

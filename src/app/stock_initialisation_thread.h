@@ -1,34 +1,32 @@
 #pragma once
-// The thread that fills every equity with the intraday prices of its last days once the main
+// The work that fills every equity with the intraday prices of its last days once the main
 // window is up: today's day file and those of the `days` days before. It walks its own copy of
-// the share table's rows once and ends, or stops after the share it is on when told to.
+// the share table's rows once and ends, or stops after the share it is on when told to. It
+// runs as a job of the main window's services' job owner.
 //
 // Locks: for each share, entity_map_lock only for the look-up, then the equity's own lock for
-// its load. Entities leave the map only at shutdown, and shutdown stops and joins this thread
+// its load. Entities leave the map only at shutdown, and shutdown stops and joins this job
 // first, so the pointer stays valid after the map lock is released; the capture thread and the
 // grid refresh wait on the map for one look-up at most.
 //
-// The main window's services own the thread (main_services::StartStockInitialisation) and
-// join it at shutdown; it never frees itself.
+// The services start it (main_services::StartStockInitialisation), keep it until they stop
+// it, and join it at shutdown.
 #include <atomic>
 
-#include "platform/thread.h"
+#include "runtime/job.h"
 #include "text/text_tables.h"
 
 class main_services;
 
-class StockInitialisationThread : public platform::thread {
+class stock_initialisation_job : public job {
 public:
-    // Created suspended: start() runs it.
-    StockInitialisationThread(int days, string_matrix rows, main_services& main);
-    // Stops the thread after the share it is on and waits for it.
-    ~StockInitialisationThread() override;
+    stock_initialisation_job(int days, string_matrix rows, main_services& main);
 
     // Shares whose day files were read so far.
     int loaded_count() const { return loaded_.load(); }
 
 protected:
-    void execute() override;
+    void run() override;
 
 private:
     void load_share(const std::string& key);

@@ -67,24 +67,22 @@ void ts_refresh_run::step(main_services& services)
     }
 }
 
-TimeSeriesRefreshThread::TimeSeriesRefreshThread(main_services& services,
-                                                 std::vector<std::string> keys,
-                                                 progress on_share)
-    : services_(services), run_(std::move(keys)), on_share_(std::move(on_share))
+ts_refresh_job::ts_refresh_job(main_services& services, std::vector<std::string> keys,
+                               progress on_share)
+    : job("Refresh TS Files"), services_(services), run_(std::move(keys)),
+      on_share_(std::move(on_share))
 {
 }
 
-TimeSeriesRefreshThread::~TimeSeriesRefreshThread()
+void ts_refresh_job::run()
 {
-    terminate();
-    wait_for();
-}
-
-void TimeSeriesRefreshThread::execute()
-{
-    while (!run_.done() && !terminated()) {
+    while (!run_.done() && !stop_requested()) {
+        const std::string& key = run_.next_key();
+        set_status("Refreshing ts file for stock : " + key);
+        set_progress(100.0 * static_cast<double>(run_.position())
+                     / static_cast<double>(run_.size()));
         if (on_share_)
-            on_share_(run_.next_key());
+            on_share_(key);
         run_.step(services_);
         ++refreshed_;
     }

@@ -3,8 +3,8 @@
 // its archive: the end-of-day file, every day file and the time-series file as it stood,
 // sorted, without repeated points, written back.
 //
-// The run goes one share at a time on a worker (TimeSeriesRefreshThread), so the window stays
-// responsive, and a stop ends it after the share in hand.
+// The run goes one share at a time as a job (ts_refresh_job), so the window stays responsive,
+// and a stop ends it after the share in hand.
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/thread.h"
+#include "runtime/job.h"
 
 class main_services;
 
@@ -48,22 +48,21 @@ private:
     std::size_t next_ = 0;
 };
 
-// The run on a worker. The window starts it, shows the share in hand from the progress calls
-// and learns of the end through the thread's end handler; a stop (or the destructor) ends it
-// after the share in hand.
-class TimeSeriesRefreshThread : public platform::thread {
+// The run as a job. The window starts it on the job owner, shows the share in hand from the
+// progress calls and learns of the end through the finished notice; a stop ends it after the
+// share in hand. Its status line names the share in hand too.
+class ts_refresh_job : public job {
 public:
     // Called on the worker before each share, with its key.
     using progress = std::function<void(const std::string& key)>;
 
-    TimeSeriesRefreshThread(main_services& services, std::vector<std::string> keys,
-                            progress on_share = {});
-    ~TimeSeriesRefreshThread() override;
+    ts_refresh_job(main_services& services, std::vector<std::string> keys,
+                   progress on_share = {});
 
     std::size_t refreshed() const { return refreshed_.load(); }
 
 protected:
-    void execute() override;
+    void run() override;
 
 private:
     main_services& services_;

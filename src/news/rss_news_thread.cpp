@@ -3,12 +3,13 @@
 #include <exception>
 
 #include "platform/errors.h"
+#include "platform/thread.h"
 #include "runtime/logs.h"
 #include "web/http_fetch.h"
 
-RSSNewsThread::RSSNewsThread(const std::deque<std::string>& sources,
-                             rss_headline_receiver* receiver, rss_feed_timing timing)
-    : market_summary(receiver), timing_(timing)
+rss_news_job::rss_news_job(const std::deque<std::string>& sources,
+                           rss_headline_receiver* receiver, rss_feed_timing timing)
+    : job("RSS News"), market_summary(receiver), timing_(timing)
 {
     for (const auto& url : sources)
         source_queue.emplace_back(url, 0.0);
@@ -17,48 +18,35 @@ RSSNewsThread::RSSNewsThread(const std::deque<std::string>& sources,
     http_client.set_max_body_size(timing_.max_feed_bytes);
 }
 
-RSSNewsThread::~RSSNewsThread()
-{
-    stop();
-}
-
-void RSSNewsThread::stop()
-{
-    terminate();
-    // A fetch that starts just after an abort forgets it, so abort until the thread has ended.
-    do {
-        http_client.abort();
-    } while (!wait_for(std::chrono::milliseconds(50)));
-}
-
-void RSSNewsThread::DeliverHeadlines()
+void rss_news_job::DeliverHeadlines()
 {
     market_summary->AddHeadlines(page_text, current_url, last_read_time);
 }
 
-void RSSNewsThread::ReportFetchDone()
+void rss_news_job::ReportFetchDone()
 {
-    synchronize([this] { market_summary->NewsUpdateFinished(); });
+    platform::run_on_main_thread([this] { market_summary->NewsUpdateFinished(); });
 }
 
-void RSSNewsThread::ReportFeedStopped()
+void rss_news_job::ReportFeedStopped()
 {
-    synchronize([this] { market_summary->NewsFeedStopped(); });
+    platform::run_on_main_thread([this] { market_summary->NewsFeedStopped(); });
 }
 
-void RSSNewsThread::execute()
+void rss_news_job::run()
 {
     log_activity("RSS News : thread starting");
-    while (!terminated()) {
-        // The one place the thread waits while paused: no fetch or delivery is in progress.
+    while (!stop_requested()) {
+        // The one place the job is held while paused: no fetch or delivery is in progress.
         if (!pause_point())
             break;
         if (source_queue.empty()) {
+            set_status("No news sources");
             ReportFeedStopped();
             break;
         }
         current_url.clear();
-        if (terminated())
+        if (stop_requested())
             break;
         current_url = source_queue.front().first;
         if (platform::Now() - source_queue.front().second < timing_.reread_interval) {
@@ -69,6 +57,7 @@ void RSSNewsThread::execute()
         source_queue.pop_front();
         page_text.clear();
         log_activity("Start Read : RSS Headline : " + current_url);
+        set_status("Reading " + current_url);
         if (!sleep_for(timing_.settle))
             break;
 
@@ -81,6 +70,8 @@ void RSSNewsThread::execute()
                       + std::to_string(http_client.status_code()) + " : reason phrase : "
                       + http_client.reason_phrase());
         }
+        set_status((fetched ? "Read " : "Could not read ") + current_url + " at "
+                   + platform::FormatDateTime("hh:nn", last_read_time));
         source_queue.emplace_back(current_url, last_read_time);
 
         if (!sleep_for(timing_.settle))
@@ -96,7 +87,7 @@ void RSSNewsThread::execute()
                 log_error("rss thread update : unknown error");
             }
         }
-        if (terminated())
+        if (stop_requested())
             break;
         try {
             ReportFetchDone();

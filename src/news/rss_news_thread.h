@@ -1,11 +1,12 @@
 #pragma once
-// The worker behind the Market Summary's headline feed. It reads the RSS sources one after
-// another, each at most once every five minutes, hands every fetched text to the receiver on
-// its own thread, and after each fetch tells the receiver on the window thread. It has its
-// own HTTP client, so an old thread that is still fetching never shares a client with a new
-// one; its owner terminates it, aborts its fetch and waits for it before it goes.
+// The worker behind the Market Summary's headline feed, run as a job of the job owner. It
+// reads the RSS sources one after another, each at most once every five minutes, hands every
+// fetched text to the receiver on its own worker, and after each fetch tells the receiver on
+// the window thread. It has its own HTTP client, so an old feed that is still fetching never
+// shares a client with a new one; a stop request aborts the fetch in progress (the owner asks
+// again until the job has ended, since a fetch that starts just after an abort forgets it).
 //
-// Pausing is cooperative: the thread stops at the head of its loop, never inside a delivery
+// Pausing is cooperative: the job is held at the head of its loop, never inside a delivery
 // (where it would hold the receiver's headline lock) or a fetch.
 #include <chrono>
 #include <deque>
@@ -14,19 +15,19 @@
 
 #include "platform/datetime.h"
 #include "platform/http.h"
-#include "platform/thread.h"
+#include "runtime/job.h"
 
-// Implemented by the window that shows the headlines.
+// Implemented by the model that keeps the headlines.
 class rss_headline_receiver {
 public:
     virtual ~rss_headline_receiver() = default;
-    // On the feed thread: one fetched, non-empty text and where it came from.
+    // On the feed's worker: one fetched, non-empty text and where it came from.
     virtual void AddHeadlines(const std::string& text, const std::string& url,
                               platform::TDateTime read_time) = 0;
     // On the window thread, after every fetch attempt.
     virtual void NewsUpdateFinished() = 0;
-    // On the window thread, when the thread ends for lack of sources. The thread is still
-    // alive then: the receiver marks the feed off and must not wait for it here.
+    // On the window thread, when the feed ends for lack of sources. The job is still running
+    // then: the receiver marks the feed off and must not wait for it here.
     virtual void NewsFeedStopped() = 0;
 };
 
@@ -38,21 +39,18 @@ struct rss_feed_timing {
     std::size_t max_feed_bytes = 4u * 1024u * 1024u;
 };
 
-class RSSNewsThread : public platform::thread {
+class rss_news_job : public job {
 public:
-    // Created suspended; resume() (or start()) runs it. The sources are copied in order.
-    RSSNewsThread(const std::deque<std::string>& sources, rss_headline_receiver* receiver,
-                  rss_feed_timing timing = {});
-    ~RSSNewsThread() override;
+    // The sources are copied in order.
+    rss_news_job(const std::deque<std::string>& sources, rss_headline_receiver* receiver,
+                 rss_feed_timing timing = {});
 
     // Ends the fetch in progress, from any thread; it then counts as a read error.
     void abort_fetch() { http_client.abort(); }
-    // Terminate, abort the fetch and wait for the end. Safe on the window thread (calls the
-    // thread is waiting on still run) and when the thread never started.
-    void stop();
 
 protected:
-    void execute() override;
+    void run() override;
+    void on_stop() override { http_client.abort(); }
 
 private:
     void DeliverHeadlines();

@@ -1,4 +1,4 @@
-// The stock initialisation thread over a real archive: which shares it fills, its end report,
+// The stock initialisation over a real archive: which shares it fills, its end report,
 // a failing share, a stop in the middle of a share, and the map lock it leaves free.
 #include <gtest/gtest.h>
 
@@ -100,17 +100,17 @@ TEST_F(StockInitialisationThreadTest, FillsEveryEquityWithItsLastDaysAndReportsI
     ASSERT_TRUE(wait_until([this] { return !services.stock_initialisation_running(); }));
     {
         std::lock_guard guard(services.thread_reference_lock);
-        ASSERT_NE(services.stock_init_thread, nullptr);  // owned until joined
         EXPECT_TRUE(services.stock_init_finished);
-        EXPECT_EQ(services.stock_init_thread->loaded_count(), 90);
     }
+    ASSERT_NE(services.stock_initialisation(), nullptr);  // owned until joined
+    EXPECT_EQ(services.stock_initialisation()->loaded_count(), 90);
     // Today's three ticks; the week-old file is outside the four days.
     EXPECT_EQ(price_count("S0.LSE"), 3);
     EXPECT_EQ(price_count("S98.LSE"), 3);
     EXPECT_EQ(services.traded_entities.count("S9.LSE"), 0u);  // FTSE_AIM: looked up, skipped
 
     services.StopStartUpThreads();
-    EXPECT_EQ(services.stock_init_thread, nullptr);
+    EXPECT_EQ(services.stock_initialisation(), nullptr);
     EXPECT_EQ(count_activity("Stock Initialisation thread : started"), 1u);
     EXPECT_EQ(count_activity("StockInitialisation thread : finished"), 1u);
 }

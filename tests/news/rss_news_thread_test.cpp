@@ -9,6 +9,7 @@
 #include "news/rss_news_thread.h"
 #include "platform/datetime.h"
 #include "platform/thread.h"
+#include "runtime/job_owner.h"
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
 
@@ -76,6 +77,20 @@ protected:
         return done();
     }
 
+    // The feed runs as a job of the owner, as the Market Summary runs it.
+    int start(const std::deque<std::string>& sources)
+    {
+        return jobs.start(std::make_unique<rss_news_job>(sources, &receiver, timing));
+    }
+    rss_news_job& feed_job(int id) { return dynamic_cast<rss_news_job&>(*jobs.find(id)); }
+    // Asks the feed to stop (which aborts its fetch) until it has ended.
+    void stop(int id)
+    {
+        jobs.cancel(id);
+        while (!jobs.wait(id, 50ms))
+            jobs.cancel(id);
+    }
+
     bool logged(const std::vector<std::string>& lines, const std::string& message)
     {
         for (const auto& m : test_support::log_messages(lines))
@@ -88,14 +103,14 @@ protected:
     rss_feed_timing timing;
     test_support::http_server server;
     recording_receiver receiver;
+    job_owner jobs;  // destroyed first: its workers use the receiver
 };
 
 TEST_F(RssNewsThread, ReadsEachSourceAgainAfterFiveMinutes)
 {
     server.set_page("/a", feed_text);
     server.set_page("/b", "<html>no feed here</html>");
-    RSSNewsThread feed({server.url("/a"), server.url("/b")}, &receiver, timing);
-    feed.start();
+    const int feed = start({server.url("/a"), server.url("/b")});
     ASSERT_TRUE(wait_until([&] { return receiver.finished >= 2; }));
     EXPECT_EQ(server.request_count(), 2u);
     EXPECT_EQ(receiver.deliveries(), (std::vector<std::string>{server.url("/a"), server.url("/b")}));
@@ -112,7 +127,7 @@ TEST_F(RssNewsThread, ReadsEachSourceAgainAfterFiveMinutes)
     EXPECT_EQ(server.requests()[2].path, "/a");
     EXPECT_EQ(server.requests()[2].header("User-Agent"), "Mozilla/3.0 (compatible)");
     EXPECT_EQ(receiver.list.size(), 1u);  // the same item read twice stays once
-    feed.stop();
+    stop(feed);
     EXPECT_TRUE(logged(activity_lines(), "Start Read : RSS Headline : " + server.url("/a")));
     EXPECT_TRUE(logged(activity_lines(), "Read OK : RSS Headline : " + server.url("/a")));
     EXPECT_TRUE(logged(activity_lines(), "RSS News : thread terminating"));
@@ -125,10 +140,9 @@ TEST_F(RssNewsThread, FailedReadsAreLoggedAndNotDelivered)
     big.body = std::string(5000, 'x');
     server.set_route("/big", big);
     timing.max_feed_bytes = 1000;
-    RSSNewsThread feed({server.url("/down"), server.url("/big")}, &receiver, timing);
-    feed.start();
+    const int feed = start({server.url("/down"), server.url("/big")});
     ASSERT_TRUE(wait_until([&] { return receiver.finished >= 2; }));
-    feed.stop();
+    stop(feed);
     EXPECT_TRUE(receiver.deliveries().empty());
     EXPECT_TRUE(logged(error_lines(), "Read Error : RSS Headline : " + server.url("/down")
                                           + " : status code : 500 : reason phrase : Internal Server Error"));
@@ -142,15 +156,14 @@ TEST_F(RssNewsThread, StalledFetchIsAbortedAndShutdownJoinsAtOnce)
     silent.silent = true;
     server.set_route("/stuck", silent);
     receiver.list.set_last_feed_time(clock);
-    RSSNewsThread feed({server.url("/stuck")}, &receiver, timing);
-    feed.start();
+    const int feed = start({server.url("/stuck")});
     ASSERT_TRUE(server.wait_for_requests(1, 5000ms));
 
     EXPECT_FALSE(rss_feed_stalled(true, clock + 9.9 / 1440, receiver.list.last_feed_time()));
     clock = clock + 11.0 / 1440;
     ASSERT_TRUE(rss_feed_stalled(true, clock, receiver.list.last_feed_time()));
     EXPECT_FALSE(rss_feed_stalled(false, clock, receiver.list.last_feed_time()));
-    feed.abort_fetch();
+    feed_job(feed).abort_fetch();
     ASSERT_TRUE(wait_until([&] { return receiver.finished >= 1; }));
     EXPECT_TRUE(logged(error_lines(), "Read Error : RSS Headline : " + server.url("/stuck")
                                           + " : status code : 0 : reason phrase : Aborted"));
@@ -159,38 +172,36 @@ TEST_F(RssNewsThread, StalledFetchIsAbortedAndShutdownJoinsAtOnce)
     clock = clock + 6.0 / 1440;
     ASSERT_TRUE(server.wait_for_requests(2, 5000ms));
     const auto before = std::chrono::steady_clock::now();
-    feed.stop();
+    stop(feed);
     EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
-    EXPECT_TRUE(feed.finished());
+    EXPECT_TRUE(job_ended(feed_job(feed).state()));
 }
 
 TEST_F(RssNewsThread, PausesOnlyBetweenReads)
 {
     server.set_page("/a", feed_text);
-    RSSNewsThread feed({server.url("/a")}, &receiver, timing);
-    feed.start();
+    const int feed = start({server.url("/a")});
     ASSERT_TRUE(wait_until([&] { return receiver.finished >= 1; }));
-    feed.suspend();
+    jobs.pause(feed);
     std::this_thread::sleep_for(50ms);  // let it reach the gate
     clock = clock + 6.0 / 1440;
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(server.request_count(), 1u);
-    feed.resume();
+    jobs.resume(feed);
     ASSERT_TRUE(wait_until([&] { return receiver.finished >= 2; }));
     EXPECT_EQ(server.request_count(), 2u);
 }
 
 TEST_F(RssNewsThread, NoSourcesStopsTheFeed)
 {
-    RSSNewsThread feed({}, &receiver, timing);
-    feed.start();
+    const int feed = start({});
     ASSERT_TRUE(wait_until([&] { return receiver.stopped == 1; }));
-    feed.stop();
+    stop(feed);
     EXPECT_TRUE(logged(activity_lines(), "RSS News : thread starting"));
     EXPECT_TRUE(logged(activity_lines(), "RSS News : thread terminating"));
 
-    RSSNewsThread never_started({"http://127.0.0.1:1/"}, &receiver, timing);
-    never_started.stop();  // nothing to wait for
+    rss_news_job never_started({"http://127.0.0.1:1/"}, &receiver, timing);
+    never_started.request_stop();  // nothing to wait for
 }
 
 } // namespace

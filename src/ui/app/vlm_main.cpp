@@ -28,7 +28,7 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
-#include "ui/news/market_summary.h"
+#include "ui/news/market_summary_window.h"
 
 namespace {
 
@@ -72,10 +72,13 @@ TMain::~TMain()
 {
     closing_ = true;
     services_->stop_grid_ticks();
-    ts_refresh_.reset();
+    stop_ts_refresh();
     update_check_.reset();
-    // The threads end before the windows that might hear from them go.
+    // The Market Summary's feed runs on the services' job owner: the window goes first.
+    close_market_summary_window();
+    // The threads and jobs end before the windows that might hear from them go.
     services_->StopStartUpThreads();
+    services_->jobs().shutdown();
     services_->set_status_listener({});
 }
 
@@ -285,9 +288,12 @@ void TMain::create_long_lived_windows()
     data_reader_window = capture->window();
     set_data_capture_control(capture);
     log_activity("Velmora : Starting : Task Processor window not available yet : skipped");
-    market_summary_window = new TMarketSummary(
-        this, services_->GetMarketMovers(),
-        [this](const std::string& key) { OpenStockChart(market_summary_window, key); });
+    market_summary_window = new TMarketSummary(this, *this);
+}
+
+void TMain::OpenChart(const std::string& key)
+{
+    OpenStockChart(market_summary_window, key);
 }
 
 void TMain::start_stock_initialisation(const string_matrix& rows, int days)

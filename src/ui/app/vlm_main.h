@@ -17,6 +17,7 @@
 #include "app/startup.h"
 #include "app/window_layout.h"
 #include "equity/stock_chart_owner.h"
+#include "ui/news/market_summary_window.h"
 
 class QAction;
 class QGroupBox;
@@ -30,7 +31,6 @@ class TSplash2Form;
 class UpdateCheckThread;
 class data_capture_control;
 class stocks_grid_model;
-class TimeSeriesRefreshThread;
 
 // Declared for the windows and models that the issues building them wire up.
 class stochastic_analyzer;
@@ -39,7 +39,10 @@ class TTaskProcessor;
 class TMarketSummary;
 class TPortfolioForm;
 
-class TMain : public QMainWindow, private startup_host, public stock_chart_owner {
+class TMain : public QMainWindow,
+              private startup_host,
+              public stock_chart_owner,
+              private market_summary_owner {
     Q_OBJECT
 public:
     explicit TMain(QWidget* parent = nullptr);
@@ -306,6 +309,11 @@ private:
     void start_stock_initialisation(const string_matrix& rows, int days) override;
     void finish_startup() override;
 
+    // market_summary_owner
+    market_movers& GetMarketMovers() override { return services_->GetMarketMovers(); }
+    job_owner& Jobs() override { return services_->jobs(); }
+    void OpenChart(const std::string& key) override;
+
     void build_form();
     void build_system_menu();
     void build_research_items();
@@ -332,7 +340,9 @@ private:
     void FormShow();
     void FormHide();
     void close_data_capture_window();
+    void close_market_summary_window();
     void finish_ts_refresh();
+    void stop_ts_refresh();
 
     std::unique_ptr<main_services> services_;
     std::unique_ptr<UpdateCheckThread> update_check_;
@@ -348,6 +358,7 @@ private:
     // What the last layout read said of windows that do not exist yet, written back unchanged.
     window_layout layout_of_absent_windows_;
 
-    std::unique_ptr<TimeSeriesRefreshThread> ts_refresh_;
+    // The "Refresh TS Files" job's id on the services' job owner; 0 when none runs.
+    int ts_refresh_id_ = 0;
     QString caption_before_refresh_;
 };

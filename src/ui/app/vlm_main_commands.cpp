@@ -26,7 +26,7 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/vlm_main.h"
 #include "ui/app/window_pictures.h"
-#include "ui/news/market_summary.h"
+#include "ui/news/market_summary_window.h"
 
 namespace {
 
@@ -400,39 +400,44 @@ void TMain::MarketSummaryMIClick()
 
 void TMain::RefreshTSFilesMIClick()
 {
-    if (ts_refresh_ || closing_)
+    if (ts_refresh_id_ != 0 || closing_)
         return;
     RefreshTSFilesMI->setVisible(false);
     caption_before_refresh_ = windowTitle();
     setWindowTitle(QStringLiteral("Refreshing Price TS files ... please wait"));
     // The shares are refreshed on a worker, one at a time: the window repaints and answers
-    // meanwhile, and a close waits only for the share in hand.
-    ts_refresh_ = std::make_unique<TimeSeriesRefreshThread>(
+    // meanwhile, and a close waits only for the share in hand. Every share's caption is
+    // queued ahead of the finished notice, so the captions come in order and end before it.
+    auto refresh = std::make_unique<ts_refresh_job>(
         *services_, ts_refresh_keys(), [this](const std::string& key) {
             const QString caption = QStringLiteral("Refreshing ts file for stock : ") +
                                     platform::cp1252_to_qstring(key);
             QMetaObject::invokeMethod(
                 this, [this, caption] {
-                    if (ts_refresh_ && !closing_)
+                    if (ts_refresh_id_ != 0 && !closing_)
                         setWindowTitle(caption);
                 },
                 Qt::QueuedConnection);
         });
-    ts_refresh_->set_on_terminate([this] {
-        if (!closing_)
-            QMetaObject::invokeMethod(this, &TMain::finish_ts_refresh, Qt::QueuedConnection);
-    });
-    ts_refresh_->start();
+    ts_refresh_id_ =
+        services_->jobs().start(std::move(refresh), [this](job&) { finish_ts_refresh(); });
 }
 
 void TMain::finish_ts_refresh()
 {
-    if (!ts_refresh_ || closing_)
+    if (ts_refresh_id_ == 0 || closing_)
         return;
-    ts_refresh_.reset();
+    services_->jobs().remove(std::exchange(ts_refresh_id_, 0));
     setWindowTitle(caption_before_refresh_);
     RefreshTSFilesMI->setVisible(true);
     Q_EMIT TimeSeriesRefreshFinished();
+}
+
+void TMain::stop_ts_refresh()
+{
+    // Ends after the share in hand; its notice and queued captions come to nothing.
+    if (ts_refresh_id_ != 0)
+        services_->jobs().discard(std::exchange(ts_refresh_id_, 0));
 }
 
 // --- Pictures ----------------------------------------------------------------------------------

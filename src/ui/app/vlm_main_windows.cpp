@@ -15,7 +15,7 @@
 #include "ui/app/data_capture_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/vlm_main.h"
-#include "ui/news/market_summary.h"
+#include "ui/news/market_summary_window.h"
 
 namespace {
 
@@ -234,6 +234,16 @@ void TMain::close_data_capture_window()
     delete window;  // the control goes with its window
 }
 
+void TMain::close_market_summary_window()
+{
+    if (market_summary_window == nullptr)
+        return;
+    TMarketSummary* window = market_summary_window;
+    market_summary_window = nullptr;
+    window->FormClose(this);  // its headline feed is stopped and joined here
+    delete window;
+}
+
 void TMain::FormClose()
 {
     shut_down_ = true;
@@ -242,21 +252,14 @@ void TMain::FormClose()
     // share in hand), an update check's fetch.
     ClockDisplayTimer->stop();
     UpdateMoversTimer->stop();
-    ts_refresh_.reset();
+    stop_ts_refresh();
     update_check_.reset();
 
     shutdown_sequence sequence;
     // A start-up that stopped early (no share list) leaves the saved layout as it was.
     if (startup_completed_)
         sequence.step("layout", [this] { SaveLayout(installation_file("default.layout")); });
-    sequence.step("Market Summary", [this] {
-        if (market_summary_window == nullptr)
-            return;
-        TMarketSummary* window = market_summary_window;
-        market_summary_window = nullptr;
-        window->FormClose(this);  // its headline thread is stopped and joined here
-        delete window;
-    });
+    sequence.step("Market Summary", [this] { close_market_summary_window(); });
     // The Task Processor joins here: its close hands finished analysers back to their
     // portfolios before it ends the jobs still running.
     sequence.step("Data Capture", [this] { close_data_capture_window(); });
@@ -268,6 +271,8 @@ void TMain::FormClose()
                 delete child;
     });
     sequence.step("start-up threads", [this] { services_->StopStartUpThreads(); });
+    // Whatever long work is left ends here, before the entities it may use.
+    sequence.step("jobs", [this] { services_->jobs().shutdown(); });
     // The portfolio window joins here.
     sequence.step("registries", [this] { destroy_registries(*services_); });
     sequence.finish();

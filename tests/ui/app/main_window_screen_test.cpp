@@ -26,7 +26,7 @@
 #include "ui/app/splash_screen_2.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/charts/stock_chart_window.h"
-#include "ui/news/market_summary.h"
+#include "ui/news/market_summary_window.h"
 
 namespace {
 

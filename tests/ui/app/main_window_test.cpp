@@ -28,7 +28,7 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/vlm_main.h"
 #include "ui/charts/stock_chart_window.h"
-#include "ui/news/market_summary.h"
+#include "ui/news/market_summary_window.h"
 
 namespace {
 

@@ -19,8 +19,9 @@
 #include "platform/process.h"
 #include "platform/thread.h"
 #include "support/http_server.h"
+#include "runtime/job_owner.h"
 #include "support/installation_fixture.h"
-#include "ui/news/market_summary.h"
+#include "ui/news/market_summary_window.h"
 
 namespace {
 
@@ -34,6 +35,24 @@ std::string feed(const std::vector<std::string>& titles, const std::string& link
                 + "</link><pubDate>Mon, 04 Mar 2024 09:00:00 GMT</pubDate></item>";
     return text + "</channel></rss>";
 }
+
+// The main window as the Market Summary sees it: the movers list, the job owner and the
+// chart opener, which records the keys it is asked for.
+class recording_owner : public market_summary_owner {
+public:
+    recording_owner(market_movers& movers, job_owner& jobs, std::vector<std::string>& opened)
+        : movers_(movers), jobs_(jobs), opened_(opened)
+    {
+    }
+    market_movers& GetMarketMovers() override { return movers_; }
+    job_owner& Jobs() override { return jobs_; }
+    void OpenChart(const std::string& key) override { opened_.push_back(key); }
+
+private:
+    market_movers& movers_;
+    job_owner& jobs_;
+    std::vector<std::string>& opened_;
+};
 
 class MarketSummary : public test_support::installation_fixture {
 protected:
@@ -53,8 +72,7 @@ protected:
 
     TMarketSummary& make_window()
     {
-        window = std::make_unique<TMarketSummary>(
-            nullptr, movers, [this](const std::string& key) { opened.push_back(key); }, timing);
+        window = std::make_unique<TMarketSummary>(nullptr, owner, timing);
         return *window;
     }
 
@@ -108,6 +126,8 @@ protected:
     rss_feed_timing timing;
     market_movers movers;
     std::vector<std::string> opened;
+    job_owner jobs;
+    recording_owner owner{movers, jobs, opened};
     std::unique_ptr<TMarketSummary> window;
 };
 
@@ -175,9 +195,10 @@ TEST_F(MarketSummary, HeadlinesArePlainTextAndSelectable)
     w.RenderHeadlines();
     EXPECT_EQ(w.news_edit()->toPlainText(), "No News Feed Available");
 
-    w.AddHeadlines(feed({"First &lt;b&gt;news&lt;/b&gt;", "Second"}), "http://feed.example/rss", clock);
+    w.headline_store().add_headlines(feed({"First &lt;b&gt;news&lt;/b&gt;", "Second"}),
+                                     "http://feed.example/rss", clock);
     clock = clock + 0.001;
-    w.AddHeadlines(feed({"Third"}), "http://feed.example/rss", clock);
+    w.headline_store().add_headlines(feed({"Third"}), "http://feed.example/rss", clock);
     w.NewsUpdateFinished();
     const QString text = w.news_edit()->toPlainText();
     EXPECT_TRUE(text.contains("First <b>news</b>")) << text.toStdString();
@@ -223,9 +244,11 @@ TEST_F(MarketSummary, LinksOpenOnlyAsWebPages)
     platform::set_document_opener(install.path("opener.sh"));
 
     TMarketSummary& w = make_window();
-    w.AddHeadlines(feed({"A"}, "file:///etc/passwd#"), "javascript:alert(1)", clock);
+    w.headline_store().add_headlines(feed({"A"}, "file:///etc/passwd#"), "javascript:alert(1)",
+                                     clock);
     clock = clock + 0.001;
-    w.AddHeadlines(feed({"BB"}, "https://news.example/item"), "http://feed.example/rss", clock);
+    w.headline_store().add_headlines(feed({"BB"}, "https://news.example/item"),
+                                     "http://feed.example/rss", clock);
     w.RenderHeadlines();
     // Before any click the first headline is the selected one.
     w.OpenLink1PMIClick();
@@ -331,9 +354,9 @@ TEST_F(MarketSummary, Screenshot)
                     mover("HSX", "LSE", "FTSE_250", 1350, 0.61)});
     w.show();
     w.UpdateMoversTimerTimer();
-    w.AddHeadlines(feed({"FTSE 100 closes higher as miners rally",
-                         "Retailer issues profit warning as sales fall"}),
-                   "http://feed.example/business/rss", clock);
+    w.headline_store().add_headlines(feed({"FTSE 100 closes higher as miners rally",
+                                           "Retailer issues profit warning as sales fall"}),
+                                     "http://feed.example/business/rss", clock);
     w.RenderHeadlines();
     QApplication::processEvents();
     const QImage shot = w.grab().toImage();

@@ -3,22 +3,19 @@
 // right. A long-lived window: the main window creates it at start, closing it only hides it,
 // and the main window's shutdown ends its headline feed before destroying it.
 //
-// The movers come from the main window's movers list (taken over once a minute while the
-// window is visible); a click on a mover opens that share's chart through the callback the
-// main window gives. The headlines come from the window's feed thread, which it owns: the
-// thread is stopped, its fetch aborted and the thread joined before another one starts and
-// before the window goes.
+// The work is the model's (news/market_summary): the movers taken over from the main window's
+// list once a minute while the window is visible, the headlines, the sources and the feed,
+// which runs as a job of the main window's job owner. The window builds the controls,
+// forwards their input to the model and draws what it holds; it reaches the main window
+// through market_summary_owner.
 #include <QMainWindow>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "news/headline_list.h"
-#include "news/market_movers.h"
-#include "news/rss_news_thread.h"
+#include "news/market_summary.h"
 
 class QAction;
 class QGroupBox;
@@ -29,20 +26,30 @@ class QPushButton;
 class QTableWidget;
 class QTextEdit;
 class QTimer;
+class job_owner;
 
-class TMarketSummary : public QMainWindow, public rss_headline_receiver {
-    Q_OBJECT
+// What the Market Summary window asks of the main window that owns it.
+class market_summary_owner {
 public:
+    virtual ~market_summary_owner() = default;
+    // The main window's movers list, which the window takes over.
+    virtual market_movers& GetMarketMovers() = 0;
+    // The program's job owner; the headline feed runs on it. It outlives the window.
+    virtual job_owner& Jobs() = 0;
     // Opens the stock chart of a share key ("symbol.market"); a key the main window does not
     // know opens nothing.
-    using chart_opener = std::function<void(const std::string& key)>;
+    virtual void OpenChart(const std::string& key) = 0;
+};
 
-    TMarketSummary(QWidget* owner, market_movers& main_movers, chart_opener open_chart,
-                   rss_feed_timing feed_timing = {});
+class TMarketSummary : public QMainWindow, public market_summary_view {
+    Q_OBJECT
+public:
+    // The sources are read from the installation folder of the settings.
+    TMarketSummary(QWidget* owner, market_summary_owner& main, rss_feed_timing feed_timing = {});
     ~TMarketSummary() override;
 
     // Sender null or this window: the user closed it, so it only hides. Any other sender
-    // (the main window at shutdown): the feed thread is stopped and joined.
+    // (the main window at shutdown): the feed is stopped and joined.
     void FormClose(QObject* Sender);
 
     // --- movers ----------------------------------------------------------------------------
@@ -68,9 +75,8 @@ public:
     void ResetButtonClick();
     void ClearButtonClick();
 
-    // rss_headline_receiver
-    void AddHeadlines(const std::string& text, const std::string& url,
-                      platform::TDateTime read_time) override;
+    // market_summary_view: after every read of the feed, and when it ended for lack of
+    // sources.
     void NewsUpdateFinished() override;
     void NewsFeedStopped() override;
 
@@ -85,11 +91,12 @@ public:
     QAction* pause_news_item() const { return PauseNewsMI; }
     QAction* open_item(int which) const;  // 0 origin, 1 link 1, 2 link 2
     QString selection_text() const;
-    int selected_headline_index() const { return selected_headline; }
-    const std::deque<std::string>& sources() const { return news_sources; }
-    const std::vector<mover>& shown_movers() const { return movers; }
-    headline_list& headline_store() { return headlines; }
-    bool feed_thread_running() const;
+    int selected_headline_index() const { return summary_->selected_headline(); }
+    const std::deque<std::string>& sources() const { return summary_->sources(); }
+    const std::vector<mover>& shown_movers() const { return summary_->movers(); }
+    headline_list& headline_store() { return summary_->headlines(); }
+    bool feed_thread_running() const { return summary_->feed_running(); }
+    market_summary& summary() { return *summary_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,24 +108,14 @@ private:
     void ResetMoversGrid();
     void ClearMoversSelection();
     void fit_movers_grid();
-    void start_feed_thread();
-    void stop_feed_thread();
-    void open_selected(const std::string news_article::* field);
     void set_feed_button_caption();
+    // The feed menu items as the model stands.
+    void show_feed_state();
 
-    market_movers& main_movers_;
-    chart_opener open_chart_;
-    rss_feed_timing feed_timing_;
-
-    std::vector<mover> movers;
-    headline_list headlines;
-    int selected_headline = 0;
+    market_summary_owner& main_;
+    std::unique_ptr<market_summary> summary_;
+    // Where each rendered headline starts in the headline box, in list order.
     std::vector<int> headline_starts;
-    std::deque<std::string> news_sources;
-    std::unique_ptr<RSSNewsThread> news_thread;
-    // A thread that ended for lack of sources, joined when the next one starts or the window
-    // goes (it is still returning from its last call when the window learns of its end).
-    std::unique_ptr<RSSNewsThread> ended_thread;
     bool shutting_down_ = false;
 
     QLabel* status_panel_0 = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/news/market_summary.h"
+#include "ui/news/market_summary_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,15 +23,13 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <filesystem>
+#include <mutex>
 
 #include "news/article.h"
 #include "platform/datetime.h"
 #include "platform/number_text.h"
-#include "platform/process.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
-#include "text/file_text.h"
 #include "ui/common/cell_painter.h"
 #include "ui/common/text_view.h"
 
@@ -64,15 +62,6 @@ QColor line_colour(headline_colour c)
     case headline_colour::black: break;
     }
     return Qt::black;
-}
-
-// Only web pages open from a feed: a feed is outside text and may carry any kind of address.
-bool is_web_address(const std::string& url)
-{
-    std::string lower;
-    for (char c : url.substr(0, 8))
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
 // The cell painting of the movers grid: every cell is painted over the grid's own drawing,
@@ -116,11 +105,13 @@ QColor mover_group_colour(const std::string& market_subgroup)
     return it != colours.end() ? it->second : QColor(Qt::white);
 }
 
-TMarketSummary::TMarketSummary(QWidget* owner, market_movers& main_movers,
-                               chart_opener open_chart, rss_feed_timing feed_timing)
-    : QMainWindow(owner, Qt::Window), main_movers_(main_movers),
-      open_chart_(std::move(open_chart)), feed_timing_(feed_timing)
+TMarketSummary::TMarketSummary(QWidget* owner, market_summary_owner& main,
+                               rss_feed_timing feed_timing)
+    : QMainWindow(owner, Qt::Window), main_(main),
+      summary_(std::make_unique<market_summary>(main.Jobs(), main.GetMarketMovers(),
+                                                current_install_dir(), feed_timing))
 {
+    summary_->set_view(this);
     build_form();
     setWindowTitle(QStringLiteral("Market Summary ")
                    + q(platform::FormatDateTime("dd mmm yyyy", platform::Now())));
@@ -130,15 +121,14 @@ TMarketSummary::TMarketSummary(QWidget* owner, market_movers& main_movers,
     MoversGrid->setColumnWidth(2, 65);
     MoversGrid->setColumnWidth(3, 105);
     ClearMoversSelection();
-    movers.reserve(500);
-    headlines.set_last_feed_time(platform::Now());
-    LoadNewsSources();
     RenderHeadlines();
 }
 
 TMarketSummary::~TMarketSummary()
 {
-    stop_feed_thread();
+    // The feed ends while the window is whole: its last calls may still arrive meanwhile.
+    summary_->shutdown();
+    summary_->set_view(nullptr);
 }
 
 void TMarketSummary::build_form()
@@ -284,11 +274,6 @@ QString TMarketSummary::selection_text() const
     return status_panel_1->text();
 }
 
-bool TMarketSummary::feed_thread_running() const
-{
-    return news_thread && news_thread->started() && !news_thread->finished();
-}
-
 bool TMarketSummary::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == MoversGrid->viewport()) {
@@ -317,7 +302,7 @@ void TMarketSummary::FormClose(QObject* Sender)
     shutting_down_ = true;
     UpdateMoversTimer->stop();
     StallCheckTimer->stop();
-    stop_feed_thread();
+    summary_->shutdown();
     hide();
 }
 
@@ -333,9 +318,7 @@ void TMarketSummary::UpdateMoversTimerTimer()
     }
     log_activity("Market Summary : price movers update : start");
     try {
-        std::vector<mover> taken = main_movers_.take();
-        if (!taken.empty())
-            movers = std::move(taken);
+        summary_->take_movers();
         FillMoversGrid();
         setWindowTitle(QStringLiteral("Market Summary : Price Movers Update - ")
                        + q(platform::FormatDateTime("hh:mm", platform::Now())));
@@ -359,6 +342,7 @@ void TMarketSummary::ResetMoversGrid()
 
 void TMarketSummary::FillMoversGrid()
 {
+    const std::vector<mover>& movers = summary_->movers();
     if (movers.empty()) {
         ResetMoversGrid();
     } else {
@@ -410,10 +394,10 @@ void TMarketSummary::MoversGridMouseUp(QMouseEvent* event)
 {
     try {
         const QModelIndex cell = MoversGrid->indexAt(event->position().toPoint());
-        if (cell.isValid() && cell.row() < static_cast<int>(movers.size())) {
+        if (cell.isValid() && cell.row() < static_cast<int>(summary_->movers().size())) {
             const QTableWidgetItem* key = MoversGrid->item(cell.row(), stock_column);
-            if (key && !key->text().isEmpty() && open_chart_)
-                open_chart_(platform::qstring_to_cp1252(key->text()));
+            if (key && !key->text().isEmpty())
+                main_.OpenChart(platform::qstring_to_cp1252(key->text()));
         }
         ClearMoversSelection();
     } catch (...) {
@@ -443,22 +427,12 @@ void TMarketSummary::HideMIClick()
 
 void TMarketSummary::LoadNewsSources()
 {
-    const std::string path = current_install_dir() + "/rss_headlines.news";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        return;
-    const std::vector<std::string> words = read_words_from_file(path);
-    news_sources.assign(words.begin(), words.end());
-}
-
-void TMarketSummary::AddHeadlines(const std::string& text, const std::string& url,
-                                  platform::TDateTime read_time)
-{
-    headlines.add_headlines(text, url, read_time);
+    summary_->load_news_sources();
 }
 
 void TMarketSummary::RenderHeadlines()
 {
+    headline_list& headlines = summary_->headlines();
     std::lock_guard guard(headlines.section());
     const std::vector<news_article> list = headlines.snapshot();
     headline_starts.clear();
@@ -507,56 +481,37 @@ void TMarketSummary::NewsUpdateFinished()
 
 void TMarketSummary::NewsFeedStopped()
 {
-    // The thread is still returning from this call; it is joined when the next one starts
-    // or the window goes.
-    NewsFeedOnMI->setChecked(false);
+    show_feed_state();
     FeedButton->setText(QStringLiteral("Start Feed"));
-    ended_thread = std::move(news_thread);
 }
 
 void TMarketSummary::NewsEditMouseDown(QMouseEvent* event)
 {
     const int caret = NewsEdit->cursorForPosition(event->position().toPoint()).position();
-    std::lock_guard guard(headlines.section());
+    std::lock_guard guard(summary_->headlines().section());
     int before = 0;
     for (int start : headline_starts) {
         if (start < caret)
             ++before;
     }
-    selected_headline = before - 1;
-    if (selected_headline == -1)
+    const int selected = before - 1;
+    summary_->select_headline(selected);
+    if (selected == -1)
         status_panel_1->setText(QStringLiteral("No Article Selected"));
     else
-        status_panel_1->setText(QStringLiteral("Article Selected : ")
-                                + QString::number(selected_headline));
+        status_panel_1->setText(QStringLiteral("Article Selected : ") + QString::number(selected));
 }
 
-void TMarketSummary::open_selected(const std::string news_article::* field)
-{
-    news_article h;
-    {
-        std::lock_guard guard(headlines.section());
-        if (selected_headline < 0 || !headlines.get(selected_headline, h))
-            return;
-    }
-    const std::string& target = h.*field;
-    if (target.empty())
-        return;
-    std::string why;
-    if (!is_web_address(target) || !platform::open_document(target, current_install_dir(), &why))
-        log_error("Market Summary : link not opened : " + target + (why.empty() ? "" : " : " + why));
-}
-
-void TMarketSummary::OpenSourceURLPMIClick() { open_selected(&news_article::origin_url); }
-void TMarketSummary::OpenLink1PMIClick() { open_selected(&news_article::link1); }
-void TMarketSummary::OpenLink2PMIClick() { open_selected(&news_article::link2); }
+void TMarketSummary::OpenSourceURLPMIClick() { summary_->open_selected(headline_link::origin); }
+void TMarketSummary::OpenLink1PMIClick() { summary_->open_selected(headline_link::link1); }
+void TMarketSummary::OpenLink2PMIClick() { summary_->open_selected(headline_link::link2); }
 
 void TMarketSummary::ClearNewsMIClick()
 {
-    std::lock_guard guard(headlines.section());
+    std::lock_guard guard(summary_->headlines().section());
     try {
         NewsEdit->clear();
-        headlines.clear();
+        summary_->clear_headlines();
         RenderHeadlines();
     } catch (...) {
         log_error("Market Summary : clear news");
@@ -565,46 +520,20 @@ void TMarketSummary::ClearNewsMIClick()
 
 void TMarketSummary::DeleteSelectedMIClick()
 {
-    {
-        std::lock_guard guard(headlines.section());
-        headlines.remove(selected_headline);
-    }
+    summary_->delete_selected();
     RenderHeadlines();
 }
 
-void TMarketSummary::start_feed_thread()
+void TMarketSummary::show_feed_state()
 {
-    stop_feed_thread();
-    // A feed switched on long after the window opened must not count as stalled at once.
-    headlines.set_last_feed_time(platform::Now());
-    news_thread = std::make_unique<RSSNewsThread>(news_sources, this, feed_timing_);
-    news_thread->start();
-}
-
-void TMarketSummary::stop_feed_thread()
-{
-    for (auto* thread : {&news_thread, &ended_thread}) {
-        if (*thread) {
-            (*thread)->stop();
-            thread->reset();
-        }
-    }
+    NewsFeedOnMI->setChecked(summary_->feed_on());
+    PauseNewsMI->setChecked(summary_->feed_paused());
 }
 
 void TMarketSummary::NewsFeedOnMIClick()
 {
-    NewsFeedOnMI->setChecked(!NewsFeedOnMI->isChecked());
-    if (NewsFeedOnMI->isChecked()) {
-        if (feed_thread_running()) {
-            news_thread->resume();
-        } else {
-            start_feed_thread();
-            PauseNewsMI->setChecked(false);
-        }
-    } else {
-        stop_feed_thread();
-        PauseNewsMI->setChecked(false);
-    }
+    summary_->set_feed(!summary_->feed_on());
+    show_feed_state();
     RenderHeadlines();
 }
 
@@ -622,10 +551,8 @@ void TMarketSummary::FeedButtonClick()
 
 void TMarketSummary::ReloadNewsSourcesMIClick()
 {
-    LoadNewsSources();
-    start_feed_thread();
-    NewsFeedOnMI->setChecked(true);
-    PauseNewsMI->setChecked(false);
+    summary_->reload();
+    show_feed_state();
     RenderHeadlines();
 }
 
@@ -637,8 +564,7 @@ void TMarketSummary::ReloadButtonClick()
 
 void TMarketSummary::ResetNewsReaderMIClick()
 {
-    if (news_thread)
-        news_thread->abort_fetch();
+    summary_->reset_reader();
     RenderHeadlines();
 }
 
@@ -654,20 +580,14 @@ void TMarketSummary::ClearButtonClick()
 
 void TMarketSummary::StallCheckTimerTimer()
 {
-    if (news_thread && rss_feed_stalled(NewsFeedOnMI->isChecked(), platform::Now(),
-                                        headlines.last_feed_time()))
-        news_thread->abort_fetch();
+    summary_->check_stall(platform::Now());
 }
 
 void TMarketSummary::PauseNewsMIClick()
 {
-    if (feed_thread_running()) {
-        PauseNewsMI->setChecked(!PauseNewsMI->isChecked());
-        const bool paused = PauseNewsMI->isChecked();
-        if (paused)
-            news_thread->suspend();
-        else
-            news_thread->resume();
+    if (summary_->set_feed_paused(!summary_->feed_paused())) {
+        const bool paused = summary_->feed_paused();
+        PauseNewsMI->setChecked(paused);
         OpenSourceURLPMI->setEnabled(paused);
         OpenLink1PMI->setEnabled(paused);
         OpenLink2PMI->setEnabled(paused);

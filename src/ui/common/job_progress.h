@@ -1,0 +1,43 @@
+#pragma once
+// One job's progress as every window shows it: a progress bar, a status line and a Cancel
+// button, bound to a job of the job owner. It follows the owner's change notices; Cancel asks
+// the job to stop; once the job has ended the line says how, and Cancel is disabled.
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class job_owner;
+struct job_info;
+
+class job_progress : public QWidget {
+    Q_OBJECT
+public:
+    // The owner outlives the widget. Job 0: bound to none.
+    job_progress(QWidget* parent, job_owner& jobs, int job_id = 0);
+    ~job_progress() override;
+
+    // Follows another job; 0 for none (an empty bar, no status, Cancel disabled).
+    void bind(int job_id);
+    int job_id() const { return job_id_; }
+
+    void CancelButtonClick();
+    // Shows the job as it stands; the owner's change notices call it. A job no longer listed
+    // keeps what was last shown, with Cancel disabled.
+    void refresh();
+
+    QProgressBar* ProgressBar = nullptr;
+    QLabel* StatusLine = nullptr;
+    QPushButton* CancelButton = nullptr;
+
+private:
+    void show_job(const job_info& info);
+
+    job_owner& jobs_;
+    int job_id_ = 0;
+    int listener_ = 0;
+};
+
+// The status line of a job as the widget shows it: the job's own line while it runs (with
+// " (paused)" or a note that it is being cancelled), how it ended once it has.
+QString job_status_line(const job_info& info);

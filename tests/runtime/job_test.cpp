@@ -1,0 +1,408 @@
+// Jobs under their owner: what the window thread sees of progress and state, cancel, pause,
+// failures, the finished notice, the list, and a shutdown while workers are busy or blocked
+// on the window thread.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/thread.h"
+#include "runtime/job.h"
+#include "runtime/job_owner.h"
+#include "support/installation_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs the window thread's events and synchronised calls until the condition holds.
+bool run_events_until(const std::function<bool()>& done, std::chrono::milliseconds budget = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + budget;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        platform::process_synchronised_calls();
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Waits on a worker's flag without running anything of the window thread.
+bool wait_for_flag(const std::atomic<bool>& flag, std::chrono::milliseconds budget = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + budget;
+    while (!flag.load()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// A gate a job waits at until the test (or the job's stop) opens it.
+class gate {
+public:
+    void open()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+    void wait()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+};
+
+// What outlives a job: whether its run returned and whether it was destroyed.
+struct probe {
+    std::atomic<bool> started{false};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> destroyed{false};
+};
+
+class test_job : public job {
+public:
+    using body = std::function<void(test_job&)>;
+
+    test_job(std::string title, body work, std::shared_ptr<probe> seen = std::make_shared<probe>(),
+             std::function<void()> stop_hook = {})
+        : job(std::move(title)), work_(std::move(work)), seen_(std::move(seen)),
+          stop_hook_(std::move(stop_hook))
+    {
+    }
+    ~test_job() override { seen_->destroyed = true; }
+
+    using job::pause_point;
+    using job::set_progress;
+    using job::set_status;
+    using job::sleep_for;
+
+protected:
+    void run() override
+    {
+        seen_->started = true;
+        struct mark_returned {
+            probe& p;
+            ~mark_returned() { p.returned = true; }
+        } mark{*seen_};
+        work_(*this);
+    }
+    void on_stop() override
+    {
+        if (stop_hook_)
+            stop_hook_();
+    }
+
+private:
+    body work_;
+    std::shared_ptr<probe> seen_;
+    std::function<void()> stop_hook_;
+};
+
+// Runs until asked to stop.
+void until_stopped(test_job& self)
+{
+    while (self.sleep_for(5ms)) {
+    }
+}
+
+class JobOwnerTest : public test_support::installation_fixture {
+protected:
+    bool errors_hold(const std::string& message) const
+    {
+        for (const auto& m : test_support::log_messages(error_lines()))
+            if (m == message)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(JobOwnerTest, ProgressAndStatusReachTheWindowThread)
+{
+    job_owner jobs(20ms);
+    gate release;
+    gate end;
+    std::vector<std::pair<double, std::string>> seen;
+    bool off_window_thread = false;
+    int id = 0;
+    jobs.add_listener([&] {
+        off_window_thread |= !platform::is_main_thread();
+        job_info now;
+        if (jobs.info(id, now))
+            seen.emplace_back(now.progress, now.status);
+    });
+    id = jobs.start(std::make_unique<test_job>("Loading prices", [&](test_job& self) {
+        self.set_status("Quarter");
+        self.set_progress(25);
+        release.wait();
+        self.set_progress(250);
+        self.set_status("Beyond");
+        end.wait();
+    }));
+    ASSERT_GT(id, 0);
+    ASSERT_TRUE(run_events_until([&] {
+        return !seen.empty() && seen.back() == std::make_pair(25.0, std::string("Quarter"));
+    }));
+    job_info running;
+    ASSERT_TRUE(jobs.info(id, running));
+    EXPECT_EQ(running.title, "Loading prices");
+    EXPECT_EQ(running.state, job_state::running);
+
+    release.open();
+    ASSERT_TRUE(run_events_until([&] { return seen.back().second == "Beyond"; }));
+    EXPECT_EQ(seen.back().first, 100.0);  // held inside the range
+    end.open();
+    ASSERT_TRUE(jobs.wait(id, 10s));
+    EXPECT_FALSE(off_window_thread);
+    EXPECT_EQ(jobs.find(id)->state(), job_state::finished);
+}
+
+TEST_F(JobOwnerTest, TheFinishedNoticeRunsOnceOnTheWindowThread)
+{
+    job_owner jobs;
+    int notices = 0;
+    bool on_window_thread = false;
+    std::string title;
+    job_state state = job_state::queued;
+    const int id = jobs.start(std::make_unique<test_job>("Quick", [](test_job& self) {
+                                  self.set_progress(40);
+                              }),
+                              [&](job& ended) {
+                                  ++notices;
+                                  on_window_thread = platform::is_main_thread();
+                                  title = ended.title();
+                                  state = ended.state();
+                              });
+    ASSERT_TRUE(run_events_until([&] { return notices > 0; }));
+    EXPECT_TRUE(on_window_thread);
+    EXPECT_EQ(title, "Quick");
+    EXPECT_EQ(state, job_state::finished);
+    // Later events bring no second notice; the job stays listed until it is removed.
+    jobs.start(std::make_unique<test_job>("Another", [](test_job&) {}), [&](job&) { ++notices; });
+    ASSERT_TRUE(run_events_until([&] { return notices == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notices, 2);
+    job_info info;
+    ASSERT_TRUE(jobs.info(id, info));
+    EXPECT_EQ(info.state, job_state::finished);
+    EXPECT_EQ(info.progress, 100.0);
+}
+
+TEST_F(JobOwnerTest, CancelEndsTheWorkCancelled)
+{
+    job_owner jobs;
+    auto polling = std::make_shared<probe>();
+    auto blocked = std::make_shared<probe>();
+    gate fetch;  // stands for a call no flag reaches: only the stop hook ends it
+    std::vector<job_state> notices;
+    const int poll_id = jobs.start(std::make_unique<test_job>("Polling", until_stopped, polling),
+                                   [&](job& ended) { notices.push_back(ended.state()); });
+    const int fetch_id = jobs.start(
+        std::make_unique<test_job>("Fetching", [&](test_job&) { fetch.wait(); }, blocked,
+                                   [&] { fetch.open(); }),
+        [&](job& ended) { notices.push_back(ended.state()); });
+    ASSERT_TRUE(wait_for_flag(polling->started));
+    ASSERT_TRUE(wait_for_flag(blocked->started));
+
+    // A waiter on another thread sees the end too.
+    std::atomic<bool> seen_from_worker{false};
+    std::thread waiter([&] { seen_from_worker = jobs.wait(poll_id, 10s); });
+    EXPECT_TRUE(jobs.cancel(poll_id));
+    EXPECT_TRUE(jobs.cancel(fetch_id));
+    EXPECT_TRUE(jobs.wait(poll_id, 10s));
+    EXPECT_TRUE(jobs.wait(fetch_id, 10s));
+    waiter.join();
+    EXPECT_TRUE(seen_from_worker);
+    EXPECT_TRUE(polling->returned);
+    EXPECT_TRUE(blocked->returned);
+    EXPECT_EQ(jobs.find(poll_id)->state(), job_state::cancelled);
+    EXPECT_EQ(jobs.find(fetch_id)->state(), job_state::cancelled);
+    ASSERT_TRUE(run_events_until([&] { return notices.size() == 2; }));
+    EXPECT_EQ(notices, (std::vector<job_state>{job_state::cancelled, job_state::cancelled}));
+    EXPECT_FALSE(jobs.cancel(12345));
+}
+
+TEST_F(JobOwnerTest, AnExceptionInRunFailsTheJobWithItsMessage)
+{
+    struct failure {
+        const char* name;
+        std::function<void()> raise;
+        const char* error;
+    };
+    const failure failures[] = {
+        {"standard", [] { throw std::runtime_error("disk full"); }, "disk full"},
+        {"other", [] { throw 42; }, "unknown error"},
+    };
+    job_owner jobs;
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.name);
+        bool noticed = false;
+        const int id = jobs.start(
+            std::make_unique<test_job>(std::string("Rebuild ") + f.name, [&](test_job& self) {
+                self.set_progress(30);
+                f.raise();
+            }),
+            [&](job&) { noticed = true; });
+        ASSERT_TRUE(run_events_until([&] { return noticed; }));
+        job_info info;
+        ASSERT_TRUE(jobs.info(id, info));
+        EXPECT_EQ(info.state, job_state::failed);
+        EXPECT_EQ(info.error, f.error);
+        EXPECT_EQ(info.progress, 30.0);
+        EXPECT_TRUE(errors_hold(std::string("Job failed : Rebuild ") + f.name + " : " + f.error));
+    }
+}
+
+TEST_F(JobOwnerTest, PauseHoldsTheWorkAndResumeContinues)
+{
+    job_owner jobs;
+    std::atomic<int> steps{0};
+    const int id = jobs.start(std::make_unique<test_job>("Simulation", [&](test_job& self) {
+        while (self.pause_point()) {
+            ++steps;
+            self.set_progress(steps % 100);
+            std::this_thread::yield();
+        }
+    }));
+    ASSERT_TRUE(run_events_until([&] { return steps > 10; }));
+    ASSERT_TRUE(jobs.pause(id));
+    job* simulation = jobs.find(id);
+    ASSERT_TRUE(run_events_until([&] { return simulation->held(); }));
+    const int held_at = steps;
+    const double progress = simulation->progress();
+    job_info info;
+    ASSERT_TRUE(run_events_until([&] { return jobs.info(id, info) && info.paused; }));
+    EXPECT_EQ(info.state, job_state::running);
+    EXPECT_EQ(steps, held_at);
+    EXPECT_EQ(simulation->progress(), progress);
+
+    ASSERT_TRUE(jobs.resume(id));
+    ASSERT_TRUE(run_events_until([&] { return steps > held_at + 10; }));
+    EXPECT_FALSE(simulation->paused());
+
+    // A stop reaches a held job.
+    jobs.pause(id);
+    ASSERT_TRUE(run_events_until([&] { return simulation->held(); }));
+    jobs.cancel(id);
+    EXPECT_TRUE(jobs.wait(id, 10s));
+    EXPECT_EQ(simulation->state(), job_state::cancelled);
+}
+
+TEST_F(JobOwnerTest, ListShowsEveryJobAndRemoveCollectsEndedOnes)
+{
+    job_owner jobs;
+    std::atomic<bool> calling{false};
+    auto done_probe = std::make_shared<probe>();
+    int notices = 0;
+    const int done = jobs.start(std::make_unique<test_job>("Done", [](test_job&) {}, done_probe),
+                                [&](job&) { ++notices; });
+    // Calls the window thread over and over: discard must serve those calls while it waits.
+    const int busy = jobs.start(std::make_unique<test_job>("Busy", [&](test_job& self) {
+                                    while (!self.stop_requested()) {
+                                        calling = true;
+                                        platform::run_on_main_thread([] {});
+                                    }
+                                }),
+                                [&](job&) { ++notices; });
+    ASSERT_TRUE(jobs.wait(done, 10s));
+    ASSERT_TRUE(wait_for_flag(calling));
+
+    const auto all = jobs.list();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].id, done);
+    EXPECT_EQ(all[0].title, "Done");
+    EXPECT_EQ(all[0].state, job_state::finished);
+    EXPECT_EQ(all[1].id, busy);
+    EXPECT_EQ(all[1].title, "Busy");
+    EXPECT_EQ(all[1].state, job_state::running);
+
+    EXPECT_FALSE(jobs.remove(busy));  // still running
+    // Removed before its notice came: the notice is dropped with it.
+    EXPECT_TRUE(jobs.remove(done));
+    EXPECT_TRUE(done_probe->destroyed);
+    EXPECT_EQ(jobs.find(done), nullptr);
+    EXPECT_FALSE(jobs.remove(done));
+
+    jobs.discard(busy);
+    EXPECT_TRUE(jobs.list().empty());
+    jobs.discard(busy);  // nothing left to discard
+    run_events_until([] { return false; }, 100ms);
+    EXPECT_EQ(notices, 0);
+}
+
+TEST_F(JobOwnerTest, ShutdownJoinsEveryWorkerAndDeliversNothingAfter)
+{
+    auto jobs = std::make_unique<job_owner>(10ms);
+    auto sleeping = std::make_shared<probe>();
+    auto calling = std::make_shared<probe>();
+    auto held = std::make_shared<probe>();
+    auto fetching = std::make_shared<probe>();
+    std::atomic<bool> in_call{false};
+    gate fetch;
+    int notices = 0;
+    int told = 0;
+    jobs->add_listener([&] { ++told; });
+    auto count = [&](job&) { ++notices; };
+
+    jobs->start(std::make_unique<test_job>("Sleeping", until_stopped, sleeping), count);
+    // Blocked on the window thread, which is not serving its calls until the shutdown does.
+    jobs->start(std::make_unique<test_job>("Calling",
+                                           [&](test_job& self) {
+                                               while (!self.stop_requested()) {
+                                                   in_call = true;
+                                                   platform::run_on_main_thread([] {});
+                                               }
+                                           },
+                                           calling),
+                count);
+    const int held_id = jobs->start(std::make_unique<test_job>("Held",
+                                                               [](test_job& self) {
+                                                                   while (self.pause_point())
+                                                                       self.sleep_for(1ms);
+                                                               },
+                                                               held),
+                                    count);
+    jobs->pause(held_id);
+    jobs->start(std::make_unique<test_job>("Fetching", [&](test_job&) { fetch.wait(); }, fetching,
+                                           [&] { fetch.open(); }),
+                count);
+    ASSERT_TRUE(wait_for_flag(in_call));
+    ASSERT_TRUE(wait_for_flag(fetching->started));
+    ASSERT_TRUE(wait_for_flag(held->started));
+
+    const int told_before = told;
+    jobs->shutdown();
+    for (const auto& p : {sleeping, calling, held, fetching}) {
+        EXPECT_TRUE(p->returned);
+        EXPECT_TRUE(p->destroyed);  // joined, then destroyed by the owner
+    }
+    EXPECT_TRUE(jobs->list().empty());
+    EXPECT_TRUE(jobs->shut_down());
+    auto late = std::make_shared<probe>();
+    EXPECT_EQ(jobs->start(std::make_unique<test_job>("Late", [](test_job&) {}, late), count), 0);
+    EXPECT_TRUE(late->destroyed);
+    EXPECT_FALSE(late->started);
+
+    run_events_until([] { return false; }, 100ms);
+    EXPECT_EQ(notices, 0);
+    EXPECT_EQ(told, told_before);
+    jobs.reset();  // a second shutdown finds nothing to do
+}
+
+} // namespace
