@@ -117,7 +117,7 @@ void BM_reference_sort_200_doubles(benchmark::State& state)
 
 class counting_handler : public source_update_handler {
 public:
-    void HandleSourceUpdate(const std::string& text, const std::string&, const std::string&,
+    void handle_source_update(const std::string& text, const std::string&, const std::string&,
                             const std::string&) override
     {
         std::lock_guard lock(mutex_);

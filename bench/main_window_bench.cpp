@@ -38,7 +38,7 @@
 #include "platform/time_units.h"
 #include "runtime/program_settings.h"
 #include "ui/app/stocks_grid_model.h"
-#include "ui/app/vlm_main.h"
+#include "ui/app/main_window.h"
 
 #ifndef VELMORA_SOURCE_DIR
 #error "VELMORA_SOURCE_DIR names the source tree, for the bundled installation"

@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "app/main_services.h"
-#include "app/ts_refresh.h"
+#include "app/ts_refresh_job.h"
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
@@ -203,7 +203,7 @@ void BM_StockInitialisationWithCapture(benchmark::State& state)
             dynamic_cast<equity&>(*entity).clear_prices();
         }
         const auto start = clock_type::now();
-        data.services.StartStockInitialisation(data.rows, init_days - 1);
+        data.services.start_stock_initialisation(data.rows, init_days - 1);
         std::size_t next = 0;
         while (data.services.stock_initialisation_running()) {
             const std::string& key = data.keys[next++ % data.keys.size()];
@@ -217,7 +217,7 @@ void BM_StockInitialisationWithCapture(benchmark::State& state)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         total += seconds_since(start);
-        data.services.StopStartUpThreads();
+        data.services.stop_start_up_threads();
     }
     const double per_run = total / static_cast<double>(state.iterations());
     state.counters["run_ms"] = per_run * 1e3;

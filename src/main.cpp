@@ -7,9 +7,9 @@
 
 #include "ui/app/termination_request.h"
 #include "ui/app/velmora_application.h"
-#include "ui/app/vlm_main.h"
+#include "ui/app/main_window.h"
 #include "ui/app/window_pictures.h"
-#include "ui/common/ehandler.h"
+#include "ui/common/error_handler.h"
 #include "app/process_objects.h"
 #include "platform/dialogs.h"
 #include "ui/common/qt_dialogs.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/source_updates.h"
-#include "app/stock_initialisation_thread.h"
+#include "app/stock_initialisation_job.h"
 #include "app/stocks_grid.h"
 #include "equity/equity.h"
 #include "extraction/extraction_host.h"
@@ -58,7 +58,7 @@ main_services::main_services()
 main_services::~main_services()
 {
     // The jobs and threads use the entities: they end first, and so do the listeners on them.
-    StopStartUpThreads();
+    stop_start_up_threads();
     stop_grid_ticks();
     jobs_.shutdown();
     {
@@ -101,13 +101,13 @@ void main_services::set_status_text(int panel, const std::string& text)
 
 // --- Start-up loaders ---------------------------------------------------------------------------
 
-void main_services::LoadPriceHints()
+void main_services::load_price_hints()
 {
-    for (auto& hint : load_price_hints(installation_file("price_hint.info")))
+    for (auto& hint : ::load_price_hints(installation_file("price_hint.info")))
         price_hints.push_back(std::move(hint));
 }
 
-void main_services::LoadSetupLinks()
+void main_services::load_setup_links()
 {
     std::string text;
     if (!append_file_to_string(text, installation_file("velmora.setup")))
@@ -116,32 +116,32 @@ void main_services::LoadSetupLinks()
     maker = read_maker_addresses(text);
 }
 
-void main_services::LoadAuxDataSources()
+void main_services::load_aux_data_sources()
 {
     load_web_agent_endpoints(installation_file("aux_datasource.info"), endpoints);
 }
 
 // --- Status flags -------------------------------------------------------------------------------
 
-void main_services::SetDataCaptureOn()
+void main_services::set_data_capture_on()
 {
     data_capture_on = true;
     set_status_text(0, "Datacapture : ON");
 }
 
-void main_services::SetDataCaptureOff()
+void main_services::set_data_capture_off()
 {
     data_capture_on = false;
     set_status_text(0, "Datacapture : OFF");
 }
 
-void main_services::SetProcessingOn()
+void main_services::set_processing_on()
 {
     processing_on = true;
     set_status_text(1, "Processing : ON");
 }
 
-void main_services::SetProcessingOff()
+void main_services::set_processing_off()
 {
     processing_on = false;
     set_status_text(1, "Processing : OFF");
@@ -149,7 +149,7 @@ void main_services::SetProcessingOff()
 
 // --- Traded entities ----------------------------------------------------------------------------
 
-traded_entity* main_services::FindTradedEntity(const std::string& symbol,
+traded_entity* main_services::find_traded_entity(const std::string& symbol,
                                                const std::string& market)
 {
     const std::string key = share_key(symbol, market);
@@ -158,7 +158,7 @@ traded_entity* main_services::FindTradedEntity(const std::string& symbol,
     return found == traded_entities.end() ? nullptr : found->second.get();
 }
 
-double main_services::GetLastPrice(const std::string& key)
+double main_services::get_last_price(const std::string& key)
 {
     std::lock_guard guard(entity_map_lock);
     const auto found = traded_entities.find(key);
@@ -170,7 +170,7 @@ double main_services::GetLastPrice(const std::string& key)
     return 0.0;
 }
 
-void main_services::ReloadPrices(const std::vector<std::string>& keys)
+void main_services::reload_prices(const std::vector<std::string>& keys)
 {
     for (const auto& key : keys) {
         std::lock_guard guard(entity_map_lock);
@@ -213,7 +213,7 @@ void main_services::stop_grid_ticks()
 
 // --- Start-up threads ---------------------------------------------------------------------------
 
-void main_services::StartStockInitialisation(const string_matrix& rows, int days)
+void main_services::start_stock_initialisation(const string_matrix& rows, int days)
 {
     // Held while the job starts: its end report waits until the id is stored.
     std::lock_guard guard(thread_reference_lock);
@@ -223,7 +223,7 @@ void main_services::StartStockInitialisation(const string_matrix& rows, int days
     stock_init_job = jobs_.start(std::make_unique<stock_initialisation_job>(days, rows, *this));
 }
 
-void main_services::StockInitialisationFinished()
+void main_services::stock_initialisation_finished()
 {
     std::lock_guard guard(thread_reference_lock);
     stock_init_finished = true;
@@ -243,7 +243,7 @@ stock_initialisation_job* main_services::stock_initialisation()
     return dynamic_cast<stock_initialisation_job*>(jobs_.find(stock_init_job));
 }
 
-void main_services::StopStartUpThreads()
+void main_services::stop_start_up_threads()
 {
     int id = 0;
     {
@@ -257,7 +257,7 @@ void main_services::StopStartUpThreads()
 
 // --- Browser processes --------------------------------------------------------------------------
 
-void main_services::AddChildProcess(std::uint32_t process_id)
+void main_services::add_child_process(std::uint32_t process_id)
 {
     std::lock_guard guard(child_process_lock_);
     child_processes_.push_back(process_id);

@@ -72,37 +72,37 @@ public:
 
     // --- Start-up loaders (window thread, during construction) --------------------------------
     // "price_hint.info": every block, in file order; a missing file leaves the list empty.
-    void LoadPriceHints();
+    void load_price_hints();
     // "velmora.setup": the three link lists of the Web Links menus and the maker's addresses.
-    void LoadSetupLinks();
+    void load_setup_links();
     // "aux_datasource.info": the five endpoint lists.
-    void LoadAuxDataSources();
+    void load_aux_data_sources();
     // The news event model "data_archive/velmora.mfi_scale", when the file exists.
-    void LoadNewsEventModel();
+    void load_news_event_model();
     // "data_archive/all_concept.list" and "all_name.list" into the concept and name counts,
     // each term with the count 1; a missing file leaves its map empty.
-    void LoadConceptLists();
+    void load_concept_lists();
 
     // --- Status flags (Part of the window thread's work; read from any thread) ---------------
-    void SetDataCaptureOn();
-    void SetDataCaptureOff();
-    void SetProcessingOn();
-    void SetProcessingOff();
+    void set_data_capture_on();
+    void set_data_capture_off();
+    void set_processing_on();
+    void set_processing_off();
     bool data_capture_is_on() const { return data_capture_on.load(); }
     bool processing_is_on() const { return processing_on.load(); }
 
     // --- Traded entities --------------------------------------------------------------------
     // Takes entity_map_lock for the look-up only; null when the key is absent. Entities leave
     // the map only at shutdown, so the pointer stays valid; take the entity's lock to use it.
-    traded_entity* FindTradedEntity(const std::string& symbol, const std::string& market);
+    traded_entity* find_traded_entity(const std::string& symbol, const std::string& market);
     // The equity's last price under entity_map_lock and the equity's lock; 0 when the key is
     // absent, the entity is no equity or it has no price.
-    double GetLastPrice(const std::string& key);
+    double get_last_price(const std::string& key);
     // Each key on its own, under entity_map_lock and the entity's lock: the equity reloads its
     // end-of-day file and then every day file. The map lock is released between keys.
-    void ReloadPrices(const std::vector<std::string>& keys);
+    void reload_prices(const std::vector<std::string>& keys);
     // The map itself; the caller holds entity_map_lock while it uses it.
-    traded_entity_map& GetTradedEntities() { return traded_entities; }
+    traded_entity_map& get_traded_entities() { return traded_entities; }
     // Inserts under entity_map_lock; a key already present keeps its entity and the new one
     // stays the caller's (false).
     bool add_traded_entity(const std::string& key, std::unique_ptr<traded_entity>& entity);
@@ -119,7 +119,7 @@ public:
 
     // --- Endpoints --------------------------------------------------------------------------
     // The list itself, filled at start and never changed afterwards.
-    std::vector<historical_downloader>& GetHistoricalDownloaders()
+    std::vector<historical_downloader>& get_historical_downloaders()
     {
         return endpoints.historical_downloaders;
     }
@@ -131,21 +131,21 @@ public:
 
     // --- Start-up threads -------------------------------------------------------------------
     // Starts the stock initialisation over a copy of the share table's rows, as a job that
-    // the services keep until StopStartUpThreads (or their destruction) joins it. Once a run.
-    void StartStockInitialisation(const string_matrix& rows, int days);
+    // the services keep until stop_start_up_threads (or their destruction) joins it. Once a run.
+    void start_stock_initialisation(const string_matrix& rows, int days);
     // The stock initialisation reports that it ran out of rows. The job stays kept here until
     // it is joined, so shutdown never waits on a freed object.
-    void StockInitialisationFinished();
+    void stock_initialisation_finished();
     // True from the start of the job until it reports that it ran out of rows or is stopped.
     bool stock_initialisation_running();
     // The stock initialisation job while the services keep it; null before and after.
     stock_initialisation_job* stock_initialisation();
     // Tells the start-up work that still runs to stop after the item it is on, waits for it
     // and destroys it. Takes no map lock while it waits. Window thread.
-    void StopStartUpThreads();
+    void stop_start_up_threads();
 
     // --- Browser processes started for the user ---------------------------------------------
-    void AddChildProcess(std::uint32_t process_id);
+    void add_child_process(std::uint32_t process_id);
     std::vector<std::uint32_t> child_process_ids() const;
     // The list, emptied.
     std::vector<std::uint32_t> take_child_processes();
@@ -163,7 +163,7 @@ public:
     // The source dispatch of the price and news extraction: a captured text goes down the
     // price or the news road by its source's kind (extraction/source_dispatch.h). Exceptions
     // pass on to the capture thread.
-    void HandleSourceUpdate(const std::string& text, const std::string& source_id,
+    void handle_source_update(const std::string& text, const std::string& source_id,
                             const std::string& kind, const std::string& market_subgroups) override;
     // The Data Capture model whose update-in-progress flag the roads clear for the pauses
     // between shares; null (the default) leaves no flag to clear. Set while capture is off.
@@ -172,10 +172,10 @@ public:
     // --- Market movers ----------------------------------------------------------------------
     // Rebuilt from every equity of the master map under the movers lock and entity_map_lock;
     // a failure propagates.
-    void UpdateMarketMovers();
+    void update_market_movers();
     // The list and its lock; the Market Summary takes the list over.
-    market_movers& GetMarketMovers() { return movers; }
-    void ClearMarketMovers() { movers.replace({}); }
+    market_movers& get_market_movers() { return movers; }
+    void clear_market_movers() { movers.replace({}); }
 
     // --- Members, in the order the main window declares them --------------------------------
     platform::TDateTime start_time = 0.0;

@@ -6,7 +6,7 @@
 
 #include "app/market_movers_update.h"
 
-void main_services::LoadNewsEventModel()
+void main_services::load_news_event_model()
 {
     const std::string path = installation_file("data_archive/velmora.mfi_scale");
     std::error_code error;
@@ -17,12 +17,12 @@ void main_services::LoadNewsEventModel()
     mfi_scale = std::move(model);
 }
 
-void main_services::LoadConceptLists()
+void main_services::load_concept_lists()
 {
-    load_concept_lists(installation_file("data_archive"), concepts);
+    ::load_concept_lists(installation_file("data_archive"), concepts);
 }
 
-void main_services::UpdateMarketMovers()
+void main_services::update_market_movers()
 {
-    update_market_movers(movers, entity_map_lock, traded_entities);
+    ::update_market_movers(movers, entity_map_lock, traded_entities);
 }

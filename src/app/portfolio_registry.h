@@ -12,7 +12,7 @@
 // an analyser can never be both kept by a portfolio and destroyed here.
 //
 // Locking: portfolio_map_lock (the main window's) guards the map, the current portfolio and
-// the loaded flag. AddAnalyzerToPortfolio takes it itself, then one portfolio's lock at a
+// the loaded flag. add_analyzer_to_portfolio takes it itself, then one portfolio's lock at a
 // time; the callers of the other operations hold it.
 #include <functional>
 #include <map>
@@ -41,7 +41,7 @@ public:
 
     // Caller holds the lock. A portfolio whose user name is new is taken (the pointer is left
     // null, true); otherwise the map keeps the one it has and the new one stays the caller's.
-    bool AddPortfolio(std::unique_ptr<Portfolio>& entry)
+    bool add_portfolio(std::unique_ptr<Portfolio>& entry)
     {
         if (!entry)
             return false;
@@ -52,11 +52,11 @@ public:
     }
 
     // Caller holds the lock.
-    void PortfolioLoadFinished() { loaded_ = true; }
-    bool PortfoliosLoaded() const { return loaded_; }
+    void portfolio_load_finished() { loaded_ = true; }
+    bool portfolios_loaded() const { return loaded_; }
 
     // Caller holds the lock. The user names in ascending order.
-    std::vector<std::string> GetPortfolioNames() const
+    std::vector<std::string> get_portfolio_names() const
     {
         std::vector<std::string> names;
         names.reserve(portfolios_.size());
@@ -67,26 +67,26 @@ public:
     }
 
     // Caller holds the lock; null when absent.
-    Portfolio* FindPortfolio(const std::string& user_name) const
+    Portfolio* find_portfolio(const std::string& user_name) const
     {
         const auto found = portfolios_.find(user_name);
         return found == portfolios_.end() ? nullptr : found->second.get();
     }
 
     // Caller holds the lock; null allowed.
-    void SetCurrentPortfolio(Portfolio* entry)
+    void set_current_portfolio(Portfolio* entry)
     {
         current_ = entry;
         if (on_current_user_)
             on_current_user_(entry ? "Current User : " + entry->get_user_name()
                                    : std::string("Current User : Anonymous"));
     }
-    Portfolio* GetCurrentPortfolio() const { return current_; }
+    Portfolio* get_current_portfolio() const { return current_; }
 
     // A finished job goes to the portfolio whose user name equals its owner name (compared
     // whole and case-sensitively), portfolios visited in user-name order, each under its own
     // lock. The job is always consumed: a job that no portfolio took is destroyed here.
-    void AddAnalyzerToPortfolio(std::unique_ptr<Task> job)
+    void add_analyzer_to_portfolio(std::unique_ptr<Task> job)
     {
         if (!job)
             return;

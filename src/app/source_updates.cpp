@@ -58,7 +58,7 @@ void main_services::set_capture_reader(data_reader* reader)
     static_cast<main_extraction_host&>(*extraction_host_).set_reader(reader);
 }
 
-void main_services::HandleSourceUpdate(const std::string& text, const std::string& source_id,
+void main_services::handle_source_update(const std::string& text, const std::string& source_id,
                                        const std::string& kind,
                                        const std::string& market_subgroups)
 {
@@ -67,5 +67,5 @@ void main_services::HandleSourceUpdate(const std::string& text, const std::strin
         main_services& hub;
         ~keep_page_address() { hub.news_source_id = hub.dispatch_->current_page_address(); }
     } keep{*this};
-    dispatch_->HandleSourceUpdate(text, source_id, kind, market_subgroups);
+    dispatch_->handle_source_update(text, source_id, kind, market_subgroups);
 }

@@ -81,17 +81,17 @@ startup_outcome run_startup(main_services& services, startup_host& host)
     services.companies->fill_grid_with(
         grid, services.companies->get_sorted_keys("Market", services.sort_ascending));
 
-    services.LoadAuxDataSources();
+    services.load_aux_data_sources();
     host.show_status("Auxiliary Datasources : Loaded");
-    services.LoadPriceHints();
+    services.load_price_hints();
     host.show_status("Price Hints : Loaded");
-    services.LoadSetupLinks();
+    services.load_setup_links();
     host.build_web_links_menus();
     host.show_status("Loaded Menus");
     host.close_splash();
 
-    services.LoadNewsEventModel();
-    services.LoadConceptLists();
+    services.load_news_event_model();
+    services.load_concept_lists();
 
     host.create_long_lived_windows();
     host.create_portfolio_window();

@@ -156,7 +156,7 @@ void data_reader::pass_update_to_main(const std::string& text, const std::string
     }
     if (handler == nullptr)
         return;
-    handler->HandleSourceUpdate(text, identifier, kind, market_subgroups);
+    handler->handle_source_update(text, identifier, kind, market_subgroups);
     std::lock_guard lock(status_mutex_);
     status_.buffer_text = text;
     status_.received_bytes += static_cast<std::int64_t>(text.size());

@@ -19,7 +19,7 @@
 
 #include "capture/capture_http.h"
 #include "capture/data_source.h"
-#include "capture/datathread.h"
+#include "capture/data_thread.h"
 #include "capture/source_update_handler.h"
 #include "platform/locks.h"
 

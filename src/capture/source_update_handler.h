@@ -10,7 +10,7 @@ public:
 
     // kind: the source's kind name ("teletext_source", "web_price_source", ...,
     // "Unknown Origin"); market_subgroups: names separated by white space.
-    virtual void HandleSourceUpdate(const std::string& text, const std::string& identifier,
+    virtual void handle_source_update(const std::string& text, const std::string& identifier,
                                     const std::string& kind,
                                     const std::string& market_subgroups) = 0;
 };

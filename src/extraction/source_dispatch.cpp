@@ -7,7 +7,7 @@ source_dispatch::source_dispatch(extraction_host& host, extraction_pauses pauses
 {
 }
 
-void source_dispatch::HandleSourceUpdate(const std::string& text, const std::string& identifier,
+void source_dispatch::handle_source_update(const std::string& text, const std::string& identifier,
                                          const std::string& kind, const std::string& subgroups)
 {
     if (kind == "web_price_source" || kind == "teletext_source" || kind == "file_price_source") {

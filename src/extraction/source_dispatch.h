@@ -19,7 +19,7 @@ class source_dispatch : public source_update_handler {
 public:
     explicit source_dispatch(extraction_host& host, extraction_pauses pauses = {});
 
-    void HandleSourceUpdate(const std::string& text, const std::string& identifier,
+    void handle_source_update(const std::string& text, const std::string& identifier,
                             const std::string& kind, const std::string& subgroups) override;
 
     // The address of the news page being worked on, against which its relative links are

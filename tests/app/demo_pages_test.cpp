@@ -91,7 +91,7 @@ TEST_F(DemoPages, EveryShareOnTheExportedPagesGetsItsPrice)
     for (const auto& source : sources) {
         source->update();
         ASSERT_FALSE(source->get_text().empty());
-        services.HandleSourceUpdate(source->get_text(), source->get_identifier(), "teletext_source",
+        services.handle_source_update(source->get_text(), source->get_identifier(), "teletext_source",
                                     source->get_market_subgroups());
     }
     const std::map<std::string, std::string> regions = {

@@ -54,27 +54,27 @@ protected:
 
 TEST_F(MainServicesTest, LookUpsAndLastPrices)
 {
-    traded_entity* abc = services.FindTradedEntity("ABC", "LSE");
+    traded_entity* abc = services.find_traded_entity("ABC", "LSE");
     ASSERT_NE(abc, nullptr);
-    EXPECT_EQ(services.FindTradedEntity("ABC", "NYS"), nullptr);
-    EXPECT_EQ(services.FindTradedEntity("abc", "LSE"), nullptr);
+    EXPECT_EQ(services.find_traded_entity("ABC", "NYS"), nullptr);
+    EXPECT_EQ(services.find_traded_entity("abc", "LSE"), nullptr);
 
-    EXPECT_EQ(services.GetLastPrice("ABC.LSE"), 0.0);  // no prices yet
+    EXPECT_EQ(services.get_last_price("ABC.LSE"), 0.0);  // no prices yet
     add_tick(abc, 101.5);
-    EXPECT_EQ(services.GetLastPrice("ABC.LSE"), 101.5);
-    EXPECT_EQ(services.GetLastPrice("IDX.LSE"), 0.0);  // no equity
-    EXPECT_EQ(services.GetLastPrice("NONE.LSE"), 0.0);
+    EXPECT_EQ(services.get_last_price("ABC.LSE"), 101.5);
+    EXPECT_EQ(services.get_last_price("IDX.LSE"), 0.0);  // no equity
+    EXPECT_EQ(services.get_last_price("NONE.LSE"), 0.0);
 
     // A key already in the map keeps its entity; the new one stays the caller's.
     std::unique_ptr<traded_entity> second = std::make_unique<other_entity>();
     EXPECT_FALSE(services.add_traded_entity("ABC.LSE", second));
     EXPECT_NE(second, nullptr);
-    EXPECT_EQ(services.FindTradedEntity("ABC", "LSE"), abc);
+    EXPECT_EQ(services.find_traded_entity("ABC", "LSE"), abc);
 
     // Reloading reads the (missing) archive files again: the captured tick is gone.
-    services.ReloadPrices({"NONE.LSE", "IDX.LSE", "ABC.LSE"});
-    EXPECT_EQ(services.GetLastPrice("ABC.LSE"), 0.0);
-    services.ReloadPrices({});
+    services.reload_prices({"NONE.LSE", "IDX.LSE", "ABC.LSE"});
+    EXPECT_EQ(services.get_last_price("ABC.LSE"), 0.0);
+    services.reload_prices({});
 }
 
 TEST_F(MainServicesTest, FlagsWriteTheirStatusPanels)
@@ -93,11 +93,11 @@ TEST_F(MainServicesTest, FlagsWriteTheirStatusPanels)
         bool processing;
     };
     const step steps[] = {
-        {[this] { services.SetDataCaptureOn(); }, 0, "Datacapture : ON", true, false},
-        {[this] { services.SetDataCaptureOn(); }, 0, "Datacapture : ON", true, false},
-        {[this] { services.SetProcessingOn(); }, 1, "Processing : ON", true, true},
-        {[this] { services.SetDataCaptureOff(); }, 0, "Datacapture : OFF", false, true},
-        {[this] { services.SetProcessingOff(); }, 1, "Processing : OFF", false, false},
+        {[this] { services.set_data_capture_on(); }, 0, "Datacapture : ON", true, false},
+        {[this] { services.set_data_capture_on(); }, 0, "Datacapture : ON", true, false},
+        {[this] { services.set_processing_on(); }, 1, "Processing : ON", true, true},
+        {[this] { services.set_data_capture_off(); }, 0, "Datacapture : OFF", false, true},
+        {[this] { services.set_processing_off(); }, 1, "Processing : OFF", false, false},
     };
     for (const auto& s : steps) {
         told.clear();
@@ -112,8 +112,8 @@ TEST_F(MainServicesTest, FlagsWriteTheirStatusPanels)
 
 TEST_F(MainServicesTest, ChildProcessesAndSelection)
 {
-    services.AddChildProcess(42);
-    services.AddChildProcess(43);
+    services.add_child_process(42);
+    services.add_child_process(43);
     EXPECT_EQ(services.child_process_ids(), (std::vector<std::uint32_t>{42, 43}));
     EXPECT_EQ(services.take_child_processes(), (std::vector<std::uint32_t>{42, 43}));
     EXPECT_TRUE(services.child_process_ids().empty());
@@ -127,25 +127,25 @@ TEST_F(MainServicesTest, ChildProcessesAndSelection)
 // the old or the new state, never a torn one, and nothing deadlocks.
 TEST_F(MainServicesTest, ServicesFromAWorkerWhileTheWindowThreadReads)
 {
-    traded_entity* abc = services.FindTradedEntity("ABC", "LSE");
-    traded_entity* xyz = services.FindTradedEntity("XYZ", "NYS");
+    traded_entity* abc = services.find_traded_entity("ABC", "LSE");
+    traded_entity* xyz = services.find_traded_entity("XYZ", "NYS");
     const std::pair<const char*, std::function<void()>> worker_calls[] = {
         {"tick", [&] { add_tick(abc, 10.0); }},
-        {"find", [&] { EXPECT_EQ(services.FindTradedEntity("XYZ", "NYS"), xyz); }},
-        {"last price", [&] { services.GetLastPrice("ABC.LSE"); }},
-        {"reload", [&] { services.ReloadPrices({"XYZ.NYS"}); }},
+        {"find", [&] { EXPECT_EQ(services.find_traded_entity("XYZ", "NYS"), xyz); }},
+        {"last price", [&] { services.get_last_price("ABC.LSE"); }},
+        {"reload", [&] { services.reload_prices({"XYZ.NYS"}); }},
         {"walk map",
          [&] {
              std::lock_guard guard(services.entity_map_lock);
-             for (auto& [key, entity] : services.GetTradedEntities()) {
+             for (auto& [key, entity] : services.get_traded_entities()) {
                  std::lock_guard hold(*entity);
              }
          }},
-        {"capture on", [&] { services.SetDataCaptureOn(); }},
-        {"capture off", [&] { services.SetDataCaptureOff(); }},
-        {"processing", [&] { services.SetProcessingOn(); }},
-        {"child", [&] { services.AddChildProcess(7); }},
-        {"finished", [&] { services.StockInitialisationFinished(); }},
+        {"capture on", [&] { services.set_data_capture_on(); }},
+        {"capture off", [&] { services.set_data_capture_off(); }},
+        {"processing", [&] { services.set_processing_on(); }},
+        {"child", [&] { services.add_child_process(7); }},
+        {"finished", [&] { services.stock_initialisation_finished(); }},
         {"select", [&] { services.set_selected_share("XYZ", "NYS"); }},
     };
     std::atomic<bool> done{false};
@@ -157,7 +157,7 @@ TEST_F(MainServicesTest, ServicesFromAWorkerWhileTheWindowThreadReads)
     });
     int reads = 0;
     while (!done) {
-        const double price = services.GetLastPrice("ABC.LSE");
+        const double price = services.get_last_price("ABC.LSE");
         EXPECT_TRUE(price == 0.0 || price == 10.0) << price;
         const std::string panel = services.status_text(0);
         EXPECT_TRUE(panel == "Datacapture : ON" || panel == "Datacapture : OFF") << panel;

@@ -67,7 +67,7 @@ protected:
     {
         fake_portfolio* raw = entry.get();
         std::lock_guard guard(lock);
-        EXPECT_TRUE(portfolios.AddPortfolio(entry));
+        EXPECT_TRUE(portfolios.add_portfolio(entry));
         return raw;
     }
     std::vector<std::string> errors() const
@@ -87,23 +87,23 @@ TEST_F(PortfolioRegistryTest, MapNamesAndCurrentPortfolio)
     fake_portfolio* ann = add(std::make_unique<fake_portfolio>("ann"));
     std::lock_guard guard(lock);
     auto duplicate = std::make_unique<fake_portfolio>("ann");
-    EXPECT_FALSE(portfolios.AddPortfolio(duplicate));
+    EXPECT_FALSE(portfolios.add_portfolio(duplicate));
     EXPECT_NE(duplicate, nullptr);  // still the caller's
     std::unique_ptr<fake_portfolio> none;
-    EXPECT_FALSE(portfolios.AddPortfolio(none));
+    EXPECT_FALSE(portfolios.add_portfolio(none));
 
-    EXPECT_EQ(portfolios.GetPortfolioNames(), (std::vector<std::string>{"ann", "zoe"}));
-    EXPECT_EQ(portfolios.FindPortfolio("ann"), ann);
-    EXPECT_EQ(portfolios.FindPortfolio("Ann"), nullptr);
+    EXPECT_EQ(portfolios.get_portfolio_names(), (std::vector<std::string>{"ann", "zoe"}));
+    EXPECT_EQ(portfolios.find_portfolio("ann"), ann);
+    EXPECT_EQ(portfolios.find_portfolio("Ann"), nullptr);
 
-    EXPECT_FALSE(portfolios.PortfoliosLoaded());
-    portfolios.PortfolioLoadFinished();
-    EXPECT_TRUE(portfolios.PortfoliosLoaded());
+    EXPECT_FALSE(portfolios.portfolios_loaded());
+    portfolios.portfolio_load_finished();
+    EXPECT_TRUE(portfolios.portfolios_loaded());
 
-    portfolios.SetCurrentPortfolio(ann);
-    EXPECT_EQ(portfolios.GetCurrentPortfolio(), ann);
-    portfolios.SetCurrentPortfolio(nullptr);
-    EXPECT_EQ(portfolios.GetCurrentPortfolio(), nullptr);
+    portfolios.set_current_portfolio(ann);
+    EXPECT_EQ(portfolios.get_current_portfolio(), ann);
+    portfolios.set_current_portfolio(nullptr);
+    EXPECT_EQ(portfolios.get_current_portfolio(), nullptr);
     EXPECT_EQ(current_user,
               (std::vector<std::string>{"Current User : ann", "Current User : Anonymous"}));
 }
@@ -114,7 +114,7 @@ TEST_F(PortfolioRegistryTest, AFinishedAnalyserGoesToItsOwnersPortfolio)
     add(std::make_unique<fake_portfolio>("amy"));
     add(std::make_unique<fake_portfolio>("cat"));
 
-    portfolios.AddAnalyzerToPortfolio(std::make_unique<fake_analyzer>("bob", &destroyed));
+    portfolios.add_analyzer_to_portfolio(std::make_unique<fake_analyzer>("bob", &destroyed));
     EXPECT_EQ(bob->analyzers.size(), 1u);
     EXPECT_EQ(destroyed, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"lock amy", "unlock amy", "lock bob",
@@ -125,14 +125,14 @@ TEST_F(PortfolioRegistryTest, AnAnalyserNobodyTakesIsDestroyed)
 {
     add(std::make_unique<fake_portfolio>("bob"));
     add(std::make_unique<fake_portfolio>("amy"));
-    portfolios.AddAnalyzerToPortfolio(std::make_unique<fake_analyzer>("Bob", &destroyed));
+    portfolios.add_analyzer_to_portfolio(std::make_unique<fake_analyzer>("Bob", &destroyed));
     EXPECT_EQ(destroyed, 1);  // letter case counts
     EXPECT_EQ(events, (std::vector<std::string>{"lock amy", "unlock amy", "lock bob",
                                                 "unlock bob"}));
 
     events.clear();
-    portfolios.AddAnalyzerToPortfolio(nullptr);
-    portfolios.AddAnalyzerToPortfolio(std::make_unique<fake_task>("bob", &destroyed));
+    portfolios.add_analyzer_to_portfolio(nullptr);
+    portfolios.add_analyzer_to_portfolio(std::make_unique<fake_task>("bob", &destroyed));
     EXPECT_TRUE(events.empty());  // no analyser: no portfolio is visited
     EXPECT_EQ(destroyed, 2);
 }
@@ -140,7 +140,7 @@ TEST_F(PortfolioRegistryTest, AnAnalyserNobodyTakesIsDestroyed)
 TEST_F(PortfolioRegistryTest, AHandOverThatFailsAfterTakingLeavesThePortfolioTheOwner)
 {
     fake_portfolio* bob = add(std::make_unique<fake_portfolio>("bob", true));
-    portfolios.AddAnalyzerToPortfolio(std::make_unique<fake_analyzer>("bob", &destroyed));
+    portfolios.add_analyzer_to_portfolio(std::make_unique<fake_analyzer>("bob", &destroyed));
     EXPECT_EQ(errors(), (std::vector<std::string>{"Cannot add analyzer to portfolio"}));
     ASSERT_EQ(bob->analyzers.size(), 1u);
     EXPECT_EQ(destroyed, 0);  // kept by bob, not destroyed here
@@ -151,7 +151,7 @@ TEST_F(PortfolioRegistryTest, AHandOverThatFailsAfterTakingLeavesThePortfolioThe
 TEST_F(PortfolioRegistryTest, AHandOverThatFailsBeforeTakingDestroysTheAnalyserOnce)
 {
     add(std::make_unique<fake_portfolio>("bob", false, true));
-    portfolios.AddAnalyzerToPortfolio(std::make_unique<fake_analyzer>("bob", &destroyed));
+    portfolios.add_analyzer_to_portfolio(std::make_unique<fake_analyzer>("bob", &destroyed));
     EXPECT_EQ(errors(), (std::vector<std::string>{"Cannot add analyzer to portfolio"}));
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(events.back(), "unlock bob");  // the portfolio's lock was released

@@ -38,7 +38,7 @@ TEST_F(SourceUpdates, CapturedTextsReachTheEquities)
     reader.set_updating_flag();
 
     source_update_handler& handler = services;
-    handler.HandleSourceUpdate(" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n", "CEEFAX",
+    handler.handle_source_update(" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n", "CEEFAX",
                                "teletext_source", "FTSE_100");
     {
         std::lock_guard hold(*bp);
@@ -48,9 +48,9 @@ TEST_F(SourceUpdates, CapturedTextsReachTheEquities)
     EXPECT_TRUE(reader.is_updating());
     EXPECT_EQ(services.news_source_id, "");
 
-    handler.HandleSourceUpdate("", "http://news.example.com/", "web_news_source", "FTSE_100");
+    handler.handle_source_update("", "http://news.example.com/", "web_news_source", "FTSE_100");
     EXPECT_EQ(services.news_source_id, "http://news.example.com/");
-    handler.HandleSourceUpdate("", "x", "Unknown Origin", "FTSE_100");
+    handler.handle_source_update("", "x", "Unknown Origin", "FTSE_100");
     EXPECT_EQ(services.news_source_id, "http://news.example.com/");
     services.set_capture_reader(nullptr);
 }

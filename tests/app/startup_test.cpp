@@ -194,7 +194,7 @@ TEST_F(StartupTest, RunsTheStepsInOrder)
     EXPECT_EQ(host.grid.cell(3, 1), "Vodafone");
     EXPECT_TRUE(services.sort_ascending);
 
-    EXPECT_EQ(services.GetHistoricalDownloaders().size(), 1u);
+    EXPECT_EQ(services.get_historical_downloaders().size(), 1u);
     ASSERT_EQ(services.price_hints.size(), 2u);
     EXPECT_EQ(services.price_hints[1].identifier, "b");
     ASSERT_EQ(services.links.news_source_links.size(), 1u);

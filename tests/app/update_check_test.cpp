@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "app/update_check.h"
+#include "app/update_check_thread.h"
 #include "support/http_server.h"
 
 namespace {

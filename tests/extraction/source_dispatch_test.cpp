@@ -72,7 +72,7 @@ TEST_F(SourceDispatch, KindsChooseTheRoad)
         fill_map(host);
         rebuild_settings();  // fresh logs
         source_dispatch dispatch(host, no_pauses);
-        dispatch.HandleSourceUpdate(teletext_page, "CEEFAX", r.kind, "FTSE_100");
+        dispatch.handle_source_update(teletext_page, "CEEFAX", r.kind, "FTSE_100");
         EXPECT_EQ(brackets(), r.expected);
         EXPECT_EQ(share_of(host, "BP.LSE").get_price_count(), r.bp_prices);
     }
@@ -81,7 +81,7 @@ TEST_F(SourceDispatch, KindsChooseTheRoad)
 TEST_F(SourceDispatch, EmptyPriceTextGivesTheBracketsOnly)
 {
     source_dispatch dispatch(host, no_pauses);
-    dispatch.HandleSourceUpdate("", "CEEFAX", "web_price_source", "FTSE_100");
+    dispatch.handle_source_update("", "CEEFAX", "web_price_source", "FTSE_100");
     const auto log = activity();
     const std::vector<std::string> expected{"Update Price : Begin", "update Price : End"};
     EXPECT_EQ(brackets(), expected);
@@ -99,7 +99,7 @@ TEST_F(SourceDispatch, PageAddressFollowsTheRoads)
     ASSERT_TRUE(http_get(server.url("/city/index.html"), page));
 
     source_dispatch dispatch(host, no_pauses);
-    dispatch.HandleSourceUpdate(page, server.url("/city/index.html"), "web_news_source",
+    dispatch.handle_source_update(page, server.url("/city/index.html"), "web_news_source",
                                 "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), server.url("/city/index.html"));
     equity& abc = share_of(host, "ABC.LSE");
@@ -107,11 +107,11 @@ TEST_F(SourceDispatch, PageAddressFollowsTheRoads)
         test_support::read_bytes(abc.get_archive_folder() + news_file_name("ABC", today));
     EXPECT_NE(stored.find(server.url("/markets/abc.html")), std::string::npos) << stored;
 
-    dispatch.HandleSourceUpdate(teletext_page, "CEEFAX", "teletext_source", "FTSE_100");
+    dispatch.handle_source_update(teletext_page, "CEEFAX", "teletext_source", "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), "");
-    dispatch.HandleSourceUpdate("", "file:news", "file_news_source", "FTSE_100");
+    dispatch.handle_source_update("", "file:news", "file_news_source", "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), "file:news");
-    dispatch.HandleSourceUpdate("", "x", "Unknown Origin", "FTSE_100");
+    dispatch.handle_source_update("", "x", "Unknown Origin", "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), "file:news");
 }
 
@@ -119,7 +119,7 @@ TEST_F(SourceDispatch, AnExceptionOnTheRoadPassesOnWithoutTheEndLine)
 {
     host.on_find = [](const std::string&) { throw std::runtime_error("map failed"); };
     source_dispatch dispatch(host, no_pauses);
-    EXPECT_THROW(dispatch.HandleSourceUpdate(teletext_page, "CEEFAX", "teletext_source",
+    EXPECT_THROW(dispatch.handle_source_update(teletext_page, "CEEFAX", "teletext_source",
                                              "FTSE_100"),
                  std::runtime_error);
     const std::vector<std::string> expected{"Update Price : Begin"};

@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-#include "ui/app/vlm_main.h"
+#include "ui/app/main_window.h"
 
 data_reader_control* data_reader_control::create(TMain& main)
 {
@@ -44,12 +44,12 @@ void data_reader_control::close_for_shutdown(QObject* sender)
 
 void data_reader_control::SetDataCaptureOn()
 {
-    main_.services().SetDataCaptureOn();
+    main_.services().set_data_capture_on();
 }
 
 void data_reader_control::SetDataCaptureOff()
 {
-    main_.services().SetDataCaptureOff();
+    main_.services().set_data_capture_off();
 }
 
 void data_reader_control::SetDataGatherButtons(bool, bool)

@@ -5,7 +5,7 @@
 #include <QObject>
 
 #include "ui/app/data_capture_control.h"
-#include "ui/capture/data_reader.h"
+#include "ui/capture/data_reader_window.h"
 
 class TMain;
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <QApplication>
 
-#include "ui/common/ehandler.h"
+#include "ui/common/error_handler.h"
 
 // The application object. An exception that escapes an event handler is caught here, at the
 // event loop, and handed to the application's exception event (the exception reporter once

@@ -8,7 +8,7 @@
 
 #include "capture/file_price_source.h"
 #include "main_window_fixture.h"
-#include "ui/capture/data_reader.h"
+#include "ui/capture/data_reader_window.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "platform/thread.h"
 #include "support/installation_fixture.h"
 #include "ui/app/stocks_grid_model.h"
-#include "ui/app/vlm_main.h"
+#include "ui/app/main_window.h"
 
 namespace test_support {
 

@@ -23,7 +23,7 @@
 #include "platform/number_text.h"
 #include "platform/time_units.h"
 #include "ui/app/data_capture_control.h"
-#include "ui/app/splash_screen_2.h"
+#include "ui/app/splash_form.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary_window.h"
@@ -78,7 +78,7 @@ public:
         }
         StartBtn->setEnabled(false);
         StopBtn->setEnabled(true);
-        main_.services().SetDataCaptureOn();
+        main_.services().set_data_capture_on();
     }
     void stop(QObject*) override
     {
@@ -86,7 +86,7 @@ public:
             return;
         StartBtn->setEnabled(true);
         StopBtn->setEnabled(false);
-        main_.services().SetDataCaptureOff();
+        main_.services().set_data_capture_off();
     }
     void close_for_shutdown(QObject* sender) override { closed_by = sender; }
 
@@ -356,7 +356,7 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
 {
     TMain& main = start(share_list);
     main.show();
-    main.services().SetDataCaptureOn();
+    main.services().set_data_capture_on();
     settings->set_region("EU");
     TMarketSummary& summary = *main.market_summary_window;
     summary.move(70, 80);

@@ -26,7 +26,7 @@
 #include "support/installation_fixture.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/app/stocks_grid_model.h"
-#include "ui/app/vlm_main.h"
+#include "ui/app/main_window.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary_window.h"
 
@@ -147,7 +147,7 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
 
     EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : OFF"));
     EXPECT_EQ(main.StatusPanels[4]->text(), QStringLiteral("Current User : ANONYMOUS"));
-    main.services().SetDataCaptureOn();
+    main.services().set_data_capture_on();
     EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : ON"));
 
     EXPECT_EQ(captions(main.LinksMI),
@@ -170,7 +170,7 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     // destroyed, its feed ended, when the main window closes.
     ASSERT_NE(main.market_summary_window, nullptr);
     EXPECT_TRUE(main.market_summary_window->isVisible());
-    EXPECT_EQ(&main.services().GetMarketMovers(), &main.services().movers);
+    EXPECT_EQ(&main.services().get_market_movers(), &main.services().movers);
     main.NewsMI->popup(main.mapToGlobal(QPoint(40, 40)));
     save_picture(*main.NewsMI, "main_window_news_sources_menu");
     main.NewsMI->hide();

@@ -20,7 +20,7 @@
 #include "platform/dialogs.h"
 #include "platform/thread.h"
 #include "support/installation_fixture.h"
-#include "ui/capture/data_reader.h"
+#include "ui/capture/data_reader_window.h"
 
 namespace capture_window_test {
 

@@ -5,7 +5,7 @@
 
 #include "app/main_services.h"
 #include "app/share_list.h"
-#include "app/ts_refresh.h"
+#include "app/ts_refresh_job.h"
 #include "archive/archive_folder.h"
 #include "archive/eod_file.h"
 #include "archive/time_series_file.h"

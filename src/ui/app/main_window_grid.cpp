@@ -15,7 +15,7 @@
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "ui/app/stocks_grid_model.h"
-#include "ui/app/vlm_main.h"
+#include "ui/app/main_window.h"
 
 void TMain::build_stocks_grid(QWidget* central)
 {
@@ -155,7 +155,7 @@ void TMain::UpdateMoversTimerTimer()
     UpdateMoversTimer->stop();
     if (services_->data_capture_is_on()) {
         try {
-            services_->UpdateMarketMovers();
+            services_->update_market_movers();
         } catch (...) {
             log_error("update movers failed");
         }

@@ -1,4 +1,4 @@
-#include "app/ts_refresh.h"
+#include "app/ts_refresh_job.h"
 
 #include <exception>
 #include <mutex>

@@ -18,13 +18,13 @@
 #include <exception>
 
 #include "app/stocks_grid.h"
-#include "app/ts_refresh.h"
+#include "app/ts_refresh_job.h"
 #include "app/window_layout.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/stocks_grid_model.h"
-#include "ui/app/vlm_main.h"
+#include "ui/app/main_window.h"
 #include "ui/app/window_pictures.h"
 #include "ui/news/market_summary_window.h"
 

@@ -1,4 +1,4 @@
-#include "ui/app/splash_screen_2.h"
+#include "ui/app/splash_form.h"
 
 #include <QFileInfo>
 #include <QGroupBox>

@@ -28,7 +28,7 @@ struct hand_over {
 // The main window's dispatch as the tests see it: records every text, and can throw.
 class recording_handler : public source_update_handler {
 public:
-    void HandleSourceUpdate(const std::string& text, const std::string& identifier,
+    void handle_source_update(const std::string& text, const std::string& identifier,
                             const std::string& kind, const std::string& subgroups) override
     {
         std::function<void(int)> thrower;

@@ -9,7 +9,7 @@
 // first, so the pointer stays valid after the map lock is released; the capture thread and the
 // grid refresh wait on the map for one look-up at most.
 //
-// The services start it (main_services::StartStockInitialisation), keep it until they stop
+// The services start it (main_services::start_stock_initialisation), keep it until they stop
 // it, and join it at shutdown.
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "app/update_check.h"
+#include "app/update_check_thread.h"
 
 #include <algorithm>
 

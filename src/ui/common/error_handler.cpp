@@ -1,4 +1,4 @@
-#include "ui/common/ehandler.h"
+#include "ui/common/error_handler.h"
 #include "runtime/logs.h"
 #include "platform/files.h"
 

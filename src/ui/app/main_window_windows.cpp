@@ -8,13 +8,13 @@
 #include <QTimer>
 
 #include "app/shutdown.h"
-#include "app/ts_refresh.h"
-#include "app/update_check.h"
+#include "app/ts_refresh_job.h"
+#include "app/update_check_thread.h"
 #include "app/window_arrangement.h"
 #include "runtime/logs.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/stocks_grid_model.h"
-#include "ui/app/vlm_main.h"
+#include "ui/app/main_window.h"
 #include "ui/news/market_summary_window.h"
 
 namespace {
@@ -270,7 +270,7 @@ void TMain::FormClose()
             if (child->isWindow() && qobject_cast<QMenu*>(child) == nullptr)
                 delete child;
     });
-    sequence.step("start-up threads", [this] { services_->StopStartUpThreads(); });
+    sequence.step("start-up threads", [this] { services_->stop_start_up_threads(); });
     // Whatever long work is left ends here, before the entities it may use.
     sequence.step("jobs", [this] { services_->jobs().shutdown(); });
     // The portfolio window joins here.

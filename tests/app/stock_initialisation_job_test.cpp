@@ -11,7 +11,7 @@
 
 #include "app/main_services.h"
 #include "app/share_list.h"
-#include "app/stock_initialisation_thread.h"
+#include "app/stock_initialisation_job.h"
 #include "archive/archive_folder.h"
 #include "equity/equity.h"
 #include "platform/datetime.h"
@@ -96,7 +96,7 @@ protected:
 TEST_F(StockInitialisationThreadTest, FillsEveryEquityWithItsLastDaysAndReportsItsEnd)
 {
     make_archive(100);
-    services.StartStockInitialisation(*table, 3);
+    services.start_stock_initialisation(*table, 3);
     ASSERT_TRUE(wait_until([this] { return !services.stock_initialisation_running(); }));
     {
         std::lock_guard guard(services.thread_reference_lock);
@@ -109,7 +109,7 @@ TEST_F(StockInitialisationThreadTest, FillsEveryEquityWithItsLastDaysAndReportsI
     EXPECT_EQ(price_count("S98.LSE"), 3);
     EXPECT_EQ(services.traded_entities.count("S9.LSE"), 0u);  // FTSE_AIM: looked up, skipped
 
-    services.StopStartUpThreads();
+    services.stop_start_up_threads();
     EXPECT_EQ(services.stock_initialisation(), nullptr);
     EXPECT_EQ(count_activity("Stock Initialisation thread : started"), 1u);
     EXPECT_EQ(count_activity("StockInitialisation thread : finished"), 1u);
@@ -121,9 +121,9 @@ TEST_F(StockInitialisationThreadTest, AFailingShareIsLoggedAndTheRestLoad)
     std::unique_ptr<traded_entity> broken = std::make_unique<failing_entity>();
     services.add_traded_entity("BROKEN.LSE", broken);
     string_matrix rows = {{"S0", "LSE"}, {"BROKEN", "LSE"}, {"lonely"}, {}, {"S1", "LSE"}};
-    services.StartStockInitialisation(rows, 3);
+    services.start_stock_initialisation(rows, 3);
     ASSERT_TRUE(wait_until([this] { return !services.stock_initialisation_running(); }));
-    services.StopStartUpThreads();
+    services.stop_start_up_threads();
 
     EXPECT_EQ(price_count("S0.LSE"), 3);
     EXPECT_EQ(price_count("S1.LSE"), 3);
@@ -171,7 +171,7 @@ TEST_F(StockInitialisationThreadTest, StoppedInTheMiddleFinishesTheShareInHand)
             holder.join();
     }};
 
-    services.StartStockInitialisation(*table, 3);
+    services.start_stock_initialisation(*table, 3);
     // The thread reaches the held share and waits on it; the map is not held meanwhile.
     ASSERT_TRUE(wait_until([this] { return price_count("S18.LSE") == 3; }));  // S19 is AIM
     std::this_thread::sleep_for(50ms);
@@ -187,7 +187,7 @@ TEST_F(StockInitialisationThreadTest, StoppedInTheMiddleFinishesTheShareInHand)
         release = true;
         cv.notify_all();
     });
-    services.StopStartUpThreads();  // tells it to stop, waits
+    services.stop_start_up_threads();  // tells it to stop, waits
     releaser.join();
 
     EXPECT_FALSE(services.stock_initialisation_running());

@@ -1,4 +1,4 @@
-#include "ui/capture/data_reader.h"
+#include "ui/capture/data_reader_window.h"
 
 #include <QAction>
 #include <QApplication>

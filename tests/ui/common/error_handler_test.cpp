@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 
 #include "ui/app/velmora_application.h"
-#include "ui/common/ehandler.h"
+#include "ui/common/error_handler.h"
 #include "runtime/program_settings.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"

@@ -1,4 +1,4 @@
-#include "capture/datathread.h"
+#include "capture/data_thread.h"
 
 #include <algorithm>
 #include <exception>

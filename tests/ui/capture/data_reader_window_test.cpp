@@ -31,7 +31,7 @@ const std::string all_day = " <start> 24 </start> <stop> 2376 </stop> ";
 
 class counting_handler : public source_update_handler {
 public:
-    void HandleSourceUpdate(const std::string&, const std::string&, const std::string&,
+    void handle_source_update(const std::string&, const std::string&, const std::string&,
                             const std::string&) override
     {
         ++count;

@@ -1,4 +1,4 @@
-#include "app/stock_initialisation_thread.h"
+#include "app/stock_initialisation_job.h"
 
 #include <exception>
 #include <mutex>
@@ -18,8 +18,8 @@ void stock_initialisation_job::load_share(const std::string& key)
     traded_entity* entity = nullptr;
     {
         std::lock_guard guard(main_.entity_map_lock);
-        const auto found = main_.GetTradedEntities().find(key);
-        if (found != main_.GetTradedEntities().end())
+        const auto found = main_.get_traded_entities().find(key);
+        if (found != main_.get_traded_entities().end())
             entity = found->second.get();
     }
     if (entity == nullptr)
@@ -53,6 +53,6 @@ void stock_initialisation_job::run()
         }
     }
     if (!stop_requested())
-        main_.StockInitialisationFinished();
+        main_.stock_initialisation_finished();
     log_activity("StockInitialisation thread : finished");
 }

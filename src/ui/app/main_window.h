@@ -310,7 +310,7 @@ private:
     void finish_startup() override;
 
     // market_summary_owner
-    market_movers& GetMarketMovers() override { return services_->GetMarketMovers(); }
+    market_movers& GetMarketMovers() override { return services_->get_market_movers(); }
     job_owner& Jobs() override { return services_->jobs(); }
     void OpenChart(const std::string& key) override;
 

@@ -1,4 +1,4 @@
-#include "ui/app/vlm_main.h"
+#include "ui/app/main_window.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -15,8 +15,8 @@
 
 #include "app/help_documents.h"
 #include "app/stocks_grid.h"
-#include "app/ts_refresh.h"
-#include "app/update_check.h"
+#include "app/ts_refresh_job.h"
+#include "app/update_check_thread.h"
 #include "equity/equity.h"
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
@@ -24,7 +24,7 @@
 #include "runtime/processes.h"
 #include "ui/app/data_reader_control.h"
 #include "ui/app/simple_text_view.h"
-#include "ui/app/splash_screen_2.h"
+#include "ui/app/splash_form.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
@@ -77,7 +77,7 @@ TMain::~TMain()
     // The Market Summary's feed runs on the services' job owner: the window goes first.
     close_market_summary_window();
     // The threads and jobs end before the windows that might hear from them go.
-    services_->StopStartUpThreads();
+    services_->stop_start_up_threads();
     services_->jobs().shutdown();
     services_->set_status_listener({});
 }
@@ -298,7 +298,7 @@ void TMain::OpenChart(const std::string& key)
 
 void TMain::start_stock_initialisation(const string_matrix& rows, int days)
 {
-    services_->StartStockInitialisation(rows, days);
+    services_->start_stock_initialisation(rows, days);
 }
 
 void TMain::finish_startup()
@@ -320,7 +320,7 @@ void TMain::OpenStockChart(QObject* owner, const std::string& key)
 {
     try {
         std::lock_guard map_guard(services_->entity_map_lock);
-        auto& entities = services_->GetTradedEntities();
+        auto& entities = services_->get_traded_entities();
         const auto found = entities.find(key);
         if (found == entities.end())
             return;
@@ -338,7 +338,7 @@ void TMain::OpenStockChart(QObject* owner, const std::string& key)
 
 bool TMain::is_main_window(const QObject* window) const { return window == this; }
 
-void TMain::add_child_process(std::uint32_t process_id) { services_->AddChildProcess(process_id); }
+void TMain::add_child_process(std::uint32_t process_id) { services_->add_child_process(process_id); }
 
 QObject* TMain::open_text_view(QObject* chart_window, const std::string& caption,
                                const std::string& text)
