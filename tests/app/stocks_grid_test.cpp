@@ -19,6 +19,7 @@
 #include "platform/datetime.h"
 #include "platform/thread.h"
 #include "platform/time_units.h"
+#include "support/event_wait.h"
 #include "support/installation_fixture.h"
 
 namespace {
@@ -105,19 +106,7 @@ TEST_F(GridPriceCells, SharesWithAndWithoutPrices)
     EXPECT_EQ(cells[2], (std::pair<std::string, std::string>{"", ""}));  // company without equity
 }
 
-// Runs the window thread's event loop until the condition holds or the budget runs out.
-bool run_events_until(const std::function<bool()>& done,
-                      std::chrono::milliseconds budget = std::chrono::seconds(20))
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > budget.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using test_support::run_events_until;
 
 class GridTicks : public test_support::installation_fixture {
 protected:

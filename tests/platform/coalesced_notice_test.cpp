@@ -9,26 +9,12 @@
 #include <vector>
 
 #include "platform/thread.h"
+#include "support/event_wait.h"
 
 using namespace std::chrono_literals;
 using platform::coalesced_notice;
 
-namespace {
-
-// Runs the window thread's event loop until the condition holds or the budget runs out.
-bool run_events_until(const std::function<bool()>& done, std::chrono::milliseconds budget = 10s)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > budget.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-} // namespace
+using test_support::run_events_until;
 
 TEST(CoalescedNotice, ManyNoticesFromWorkersGiveFewCallsOnTheWindowThread)
 {

@@ -17,24 +17,12 @@
 #include "runtime/job.h"
 #include "runtime/job_owner.h"
 #include "support/installation_fixture.h"
+#include "support/event_wait.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Runs the window thread's events and synchronised calls until the condition holds.
-bool run_events_until(const std::function<bool()>& done, std::chrono::milliseconds budget = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + budget;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        platform::process_synchronised_calls();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using test_support::run_events_until;
 
 // Waits on a worker's flag without running anything of the window thread.
 bool wait_for_flag(const std::atomic<bool>& flag, std::chrono::milliseconds budget = 10s)

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "chart_fixture.h"
+#include "support/event_wait.h"
 #include "charts/colour_schemes.h"
 #include "charts/stock_chart_render.h"
 #include "equity/data_selection.h"
@@ -623,17 +624,7 @@ protected:
     }
 };
 
-bool process_events_until(const std::function<bool()>& done, int budget_ms = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > budget_ms)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+using test_support::run_events_until;
 
 } // namespace
 
@@ -644,7 +635,7 @@ TEST_F(StockChart, RepaintsWhenCaptureRecordsATickAtMostAFewTimesASecond)
     TStockChart* chart = open_chart(share.get());
     paint_recorder recorder(chart->client());
     chart->client()->update();
-    ASSERT_TRUE(process_events_until([&] { return recorder.paints > 0; }));
+    ASSERT_TRUE(run_events_until([&] { return recorder.paints > 0; }));
     // Nothing asks for a paint while no tick arrives.
     QApplication::processEvents();
     const int settled = recorder.paints;
@@ -655,7 +646,7 @@ TEST_F(StockChart, RepaintsWhenCaptureRecordsATickAtMostAFewTimesASecond)
         share->add_price_point(price_record{today + 12.0 / 24, 121, 10});
     });
     capture.join();
-    ASSERT_TRUE(process_events_until([&] { return recorder.paints > settled; }))
+    ASSERT_TRUE(run_events_until([&] { return recorder.paints > settled; }))
         << "the chart was not repainted after a new tick";
 
     // A burst of ticks costs a few repaints, not one each.
@@ -670,8 +661,8 @@ TEST_F(StockChart, RepaintsWhenCaptureRecordsATickAtMostAFewTimesASecond)
         }
     });
     burst.join();
-    ASSERT_TRUE(process_events_until([&] { return recorder.paints > before_burst; }));
-    process_events_until([] { return false; }, 600);
+    ASSERT_TRUE(run_events_until([&] { return recorder.paints > before_burst; }));
+    test_support::run_events_for(std::chrono::milliseconds(600));
     const double elapsed_ms = static_cast<double>(burst_clock.elapsed());
     EXPECT_LE(recorder.paints - before_burst, elapsed_ms / 250.0 + 2);
 

@@ -12,24 +12,13 @@
 
 #include "platform/thread.h"
 #include "runtime/job_owner.h"
+#include "support/event_wait.h"
 #include "ui/common/job_progress.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool run_events_until(const std::function<bool()>& done, std::chrono::milliseconds budget = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + budget;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        platform::process_synchronised_calls();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using test_support::run_events_until;
 
 class scripted_job : public job {
 public:
