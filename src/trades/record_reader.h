@@ -6,12 +6,17 @@
 // unchanged).
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/tagged_text.h"
 
 class transaction_cost;
 
 class record_reader {
 public:
-    explicit record_reader(std::string_view text) : text_(text) {}
+    // The text must outlive the reader.
+    explicit record_reader(std::string_view text);
 
     std::string text(std::string_view tag) const;
     double number(std::string_view tag) const;
@@ -23,5 +28,13 @@ public:
     bool has(std::string_view tag) const;
 
 private:
+    // What find_tagged_element(text, tag) answers.
+    element_offsets find(std::string_view tag) const;
+    std::string value(std::string_view tag) const;
+
     std::string_view text_;
+    // Every opening tag with its offset, in text order, found in one pass: a record of thirty
+    // fields is not searched thirty times from its start. A lookup takes the first entry of
+    // the tag, which is the tag's first occurrence.
+    std::vector<std::pair<std::string_view, std::size_t>> opening_tags_;
 };

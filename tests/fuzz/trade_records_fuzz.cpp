@@ -1,6 +1,7 @@
 // The trade records: a composite with its nested share trade, CFD, option and spread-bet
-// records, the transaction cost and the broker account. Any text reads without fault, and what
-// a reader makes of it is written out in a form that reads back to the very same bytes. A
+// records, the transaction cost and the broker account. Any text reads without fault, each tag
+// found where a search from the start finds it, and what a reader makes of the text is written
+// out in a form that reads back to the very same bytes. A
 // composite built from the fuzzer's values comes back with its legs' kinds, order, identities
 // and texts, and a trade valued, closed and closed again keeps its first realised profit.
 #include <cmath>
@@ -14,10 +15,12 @@
 #include "trades/cfd.h"
 #include "trades/composite_trade.h"
 #include "trades/option_trade.h"
+#include "trades/record_reader.h"
 #include "trades/spread_bet.h"
 #include "trades/stock_trade.h"
 #include "trades/strategy_recognition.h"
 #include "trades/transaction_cost.h"
+#include "text/tagged_text.h"
 
 namespace {
 
@@ -66,10 +69,23 @@ void exercise(trade& t)
     FUZZ_CHECK(t.get_is_open() || t.get_profit_made() == made || std::isnan(made), t.get_id());
 }
 
+// The readers index a record's tags in one pass; they answer what a search from the start of
+// the text answers.
+void check_tag_lookup(std::string_view text)
+{
+    const record_reader reader(text);
+    for (const char* tag : {"id", "is_open", "cost", "flat_rate", "element", "stock_trade", "x"}) {
+        FUZZ_CHECK(reader.text(tag) == unescape_tagged_text(tagged_value(text, tag)),
+                   fuzz::shown(text) + " tag " + tag);
+        FUZZ_CHECK(reader.has(tag) == find_tagged_element(text, tag).found(), fuzz::shown(text));
+    }
+}
+
 void check_any_text(FuzzedDataProvider& input)
 {
     const int reader = input.ConsumeIntegralInRange(0, 6);
     const std::string text = input.ConsumeRemainingBytesAsString();
+    check_tag_lookup(text);
     switch (reader) {
     case 0: {
         check_fixed_point<composite_trade>(text, [] { return composite_trade(); });
