@@ -2,7 +2,13 @@
 // profit curve of 1,000 steps, and a portfolio of 1,000 composites of 4 legs written to its
 // file and read back at start. The reference beside the records: the same bytes written to a
 // stream and read back line by line as plain text, with nothing parsed.
+//
+// Freed memory stays in the process, as the program sets it up at start, so that the page
+// faults of a growing multi-megabyte text do not drown what is measured. On a busy machine,
+// run with --benchmark_repetitions=5 and read the medians.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <memory>
 #include <sstream>
@@ -17,6 +23,15 @@
 #include "trades/stock_trade.h"
 
 namespace {
+
+// The program's own heap settings (main.cpp).
+const struct keep_freed_memory {
+    keep_freed_memory()
+    {
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    }
+} heap;
 
 std::unique_ptr<trade> leg(int i)
 {
