@@ -13,15 +13,14 @@ broker_account_defaults read_broker_account_defaults(const std::string& install_
     const std::string path = build_data_path(install_dir, {broker_account_settings_file});
     if (path.empty())
         return defaults;
-    std::string text = read_file_to_string(path);
-    const record_reader settings(text);
+    // The file's bytes hold the codes too: they are wiped with it.
+    const secret_text file(read_file_to_string(path));
+    const record_reader settings(file.reveal());
     defaults.submission_address = settings.text("submission_address");
     defaults.login_name = settings.text("login_name");
     defaults.password = secret_text(settings.text("password"));
     defaults.signature = secret_text(settings.text("signature"));
     defaults.first_account_signature = secret_text(settings.text("first_account_signature"));
-    // The file's bytes held the codes too.
-    secret_text wipe_file_text(std::move(text));
     return defaults;
 }
 
