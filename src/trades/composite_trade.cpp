@@ -1,0 +1,337 @@
+#include "trades/composite_trade.h"
+
+#include <iterator>
+#include <sstream>
+
+#include "charts/colour_map.h"
+#include "text/string_helpers.h"
+#include "trades/composite_record.h"
+#include "trades/leg_copy.h"
+#include "trades/option_trade.h"
+#include "trades/profit_curve.h"
+#include "trades/strategy_recognition.h"
+#include "trades/trade_identity.h"
+
+composite_trade::composite_trade()
+{
+    creation_time = platform::Now();
+    id = new_trade_id("CMP", creation_time);
+    composite_id = id;
+    expiry_time = platform::Now() + 1;
+}
+
+composite_trade::composite_trade(const composite_trade& other)
+    : trade(other), creation_time(platform::Now()), is_open(other.is_open), id(other.id),
+      composite_id(other.composite_id), pfolio_user_name(other.pfolio_user_name),
+      symbol(other.symbol), market(other.market), profit_made(other.profit_made),
+      current_profit(other.current_profit), last_u_price(other.last_u_price),
+      stop_loss(other.stop_loss), profit_target(other.profit_target),
+      expiry_time(other.expiry_time)
+{
+    for (const auto& leg : other.legs)
+        if (auto copy = copy_leg(*leg))
+            legs.push_back(std::move(copy));
+}
+
+composite_trade::composite_trade(const composite_trade& other, int factor)
+    : trade(other), creation_time(platform::Now()), is_open(other.is_open), id(other.id),
+      composite_id(other.composite_id), pfolio_user_name(other.pfolio_user_name),
+      symbol(other.symbol), market(other.market), profit_made(other.profit_made * factor),
+      current_profit(other.current_profit), last_u_price(other.last_u_price),
+      stop_loss(other.stop_loss * factor), profit_target(other.profit_target * factor),
+      expiry_time(other.expiry_time)
+{
+    for (const auto& leg : other.legs)
+        if (auto copy = scaled_copy_leg(*leg, factor))
+            legs.push_back(std::move(copy));
+}
+
+void composite_trade::add_leg(std::unique_ptr<trade> leg)
+{
+    if (!leg)
+        return;
+    leg->set_composite_id(composite_id);
+    legs.push_back(std::move(leg));
+}
+
+void composite_trade::remove_leg(std::size_t index)
+{
+    if (index < legs.size())
+        legs.erase(legs.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+double composite_trade::estimate_total_costs(double low, double high, double spread_percent) const
+{
+    const double d = 0.01 * spread_percent;
+    return get_opening_cost() + 0.5 * (get_closing_cost((1 - d) * low, (1 + d) * low) +
+                                       get_closing_cost((1 - d) * high, (1 + d) * high));
+}
+
+std::string composite_trade::get_strategy_name() const
+{
+    return strategy_name_of(leg_profile(legs));
+}
+
+std::string composite_trade::get_strategy_code() const
+{
+    return strategy_code_of(leg_profile(legs));
+}
+
+std::string composite_trade::to_tagged_text() const
+{
+    std::ostringstream out;
+    write_tagged_text(out);
+    return out.str();
+}
+
+void composite_trade::write_tagged_text(std::ostream& out) const
+{
+    composite_record::write(*this, out);
+}
+
+void composite_trade::read_tagged_text(std::istream& in)
+{
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    read_tagged_text(std::string_view(text));
+}
+
+void composite_trade::read_tagged_text(std::string_view text)
+{
+    composite_record::read(*this, text);
+}
+
+void composite_trade::set_expiry(platform::TDateTime value)
+{
+    expiry_time = value;
+    for (const auto& leg : legs)
+        leg->set_expiry(value);
+}
+
+void composite_trade::set_time_executed(platform::TDateTime value)
+{
+    for (const auto& leg : legs)
+        leg->set_time_executed(value);
+}
+
+void composite_trade::set_last_price(double price)
+{
+    last_u_price = price;
+    current_profit = 0;
+    for (const auto& leg : legs) {
+        leg->set_last_price(price);
+        current_profit += leg->get_current_profit();
+    }
+}
+
+void composite_trade::set_profit_target_percent(double percent)
+{
+    profit_target = 0;
+    for (const auto& leg : legs) {
+        leg->set_profit_target_percent(percent);
+        profit_target += leg->get_profit_target_level();
+    }
+}
+
+void composite_trade::set_stop_loss_percent(double percent)
+{
+    stop_loss = 0;
+    for (const auto& leg : legs) {
+        leg->set_stop_loss_percent(percent);
+        stop_loss += leg->get_stop_loss_level();
+    }
+}
+
+bool composite_trade::get_is_open() const
+{
+    for (const auto& leg : legs) {
+        if (leg->get_is_open()) {
+            is_open = true;
+            break;
+        }
+    }
+    return is_open;
+}
+
+std::string composite_trade::get_symbol_key() const
+{
+    return join_with_dot(symbol, market);
+}
+
+double composite_trade::get_entry_price() const
+{
+    return legs.empty() ? -1 : legs.front()->get_entry_price();
+}
+
+double composite_trade::get_bid_price() const
+{
+    return legs.empty() ? -1 : legs.front()->get_bid_price();
+}
+
+double composite_trade::get_offer_price() const
+{
+    return legs.empty() ? -1 : legs.front()->get_offer_price();
+}
+
+double composite_trade::get_num_units() const
+{
+    double sum = 0;
+    for (const auto& leg : legs)
+        sum += leg->get_num_units();
+    return sum;
+}
+
+double composite_trade::get_entry_value() const
+{
+    double sum = 0;
+    for (const auto& leg : legs)
+        sum += leg->get_entry_value();
+    return sum;
+}
+
+double composite_trade::get_margin() const
+{
+    // Every leg answers in the money unit, so the sum is one amount.
+    double sum = 0;
+    for (const auto& leg : legs)
+        sum += leg->get_margin();
+    return sum;
+}
+
+platform::TColor composite_trade::get_colour() const
+{
+    vector3D colour(1, 1, 1);
+    if (!legs.empty()) {
+        vector3D sum;
+        for (const auto& leg : legs)
+            sum = sum + tcolor_to_vector3D(leg->get_colour());
+        colour = sum / static_cast<double>(legs.size());
+    }
+    clamp_components(0, 1, 0, 1, 0, 1, colour);
+    const auto byte = [](double component) { return static_cast<int>(component * 255) & 0xFF; };
+    return platform::rgb(byte(colour.x), byte(colour.y), byte(colour.z));
+}
+
+double composite_trade::get_profit_at_price(double price, double spread_percent) const
+{
+    double sum = 0;
+    for (const auto& leg : legs)
+        if (leg->get_is_open())
+            sum += leg->get_profit_at_price(price, spread_percent);
+    return sum;
+}
+
+std::vector<vector2D> composite_trade::get_profit_curve(double from, double to, double step,
+                                                        double spread_percent) const
+{
+    return profit_curve_from(from, to, step, [&](double price) {
+        return get_profit_at_price(price, spread_percent);
+    });
+}
+
+double composite_trade::get_profit_at_bid_offer(double bid, double offer) const
+{
+    double sum = 0;
+    for (const auto& leg : legs) {
+        if (!leg->get_is_open())
+            continue;
+        if (dynamic_cast<const option_trade*>(leg.get())) {
+            // An option is valued at the underlying's price: the middle, with the half spread
+            // as the percentage that brings its estimated exit prices back to bid and offer.
+            const double mid = (bid + offer) / 2;
+            if (mid != 0)
+                sum += leg->get_profit_at_price(mid, 100 * (offer - mid) / mid);
+        } else {
+            sum += leg->get_profit_at_bid_offer(bid, offer);
+        }
+    }
+    return sum;
+}
+
+double composite_trade::get_opening_cost() const
+{
+    double sum = 0;
+    for (const auto& leg : legs)
+        sum += leg->get_opening_cost();
+    return sum;
+}
+
+double composite_trade::get_closing_cost(double bid, double offer) const
+{
+    double sum = 0;
+    for (const auto& leg : legs)
+        if (leg->get_is_open())
+            sum += leg->get_closing_cost(bid, offer);
+    return sum;
+}
+
+double composite_trade::get_closing_cost_at(double bid, double offer) const
+{
+    double sum = 0;
+    for (const auto& leg : legs)
+        if (leg->get_is_open())
+            sum += leg->get_closing_cost_at(bid, offer);
+    return sum;
+}
+
+double composite_trade::get_total_cost(double bid, double offer) const
+{
+    return get_closing_cost(bid, offer) + get_opening_cost();
+}
+
+double composite_trade::get_total_cost_at(double bid, double offer) const
+{
+    return get_closing_cost_at(bid, offer) + get_opening_cost();
+}
+
+void composite_trade::close_at_estimated_price(double price, double spread_percent)
+{
+    if (!get_is_open())
+        return;
+    last_u_price = price;
+    current_profit = get_profit_at_price(price, spread_percent);
+    profit_made = current_profit;
+    for (const auto& leg : legs)
+        if (leg->get_is_open())
+            leg->close_at_estimated_price(price, spread_percent);
+    is_open = false;
+}
+
+void composite_trade::close_at_prices(double bid, double offer)
+{
+    if (!get_is_open())
+        return;
+    last_u_price = (bid + offer) / 2;
+    current_profit = get_profit_at_bid_offer(bid, offer);
+    profit_made = current_profit;
+    for (const auto& leg : legs)
+        if (leg->get_is_open())
+            leg->close_at_prices(bid, offer);
+    is_open = false;
+}
+
+void composite_trade::close(double bid, double offer)
+{
+    if (!get_is_open())
+        return;
+    profit_made = current_profit;
+    for (const auto& leg : legs)
+        if (leg->get_is_open())
+            leg->close(bid, offer);
+    is_open = false;
+}
+
+std::string composite_trade::get_open_order_text() const
+{
+    std::string text;
+    for (const auto& leg : legs)
+        text += leg->get_open_order_text() + "\n";
+    return text;
+}
+
+std::string composite_trade::get_close_order_text() const
+{
+    std::string text;
+    for (const auto& leg : legs)
+        text += leg->get_close_order_text() + "\n";
+    return text;
+}

@@ -1,0 +1,154 @@
+#pragma once
+// A trade made of legs: share trades, CFDs, spread bets and option trades that it owns, in the
+// order they were added (or read). Every trade a portfolio holds is a composite; a single
+// position is a composite of one leg. Most answers combine the legs (sums over all of them or
+// over the open ones, the first leg's answer); the composite keeps its own identity, the
+// underlying share, its open state, its realised and current profit, its stop loss and profit
+// target and its expiry.
+//
+// Prices given to a composite are those of the underlying share. The record nests each leg's
+// own record (composite_record.h).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "trades/trade.h"
+
+class composite_trade final : public trade {
+public:
+    using leg_list = std::vector<std::unique_ptr<trade>>;
+
+    composite_trade();
+    // The legs copied in order by their own kinds' copies; the identifier and the values kept
+    // with the composite come along, the creation time is the time of copying and the owning
+    // portfolio's identifier starts empty.
+    composite_trade(const composite_trade& other);
+    // The same trade n times over: each leg by its kind's scaled copy, the realised profit,
+    // stop loss and profit target times n.
+    composite_trade(const composite_trade& other, int factor);
+
+    // Marks the leg as this composite's and takes it over; a null leg is ignored.
+    void add_leg(std::unique_ptr<trade> leg);
+    // Deletes the leg at that place; an index past the last leg changes nothing.
+    void remove_leg(std::size_t index);
+    void remove_all_legs() { legs.clear(); }
+    void clear_legs() { legs.clear(); }
+    // The legs, for listing them and asking their getters; the composite keeps them.
+    const leg_list& get_legs() const { return legs; }
+
+    void set_symbol(const std::string& value) { symbol = value; }
+    void set_market(const std::string& value) { market = value; }
+    void set_pfolio_user_name(const std::string& value) { pfolio_user_name = value; }
+    void set_owner_pfolio_id(const std::string& value) { owner_pfolio_id = value; }
+    std::string get_symbol() const { return symbol; }
+    std::string get_market() const { return market; }
+    std::string get_pfolio_user_name() const { return pfolio_user_name; }
+    std::string get_owner_pfolio_id() const { return owner_pfolio_id; }
+
+    // The trading costs of the whole position between two prices of the underlying: the
+    // opening costs and the mean of the closing costs at the low and at the high price, each
+    // widened into a bid and an offer spread_percent apart.
+    double estimate_total_costs(double low, double high, double spread_percent) const;
+
+    // The standard strategy the legs form and its exchange trade code, from the market
+    // reference data's strategy table (strategy_recognition.h); "UNKNOWN" when none matches.
+    std::string get_strategy_name() const;
+    std::string get_strategy_code() const;
+
+    // From the text of one "composite_trade" element; the legs read are appended.
+    void read_tagged_text(std::string_view text);
+
+    std::string to_tagged_text() const override;
+    void write_tagged_text(std::ostream& out) const override;
+    void read_tagged_text(std::istream& in) override;
+
+    // On the composite and every leg.
+    void set_expiry(platform::TDateTime value) override;
+    // A composite is no leg: ignored.
+    void set_composite_id(const std::string&) override {}
+    // Every leg's; the composite keeps no time of its own.
+    void set_time_executed(platform::TDateTime value) override;
+    // Every leg's, and the sum of the legs' current profits, open or not.
+    void set_last_price(double price) override;
+    // Every leg's, and the sum of the legs' levels.
+    void set_profit_target_percent(double percent) override;
+    void set_stop_loss_percent(double percent) override;
+    // The composite's own amounts; the legs keep theirs.
+    void set_profit_target(double amount) override { profit_target = amount; }
+    void set_stop_loss(double amount) override { stop_loss = amount; }
+
+    std::string get_id() const override { return id; }
+    bool get_is_composite() const override { return true; }
+    // Its own identifier, by which the portfolio finds it again.
+    std::string get_composite_id() const override { return id; }
+    std::string get_status() const override { return is_open ? "OPEN" : "CLOSED"; }
+    // True as long as a leg is open, which also sets the composite open again.
+    bool get_is_open() const override;
+    platform::TDateTime get_creation_time() const override { return creation_time; }
+    std::string get_type_name() const override { return "COMPOSITE"; }
+    std::string get_base_type_name() const override { return "COMPOSITE"; }
+    std::string get_action() const override { return "N/A"; }
+    std::string get_symbol_key() const override;
+    // The first leg's answers; -1 without legs.
+    double get_entry_price() const override;
+    double get_bid_price() const override;
+    double get_offer_price() const override;
+    double get_size() const override { return 0; }
+    // Sums over all legs.
+    double get_num_units() const override;
+    double get_entry_value() const override;
+    double get_margin() const override;
+    platform::TDateTime get_expiry() const override { return expiry_time; }
+    double get_profit_made() const override { return is_open ? 0 : profit_made; }
+    double get_stop_loss_level() const override { return stop_loss; }
+    double get_profit_target_level() const override { return profit_target; }
+    // The legs' colours averaged; white without legs.
+    platform::TColor get_colour() const override;
+    int get_num_trades() const override { return static_cast<int>(legs.size()); }
+    // Sum over the open legs.
+    double get_profit_at_price(double price, double spread_percent) const override;
+    // Points from `from` itself while the price is at most `to`.
+    std::vector<vector2D> get_profit_curve(double from, double to, double step,
+                                           double spread_percent) const override;
+    // Sum over the open legs; an option leg is valued at the middle of the bid and offer with
+    // the half spread (nothing when the middle is 0).
+    double get_profit_at_bid_offer(double bid, double offer) const override;
+    double get_current_profit() const override { return is_open ? current_profit : 0; }
+    double get_last_price() const override { return last_u_price; }
+    // Over all legs.
+    double get_opening_cost() const override;
+    // Over the open legs.
+    double get_closing_cost(double bid, double offer) const override;
+    double get_closing_cost_at(double bid, double offer) const override;
+    double get_total_cost(double bid, double offer) const override;
+    double get_total_cost_at(double bid, double offer) const override;
+    // Each closes the open legs and the composite; nothing once the composite is closed.
+    void close_at_estimated_price(double price, double spread_percent) override;
+    void close_at_prices(double bid, double offer) override;
+    // Keeps the current profit of the last set_last_price as the realised profit.
+    void close(double bid, double offer) override;
+    // Each leg's text followed by a line end; "" without legs.
+    std::string get_open_order_text() const override;
+    std::string get_close_order_text() const override;
+
+private:
+    friend class composite_record;
+
+    platform::TDateTime creation_time = 0;
+    leg_list legs;
+    // get_is_open sets it again while a leg is open.
+    mutable bool is_open = true;
+    std::string id;
+    std::string composite_id;
+    std::string pfolio_user_name;
+    std::string owner_pfolio_id;
+    std::string symbol;
+    std::string market;
+    double profit_made = 0;
+    double current_profit = 0;
+    double last_u_price = 0;
+    double stop_loss = -1000;
+    double profit_target = 0;
+    platform::TDateTime expiry_time = 0;
+};

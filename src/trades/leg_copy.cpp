@@ -1,0 +1,39 @@
+#include "trades/leg_copy.h"
+
+#include "trades/cfd.h"
+#include "trades/option_trade.h"
+#include "trades/spread_bet.h"
+#include "trades/stock_trade.h"
+
+namespace {
+
+// Each kind is final, so a cast that succeeds names the leg's exact class.
+template <class Make>
+std::unique_ptr<trade> copy_by_kind(const trade& leg, Make&& make)
+{
+    if (const auto* share = dynamic_cast<const stock_trade*>(&leg))
+        return make(*share);
+    if (const auto* cfd = dynamic_cast<const CFD*>(&leg))
+        return make(*cfd);
+    if (const auto* bet = dynamic_cast<const spread_bet*>(&leg))
+        return make(*bet);
+    if (const auto* option = dynamic_cast<const option_trade*>(&leg))
+        return make(*option);
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<trade> copy_leg(const trade& leg)
+{
+    return copy_by_kind(leg, [](const auto& kind) -> std::unique_ptr<trade> {
+        return std::make_unique<std::decay_t<decltype(kind)>>(kind);
+    });
+}
+
+std::unique_ptr<trade> scaled_copy_leg(const trade& leg, int factor)
+{
+    return copy_by_kind(leg, [factor](const auto& kind) -> std::unique_ptr<trade> {
+        return std::make_unique<std::decay_t<decltype(kind)>>(kind, factor);
+    });
+}

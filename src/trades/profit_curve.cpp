@@ -1,0 +1,35 @@
+#include "trades/profit_curve.h"
+
+std::vector<vector2D> profit_curve_after_from(double from, double to, double step,
+                                              const profit_at& profit)
+{
+    std::vector<vector2D> points;
+    if (!(step > 0))
+        return points;
+    double x = from;
+    while (x < to) {
+        const double next = x + step;
+        if (!(next > x))
+            break;
+        x = next;
+        points.emplace_back(x, profit(x));
+    }
+    return points;
+}
+
+std::vector<vector2D> profit_curve_from(double from, double to, double step,
+                                        const profit_at& profit)
+{
+    std::vector<vector2D> points;
+    if (!(step > 0))
+        return points;
+    double x = from;
+    while (x <= to) {
+        points.emplace_back(x, profit(x));
+        const double next = x + step;
+        if (!(next > x))
+            break;
+        x = next;
+    }
+    return points;
+}

@@ -1,0 +1,76 @@
+#include "trades/record_reader.h"
+
+#include <algorithm>
+
+#include "text/conversions.h"
+#include "trades/transaction_cost.h"
+
+record_reader::record_reader(std::string_view text) : text_(text)
+{
+    opening_tags_.reserve(48);
+    // Each "<" opens a candidate tag that ends at the first ">" before the next "<"; the
+    // stretches between two "<" never overlap, so the pass is linear in the text.
+    std::size_t open = text.find('<');
+    while (open != std::string_view::npos) {
+        const std::size_t next = text.find('<', open + 1);
+        const std::string_view stretch =
+            text.substr(open + 1, next == std::string_view::npos ? std::string_view::npos
+                                                                   : next - open - 1);
+        const std::size_t end = stretch.find('>');
+        if (end != std::string_view::npos && !stretch.starts_with('/'))
+            opening_tags_.emplace_back(stretch.substr(0, end), open);
+        open = next;
+    }
+}
+
+element_offsets record_reader::find(std::string_view tag) const
+{
+    element_offsets at;
+    const auto found = std::find_if(opening_tags_.begin(), opening_tags_.end(),
+                                    [&](const auto& entry) { return entry.first == tag; });
+    if (found == opening_tags_.end())
+        return at;
+    at.open_pos = found->second;
+    std::string closing;
+    closing.reserve(tag.size() + 3);
+    closing.append("</").append(tag).append(">");
+    at.close_pos = text_.find(closing, at.open_pos);
+    return at;
+}
+
+std::string record_reader::value(std::string_view tag) const
+{
+    return tagged_element_content(text_, find(tag), tag);
+}
+
+std::string record_reader::text(std::string_view tag) const
+{
+    return unescape_tagged_text(value(tag));
+}
+
+double record_reader::number(std::string_view tag) const
+{
+    return string_to_double(value(tag));
+}
+
+int record_reader::integer(std::string_view tag) const
+{
+    return string_to_int(value(tag));
+}
+
+bool record_reader::flag(std::string_view tag) const
+{
+    return string_to_bool(value(tag));
+}
+
+transaction_cost record_reader::cost() const
+{
+    transaction_cost cost;
+    cost.read_tagged_text(value("cost"));
+    return cost;
+}
+
+bool record_reader::has(std::string_view tag) const
+{
+    return find(tag).found();
+}

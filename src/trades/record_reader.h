@@ -1,0 +1,40 @@
+#pragma once
+// Reads the fields of one record from its text. Each tag is looked up from the start of the
+// text, so the order of the lines does not matter and the first occurrence of a tag wins. A
+// missing or unreadable value reads as -1 for a number, 0 for a whole number, false for a
+// flag and "" for a text; text fields are unescaped (text written without escapes reads
+// unchanged).
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/tagged_text.h"
+
+class transaction_cost;
+
+class record_reader {
+public:
+    // The text must outlive the reader.
+    explicit record_reader(std::string_view text);
+
+    std::string text(std::string_view tag) const;
+    double number(std::string_view tag) const;
+    int integer(std::string_view tag) const;
+    bool flag(std::string_view tag) const;
+    // The content of the "cost" element read as a transaction cost (every rate -1 without it).
+    transaction_cost cost() const;
+    // True when both the opening and the closing tag are present.
+    bool has(std::string_view tag) const;
+
+private:
+    // What find_tagged_element(text, tag) answers.
+    element_offsets find(std::string_view tag) const;
+    std::string value(std::string_view tag) const;
+
+    std::string_view text_;
+    // Every opening tag with its offset, in text order, found in one pass: a record of thirty
+    // fields is not searched thirty times from its start. A lookup takes the first entry of
+    // the tag, which is the tag's first occurrence.
+    std::vector<std::pair<std::string_view, std::size_t>> opening_tags_;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The broker orders of a share trade. The opening order names the side of the quote it deals
+// at and its price; the closing order is a plain order to sell (or buy back) the shares. Both
+// leave the account name for the user to complete.
+#include <string>
+
+// The terms an order for whole shares names (a share trade or a CFD).
+struct share_order {
+    std::string action;  // exactly "BUY" buys; anything else sells
+    int shares = 0;
+    std::string symbol;
+    std::string market;
+    double bid_price = 0;
+    double offer_price = 0;
+
+    bool buy() const { return action == "BUY"; }
+    // "SELL" closes a purchase, "BUY" anything else.
+    std::string closing_action() const { return buy() ? "SELL" : "BUY"; }
+};
+
+class share_order_text {
+public:
+    explicit share_order_text(const share_order& order) : order_(order) {}
+
+    // "BUY 1000 shares of ABC:LSE at OFFER price of 250.00 on my account, account name ",
+    // then the login note on a line of its own.
+    std::string open_text() const;
+    // "SELL 1000 shares of ABC:LSE on my account, account name -", then the login note.
+    std::string close_text() const;
+
+private:
+    share_order order_;
+};
