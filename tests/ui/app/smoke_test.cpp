@@ -22,6 +22,22 @@ QProcessEnvironment isolated_environment(const test_support::temp_install& inst)
     return env;
 }
 
+// Waits until the program has routed its terminate signals, which it does before it builds the
+// main window, whose start-up logs "Velmora : Starting"; a loaded machine may take many
+// seconds to get there. False when the program ended first or the budget ran out.
+bool wait_until_starting(QProcess& program, const test_support::temp_install& inst)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < end) {
+        if (program.waitForFinished(100))
+            return false;
+        for (const auto& log : platform::list_files(inst.path("log"), "activity_*.log"))
+            if (inst.read_file("log/" + log).find("Velmora : Starting") != std::string::npos)
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(Smoke, StartsAndEndsCleanlyOnSigterm)
@@ -40,6 +56,7 @@ TEST(Smoke, StartsAndEndsCleanlyOnSigterm)
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(VELMORA_EXE), {});
     ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(wait_until_starting(program, inst)) << program.readAll().toStdString();
 
     // Still running after start-up: the window came up and the event loop is waiting.
     EXPECT_FALSE(program.waitForFinished(2000))
@@ -77,6 +94,7 @@ TEST(Smoke, SigtermWhileAMessageBoxWaitsEndsTheProgram)
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(VELMORA_EXE), {});
     ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(wait_until_starting(program, inst)) << program.readAll().toStdString();
     EXPECT_FALSE(program.waitForFinished(2000))
         << "ended early: " << program.readAll().toStdString();
     ASSERT_EQ(program.state(), QProcess::Running);
