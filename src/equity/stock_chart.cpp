@@ -62,7 +62,14 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner)
     share_->on_chart_open();
 }
 
-stock_chart::~stock_chart() { stop_watching_prices(); }
+stock_chart::~stock_chart()
+{
+    // The share may have gone already: only the link is cut, never the share touched.
+    if (price_link_) {
+        std::lock_guard guard(price_link_->mutex);
+        price_link_->notice = nullptr;
+    }
+}
 
 void stock_chart::watch_prices(std::function<void()> on_change, std::chrono::milliseconds interval)
 {
@@ -70,8 +77,13 @@ void stock_chart::watch_prices(std::function<void()> on_change, std::chrono::mil
     if (!share_)
         return;
     price_notice_ = std::make_unique<platform::coalesced_notice>(interval, std::move(on_change));
-    platform::coalesced_notice* notice = price_notice_.get();
-    price_listener_ = share_->add_tick_listener([notice] { notice->notify(); });
+    price_link_ = std::make_shared<price_notice_link>();
+    price_link_->notice = price_notice_.get();
+    price_listener_ = share_->add_tick_listener([link = price_link_] {
+        std::lock_guard guard(link->mutex);
+        if (link->notice)
+            link->notice->notify();
+    });
 }
 
 void stock_chart::stop_watching_prices()
@@ -80,6 +92,11 @@ void stock_chart::stop_watching_prices()
     if (share_ && price_listener_ != 0)
         share_->remove_tick_listener(price_listener_);
     price_listener_ = 0;
+    if (price_link_) {
+        std::lock_guard guard(price_link_->mutex);
+        price_link_->notice = nullptr;
+    }
+    price_link_.reset();
     price_notice_.reset();
 }
 

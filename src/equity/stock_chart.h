@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "charts/colour_scheme.h"
@@ -246,7 +247,14 @@ private:
 
     stock_chart_owner* owner_;
     QObject* window_ = nullptr;
+    // The share's listener reaches the notice through this, so a chart destroyed without its
+    // close (the share may be gone by then) leaves a listener that does nothing.
+    struct price_notice_link {
+        std::mutex mutex;
+        platform::coalesced_notice* notice = nullptr;
+    };
     std::unique_ptr<platform::coalesced_notice> price_notice_;
+    std::shared_ptr<price_notice_link> price_link_;
     std::uint64_t price_listener_ = 0;
 
     equity* share_ = nullptr;  // not owned; null once the chart has closed

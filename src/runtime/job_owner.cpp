@@ -238,8 +238,10 @@ void job_owner::shutdown()
     }
     listeners_.clear();
     poll_->stop();
+    // A job that has ended is not asked to stop: its stop hook may reach what its run used.
     for (auto& [id, stopping] : all)
-        stopping->work->request_stop();
+        if (!stopping->thread->finished())
+            stopping->work->request_stop();
     for (auto& [id, stopping] : all) {
         // A stop hook can miss a blocking call that began just after it: ask again.
         while (!stopping->thread->wait_for(std::chrono::milliseconds(50)))

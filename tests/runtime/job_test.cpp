@@ -194,11 +194,12 @@ TEST_F(JobOwnerTest, TheFinishedNoticeRunsOnceOnTheWindowThread)
 
 TEST_F(JobOwnerTest, CancelEndsTheWorkCancelled)
 {
+    // Declared before the owner: its jobs' hooks use them until the owner has gone.
+    gate fetch;  // stands for a call no flag reaches: only the stop hook ends it
+    std::vector<job_state> notices;
     job_owner jobs;
     auto polling = std::make_shared<probe>();
     auto blocked = std::make_shared<probe>();
-    gate fetch;  // stands for a call no flag reaches: only the stop hook ends it
-    std::vector<job_state> notices;
     const int poll_id = jobs.start(std::make_unique<test_job>("Polling", until_stopped, polling),
                                    [&](job& ended) { notices.push_back(ended.state()); });
     const int fetch_id = jobs.start(
