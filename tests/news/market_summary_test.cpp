@@ -11,6 +11,7 @@
 #include "platform/datetime.h"
 #include "platform/thread.h"
 #include "runtime/job_owner.h"
+#include "support/event_wait.h"
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
 
@@ -61,15 +62,7 @@ protected:
     template <class Condition>
     bool wait_until(Condition done, std::chrono::milliseconds limit = 10s)
     {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            QCoreApplication::processEvents();
-            platform::process_synchronised_calls();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(2ms);
-        }
-        return done();
+        return test_support::run_events_until(done, limit);
     }
 
     bool error_logged(const std::string& message)
