@@ -1,0 +1,68 @@
+#include "analysis/indicator_drawing.h"
+
+#include "analysis/indicator_windows.h"
+
+namespace {
+
+platform::pixel_point pixel_of(const rectangle& data, const rectangle& screen, const vector2D& p)
+{
+    const vector2D s = map_point(data, screen, p);
+    return {to_pixel(s.x), to_pixel(s.y)};
+}
+
+} // namespace
+
+bool draw_line_in_view(platform::canvas& canvas, const rectangle& data, const rectangle& screen,
+                       const time_series& series, platform::TColor colour, int width,
+                       std::size_t at_least)
+{
+    if (series.size() < 2)
+        return false;
+    const view_range in_view = points_in_view(series, data.left(), data.right());
+    if (in_view.count() < at_least)
+        return false;
+    canvas.set_pen_width(width);
+    canvas.set_pen_colour(colour);
+    const platform::pixel_point first = pixel_of(data, screen, series[in_view.first]);
+    canvas.move_to(first.x, first.y);
+    for (std::size_t i = in_view.first + 1; i < in_view.last; ++i) {
+        const platform::pixel_point p = pixel_of(data, screen, series[i]);
+        canvas.line_to(p.x, p.y);
+    }
+    return true;
+}
+
+void draw_oscillator_panel(platform::canvas& canvas, const rectangle& frame,
+                           const rectangle& screen, const time_series& points,
+                           const std::string& title, const std::vector<double>& levels,
+                           platform::TColor line, platform::TColor background,
+                           platform::TColor frame_colour)
+{
+    const int left = to_pixel(screen.left());
+    const int top = to_pixel(screen.top());
+    const int right = to_pixel(screen.right());
+    const int bottom = to_pixel(screen.bottom());
+    canvas.set_brush_style(platform::brush_style::solid);
+    canvas.set_brush_colour(background);
+    canvas.fill_rect(left, top, right, bottom);
+
+    canvas.set_pen_colour(frame_colour);
+    canvas.set_font_colour(frame_colour);
+    canvas.text_out(to_pixel(screen.left() + 0.01 * screen.width()),
+                    to_pixel(screen.top() + 0.02 * screen.height()), title);
+
+    canvas.set_pen_width(1);
+    canvas.set_pen_colour(platform::clSilver);
+    for (double level : levels) {
+        const platform::pixel_point a = pixel_of(frame, screen, vector2D(frame.left(), level));
+        const platform::pixel_point b = pixel_of(frame, screen, vector2D(frame.right(), level));
+        canvas.move_to(a.x, a.y);
+        canvas.line_to(b.x, b.y);
+    }
+
+    draw_line_in_view(canvas, frame, screen, points, line, 1);
+    canvas.set_pen_width(1);
+
+    canvas.set_brush_colour(frame_colour);
+    canvas.frame_rect(left, top, right, bottom);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Drawing shared by the indicators: a line through the points of a series that lie in view,
+// and the panel every oscillator draws itself in. Only the points in view are mapped.
+#include <string>
+#include <vector>
+
+#include "charts/geometry.h"
+#include "equity/time_series.h"
+#include "platform/canvas.h"
+#include "platform/colour.h"
+
+// A line through the points with data.left() <= x < data.right(), each mapped from `data` to
+// `screen`; nothing when fewer than `at_least` lie in view. The pen's width and colour are
+// set here and left as they are.
+bool draw_line_in_view(platform::canvas& canvas, const rectangle& data, const rectangle& screen,
+                       const time_series& series, platform::TColor colour, int width,
+                       std::size_t at_least = 3);
+
+// An oscillator panel: background, title, silver reference lines at the given levels of
+// `frame` (whose left and right are the view's), the line of the points in view (when at
+// least 3 lie there), and a frame. `frame` holds the panel's value range.
+void draw_oscillator_panel(platform::canvas& canvas, const rectangle& frame,
+                           const rectangle& screen, const time_series& points,
+                           const std::string& title, const std::vector<double>& levels,
+                           platform::TColor line, platform::TColor background,
+                           platform::TColor frame_colour);

@@ -1,0 +1,25 @@
+#include "analysis/williams_indicator.h"
+
+#include "analysis/indicator_drawing.h"
+#include "analysis/stochastic_indicator.h"
+#include "platform/canvas.h"
+
+williams_indicator::williams_indicator(const time_series& series, const std::string& region,
+                                       int period_)
+    : period(period_)
+{
+    if (series.size() < 4)
+        return;
+    points = close_in_range(series, period, region, 1, true);
+}
+
+void williams_indicator::draw(platform::canvas* canvas, const rectangle& data,
+                              const rectangle& screen, platform::TColor line,
+                              platform::TColor background, platform::TColor frame) const
+{
+    if (canvas == nullptr)
+        return;
+    const rectangle range(vector2D(data.left(), 105.0), vector2D(data.right(), -5.0));
+    draw_oscillator_panel(*canvas, range, screen, points, "Williams%R", {50.0}, line,
+                          background, frame);
+}
