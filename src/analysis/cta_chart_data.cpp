@@ -1,0 +1,89 @@
+#include "analysis/cta_chart_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "archive/archive_folder.h"
+#include "archive/day_file.h"
+#include "archive/eod_file.h"
+#include "archive/time_series_file.h"
+#include "equity/data_selection.h"
+#include "equity/equity.h"
+#include "equity/regularized_timeseries.h"
+
+namespace {
+
+// The longest period whose day files are read, as the share's own loads bound it.
+constexpr double max_period_days = 1e6;
+
+void keep_period(time_series& series, platform::TDateTime start, platform::TDateTime end)
+{
+    const auto first = std::lower_bound(series.begin(), series.end(), vector2D(start, 0.0));
+    const auto last = std::lower_bound(first, series.end(), vector2D(end, 0.0));
+    series = time_series(first, last);
+}
+
+} // namespace
+
+cta_chart_data load_share_period(equity* share, platform::TDateTime start,
+                                 platform::TDateTime end)
+{
+    cta_chart_data data;
+    if (share == nullptr)
+        return data;
+    // The identity never changes after the share is made and is read without its lock.
+    data.symbol = share->get_symbol();
+    data.market = share->get_market();
+    data.subgroup = share->get_market_subgroup();
+    const std::string folder = share->get_archive_folder();
+
+    time_series eod_prices;
+    if (!folder.empty()) {
+        read_eod_rows(folder + eod_file_name(data.symbol),
+                      {eod_prices, data.open, data.high, data.low, data.close, data.volume});
+        time_series day_prices;
+        const double span = std::trunc(end - start);
+        if (end >= start && span < max_period_days) {
+            const double first_day = std::floor(start);
+            for (int i = 0; i <= static_cast<int>(span); ++i)
+                read_day_file_ticks(folder + intraday_file_name(data.symbol, first_day + i),
+                                    day_prices, data.volume);
+        }
+        read_time_series_file(folder + time_series_file_name(data.symbol, data.market),
+                              day_prices);
+        data.price = std::move(eod_prices);
+        data.price.insert(data.price.end(), day_prices.begin(), day_prices.end());
+    }
+    for (time_series* s : {&data.price, &data.open, &data.high, &data.low, &data.close,
+                           &data.volume})
+        time_series::sort_by_time(*s);
+    time_series::remove_repeats(data.price);
+
+    // Ticks captured since the files were written (today's, before the share saves them).
+    {
+        std::lock_guard<equity> hold(*share);
+        const time_series& live = share->get_price_series();
+        const double newest = data.price.empty() ? -INFINITY : data.price.back().x;
+        const auto from = std::upper_bound(live.begin(), live.end(), vector2D(newest, 0.0));
+        for (auto it = from; it != live.end() && it->x < end; ++it)
+            data.price.push_back(*it);
+    }
+    keep_period(data.price, start, end);
+    return data;
+}
+
+cta_chart_data load_cta_chart_data(const data_selection& selection)
+{
+    cta_chart_data data = load_share_period(selection.equity, selection.start, selection.end);
+    if (data.price.empty())
+        return data;
+    const regularized_timeseries resampled(data.price, selection.start,
+                                           selection.get_detail_interval(), selection.region);
+    std::unique_ptr<time_series> trading = resampled.new_trading_time_series();
+    if (trading)
+        data.price = std::move(*trading);
+    else
+        data.price.clear();
+    return data;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the technical-analysis chart shows of one share, loaded into series of its own: the
+// share's end-of-day rows (daily open, high, low, close, volume), and its prices over the
+// period resampled in trading time. The share's own series, which the capture thread appends
+// to and the other charts read, are never cleared or refilled: the files are read here into
+// the chart's series, and the share is only read, under its lock, for the ticks of the period
+// that are newer than what its files hold.
+#include <string>
+
+#include "equity/time_series.h"
+#include "platform/datetime.h"
+
+class data_selection;
+class equity;
+
+struct cta_chart_data {
+    std::string symbol;
+    std::string market;
+    std::string subgroup;
+    time_series price;
+    time_series open;
+    time_series high;
+    time_series low;
+    time_series close;
+    time_series volume;
+};
+
+// The share's identity, its end-of-day file (all of it), and the prices with
+// start <= t < end from its day files of the period, its time-series file and its memory,
+// without touching the share's series. Resampling is the caller's. An empty result without a
+// share.
+cta_chart_data load_share_period(equity* share, platform::TDateTime start,
+                                 platform::TDateTime end);
+
+// load_share_period over the selection, with the prices resampled at its detail interval in
+// its region's trading time.
+cta_chart_data load_cta_chart_data(const data_selection& selection);

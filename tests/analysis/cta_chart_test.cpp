@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "analysis/cta_chart.h"
+#include "analysis/cta_chart_data.h"
+#include "archive/day_file.h"
+#include "archive/eod_file.h"
+#include "equity/data_selection.h"
+#include "equity/equity_fixture.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+
+namespace {
+
+constexpr double half_hour = 1.0 / 48.0;
+
+// Prices every half hour around the clock for `days` days from `first_day`, each the hour of
+// the day it was taken at, so a bar's open, close, high and low name the hours they come from.
+time_series hourly_clock(double first_day, int days)
+{
+    time_series s;
+    for (int i = 0; i < days * 48; ++i) {
+        const double t = first_day + i * half_hour;
+        s.emplace_back(t, (t - std::floor(t)) * 24.0);
+    }
+    return s;
+}
+
+cta_chart chart_over(time_series price, const std::string& region = "UK",
+                     double detail = half_hour)
+{
+    cta_chart_data data;
+    data.symbol = "ABC";
+    data.market = "LSE";
+    data.subgroup = "FTSE_100";
+    data.price = std::move(price);
+    return cta_chart(std::move(data), region, detail);
+}
+
+TEST(CtaChart, DailyBarHoursByRegion)
+{
+    const struct {
+        const char* region;
+        double open_hour, close_hour;
+    } rows[] = {{"US", 13, 21}, {"EU", 7, 16}, {"UK", 8, 17}, {"", 8, 17}, {"JP", 8, 17}};
+    for (const auto& row : rows) {
+        const cta_chart chart = chart_over(hourly_clock(100, 3), row.region);
+        ASSERT_EQ(chart.open_series().size(), 3u) << row.region;
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_DOUBLE_EQ(chart.open_series()[i].x, 100.0 + i);
+            EXPECT_NEAR(chart.open_series()[i].y, row.open_hour, 1e-9) << row.region;
+            EXPECT_NEAR(chart.close_series()[i].y, row.close_hour, 1e-9) << row.region;
+            EXPECT_NEAR(chart.low_series()[i].y, row.open_hour, 1e-9) << row.region;
+            EXPECT_NEAR(chart.high_series()[i].y, row.close_hour, 1e-9) << row.region;
+        }
+    }
+}
+
+TEST(CtaChart, DailyBarsOnlyForTradedDaysAndFineDetail)
+{
+    // Day 101 has prices only before 08:00 and after 17:00.
+    time_series s;
+    for (const time_series& day : {hourly_clock(100, 1), hourly_clock(102, 1)})
+        s.insert(s.end(), day.begin(), day.end());
+    const time_series early = {{101 + 2.0 / 24, 5}, {101 + 20.0 / 24, 6}};
+    s.insert(s.begin() + 48, early.begin(), early.end());
+    const cta_chart chart = chart_over(s);
+    ASSERT_EQ(chart.open_series().size(), 2u);
+    EXPECT_EQ(chart.open_series()[0].x, 100.0);
+    EXPECT_EQ(chart.open_series()[1].x, 102.0);
+    // Prices at the daily level are not made into bars.
+    EXPECT_TRUE(chart_over(hourly_clock(100, 3), "UK", 0.375).open_series().empty());
+}
+
+TEST(CtaChart, BarOfTheEndOfDayFileWinsItsDay)
+{
+    cta_chart_data data;
+    data.price = hourly_clock(100, 3);
+    data.open = {{101, 1.5}};
+    data.high = {{101, 30.0}};
+    data.low = {{101, 0.5}};
+    data.close = {{101, 2.5}};
+    const cta_chart chart(std::move(data), "UK", half_hour);
+    ASSERT_EQ(chart.open_series().size(), 3u);
+    EXPECT_EQ(chart.open_series()[1], vector2D(101, 1.5));
+    EXPECT_EQ(chart.high_series()[1], vector2D(101, 30.0));
+    EXPECT_EQ(chart.close_series()[2].x, 102.0);
+}
+
+TEST(CtaChart, PanelLayouts)
+{
+    const double W = 600, H = 360;
+    const struct {
+        int n;
+        double price_bottom, sub_height;
+    } rows[] = {{0, H, 0},         {1, 2 * H / 3, H / 3}, {2, 2 * H / 3, H / 6},
+                {3, H / 2, H / 6}, {4, H / 2, H / 8},     {5, H / 2, H / 10}};
+    for (const auto& row : rows) {
+        const std::vector<rectangle> panels = cta_panel_layout(row.n, W, H);
+        ASSERT_EQ(panels.size(), static_cast<std::size_t>(row.n + 1));
+        EXPECT_EQ(panels[0].corner1, vector2D(0, 0));
+        EXPECT_EQ(panels[0].corner2, vector2D(W, row.price_bottom)) << row.n;
+        for (int i = 1; i <= row.n; ++i) {
+            EXPECT_NEAR(panels[i].top(), row.price_bottom + (i - 1) * row.sub_height, 1e-9);
+            EXPECT_NEAR(panels[i].bottom(), row.price_bottom + i * row.sub_height, 1e-9);
+            EXPECT_EQ(panels[i].width(), W);
+        }
+        EXPECT_NEAR(panels.back().bottom(), H, 1e-9);
+    }
+}
+
+TEST(CtaChart, SubWindowsTakeTheBottomSlotAndCloseUp)
+{
+    cta_chart chart = chart_over(hourly_clock(100, 40));
+    EXPECT_TRUE(chart.toggle_sub_window(cta_sub_window::rsi));
+    EXPECT_TRUE(chart.toggle_sub_window(cta_sub_window::volume));
+    EXPECT_TRUE(chart.toggle_sub_window(cta_sub_window::macd));
+    using slots = std::map<std::string, int>;
+    EXPECT_EQ(chart.sub_window_slots(), (slots{{"RSI", 1}, {"VOLUME", 2}, {"MACD", 3}}));
+    EXPECT_FALSE(chart.toggle_sub_window(cta_sub_window::volume));
+    EXPECT_EQ(chart.sub_window_slots(), (slots{{"RSI", 1}, {"MACD", 2}}));
+    EXPECT_FALSE(chart.sub_window_shown(cta_sub_window::volume));
+    EXPECT_TRUE(chart.sub_window_shown(cta_sub_window::macd));
+    chart.resize(600, 400);
+    EXPECT_EQ(chart.panels().size(), 3u);
+    EXPECT_EQ(chart.plot_rect().bottom(), 400.0 * 2 / 3);
+}
+
+TEST(CtaChart, PlotStyleTicks)
+{
+    cta_chart chart = chart_over(hourly_clock(100, 3));
+    const auto ticks = [&] {
+        return std::string(chart.line_ticked() ? "L" : "-") + (chart.bar_ticked() ? "B" : "-") +
+               (chart.candlestick_ticked() ? "C" : "-");
+    };
+    EXPECT_EQ(ticks(), "-B-");
+    chart.bar_click();
+    EXPECT_EQ(ticks(), "L-C");  // the line plot is drawn
+    chart.candlestick_click();
+    EXPECT_EQ(ticks(), "LB-");
+    chart.line_click();
+    EXPECT_EQ(ticks(), "-BC");  // bars
+    chart.candlestick_click();
+    EXPECT_EQ(ticks(), "LB-");  // the ticked style chosen again: the other two
+}
+
+TEST(CtaChart, OverlaysAreBuiltWhenShownAndDroppedWhenHidden)
+{
+    cta_chart chart = chart_over(hourly_clock(100, 40));
+    for (int i = 0; i < cta_overlay_count; ++i) {
+        const auto which = static_cast<cta_overlay>(i);
+        EXPECT_FALSE(chart.overlay_shown(which));
+        EXPECT_TRUE(chart.toggle_overlay(which));
+        EXPECT_TRUE(chart.overlay_shown(which));
+    }
+    EXPECT_FALSE(chart.toggle_overlay(cta_overlay::ema50));
+    EXPECT_FALSE(chart.overlay_shown(cta_overlay::ema50));
+    EXPECT_TRUE(chart.overlay_shown(cta_overlay::ma50));
+}
+
+TEST(CtaChart, ZoomHistoryAndReset)
+{
+    cta_chart chart = chart_over(hourly_clock(100, 10));
+    chart.resize(400, 300);
+    const rectangle initial = chart.view();
+    // 5 % to spare on every side.
+    EXPECT_NEAR(initial.left(), 100 - 0.05 * (10 - half_hour), 1e-9);
+    EXPECT_NEAR(initial.top(), 23.5 + 0.05 * 23.5, 1e-9);
+
+    // Too short, or up and to the left: nothing.
+    chart.mouse_down(true, 100, 100);
+    EXPECT_FALSE(chart.mouse_up(true, 104, 200));
+    chart.mouse_down(true, 100, 100);
+    EXPECT_FALSE(chart.mouse_up(true, 50, 50));
+    EXPECT_EQ(chart.zoom_history_size(), 1u);
+    // Below the price panel: ignored.
+    chart.mouse_down(true, 100, 100);
+    EXPECT_FALSE(chart.mouse_up(true, 200, 301));
+
+    chart.mouse_down(true, 100, 50);
+    EXPECT_TRUE(chart.mouse_up(true, 300, 250));
+    const rectangle first = chart.view();
+    EXPECT_NEAR(first.left(), map_point(rectangle(vector2D(0, 0), vector2D(400, 300)), initial,
+                                        vector2D(100, 50)).x, 1e-9);
+    chart.mouse_down(true, 10, 10);
+    EXPECT_TRUE(chart.mouse_up(true, 200, 200));
+    EXPECT_EQ(chart.zoom_history_size(), 3u);
+
+    chart.zoom_previous();
+    EXPECT_EQ(chart.view().corner1, first.corner1);
+    chart.zoom_previous();
+    EXPECT_EQ(chart.view().corner1, initial.corner1);
+    chart.zoom_previous();
+    EXPECT_EQ(chart.view().corner2, initial.corner2);
+
+    chart.mouse_down(true, 10, 10);
+    chart.mouse_up(true, 200, 200);
+    chart.reset_view();
+    EXPECT_EQ(chart.view().corner1, initial.corner1);
+    EXPECT_EQ(chart.view().corner2, initial.corner2);
+    EXPECT_EQ(chart.zoom_history_size(), 1u);
+}
+
+TEST(CtaChart, ResetViewWithoutPricesKeepsTheView)
+{
+    cta_chart chart = chart_over({});
+    chart.resize(400, 300);
+    chart.mouse_down(true, 10, 10);
+    chart.mouse_up(true, 200, 200);  // the zero view maps every pixel to (0, 0): no zoom
+    const rectangle before = chart.view();
+    chart.reset_view();
+    EXPECT_EQ(chart.view().corner1, before.corner1);
+    EXPECT_EQ(chart.view().corner2, before.corner2);
+    EXPECT_EQ(chart.zoom_history_size(), 1u);
+    platform::bitmap picture(400, 300);
+    platform::canvas canvas(picture);
+    chart.paint(canvas, 400, 300);
+    EXPECT_EQ(chart.status_text(), "Error drawing OHLC bars : 2");
+}
+
+TEST(CtaChart, HintsComeFromTheEightLines)
+{
+    cta_chart chart = chart_over({});
+    EXPECT_EQ(chart.status_text(), "Probabilistic predictions need Monte Carlo simulation");
+    chart.show_hint(1);
+    EXPECT_EQ(chart.status_text(), "Classical Technical Analysis");
+    chart.show_hint(8 + 3);
+    EXPECT_EQ(chart.status_text(), "Probabilities can only be generated by Monte Carlo Simulation");
+    chart.show_hint(7);
+    EXPECT_EQ(chart.status_text(), "");
+}
+
+int count_colour(const platform::bitmap& b, platform::TColor c, int top = 0, int bottom = -1)
+{
+    bottom = bottom < 0 ? b.height() : bottom;
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < b.width(); ++x)
+            n += b.pixel(x, y) == c;
+    return n;
+}
+
+TEST(CtaChartPaint, PlotsAndTheirMessages)
+{
+    cta_chart chart = chart_over(hourly_clock(100, 10));
+    const auto paint = [&] {
+        platform::bitmap picture(500, 300);
+        platform::canvas canvas(picture);
+        chart.paint(canvas, 500, 300);
+        return picture;
+    };
+    platform::bitmap bars = paint();
+    EXPECT_GT(count_colour(bars, cta_chart::bar_colour), 100);
+    EXPECT_EQ(chart.status_text(), "Probabilistic predictions need Monte Carlo simulation");
+
+    chart.candlestick_click();
+    platform::bitmap candles = paint();
+    EXPECT_GT(count_colour(candles, cta_chart::up_colour), 100);  // every day closes up
+    EXPECT_EQ(count_colour(candles, cta_chart::down_colour), 0);
+
+    // A view of two daily bars.
+    chart.resize(500, 300);
+    const rectangle full(vector2D(0, 0), vector2D(500, 300));
+    const double x0 = map_point(chart.view(), full, vector2D(102.5, 0)).x;
+    const double x1 = map_point(chart.view(), full, vector2D(104.5, 0)).x;
+    chart.mouse_down(true, static_cast<int>(x0), 10);
+    ASSERT_TRUE(chart.mouse_up(true, static_cast<int>(x1), 290));
+    paint();
+    EXPECT_EQ(chart.status_text(), "Error drawing Candlestick : 2");
+    chart.candlestick_click();  // Line and Bar ticked: the line
+    chart.line_click();         // Bar and Candlestick ticked: bars
+    paint();
+    EXPECT_EQ(chart.status_text(), "Error drawing OHLC bars : 2");
+}
+
+TEST(CtaChartPaint, SubWindowsInTheirPanels)
+{
+    cta_chart chart = chart_over(hourly_clock(100, 40));
+    chart.toggle_sub_window(cta_sub_window::volume);
+    chart.toggle_sub_window(cta_sub_window::rsi);
+    chart.toggle_overlay(cta_overlay::ma10);
+    platform::bitmap picture(600, 360);
+    {
+        platform::canvas canvas(picture);
+        chart.paint(canvas, 600, 360);
+    }
+    // Without volume data the panel still shows, and says so.
+    EXPECT_EQ(chart.status_text(), "Volume data not available");
+    // The price panel over two thirds, then volume (slot 1) and RSI (slot 2), a sixth each.
+    EXPECT_EQ(picture.pixel(0, 240), platform::clBlack);  // the volume panel's frame
+    EXPECT_EQ(count_colour(picture, cta_chart::sub_window_colour(cta_sub_window::rsi), 300, 360) > 0, true);
+    EXPECT_EQ(count_colour(picture, cta_chart::sub_window_colour(cta_sub_window::rsi), 0, 300), 0);
+    EXPECT_GT(count_colour(picture, cta_chart::overlay_colour(cta_overlay::ma10), 0, 240), 0);
+}
+
+std::string read_text(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+using equity_test::clock_of;
+
+class CtaChartFiles : public equity_test::archive_fixture {};
+
+TEST_F(CtaChartFiles, ExportSortsDropsRepeatsAndNeverProposesArchiveFiles)
+{
+    cta_chart_data data;
+    data.symbol = "ABC";
+    data.market = "LSE";
+    data.price = {{45000.375, 245.5}, {45000.5, 246}, {45000.5, 246}, {45000.25, 244}};
+    cta_chart chart(std::move(data), "UK", 0.375);
+
+    const std::string folder = install.path("exports");
+    ASSERT_TRUE(platform::force_folders(folder));
+    const std::string path = chart.export_default_path(folder);
+    EXPECT_EQ(path, folder + "/ABC_LSE_cta.txt");
+    ASSERT_TRUE(chart.export_prices(path));
+    EXPECT_EQ(read_text(path), "45000.25  244\n45000.375  245.5\n45000.5  246\n");
+    EXPECT_EQ(chart.price_series().size(), 3u);
+    ASSERT_TRUE(chart.export_prices(path));
+    EXPECT_EQ(read_text(path), "45000.25  244\n45000.375  245.5\n45000.5  246\n");
+    // The next proposal is a new file.
+    EXPECT_EQ(chart.export_default_path(folder), folder + "/ABC_LSE_cta_2.txt");
+
+    cta_chart_data odd;
+    odd.symbol = "../ABC";
+    odd.market = "LSE";
+    EXPECT_EQ(cta_chart(std::move(odd), "UK", 0.375).export_default_path(folder), "");
+}
+
+TEST_F(CtaChartFiles, LoadsIntoItsOwnSeriesLeavingTheShareAlone)
+{
+    const auto share = make_share();
+    const std::string folder = share_folder();
+    ASSERT_TRUE(platform::force_folders(folder));
+    {
+        std::ofstream eod(folder + "ABC.eod");
+        eod << write_eod_header("ABC", "LSE");
+        eod << today - 2 << " 10 12 9 11 5000 \n" << today - 1 << " 11 13 10 12 6000 \n";
+    }
+    std::string rows;
+    append_day_file_row(rows, today + clock_of(9, 0), 12.5, 100);
+    append_day_file_row(rows, today + clock_of(10, 0), 12.75, 200);
+    ASSERT_TRUE(append_day_file_rows(install.path(day_file(today)), "ABC", "LSE", rows));
+
+    // What the share holds in memory: this morning's ticks, the last not yet on file.
+    time_series live = {{today + clock_of(9, 0), 12.5}, {today + clock_of(10, 0), 12.75},
+                        {today + clock_of(11, 0), 13.0}};
+    const time_series live_volume = {{today + clock_of(9, 0), 100}};
+    share->get_price_series() = live;
+    share->get_volume_series() = live_volume;
+
+    const cta_chart_data data = load_share_period(share.get(), today - 3, today + 1);
+    EXPECT_EQ(share->get_price_series(), live);
+    EXPECT_EQ(share->get_volume_series(), live_volume);
+    EXPECT_TRUE(share->get_open_series().empty());
+
+    EXPECT_EQ(data.symbol, "ABC");
+    EXPECT_EQ(data.subgroup, "FTSE_100");
+    ASSERT_EQ(data.open.size(), 2u);
+    EXPECT_EQ(data.open[1], vector2D(today - 1, 11));
+    EXPECT_EQ(data.close[0], vector2D(today - 2, 11));
+    ASSERT_EQ(data.volume.size(), 4u);  // two days' rows and two ticks
+    ASSERT_EQ(data.price.size(), 5u);   // two end-of-day opens, two ticks on file, one in memory
+    EXPECT_EQ(data.price.back(), vector2D(today + clock_of(11, 0), 13.0));
+    EXPECT_EQ(data.price[2], vector2D(today + clock_of(9, 0), 12.5));
+
+    // The chart over the selection resamples those prices into its own line.
+    const data_selection selection(today - 3, today + 1, "30_MINUTE", share.get(), "UK");
+    const cta_chart chart(selection);
+    EXPECT_FALSE(chart.price_series().empty());
+    EXPECT_EQ(chart.symbol(), "ABC");
+    EXPECT_EQ(share->get_price_series(), live);
+    EXPECT_EQ(share->get_volume_series(), live_volume);
+}
+
+} // namespace
