@@ -1,6 +1,8 @@
 // The technical-analysis chart's painting: every paint lays out the panels and draws all of
 // them again from the chart's own series, converting only the points inside the view's time
 // range (found by bisection).
+#include <QPainter>
+#include <QRect>
 #include <algorithm>
 
 #include "analysis/bollinger_band.h"
@@ -67,6 +69,12 @@ void cta_chart::paint(platform::canvas& canvas, int width, int height)
         macd_->draw(&canvas, view_, *p, sub_window_colour(cta_sub_window::macd), white, black);
 
     fill(canvas, plot_rect_, white);
+    // Overlays are computed over the whole series, not the view's values: what lies above or
+    // below the price panel stays out of the sub-windows.
+    canvas.painter().save();
+    canvas.painter().setClipRect(QRect(QPoint(to_pixel(plot_rect_.left()), to_pixel(plot_rect_.top())),
+                                       QPoint(to_pixel(plot_rect_.right()) - 1,
+                                              to_pixel(plot_rect_.bottom()) - 1)));
     if (line_)
         draw_price_line(canvas);
     else if (bar_)
@@ -83,6 +91,7 @@ void cta_chart::paint(platform::canvas& canvas, int width, int height)
     } else if (inspector_) {
         draw_inspector(canvas);
     }
+    canvas.painter().restore();
     frame(canvas, plot_rect_, frame_colour);
 }
 

@@ -39,15 +39,29 @@ parabolic_sar::parabolic_sar(const time_series& series, const std::string& regio
     if (series.empty())
         return;
     const double close_time = close_time_of_day(region);
-    const double d0 = std::floor(series.front().x);
+    const double t1 = series.back().x;
+    // The first day with a close, a range and a next day with both: a series that opens on a
+    // weekend or a holiday starts at its first two traded days instead of never.
+    double d0 = std::floor(series.front().x);
+    series_value c0, c1;
+    day_range first, second;
+    for (;; d0 += 1.0) {
+        if (!(d0 + 2.0 < t1 + 1.0))
+            return;
+        c0 = time_series::value_at(series, d0 + close_time);
+        c1 = time_series::value_at(series, d0 + 1.0 + close_time);
+        first = range_of_day(series, d0 + 1.0);
+        second = range_of_day(series, d0 + 2.0);
+        if (c0.found && c1.found && first.found && second.found)
+            break;
+        // Jump over a long gap to the day before the next price.
+        const std::size_t next = first_after(series, d0 + 1.0);
+        if (next >= series.size())
+            return;
+        d0 = std::max(d0, std::floor(series[next].x) - 2.0);
+    }
     const double d1 = d0 + 1.0;
     const double d2 = d0 + 2.0;
-    const series_value c0 = time_series::value_at(series, d0 + close_time);
-    const series_value c1 = time_series::value_at(series, d1 + close_time);
-    const day_range first = range_of_day(series, d1);
-    const day_range second = range_of_day(series, d2);
-    if (!c0.found || !c1.found || !first.found || !second.found)
-        return;
 
     bool rising = c0.value < c1.value;
     double sar = rising ? first.low : first.high;
@@ -62,7 +76,6 @@ parabolic_sar::parabolic_sar(const time_series& series, const std::string& regio
     // The extreme of [t - 14, t] is the extreme of the last 14 day windows [d - 1, d], whose
     // union that is; they are kept here so that each day costs the same whatever the window.
     std::deque<day_range> recent{second};
-    const double t1 = series.back().x;
     const auto extreme_of_recent = [&recent](bool highest, double fallback) {
         bool any = false;
         double best = fallback;

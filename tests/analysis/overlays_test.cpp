@@ -262,6 +262,19 @@ TEST(ParabolicSar, DaysWithoutPricesAddNothingAndChangeNothing)
         EXPECT_FALSE(p.x == 7.0 || p.x == 8.0) << p.x;  // the ends of the two empty days
 }
 
+TEST(ParabolicSar, StartsAtTheFirstTwoTradedDays)
+{
+    // A lone price on a Saturday morning, then a week of trading from Monday.
+    std::vector<day_bar> bars = climbing_bars(6, false);
+    for (day_bar& b : bars)
+        b.day += 2;
+    time_series s = intraday(bars);
+    s.insert(s.begin(), vector2D(0.4, 99.0));
+    const parabolic_sar sar(s, "UK");
+    ASSERT_FALSE(sar.sar_points.empty());
+    EXPECT_EQ(sar.sar_points.front(), vector2D(3.0, 100.0));  // Monday's low, at its end
+}
+
 TEST(ParabolicSar, NeedsTwoWholeDaysToStart)
 {
     EXPECT_TRUE(parabolic_sar(intraday(climbing_bars(1, false)), "UK").sar_points.empty());

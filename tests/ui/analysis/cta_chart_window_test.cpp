@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStatusBar>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "archive_upkeep/demo_archive.h"
+#include "equity/data_selection.h"
+#include "equity/equity.h"
+#include "platform/bitmap.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "support/installation_fixture.h"
+#include "ui/analysis/cta_chart_window.h"
+#include "ui/common/printer.h"
+
+namespace {
+
+class CtaChartWindow : public test_support::installation_fixture {
+protected:
+    void SetUp() override
+    {
+        platform::set_clock([this] { return now; });
+        installation_fixture::SetUp();
+        load_share_list(
+            "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,Ceefax,"
+            "Teletext,Videotext\n"
+            "ABC,LSE,FTSE_100,UK,Abc Plc,ABC.LSE,ABC.L,ABC.L,ABC,ABC,ABC\n");
+        auto recorder = std::make_unique<platform::recording_dialogs>();
+        dialogs = recorder.get();
+        previous_dialogs = platform::install_dialogs(std::move(recorder));
+        demo_archive_settings demo;
+        demo.now = now;
+        demo.history_days = 120;
+        ASSERT_TRUE(write_demo_prices("ABC", "LSE", demo));
+        share = std::make_unique<equity>("ABC", "LSE", "FTSE_100", "UK", "Abc Plc", "ABC.L",
+                                         "ABC.L", "ABC", "ABC", "ABC");
+    }
+    void TearDown() override
+    {
+        // Deleting a window deletes its pop-up menu, another top-level widget: collect first.
+        QList<QPointer<TCTAChart>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* chart = qobject_cast<TCTAChart*>(w))
+                windows.append(chart);
+        for (const QPointer<TCTAChart>& w : windows)
+            delete w.data();
+        share.reset();
+        platform::install_dialogs(std::move(previous_dialogs));
+        installation_fixture::TearDown();
+    }
+
+    // The stock chart's request: the last 60 days at half-hour detail.
+    TCTAChart* open()
+    {
+        const data_selection selection(now - 60, now, "30_MINUTE", share.get(), "UK");
+        auto* window = new TCTAChart(nullptr, "ABC LSE", selection);
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
+
+    platform::TDateTime now = platform::EncodeDate(2024, 3, 13) + platform::EncodeTime(15, 0, 0, 0);
+    platform::recording_dialogs* dialogs = nullptr;
+    std::unique_ptr<platform::dialogs> previous_dialogs;
+    std::unique_ptr<equity> share;
+};
+
+void drag(QWidget* target, QPoint from, QPoint to)
+{
+    QTest::mousePress(target, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), target->mapToGlobal(QPointF(to)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+}
+
+TEST_F(CtaChartWindow, OpensOnBarsOfTheSharesPrices)
+{
+    TCTAChart* window = open();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("ABC LSE - Classical Technical Analysis"));
+    EXPECT_TRUE(window->menu_item("BarMI")->isChecked());
+    EXPECT_FALSE(window->menu_item("LineMI")->isChecked());
+    EXPECT_FALSE(window->menu_item("CandlestickMI")->isChecked());
+    EXPECT_FALSE(window->menu_item("MA10MI")->isChecked());
+    EXPECT_EQ(window->status()->currentMessage(),
+              QStringLiteral("Probabilistic predictions need Monte Carlo simulation"));
+    EXPECT_GT(window->core().price_series().size(), 100u);
+    EXPECT_GT(window->core().open_series().size(), 20u);
+    // The share's own series are as they were: empty, as the share was made.
+    std::lock_guard<equity> hold(*share);
+    EXPECT_TRUE(share->get_price_series().empty());
+    EXPECT_TRUE(share->get_open_series().empty());
+}
+
+TEST_F(CtaChartWindow, ZoomHistoryAndResetWithTheMouse)
+{
+    TCTAChart* window = open();
+    QWidget* client = window->client();
+    const rectangle initial = window->core().view();
+    drag(client, QPoint(100, 40), QPoint(103, 200));  // too narrow
+    EXPECT_EQ(window->core().zoom_history_size(), 1u);
+    drag(client, QPoint(100, 40), QPoint(300, 200));
+    ASSERT_EQ(window->core().zoom_history_size(), 2u);
+    const rectangle first = window->core().view();
+    EXPECT_GT(first.left(), initial.left());
+    EXPECT_LT(first.right(), initial.right());
+    drag(client, QPoint(50, 50), QPoint(250, 150));
+    EXPECT_EQ(window->core().zoom_history_size(), 3u);
+
+    window->menu_item("ZoomPreviousPositionPMI")->trigger();
+    EXPECT_EQ(window->core().view().corner1, first.corner1);
+    window->menu_item("ResetViewPMI")->trigger();
+    EXPECT_EQ(window->core().view().corner1, initial.corner1);
+    EXPECT_EQ(window->core().view().corner2, initial.corner2);
+    EXPECT_EQ(window->core().zoom_history_size(), 1u);
+
+    // A right click opens the pop-up menu.
+    QTest::mouseClick(client, Qt::RightButton, {}, QPoint(60, 60));
+    QApplication::processEvents();
+    EXPECT_TRUE(window->popup_menu()->isVisible());
+    window->popup_menu()->hide();
+}
+
+TEST_F(CtaChartWindow, MenusSwitchOverlaysAndSubWindows)
+{
+    TCTAChart* window = open();
+    window->menu_item("MA20MI")->trigger();
+    window->menu_item("BollingerMI")->trigger();
+    window->menu_item("RSIMI")->trigger();
+    window->menu_item("VolumeMI")->trigger();
+    EXPECT_TRUE(window->menu_item("MA20MI")->isChecked());
+    EXPECT_TRUE(window->core().overlay_shown(cta_overlay::ma20));
+    EXPECT_TRUE(window->core().overlay_shown(cta_overlay::bollinger));
+    EXPECT_EQ(window->core().sub_window_slots().at("RSI"), 1);
+    EXPECT_EQ(window->core().sub_window_slots().at("VOLUME"), 2);
+    EXPECT_EQ(window->core().panels().size(), 3u);
+    window->menu_item("MA20MI")->trigger();
+    EXPECT_FALSE(window->core().overlay_shown(cta_overlay::ma20));
+    EXPECT_FALSE(window->menu_item("MA20MI")->isChecked());
+    window->menu_item("BarMI")->trigger();
+    EXPECT_TRUE(window->menu_item("LineMI")->isChecked());
+    EXPECT_TRUE(window->menu_item("CandlestickMI")->isChecked());
+    EXPECT_FALSE(window->menu_item("BarMI")->isChecked());
+}
+
+TEST_F(CtaChartWindow, SavedPictureIsTheClientAreaWithoutTheStatusBar)
+{
+    TCTAChart* window = open();
+    window->menu_item("MACDMI")->trigger();
+    const std::string path = install.path("chart.bmp");
+    dialogs->file_answers.push_back(install.path("chart"));
+    window->menu_item("SaveMI")->trigger();
+    platform::bitmap saved;
+    ASSERT_TRUE(saved.try_load_from_file(path));
+    QWidget* client = window->client();
+    ASSERT_EQ(saved.width(), client->width());
+    ASSERT_EQ(saved.height(), client->height());
+    EXPECT_EQ(client->height(),
+              window->height() - window->menuBar()->height() - window->status()->height());
+    const QImage shown = client->grab().toImage();
+    int differing = 0;
+    for (int y = 0; y < saved.height(); ++y)
+        for (int x = 0; x < saved.width(); ++x)
+            differing += saved.pixel(x, y) != platform::rgb(qRed(shown.pixel(x, y)),
+                                                            qGreen(shown.pixel(x, y)),
+                                                            qBlue(shown.pixel(x, y)));
+    EXPECT_EQ(differing, 0);
+
+    // Cancelled: nothing written.
+    std::filesystem::remove(path);
+    window->menu_item("SaveMI")->trigger();
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(CtaChartWindow, ExportProposesANewFileAndWritesThePrices)
+{
+    TCTAChart* window = open();
+    const std::string chosen = install.path("export.txt");
+    dialogs->file_answers.push_back(chosen);
+    window->menu_item("ExportToFileMI")->trigger();
+    ASSERT_EQ(dialogs->file_requests.size(), 1u);
+    const std::string proposed = dialogs->file_requests[0].folder;
+    EXPECT_EQ(std::filesystem::path(proposed).filename(), "ABC_LSE_cta.txt");
+    EXPECT_EQ(proposed.find("data_archive"), std::string::npos);
+    const std::string text = test_support::read_bytes(chosen);
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(lines, window->core().price_series().size());
+    EXPECT_GT(lines, 100u);
+}
+
+TEST_F(CtaChartWindow, PrintsThePlotArea)
+{
+    TCTAChart* window = open();
+    platform::printer& printer = platform::shared_printer();
+    const std::string pdf = install.path("print/cta.pdf");
+    printer.set_output_file(pdf);
+    window->menu_item("PrintMI")->trigger();
+    printer.set_output_file("");
+    const std::string bytes = test_support::read_bytes(pdf);
+    ASSERT_GT(bytes.size(), 5u);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+}
+
+// Pictures for a person to look at: written only when VELMORA_SCREENSHOT_DIR names a folder.
+TEST_F(CtaChartWindow, Screenshots)
+{
+    const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR");
+    if (!dir)
+        GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR not set";
+    TCTAChart* window = open();
+    window->resize(900, 640);
+    QApplication::processEvents();
+    window->grab().save(QString::fromLocal8Bit(dir) + "/cta_chart.png");
+    for (const char* item : {"MA20MI", "EMA50MI", "BollingerMI", "ParabolicSARMI", "VolumeMI",
+                             "RSIMI", "MACDMI"})
+        window->menu_item(item)->trigger();
+    window->menu_item("CandlestickMI")->trigger();
+    QApplication::processEvents();
+    window->grab().save(QString::fromLocal8Bit(dir) + "/cta_chart_indicators.png");
+    window->menu_item("LineMI")->trigger();
+    window->menu_item("StochasticMI")->trigger();
+    window->menu_item("WRMI")->trigger();
+    window->menu_item("ShowInspectorLineMI")->trigger();
+    window->FormMouseMove(Qt::NoButton, 450, 100);
+    QApplication::processEvents();
+    window->grab().save(QString::fromLocal8Bit(dir) + "/cta_chart_all.png");
+}
+
+} // namespace
