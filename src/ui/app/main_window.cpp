@@ -22,6 +22,7 @@
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "runtime/processes.h"
+#include "ui/analysis/cta_chart_window.h"
 #include "ui/app/data_reader_control.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/app/splash_form.h"
@@ -348,6 +349,23 @@ QObject* TMain::open_text_view(QObject* chart_window, const std::string& caption
                                        viewer_text(text));
     viewer->WordWrapMI->setChecked(true);
     return viewer;
+}
+
+void TMain::open_technical_analysis(QObject* owner_window, const std::string& caption,
+                                    data_selection& selection)
+{
+    try {
+        auto* owner = qobject_cast<QWidget*>(owner_window);
+        auto* chart = new TCTAChart(owner ? owner : this, caption, selection);
+        chart->show();
+        if (const QScreen* s = chart->screen()) {
+            const QRect area = s->geometry();
+            chart->move(area.width() - chart->frameGeometry().width() - 1,
+                        area.height() - chart->frameGeometry().height() - 30);
+        }
+    } catch (...) {
+        log_error("main : could not open technical analysis chart");
+    }
 }
 
 void TMain::ShowChartPMIClick() { OpenStockChart(this, services_->selected_share()[0]); }

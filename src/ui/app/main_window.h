@@ -224,6 +224,10 @@ public:
     void add_child_process(std::uint32_t process_id) override;
     QObject* open_text_view(QObject* chart_window, const std::string& caption,
                             const std::string& text) override;
+    // The technical-analysis chart of the stock chart's visible period, in the lower right
+    // corner of the screen.
+    void open_technical_analysis(QObject* owner_window, const std::string& caption,
+                                 data_selection& selection) override;
 
 public Q_SLOTS:
     // Help documents.

@@ -26,6 +26,7 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
 #include "ui/app/window_pictures.h"
+#include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary_window.h"
 
 namespace {
@@ -461,6 +462,10 @@ void TMain::SaveWindowPictures(std::function<void()> done)
     if (StocksGridModel->rowCount() > 0) {
         select_grid_row(0);
         ShowChartPMIClick();
+        // Its technical-analysis chart, as the chart's Analysis menu opens it.
+        const auto charts = findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
+        if (!charts.isEmpty())
+            charts.back()->ClassicalTAMIClick();
     }
     QTimer::singleShot(700, this, [this, done = std::move(done)] {
         int count = 0;

@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
+#include "ui/analysis/cta_chart_window.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
@@ -421,6 +422,28 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
     const auto activity = log_messages(activity_lines());
     EXPECT_NE(std::find(activity.begin(), activity.end(), "Stock Chart created : VOD LSE"),
               activity.end());
+    main.close();
+}
+
+TEST_F(MainWindowTest, ClassicalTechnicalAnalysisOpensFromTheStockChart)
+{
+    TMain& main = start();
+    main.show();
+    test_support::click(main.StocksGrid->viewport(),
+                        main.StocksGrid->visualRect(main.StocksGridModel->index(0, 0)).center());
+    main.ShowChartPMI->trigger();
+    const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(charts.size(), 1);
+    charts.front()->ClassicalTAMIClick();
+    const auto cta = main.findChildren<TCTAChart*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(cta.size(), 1);
+    EXPECT_TRUE(cta.front()->isVisible());
+    EXPECT_EQ(cta.front()->windowTitle(),
+              charts.front()->windowTitle() + QStringLiteral(" - Classical Technical Analysis"));
+    const auto errors = log_messages(error_lines());
+    EXPECT_EQ(std::find(errors.begin(), errors.end(),
+                        "main : could not open technical analysis chart"),
+              errors.end());
     main.close();
 }
 
