@@ -190,15 +190,23 @@ bool replace_growing(std::string& text, std::string_view searched, std::string_v
 {
     const std::string_view source(text);
     const std::size_t ls = searched.size();
-    // Sixteen times the largest result of replacing each original occurrence once, and 64 KB
-    // for short texts: cascades that end in practice stay far below, and one that never ends
-    // is given up within milliseconds instead of after building megabytes.
-    const std::size_t limit =
-        16 * (source.size() + source.size() / ls * replacement.size()) + (std::size_t{1} << 16);
+    // The work is counted, not the size of the output: a cascade can go on for ever while the
+    // output hardly grows ("aba" -> "baaaaaaaaab" eats into the bytes before it as fast as it
+    // adds to them). Four times the result of replacing each original occurrence once, and
+    // 64 KB for short texts: cascades that end in practice stay far below, and one that never
+    // ends is given up after work linear in the text.
+    std::size_t occurrences = 0;
+    for (std::size_t at = first; at != std::string_view::npos; at = source.find(searched, at + ls))
+        ++occurrences;
+    std::size_t budget =
+        4 * (source.size() + occurrences * replacement.size()) + (std::size_t{1} << 16);
     std::string out;
     out.reserve(text.size() + text.size() / 8 + replacement.size());
     std::vector<std::size_t> pending;
     auto emit_replacement = [&] {
+        if (budget < replacement.size())
+            return false;
+        budget -= replacement.size();
         pending.push_back(0);
         while (!pending.empty()) {
             std::size_t& at = pending.back();
@@ -210,8 +218,9 @@ bool replace_growing(std::string& text, std::string_view searched, std::string_v
             if (ends_with(out, searched)) {
                 out.resize(out.size() - ls);
                 pending.push_back(0);
-                if (out.size() > limit)
+                if (budget < replacement.size())
                     return false;
+                budget -= replacement.size();
             }
         }
         return true;
