@@ -7,6 +7,8 @@
 // entities' teardown (and its log lines) is left out of the timing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +99,7 @@ public:
 
 void BM_ReadShareListOnly(benchmark::State& state)
 {
+    install();  // made before the timing: the first pass would otherwise write the list
     for (auto _ : state)
         benchmark::DoNotOptimize(read_comma_separated_file(install().share_list(), csv_trim_set));
 }
@@ -111,11 +114,21 @@ void BM_StartupCore(benchmark::State& state)
     global_settings = &settings;
     market_info info(settings.get_install_dir());
     global_market_info = &info;
+    // The reference, in the same run: the best of a few bare reads of the list.
+    double reference = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(read_comma_separated_file(install().share_list(), csv_trim_set));
+        reference = std::min(reference, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
     std::size_t shares = 0;
+    double total = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto services = std::make_unique<main_services>();
         headless_host host;
         run_startup(*services, host);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         shares = services->traded_entities.size();
         benchmark::DoNotOptimize(host.grid.row_count());
         state.PauseTiming();
@@ -123,6 +136,10 @@ void BM_StartupCore(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["shares"] = static_cast<double>(shares);
+    const double per_run = total / static_cast<double>(state.iterations());
+    state.counters["path_ms"] = per_run * 1e3;
+    state.counters["reference_ms"] = reference * 1e3;
+    state.counters["ratio"] = per_run / reference;
     global_market_info = nullptr;
     global_settings = nullptr;
 }

@@ -187,53 +187,73 @@ const temporary_installation& bundled_installation()
     return place;
 }
 
+double show_bare_widgets_window();
+
 void BM_StartUpToMainWindowShown(benchmark::State& state)
 {
     bundled_installation();
+    double reference = 1e9;
+    for (int i = 0; i < 3; ++i)
+        reference = std::min(reference, show_bare_widgets_window());
+    double total = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         auto main = std::make_unique<TMain>();
         wait_until_shown(*main);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         main->close();
         main.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    const double per_run = total / static_cast<double>(state.iterations());
+    state.counters["path_ms"] = per_run * 1e3;
+    state.counters["reference_ms"] = reference * 1e3;
+    state.counters["ratio"] = per_run / reference;
 }
 BENCHMARK(BM_StartUpToMainWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_BareWidgetsWindowShown(benchmark::State& state)
+// The reference: a bare widgets window with a menu bar, a table of the share list's first
+// columns and a status bar, built and shown; seconds.
+double show_bare_widgets_window()
 {
     const QString share_list =
         QString::fromStdString((bundled_installation().install() / "stockslist.csv").string());
-    for (auto _ : state) {
-        auto window = std::make_unique<QMainWindow>();
-        for (const char* title : {"Tutorials", "System", "Help", "Research"})
-            window->menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Item"));
-        auto* table = new QTableWidget(window.get());
-        QFile file(share_list);
-        file.open(QIODevice::ReadOnly | QIODevice::Text);
-        const QList<QByteArray> lines = file.readAll().split('\n');
-        table->setColumnCount(6);
-        table->setRowCount(static_cast<int>(lines.size()));
-        int row = 0;
-        for (const QByteArray& line : lines) {
-            const QList<QByteArray> cells = line.split(',');
-            for (int c = 0; c < 4 && c < cells.size(); ++c)
-                table->setItem(row, c, new QTableWidgetItem(QString::fromLatin1(cells[c])));
-            ++row;
-        }
-        window->setCentralWidget(table);
-        window->statusBar()->showMessage(QStringLiteral("Ready"));
-        window->resize(700, 400);
-        wait_until_shown(*window);
-        state.PauseTiming();
-        window.reset();
-        QApplication::processEvents();
-        state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    auto window = std::make_unique<QMainWindow>();
+    for (const char* title : {"Tutorials", "System", "Help", "Research"})
+        window->menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Item"));
+    auto* table = new QTableWidget(window.get());
+    QFile file(share_list);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    table->setColumnCount(6);
+    table->setRowCount(static_cast<int>(lines.size()));
+    int row = 0;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> cells = line.split(',');
+        for (int c = 0; c < 4 && c < cells.size(); ++c)
+            table->setItem(row, c, new QTableWidgetItem(QString::fromLatin1(cells[c])));
+        ++row;
     }
+    window->setCentralWidget(table);
+    window->statusBar()->showMessage(QStringLiteral("Ready"));
+    window->resize(700, 400);
+    wait_until_shown(*window);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    window.reset();
+    QApplication::processEvents();
+    return seconds;
 }
-BENCHMARK(BM_BareWidgetsWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareWidgetsWindowShown(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(show_bare_widgets_window());  // the teardown left out
+}
+BENCHMARK(BM_BareWidgetsWindowShown)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

@@ -8,6 +8,8 @@
 //     `grep -c` of one word over the same files.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +73,28 @@ std::string model_text()
                   "<negative_connotation>\nfall\nloss\n</negative_connotation>\n";
 }
 
+// The best of a few runs, in seconds: the reference each path is set beside.
+template <class Pass>
+double best_of(Pass pass, int runs = 3)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        pass();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// The path's time per iteration beside its reference, and their ratio.
+void report_ratio(benchmark::State& state, double seconds, double reference_seconds)
+{
+    const double per_pass = seconds / static_cast<double>(state.iterations());
+    state.counters["path_ms"] = per_pass * 1e3;
+    state.counters["reference_ms"] = reference_seconds * 1e3;
+    state.counters["ratio"] = per_pass / reference_seconds;
+}
+
 std::vector<news_article> articles(int count)
 {
     std::mt19937 rng(11);
@@ -80,17 +104,45 @@ std::vector<news_article> articles(int count)
     return list;
 }
 
+int combined_expression_pass(const compiled_regex& expression, const std::vector<news_article>& list)
+{
+    int hits = 0;
+    for (const auto& a : list)
+        hits += regex_contains(a.body, expression) ? 1 : 0;
+    return hits;
+}
+
+compiled_regex combined_expression(const MFI_scale& model)
+{
+    std::string combined;
+    for (const auto& type : model.get_event_types())
+        for (const auto& k : type.keywords)
+            combined += (combined.empty() ? "(" : "|(") + k + ")";
+    return compiled_regex(combined);
+}
+
 void BM_ClassifyArticles(benchmark::State& state)
 {
     MFI_scale model;
     model.parse(model_text());
     auto list = articles(10000);
+    // Both warm, as in a running program whose model is loaded once: the search wrapper
+    // builds part of its matching state on first use, which a single cold pass would count.
+    const compiled_regex combined = combined_expression(model);
+    const double reference =
+        best_of([&] { benchmark::DoNotOptimize(combined_expression_pass(combined, list)); });
+    for (auto& a : list)
+        model.classify_article(a);
+    double total = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         for (auto& a : list)
             model.classify_article(a);
         benchmark::DoNotOptimize(list.data());
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(list.size()));
+    report_ratio(state, total, reference);
 }
 BENCHMARK(BM_ClassifyArticles)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -98,18 +150,10 @@ void BM_OneCombinedExpression(benchmark::State& state)
 {
     MFI_scale model;
     model.parse(model_text());
-    std::string combined;
-    for (const auto& type : model.get_event_types())
-        for (const auto& k : type.keywords)
-            combined += (combined.empty() ? "(" : "|(") + k + ")";
-    const compiled_regex expression(combined);
+    const compiled_regex expression = combined_expression(model);
     const auto list = articles(10000);
-    for (auto _ : state) {
-        int hits = 0;
-        for (const auto& a : list)
-            hits += regex_contains(a.body, expression) ? 1 : 0;
-        benchmark::DoNotOptimize(hits);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(combined_expression_pass(expression, list));
     state.SetItemsProcessed(state.iterations() * static_cast<long>(list.size()));
 }
 BENCHMARK(BM_OneCombinedExpression)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -179,21 +223,31 @@ const std::string& news_archive()
     return root;
 }
 
+int grep_count_one_word()
+{
+    const std::string command = "grep -r -c market '" + news_archive() + "' > /dev/null";
+    return std::system(command.c_str());
+}
+
 void BM_BuildConceptLists(benchmark::State& state)
 {
     const std::string root = news_archive();
+    const double reference = best_of([] { benchmark::DoNotOptimize(grep_count_one_word()); });
+    double total = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const auto result = build_concept_lists(root);
         benchmark::DoNotOptimize(result.files_read);
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    report_ratio(state, total, reference);
 }
 BENCHMARK(BM_BuildConceptLists)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_GrepCountOneWord(benchmark::State& state)
 {
-    const std::string command = "grep -r -c market '" + news_archive() + "' > /dev/null";
     for (auto _ : state)
-        benchmark::DoNotOptimize(std::system(command.c_str()));
+        benchmark::DoNotOptimize(grep_count_one_word());
 }
 BENCHMARK(BM_GrepCountOneWord)->Unit(benchmark::kMillisecond)->Iterations(1);
 

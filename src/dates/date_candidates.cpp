@@ -205,14 +205,31 @@ date_search_result collect_date_candidates(const std::string& text, int first_ye
             years.push_back({year_from_token(tokens[full_year]), full_year});
             take(full_year);
         }
+        const bool month_word_leads_or_middle = month_word == 0 || month_word == 1;
         if (month_word != none && full_year != none) {
             if (!free_positions.empty()) {
                 const std::size_t day = free_positions.front();
                 days.push_back({parse_day_ordinal(tokens[day]), day});
             }
+        } else if (month_word != none && month_word_leads_or_middle) {
+            // "21-Mar-08" and "Mar 21, 08": with the month word first or between the numbers
+            // the day comes before the year, as price-history tables and feeds write them.
+            // Read the other way, "21-Mar-08" would be 8 March 2021.
+            const std::size_t day = free_positions[0];
+            const std::size_t year = free_positions[1];
+            if (regex_contains(tokens[day], re.day_digit))
+                days.push_back({parse_day_ordinal(tokens[day]), day});
+            if (regex_contains(tokens[year], re.year_2digit))
+                years.push_back({year_from_token(tokens[year]), year});
         } else if (month_word != none) {
             read_every_token_with(tokens, re.day_digit, days, as_day);
             read_every_token_with(tokens, re.year_2digit, years, year_from_token);
+        } else if (full_year == 0) {
+            // A leading four-digit year is always year, month, day ("2024-02-03").
+            if (regex_contains(tokens[1], re.month_digit))
+                months.push_back({string_to_int(tokens[1]), 1});
+            if (regex_contains(tokens[2], re.day_digit))
+                days.push_back({parse_day_ordinal(tokens[2]), 2});
         } else if (full_year != none) {
             read_every_token_with(tokens, re.month_digit, months, as_int);
             read_every_token_with(tokens, re.day_digit, days, as_day);

@@ -62,6 +62,39 @@ int zone_minutes(const std::vector<std::string>& pieces, std::size_t at)
     return zone[0] == '-' ? -offset : offset;
 }
 
+enum class meridiem { none, am, pm };
+
+// An am/pm word after the clock time: "AM", "pm", "a.m.", "P.M" in any letter case.
+meridiem meridiem_word(const std::vector<std::string>& pieces, std::size_t at)
+{
+    if (at >= pieces.size())
+        return meridiem::none;
+    std::string word;
+    for (char c : pieces[at])
+        if (c != '.')
+            word += c;
+    if (same_letters(word, "am"))
+        return meridiem::am;
+    if (same_letters(word, "pm"))
+        return meridiem::pm;
+    return meridiem::none;
+}
+
+// The 24-hour hour of a 12-hour clock: 12 am is 0, 12 pm is 12; an hour outside 1..12 with
+// an am/pm word is no time at all.
+bool twelve_hour(meridiem marker, int& hour)
+{
+    if (marker == meridiem::none)
+        return true;
+    if (hour < 1 || hour > 12)
+        return false;
+    if (marker == meridiem::pm && hour < 12)
+        hour += 12;
+    else if (marker == meridiem::am && hour == 12)
+        hour = 0;
+    return true;
+}
+
 } // namespace
 
 double parse_rss_date_time(const std::string& stamp, double fallback)
@@ -88,6 +121,13 @@ double parse_rss_date_time(const std::string& stamp, double fallback)
         at += 5;
         if (at < pieces.size() && read_digits(pieces[at], 2, second))
             ++at;
+        // A 12-hour clock ("4:35 PM EST") has its am/pm word before the zone; read as a
+        // zone, "PM" would hide the real one.
+        const meridiem marker = meridiem_word(pieces, at);
+        if (marker != meridiem::none)
+            ++at;
+        if (!twelve_hour(marker, hour))
+            return fallback;
         const int zone = zone_minutes(pieces, at);
 
         return encode_date_time(day, month, year, hour, minute, second, 0) - zone / 1440.0;

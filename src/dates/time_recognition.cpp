@@ -52,9 +52,38 @@ struct clock_time {
     std::size_t end = 0;  // one past the last minute digit
 };
 
+bool clock_digits_at(std::string_view text, std::size_t at, clock_time& clock);
+
+// Digits, or a digit-dot run ("192.168.0.10"), reach up to `at` from the left.
+bool number_before(std::string_view text, std::size_t at)
+{
+    if (at == 0 || at > text.size())
+        return false;
+    const char before = text[at - 1];
+    return is_digit(before) || (before == '.' && at >= 2 && is_digit(text[at - 2]));
+}
+
+// Digits, or a dot and a digit, go on from `at`.
+bool number_after(std::string_view text, std::size_t at)
+{
+    if (at >= text.size())
+        return false;
+    return is_digit(text[at]) || (text[at] == '.' && at + 1 < text.size() && is_digit(text[at + 1]));
+}
+
 // A clock time "h:mm" or "hh:mm" (first hour digit 0-2, first minute digit 0-5) starting at
-// `at`, the longer one when both fit.
+// `at`, the longer one when both fit. A clock neither begins nor ends inside a longer number:
+// "http://192.168.0.10:5050/" or "110:505" hold no time.
 bool clock_at(std::string_view text, std::size_t at, clock_time& clock)
+{
+    if (number_before(text, at))
+        return false;
+    if (!clock_digits_at(text, at, clock))
+        return false;
+    return !number_after(text, clock.end);
+}
+
+bool clock_digits_at(std::string_view text, std::size_t at, clock_time& clock)
 {
     auto minutes_at = [&](std::size_t i) {
         return i + 2 < text.size() && text[i] == ':' && text[i + 1] >= '0' && text[i + 1] <= '5'

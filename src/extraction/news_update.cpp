@@ -15,6 +15,12 @@ namespace {
 
 constexpr int articles_between_short_pauses = 4;
 
+std::size_t triple_hash(const char* at)
+{
+    const auto byte = [at](int i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(at[i])); };
+    return static_cast<std::size_t>(((byte(0) << 16 | byte(1) << 8 | byte(2)) * 2654435761u) >> 7);
+}
+
 } // namespace
 
 article_bodies::article_bodies(const std::vector<news_article>& articles)
@@ -31,6 +37,28 @@ article_bodies::article_bodies(const std::vector<news_article>& articles)
         joined += item.body;
         joined += '\n';
     }
+    // About eight bits for every byte of text, so that few bits are set by chance.
+    std::size_t bits = std::size_t{1} << 16;
+    while (bits < 8 * joined.size() && bits < (std::size_t{1} << 26))
+        bits <<= 1;
+    triples_.assign(bits / 64, 0);
+    triple_mask_ = bits - 1;
+    for (std::size_t i = 0; i + 3 <= joined.size(); ++i) {
+        const std::size_t h = triple_hash(joined.data() + i) & triple_mask_;
+        triples_[h / 64] |= std::uint64_t{1} << (h % 64);
+    }
+}
+
+bool article_bodies::may_contain(std::string_view text) const
+{
+    if (text.size() < 3)
+        return text.empty() || joined.find(text) != std::string::npos;
+    for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+        const std::size_t h = triple_hash(text.data() + i) & triple_mask_;
+        if (!(triples_[h / 64] >> (h % 64) & 1))
+            return false;
+    }
+    return true;
 }
 
 std::vector<char> article_bodies::naming(const compiled_regex& expression) const
@@ -77,12 +105,9 @@ news_extraction::news_extraction(extraction_host& host, extraction_pauses pauses
 {
 }
 
-compiled_regex news_extraction::news_expression(const equity& share)
+compiled_regex news_extraction::news_expression(const std::vector<std::string>& terms)
 {
-    const auto terms = share.get_news_search_terms();
-    if (!terms)
-        return {};
-    const std::string expression = news_terms_expression(*terms);
+    const std::string expression = news_terms_expression(terms);
     if (expression.empty())
         return {};
     return expressions_.get(expression);
@@ -97,10 +122,19 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
     equity* share = hold.share();
     if (share == nullptr)
         return 0;
-    const compiled_regex expression = news_expression(*share);
+    const auto terms = share->get_news_search_terms();
+    if (!terms)
+        return 0;
+    const compiled_regex expression = news_expression(*terms);
     if (expression.empty())
         return 0;
-    const std::vector<char> named = bodies.naming(expression);
+    // Every alternative of the expression is one of the terms, literally: a share whose terms
+    // stand nowhere in the bodies is named by none of the articles, and needs no search.
+    const bool may_be_named = std::any_of(terms->begin(), terms->end(), [&](const std::string& term) {
+        return !term.empty() && bodies.may_contain(term);
+    });
+    const std::vector<char> named =
+        may_be_named ? bodies.naming(expression) : std::vector<char>(articles.size(), 0);
 
     int visited = 0;
     for (std::size_t i = 0; i < articles.size(); ++i) {

@@ -5,8 +5,10 @@
 // news file of the day. Runs on the capture thread with the update-in-progress flag set; the
 // locks and the flag are let go for short pauses between shares, after an article has been
 // added and after every fifth article looked at.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "extraction/expression_cache.h"
@@ -21,10 +23,19 @@ struct article_bodies {
     explicit article_bodies(const std::vector<news_article>& articles);
     // For each article: whether the expression matches in its body.
     std::vector<char> naming(const compiled_regex& expression) const;
+    // False only when the text stands nowhere in the bodies; true may be wrong. Costs the
+    // length of the text, however long the bodies are, so that most shares, named in none
+    // of the articles, are passed over without a search through them.
+    bool may_contain(std::string_view text) const;
 
     std::string joined;  // the bodies, each followed by a line feed
     std::vector<std::size_t> starts;
     std::vector<std::size_t> lengths;
+
+private:
+    // A bit for each run of three bytes in `joined`, by a hash of the run.
+    std::vector<std::uint64_t> triples_;
+    std::size_t triple_mask_ = 0;
 };
 
 class news_extraction {
@@ -41,8 +52,8 @@ public:
     int offer_articles(std::vector<news_article>& articles, const std::vector<std::string>& keys);
 
 private:
-    // The search expression of the share's news terms; empty when it has none.
-    compiled_regex news_expression(const equity& share);
+    // The search expression of a share's news terms; empty when there are none.
+    compiled_regex news_expression(const std::vector<std::string>& terms);
     int offer_to_share(std::vector<news_article>& articles, const article_bodies& bodies,
                        std::vector<char>& classified, const std::string& key);
 

@@ -19,13 +19,6 @@ inline bool same_bytes(const char* a, const char* b, std::size_t n)
     return true;
 }
 
-// `tail` is never empty here.
-bool ends_with(const std::string& text, std::string_view tail)
-{
-    return text.size() >= tail.size() && text.back() == tail.back()
-        && same_bytes(text.data() + text.size() - tail.size(), tail.data(), tail.size() - 1);
-}
-
 } // namespace
 
 std::vector<std::string> split_string(std::string_view text, std::string_view delimiters)
@@ -184,75 +177,113 @@ void replace_shrinking(std::string& text, std::string_view searched, std::string
 // Replacement longer than the searched text: the output goes to a new buffer. A replacement
 // can complete a new occurrence together with the bytes around it, and some such cascades
 // never end ("ba" -> "aabb" on "bba" grows forever). False, with the text unchanged, once the
-// output outgrows anything a cascade that ends in practice produces.
+// work has outgrown anything a cascade that ends in practice needs.
+//
+// The output is matched with the searched text's prefix function, so each byte written costs
+// the same however the cascade eats back into the output: the match state of the output is
+// how many bytes of `searched` it ends with, and after an occurrence is taken out it is read
+// again from the last ls-1 bytes alone.
 bool replace_growing(std::string& text, std::string_view searched, std::string_view replacement,
                      std::size_t first)
 {
     const std::string_view source(text);
+    const std::size_t n = source.size();
     const std::size_t ls = searched.size();
-    // Sixteen times the largest result of replacing each original occurrence once, and 64 KB
-    // for short texts: cascades that end in practice stay far below, and one that never ends
-    // is given up within milliseconds instead of after building megabytes.
-    const std::size_t limit =
-        16 * (source.size() + source.size() / ls * replacement.size()) + (std::size_t{1} << 16);
+    const std::size_t lr = replacement.size();
+    // The work is counted, not the size of the output: a cascade can go on for ever while the
+    // output hardly grows ("aba" -> "baaaaaaaaab" eats into the bytes before it as fast as it
+    // adds to them). The allowance is four times what replacing each occurrence once writes
+    // for the input read so far, and 64 KB: cascades that end in practice stay far below, and
+    // one that never ends is given up after work in proportion to where it began.
+    std::size_t found = 0;  // occurrences met in the input
+    double spent = 0;
+    // longest[i]: the longest proper prefix of searched[0, i] that is also its suffix.
+    std::vector<std::size_t> longest(ls, 0);
+    for (std::size_t i = 1, k = 0; i < ls; ++i) {
+        while (k > 0 && searched[i] != searched[k])
+            k = longest[k - 1];
+        if (searched[i] == searched[k])
+            ++k;
+        longest[i] = k;
+    }
+    auto step = [&](std::size_t state, char c) {
+        while (state > 0 && searched[state] != c)
+            state = longest[state - 1];
+        return searched[state] == c ? state + 1 : 0;
+    };
+
     std::string out;
-    out.reserve(text.size() + text.size() / 8 + replacement.size());
-    std::vector<std::size_t> pending;
+    out.reserve(n + n / 8 + lr);
+    std::size_t state = 0;  // how many bytes of `searched` the output ends with, below ls
+    auto rescan = [&] {
+        state = 0;
+        for (std::size_t i = out.size() - std::min(out.size(), ls - 1); i < out.size(); ++i)
+            state = step(state, out[i]);
+    };
+    std::vector<std::size_t> pending;  // places in replacements still being written
+    constexpr std::size_t max_nesting = 4096;
+    std::size_t pos = 0;  // next input byte not yet in `out`
+    auto spend = [&] {
+        spent += static_cast<double>(lr);
+        return spent <= 4.0 * static_cast<double>(pos + found * lr) + 65536.0;
+    };
+    // Writes the replacement, replacing in turn every occurrence it completes.
     auto emit_replacement = [&] {
+        if (!spend())
+            return false;
         pending.push_back(0);
         while (!pending.empty()) {
             std::size_t& at = pending.back();
-            if (at == replacement.size()) {
+            if (at == lr) {
                 pending.pop_back();
                 continue;
             }
-            out.push_back(replacement[at++]);
-            if (ends_with(out, searched)) {
+            const char c = replacement[at++];
+            out.push_back(c);
+            state = step(state, c);
+            if (state == ls) {
                 out.resize(out.size() - ls);
-                pending.push_back(0);
-                if (out.size() > limit)
+                rescan();
+                // Each replacement begun inside another one ate back into the output; a cascade
+                // that ends in practice never nests this deep, while one that feeds itself nests
+                // deeper with every few bytes, so it is given up here, long before the budget.
+                if (pending.size() >= max_nesting || !spend())
                     return false;
+                pending.push_back(0);
             }
         }
         return true;
     };
 
-    const std::size_t n = source.size();
-    std::size_t pos = 0;     // next input byte not yet in `out`
-    std::size_t region = 0;  // input from here on reached `out` unchanged
-    std::size_t guard = 0;   // guard bytes still to feed one by one
     std::size_t next = first;
-    for (;;) {
-        if (guard > 0 && pos < n) {
-            out.push_back(source[pos++]);
-            --guard;
-            if (ends_with(out, searched)) {
-                out.resize(out.size() - ls);
-                if (!emit_replacement())
-                    return false;
-                region = pos;
-                guard = ls - 1;
+    while (pos < n) {
+        if (state == 0) {
+            // No occurrence can begin in the output: the next one lies wholly in the input.
+            if (next == std::string_view::npos || next < pos)
+                next = source.find(searched, pos);
+            if (next == std::string_view::npos) {
+                out.append(source.substr(pos));
+                break;
             }
+            out.append(source.substr(pos, next - pos));
+            pos = next + ls;
+            next = std::string_view::npos;
+            ++found;
+            rescan();
+            if (!emit_replacement())
+                return false;
             continue;
         }
-        if (pos >= n)
-            break;
-        if (next == std::string_view::npos || next < region)
-            next = source.find(searched, region);
-        if (next == std::string_view::npos) {
-            out.append(source.substr(pos));
-            break;
+        const char c = source[pos++];
+        out.push_back(c);
+        state = step(state, c);
+        if (state == ls) {
+            out.resize(out.size() - ls);
+            rescan();
+            ++found;
+            if (!emit_replacement())
+                return false;
         }
-        if (next >= pos)
-            out.append(source.substr(pos, next - pos));
-        else
-            out.resize(out.size() - (pos - next));  // it began among the guard bytes
-        pos = next + ls;
-        next = std::string_view::npos;
-        if (!emit_replacement())
-            return false;
-        region = pos;
-        guard = ls - 1;
     }
     text = std::move(out);
     return true;

@@ -26,8 +26,10 @@ std::string text_after_dot(std::string_view text);
 // When the replacement itself contains `searched`, that rule could never end: each
 // occurrence of the original text is then replaced once, left to right, and the search goes
 // on after the inserted text. The same holds when a longer replacement keeps completing new
-// occurrences with the bytes beside it ("ba" -> "aabb"), once the text has grown far beyond
-// what replacing each occurrence once would give. An empty `searched` changes nothing.
+// occurrences with the bytes beside it ("ba" -> "aabb", "aba" -> "baaaaaaaaab"): the work of
+// such a cascade is budgeted at a small multiple of the text, and once that is spent it is
+// given up for replacing each occurrence once, so every pair ends in time linear in the text.
+// An empty `searched` changes nothing.
 void replace_all(std::string& text, std::string_view searched, std::string_view replacement);
 
 void trim_left_chars(std::string& text, std::string_view set);

@@ -2,6 +2,7 @@
 // a worker thread while the window thread reads.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -148,8 +149,14 @@ TEST_F(MainServicesTest, ServicesFromAWorkerWhileTheWindowThreadReads)
         {"finished", [&] { services.stock_initialisation_finished(); }},
         {"select", [&] { services.set_selected_share("XYZ", "NYS"); }},
     };
+    // The worker begins once the window thread has read once, so the two overlap however the
+    // machine schedules them; the reads go on until the worker is done.
+    std::atomic<bool> reading{false};
     std::atomic<bool> done{false};
     std::thread worker([&] {
+        for (const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             !reading && std::chrono::steady_clock::now() < give_up;)
+            std::this_thread::yield();
         for (int round = 0; round < 200; ++round)
             for (const auto& [name, call] : worker_calls)
                 call();
@@ -166,6 +173,7 @@ TEST_F(MainServicesTest, ServicesFromAWorkerWhileTheWindowThreadReads)
         services.child_process_ids();
         services.data_capture_is_on();
         ++reads;
+        reading = true;
     }
     worker.join();
     EXPECT_GT(reads, 0);

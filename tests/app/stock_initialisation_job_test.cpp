@@ -175,14 +175,23 @@ TEST_F(StockInitialisationThreadTest, StoppedInTheMiddleFinishesTheShareInHand)
     // The thread reaches the held share and waits on it; the map is not held meanwhile.
     ASSERT_TRUE(wait_until([this] { return price_count("S18.LSE") == 3; }));  // S19 is AIM
     std::this_thread::sleep_for(50ms);
-    {
-        const auto started = std::chrono::steady_clock::now();
-        std::lock_guard guard(services.entity_map_lock);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 20ms);
-    }
+    EXPECT_TRUE(wait_until([this] {
+        if (!services.entity_map_lock.try_enter())
+            return false;
+        services.entity_map_lock.leave();
+        return true;
+    })) << "the map stayed held while the thread waited on a share";
 
+    // The share is let go only once the stop was asked for, so the thread cannot go on to
+    // the next share first.
+    job* initialisation = nullptr;
+    {
+        std::lock_guard guard(services.thread_reference_lock);
+        initialisation = services.jobs().find(services.stock_init_job);
+    }
+    ASSERT_NE(initialisation, nullptr);
     std::thread releaser([&] {
-        std::this_thread::sleep_for(100ms);
+        wait_until([&] { return initialisation->stop_requested(); });
         std::lock_guard lock(m);
         release = true;
         cv.notify_all();

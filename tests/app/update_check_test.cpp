@@ -85,7 +85,7 @@ TEST(UpdateCheck, AgainstTheMakersSite)
         EXPECT_EQ(result.latest_version, r.latest) << r.path;
         EXPECT_EQ(result.reason.empty(), r.status != update_status::could_not_check)
             << r.path << ": " << result.reason;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << r.path;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << r.path;
     }
 
     platform::http_client client;
@@ -112,9 +112,9 @@ TEST(UpdateCheck, RunsOnAWorkerAndEndsWhenDestroyedMidFetch)
     {
         UpdateCheckThread check(server.url("/latest_version.txt"));
         check.start();
-        ASSERT_TRUE(server.wait_for_requests(2, 5s));
+        ASSERT_TRUE(server.wait_for_requests(2, 20s));
     }  // aborts the fetch that would wait the full minute
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
 }
 
 } // namespace

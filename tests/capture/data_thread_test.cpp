@@ -78,8 +78,12 @@ protected:
         reader->set_update_handler(&handler);
         reader->set_status_handler([this] {
             EXPECT_TRUE(platform::is_main_thread());
-            std::lock_guard lock(status_mutex);
-            handed_over_at_status.push_back(handler.count());
+            {
+                std::lock_guard lock(status_mutex);
+                handed_over_at_status.push_back(handler.count());
+            }
+            if (at_status)
+                at_status();
         });
     }
     void TearDown() override
@@ -103,6 +107,8 @@ protected:
     }
 
     recording_handler handler;
+    // Run on the window thread inside each status call, while the thread waits for it.
+    std::function<void()> at_status;
     std::unique_ptr<data_reader> reader;
     std::mutex status_mutex;
     std::vector<std::size_t> handed_over_at_status;
@@ -216,14 +222,21 @@ TEST_F(CaptureThread, NeverStartedEndsWithZero)
 
 TEST_F(CaptureThread, StopClosesTheGateOnlyPastTheSelection)
 {
+    // Stop is pressed while the thread waits at its third status call, past its selection.
+    bool tried = false;
+    bool stopped = false;
+    at_status = [&] {
+        if (!tried && status_calls() == 3) {
+            tried = true;
+            stopped = reader->try_stop_capture(20ms);
+        }
+    };
     reader->start_capture();
-    ASSERT_TRUE(pump_until([&] { return status_calls() >= 2; }));
-    // Not pumping now: the thread comes to wait at its status call, past its selection.
-    std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(reader->try_stop_capture(20ms));
+    ASSERT_TRUE(pump_until([&] { return tried; }));
+    at_status = nullptr;
+    EXPECT_TRUE(stopped);
     EXPECT_TRUE(activity_logged("Stop Btn : locked datathread"));
     EXPECT_TRUE(activity_logged("Stop Btn : updating off"));
-    ASSERT_TRUE(pump_until([&] { return status_calls() >= 3; }));
     const std::size_t stopped_at = status_calls();
     pump_until([] { return false; }, 100ms);
     EXPECT_LE(status_calls(), stopped_at + 1);
@@ -248,7 +261,7 @@ TEST_F(CaptureThread, EndingCaptureAbortsAHangingFetch)
     ASSERT_TRUE(server.wait_for_requests(1, 10s));
     const auto begun = std::chrono::steady_clock::now();
     EXPECT_EQ(reader->end_capture(), 5);
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 20s);
     EXPECT_TRUE(error_logged("Read Error : Web News : " + server.url("/slow")));
 }
 

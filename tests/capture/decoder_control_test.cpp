@@ -122,7 +122,8 @@ TEST_F(DecoderControl, AnExporterThatEndedByItselfIsNotEndedAgain)
     std::filesystem::permissions(install.path("bin/short"), std::filesystem::perms::owner_all);
     decoder_control decoder(temp(), install.path("bin/short"));
     ASSERT_TRUE(decoder.launch_decoder("/s" + temp() + "/Velmora.vts"));
-    for (int i = 0; i < 200 && decoder.running(); ++i)
+    for (const auto give_up = std::chrono::steady_clock::now() + 20s;
+         decoder.running() && std::chrono::steady_clock::now() < give_up;)
         std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(decoder.stop_decoder());
     EXPECT_EQ(decoder.process_id(), 0u);

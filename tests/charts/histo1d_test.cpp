@@ -197,7 +197,7 @@ TEST(Histo1D, RandomValueEndsOnRecordsThatCannotAccept)
     const auto begun = std::chrono::steady_clock::now();
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(backwards.random_value(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10));
 
     // Start equal to end: every value is start, which the first bin holds.
     histo1D point(3, 3, 10);

@@ -102,6 +102,38 @@ TEST_F(date_candidates, each_token_fills_one_role)
     EXPECT_FALSE(read_guessed_date("30/02/2024").recognised);
 }
 
+// Where the form fixes the order of day, month and year, the form decides; nearness to now
+// only chooses between the readings the form allows. Before, the nearest date won whatever
+// the form said.
+TEST_F(date_candidates, the_form_fixes_the_order_where_it_can)
+{
+    const struct {
+        const char* text;
+        double date;  // -1: nothing found
+        const char* why;
+    } cases[] = {
+        {"2024-02-03", day_of(2024, 2, 3), "a leading year is year, month, day; was 2 March"},
+        {"2024/12/01", day_of(2024, 12, 1), "was 12 January"},
+        {"2024-2-3", day_of(2024, 2, 3), "single digits too"},
+        {"2024-13-01", -1, "no month 13, and not 13 January"},
+        {"2024-02-30", -1, "no such day, and not 2 ... of month 30"},
+        {"21-Mar-08", day_of(2008, 3, 21), "day, month word, year; was 8 March 2021"},
+        {"05-Jan-24", day_of(2024, 1, 5), "was 24 January 2005"},
+        {"01-Feb-25", day_of(2025, 2, 1), "was 25 February 2001"},
+        {"Mar 21, 08", day_of(2008, 3, 21), "month word, day, year; was 8 March 2021"},
+        {"Jan 05 24", day_of(2024, 1, 5), "was 24 January 2005"},
+        {"31-Feb-08", -1, "no such day"},
+        {"03/02/2024", day_of(2024, 3, 2), "a trailing year leaves both orders; the nearer wins"},
+        {"21 Mar 2008", day_of(2008, 3, 21), "unchanged"},
+        {"2008 March 21", day_of(2008, 3, 21), "unchanged"},
+    };
+    for (const auto& c : cases) {
+        const date_search_result result = collect_date_candidates(c.text, 1980, 2026);
+        EXPECT_EQ(result.found, c.date >= 0) << '"' << c.text << "\": " << c.why;
+        EXPECT_EQ(result.date, c.date) << '"' << c.text << "\": " << c.why;
+    }
+}
+
 TEST(date_candidates_clock, day_and_month_alone_take_the_nearer_of_this_and_last_year)
 {
     fixed_clock clock(2009, 1, 10);

@@ -123,4 +123,29 @@ TEST_F(rss_dates, unreadable_stamps_give_the_fallback)
         EXPECT_EQ(parse_rss_date_time(stamp, fallback), fallback) << '"' << stamp << '"';
 }
 
+// A 12-hour clock with its am/pm word before the zone. Before, "PM" was taken as the zone (an
+// unknown one, so Universal Time) and the real zone was dropped: 04:35 UT. An am/pm word with
+// an hour that no 12-hour clock shows gives the fallback, never a third answer.
+TEST_F(rss_dates, twelve_hour_clocks_with_a_zone)
+{
+    const struct {
+        std::string stamp;
+        double expected;
+    } cases[] = {
+        {"Tue, 04 Nov 2025 4:35 PM EST", moment(2025, 11, 4, 21, 35)},
+        {"Tue, 04 Nov 2025 4:35 pm EST", moment(2025, 11, 4, 21, 35)},
+        {"Tue, 04 Nov 2025 04:35:10 PM GMT", moment(2025, 11, 4, 16, 35, 10)},
+        {"Tue, 04 Nov 2025 9:05 AM -0500", moment(2025, 11, 4, 14, 5)},
+        {"Tue, 04 Nov 2025 12:10 AM GMT", moment(2025, 11, 4, 0, 10)},
+        {"Tue, 04 Nov 2025 12:10 PM GMT", moment(2025, 11, 4, 12, 10)},
+        {"Tue, 04 Nov 2025 11:30 p.m. PST", moment(2025, 11, 5, 7, 30)},
+        {"Tue, 04 Nov 2025 4:35 PM", moment(2025, 11, 4, 16, 35)},
+        {"Tue, 04 Nov 2025 16:35 PM EST", fallback},
+        {"Tue, 04 Nov 2025 0:35 AM EST", fallback},
+        {"Tue, 04 Nov 2025 4:35PM EST", fallback},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(parse_rss_date_time(c.stamp, fallback), c.expected, tolerance) << '"' << c.stamp << '"';
+}
+
 } // namespace

@@ -155,4 +155,40 @@ TEST(time_recognition, named_formats_without_a_clock_time_raise)
     EXPECT_NO_THROW(find_time_with_format("", "n/a", 5));
 }
 
+// A clock time neither begins nor ends inside a longer number: addresses, version numbers and
+// long figures are no times. Before, "http://192.168.0.10:5050/quotes" read as 10:50.
+TEST(time_recognition, no_clock_time_inside_a_longer_number)
+{
+    const std::string format_12h(text_patterns::FORMAT_12H);
+    const std::string time_digit(text_patterns::TIME_DIGIT);
+    const struct {
+        std::string text;
+        double time;  // -1: no clock time in the text
+    } cases[] = {
+        {"http://192.168.0.10:5050/quotes", -1},
+        {"http://192.168.0.10:5050/quotes updated 4:30 pm", clock_of(16, 30)},
+        {"ref 110:505", -1},
+        {"build 2.10:45", -1},
+        {"4:30.5", -1},
+        {"12:300", -1},
+        {"0.5 at 9:05", clock_of(9, 5)},
+        {"closed at 4:30.", clock_of(4, 30)},
+        {"(9:05)", clock_of(9, 5)},
+        {"12:30:15", clock_of(12, 30)},
+        {"v.10:45", clock_of(10, 45)},  // a dot without a digit before it is no number
+        {"3 4:05", clock_of(4, 5)},
+    };
+    for (const auto& c : cases) {
+        if (c.time < 0) {
+            EXPECT_THROW(find_time_with_format(time_digit, c.text, 0), missing_clock_time) << '"' << c.text << '"';
+            EXPECT_THROW(find_time_with_format(format_12h, c.text, 0), missing_clock_time) << '"' << c.text << '"';
+        } else {
+            EXPECT_NEAR(find_time_with_format(format_12h, c.text, 0), c.time, tolerance) << '"' << c.text << '"';
+        }
+    }
+    EXPECT_FALSE(read_time_in_text("192.168.0.10:50").recognised);
+    EXPECT_FALSE(read_time_in_text("10:5050").recognised);
+    EXPECT_NEAR(find_time_in_text(" 10:50 "), clock_of(10, 50), tolerance);
+}
+
 } // namespace

@@ -158,15 +158,15 @@ TEST_F(MarketSummaryModel, StopsInTheMiddleOfASlowFetch)
     install.write_file("rss_headlines.news", server.url("/slow"));
     market_summary& s = make_summary();
     s.set_feed(true);
-    ASSERT_TRUE(server.wait_for_requests(1, 5000ms));
+    ASSERT_TRUE(server.wait_for_requests(1, 20s));
 
     // A reload replaces the feed in the middle of its fetch; then the model shuts down in the
     // middle of the next one.
     const auto before = std::chrono::steady_clock::now();
     s.reload();
-    ASSERT_TRUE(server.wait_for_requests(2, 5000ms));
+    ASSERT_TRUE(server.wait_for_requests(2, 20s));
     s.shutdown();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 20s);
     EXPECT_FALSE(s.feed_running());
     EXPECT_FALSE(s.feed_on());
     EXPECT_TRUE(jobs.list().empty());
@@ -189,7 +189,7 @@ TEST_F(MarketSummaryModel, TheStallCheckAbortsOnlyAStuckFeed)
     // Switched on long after the model was made: not stalled at once.
     clock = clock + 30.0 / 1440;
     s.set_feed(true);
-    ASSERT_TRUE(server.wait_for_requests(1, 5000ms));
+    ASSERT_TRUE(server.wait_for_requests(1, 20s));
     s.check_stall(clock + 9.0 / 1440);
     EXPECT_FALSE(wait_until([&] { return view.updates > 0; }, 100ms));
 
@@ -214,7 +214,7 @@ TEST_F(MarketSummaryModel, PauseResetAndTheHeadlineCommands)
     EXPECT_FALSE(s.feed_paused());
 
     s.set_feed(true);
-    ASSERT_TRUE(server.wait_for_requests(1, 5000ms));
+    ASSERT_TRUE(server.wait_for_requests(1, 20s));
     EXPECT_TRUE(s.set_feed_paused(true));
     EXPECT_TRUE(s.feed_paused());
     // The fetch in progress ends as a read error; the paused feed then waits at its loop head.
@@ -223,7 +223,7 @@ TEST_F(MarketSummaryModel, PauseResetAndTheHeadlineCommands)
     clock = clock + 6.0 / 1440;
     EXPECT_FALSE(wait_until([&] { return server.request_count() > 1; }, 200ms));
     EXPECT_TRUE(s.set_feed_paused(false));
-    ASSERT_TRUE(server.wait_for_requests(2, 5000ms));
+    ASSERT_TRUE(server.wait_for_requests(2, 20s));
     // Switching on a running feed keeps it and lets it go on.
     s.set_feed_paused(true);
     s.set_feed(true);

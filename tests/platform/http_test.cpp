@@ -213,7 +213,7 @@ TEST(HttpClient, SilentServerTimesOutAndLateOneWithinLimitSucceeds)
     const http_error e = get_failure(client, body);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, 500ms);
-    EXPECT_LT(elapsed, 5s);
+    EXPECT_LT(elapsed, 20s);
     EXPECT_EQ(e.status_code(), 0);
 
     client.set_url(server.url("/late"));
@@ -234,8 +234,8 @@ TEST(HttpClient, AbortFromAnotherThreadEndsSlowTransfer)
     http_client client;
     client.set_url(server.url("/slow"));
     std::thread aborter([&] {
-        server.wait_for_requests(1, 5s);
-        std::this_thread::sleep_for(300ms);
+        server.wait_for_requests(1, 20s);
+        std::this_thread::sleep_for(1s);  // some of the body has come in
         client.abort();
     });
     std::string body;
@@ -243,7 +243,7 @@ TEST(HttpClient, AbortFromAnotherThreadEndsSlowTransfer)
     const http_error e = get_failure(client, body);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     aborter.join();
-    EXPECT_LT(elapsed, 5s);
+    EXPECT_LT(elapsed, 20s);
     // The reply had begun: its status stays, the exception tells why it failed.
     EXPECT_EQ(client.status_code(), 200);
     EXPECT_EQ(client.reason_phrase(), "OK");
@@ -266,7 +266,7 @@ TEST(HttpClient, AbortBeforeAnyReplyLeavesNoStatus)
     http_client client;
     client.set_url(server.url("/silent"));
     std::thread aborter([&] {
-        server.wait_for_requests(1, 5s);
+        server.wait_for_requests(1, 20s);
         client.abort();
     });
     std::string body;

@@ -16,14 +16,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool wait_for_file(const std::string& path)
+// True once the file holds `wanted` (any text when empty); false after a generous budget.
+bool wait_for_file(const std::string& path, const std::string& wanted = {})
 {
-    for (int i = 0; i < 400; ++i) {
-        if (!test_support::read_bytes(path).empty())
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    for (;;) {
+        const std::string text = test_support::read_bytes(path);
+        if (!text.empty() && text.find(wanted) != std::string::npos)
             return true;
+        if (std::chrono::steady_clock::now() > give_up)
+            return false;
         std::this_thread::sleep_for(5ms);
     }
-    return false;
 }
 
 TEST(Process, AwkwardArgumentsArriveIntact)
@@ -143,8 +147,7 @@ TEST(Process, OpenerReceivesTheTargetAsOneArgument)
     EXPECT_FALSE(open_document("file:///etc/passwd", install.install_dir(), &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(open_document("https://example.com/?q=a b", install.install_dir()));
-    for (int i = 0; i < 400 && test_support::read_bytes(log).find("https") == std::string::npos; ++i)
-        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(wait_for_file(log, "https"));
     set_document_opener("");
     EXPECT_EQ(document_opener(), "xdg-open");
 

@@ -21,11 +21,16 @@ public:
         wait_for();
     }
     std::atomic<int> passes{0};
+    // Counted before each pause point: a call counted after suspend() returned waits there.
+    std::atomic<int> gate_calls{0};
 
 protected:
     void execute() override
     {
-        while (pause_point()) {
+        for (;;) {
+            ++gate_calls;
+            if (!pause_point())
+                break;
             ++passes;
             std::this_thread::sleep_for(1ms);
         }
@@ -53,12 +58,13 @@ private:
 
 bool eventually(const std::function<bool()>& condition)
 {
-    for (int i = 0; i < 500; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(5ms);
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > give_up)
+            return false;
+        std::this_thread::sleep_for(1ms);
     }
-    return condition();
+    return true;
 }
 
 TEST(Thread, CreatedSuspendedThenPauseResumeTerminateJoin)
@@ -73,7 +79,9 @@ TEST(Thread, CreatedSuspendedThenPauseResumeTerminateJoin)
     ASSERT_TRUE(eventually([&] { return t.passes > 3; }));
 
     t.suspend();
-    std::this_thread::sleep_for(20ms);  // the loop reaches its gate
+    // The loop reaches its gate: the next pause point it comes to holds it.
+    const int gate_calls = t.gate_calls;
+    ASSERT_TRUE(eventually([&] { return t.gate_calls > gate_calls; }));
     const int paused_at = t.passes;
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(t.passes, paused_at);

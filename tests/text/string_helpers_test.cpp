@@ -125,7 +125,9 @@ TEST(StringHelpers, ReplaceAllIsLinearOnLargePages)
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(page.find("&amp;"), std::string::npos);
     EXPECT_EQ(page.size(), 100000u * 15);
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    // Milliseconds when linear; a leftmost search from the start after each of the 100,000
+    // replacements would take hours, so the budget only has to allow for a loaded machine.
+    EXPECT_LT(elapsed, std::chrono::seconds(10));
 }
 
 TEST(StringHelpers, ReplaceAllGivesUpANeverEndingCascadeSoon)

@@ -70,7 +70,8 @@ TEST(HtmlText, BareLessThanSignsKeepTheTagPassLinear)
     page += "<B>x";
     const auto start = std::chrono::steady_clock::now();
     strip_formatting_tags(page, true);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Milliseconds when linear, far beyond this budget when each "<" looks to the end.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(page.substr(page.size() - 4), "b  x");
     EXPECT_EQ(page.find("<B>"), std::string::npos);
 }

@@ -1,5 +1,6 @@
 #include "web/post_processing.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,45 @@ TEST(post_processing, replace_all_on_a_large_page_ends)
     std::string cascade(1 << 20, 'a');
     apply_post_processing("REPLACE_ALL aa a", cascade);
     EXPECT_EQ(cascade, "a");
+}
+
+// Pairs whose replacement keeps completing new occurrences with the bytes beside it. Such a
+// cascade is given up after work linear in the page, and each original occurrence is replaced
+// once. Before, the work was bounded only by the size of the output, which such a cascade
+// hardly grows: "aba" -> "baaaaaaaaab" took seconds on a page of half a megabyte.
+TEST(post_processing, self_feeding_replacements_end_soon_on_large_pages)
+{
+    const struct {
+        const char* from;
+        const char* to;
+        const char* unit;  // repeated to make the page
+    } cases[] = {
+        {"aba", "baaaaaaaaab", "aaab"},
+        {"aba", "baaaaaaaaab", "ab"},
+        {"aba", "baaaaaaaaab", "<tr><td>Alabama database</td><td>abacus</td></tr>\n"},
+        {"ba", "aabb", "bba"},
+        {"ab", "bbaa", "aab"},
+    };
+    for (const auto& c : cases) {
+        std::string page;
+        while (page.size() < (std::size_t{1} << 20))
+            page += c.unit;
+        std::string each_once;
+        const std::string from(c.from);
+        std::size_t pos = 0;
+        for (std::size_t at = page.find(from); at != std::string::npos; at = page.find(from, pos)) {
+            each_once.append(page, pos, at - pos).append(c.to);
+            pos = at + from.size();
+        }
+        each_once.append(page, pos);
+
+        const auto start = std::chrono::steady_clock::now();
+        apply_post_processing(std::string("REPLACE_ALL ") + c.from + " " + c.to, page);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(page, each_once) << c.from << " -> " << c.to << " on " << c.unit;
+        // Generous for a loaded machine; the unbounded cascade took tens of seconds here.
+        EXPECT_LT(elapsed, std::chrono::seconds(10)) << c.from << " -> " << c.to << " on " << c.unit;
+    }
 }
 
 TEST(post_processing, runs_the_table_rewriters)

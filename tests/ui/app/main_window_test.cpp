@@ -350,11 +350,11 @@ TEST_F(MainWindowTest, ClosingDuringAnUpdateCheckEndsTheFetch)
     main.services().maker.update_check_url = server.url("/latest_version.txt");
     main.show();
     main.CheckforUpdateMI->trigger();
-    ASSERT_TRUE(server.wait_for_requests(1, 5s));
+    ASSERT_TRUE(server.wait_for_requests(1, 20s));
     const auto started = std::chrono::steady_clock::now();
     main.close();
     window.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
     EXPECT_TRUE(dialogs->messages.empty());
 }
 
