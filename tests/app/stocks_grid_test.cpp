@@ -52,11 +52,12 @@ TEST(StocksGrid, PriceCellsByTheAgeOfTheLastPrice)
     };
     const row rows[] = {
         {"23 hours ago: its time", {now - 23 * ONE_HOUR, 101.25}, "101.25", "16:00:00"},
-        {"25 hours ago: its date", {now - 25 * ONE_HOUR, 99.5}, "99.5", "12/03/2024"},
+        {"25 hours ago: its date", {now - 25 * ONE_HOUR, 99.5}, "99.50", "12/03/2024"},
         {"no prices", {0.0, 0.0}, "", ""},
         {"a price of 0 stamped now", {now, 0.0}, "", "15:00:00"},
-        {"an hour ahead", {now + ONE_HOUR, 7.0}, "7", "16:00:00"},
-        {"fifteen digits", {now, 1.0 / 3.0}, "0.333333333333333", "15:00:00"},
+        {"an hour ahead", {now + ONE_HOUR, 7.0}, "7.00", "16:00:00"},
+        {"a computed price below 1: four decimals", {now, 1.0 / 3.0}, "0.3333", "15:00:00"},
+        {"a random-walk price: two decimals", {now, 2647.6146278}, "2647.61", "15:00:00"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);

@@ -31,6 +31,7 @@
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "ui/common/cell_painter.h"
+#include "text/price_text.h"
 #include "ui/common/text_view.h"
 
 namespace {
@@ -362,7 +363,7 @@ void TMarketSummary::FillMoversGrid()
             key->setToolTip(key->text());  // a long key is cut by its column
             MoversGrid->setItem(row, 0, key);
             MoversGrid->setItem(row, 1, new QTableWidgetItem(q(m.market_subgroup)));
-            MoversGrid->setItem(row, 2, new QTableWidgetItem(q(news_number_text(m.last_price, 15))));
+            MoversGrid->setItem(row, 2, new QTableWidgetItem(q(price_text(m.last_price))));
             MoversGrid->setItem(row, 3,
                                 new QTableWidgetItem(q(news_number_text(m.day_change_percent, 15))));
         }

@@ -179,12 +179,19 @@ TEST_F(MainWindowGrid, PricesComeFromTheEquitiesInMemory)
     main.UpdateMoversTimerTimer();
     EXPECT_TRUE(main.UpdateMoversTimer->isActive());
     const int vod_row = 6;  // rows by name: ... SAP SE, Vodafone Group, Zed Plc
-    EXPECT_EQ(main.StocksGridModel->cell(4, vod_row), "101.5");
+    EXPECT_EQ(main.StocksGridModel->cell(4, vod_row), "101.50");
     EXPECT_EQ(main.StocksGridModel->cell(5, vod_row), "16:00:00");
     EXPECT_EQ(main.StocksGridModel->cell(4, 5), "");
     EXPECT_EQ(main.StocksGridModel->cell(5, 5), "12/03/2024");
     EXPECT_EQ(main.StocksGridModel->cell(4, 1), "");  // no prices at all
     EXPECT_EQ(main.StocksGridModel->cell(5, 1), "");
+
+    // A random-walk price shows with the two decimals of pence, not its fifteen digits.
+    vod->lock();
+    vod->add_price_point({now - 22 * ONE_HOUR, 2647.6146278, 10});
+    vod->unlock();
+    main.UpdateMoversTimerTimer();
+    EXPECT_EQ(main.StocksGridModel->cell(4, vod_row), "2647.61");
 }
 
 TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
@@ -216,7 +223,7 @@ TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
     });
     capture.join();
 
-    ASSERT_TRUE(test_support::wait_until([&] { return shown(vod_row, 4) == "101.5"; }));
+    ASSERT_TRUE(test_support::wait_until([&] { return shown(vod_row, 4) == "101.50"; }));
     EXPECT_EQ(shown(vod_row, 5), "14:00:00");
     // The view is told, so the user sees the new text.
     EXPECT_THAT(repainted_rows, ::testing::Contains(vod_row));

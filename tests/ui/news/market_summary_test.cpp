@@ -152,6 +152,7 @@ TEST_F(MarketSummary, MoversGridShowsTheTakenListInItsColours)
     EXPECT_EQ(cell(0, 1), "FTSE_250");
     EXPECT_EQ(cell(0, 2), "101.25");
     EXPECT_EQ(cell(0, 3), "-2.5");
+    EXPECT_EQ(cell(1, 2), "180.50");  // pence and cents with two decimals
     EXPECT_TRUE(w.windowTitle().startsWith("Market Summary : Price Movers Update - "));
 
     const QImage grid = w.movers_grid()->grab().toImage();
