@@ -102,7 +102,7 @@ TEST_F(GridPriceCells, SharesWithAndWithoutPrices)
 
     const auto cells = grid_price_cells(services, {"ABC.LSE", "EMPTY.LSE", "NONE.LSE"}, now);
     ASSERT_EQ(cells.size(), 3u);
-    EXPECT_EQ(cells[0], (std::pair<std::string, std::string>{"250.5", "10:00:00"}));
+    EXPECT_EQ(cells[0], (std::pair<std::string, std::string>{"250.50", "10:00:00"}));
     EXPECT_EQ(cells[1], (std::pair<std::string, std::string>{"", ""}));  // equity without prices
     EXPECT_EQ(cells[2], (std::pair<std::string, std::string>{"", ""}));  // company without equity
 }
@@ -162,16 +162,16 @@ TEST_F(GridTicks, TicksRecordedOnAWorkerReachTheCellsOfTheirRows)
     capture(" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n ABCHOLD  98.50 \n");
     ASSERT_TRUE(run_events_until([&] { return !shown[1].first.empty() && !shown[2].first.empty(); }));
     EXPECT_EQ(shown[1], (cells{"512.25", "11:32:00"}));
-    EXPECT_EQ(shown[2], (cells{"98.5", "11:32:00"}));
+    EXPECT_EQ(shown[2], (cells{"98.50", "11:32:00"}));
     EXPECT_EQ(shown[0], (cells{"", ""}));  // not on the page: its row is never touched
     EXPECT_THAT(told, ::testing::UnorderedElementsAre("ABC.LSE", "BP.LSE"));
     EXPECT_TRUE(told_on_window_thread);
 
     // The next page's tick is told again.
     capture(" FTSE 100 SHARES  11:45 \n BP AMOCO   513.00 \n");
-    ASSERT_TRUE(run_events_until([&] { return shown[1].first == "513"; }));
+    ASSERT_TRUE(run_events_until([&] { return shown[1].first == "513.00"; }));
     EXPECT_EQ(shown[1].second, "11:45:00");
-    EXPECT_EQ(shown[2], (cells{"98.5", "11:32:00"}));
+    EXPECT_EQ(shown[2], (cells{"98.50", "11:32:00"}));
 
     // Once the watch has ended no listener is left to send a notice.
     services.stop_grid_ticks();
@@ -179,7 +179,7 @@ TEST_F(GridTicks, TicksRecordedOnAWorkerReachTheCellsOfTheirRows)
     capture(" FTSE 100 SHARES  11:50 \n BP AMOCO   514.00 \n");
     QCoreApplication::processEvents();
     EXPECT_EQ(told.size(), told_before);
-    EXPECT_EQ(shown[1].first, "513");
+    EXPECT_EQ(shown[1].first, "513.00");
 }
 
 TEST_F(GridTicks, TheEntitiesGoOnlyAfterTheWatchHasEnded)
