@@ -213,14 +213,25 @@ void main_services::stop_grid_ticks()
 
 // --- Start-up threads ---------------------------------------------------------------------------
 
-void main_services::start_stock_initialisation(const string_matrix& rows, int days)
+void main_services::start_stock_initialisation(const string_matrix& rows, int days,
+                                               std::function<void()> on_loaded)
 {
     // Held while the job starts: its end report waits until the id is stored.
     std::lock_guard guard(thread_reference_lock);
     if (stock_init_job != 0)
         return;  // one per run
     stock_init_finished = false;
-    stock_init_job = jobs_.start(std::make_unique<stock_initialisation_job>(days, rows, *this));
+    auto ended = [this, on_loaded = std::move(on_loaded)](job&) {
+        bool loaded = false;
+        {
+            std::lock_guard hold(thread_reference_lock);
+            loaded = stock_init_finished;
+        }
+        if (loaded && on_loaded)
+            on_loaded();
+    };
+    stock_init_job = jobs_.start(std::make_unique<stock_initialisation_job>(days, rows, *this),
+                                 std::move(ended));
 }
 
 void main_services::stock_initialisation_finished()

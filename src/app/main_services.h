@@ -132,7 +132,10 @@ public:
     // --- Start-up threads -------------------------------------------------------------------
     // Starts the stock initialisation over a copy of the share table's rows, as a job that
     // the services keep until stop_start_up_threads (or their destruction) joins it. Once a run.
-    void start_stock_initialisation(const string_matrix& rows, int days);
+    // on_loaded runs on the window thread once the job has read every row (not when it was
+    // stopped), so that what shows the prices can show them at once.
+    void start_stock_initialisation(const string_matrix& rows, int days,
+                                    std::function<void()> on_loaded = {});
     // The stock initialisation reports that it ran out of rows. The job stays kept here until
     // it is joined, so shutdown never waits on a freed object.
     void stock_initialisation_finished();

@@ -8,6 +8,7 @@
 #include "equity/equity.h"
 #include "platform/number_text.h"
 #include "platform/time_units.h"
+#include "text/price_text.h"
 
 row_colour subgroup_row_colour(const std::string& subgroup)
 {
@@ -35,7 +36,7 @@ std::pair<std::string, std::string> last_price_cells(vector2D point, platform::T
     else if (point.x != 0.0)
         cells.second = platform::DateToStr(point.x);
     if (point.y != 0.0)
-        cells.first = platform::FloatToStr(point.y);
+        cells.first = price_text(point.y);
     return cells;
 }
 

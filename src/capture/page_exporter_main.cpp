@@ -17,6 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "capture/demo_start_prices.h"
 #include "capture/page_exporter.h"
 #include "text/file_text.h"
 #include "text/text_tables.h"
@@ -85,7 +86,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velmora_page_exporter: cannot read %s\n", share_list.c_str());
         return 1;
     }
-    page_exporter exporter(demo_shares_from_table(*table), seed);
+    // The walks carry on from the installation's archive, so the first captured price of a
+    // share follows the history its chart already shows.
+    std::vector<demo_share> shares = demo_shares_from_table(*table);
+    start_from_archive_prices(shares, *table, parent_folder(folder));
+    page_exporter exporter(std::move(shares), seed);
 
     const pid_t parent = ::getppid();
     for (;;) {

@@ -8,6 +8,7 @@
 #include "platform/canvas.h"
 #include "platform/number_text.h"
 #include "platform/time_units.h"
+#include "text/price_text.h"
 
 namespace {
 
@@ -338,7 +339,7 @@ void draw_latest_price(painter_context& pc, std::span<const vector2D> prices)
     pc.c.set_brush_style(platform::brush_style::solid);
     pc.c.set_brush_colour(pc.scene.colours.background_colour);
     pc.c.set_font_colour(pc.scene.colours.text_colour);
-    pc.c.text_out(p.x + 7, p.y, platform::FloatToStrF(last.y, 1));
+    pc.c.text_out(p.x + 7, p.y, price_text(last.y));
     pc.c.set_font_colour(kept_font);
 }
 
@@ -368,7 +369,7 @@ void draw_inspector(painter_context& pc)
     const pixel_point p = pc.pixel(scene.cursor_point);
     pc.c.text_out(p.x - 30, p.y - 20, platform::FormatDateTime("dd mmm yy", scene.cursor_point.x));
     pc.c.text_out(p.x - 30, p.y + 12, platform::FormatDateTime("hh:nn", scene.cursor_point.x));
-    pc.c.text_out(p.x + 15, p.y, platform::FloatToStrF(scene.cursor_point.y, 1));
+    pc.c.text_out(p.x + 15, p.y, price_text(scene.cursor_point.y));
     pc.c.set_font_colour(kept_font);
 }
 
@@ -549,7 +550,7 @@ std::string time_label(double step, double t, const std::string& region)
 
 std::string price_label(double price, bool percentage_axis, double latest_price)
 {
-    std::string label = platform::FloatToStr(price);
+    std::string label = price_text(price);
     if (!percentage_axis || latest_price == 0 || !std::isfinite(latest_price))
         return label;
     const double d = (price - latest_price) / latest_price * 100;

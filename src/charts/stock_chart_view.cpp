@@ -54,6 +54,36 @@ rectangle preset_view(const rectangle& view, preset_period period, platform::TDa
     return r;
 }
 
+rectangle fit_prices_in_view(const rectangle& view,
+                             std::initializer_list<std::span<const vector2D>> series)
+{
+    double low = 0;
+    double high = 0;
+    bool found = false;
+    const auto before = [](const vector2D& p, double t) { return p.x < t; };
+    for (const std::span<const vector2D> points : series) {
+        // Binary search: a view of a few days over a history of many thousand ticks.
+        auto it = std::lower_bound(points.begin(), points.end(), view.left(), before);
+        for (; it != points.end() && it->x <= view.right(); ++it) {
+            if (!std::isfinite(it->y))
+                continue;
+            low = found ? std::min(low, it->y) : it->y;
+            high = found ? std::max(high, it->y) : it->y;
+            found = true;
+        }
+    }
+    if (!found)
+        return view;
+    double half = 0.55 * (high - low);
+    if (!(half > 0))
+        half = low != 0 ? 0.05 * std::fabs(low) : 1.0;
+    const double middle = 0.5 * (low + high);
+    rectangle r = view;
+    r.corner1.y = middle + half;
+    r.corner2.y = middle - half;
+    return r;
+}
+
 rectangle view_window(const rectangle& view, double left, double right, double latest_price)
 {
     rectangle r = view;

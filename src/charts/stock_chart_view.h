@@ -3,7 +3,9 @@
 // behind "Zoom Previous", the preset periods, the clock-following of an intraday view, and
 // the fit of a picture onto a printed page. Pure arithmetic on frames; the window applies
 // the results and repaints.
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,13 @@ box_zoom_result box_zoom(const vector2D& press_pixel, const vector2D& release_pi
 // The period presets of the pop-up menu: left and right, top and bottom kept.
 enum class preset_period { today, last_week, last_month };
 rectangle preset_view(const rectangle& view, preset_period period, platform::TDateTime now);
+
+// The view's price range fitted to the points of the series (each in time order) that lie
+// between its left and right edges, widened by a tenth about their middle as the opening view
+// is; a single level gets 5 % of itself either side. Left and right as given; the range stays
+// when no point lies in the period.
+rectangle fit_prices_in_view(const rectangle& view,
+                             std::initializer_list<std::span<const vector2D>> series);
 
 // The view's price range narrowed (never widened) to at most 5 % either side of the latest
 // price; left and right as given. Without a latest price (0) the range stays.

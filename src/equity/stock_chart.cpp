@@ -262,6 +262,17 @@ void stock_chart::reset_view()
 void stock_chart::zoom_to(preset_period period)
 {
     view_ = preset_view(view_, period, platform::Now());
+    if (share_) {
+        // The range of the view before would leave a share whose prices lie outside it with
+        // an empty chart.
+        std::lock_guard guard(*share_);
+        if (show_end_of_day_)
+            view_ = fit_prices_in_view(view_, {share_->get_price_series(),
+                                               share_->get_high_series(),
+                                               share_->get_low_series()});
+        else
+            view_ = fit_prices_in_view(view_, {share_->get_price_series()});
+    }
     zoom_history_.push(view_);
 }
 

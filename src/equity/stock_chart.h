@@ -128,7 +128,8 @@ public:
     void zoom_previous();
     // "Reset View": the fitted view, and the history emptied down to it.
     void reset_view();
-    // The period presets of the pop-up menu, pushed onto the history.
+    // The period presets of the pop-up menu, the price range fitted to the prices in the
+    // period, pushed onto the history.
     void zoom_to(preset_period period);
     // The redraw timer: true when an intraday view moved on with the clock.
     bool follow_clock();

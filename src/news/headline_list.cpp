@@ -16,7 +16,15 @@ void merge_headlines(std::vector<news_article>& list, std::size_t max_count)
 {
     std::sort(list.begin(), list.end());
     remove_duplicate_news(list);
-    std::stable_sort(list.begin(), list.end(), news_article_created_less);
+    // The items of one read share their creation time: by publication first, so that they
+    // do not stand in the order of their text.
+    std::stable_sort(list.begin(), list.end(), [](const news_article& a, const news_article& b) {
+        if (news_article_date_less(a, b))
+            return true;
+        if (news_article_date_less(b, a))
+            return false;
+        return news_article_created_less(a, b);
+    });
     if (list.size() > max_count)
         list.erase(list.begin(), list.end() - static_cast<std::ptrdiff_t>(max_count));
 }
@@ -94,11 +102,13 @@ std::vector<headline_line> headline_lines(const news_article& h)
     lines.push_back({h.body, headline_colour::navy});
     if (!h.date_1.empty() || !h.time_1.empty())
         lines.push_back({h.date_1 + " " + h.time_1, headline_colour::maroon});
-    if (!h.date_2.empty() || !h.time_2.empty())
+    // A feed item has one date and one link, which fill both places: each is shown once.
+    const bool second_date = h.date_2 != h.date_1 || h.time_2 != h.time_1;
+    if (second_date && (!h.date_2.empty() || !h.time_2.empty()))
         lines.push_back({h.date_2 + " " + h.time_2, headline_colour::maroon});
     if (!h.link1.empty())
         lines.push_back({truncate_with_suffix(h.link1, link_width, " ..."), headline_colour::green});
-    if (!h.link2.empty())
+    if (!h.link2.empty() && h.link2 != h.link1)
         lines.push_back({truncate_with_suffix(h.link2, link_width, " ..."), headline_colour::green});
     return lines;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The RSS headlines of the Market Summary: every fetched feed is merged in (duplicates
-// dropped, oldest first by the time each item was read), and the list keeps at most
-// max_headlines, the newest. The feed thread merges; the window thread reads, clears and
-// deletes. One lock guards the list and the time of the last feed delivery.
+// dropped, oldest first by publication, then by the time each item was read), and the list
+// keeps at most max_headlines, the newest. The feed thread merges; the window thread reads,
+// clears and deletes. One lock guards the list and the time of the last feed delivery.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -45,11 +45,13 @@ private:
     std::size_t max_headlines_;
 };
 
-// Sorts by body, drops the duplicates, then sorts by the time each item was read, oldest
-// first, and keeps the newest max_count: the merge of every delivery.
+// Sorts by body, drops the duplicates, then sorts by publication (news_article_date_less) and,
+// for equal publications, by the time each item was read, oldest first, and keeps the newest
+// max_count: the merge of every delivery.
 void merge_headlines(std::vector<news_article>& list, std::size_t max_count);
 
-// The lines one headline shows in the headline box, in order, each with its colour.
+// The lines one headline shows in the headline box, in order, each with its colour. A second
+// date or link equal to the first is left out.
 enum class headline_colour { black, maroon, navy, green };
 struct headline_line {
     std::string text;

@@ -49,9 +49,23 @@ void market_summary::take_movers()
 
 // --- sources -----------------------------------------------------------------------------------
 
+std::string no_feed_hint(const std::string& sources_file)
+{
+    return "No feed is listed. Add a line with an RSS feed's address (http or https) to\n" +
+           sources_file +
+           "\nfor example\n"
+           "https://feeds.bbci.co.uk/news/business/rss.xml\n"
+           "then choose Reload.";
+}
+
+std::string market_summary::sources_file() const
+{
+    return build_data_path(install_dir_, {"rss_headlines.news"});
+}
+
 void market_summary::load_news_sources()
 {
-    const std::string path = build_data_path(install_dir_, {"rss_headlines.news"});
+    const std::string path = sources_file();
     std::error_code ec;
     if (path.empty() || !std::filesystem::is_regular_file(path, ec))
         return;

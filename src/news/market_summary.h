@@ -27,6 +27,9 @@ public:
     virtual void NewsFeedStopped() = 0;
 };
 
+// What the window says while no feed is listed: the file that lists feeds and an example line.
+std::string no_feed_hint(const std::string& sources_file);
+
 // The three addresses a headline can open.
 enum class headline_link { origin, link1, link2 };
 
@@ -55,6 +58,8 @@ public:
     // A missing file leaves the list as it was; a running feed keeps the copy it was given.
     void load_news_sources();
     const std::deque<std::string>& sources() const { return news_sources_; }
+    // The file the sources are read from, "" when the installation folder names none.
+    std::string sources_file() const;
 
     // --- headlines ---------------------------------------------------------------------------
     headline_list& headlines() { return headlines_; }

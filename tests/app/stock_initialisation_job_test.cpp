@@ -16,6 +16,7 @@
 #include "equity/equity.h"
 #include "platform/datetime.h"
 #include "platform/number_text.h"
+#include "support/event_wait.h"
 #include "support/installation_fixture.h"
 
 namespace {
@@ -113,6 +114,22 @@ TEST_F(StockInitialisationThreadTest, FillsEveryEquityWithItsLastDaysAndReportsI
     EXPECT_EQ(services.stock_initialisation(), nullptr);
     EXPECT_EQ(count_activity("Stock Initialisation thread : started"), 1u);
     EXPECT_EQ(count_activity("StockInitialisation thread : finished"), 1u);
+}
+
+// What shows the prices hears of the end on the window thread, with every share loaded.
+TEST_F(StockInitialisationThreadTest, TellsTheWindowThreadWhenEveryShareIsLoaded)
+{
+    make_archive(20);
+    int told = 0;
+    int loaded_when_told = -1;
+    services.start_stock_initialisation(*table, 3, [&] {
+        ++told;
+        loaded_when_told = price_count("S18.LSE");
+    });
+    ASSERT_TRUE(test_support::run_events_until([&] { return told > 0; }));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(loaded_when_told, 3);
+    services.stop_start_up_threads();
 }
 
 TEST_F(StockInitialisationThreadTest, AFailingShareIsLoggedAndTheRestLoad)

@@ -52,11 +52,12 @@ TEST(StocksGrid, PriceCellsByTheAgeOfTheLastPrice)
     };
     const row rows[] = {
         {"23 hours ago: its time", {now - 23 * ONE_HOUR, 101.25}, "101.25", "16:00:00"},
-        {"25 hours ago: its date", {now - 25 * ONE_HOUR, 99.5}, "99.5", "12/03/2024"},
+        {"25 hours ago: its date", {now - 25 * ONE_HOUR, 99.5}, "99.50", "12/03/2024"},
         {"no prices", {0.0, 0.0}, "", ""},
         {"a price of 0 stamped now", {now, 0.0}, "", "15:00:00"},
-        {"an hour ahead", {now + ONE_HOUR, 7.0}, "7", "16:00:00"},
-        {"fifteen digits", {now, 1.0 / 3.0}, "0.333333333333333", "15:00:00"},
+        {"an hour ahead", {now + ONE_HOUR, 7.0}, "7.00", "16:00:00"},
+        {"a computed price below 1: four decimals", {now, 1.0 / 3.0}, "0.3333", "15:00:00"},
+        {"a random-walk price: two decimals", {now, 2647.6146278}, "2647.61", "15:00:00"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -101,7 +102,7 @@ TEST_F(GridPriceCells, SharesWithAndWithoutPrices)
 
     const auto cells = grid_price_cells(services, {"ABC.LSE", "EMPTY.LSE", "NONE.LSE"}, now);
     ASSERT_EQ(cells.size(), 3u);
-    EXPECT_EQ(cells[0], (std::pair<std::string, std::string>{"250.5", "10:00:00"}));
+    EXPECT_EQ(cells[0], (std::pair<std::string, std::string>{"250.50", "10:00:00"}));
     EXPECT_EQ(cells[1], (std::pair<std::string, std::string>{"", ""}));  // equity without prices
     EXPECT_EQ(cells[2], (std::pair<std::string, std::string>{"", ""}));  // company without equity
 }
@@ -161,16 +162,16 @@ TEST_F(GridTicks, TicksRecordedOnAWorkerReachTheCellsOfTheirRows)
     capture(" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n ABCHOLD  98.50 \n");
     ASSERT_TRUE(run_events_until([&] { return !shown[1].first.empty() && !shown[2].first.empty(); }));
     EXPECT_EQ(shown[1], (cells{"512.25", "11:32:00"}));
-    EXPECT_EQ(shown[2], (cells{"98.5", "11:32:00"}));
+    EXPECT_EQ(shown[2], (cells{"98.50", "11:32:00"}));
     EXPECT_EQ(shown[0], (cells{"", ""}));  // not on the page: its row is never touched
     EXPECT_THAT(told, ::testing::UnorderedElementsAre("ABC.LSE", "BP.LSE"));
     EXPECT_TRUE(told_on_window_thread);
 
     // The next page's tick is told again.
     capture(" FTSE 100 SHARES  11:45 \n BP AMOCO   513.00 \n");
-    ASSERT_TRUE(run_events_until([&] { return shown[1].first == "513"; }));
+    ASSERT_TRUE(run_events_until([&] { return shown[1].first == "513.00"; }));
     EXPECT_EQ(shown[1].second, "11:45:00");
-    EXPECT_EQ(shown[2], (cells{"98.5", "11:32:00"}));
+    EXPECT_EQ(shown[2], (cells{"98.50", "11:32:00"}));
 
     // Once the watch has ended no listener is left to send a notice.
     services.stop_grid_ticks();
@@ -178,7 +179,7 @@ TEST_F(GridTicks, TicksRecordedOnAWorkerReachTheCellsOfTheirRows)
     capture(" FTSE 100 SHARES  11:50 \n BP AMOCO   514.00 \n");
     QCoreApplication::processEvents();
     EXPECT_EQ(told.size(), told_before);
-    EXPECT_EQ(shown[1].first, "513");
+    EXPECT_EQ(shown[1].first, "513.00");
 }
 
 TEST_F(GridTicks, TheEntitiesGoOnlyAfterTheWatchHasEnded)

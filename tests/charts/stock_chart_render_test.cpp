@@ -171,15 +171,15 @@ TEST(StockChartLabels, TimeLabelsByStepAndRegion)
 
 TEST(StockChartLabels, PriceLabelsWithPercentageAxis)
 {
-    EXPECT_EQ(price_label(210, true, 200), "210 +5.000%");
-    EXPECT_EQ(price_label(190, true, 200), "190 -5.000%");
-    EXPECT_EQ(price_label(200, true, 200), "200 +0.000%");
+    EXPECT_EQ(price_label(210, true, 200), "210.00 +5.000%");
+    EXPECT_EQ(price_label(190, true, 200), "190.00 -5.000%");
+    EXPECT_EQ(price_label(200, true, 200), "200.00 +0.000%");
     EXPECT_EQ(price_label(0.25, false, 200), "0.25");
     // No change can be given against a latest price of 0.
-    EXPECT_EQ(price_label(210, true, 0), "210");
+    EXPECT_EQ(price_label(210, true, 0), "210.00");
     // Ticks are multiples of the step: no run-off digits from repeated addition.
     const rectangle view(0.35, 0.05, 0, 1);
-    EXPECT_EQ(price_label(first_price_tick(view) + 2 * price_step(view), false, 0), "0.3");
+    EXPECT_EQ(price_label(first_price_tick(view) + 2 * price_step(view), false, 0), "0.30");
 }
 
 TEST(StockChartRendering, TwoPointsGiveOneCrossThreePointsALine)

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "charts/stock_chart_view.h"
@@ -84,6 +86,30 @@ TEST(StockChartView, PresetPeriods)
                  noon + 2.5 * ONE_HOUR, 300, 100);
     expect_frame(preset_view(view, preset_period::last_month, noon), noon - 40, noon + 14, 300,
                  100);
+}
+
+TEST(StockChartView, PresetPeriodsFitThePricesInView)
+{
+    // Ticks in time order: a week at 2500-2600 after a month at 600-700.
+    std::vector<vector2D> prices;
+    for (int d = 40; d > 10; --d)
+        prices.emplace_back(wed - d, d % 2 ? 600 : 700);
+    for (int d = 7; d >= 0; --d)
+        prices.emplace_back(wed - d + 0.4, d % 2 ? 2500 : 2600);
+    std::vector<vector2D> highs = {{wed - 3, 2650}};
+    const rectangle old_view(1000, 0, wed - 500, wed - 400);  // far from every price
+    const rectangle week = preset_view(old_view, preset_period::last_week, wed + 0.5);
+    // 2500 to 2600 widened by a tenth about 2550.
+    expect_frame(fit_prices_in_view(week, {prices}), wed - 9.5, wed + 2.5, 2605, 2495);
+    expect_frame(fit_prices_in_view(week, {prices, highs}), wed - 9.5, wed + 2.5, 2657.5, 2492.5);
+    const rectangle month = preset_view(old_view, preset_period::last_month, wed + 0.5);
+    expect_frame(fit_prices_in_view(month, {prices}), wed - 39.5, wed + 14.5, 2700, 500);
+    // One level: 5 % either side. No price in the period: the range stays.
+    const std::vector<vector2D> one = {{wed + 0.4, 200}};
+    expect_frame(fit_prices_in_view(week, {one}), wed - 9.5, wed + 2.5, 210, 190);
+    expect_frame(fit_prices_in_view(rectangle(1000, 0, wed - 500, wed - 400), {prices}),
+                 wed - 500, wed - 400, 1000, 0);
+    expect_frame(fit_prices_in_view(week, {}), wed - 9.5, wed + 2.5, 1000, 0);
 }
 
 TEST(StockChartView, ViewWindowNarrowsAboutTheLatestPrice)

@@ -281,6 +281,24 @@ TEST_F(StockChartModel, PresetsAndTheZoomHistory)
     EXPECT_FALSE(chart->follow_clock());
 }
 
+TEST_F(StockChartModel, PresetsFitThePriceRangeToThePricesInTheirPeriod)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    // A box over the upper tenth of the chart leaves the 100s of two days ago below the view.
+    drag(*chart, 20, 5, 700, 40);
+    ASSERT_GT(chart->get_view().bottom(), 110);
+    chart->zoom_to(preset_period::last_week);
+    // 100 to 120 widened by a tenth.
+    EXPECT_NEAR(chart->get_view().top(), 121, 1e-9);
+    EXPECT_NEAR(chart->get_view().bottom(), 99, 1e-9);
+    // Today has no price yet: the range of the view before stays.
+    chart->zoom_to(preset_period::today);
+    EXPECT_NEAR(chart->get_view().top(), 121, 1e-9);
+    EXPECT_NEAR(chart->get_view().bottom(), 99, 1e-9);
+}
+
 TEST_F(StockChartModel, BoxAndPointZoomWithTheMouse)
 {
     write_two_days();

@@ -67,6 +67,24 @@ TEST_F(HeadlineList, MergesFeedsWithoutDuplicatesOldestReadFirst)
     EXPECT_EQ(list.size(), 0u);
 }
 
+TEST_F(HeadlineList, ItemsOfOneReadStandInTheOrderOfTheirPublication)
+{
+    headline_list list;
+    list.add_headlines(feed({{"Zinc output falls", "Tue, 05 Mar 2024 08:00:00 GMT"},
+                             {"Banks rally", "Tue, 05 Mar 2024 10:30:00 GMT"},
+                             {"Oil steady", "Mon, 04 Mar 2024 17:45:00 GMT"},
+                             {"Airlines slip", "Tue, 05 Mar 2024 10:30:00 GMT"}}),
+                       "u", clock);
+    // Oldest first; of two published together, the order of their text.
+    EXPECT_EQ(bodies(list.snapshot()), (std::vector<std::string>{"Oil steady",
+                                                                 "Zinc output falls",
+                                                                 "Airlines slip", "Banks rally"}));
+    // A later read that brings an older item puts it in its place by publication.
+    clock += 5.0 / 1440;
+    list.add_headlines(feed({{"Gold eases", "Mon, 04 Mar 2024 12:00:00 GMT"}}), "u", clock);
+    EXPECT_EQ(bodies(list.snapshot()).front(), "Gold eases");
+}
+
 TEST_F(HeadlineList, KeepsTheNewestUpToItsCap)
 {
     headline_list list(3);
@@ -84,9 +102,11 @@ TEST_F(HeadlineList, LinesOfOneHeadline)
     h.origin_url = "http://feed.example/rss";
     h.body = "Title";
     h.time_created = platform::EncodeDate(2024, 3, 4) + platform::EncodeTime(15, 7, 0, 0);
-    h.date_1 = h.date_2 = "04/03/2024";
+    h.date_1 = "04/03/2024";
+    h.date_2 = "05/03/2024";
     h.time_1 = h.time_2 = "09:00:00";
-    h.link1 = h.link2 = "http://x.example/" + std::string(103, 'a');  // 120 characters
+    h.link1 = "http://x.example/" + std::string(103, 'a');  // 120 characters
+    h.link2 = "http://x.example/2";
     const auto lines = headline_lines(h);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0].text, "http://feed.example/rss");
@@ -97,6 +117,17 @@ TEST_F(HeadlineList, LinesOfOneHeadline)
     EXPECT_EQ(lines[3].text, "04/03/2024 09:00:00");
     EXPECT_EQ(lines[5].text, h.link1.substr(0, 80) + " ...");
     EXPECT_EQ(lines[6].colour, headline_colour::green);
+
+    // A feed item fills both dates and both links with its one date and link: each shows once.
+    h.date_2 = h.date_1;
+    h.link2 = h.link1;
+    const auto once = headline_lines(h);
+    ASSERT_EQ(once.size(), 5u);
+    EXPECT_EQ(once[3].text, "04/03/2024 09:00:00");
+    EXPECT_EQ(once[4].text, h.link1.substr(0, 80) + " ...");
+    // A second time of day on the same date is a second date.
+    h.time_2 = "10:00:00";
+    EXPECT_EQ(headline_lines(h).size(), 6u);
 
     news_article bare;
     bare.date_1 = bare.date_2 = bare.time_1 = bare.time_2 = "";

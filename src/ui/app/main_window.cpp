@@ -299,7 +299,8 @@ void TMain::OpenChart(const std::string& key)
 
 void TMain::start_stock_initialisation(const string_matrix& rows, int days)
 {
-    services_->start_stock_initialisation(rows, days);
+    // The grid shows the loaded prices at once rather than at the minute's refresh.
+    services_->start_stock_initialisation(rows, days, [this] { UpdateGridPrices(); });
 }
 
 void TMain::finish_startup()

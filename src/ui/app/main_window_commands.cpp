@@ -474,9 +474,19 @@ void TMain::SaveWindowPictures(std::function<void()> done)
                 continue;
             if (child == market_summary_window)
                 continue;
-            save_window_picture(*child, child->objectName().isEmpty()
-                                            ? QStringLiteral("Window%1").arg(++count)
-                                            : child->objectName());
+            const QString name = child->objectName().isEmpty()
+                                     ? QStringLiteral("Window%1").arg(++count)
+                                     : child->objectName();
+            save_window_picture(*child, name);
+            if (auto* chart = qobject_cast<TStockChart*>(child)) {
+                // The preset views, each fitted to the prices in its period.
+                chart->ZoomthisMonthMIClick();
+                save_window_picture(*chart, name + QStringLiteral("_LastMonth"));
+                chart->ZoomthisWeekMIClick();
+                save_window_picture(*chart, name + QStringLiteral("_LastWeek"));
+                chart->ZoomTodayMIClick();
+                save_window_picture(*chart, name + QStringLiteral("_Today"));
+            }
             child->close();
         }
         ClearGridSelection();

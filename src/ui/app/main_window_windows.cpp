@@ -15,6 +15,7 @@
 #include "ui/app/data_capture_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
+#include "ui/common/frame_placement.h"
 #include "ui/news/market_summary_window.h"
 
 namespace {
@@ -31,8 +32,7 @@ void place(QWidget* window, const arranged_window& at, QPoint origin)
 {
     if (window == nullptr)
         return;
-    window->resize(at.width, at.height);
-    window->move(at.left + origin.x(), at.top + origin.y());
+    place_window_frame(*window, at.left + origin.x(), at.top + origin.y(), at.width, at.height);
 }
 
 window_placement placement_of(const QWidget& window)
@@ -195,7 +195,8 @@ void TMain::LoadLayout(const std::string& path)
 
     // The main window first (its show arranges the others), then the Data Capture window,
     // the Task Processor, the portfolio window and the Market Summary, each brought to the
-    // front in turn.
+    // front in turn. Each is placed once shown: the main window's first show arranges it
+    // too, and what the file says of it must come after that.
     const layout_window order[] = {layout_window::main, layout_window::data_capture,
                                    layout_window::task_processor, layout_window::portfolio,
                                    layout_window::market_summary};
@@ -204,12 +205,11 @@ void TMain::LoadLayout(const std::string& path)
         if (window == nullptr)
             continue;
         const auto placement = placement_from_entry(file[which], placement_of(*window), screens);
-        if (placement) {
-            window->move(placement->left, placement->top);
-            window->resize(placement->width, placement->height);
-        }
         window->show();
         window->raise();
+        if (placement)
+            place_window_frame(*window, placement->left, placement->top, placement->width,
+                               placement->height);
     }
 }
 

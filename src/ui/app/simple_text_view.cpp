@@ -105,7 +105,7 @@ void TSimpleTextView::PrintMIClick()
         document->drawContents(&painter, QRectF(QPointF(0, index * page.height()), page));
         painter.restore();
     }
-    printer.end_doc();
+    platform::end_print(printer);
 }
 
 void TSimpleTextView::CloseMIClick()

@@ -2,14 +2,71 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QLayout>
 #include <QMenu>
 #include <QPixmap>
+#include <QTableView>
 #include <QWidget>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 QString window_picture_folder()
 {
     return QString::fromLocal8Bit(qgetenv("VELMORA_SCREENSHOT_DIR"));
 }
+
+namespace {
+
+// While it lives, the window stands wide enough for every table in it to show all its
+// columns; afterwards it has its own size and limits again.
+class columns_in_sight {
+public:
+    explicit columns_in_sight(QWidget& window) : window_(window)
+    {
+        if (!window.isWindow())
+            return;
+        for (QTableView* view : window.findChildren<QTableView*>()) {
+            if (!view->isVisibleTo(&window))
+                continue;
+            const int missing = view->horizontalHeader()->length() - view->viewport()->width();
+            if (missing <= 0)
+                continue;
+            widened_.push_back({view, view->minimumWidth()});
+            view->setMinimumWidth(view->width() + missing);
+        }
+        if (widened_.empty())
+            return;
+        size_ = window.size();
+        maximum_width_ = window.maximumWidth();
+        window.setMaximumWidth(QWIDGETSIZE_MAX);
+        if (window.layout() != nullptr)
+            window.layout()->activate();
+        window.resize(std::max(window.width(), window.minimumSizeHint().width()), window.height());
+        if (window.layout() != nullptr)
+            window.layout()->activate();
+    }
+    ~columns_in_sight()
+    {
+        if (widened_.empty())
+            return;
+        for (const auto& [view, minimum] : widened_)
+            view->setMinimumWidth(minimum);
+        window_.setMaximumWidth(maximum_width_);
+        window_.resize(size_);
+    }
+    columns_in_sight(const columns_in_sight&) = delete;
+    columns_in_sight& operator=(const columns_in_sight&) = delete;
+
+private:
+    QWidget& window_;
+    std::vector<std::pair<QTableView*, int>> widened_;
+    QSize size_;
+    int maximum_width_ = QWIDGETSIZE_MAX;
+};
+
+} // namespace
 
 void save_window_picture(QWidget& widget, const QString& name)
 {
@@ -17,6 +74,7 @@ void save_window_picture(QWidget& widget, const QString& name)
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
+    const columns_in_sight wide(widget);
     widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 

@@ -10,7 +10,8 @@ class QWidget;
 // The folder named by VELMORA_SCREENSHOT_DIR, "" when unset.
 QString window_picture_folder();
 
-// "<folder>/<name>.png" of the widget as it is drawn now; nothing without a folder.
+// "<folder>/<name>.png" of the widget as it is drawn now; nothing without a folder. A window
+// with tables is drawn wide enough for each to show all its columns, then gets its size back.
 void save_window_picture(QWidget& widget, const QString& name);
 // A menu drawn at its own size, as it shows when opened.
 void save_menu_picture(QMenu& menu, const QString& name);

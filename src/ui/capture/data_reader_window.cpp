@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -38,6 +39,7 @@
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
+#include "text/price_text.h"
 #include "ui/capture/create_file_price.h"
 #include "ui/common/cell_painter.h"
 #include "ui/common/text_view.h"
@@ -477,7 +479,7 @@ void TDataReader::write_source_row(int row, const data_source& source)
                                              location,
                                              third,
                                              int_to_string(source.get_update_rate()),
-                                             double_to_string(source.get_due_factor()),
+                                             short_number_text(source.get_due_factor()),
                                              status};
     for (int c = 0; c < column_count; ++c) {
         auto* cell = new QTableWidgetItem(q(cells[c]));
@@ -532,6 +534,28 @@ void TDataReader::set_column_widths(const std::array<int, 6>& widths)
                     width = std::max(width, metrics.horizontalAdvance(item->text()) + 8);
         DataSourceGrid->setColumnWidth(c, width);
     }
+    fit_width_to_columns();
+}
+
+void TDataReader::fit_width_to_columns()
+{
+    // The last column says whether a source works: the window is never narrower than all the
+    // columns side by side (it only grows here, so a width the user chose that shows them all
+    // is kept).
+    int columns = 0;
+    for (int c = 0; c < column_count; ++c)
+        columns += DataSourceGrid->columnWidth(c);
+    const QMargins central = centralWidget()->layout()->contentsMargins();
+    const QMargins box = SourcesBox->contentsMargins();
+    const QMargins inside = SourcesBox->layout()->contentsMargins();
+    const int needed = columns + DataSourceGrid->verticalScrollBar()->sizeHint().width()
+                       + 2 * DataSourceGrid->frameWidth() + central.left() + central.right()
+                       + box.left() + box.right() + inside.left() + inside.right()
+                       + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    if (needed > maximumWidth())
+        setMaximumWidth(needed);
+    if (needed > width())
+        resize(needed, height());
 }
 
 void TDataReader::ShowEmptyGrid()

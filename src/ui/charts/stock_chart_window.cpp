@@ -407,7 +407,7 @@ void TStockChart::PrintChartMIClick()
     const auto [w, h] = fit_to_page(picture->width(), picture->height(), printer.page_width(),
                                     printer.page_height());
     printer.canvas().stretch_draw(0, 0, w, h, *picture);
-    printer.end_doc();
+    platform::end_print(printer);
 }
 
 // --- Probability displays and trading overlays ---------------------------------------------

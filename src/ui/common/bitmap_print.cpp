@@ -69,5 +69,5 @@ void print_bitmap(const platform::bitmap* bitmap, const std::string& title, int 
     const auto [w, h] = printed_size(bitmap->width(), bitmap->height(), printer.page_width(),
                                      printer.page_height());
     printer.canvas().stretch_draw(0, 0, w, h, *bitmap);
-    printer.end_doc();
+    platform::end_print(printer);
 }

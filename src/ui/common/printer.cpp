@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "platform/canvas.h"
+#include "platform/dialogs.h"
 #include "platform/text_codec.h"
 
 namespace platform {
@@ -162,6 +163,19 @@ printer& shared_printer()
 {
     static printer the_printer;
     return the_printer;
+}
+
+std::string pdf_print_notice(const std::string& pdf_path)
+{
+    return "No printer is set up, so the document was saved as a PDF file:\n" + pdf_path;
+}
+
+void end_print(printer& p)
+{
+    const bool named = !p.output_file().empty();
+    const std::string pdf = p.end_doc();
+    if (!pdf.empty() && !named)
+        show_message(pdf_print_notice(pdf));
 }
 
 } // namespace platform

@@ -65,4 +65,10 @@ private:
 // The process's one printer; windows set it up and print through it.
 printer& shared_printer();
 
+// What the user is told when a document went to a PDF file for want of a printer.
+std::string pdf_print_notice(const std::string& pdf_path);
+// Ends the document. When no printer is set up and the file was not named by the caller, the
+// output is a PDF the user did not ask for: a message says where it went.
+void end_print(printer& p);
+
 } // namespace platform

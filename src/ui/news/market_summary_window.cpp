@@ -30,6 +30,7 @@
 #include "platform/number_text.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "text/price_text.h"
 #include "ui/common/cell_painter.h"
 #include "ui/common/text_view.h"
 
@@ -189,6 +190,13 @@ void TMarketSummary::build_form()
     NewsEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     NewsEdit->viewport()->installEventFilter(this);
     right->addWidget(NewsEdit);
+    FeedHintLabel = new QLabel(GroupBox2);
+    FeedHintLabel->setObjectName(QStringLiteral("FeedHintLabel"));
+    FeedHintLabel->setWordWrap(true);
+    // The path and the example line are there to be copied.
+    FeedHintLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FeedHintLabel->setText(q(no_feed_hint(summary_->sources_file())));
+    right->addWidget(FeedHintLabel);
     columns->addWidget(GroupBox2, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -362,7 +370,7 @@ void TMarketSummary::FillMoversGrid()
             key->setToolTip(key->text());  // a long key is cut by its column
             MoversGrid->setItem(row, 0, key);
             MoversGrid->setItem(row, 1, new QTableWidgetItem(q(m.market_subgroup)));
-            MoversGrid->setItem(row, 2, new QTableWidgetItem(q(news_number_text(m.last_price, 15))));
+            MoversGrid->setItem(row, 2, new QTableWidgetItem(q(price_text(m.last_price))));
             MoversGrid->setItem(row, 3,
                                 new QTableWidgetItem(q(news_number_text(m.day_change_percent, 15))));
         }
@@ -436,6 +444,7 @@ void TMarketSummary::RenderHeadlines()
     std::lock_guard guard(headlines.section());
     const std::vector<news_article> list = headlines.snapshot();
     headline_starts.clear();
+    FeedHintLabel->setVisible(summary_->sources().empty());
     NewsEdit->setUpdatesEnabled(false);
     NewsEdit->clear();
     if (list.empty()) {
@@ -464,6 +473,8 @@ void TMarketSummary::RenderHeadlines()
     }
     NewsEdit->setTextCursor(cursor);
     NewsEdit->ensureCursorVisible();
+    // The end of the last line may lie far right: the start of every line stays in sight.
+    NewsEdit->horizontalScrollBar()->setValue(0);
     NewsEdit->setUpdatesEnabled(true);
 }
 

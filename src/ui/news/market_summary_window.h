@@ -86,6 +86,7 @@ public:
     // What tests and the main window's layout read.
     QTableWidget* movers_grid() const { return MoversGrid; }
     QTextEdit* news_edit() const { return NewsEdit; }
+    QLabel* feed_hint() const { return FeedHintLabel; }
     QPushButton* feed_button() const { return FeedButton; }
     QAction* news_feed_on_item() const { return NewsFeedOnMI; }
     QAction* pause_news_item() const { return PauseNewsMI; }
@@ -124,6 +125,7 @@ private:
     QTableWidget* MoversGrid = nullptr;
     QGroupBox* GroupBox2 = nullptr;
     QTextEdit* NewsEdit = nullptr;
+    QLabel* FeedHintLabel = nullptr;  // how to add a feed, while none is listed
     QPushButton* FeedButton = nullptr;
     QPushButton* ReloadButton = nullptr;
     QPushButton* ResetButton = nullptr;

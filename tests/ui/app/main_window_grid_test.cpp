@@ -15,6 +15,8 @@
 #include <mutex>
 #include <thread>
 
+#include "archive/archive_folder.h"
+#include "archive/day_file.h"
 #include "equity/equity.h"
 #include "main_window_fixture.h"
 #include "platform/datetime.h"
@@ -179,12 +181,40 @@ TEST_F(MainWindowGrid, PricesComeFromTheEquitiesInMemory)
     main.UpdateMoversTimerTimer();
     EXPECT_TRUE(main.UpdateMoversTimer->isActive());
     const int vod_row = 6;  // rows by name: ... SAP SE, Vodafone Group, Zed Plc
-    EXPECT_EQ(main.StocksGridModel->cell(4, vod_row), "101.5");
+    EXPECT_EQ(main.StocksGridModel->cell(4, vod_row), "101.50");
     EXPECT_EQ(main.StocksGridModel->cell(5, vod_row), "16:00:00");
     EXPECT_EQ(main.StocksGridModel->cell(4, 5), "");
     EXPECT_EQ(main.StocksGridModel->cell(5, 5), "12/03/2024");
     EXPECT_EQ(main.StocksGridModel->cell(4, 1), "");  // no prices at all
     EXPECT_EQ(main.StocksGridModel->cell(5, 1), "");
+
+    // A random-walk price shows with the two decimals of pence, not its fifteen digits.
+    vod->lock();
+    vod->add_price_point({now - 22 * ONE_HOUR, 2647.6146278, 10});
+    vod->unlock();
+    main.UpdateMoversTimerTimer();
+    EXPECT_EQ(main.StocksGridModel->cell(4, vod_row), "2647.61");
+}
+
+TEST_F(MainWindowGrid, PricesLoadedAtStartShowWhenTheLoadingEnds)
+{
+    const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
+    platform::set_clock([now] { return now; });
+    std::string day_file = intraday_header("VOD", "LSE");
+    append_day_file_row(day_file, now - 1.5 * ONE_HOUR, 2647.6146278, 10);
+    install.write_file("data_archive/LSE/FTSE_100/VOD/" + intraday_file_name("VOD", now),
+                       day_file);
+    TMain& main = start(share_list);
+    main.show();
+    // Not the minute's refresh: the end of the loading brings the price.
+    main.UpdateMoversTimer->stop();
+    const int vod_row = 6;  // rows by name: ... SAP SE, Vodafone Group, Zed Plc
+    ASSERT_EQ(main.StocksGridModel->cell(3, vod_row), "Vodafone Group");
+    ASSERT_TRUE(test_support::wait_until(
+        [&] { return main.StocksGridModel->cell(4, vod_row) == "2647.61"; }));
+    // The tick's time of day (the file's 12 digits may take a second off).
+    EXPECT_EQ(main.StocksGridModel->cell(5, vod_row).substr(0, 5), "13:30");
+    EXPECT_FALSE(main.UpdateMoversTimer->isActive());
 }
 
 TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
@@ -216,7 +246,7 @@ TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
     });
     capture.join();
 
-    ASSERT_TRUE(test_support::wait_until([&] { return shown(vod_row, 4) == "101.5"; }));
+    ASSERT_TRUE(test_support::wait_until([&] { return shown(vod_row, 4) == "101.50"; }));
     EXPECT_EQ(shown(vod_row, 5), "14:00:00");
     // The view is told, so the user sees the new text.
     EXPECT_THAT(repainted_rows, ::testing::Contains(vod_row));

@@ -320,6 +320,26 @@ TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
     EXPECT_EQ(install.read_file("again.layout"), text);
 }
 
+// At start the layout is read before the main window was ever shown: the arrangement of its
+// first show must not overrule what the file says of it.
+TEST_F(MainWindowScreen, ALayoutReadBeforeTheFirstShowPlacesTheMainWindowExactly)
+{
+    TMain& main = start(share_list);
+    ASSERT_FALSE(main.isVisible());
+    install.write_file("saved.layout",
+                       "<layout><locale>UK</locale><main><top>20</top><left>30</left>"
+                       "<height>320</height><width>" + std::to_string(main.width()) +
+                       "</width><visible>1</visible></main>"
+                       "<marketsummary><top>100</top><left>50</left><height>380</height>"
+                       "<width>630</width><visible>1</visible></marketsummary></layout>");
+    main.LoadLayout(install.path("saved.layout"));
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.pos(), QPoint(30, 20));
+    EXPECT_EQ(main.height(), 320);
+    EXPECT_EQ(main.market_summary_window->pos(), QPoint(50, 100));
+    EXPECT_EQ(main.market_summary_window->size(), QSize(630, 380));
+}
+
 TEST_F(MainWindowScreen, DamagedLayoutsPlaceNoWindowAtTheCornerWithoutASize)
 {
     TMain& main = start(share_list);

@@ -66,7 +66,7 @@ TEST_F(DataCapture, TheFormAsItOpens)
 {
     TDataReader& w = make_window();
     EXPECT_EQ(w.windowTitle(), "Data Capture");
-    EXPECT_EQ(w.size(), QSize(382, 478));
+    EXPECT_EQ(w.height(), 478);
     EXPECT_EQ(w.pos(), QPoint(0, 241));
     EXPECT_TRUE(w.StartBtn->isEnabled());
     EXPECT_FALSE(w.StopBtn->isEnabled());
@@ -84,6 +84,24 @@ TEST_F(DataCapture, TheFormAsItOpens)
     EXPECT_EQ(w.DataSourceGrid->horizontalHeaderItem(0)->text(), "Type");
     EXPECT_EQ(w.DataSourceGrid->horizontalHeaderItem(3)->text(), "Refresh(secs)");
     EXPECT_EQ(w.DataSourceGrid->columnWidth(1), 160);
+}
+
+TEST_F(DataCapture, TheWindowOpensWideEnoughForEveryColumn)
+{
+    TDataReader& w = make_window();
+    add_teletext_source("BBC2", 221);
+    add_file_source("prices.txt", 240);
+    w.FillSourceGrid();
+    w.show();
+    QApplication::processEvents();
+    QHeaderView* header = w.DataSourceGrid->horizontalHeader();
+    int columns = 0;
+    for (int c = 0; c + 1 < header->count(); ++c)
+        columns += header->sectionSize(c);
+    // Every column in sight, and the last ("Last Update") at no less than the width it asked.
+    EXPECT_LE(header->length(), w.DataSourceGrid->viewport()->width());
+    EXPECT_GE(w.DataSourceGrid->viewport()->width() - columns, 240);
+    EXPECT_LE(w.width(), w.maximumWidth());
 }
 
 TEST_F(DataCapture, StartWithoutSourcesAsksForSourcesFirst)
@@ -198,6 +216,11 @@ TEST_F(DataCapture, FileSourceRowsAreWrittenNotLeftWithStaleCells)
     EXPECT_EQ(cell(0, 1), QString::fromStdString(install.path("feed/prices.txt")));
     EXPECT_EQ(cell(0, 2), " ");
     EXPECT_EQ(cell(0, 3), "240");
+    // The priority as a short number, not the fifteen digits of the due factor.
+    bool number = false;
+    cell(0, 4).toDouble(&number);
+    EXPECT_TRUE(number) << cell(0, 4).toStdString();
+    EXPECT_LE(cell(0, 4).size(), 8) << cell(0, 4).toStdString();
     EXPECT_EQ(cell(0, 5), "not read yet");
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "platform/dialogs.h"
 #include "ui/common/printer.h"
 #include "support/temp_install.h"
 
@@ -58,6 +59,34 @@ TEST(Printer, WithoutAPrinterEachJobGetsItsOwnPdf)
     EXPECT_EQ(second, dir.path("prints/TC _ .._.._Trade_Creator_ (2).pdf"));
     EXPECT_TRUE(std::filesystem::exists(first));
     EXPECT_TRUE(std::filesystem::exists(second));
+}
+
+TEST(Printer, WithoutAPrinterTheUserIsToldWhereThePdfWent)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a default printer";
+    test_support::temp_install dir;
+    auto recorder = std::make_unique<recording_dialogs>();
+    recording_dialogs* told = recorder.get();
+    auto previous = install_dialogs(std::move(recorder));
+    printer p;
+    p.set_pdf_folder(dir.path("prints"));
+    p.set_title("Stock Chart");
+    ASSERT_TRUE(p.begin_doc());
+    end_print(p);
+    // A file the caller named is no surprise: nothing to tell.
+    p.set_output_file(dir.path("named.pdf"));
+    ASSERT_TRUE(p.begin_doc());
+    end_print(p);
+    const std::vector<recording_dialogs::record> messages = told->messages;
+    install_dialogs(std::move(previous));
+    const std::string pdf = dir.path("prints/Stock Chart.pdf");
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_TRUE(std::filesystem::exists(dir.path("named.pdf")));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, message_kind::information);
+    EXPECT_NE(messages[0].text.find(pdf), std::string::npos) << messages[0].text;
+    EXPECT_EQ(messages[0].text, pdf_print_notice(pdf));
 }
 
 TEST(Printer, UnwritableOutputFails)

@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -152,6 +154,7 @@ TEST_F(MarketSummary, MoversGridShowsTheTakenListInItsColours)
     EXPECT_EQ(cell(0, 1), "FTSE_250");
     EXPECT_EQ(cell(0, 2), "101.25");
     EXPECT_EQ(cell(0, 3), "-2.5");
+    EXPECT_EQ(cell(1, 2), "180.50");  // pence and cents with two decimals
     EXPECT_TRUE(w.windowTitle().startsWith("Market Summary : Price Movers Update - "));
 
     const QImage grid = w.movers_grid()->grab().toImage();
@@ -234,6 +237,68 @@ TEST_F(MarketSummary, HeadlinesArePlainTextAndSelectable)
     w.ClearButtonClick();
     EXPECT_EQ(w.news_edit()->toPlainText(), "No News Feed Available");
     EXPECT_EQ(w.headline_store().size(), 0u);
+}
+
+TEST_F(MarketSummary, SaysHowToAddAFeedWhileNoneIsListed)
+{
+    TMarketSummary& w = make_window();
+    w.show();
+    ASSERT_TRUE(w.feed_hint()->isVisible());
+    const QString hint = w.feed_hint()->text();
+    EXPECT_TRUE(hint.contains(QString::fromStdString(install.path("rss_headlines.news"))))
+        << hint.toStdString();
+    EXPECT_TRUE(hint.contains("\nhttps://feeds.bbci.co.uk/news/business/rss.xml\n"))
+        << hint.toStdString();
+    window.reset();
+
+    install.write_file("rss_headlines.news", "http://127.0.0.1:9/feed.xml\n");
+    TMarketSummary& listed = make_window();
+    listed.show();
+    EXPECT_FALSE(listed.feed_hint()->isVisible());
+}
+
+TEST_F(MarketSummary, HeadlinesStandInPublicationOrderWithTheirStartsInSight)
+{
+    TMarketSummary& w = make_window();
+    w.resize(620, 369);
+    w.show();
+    const std::string long_link = "https://news.example/" + std::string(300, 'x');
+    const std::pair<const char*, const char*> items[] = {
+        {"Zinc output falls", "Tue, 05 Mar 2024 08:00:00 GMT"},
+        {"Banks rally", "Tue, 05 Mar 2024 10:30:00 GMT"},
+        {"Oil steady", "Mon, 04 Mar 2024 17:45:00 GMT"}};
+    // Ten reads of one feed, each item of a read with a title of its own.
+    for (int i = 0; i < 10; ++i) {
+        std::string text = "<rss version=\"2.0\"><channel>";
+        for (const auto& [title, date] : items)
+            text += std::string("<item><title>") + title + " " + std::to_string(i)
+                    + "</title><link>" + long_link + "</link><pubDate>" + date
+                    + "</pubDate></item>";
+        text += "</channel></rss>";
+        w.headline_store().add_headlines(text, "http://feed.example/rss", clock);
+        clock = clock + 0.001;
+    }
+    w.NewsUpdateFinished();
+    const QString shown = w.news_edit()->toPlainText();
+    const int oil = shown.lastIndexOf("Oil steady");
+    const int zinc = shown.lastIndexOf("Zinc output falls");
+    const int banks = shown.lastIndexOf("Banks rally");
+    EXPECT_LT(oil, zinc);
+    EXPECT_LT(zinc, banks);
+    // The date and the link of a headline show once each.
+    const QString last = shown.mid(banks);
+    EXPECT_EQ(last.count("05/03/2024"), 1) << last.toStdString();
+    EXPECT_EQ(last.count("https://news.example/"), 1) << last.toStdString();
+    // Scrolled to the newest at the end, with the lines' starts in sight.
+    QScrollBar* down = w.news_edit()->verticalScrollBar();
+    EXPECT_GT(down->maximum(), 0);
+    QTextCursor end(w.news_edit()->document());
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::StartOfBlock);
+    EXPECT_TRUE(w.news_edit()->viewport()->rect().contains(w.news_edit()->cursorRect(end)));
+    QScrollBar* across = w.news_edit()->horizontalScrollBar();
+    EXPECT_GT(across->maximum(), 0);
+    EXPECT_EQ(across->value(), 0);
 }
 
 TEST_F(MarketSummary, LinksOpenOnlyAsWebPages)
