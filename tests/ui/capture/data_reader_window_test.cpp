@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <type_traits>
@@ -639,7 +640,12 @@ TEST_F(DataCaptureRun, TwoPassesOverRealPagesAndStopDuringASlowFetch)
     add_web_source("price", server.url("/slow"), all_day);
     advance_seconds(610);
     w.StartBtn->click();
-    ASSERT_TRUE(server.wait_for_requests(5, 10s));
+    // Until the slow page has been asked for: the thread is then inside its fetch.
+    ASSERT_TRUE(pump_until([&] {
+        const auto requests = server.requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const auto& r) { return r.path == "/slow"; });
+    }));
     ASSERT_TRUE(pump_until([&] { return w.capture().reading_event().wait_for(0ms); }));
     const auto begun = std::chrono::steady_clock::now();
     w.StopBtn->click();
