@@ -17,9 +17,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "velmora_demo_archive: no installation folder found\n");
         return 1;
     }
-    demo_archive_settings settings;
-    settings.now = platform::Now();
-    const int written = write_demo_archive(settings);
+    const int written = write_demo_archive(new_installation_demo_settings(platform::Now()));
     std::printf("Demo prices written for %d shares under %s\n", written,
                 objects.install_dir().c_str());
     return 0;

@@ -1,6 +1,7 @@
 #include "app/main_services.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 #include "app/source_updates.h"
@@ -10,6 +11,7 @@
 #include "extraction/extraction_host.h"
 #include "extraction/source_dispatch.h"
 #include "runtime/logs.h"
+#include "text/conversions.h"
 #include "text/file_text.h"
 
 namespace {
@@ -101,10 +103,39 @@ void main_services::set_status_text(int panel, const std::string& text)
 
 // --- Start-up loaders ---------------------------------------------------------------------------
 
+namespace {
+
+std::pair<std::uintmax_t, std::int64_t> file_stamp(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error)
+        return {0, 0};
+    const auto written = std::filesystem::last_write_time(path, error);
+    if (error)
+        return {size, 0};
+    return {size, static_cast<std::int64_t>(written.time_since_epoch().count())};
+}
+
+} // namespace
+
 void main_services::load_price_hints()
 {
-    for (auto& hint : ::load_price_hints(installation_file("price_hint.info")))
+    const std::string path = installation_file("price_hint.info");
+    price_hint_stamp = file_stamp(path);
+    for (auto& hint : ::load_price_hints(path))
         price_hints.push_back(std::move(hint));
+}
+
+void main_services::refresh_price_hints()
+{
+    const std::string path = installation_file("price_hint.info");
+    const auto stamp = file_stamp(path);
+    if (stamp == price_hint_stamp)
+        return;
+    price_hint_stamp = stamp;
+    price_hints = ::load_price_hints(path);
+    log_activity("Price Hints : read again : " + int_to_string(static_cast<int>(price_hints.size())));
 }
 
 void main_services::load_setup_links()

@@ -73,6 +73,10 @@ public:
     // --- Start-up loaders (window thread, during construction) --------------------------------
     // "price_hint.info": every block, in file order; a missing file leaves the list empty.
     void load_price_hints();
+    // Reads "price_hint.info" again when it has changed since it was last read (a source
+    // dialog's "Create Hint" appends to it). Only on the capture thread, which alone reads
+    // the hints while capture runs, or while capture is off.
+    void refresh_price_hints();
     // "velmora.setup": the three link lists of the Web Links menus and the maker's addresses.
     void load_setup_links();
     // "aux_datasource.info": the five endpoint lists.
@@ -168,6 +172,7 @@ public:
     // pass on to the capture thread.
     void handle_source_update(const std::string& text, const std::string& source_id,
                             const std::string& kind, const std::string& market_subgroups) override;
+    capture_yield handle_captured_text(const captured_text& captured) override;
     // The Data Capture model whose update-in-progress flag the roads clear for the pauses
     // between shares; null (the default) leaves no flag to clear. Set while capture is off.
     void set_capture_reader(data_reader* reader);
@@ -199,6 +204,8 @@ public:
     std::string news_source_id;
 
     std::vector<price_hint> price_hints;
+    // What the hint file looked like when it was read: its size and modification time.
+    std::pair<std::uintmax_t, std::int64_t> price_hint_stamp{0, 0};
     setup_links links;  // the Web Links menus
     maker_addresses maker;
 

@@ -31,6 +31,7 @@ public:
             reader->set_updating_flag();
     }
     const std::vector<price_hint>& price_hints() const override { return hub_.price_hints; }
+    void refresh_price_hints() override { hub_.refresh_price_hints(); }
     bool classify_article(news_article& item) override
     {
         if (!hub_.mfi_scale)
@@ -62,10 +63,15 @@ void main_services::handle_source_update(const std::string& text, const std::str
                                        const std::string& kind,
                                        const std::string& market_subgroups)
 {
+    handle_captured_text({text, source_id, kind, market_subgroups, {}});
+}
+
+capture_yield main_services::handle_captured_text(const captured_text& captured)
+{
     // The working text of the news road follows the dispatch, also when a road raises.
     struct keep_page_address {
         main_services& hub;
         ~keep_page_address() { hub.news_source_id = hub.dispatch_->current_page_address(); }
     } keep{*this};
-    dispatch_->handle_source_update(text, source_id, kind, market_subgroups);
+    return dispatch_->handle_captured_text(captured);
 }

@@ -173,6 +173,14 @@ bool write_demo_prices(const std::string& symbol, const std::string& market,
                                            write_eod_header(symbol, market) + eod);
 }
 
+demo_archive_settings new_installation_demo_settings(platform::TDateTime now)
+{
+    demo_archive_settings settings;
+    // Midnight: today counts among the recent weekdays but gets no tick before it.
+    settings.now = std::floor(now);
+    return settings;
+}
+
 int write_demo_archive(const demo_archive_settings& settings)
 {
     std::vector<std::string> keys;

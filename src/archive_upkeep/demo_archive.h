@@ -16,6 +16,12 @@ struct demo_archive_settings {
     double tick_minutes = 2.0;  // between two ticks of a day file
 };
 
+// The settings a new installation's demo prices are written with: the ticks end with the
+// weekday before `now`'s day. A captured price more than the late-tick tolerance older than a
+// share's last point is dropped, so demo ticks reaching into the current day would cost the
+// first day's captured prices.
+demo_archive_settings new_installation_demo_settings(platform::TDateTime now);
+
 // The text the information file of a share with demo prices carries.
 inline constexpr const char* demo_data_note =
     "DEMO DATA: generated prices for trying the program, not market quotes";

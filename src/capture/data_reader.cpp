@@ -145,9 +145,7 @@ void data_reader::set_status_handler(std::function<void()> handler)
     status_handler_ = std::move(handler);
 }
 
-void data_reader::pass_update_to_main(const std::string& text, const std::string& identifier,
-                                      const std::string& kind,
-                                      const std::string& market_subgroups)
+capture_yield data_reader::pass_update_to_main(const captured_text& captured)
 {
     source_update_handler* handler = nullptr;
     {
@@ -155,12 +153,23 @@ void data_reader::pass_update_to_main(const std::string& text, const std::string
         handler = update_handler_;
     }
     if (handler == nullptr)
-        return;
-    handler->handle_source_update(text, identifier, kind, market_subgroups);
+        return {};
+    const capture_yield yield = handler->handle_captured_text(captured);
     std::lock_guard lock(status_mutex_);
-    status_.buffer_text = text;
-    status_.received_bytes += static_cast<std::int64_t>(text.size());
-    status_.last_kind = kind;
+    status_.buffer_text = captured.text;
+    status_.received_bytes += static_cast<std::int64_t>(captured.text.size());
+    status_.last_kind = captured.kind;
+    return yield;
+}
+
+void data_reader::note_update_yield(const data_source* source, const capture_yield& yield)
+{
+    std::lock_guard lock(sources_lock_);
+    for (const auto& listed : sources_)
+        if (listed.get() == source) {
+            listed->set_update_yield(yield);
+            return;
+        }
 }
 
 void data_reader::show_capture_status()
@@ -237,6 +246,18 @@ bool data_reader::try_stop_capture(std::chrono::milliseconds wait)
         }
     }
     return false;
+}
+
+void data_reader::stop_capture_soon()
+{
+    log_activity("Stop Btn : aborting the update in progress");
+    thread_->suspend();
+    http_.abort();
+}
+
+bool data_reader::capture_halted() const
+{
+    return !thread_->started() || (thread_->suspended() && thread_->waiting_at_gate());
 }
 
 int data_reader::end_capture()

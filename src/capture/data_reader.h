@@ -80,10 +80,12 @@ public:
     void set_update_handler(source_update_handler* handler);
     // Run on the window thread after every pass (the window's status refresh).
     void set_status_handler(std::function<void()> handler);
-    // On the capture thread: hands the texts to the receiver, then keeps the text as the
-    // buffer text, counts its characters and keeps the kind. Without a receiver, nothing.
-    void pass_update_to_main(const std::string& text, const std::string& identifier,
-                             const std::string& kind, const std::string& market_subgroups);
+    // On the capture thread: hands the text to the receiver, then keeps the text as the
+    // buffer text, counts its characters and keeps the kind. Answers what the receiver says
+    // the text yielded; without a receiver, nothing happens and the yield is unknown.
+    capture_yield pass_update_to_main(const captured_text& captured);
+    // On the capture thread: notes the yield on the source, when it is still listed.
+    void note_update_yield(const data_source* source, const capture_yield& yield);
     // On the window thread, through the thread's synchronised call.
     void show_capture_status();
     capture_status status() const;
@@ -99,6 +101,12 @@ public:
     // sources lock, makes up to 11 checks of the update-in-progress flag and closes the
     // thread's gate at the first that finds it clear. True when the gate was closed.
     bool try_stop_capture(std::chrono::milliseconds wait = std::chrono::milliseconds(2000));
+    // Stop for a thread that is busy with a source (try_stop_capture gave up): closes the
+    // thread's gate and aborts the request in hand, so that the pass ends soon and the
+    // thread then waits at the gate. capture_halted() tells when it does.
+    void stop_capture_soon();
+    // True when the thread's gate is closed and the thread waits at it (or never started).
+    bool capture_halted() const;
     // Tells the thread to end, aborts the HTTP request in progress (again until the thread
     // has ended) and waits for it, running the window thread's synchronised calls meanwhile.
     // Logs "Datathread: return value : " and the value when it is not 0. The return value.

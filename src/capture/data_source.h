@@ -9,12 +9,21 @@
 
 #include "platform/datetime.h"
 
+// What the extraction made of one captured text: how many prices it recorded or how many
+// articles it read. Unknown when the receiver of the text does not say.
+struct capture_yield {
+    enum class unit { unknown, prices, articles };
+    unit what = unit::unknown;
+    int count = 0;
+};
+
 // How a source's last update went, for the Data Capture window's grid.
 struct update_report {
     enum class state { none, ok, unchanged, failed };
     state outcome = state::none;  // none: not updated since it was made
     std::string reason;           // why it failed
     platform::TDateTime when = 0.0;  // when the update ended
+    capture_yield yield;          // what the text of an OK update gave, once it is known
 };
 
 class data_source {
@@ -50,6 +59,15 @@ public:
 
     // How the last update went; read from the window thread while the capture thread updates.
     virtual update_report get_update_report() const { return {}; }
+    // Noted by the capture thread once the extraction has worked through the text of the
+    // last update.
+    virtual void set_update_yield(const capture_yield& /*yield*/) {}
+    // Why the source does not update at the moment `now` although it is switched on:
+    // "weekend" or "outside hours"; "" when its time window lets it update.
+    virtual std::string resting_reason(platform::TDateTime /*now*/) const { return {}; }
+    // The post-processing commands the source has already run on its text, so that the
+    // extraction does not run them a second time.
+    virtual std::string get_post_processing() const { return {}; }
     // Whether the time of day (and, for the kinds that keep to weekdays, the day) lets the
     // source update at the moment `now`, whether or not it is due yet. A source switched off
     // counts as outside.

@@ -98,6 +98,8 @@ bool DataThread::select_and_update()
     identifier_.clear();
     market_subgroups_.clear();
     kind_.clear();
+    post_processing_.clear();
+    updated_ = nullptr;
     platform::event& reading = reader_.reading_event();
     reading.set();
     std::unique_lock lock(reader_.sources_lock());
@@ -134,7 +136,9 @@ bool DataThread::select_and_update()
                 text_ = head->get_text();
                 identifier_ = head->get_identifier();
                 market_subgroups_ = head->get_market_subgroups();
+                post_processing_ = head->get_post_processing();
                 kind_ = kind;
+                updated_ = head;
             }
         }
         sort_sources_by_due_factor(sources);
@@ -147,7 +151,10 @@ bool DataThread::select_and_update()
 void DataThread::pass_update()
 {
     try {
-        reader_.pass_update_to_main(text_, identifier_, kind_, market_subgroups_);
+        const capture_yield yield = reader_.pass_update_to_main(
+            {text_, identifier_, kind_, market_subgroups_, post_processing_});
+        if (yield.what != capture_yield::unit::unknown)
+            reader_.note_update_yield(updated_, yield);
     } catch (const platform::EConvertError&) {
         log_error("datathread update : convert error");
     } catch (const std::exception& e) {

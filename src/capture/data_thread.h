@@ -23,6 +23,7 @@
 #include <chrono>
 #include <string>
 
+#include "capture/data_source.h"
 #include "platform/thread.h"
 
 class data_reader;
@@ -40,6 +41,7 @@ public:
 
     // Passes begun so far (for the window's diagnostics and tests).
     long passes() const { return passes_; }
+
 
 protected:
     void execute() override;
@@ -59,6 +61,9 @@ private:
     data_reader& reader_;
     std::atomic<std::chrono::milliseconds> pause_{default_pause};
     std::atomic<long> passes_{0};
+    // The source whose text this pass hands over, for noting what the text yielded.
+    const data_source* updated_ = nullptr;
+    std::string post_processing_;
     std::string text_;
     std::string identifier_;
     std::string kind_;

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "capture/page_exporter.h"
 #include "capture/teletext_source.h"
 #include "platform/data_path.h"
 #include "platform/files.h"
@@ -135,4 +136,13 @@ decoder_state decoder_control::get_decoder_state() const
 bool decoder_control::running() const
 {
     return decoder_process_id != 0 && platform::child_running(static_cast<int>(decoder_process_id));
+}
+
+bool decoder_control::serves_channel(const std::string& channel) const
+{
+    if (decoder_path.empty())
+        return false;
+    const std::size_t slash = decoder_path.rfind('/');
+    const std::string name = slash == std::string::npos ? decoder_path : decoder_path.substr(slash + 1);
+    return name != page_exporter_name || channel == demo_channel;
 }

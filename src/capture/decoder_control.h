@@ -77,6 +77,9 @@ public:
     bool restart_decoder(const source_list& sources);
 
     decoder_state get_decoder_state() const;
+    // Whether the configured exporter writes the channel's pages: none without an exporter,
+    // only the demonstration channel for the bundled one, every channel for another program.
+    bool serves_channel(const std::string& channel) const;
     void show_decoder_window() const {}
     void hide_decoder_window() const {}
     void move_decoder_window(double /*top*/, double /*left*/, double /*width*/,

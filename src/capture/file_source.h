@@ -21,7 +21,7 @@ public:
     std::string get_filename() const { return filename; }
     std::string get_name() const { return name; }
     const text_format& get_text_format() const { return format; }
-    std::string get_post_processing() const { return post_processing; }
+    std::string get_post_processing() const override { return post_processing; }
 
     void set_name(const std::string& v) { name = v; }
     void set_identifier(const std::string& v) { identifier = v; }

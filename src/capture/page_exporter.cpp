@@ -10,9 +10,14 @@
 #include "capture/teletext_source.h"
 #include "market/region.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "text/conversions.h"
+#include "text/file_text.h"
 
 namespace {
+
+// The second line of every page, by which the exporter knows its own files again.
+constexpr const char* demo_page_warning = " SIMULATED PRICES - NOT MARKET DATA\n";
 
 // Per-minute spread of the walk's log-returns.
 constexpr double share_step = 0.0015;
@@ -185,7 +190,7 @@ std::string page_exporter::page_text(const export_request& request, platform::TD
 {
     std::string text = " P" + int_to_string(request.page) + " " + request.channel +
                        " DEMO PAGE   " + platform::FormatDateTime("ddd dd mmm yyyy", now) + "\n";
-    text += " SIMULATED PRICES - NOT MARKET DATA\n";
+    text += demo_page_warning;
     text += " Prices at " + platform::FormatDateTime("hh:nn", now) + " \n";
     text += "\n";
     for (const auto& share : shares_)
@@ -194,12 +199,20 @@ std::string page_exporter::page_text(const export_request& request, platform::TD
     return text;
 }
 
+bool is_demo_page_file(const std::string& path)
+{
+    if (!platform::file_exists(path))
+        return true;
+    return read_file_to_string(path).find(demo_page_warning) != std::string::npos;
+}
+
 int page_exporter::write_pages(const std::vector<export_request>& requests,
                                platform::TDateTime now) const
 {
     int written = 0;
     for (const auto& request : requests)
-        if (platform::replace_file_contents(request.path, page_text(request, now)))
+        if (request.channel == demo_channel && is_demo_page_file(request.path) &&
+            platform::replace_file_contents(request.path, page_text(request, now)))
             ++written;
     return written;
 }

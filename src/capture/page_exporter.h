@@ -23,6 +23,12 @@
 
 #include "platform/datetime.h"
 
+// The one channel the bundled exporter serves: its pages are simulated.
+inline constexpr const char* demo_channel = "DEMO";
+
+// True when the file is missing or holds a page this exporter wrote (by its warning line).
+bool is_demo_page_file(const std::string& path);
+
 struct export_request {
     std::string channel;
     int page = 0;
@@ -58,8 +64,10 @@ public:
     // One minute's move of every price.
     void step();
     std::string page_text(const export_request& request, platform::TDateTime now) const;
-    // Writes each page to a temporary file and renames it into place, so a reader never sees
-    // half a page. The number written.
+    // Writes each page of the demonstration channel to a temporary file and renames it into
+    // place, so a reader never sees half a page. Pages of any other channel are a real
+    // decoder's, and a file that holds no page of this exporter (a page the user exported
+    // himself) is never overwritten. The number written.
     int write_pages(const std::vector<export_request>& requests, platform::TDateTime now) const;
 
     const std::vector<demo_share>& shares() const { return shares_; }

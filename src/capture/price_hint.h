@@ -4,7 +4,8 @@
 // price, the date and time stamp patterns and how each stamp goes with its price.
 //
 // "price_hint.info" in the installation folder holds any number of price_hint blocks; the
-// source dialogs append one, the main window reads them all once at start. Values are
+// source dialogs append one, the main window reads them all at start and again whenever the
+// file has changed. Values are
 // written with "&", "<" and ">" escaped, so a pattern holding "<" or a tag's text reads back
 // as written; files written without escapes read the same.
 #include <iosfwd>
@@ -41,10 +42,10 @@ public:
     std::string identifier;            // a regular expression that recognises the hint's texts
     std::string preprocessing;         // post-processing commands run on a copy of the text
     std::string symbol_price_pattern;  // which identifier of a share stands before its price
-    std::string volume_pattern;        // kept and written; no extraction step reads it
+    std::string volume_pattern;        // finds the volume stamps; empty: no volume
     std::string assoc_sp_d;            // which date stamp goes with the price
     std::string assoc_sp_t;            // which time stamp goes with the price
-    std::string assoc_sp_v;            // kept and written; no extraction step reads it
+    std::string assoc_sp_v;            // which volume stamp goes with the price
 };
 
 // Every block of a "price_hint.info" text, in file order. Reading stops at the first opening

@@ -69,6 +69,25 @@ update_report scheduled_source::get_update_report() const
     return report_;
 }
 
+void scheduled_source::set_update_yield(const capture_yield& yield)
+{
+    std::lock_guard lock(report_mutex_);
+    if (report_.outcome == update_report::state::ok)
+        report_.yield = yield;
+}
+
+std::string scheduled_source::resting_reason(platform::TDateTime now) const
+{
+    if (!enabled)
+        return {};
+    if (!due_at_weekends_ && is_weekend(now))
+        return "weekend";
+    const long long tod = millisecond_of_day_at(now);
+    if (tod < millisecond_of_day(start) || tod > millisecond_of_day(stop))
+        return "outside hours";
+    return {};
+}
+
 bool scheduled_source::in_time_window(platform::TDateTime now) const
 {
     if (!enabled)
@@ -123,6 +142,7 @@ void scheduled_source::run_update(const std::function<void()>& fetch)
         report_.outcome = fetch_state_;
         report_.reason = fetch_reason_;
         report_.when = platform::Now();
+        report_.yield = {};
     };
     try {
         fetch();

@@ -48,6 +48,8 @@ public:
     platform::TDateTime get_last_update() const override { return last_update; }
     double get_due_factor() const override;
     update_report get_update_report() const override;
+    void set_update_yield(const capture_yield& yield) override;
+    std::string resting_reason(platform::TDateTime now) const override;
     bool in_time_window(platform::TDateTime now) const override;
 
     void set_start(double fraction) { start = fraction; }

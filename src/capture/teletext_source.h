@@ -38,7 +38,7 @@ public:
     int get_page() const { return page; }
     std::string get_name() const { return name; }
     const text_format& get_text_format() const { return format; }
-    std::string get_post_processing() const { return post_processing; }
+    std::string get_post_processing() const override { return post_processing; }
     // The folder the exported page files are read from (no trailing "/").
     std::string get_export_folder() const { return export_folder; }
 

@@ -28,7 +28,7 @@ public:
 
     std::string get_base_url() const { return base_url; }
     std::string get_name() const { return name; }
-    std::string get_post_processing() const { return post_processing; }
+    std::string get_post_processing() const override { return post_processing; }
 
     void set_name(const std::string& v) { name = v; }
     void set_identifier(const std::string& v) { identifier = v; }

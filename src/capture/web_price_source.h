@@ -47,6 +47,8 @@ public:
     bool is_polite() const { return polite; }
     const text_format& get_text_format() const { return format; }
     const std::vector<std::string>& get_symbols() const { return symbols; }
+    std::string get_post_processing() const override { return post_processing; }
+    std::string get_name() const { return name; }
 
     void set_name(const std::string& v) { name = v; }
     void set_identifier(const std::string& v) { identifier = v; }

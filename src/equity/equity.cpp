@@ -19,6 +19,7 @@
 #include "platform/data_path.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
+#include "text/tagged_text.h"
 #include "runtime/program_settings.h"
 #include "regex/query_building.h"
 #include "regex/regex_finders.h"
@@ -192,12 +193,12 @@ void equity::clear_prices()
 
 // --- Price updates -----------------------------------------------------------------------
 
-void equity::record_tick(const price_record& tick)
+bool equity::record_tick(const price_record& tick)
 {
     const vector2D last = get_last_price_point();
     const bool in_order = last.x < tick.time;
     if (!in_order && !(tick.time > last.x - late_tick_tolerance))
-        return;
+        return false;
 
     bool due = false;
     if (in_order) {
@@ -227,6 +228,7 @@ void equity::record_tick(const price_record& tick)
     if (due)
         unsaved_ticks.push_back(tick);
     announce_tick();
+    return true;
 }
 
 void equity::announce_tick()
@@ -250,30 +252,57 @@ void equity::remove_tick_listener(std::uint64_t id)
     std::erase_if(tick_listeners, [id](const auto& entry) { return entry.first == id; });
 }
 
-void equity::add_price_point(const price_record& tick)
+namespace {
+
+std::string tick_log_values(const price_record& tick)
 {
-    if (!(tick.time < platform::Now()) || !std::isfinite(tick.time)) {
-        log_activity("Price Update(1) : Failed : " + log_identity() + " t " +
-                     price_log_number(tick.time) + " p " + price_log_number(tick.price) + " v " +
-                     price_log_number(tick.volume));
-        return;
-    }
-    record_tick(tick);
-    log_activity("Price Update(1) : " + log_identity());
+    return " t " + price_log_number(tick.time) + " p " + price_log_number(tick.price) + " v " +
+           price_log_number(tick.volume);
 }
 
-void equity::add_price(platform::TDateTime time, double price, double volume)
+} // namespace
+
+void equity::log_stale_tick(const std::string& update, const price_record& tick) const
 {
+    // The error log, where a user looks for what went wrong: a delayed page or a clock that
+    // is off loses its prices here, and the update's own line below only says it ran.
+    log_error(update + " : dropped : more than " +
+              int_to_string(static_cast<int>(late_tick_tolerance / ONE_MINUTE + 0.5)) +
+              " minutes older than the last point : " + log_identity() + tick_log_values(tick));
+}
+
+bool equity::add_price_point(const price_record& tick)
+{
+    if (!(tick.time < platform::Now()) || !std::isfinite(tick.time)) {
+        log_activity("Price Update(1) : Failed : " + log_identity() + tick_log_values(tick));
+        return false;
+    }
+    if (!record_tick(tick)) {
+        log_stale_tick("Price Update(1)", tick);
+        log_activity("Price Update(1) : " + log_identity());
+        return false;
+    }
+    log_activity("Price Update(1) : " + log_identity());
+    return true;
+}
+
+bool equity::add_price(platform::TDateTime time, double price, double volume)
+{
+    const price_record tick{time, price, volume};
     // A time that is no number, or no finite one, is refused like a future one.
     if (!(price >= 0) || !(time <= platform::Now()) || !std::isfinite(time)) {
-        log_activity("Price Update(2) : Failed : " + log_identity() + " t " + price_log_number(time) +
-                     " p " + price_log_number(price) + " v " + price_log_number(volume));
-        return;
+        log_activity("Price Update(2) : Failed : " + log_identity() + tick_log_values(tick));
+        return false;
     }
-    record_tick(price_record{time, price, volume});
+    if (!record_tick(tick)) {
+        log_stale_tick("Price Update(2)", tick);
+        log_activity("Price Update(2) : " + log_identity());
+        return false;
+    }
     if (unsaved_count > 0)
         save_intraday();
     log_activity("Price Update(2) : " + log_identity());
+    return true;
 }
 
 bool equity::has_sudden_jump() const
@@ -513,10 +542,59 @@ bool equity::save_news(const news_article& item)
     return platform::append_to_file(path, text.str());
 }
 
-void equity::add_news(const news_article& item)
+namespace {
+
+// The article as a read of the day file gives it back (fields trimmed and unescaped).
+news_article as_stored(const news_article& item)
 {
-    if (save_news(item))
-        log_activity("News Update : " + key);
-    else
+    std::ostringstream text;
+    item.write_tagged_text(text);
+    news_article stored;
+    stored.read_tagged_text(text.str());
+    return stored;
+}
+
+} // namespace
+
+void equity::read_todays_news()
+{
+    const platform::TDateTime today = platform::Date();
+    if (todays_news_day == today)
+        return;
+    todays_news.clear();
+    todays_news_day = today;
+    const std::string folder = get_archive_folder();
+    if (folder.empty())
+        return;
+    const std::string text = read_file_to_string(folder + news_file_name(symbol, today));
+    for (element_offsets at = find_tagged_element(text, "news_article"); at.found();
+         at = find_tagged_element(text, "news_article", at.close_pos)) {
+        news_article old;
+        old.read_tagged_text(std::string_view(text).substr(at.open_pos, at.close_pos - at.open_pos));
+        todays_news.push_back({old.body, old.date_1, old.time_1, old.dt_1});
+    }
+}
+
+bool equity::holds_news(const news_article& item)
+{
+    read_todays_news();
+    const news_article stored = as_stored(item);
+    return std::any_of(todays_news.begin(), todays_news.end(), [&](const stored_news& old) {
+        return old.body == stored.body &&
+               ((old.date == stored.date_1 && old.time == stored.time_1) ||
+                std::fabs(old.when - stored.dt_1) < 0.01);
+    });
+}
+
+bool equity::add_news(const news_article& item)
+{
+    read_todays_news();
+    if (!save_news(item)) {
         log_error("News Saving : Failed : " + log_identity());
+        return false;
+    }
+    const news_article stored = as_stored(item);
+    todays_news.push_back({stored.body, stored.date_1, stored.time_1, stored.dt_1});
+    log_activity("News Update : " + key);
+    return true;
 }

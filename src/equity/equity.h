@@ -99,10 +99,13 @@ public:
     void on_chart_open() {}
 
     // --- Price updates (caller holds the lock) --------------------------------------------
-    // "Price Update(1)": records a tick earlier than now; never saves.
-    void add_price_point(const price_record& tick);
-    // "Price Update(2)": records a tick of price >= 0 not later than now, then saves.
-    void add_price(platform::TDateTime time, double price, double volume);
+    // "Price Update(1)": records a tick earlier than now; never saves. False when the tick
+    // was refused or dropped as stale (more than the late-tick tolerance behind the last
+    // point), each with its own log line.
+    bool add_price_point(const price_record& tick);
+    // "Price Update(2)": records a tick of price >= 0 not later than now, then saves. False
+    // as add_price_point.
+    bool add_price(platform::TDateTime time, double price, double volume);
     void update_extra() override {}
     // True when the last two of at least three prices lie less than 42 minutes apart and
     // differ by more than 1 %.
@@ -140,8 +143,12 @@ public:
 
     // --- News (caller holds the lock) -----------------------------------------------------
     // Appends the article to today's news file and logs "News Update : <key>"; a failure to
-    // write goes to the error log instead.
-    void add_news(const news_article& item);
+    // write goes to the error log instead. True when stored.
+    bool add_news(const news_article& item);
+    // True when today's news file holds the article already: the same text with the same
+    // date and time texts, or with first dates less than 0.01 day apart. A news page read at
+    // every pass repeats its items; the news road asks this before it adds one.
+    bool holds_news(const news_article& item);
     // True when the article was written to today's news file.
     bool save_news(const news_article& item);
 
@@ -174,11 +181,22 @@ public:
     std::int32_t get_unsaved_count() const { return unsaved_count; }
 
 private:
-    // Steps shared by add_price_point and add_price once the tick is admitted.
-    void record_tick(const price_record& tick);
+    // Steps shared by add_price_point and add_price once the tick is admitted; false when
+    // the tick is stale and dropped.
+    bool record_tick(const price_record& tick);
+    void log_stale_tick(const std::string& update, const price_record& tick) const;
     void announce_tick();
     int append_intraday_file(const std::string& path);
     int read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days);
+
+    // The articles of today's news file, read once a day, for telling an article read again.
+    struct stored_news {
+        std::string body, date, time;
+        platform::TDateTime when = 0.0;
+    };
+    void read_todays_news();
+    std::vector<stored_news> todays_news;
+    platform::TDateTime todays_news_day = -1.0;
 
     platform::critical_section lock_section;
     std::string name;

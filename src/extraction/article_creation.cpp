@@ -1,6 +1,7 @@
 #include "extraction/article_creation.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,13 +19,17 @@ bool near(int offset, int position)
 // Fills the date-time from the article's texts, keeping the default when reading fails, and
 // repairs a value that is negative or in the future.
 void settle_date_time(double& value, const std::string& date_text, const std::string& time_text,
-                      double now, const char* check_number)
+                      double now, const char* check_number, bool keep_written_years)
 {
     try {
         value = guess_date_time_in_text(date_text, time_text);
     } catch (...) {
         log_activity("create article:: to_tdatetime2 :: exception");
     }
+    // A future date whose year the page writes out is meant so (an event announced ahead);
+    // only a date that had to guess its year is moved.
+    if (keep_written_years && value > now && date_text_has_year(date_text))
+        return;
     if (value < 0.0 || value > now) {
         log_activity(std::string("create article:: consistency check ") + check_number);
         if (!repair_date_time(value, now))
@@ -34,6 +39,32 @@ void settle_date_time(double& value, const std::string& date_text, const std::st
 }
 
 } // namespace
+
+bool date_text_has_year(const std::string& date_text)
+{
+    // A four-digit year, or a numeric date of three parts ("10/02/26").
+    int parts = 0;
+    std::size_t digits = 0;
+    bool all_numeric = true;
+    for (std::size_t i = 0; i <= date_text.size(); ++i) {
+        const char c = i < date_text.size() ? date_text[i] : ' ';
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            ++digits;
+            continue;
+        }
+        if (digits == 4) {
+            const int year = std::atoi(date_text.substr(i - 4, 4).c_str());
+            if (year >= 1900 && year <= 2099)
+                return true;
+        }
+        if (digits > 0)
+            ++parts;
+        digits = 0;
+        if (std::isalpha(static_cast<unsigned char>(c)))
+            all_numeric = false;
+    }
+    return all_numeric && parts == 3;
+}
 
 void associate_nearby(const std::vector<text_match>* items, int position, std::string& first,
                       std::string& second)
@@ -81,7 +112,8 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
                                                     const std::vector<text_match>* links,
                                                     const std::vector<text_match>* chunks,
                                                     const std::vector<text_match>* dates,
-                                                    const std::vector<text_match>* times)
+                                                    const std::vector<text_match>* times,
+                                                    bool keep_written_years)
 {
     if (chunks == nullptr || chunks->empty())
         return nullptr;
@@ -107,8 +139,8 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         associate_nearby(dates, chunk.offset, item.date_1, item.date_2);
         associate_nearby(times, chunk.offset, item.time_1, item.time_2);
 
-        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1");
-        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2");
+        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", keep_written_years);
+        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", keep_written_years);
         articles->push_back(std::move(item));
     }
     log_activity("News Update : created articles : assoc OK");

@@ -28,8 +28,13 @@ public:
     virtual void clear_updating_flag() {}
     virtual void set_updating_flag() {}
 
-    // The price hints in the order of their file; the list does not change while capture runs.
+    // The price hints in the order of their file. The list changes only in
+    // refresh_price_hints(), which the price road calls on the capture thread before it reads
+    // the list for a text.
     virtual const std::vector<price_hint>& price_hints() const = 0;
+    // Reads the hints again when their file has changed since they were read (a source
+    // dialog's "Create Hint" appends to it while the program runs).
+    virtual void refresh_price_hints() {}
 
     // Classifies the article in place against the news event model; false, leaving it as it
     // was, when no model is loaded.

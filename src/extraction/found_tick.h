@@ -11,12 +11,13 @@ class equity;
 enum class page_route {
     // "Price Update(3)": the page layout the source names; a volume of 0 is no tick.
     plain,
-    // "Price Update(5)": the rules of a price hint, which never read a volume; a price of 0
-    // is no tick.
+    // "Price Update(5)": the rules of a price hint; a price of 0 is no tick (the volume is
+    // -1 when the hint's rules find none).
     hint,
 };
 
 // A result that does not count as found records nothing and writes
 // "<route> : Failed : price not found <symbol> <market> t <time> p <price> " (ending with a
-// blank), with the numbers the search returned.
-void record_found_tick(equity& share, const price_search_result& result, page_route route);
+// blank), with the numbers the search returned. A tick the share drops as stale gives
+// "<route> : dropped : <symbol> <market>". True when the share recorded the tick.
+bool record_found_tick(equity& share, const price_search_result& result, page_route route);

@@ -1,6 +1,7 @@
 #include "extraction/hint_price_reading.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include <boost/regex.hpp>
@@ -30,11 +31,29 @@ std::string memo_key(const price_hint& hint)
     key.push_back('\0');
     for (const std::string* part :
          {&hint.preprocessing, &hint.decimal_separator, &hint.thousands_separator,
-          &hint.field_separator, &hint.datestamp_pattern, &hint.timestamp_pattern}) {
+          &hint.field_separator, &hint.datestamp_pattern, &hint.timestamp_pattern,
+          &hint.volume_pattern}) {
         key.append(*part);
         key.push_back('\0');
     }
     return key;
+}
+
+// The first run of digits (with one decimal point at most) in a volume stamp; -1 without one.
+double first_number_in(const std::string& stamp)
+{
+    const std::size_t begin = stamp.find_first_of("0123456789");
+    if (begin == std::string::npos)
+        return -1.0;
+    std::size_t end = begin;
+    bool point = false;
+    while (end < stamp.size() &&
+           (std::isdigit(static_cast<unsigned char>(stamp[end])) || (stamp[end] == '.' && !point))) {
+        point = point || stamp[end] == '.';
+        ++end;
+    }
+    double value = -1.0;
+    return try_string_to_double(stamp.substr(begin, end - begin), value) ? value : -1.0;
 }
 
 std::string stamp_expression_text(const std::string& setting)
@@ -157,6 +176,14 @@ std::shared_ptr<const hint_price_reader::prepared_text> hint_price_reader::prepa
             else
                 prepared.times = find_all_matches(prepared.text, times, max_stamp_candidates);
         }
+        if (!hint.volume_pattern.empty()) {
+            compiled_regex volumes;
+            if (!stamp_expression(hint.volume_pattern, volumes))
+                prepared.usable = false;
+            else
+                prepared.volumes = find_all_matches(prepared.text, volumes, max_stamp_candidates);
+        }
+        std::erase_if(prepared.volumes, [](const text_match& m) { return m.text.empty(); });
         std::erase_if(prepared.dates, [](const text_match& m) { return m.text.empty(); });
         std::erase_if(prepared.times, [](const text_match& m) { return m.text.empty(); });
         if (prepared.dates.empty())
@@ -203,5 +230,11 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
     result.record.time = find_date_time_in_text(date.text, time.text) + hours / 24.0;
     result.record.price = price;
     result.record.volume = 0.0;
+    if (!hint.volume_pattern.empty()) {
+        result.record.volume = -1.0;
+        if (!prepared->volumes.empty())
+            result.record.volume = first_number_in(
+                associate_candidate(prepared->volumes, symbol.offset, hint.assoc_sp_v).text);
+    }
     return result;
 }

@@ -11,9 +11,12 @@
 // 3. the date and time stamps of the text are found by the hint's patterns and the stamp
 //    belonging to the price is chosen by the hint's association modes; no date stamp means
 //    today, no time stamp means no price;
-// 4. the hint's localtime hours are added.
-// The result never carries a volume (0). Pattern settings that are no valid expression are
-// logged once and give no price.
+// 4. the hint's localtime hours are added;
+// 5. with a volume pattern, the volume stamp the hint's volume association mode ties to the
+//    price gives the volume (its first number); -1 when the pattern finds none. A hint
+//    without a volume pattern asks for no volume: the result carries 0, which the price road
+//    records as no volume (-1).
+// Pattern settings that are no valid expression are logged once and give no price.
 #include <mutex>
 #include <set>
 #include <string>
@@ -39,6 +42,7 @@ private:
         std::string text;                  // after preprocessing and separators
         std::vector<text_match> dates;     // never empty: today at offset 0 when none
         std::vector<text_match> times;
+        std::vector<text_match> volumes;
         bool usable = true;                // false when a stamp pattern does not compile
     };
     std::shared_ptr<const prepared_text> prepare(const std::string& text,

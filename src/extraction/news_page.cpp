@@ -58,7 +58,7 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
 
     try {
         auto articles =
-            CreateArticle(identifier, links.get(), chunks.get(), dates.get(), times.get());
+            CreateArticle(identifier, links.get(), chunks.get(), dates.get(), times.get(), true);
         log_activity("News Update : process to article - OK ");
         return articles;
     } catch (...) {

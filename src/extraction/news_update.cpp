@@ -133,18 +133,25 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
     const bool may_be_named = std::any_of(terms->begin(), terms->end(), [&](const std::string& term) {
         return !term.empty() && bodies.may_contain(term);
     });
-    const std::vector<char> named =
+    std::vector<char> named =
         may_be_named ? bodies.naming(expression) : std::vector<char>(articles.size(), 0);
 
     int visited = 0;
     for (std::size_t i = 0; i < articles.size(); ++i) {
         news_article& item = articles[i];
         if (named[i]) {
-            // Classifying is the same for every share: once per article is enough.
-            if (!classified[i])
-                classified[i] = host_.classify_article(item) ? 1 : 0;
-            share->add_news(item);
-            ++added;
+            if (share->holds_news(item)) {
+                log_activity("News Update : already stored : " + share->get_key());
+                named[i] = 0;
+            } else {
+                // Classifying is the same for every share: once per article is enough.
+                if (!classified[i])
+                    classified[i] = host_.classify_article(item) ? 1 : 0;
+                if (share->add_news(item))
+                    ++added;
+            }
+        }
+        if (named[i]) {
             hold.release();
             pause_between_shares(host_, pauses_.after_news);
             // The map may have changed while it was free: find the share again.
@@ -184,32 +191,44 @@ int news_extraction::offer_articles(std::vector<news_article>& articles,
     return added;
 }
 
-void news_extraction::update_news(const std::string& identifier, const std::string& text,
-                                  const std::string& subgroups, const std::string& page_address)
+std::string_view page_without_identifier(std::string_view text, std::string_view identifier)
+{
+    if (identifier.empty() || text.size() <= identifier.size() ||
+        !text.ends_with(identifier) || text[text.size() - identifier.size() - 1] != '\n')
+        return text;
+    return text.substr(0, text.size() - identifier.size() - 1);
+}
+
+int news_extraction::update_news(const std::string& identifier, const std::string& text,
+                                 const std::string& subgroups, const std::string& page_address)
 {
     if (text.empty() || subgroups.empty())
-        return;
+        return 0;
 
     std::unique_ptr<std::vector<news_article>> articles;
     try {
-        articles = ProcessToNewsArticles(identifier, text, page_address);
+        // The source appends its identifier (its address) to the page for the price road's
+        // hints; read as page text, the digits of a host or port would pass for a time.
+        articles = ProcessToNewsArticles(
+            identifier, std::string(page_without_identifier(text, identifier)), page_address);
     } catch (...) {
         log_error("Update News : exception : process to newsarticle");
-        return;
+        return 0;
     }
     if (!articles || articles->empty())
-        return;
-    log_activity("News Update : articles found : " +
-                 int_to_string(static_cast<int>(articles->size())));
+        return 0;
+    const int found = static_cast<int>(articles->size());
+    log_activity("News Update : articles found : " + int_to_string(found));
 
     const std::vector<std::string> keys = group_member_keys(split_group_names(subgroups));
     if (keys.empty()) {
         log_error("News Update : empty stocks list");
-        return;
+        return found;
     }
     log_activity("Update News : loop : begin");
     offer_articles(*articles, keys);
     log_activity("Update News : loop : complete");
     articles.reset();
     log_activity("Update News : All Complete");
+    return found;
 }

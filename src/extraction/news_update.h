@@ -43,12 +43,14 @@ public:
     explicit news_extraction(extraction_host& host, extraction_pauses pauses = {});
 
     // Nothing happens for an empty text or subgroups text. Relative links of the page are
-    // made absolute against page_address.
-    void update_news(const std::string& identifier, const std::string& text,
-                     const std::string& subgroups, const std::string& page_address);
+    // made absolute against page_address. The identifier line a source appends to its page
+    // is not read as page text. The number of articles read from the page.
+    int update_news(const std::string& identifier, const std::string& text,
+                    const std::string& subgroups, const std::string& page_address);
 
     // Offers the articles to the shares of the keys, in order; returns how many times an
-    // article was added to a share. A share whose news search fails is logged and skipped.
+    // article was added to a share. An article the share has stored today already is not
+    // added again. A share whose news search fails is logged and skipped.
     int offer_articles(std::vector<news_article>& articles, const std::vector<std::string>& keys);
 
 private:
@@ -61,6 +63,10 @@ private:
     extraction_pauses pauses_;
     expression_cache expressions_;
 };
+
+// The text without the "\n<identifier>" a source appends to its page; the text itself when
+// it does not end so.
+std::string_view page_without_identifier(std::string_view text, std::string_view identifier);
 
 // One alternative per term, each matching only literally, with a word boundary at each end of
 // a term that starts or ends with a letter or digit ("BP" does not match inside "BPX").

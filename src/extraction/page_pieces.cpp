@@ -28,6 +28,40 @@ const compiled_regex& reject_links()
     return expression;
 }
 
+// Programs and scripts are refused whatever the letter case of their ending: a server
+// answers "RUN.EXE" as it answers "run.exe".
+constexpr std::string_view program_endings = R"re((\.exe)|(\.js)|(\.css)|(\.dtd))re";
+
+const compiled_regex& program_links()
+{
+    static const compiled_regex expression(program_endings);
+    return expression;
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The values of href='...' and HREF='...' (the single-quoted form, which the page link
+// reader leaves out), made absolute against the page address.
+void add_single_quoted_links(std::string_view text, std::string_view page_address,
+                             std::vector<text_match>& links)
+{
+    for (const std::string_view key : {std::string_view("href='"), std::string_view("HREF='")}) {
+        for (std::size_t at = text.find(key); at != std::string_view::npos;
+             at = text.find(key, at + key.size())) {
+            const std::size_t value_start = at + key.size();
+            const std::size_t quote = text.find('\'', value_start);
+            if (quote == std::string_view::npos)
+                break;
+            const std::string_view value =
+                trimmed_view(text.substr(value_start, quote - value_start), "\n \t\r");
+            links.push_back({static_cast<int>(value_start), resolve_link(value, page_address)});
+        }
+    }
+}
+
 int hex_value(char c)
 {
     if (c >= '0' && c <= '9')
@@ -77,21 +111,38 @@ bool is_wanted_link(std::string_view decoded_link)
     if (!starts_with_no_case(decoded_link, "http://") &&
         !starts_with_no_case(decoded_link, "https://"))
         return false;
-    return !regex_contains(decoded_link, reject_links());
+    return !regex_contains(decoded_link, reject_links()) &&
+           !regex_contains(to_lower_copy(decoded_link), program_links());
 }
 
 std::unique_ptr<std::vector<text_match>> ExtractChunks(std::string_view text, int min_length,
                                                        int max_length)
 {
+    // A full stop between two digits ("rose 1.2%") is a decimal point, not the end of a
+    // sentence; the chunk pattern ends at every full stop, so such points are searched as
+    // commas and put back in the chunks found.
+    std::string searched(text);
+    std::vector<std::size_t> decimal_points;
+    for (std::size_t i = 1; i + 1 < searched.size(); ++i)
+        if (searched[i] == '.' && is_digit(searched[i - 1]) && is_digit(searched[i + 1])) {
+            searched[i] = ',';
+            decimal_points.push_back(i);
+        }
     std::vector<text_match> chunks;
     try {
-        chunks = find_all_matches(text, cached_regex(text_patterns::CHUNK), max_matches);
+        chunks = find_all_matches(searched, cached_regex(text_patterns::CHUNK), max_matches);
     } catch (...) {
         log_error("Main :: Extract CHUNK : returned null : find_match exception");
         return nullptr;
     }
     if (chunks.empty())
         return nullptr;
+    for (auto& chunk : chunks) {
+        const auto begin = static_cast<std::size_t>(chunk.offset);
+        for (auto at = std::lower_bound(decimal_points.begin(), decimal_points.end(), begin);
+             at != decimal_points.end() && *at < begin + chunk.text.size(); ++at)
+            chunk.text[*at - begin] = '.';
+    }
 
     for (auto& chunk : chunks) {
         tabs_to_blanks(chunk);
@@ -125,6 +176,7 @@ std::unique_ptr<std::vector<text_match>> ExtractLinks(std::string_view text,
     } catch (...) {
         log_error("Main :: Extract Links :: exception : 2");
     }
+    add_single_quoted_links(text, page_address, links);
 
     // Decoded before the test, so that "%2Ejs" or "java%73cript" cannot slip through.
     for (auto& link : links)

@@ -45,78 +45,83 @@ const price_hint* price_extraction::find_hint(const std::string& text)
 }
 
 template <class Update>
-void price_extraction::update_shares(const std::vector<std::string>& keys, Update&& update)
+int price_extraction::update_shares(const std::vector<std::string>& keys, Update&& update)
 {
+    int recorded = 0;
     for (const auto& key : keys) {
         {
             share_hold hold(host_, key);
             if (equity* share = hold.share())
-                update(*share);
+                if (update(*share))
+                    ++recorded;
         }
         pause_between_shares(host_, pauses_.between_shares);
     }
+    return recorded;
 }
 
-void price_extraction::plain_route(const std::vector<std::string>& keys,
-                                   const std::string& text, const std::string& source)
+int price_extraction::plain_route(const std::vector<std::string>& keys,
+                                  const std::string& text, const std::string& source)
 {
-    update_shares(keys, [&](equity& share) {
-        record_found_tick(share, locator_.find_price(share, text, source), page_route::plain);
+    return update_shares(keys, [&](equity& share) {
+        return record_found_tick(share, locator_.find_price(share, text, source),
+                                 page_route::plain);
     });
 }
 
-void price_extraction::hint_route(const std::vector<std::string>& keys, const std::string& text,
-                                  const price_hint& hint)
+int price_extraction::hint_route(const std::vector<std::string>& keys, const std::string& text,
+                                 const price_hint& hint)
 {
-    update_shares(keys, [&](equity& share) {
-        record_found_tick(share, reader_.find_price_by_hint(share, text, hint), page_route::hint);
+    return update_shares(keys, [&](equity& share) {
+        price_search_result result = reader_.find_price_by_hint(share, text, hint);
+        // A hint that asks for no volume has found none.
+        if (hint.volume_pattern.empty())
+            result.record.volume = -1.0;
+        return record_found_tick(share, result, page_route::hint);
     });
 }
 
-void price_extraction::update_prices(const std::string& text, const std::string& source,
-                                     const std::string& subgroups)
+int price_extraction::update_prices(const std::string& text, const std::string& source,
+                                    const std::string& subgroups, const std::string& already_run)
 {
     if (text.empty())
-        return;
-    const price_hint* hint = find_hint(text);
-    if (hint != nullptr)
-        log_activity("Found Price Hint : " + hint->identifier);
-
-    if (hint != nullptr && is_quote_table_hint(*hint)) {
-        table_route(text, *hint, subgroups);
-        return;
-    }
-    const std::vector<std::string> keys = group_member_keys(split_group_names(subgroups));
-    if (hint != nullptr) {
-        // The shares read the text with their own copy of the hint.
-        const price_hint chosen = *hint;
-        log_activity("Price Update : using hint");
-        hint_route(keys, text, chosen);
-    } else {
+        return 0;
+    host_.refresh_price_hints();
+    const price_hint* found = find_hint(text);
+    if (found == nullptr) {
         log_activity("Price Update : no hint");
-        plain_route(keys, text, source);
+        return plain_route(group_member_keys(split_group_names(subgroups)), text, source);
     }
+    log_activity("Found Price Hint : " + found->identifier);
+    // The shares read the text with their own copy of the hint, which leaves out what the
+    // source has already run on the text.
+    price_hint chosen = *found;
+    chosen.preprocessing = post_processing_not_yet_run(chosen.preprocessing, already_run);
+    if (is_quote_table_hint(chosen))
+        return table_route(text, chosen, subgroups);
+    log_activity("Price Update : using hint");
+    return hint_route(group_member_keys(split_group_names(subgroups)), text, chosen);
 }
 
-void price_extraction::update_group_prices(const std::string& text, const std::string& source,
-                                           const std::string& subgroup)
+int price_extraction::update_group_prices(const std::string& text, const std::string& source,
+                                          const std::string& subgroup)
 {
     if (text.empty() || subgroup.empty())
-        return;
-    plain_route(group_member_keys({subgroup}), text, source);
+        return 0;
+    return plain_route(group_member_keys({subgroup}), text, source);
 }
 
-void price_extraction::update_group_prices_with_hint(const std::string& text,
-                                                     const std::string& subgroup,
-                                                     const price_hint& hint)
+int price_extraction::update_group_prices_with_hint(const std::string& text,
+                                                    const std::string& subgroup,
+                                                    const price_hint& hint)
 {
     if (text.empty() || subgroup.empty())
-        return;
-    hint_route(group_member_keys({subgroup}), text, hint);
+        return 0;
+    return hint_route(group_member_keys({subgroup}), text, hint);
 }
 
-void price_extraction::table_route(const std::string& text, const price_hint& hint,
-                                   const std::string& subgroups)
+int price_extraction::table_route(const std::string& text, const price_hint& hint,
+                                  const std::string& subgroups)
 {
     log_activity("Price Update : csv matrix");
     std::string working = text;
@@ -124,22 +129,23 @@ void price_extraction::table_route(const std::string& text, const price_hint& hi
     const quote_table table = read_quote_table(working);
     if (table.lines == 0) {
         log_activity("Price Update : matrix size zero");
-        return;
+        return 0;
     }
     const std::vector<std::string> keys = group_member_keys(split_group_names(subgroups));
     if (keys.empty()) {
         log_error("Price Update : empty stocks list");
-        return;
+        return 0;
     }
     log_activity("Price Update : begin loop");
-    update_shares(keys, [&](equity& share) {
+    const int recorded = update_shares(keys, [&](equity& share) {
         const std::string symbol = share.get_quote_symbol();
         const quote_row* row = find_quote_row(table, symbol);
         if (row == nullptr)
-            return;
+            return false;
         log_activity("Price Update : loop : found symbol - " + symbol + " " + row->time_text +
                      " " + row->price_text + " " + row->volume_text + " ");
-        share.add_price(row->time, row->price, row->volume);
+        return share.add_price(row->time, row->price, row->volume);
     });
     log_activity("Price Update : loop : ended");
+    return recorded;
 }

@@ -29,29 +29,32 @@ class price_extraction {
 public:
     explicit price_extraction(extraction_host& host, extraction_pauses pauses = {});
 
-    // Nothing happens for an empty text.
-    void update_prices(const std::string& text, const std::string& source,
-                       const std::string& subgroups);
+    // Nothing happens for an empty text. already_run: the post-processing commands the
+    // source has run on the text, which the hint's preprocessing does not run again. The
+    // number of shares whose price was recorded.
+    int update_prices(const std::string& text, const std::string& source,
+                      const std::string& subgroups, const std::string& already_run = {});
     // One subgroup's shares, each finding its own price in the page.
-    void update_group_prices(const std::string& text, const std::string& source,
-                             const std::string& subgroup);
+    int update_group_prices(const std::string& text, const std::string& source,
+                            const std::string& subgroup);
     // One subgroup's shares, each reading its price by the hint.
-    void update_group_prices_with_hint(const std::string& text, const std::string& subgroup,
-                                       const price_hint& hint);
+    int update_group_prices_with_hint(const std::string& text, const std::string& subgroup,
+                                      const price_hint& hint);
 
     // The first hint whose identifier occurs in the text; null when none does. A hint whose
     // identifier is no valid expression is logged once and never chosen.
     const price_hint* find_hint(const std::string& text);
 
 private:
-    void table_route(const std::string& text, const price_hint& hint,
-                     const std::string& subgroups);
+    int table_route(const std::string& text, const price_hint& hint,
+                    const std::string& subgroups);
+    // update(share) answers whether the share recorded a price; the count of those that did.
     template <class Update>
-    void update_shares(const std::vector<std::string>& keys, Update&& update);
-    void plain_route(const std::vector<std::string>& keys, const std::string& text,
-                     const std::string& source);
-    void hint_route(const std::vector<std::string>& keys, const std::string& text,
-                    const price_hint& hint);
+    int update_shares(const std::vector<std::string>& keys, Update&& update);
+    int plain_route(const std::vector<std::string>& keys, const std::string& text,
+                    const std::string& source);
+    int hint_route(const std::vector<std::string>& keys, const std::string& text,
+                   const price_hint& hint);
 
     extraction_host& host_;
     extraction_pauses pauses_;

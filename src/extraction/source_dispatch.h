@@ -21,6 +21,9 @@ public:
 
     void handle_source_update(const std::string& text, const std::string& identifier,
                             const std::string& kind, const std::string& subgroups) override;
+    // The same, answering how many prices the price road recorded or how many articles the
+    // news road read; unknown for an unknown kind.
+    capture_yield handle_captured_text(const captured_text& captured) override;
 
     // The address of the news page being worked on, against which its relative links are
     // made absolute; empty after a price text.

@@ -170,8 +170,16 @@ bool thread::suspended() const
 bool thread::pause_point()
 {
     std::unique_lock lock(mutex_);
+    waiting_ = true;
     gate_.wait(lock, [this] { return !paused_ || terminated_; });
+    waiting_ = false;
     return !terminated_;
+}
+
+bool thread::waiting_at_gate() const
+{
+    std::lock_guard lock(mutex_);
+    return waiting_ && paused_;
 }
 
 bool thread::sleep_for(std::chrono::milliseconds duration)

@@ -54,6 +54,8 @@ public:
     bool suspended() const;
     bool terminated() const { return terminated_; }
     bool finished() const { return finished_; }
+    // True while execute() waits at a pause_point() behind the closed gate.
+    bool waiting_at_gate() const;
 
     // Blocks until execute() has returned and gives the return value. Returns at once for a
     // thread never started. On the window thread it runs synchronised calls while it waits.
@@ -90,6 +92,7 @@ private:
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
     bool paused_ = false;
+    bool waiting_ = false;  // inside pause_point()
     std::atomic<int> return_value_{0};
     std::string fatal_error_;
     std::function<void()> on_terminate_;

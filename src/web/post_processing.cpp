@@ -1,5 +1,6 @@
 #include "web/post_processing.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -66,4 +67,27 @@ void run_post_processing_command(const std::vector<std::string>& commands, std::
 {
     for (const std::string& command : commands)
         run_one_command(command, text);
+}
+
+std::string post_processing_not_yet_run(const std::string& setting, const std::string& already_run)
+{
+    const auto words_of = [](const std::string& command) {
+        std::vector<std::string> words = split_string(command, word_separators);
+        std::erase_if(words, [](const std::string& word) { return word.empty(); });
+        return words;
+    };
+    std::vector<std::vector<std::string>> done;
+    for (const std::string& command : split_string(already_run, command_separators))
+        if (auto words = words_of(command); !words.empty())
+            done.push_back(std::move(words));
+    std::string remaining;
+    for (const std::string& command : split_string(setting, command_separators)) {
+        const auto words = words_of(command);
+        if (words.empty() || std::find(done.begin(), done.end(), words) != done.end())
+            continue;
+        if (!remaining.empty())
+            remaining.push_back('\n');
+        remaining += command;
+    }
+    return remaining;
 }

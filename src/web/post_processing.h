@@ -19,3 +19,10 @@ void apply_post_processing(const std::string& setting, std::string& text);
 
 // Runs already separated commands, in list order, on the text in place.
 void run_post_processing_command(const std::vector<std::string>& commands, std::string& text);
+
+// The commands of `setting` that `already_run` does not hold (compared word by word, blanks
+// around them aside), in their order, joined by line feeds. A table rewriter run twice on a
+// text destroys the table it made the first time, so a price hint's preprocessing skips what
+// the source has already done.
+std::string post_processing_not_yet_run(const std::string& setting,
+                                        const std::string& already_run);

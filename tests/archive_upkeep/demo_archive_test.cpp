@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 
@@ -69,6 +70,38 @@ TEST_F(DemoArchive, TheSameShareGetsTheSamePrices)
     ASSERT_TRUE(write_demo_prices("ABC", "LSE", settings()));
     EXPECT_EQ(test_support::read_bytes(share_folder("ABC") + "ABC.eod"), first);
     EXPECT_FALSE(write_demo_prices("NOPE", "LSE", settings()));
+}
+
+} // namespace
+
+namespace {
+
+// A new installation's demo ticks end with the previous weekday: a price captured on the
+// first day is never more than the late-tick tolerance older than the last demo tick.
+TEST_F(DemoArchive, ANewInstallationsTicksStopBeforeToday)
+{
+    struct row {
+        const char* what;
+        platform::TDateTime now;
+        platform::TDateTime last_day;  // of the day files
+    };
+    const row rows[] = {
+        {"Monday afternoon", day0 + 13.0 / 24, day0 - 3},
+        {"Monday just after midnight", day0 + 1.0 / 1440, day0 - 3},
+        {"Tuesday at the close", day0 + 1 + 17.0 / 24, day0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        fs::remove_all(share_folder("ABC"));
+        const demo_archive_settings settings = new_installation_demo_settings(r.now);
+        ASSERT_TRUE(write_demo_prices("ABC", "LSE", settings));
+        const std::string abc = share_folder("ABC");
+        EXPECT_FALSE(fs::exists(abc + archive_test::day_file_name("ABC", std::floor(r.now))));
+        std::vector<vector2D> prices, volumes;
+        read_day_file_ticks(abc + archive_test::day_file_name("ABC", r.last_day), prices, volumes);
+        ASSERT_FALSE(prices.empty());
+        EXPECT_LT(prices.back().x, std::floor(r.now));
+    }
 }
 
 } // namespace

@@ -369,3 +369,100 @@ TEST_F(CaptureThread, WithoutAReceiverTextsAreDropped)
 
 } // namespace
 } // namespace capture_test
+
+namespace capture_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A receiver that says what each text yielded, as the main window's dispatch does.
+class yielding_handler : public source_update_handler {
+public:
+    void handle_source_update(const std::string&, const std::string&, const std::string&,
+                            const std::string&) override
+    {
+    }
+    capture_yield handle_captured_text(const captured_text& captured) override
+    {
+        std::lock_guard lock(mutex);
+        post_processing.push_back(captured.post_processing);
+        return {capture_yield::unit::prices, static_cast<int>(captured.text.size() % 7)};
+    }
+    std::vector<std::string> seen() const
+    {
+        std::lock_guard lock(mutex);
+        return post_processing;
+    }
+    mutable std::mutex mutex;
+    std::vector<std::string> post_processing;
+};
+
+class CaptureThreadYield : public capture_fixture {
+protected:
+    void TearDown() override
+    {
+        reader.reset();
+        capture_fixture::TearDown();
+    }
+    std::unique_ptr<data_reader> reader = std::make_unique<data_reader>();
+};
+
+TEST_F(CaptureThreadYield, TheYieldOfEachTextIsNotedOnItsSource)
+{
+    yielding_handler handler;
+    reader->set_pass_pause(0ms);
+    reader->set_update_handler(&handler);
+    install.write_file("feed/prices.txt", "BP 400\n");
+    auto file = std::make_unique<file_price_source>(
+        "<filename> " + install.path("feed/prices.txt") + " </filename> <start> 24 </start>"
+        " <stop> 2376 </stop> <post_processing> TO_UPPER </post_processing>");
+    file_price_source* source = file.get();
+    reader->add_source(std::move(file));
+    advance_seconds(600);
+    reader->start_capture();
+    ASSERT_TRUE(pump_until([&] {
+        return source->get_update_report().yield.what == capture_yield::unit::prices;
+    }));
+    reader->end_capture();
+    EXPECT_EQ(source->get_update_report().yield.count,
+              static_cast<int>(source->get_text().size() % 7));
+    // The commands the source ran go with its text, so that none runs twice.
+    ASSERT_FALSE(handler.seen().empty());
+    EXPECT_EQ(handler.seen().front(), "TO_UPPER");
+}
+
+// Stop while a slow server keeps the thread in its fetch: the request is aborted, the pass
+// ends and the thread comes to rest at its gate; Start goes on from there.
+TEST_F(CaptureThreadYield, StopAbortsTheFetchInHand)
+{
+    test_support::http_server server;
+    test_support::http_route slow;
+    slow.delay = 30s;
+    slow.body = "late\n";
+    server.set_route("/slow", slow);
+    reader->set_pass_pause(0ms);
+    reader->add_source(std::make_unique<web_news_source>(
+        "<base_url> " + server.url("/slow") + " </base_url> <start> 24 </start> <stop> 2376 </stop>",
+        &reader->http()));
+    advance_seconds(600);
+    reader->start_capture();
+    ASSERT_TRUE(server.wait_for_requests(1, 10s));
+    // Inside the fetch: the plain Stop gives up.
+    EXPECT_FALSE(reader->try_stop_capture(20ms));
+    EXPECT_FALSE(reader->capture_halted());
+    const auto begun = std::chrono::steady_clock::now();
+    reader->stop_capture_soon();
+    ASSERT_TRUE(pump_until([&] { return reader->capture_halted(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 10s);
+    EXPECT_FALSE(reader->capture_thread().finished());
+    EXPECT_TRUE(activity_logged("Stop Btn : aborting the update in progress"));
+    EXPECT_TRUE(error_logged("Read Error : Web News : " + server.url("/slow")));
+
+    const long passes = reader->capture_thread().passes();
+    reader->start_capture();
+    ASSERT_TRUE(pump_until([&] { return reader->capture_thread().passes() > passes + 3; }));
+    reader->end_capture();
+}
+
+} // namespace
+} // namespace capture_test

@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,48 @@ TEST_F(PageExporter, TheBundledExporterWritesThePagesOfItsScript)
         EXPECT_NE(page.find(eon), std::string::npos) << page;
         EXPECT_EQ(page.find("BOOHOO"), std::string::npos);
     }
+}
+
+// The bundled exporter serves its own channel only, and never overwrites a page that a
+// user's own decoder exported into the same folder.
+TEST_F(PageExporter, TheBundledExporterWritesOnlyItsOwnDemoPages)
+{
+    const page_exporter exporter(demo_shares_from_table(table()), 3);
+    const std::string folder = install.path("temp");
+    const std::string own_page = " P221 BBC2 markets\n VODAFONE  71.20\n";
+    install.write_file("temp/BBC2_221.txt", own_page);
+    install.write_file("temp/DEMO_222.txt", own_page);  // a foreign file under a demo name
+    struct row {
+        const char* channel;
+        int page;
+        bool written;
+    };
+    const row rows[] = {
+        {"DEMO", 220, true},   // new
+        {"DEMO", 220, true},   // its own page again
+        {"BBC2", 221, false},  // a provider's channel
+        {"BBC2", 230, false},  // ... also where no file is yet
+        {"DEMO", 222, false},  // a page it did not write
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.channel) + " " + std::to_string(r.page));
+        const export_request request{r.channel, r.page,
+                                     teletext_export_path(folder, r.channel, r.page)};
+        EXPECT_EQ(exporter.write_pages({request}, now()), r.written ? 1 : 0);
+    }
+    EXPECT_EQ(install.read_file("temp/BBC2_221.txt"), own_page);
+    EXPECT_EQ(install.read_file("temp/DEMO_222.txt"), own_page);
+    EXPECT_FALSE(std::filesystem::exists(install.path("temp/BBC2_230.txt")));
+    EXPECT_NE(install.read_file("temp/DEMO_220.txt").find("SIMULATED PRICES"), std::string::npos);
+
+    // Which channels the configured exporter serves.
+    decoder_control bundled(folder, "/opt/velmora/" + std::string(page_exporter_name));
+    decoder_control other(folder, "/usr/local/bin/vtplus");
+    decoder_control none(folder, "");
+    EXPECT_TRUE(bundled.serves_channel("DEMO"));
+    EXPECT_FALSE(bundled.serves_channel("BBC2"));
+    EXPECT_TRUE(other.serves_channel("BBC2"));
+    EXPECT_FALSE(none.serves_channel("DEMO"));
 }
 
 } // namespace

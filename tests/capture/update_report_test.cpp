@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "capture/capture_http.h"
@@ -112,6 +114,60 @@ TEST_F(UpdateReport, ASourceNotDueKeepsItsLastReport)
     ASSERT_EQ(first.outcome, state::ok);
     source.update();  // not due again yet
     EXPECT_DOUBLE_EQ(source.get_update_report().when, first.when);
+}
+
+} // namespace
+} // namespace capture_test
+
+namespace capture_test {
+namespace {
+
+// A source switched on but outside its hours, or a weekday source at the weekend, says why
+// it rests; a news page keeps no weekend.
+TEST_F(UpdateReport, ARestingSourceSaysWhy)
+{
+    const std::string hours = " <start> 800 </start> <stop> 1700 </stop> ";
+    web_price_source prices("<base_url> http://127.0.0.1:1/q </base_url>" + hours, &http);
+    web_news_source news("<base_url> http://127.0.0.1:1/n </base_url>" + hours, &http);
+    install.write_file("feed/prices.txt", "BP 400\n");
+    file_price_source file("<filename> " + install.path("feed/prices.txt") + " </filename>" + hours);
+    struct row {
+        const char* what;
+        platform::TDateTime when;
+        const char* prices, *news;
+    };
+    const row rows[] = {
+        {"a weekday in hours", wednesday_at(12), "", ""},
+        {"a weekday at night", wednesday_at(22), "outside hours", "outside hours"},
+        {"a weekday before the start", wednesday_at(7, 59), "outside hours", "outside hours"},
+        {"Saturday in hours", saturday_at(12), "weekend", ""},
+        {"Saturday at night", saturday_at(23), "weekend", "outside hours"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(prices.resting_reason(r.when), r.prices);
+        EXPECT_EQ(file.resting_reason(r.when), r.prices);
+        EXPECT_EQ(news.resting_reason(r.when), r.news);
+    }
+    prices.disable();
+    EXPECT_EQ(prices.resting_reason(saturday_at(12)), "");
+}
+
+// What the extraction made of a text belongs to the OK update it came from; the next update
+// starts without one.
+TEST_F(UpdateReport, TheYieldOfAnUpdateIsKeptWithItsReport)
+{
+    test_source source("S");
+    EXPECT_EQ(run(source).yield.what, capture_yield::unit::unknown);
+    source.set_update_yield({capture_yield::unit::prices, 14});
+    EXPECT_EQ(source.get_update_report().yield.what, capture_yield::unit::prices);
+    EXPECT_EQ(source.get_update_report().yield.count, 14);
+    EXPECT_EQ(run(source).yield.what, capture_yield::unit::unknown);
+
+    test_source failing("F", []() -> std::string { throw std::runtime_error("down"); });
+    EXPECT_EQ(run(failing).outcome, state::failed);
+    failing.set_update_yield({capture_yield::unit::prices, 3});
+    EXPECT_EQ(failing.get_update_report().yield.what, capture_yield::unit::unknown);
 }
 
 } // namespace

@@ -98,3 +98,40 @@ TEST(RssItems, WhichItemsAreFound)
 }
 
 } // namespace
+
+namespace {
+
+// Item fields are XML text: every entity is decoded, numeric references included, in the
+// link (whose query needs its "&") as in the title (Windows-1252 bytes, as all news text).
+TEST(RssItems, EntitiesAreDecodedInEveryField)
+{
+    struct row {
+        const char* name;
+        std::string item_text;
+        std::string body;
+        std::string link;
+    };
+    const row rows[] = {
+        {"link query", "<title>A</title><link>http://a.example/s?id=7&amp;src=rss</link>", "A",
+         "http://a.example/s?id=7&src=rss"},
+        {"numeric in the title", "<title>Tesco&#8217;s &#163;1bn plan &#x2013; update</title>",
+         "Tesco\x92s \xA3" "1bn plan \x96 update", ""},
+        {"numeric in the link", "<title>B</title><link>http://a.example/&#x7E;desk/&#38;x</link>",
+         "B", "http://a.example/~desk/&x"},
+        {"escaped markup stays text", "<title>&#60;b&#62; &amp;lt;</title>", "<b> &lt;", ""},
+        {"not a reference", "<title>R&amp;D &#; &#xZZ; &#99999999;</title>",
+         "R&D &#; &#xZZ; &#99999999;", ""},
+        {"cdata is literal", "<title>C</title><link><![CDATA[http://a.example/?a=1&amp;b=2]]></link>",
+         "C", "http://a.example/?a=1&amp;b=2"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto items = parse_rss_items("<rss><channel>" + item(r.item_text) + "</channel></rss>",
+                                           "http://feed.example/rss");
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].body, r.body);
+        EXPECT_EQ(items[0].link1, r.link);
+    }
+}
+
+} // namespace

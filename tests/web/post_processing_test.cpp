@@ -213,3 +213,30 @@ TEST(post_processing, separated_commands_run_in_list_order)
 }
 
 } // namespace
+
+namespace {
+
+TEST(post_processing, commands_not_yet_run)
+{
+    struct row {
+        const char* setting;
+        const char* already_run;
+        const char* remaining;
+    };
+    const row rows[] = {
+        {"PREPROCESS_YAHOO_UK", "PREPROCESS_YAHOO_UK", ""},
+        {"PREPROCESS_YAHOO_UK", "", "PREPROCESS_YAHOO_UK"},
+        {"PREPROCESS_YAHOO_UK", "NONE", "PREPROCESS_YAHOO_UK"},
+        {"STRIP_HTML\nPREPROCESS_CSV", " STRIP_HTML ", "PREPROCESS_CSV"},
+        {"STRIP_HTML\tTO_LOWER\nFIXUP_FRACTION", "TO_LOWER\nSTRIP_HTML", "FIXUP_FRACTION"},
+        // A replacement is the same command only with the same words.
+        {"REPLACE_ALL a b\nREPLACE_ALL c d", "REPLACE_ALL a  b", "REPLACE_ALL c d"},
+        {"REPLACE_ALL a b", "REPLACE_ALL a c", "REPLACE_ALL a b"},
+        {"", "STRIP_HTML", ""},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(post_processing_not_yet_run(r.setting, r.already_run), r.remaining)
+            << r.setting << " / " << r.already_run;
+}
+
+} // namespace

@@ -50,6 +50,7 @@
 namespace {
 
 constexpr int type_column = 0;
+constexpr int location_column = 1;
 constexpr int status_column = 5;
 constexpr int column_count = 6;
 
@@ -95,11 +96,31 @@ std::string clock_text(platform::TDateTime when)
     return platform::FormatDateTime("hh:nn:ss", when);
 }
 
+// What an OK update's text gave: "14 prices", "no price found", "3 articles"; "" when the
+// receiver of the text did not say.
+std::string yield_text(const capture_yield& yield)
+{
+    const auto counted = [&](const char* one, const char* many, const char* none) {
+        if (yield.count <= 0)
+            return std::string(none);
+        return int_to_string(yield.count) + " " + (yield.count == 1 ? one : many);
+    };
+    switch (yield.what) {
+    case capture_yield::unit::unknown: return {};
+    case capture_yield::unit::prices: return counted("price", "prices", "no price found");
+    case capture_yield::unit::articles: return counted("article", "articles", "no article found");
+    }
+    return {};
+}
+
 std::string status_text(const update_report& report)
 {
     switch (report.outcome) {
     case update_report::state::none: return "not read yet";
-    case update_report::state::ok: return "OK " + clock_text(report.when);
+    case update_report::state::ok:
+        if (const std::string yielded = yield_text(report.yield); !yielded.empty())
+            return "OK: " + yielded + ", " + clock_text(report.when);
+        return "OK " + clock_text(report.when);
     case update_report::state::unchanged: return "unchanged " + clock_text(report.when);
     case update_report::state::failed:
         return "FAILED " + clock_text(report.when) + " : " + report.reason;
@@ -117,6 +138,12 @@ public:
     }
 
 protected:
+    // Web addresses begin alike ("http://127.0.0.1:1..."): a location shows its end.
+    Qt::TextElideMode elide_mode(const QModelIndex& index) const override
+    {
+        return index.column() == location_column ? Qt::ElideLeft : Qt::ElideNone;
+    }
+
     void choose(const QModelIndex& index, look& cell) const override
     {
         if (index.data(failed_role).toBool() &&
@@ -283,6 +310,11 @@ void TDataReader::build_form()
     StallCheckTimer->setInterval(300000);
     connect(StallCheckTimer, &QTimer::timeout, this, [this] { StallCheckTimerTimer(); });
     StallCheckTimer->start();
+
+    StopWaitTimer = new QTimer(this);
+    StopWaitTimer->setObjectName(QStringLiteral("StopWaitTimer"));
+    StopWaitTimer->setInterval(50);
+    connect(StopWaitTimer, &QTimer::timeout, this, [this] { StopWaitTimerTimer(); });
 }
 
 void TDataReader::build_menus()
@@ -415,17 +447,46 @@ void TDataReader::StopBtnClick()
     try {
         StopBtn->setEnabled(false);
         if (!capture_->try_stop_capture(waits_.stop)) {
-            StopBtn->setEnabled(true);
+            // The thread is busy with a source (a slow server): abort its request and wait
+            // for the pass to end, saying so meanwhile.
+            capture_->stop_capture_soon();
+            stopping_ = true;
+            StatusText->setText(QStringLiteral("Capture stopping ..."));
+            StopWaitTimer->start();
             return;
         }
-        set_capture_controls(false);
-        if (main_ != nullptr) {
-            main_->SetDataCaptureOff();
-            main_->SetDataGatherButtons(true, false);
-        }
+        finish_stop();
     } catch (const std::exception& e) {
         StopBtn->setEnabled(true);
         log_error(std::string("DataReader : stop : ") + e.what());
+    }
+}
+
+void TDataReader::StopWaitTimerTimer()
+{
+    if (!stopping_ || !capture_->capture_halted())
+        return;
+    StopWaitTimer->stop();
+    try {
+        // The thread rests at its gate: the ordinary Stop now goes through at once.
+        capture_->try_stop_capture(std::chrono::milliseconds(0));
+        finish_stop();
+    } catch (const std::exception& e) {
+        log_error(std::string("DataReader : stop : ") + e.what());
+    }
+}
+
+void TDataReader::finish_stop()
+{
+    if (stopping_)
+        StatusText->setText(
+            QString::fromStdString(bytes_received_text(capture_->status().received_bytes)));
+    stopping_ = false;
+    StopWaitTimer->stop();
+    set_capture_controls(false);
+    if (main_ != nullptr) {
+        main_->SetDataCaptureOff();
+        main_->SetDataGatherButtons(true, false);
     }
 }
 
@@ -436,7 +497,8 @@ void TDataReader::ShowCaptureStatus()
         BufferEdit->setPlainText(q(status.buffer_text));
         if (isVisible())
             FillSourceGrid();
-        StatusText->setText(QString::fromStdString(bytes_received_text(status.received_bytes)));
+        if (!stopping_)
+            StatusText->setText(QString::fromStdString(bytes_received_text(status.received_bytes)));
         QPalette palette = BufferEdit->palette();
         palette.setColor(QPalette::Base, kind_colour(status.last_kind));
         BufferEdit->setPalette(palette);
@@ -473,8 +535,16 @@ void TDataReader::write_source_row(int row, const data_source& source)
         location = source.get_identifier();
     }
     const update_report report = source.get_update_report();
-    const std::string status = status_text(report);
+    std::string status = status_text(report);
     const bool failed = report.outcome == update_report::state::failed;
+    const bool read_ok = report.outcome == update_report::state::ok ||
+                         report.outcome == update_report::state::unchanged;
+    if (kind == teletext_kind && !read_ok && !decoder_.serves_channel(location))
+        status = (decoder_.path().empty() ? std::string("no page exporter configured")
+                                          : "no exporter for channel " + location) +
+                 (failed ? " (" + status + ")" : std::string());
+    else if (const std::string resting = source.resting_reason(platform::Now()); !resting.empty())
+        status = "resting: " + resting;
     const std::string cells[column_count] = {type,
                                              location,
                                              third,
@@ -484,8 +554,11 @@ void TDataReader::write_source_row(int row, const data_source& source)
     for (int c = 0; c < column_count; ++c) {
         auto* cell = new QTableWidgetItem(q(cells[c]));
         cell->setData(failed_role, failed);
-        // Every cell of a row tells how the source's last update went.
-        cell->setToolTip(q(status));
+        // Every cell of a row tells how the source's last update went; the location of a
+        // source that did not fail shows its whole address, which the cell may cut short.
+        cell->setToolTip(q(c == location_column && !failed && location != status
+                               ? location + "\n" + status
+                               : status));
         DataSourceGrid->setItem(row, c, cell);
     }
 }
@@ -786,6 +859,8 @@ void TDataReader::StallCheckTimerTimer()
 
 bool TDataReader::RestartCapture()
 {
+    if (stopping_)
+        return false;  // Stop is under way; the thread is coming to rest already
     log_activity("datacapture : restart datacapture : begin");
     if (!capture_->reading_event().wait_for(waits_.restart)) {
         log_error("datareader : stalled : could not restart : IsReading not signaled");
@@ -821,6 +896,8 @@ void TDataReader::FormClose(QObject* Sender)
         return;
     closed_ = true;
     StallCheckTimer->stop();
+    StopWaitTimer->stop();
+    stopping_ = false;
     decoder_.stop_decoder();
     const std::string path = capture_->locale_file("last_datasource.info");
     capture_->set_status_handler({});

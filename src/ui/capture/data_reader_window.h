@@ -65,7 +65,11 @@ public:
     void FormClose(QObject* Sender);
 
     void StartBtnClick();
+    // Stops capture. A thread busy with a source has its request aborted and capture shows
+    // "stopping" until the thread has come to rest; then the controls switch.
     void StopBtnClick();
+    void StopWaitTimerTimer();
+    bool stopping() const { return stopping_; }
     void SetUpdatingFlag() { capture_->set_updating_flag(); }
     void ClearUpdatingFlag() { capture_->clear_updating_flag(); }
     // After every capture pass, on the window thread.
@@ -153,6 +157,7 @@ public:
     QMenu* IncreaseRefreshPMI = nullptr;  // "Decrease Rate"
     QAction* Delete2MI = nullptr;
     QTimer* StallCheckTimer = nullptr;
+    QTimer* StopWaitTimer = nullptr;
 
     int selected_row() const { return selected_row_; }
 
@@ -166,6 +171,7 @@ private:
     void build_form();
     void build_menus();
     void set_capture_controls(bool capture_on);
+    void finish_stop();
     void run_preset(const char* handler);
     void select_grid_row(int row);
     void set_grid_headings();
@@ -185,6 +191,7 @@ private:
     stall_watchdog watchdog_;
     int selected_row_ = 0;  // 1 for the first source; 0 when none
     bool closed_ = false;
+    bool stopping_ = false;
     QGroupBox* SourcesBox = nullptr;
     QGroupBox* BufferBox = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ui/common/cell_painter.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 cell_painter::cell_painter(QObject* parent, int margin, Qt::Alignment alignment)
@@ -28,6 +29,9 @@ void cell_painter::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->fillRect(area, cell.fill);
     painter->setFont(cell.font);
     painter->setPen(cell.ink);
-    painter->drawText(area.adjusted(margin_, 0, -margin_, 0), alignment_, cell.shown);
+    const QRect text_area = area.adjusted(margin_, 0, -margin_, 0);
+    if (const Qt::TextElideMode elide = elide_mode(index); elide != Qt::ElideNone)
+        cell.shown = QFontMetrics(cell.font).elidedText(cell.shown, elide, text_area.width());
+    painter->drawText(text_area, alignment_, cell.shown);
     painter->restore();
 }

@@ -26,6 +26,9 @@ public:
 protected:
     // The look of a cell that is neither empty nor selected.
     virtual void choose(const QModelIndex& index, look& cell) const = 0;
+    // Where a text too long for its cell loses characters; by default none are left out and
+    // the text is cut at the cell's edge.
+    virtual Qt::TextElideMode elide_mode(const QModelIndex& /*index*/) const { return Qt::ElideNone; }
 
 private:
     int margin_;

@@ -9,7 +9,9 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <type_traits>
 
 #include "capture/file_price_source.h"
@@ -18,6 +20,10 @@
 #include "capture/web_news_source.h"
 #include "capture/web_price_source.h"
 #include "capture_window_fixture.h"
+#include "capture/price_hint.h"
+#include "equity/equity.h"
+#include "extraction/extraction_host.h"
+#include "extraction/source_dispatch.h"
 #include "runtime/logs.h"
 #include "support/http_server.h"
 #include "ui/capture/create_teletext_source.h"
@@ -469,6 +475,217 @@ TEST_F(DataCapture, Screenshot)
                                   QString::number(width) + ".png"));
         }
     }
+}
+
+} // namespace
+} // namespace capture_window_test
+
+namespace capture_window_test {
+namespace {
+
+// The main window's core as far as the roads need it: two shares under a map lock.
+class two_share_host : public extraction_host {
+public:
+    two_share_host()
+    {
+        shares["BP.LSE"] = std::make_unique<equity>("BP", "LSE", "FTSE_100", "UK", "BP Plc",
+                                                    "BP.L", "BP.L", "BP AMOCO", "BPTT", "BPVT");
+        shares["ABC.LSE"] = std::make_unique<equity>("ABC", "LSE", "FTSE_100", "UK",
+                                                     "Abc Holdings Plc", "ABC.L", "ABC.L",
+                                                     "ABCHOLD", "ABCT", "");
+    }
+    void lock_entities() override { map_lock.enter(); }
+    void unlock_entities() override { map_lock.leave(); }
+    traded_entity* find_entity(const std::string& key) override
+    {
+        const auto found = shares.find(key);
+        return found == shares.end() ? nullptr : found->second.get();
+    }
+    const std::vector<price_hint>& price_hints() const override { return hints; }
+
+    platform::critical_section map_lock;
+    std::map<std::string, std::unique_ptr<traded_entity>> shares;
+    std::vector<price_hint> hints;
+};
+
+class DataCaptureRun : public DataCapture {
+protected:
+    void SetUp() override
+    {
+        DataCapture::SetUp();
+        load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
+                        "Ceefax Symbol,Teletext Symbol,Videotext Symbol\n"
+                        "BP,LSE,FTSE_100,UK,BP Plc,BP.LSE,BP.L,BP.L,BP AMOCO,BPTT,BPVT\n"
+                        "ABC,LSE,FTSE_100,UK,Abc Holdings Plc,ABC.LSE,ABC.L,ABC.L,ABCHOLD,ABCT,\n");
+    }
+    void TearDown() override
+    {
+        window.reset();
+        DataCapture::TearDown();
+    }
+
+    void add_web_source(const std::string& kind, const std::string& url, const std::string& hours)
+    {
+        const std::string block = "<base_url> " + url + " </base_url> <stocks_group> FTSE_100 "
+                                  "</stocks_group> <update_rate> 600 </update_rate>" + hours;
+        if (kind == "news")
+            window->capture().add_source(std::make_unique<web_news_source>(block, &window->capture().http()));
+        else
+            window->capture().add_source(std::make_unique<web_price_source>(block, &window->capture().http()));
+    }
+    int row_ending(const std::string& path) const
+    {
+        for (int r = 0; r < window->DataSourceGrid->rowCount(); ++r)
+            if (cell(r, 1).endsWith(QString::fromStdString(path)))
+                return r;
+        return -1;
+    }
+    QString status_of(const std::string& path) const
+    {
+        const int row = row_ending(path);
+        return row < 0 ? QString() : cell(row, 5);
+    }
+    std::string archive_file(const std::string& symbol, const std::string& extension) const
+    {
+        return install.read_file("data_archive/LSE/FTSE_100/" + symbol + "/" + symbol +
+                                 "_10-01-2024." + extension);
+    }
+    static int count_of(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+
+    test_support::http_server server;
+};
+
+// The grid's last column says what each source's last read gave, why one rests, and that a
+// teletext channel has no exporter; the location shows the end of a web address.
+TEST_F(DataCaptureRun, TheLastColumnSaysWhatAReadGaveOrWhyASourceRests)
+{
+    TDataReader& w = make_window();
+    const std::string office = " <start> 800 </start> <stop> 1700 </stop> ";
+    add_web_source("price", "http://127.0.0.1:18080/quotes/ftse100.csv", office);
+    add_web_source("news", "http://127.0.0.1:18080/news/index.html", office);
+    add_teletext_source("BBC2", 221);
+    add_teletext_source("DEMO", 220);
+    w.decoder().set_path("/opt/velmora/velmora_page_exporter");
+
+    struct row {
+        const char* when;
+        platform::TDateTime at;
+        const char* price;
+        const char* news;
+    };
+    const row rows[] = {
+        {"Wednesday noon", platform::EncodeDate(2024, 1, 10) + 0.5, "not read yet", "not read yet"},
+        {"Wednesday night", platform::EncodeDate(2024, 1, 10) + 22.0 / 24, "resting: outside hours",
+         "resting: outside hours"},
+        {"Saturday noon", platform::EncodeDate(2024, 1, 13) + 0.5, "resting: weekend", "not read yet"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.when);
+        now_ = r.at;
+        w.FillSourceGrid();
+        EXPECT_EQ(status_of("/quotes/ftse100.csv"), r.price);
+        EXPECT_EQ(status_of("/news/index.html"), r.news);
+    }
+    now_ = platform::EncodeDate(2024, 1, 10) + 0.5;
+    w.FillSourceGrid();
+    int bbc = -1;
+    for (int r = 0; r < w.DataSourceGrid->rowCount(); ++r)
+        if (cell(r, 1) == "BBC2")
+            bbc = r;
+    ASSERT_GE(bbc, 0);
+    EXPECT_EQ(cell(bbc, 5), "no exporter for channel BBC2");
+    w.decoder().set_path("");
+    w.FillSourceGrid();
+    EXPECT_EQ(cell(bbc, 5), "no page exporter configured");
+
+    // The whole address is the cell's text and its tool tip; the cell shows its end.
+    const int price = row_ending("/quotes/ftse100.csv");
+    EXPECT_EQ(cell(price, 1), "http://127.0.0.1:18080/quotes/ftse100.csv");
+    EXPECT_EQ(w.DataSourceGrid->item(price, 1)->toolTip(),
+              "http://127.0.0.1:18080/quotes/ftse100.csv\nnot read yet");
+    w.show();
+    w.resize(382, 478);
+    QApplication::processEvents();
+    const QImage shot = w.DataSourceGrid->viewport()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+}
+
+// The capture thread against a server on 127.0.0.1: a quote page, a news page and a slow
+// page. Two passes store each price and each article once; the grid says what each read
+// gave; Stop ends the slow fetch at once and says that capture is stopping meanwhile.
+TEST_F(DataCaptureRun, TwoPassesOverRealPagesAndStopDuringASlowFetch)
+{
+    server.set_page("/quotes", "<pre>\nBP.L   512.25   11:50   1200300\nABC.L  101.50   11:51"
+                               "   4500\n</pre>\n");
+    server.set_page("/news", "<html><body>\n<p>Abc Holdings Plc raised its dividend after "
+                             "record profits, 11:45.  </p>\n<p>Markets were quiet in the "
+                             "morning session today.  </p>\n</body></html>\n");
+    test_support::http_route slow;
+    slow.delay = 60s;
+    slow.body = "BP.L 600.00 11:59 100\n";
+    server.set_route("/slow", slow);
+
+    TDataReader& w = make_window();
+    two_share_host host;
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    w.capture().set_update_handler(&dispatch);
+    add_web_source("price", server.url("/quotes"), all_day);
+    add_web_source("news", server.url("/news"), all_day);
+    w.FillSourceGrid();
+    w.show();
+
+    // Two passes, ten minutes apart.
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        advance_seconds(610);
+        const QString at = QString::fromStdString(platform::FormatDateTime("hh:nn:ss", now()));
+        if (pass == 1)
+            w.StartBtn->click();
+        ASSERT_TRUE(pump_until([&] {
+            return status_of("/quotes").endsWith(at) && status_of("/news").endsWith(at);
+        })) << status_of("/quotes").toStdString() << " / " << status_of("/news").toStdString();
+        EXPECT_EQ(status_of("/quotes"), "OK: 2 prices, " + at);
+        EXPECT_TRUE(status_of("/news").startsWith("OK: 2 articles, ")) << status_of("/news").toStdString();
+    }
+    ASSERT_TRUE(stop_capture());
+    EXPECT_EQ(count_of(archive_file("BP", "intra"), "512.25"), 1) << archive_file("BP", "intra");
+    EXPECT_EQ(count_of(archive_file("ABC", "intra"), "101.5"), 1);
+    EXPECT_EQ(count_of(archive_file("ABC", "news"), "<news_article>"), 1);
+    EXPECT_EQ(count_of(archive_file("ABC", "news"), "raised its dividend"), 1);
+
+    // A slow page: Stop during its fetch.
+    add_web_source("price", server.url("/slow"), all_day);
+    advance_seconds(610);
+    w.StartBtn->click();
+    // Until the slow page has been asked for: the thread is then inside its fetch.
+    ASSERT_TRUE(pump_until([&] {
+        const auto requests = server.requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const auto& r) { return r.path == "/slow"; });
+    }));
+    ASSERT_TRUE(pump_until([&] { return w.capture().reading_event().wait_for(0ms); }));
+    const auto begun = std::chrono::steady_clock::now();
+    w.StopBtn->click();
+    if (!w.StartBtn->isEnabled()) {
+        EXPECT_TRUE(w.stopping());
+        EXPECT_EQ(w.StatusText->text(), "Capture stopping ...");
+        EXPECT_FALSE(w.StopBtn->isEnabled());
+    }
+    ASSERT_TRUE(pump_until([&] { return w.StartBtn->isEnabled(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, 20s);
+    EXPECT_FALSE(w.stopping());
+    EXPECT_TRUE(w.capture().capture_thread().suspended());
+    EXPECT_EQ(main.calls.back(), "buttons 10");
+    EXPECT_TRUE(w.StatusText->text().startsWith("Bytes Received : "));
+    w.FillSourceGrid();
+    EXPECT_TRUE(status_of("/slow").startsWith("FAILED")) << status_of("/slow").toStdString();
+    EXPECT_EQ(count_of(archive_file("BP", "intra"), "600"), 0);
 }
 
 } // namespace
