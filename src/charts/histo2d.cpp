@@ -179,38 +179,64 @@ void histo2D::set_weight(std::int64_t s, std::int64_t bin, double weight)
         it->second.set_weight(bin, weight);
 }
 
+namespace {
+
+// histo1D::increment with one search instead of two: this runs once for every point of every
+// random walk of an analysis.
+void count_one(histo1D& h, std::int64_t b)
+{
+    if (b < 0 || b >= h.num_bins)
+        return;
+    const auto it = std::lower_bound(
+        h.bins.begin(), h.bins.end(), b,
+        [](const histo1D::bin& a, std::int64_t i) { return a.first < i; });
+    if (it != h.bins.end() && it->first == b)
+        it->second += 1;
+    else
+        h.bins.insert(it, histo1D::bin(b, 1));
+}
+
+} // namespace
+
 void histo2D::add_points(const std::vector<vector2D>& points)
 {
-    // Points come in time order from a walk, so most fall into the slice of the point before:
-    // the map is searched only when the slice changes.
-    std::int64_t cached_index = -1;
-    histo1D* cached = nullptr;
+    // A walk visits every slice in turn, so the slices are looked up by position rather than
+    // through the map for each point.
+    constexpr std::int64_t most_indexed = 1 << 20;
+    std::vector<histo1D*> by_index;
+    if (num_slices > 0 && num_slices <= most_indexed) {
+        by_index.assign(static_cast<std::size_t>(num_slices), nullptr);
+        for (auto& [index, h] : slices)
+            if (index >= 0 && index < num_slices)
+                by_index[static_cast<std::size_t>(index)] = &h;
+    }
     for (const vector2D& p : points) {
         if (!(p.x >= left && p.x <= right))
             continue;
         const std::int64_t s = slice_index_of(p.x);
-        if (s == -1)
+        if (s < 0)
             continue;
-        if (s != cached_index) {
+        histo1D* h = nullptr;
+        if (s < static_cast<std::int64_t>(by_index.size())) {
+            h = by_index[static_cast<std::size_t>(s)];
+        } else {
             const auto it = slices.find(s);
-            cached_index = s;
-            cached = it == slices.end() ? nullptr : &it->second;
+            h = it == slices.end() ? nullptr : &it->second;
         }
-        if (!cached)
+        if (!h)
             continue;
         std::int64_t b;
         if (p.y < bottom)
             b = 0;
         else if (p.y > top)
-            b = cached->num_bins - 1;
+            b = h->num_bins - 1;
         else if (p.y == bottom)
             b = 0;
         else if (p.y == top)
             b = num_y_bins - 1;
         else
-            b = cached->bin_of(p.y);
-        if (b != -1)
-            cached->increment(b);
+            b = h->bin_of(p.y);
+        count_one(*h, b);
     }
 }
 
