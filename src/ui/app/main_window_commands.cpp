@@ -20,12 +20,14 @@
 #include "app/stocks_grid.h"
 #include "app/ts_refresh_job.h"
 #include "app/window_layout.h"
+#include "equity/data_selection.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
 #include "ui/app/window_pictures.h"
+#include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary_window.h"
 
 namespace {
@@ -461,6 +463,12 @@ void TMain::SaveWindowPictures(std::function<void()> done)
     if (StocksGridModel->rowCount() > 0) {
         select_grid_row(0);
         ShowChartPMIClick();
+        // The windows a selection on the chart opens, over the period it shows.
+        for (TStockChart* chart : findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
+            const data_selection shown(chart->get_view().left(), chart->get_view().right(),
+                                       "HOUR", chart->get_equity(), chart->get_region());
+            analysis_windows::show_sample_windows(chart, shown, chart->get_colours());
+        }
     }
     QTimer::singleShot(700, this, [this, done = std::move(done)] {
         int count = 0;
@@ -469,6 +477,7 @@ void TMain::SaveWindowPictures(std::function<void()> done)
                 continue;
             if (child == market_summary_window)
                 continue;
+            save_child_window_pictures(*child);
             save_window_picture(*child, child->objectName().isEmpty()
                                             ? QStringLiteral("Window%1").arg(++count)
                                             : child->objectName());

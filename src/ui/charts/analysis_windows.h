@@ -33,6 +33,11 @@ public:
     void open_multi_chart(QObject* chart_window, data_selection& selection,
                           const std::string& caption, const colour_scheme& colours);
 
+    // Pictures of the windows a selection opens: the simple chart, the histogram, and the
+    // scatter and multi-chart of the share against itself, shown without their dialogs.
+    static void show_sample_windows(QObject* chart_window, const data_selection& selection,
+                                    const colour_scheme& colours);
+
 private:
     // The second share's selection: the first's period and detail level; the region stays
     // the default, whatever the second share's market. Null when the dialog was left or the
