@@ -369,6 +369,35 @@ void TMain::open_technical_analysis(QObject* owner_window, const std::string& ca
     }
 }
 
+bool TMain::create_data_selection(QObject* chart_window, data_selection& selection)
+{
+    return analysis_windows_.create_data_selection(chart_window, selection);
+}
+
+void TMain::open_simple_chart(QObject* chart_window, data_selection& selection,
+                              const std::string& caption, const colour_scheme& colours)
+{
+    analysis_windows_.open_simple_chart(chart_window, selection, caption, colours);
+}
+
+void TMain::open_histogram_chart(QObject* chart_window, data_selection& selection,
+                                 const std::string& caption, const colour_scheme& colours)
+{
+    analysis_windows_.open_histogram_chart(chart_window, selection, caption, colours);
+}
+
+void TMain::open_scatter_chart(QObject* chart_window, data_selection& selection,
+                               const std::string& caption, const colour_scheme& colours)
+{
+    analysis_windows_.open_scatter_chart(chart_window, selection, caption, colours);
+}
+
+void TMain::open_multi_chart(QObject* chart_window, data_selection& selection,
+                             const std::string& caption, const colour_scheme& colours)
+{
+    analysis_windows_.open_multi_chart(chart_window, selection, caption, colours);
+}
+
 void TMain::ShowChartPMIClick() { OpenStockChart(this, services_->selected_share()[0]); }
 
 // --- Help documents -------------------------------------------------------------------------------

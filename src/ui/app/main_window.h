@@ -16,7 +16,9 @@
 #include "app/main_services.h"
 #include "app/startup.h"
 #include "app/window_layout.h"
+#include "equity/equity.h"
 #include "equity/stock_chart_owner.h"
+#include "ui/charts/analysis_windows.h"
 #include "ui/news/market_summary_window.h"
 
 class QAction;
@@ -228,6 +230,17 @@ public:
     // corner of the screen.
     void open_technical_analysis(QObject* owner_window, const std::string& caption,
                                  data_selection& selection) override;
+    // A chart's selection: the data-selection dialog and the simple chart after a drag, the
+    // histogram, scatter and multi-chart windows behind its Analysis commands.
+    bool create_data_selection(QObject* chart_window, data_selection& selection) override;
+    void open_simple_chart(QObject* chart_window, data_selection& selection,
+                           const std::string& caption, const colour_scheme& colours) override;
+    void open_histogram_chart(QObject* chart_window, data_selection& selection,
+                              const std::string& caption, const colour_scheme& colours) override;
+    void open_scatter_chart(QObject* chart_window, data_selection& selection,
+                            const std::string& caption, const colour_scheme& colours) override;
+    void open_multi_chart(QObject* chart_window, data_selection& selection,
+                          const std::string& caption, const colour_scheme& colours) override;
 
 public Q_SLOTS:
     // Help documents.
@@ -349,6 +362,10 @@ private:
     void stop_ts_refresh();
 
     std::unique_ptr<main_services> services_;
+    // The windows of a chart's selection; they find the second share among this window's.
+    analysis_windows analysis_windows_{[this](const std::string& symbol, const std::string& market) {
+        return dynamic_cast<equity*>(services_->find_traded_entity(symbol, market));
+    }};
     std::unique_ptr<UpdateCheckThread> update_check_;
     QString caption_before_check_;
     bool closing_ = false;

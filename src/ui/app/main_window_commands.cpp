@@ -20,6 +20,7 @@
 #include "app/stocks_grid.h"
 #include "app/ts_refresh_job.h"
 #include "app/window_layout.h"
+#include "equity/data_selection.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "ui/app/data_capture_control.h"
@@ -462,10 +463,14 @@ void TMain::SaveWindowPictures(std::function<void()> done)
     if (StocksGridModel->rowCount() > 0) {
         select_grid_row(0);
         ShowChartPMIClick();
-        // Its technical-analysis chart, as the chart's Analysis menu opens it.
-        const auto charts = findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
-        if (!charts.isEmpty())
-            charts.back()->ClassicalTAMIClick();
+        for (TStockChart* chart : findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
+            // Its technical-analysis chart, as the chart's Analysis menu opens it.
+            chart->ClassicalTAMIClick();
+            // The windows a selection on the chart opens, over the period it shows.
+            const data_selection shown(chart->get_view().left(), chart->get_view().right(),
+                                       "HOUR", chart->get_equity(), chart->get_region());
+            analysis_windows::show_sample_windows(chart, shown, chart->get_colours());
+        }
     }
     QTimer::singleShot(700, this, [this, done = std::move(done)] {
         int count = 0;
@@ -474,6 +479,7 @@ void TMain::SaveWindowPictures(std::function<void()> done)
                 continue;
             if (child == market_summary_window)
                 continue;
+            save_child_window_pictures(*child);
             const QString name = child->objectName().isEmpty()
                                      ? QStringLiteral("Window%1").arg(++count)
                                      : child->objectName();

@@ -100,3 +100,13 @@ void save_visible_window_pictures()
         save_window_picture(*window, name);
     }
 }
+
+void save_child_window_pictures(QWidget& parent)
+{
+    if (window_picture_folder().isEmpty())
+        return;
+    for (QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible() && qobject_cast<QMenu*>(child) == nullptr &&
+            !child->objectName().isEmpty())
+            save_window_picture(*child, child->objectName());
+}

@@ -17,3 +17,5 @@ void save_window_picture(QWidget& widget, const QString& name);
 void save_menu_picture(QMenu& menu, const QString& name);
 // Every visible top-level window, each named after its object name.
 void save_visible_window_pictures();
+// The visible windows that `parent` owns, each named after its object name.
+void save_child_window_pictures(QWidget& parent);

@@ -9,6 +9,14 @@
 
 #include "archive_upkeep/demo_archive.h"
 #include "chart_fixture.h"
+#include "charts/colour_schemes.h"
+#include "equity/chart_creators.h"
+#include "equity/data_selection.h"
+#include "ui/charts/chart_creator_dialogs.h"
+#include "ui/charts/histogram_chart_window.h"
+#include "ui/charts/multi_chart_window.h"
+#include "ui/charts/scatter_chart_window.h"
+#include "ui/charts/simple_chart_window.h"
 
 namespace {
 
@@ -56,6 +64,63 @@ TEST_F(ChartScreenshot, DemoPrices)
     display->hide();
     chart->close();
     QApplication::processEvents();
+}
+
+// The windows a chart opens on a selection, and their creator dialogs.
+TEST_F(ChartScreenshot, AnalysisWindows)
+{
+    const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR");
+    if (!dir)
+        GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR not set";
+    const QString folder = QString::fromLocal8Bit(dir) + "/";
+    demo_archive_settings demo;
+    demo.now = now;
+    ASSERT_TRUE(write_demo_prices("ABC", "LSE", demo));
+    ASSERT_TRUE(write_demo_prices("^FTSE", "LSE", demo));
+    auto share = make_share();
+    auto index = make_share("^FTSE");
+    const data_selection selection(now - 20, now, "HOUR", share.get(), "UK");
+    const colour_scheme& k = red_blue_scheme;
+    const auto save = [&](QWidget& w, const char* name) {
+        w.show();
+        QApplication::processEvents();
+        w.grab().save(folder + name);
+    };
+    TSimpleChart simple(owner.get(), k.frame_colour, k.line_colour, k.background_colour,
+                        &selection, "Selected Data - ABC LSE");
+    save(simple, "simple_chart.png");
+    THistogramChart histogram(owner.get(), 40, "Price Movements - ABC LSE", selection,
+                              {k.background_colour, k.line_colour, k.frame_colour});
+    save(histogram, "histogram_chart.png");
+    auto second = std::make_unique<data_selection>(selection);
+    second->equity = index.get();
+    TScatterChart scatter(owner.get(), "ABC LSE - ^FTSE LSE", selection,
+                          std::make_unique<data_selection>(*second),
+                          {k.background_colour, k.line_colour, k.frame_colour, k.expiry_colour});
+    save(scatter, "scatter_chart.png");
+    TMultiChart multi(owner.get(), "ABC LSE - ^FTSE LSE", selection, std::move(second),
+                      {k.background_colour, k.line_colour, k.frame_colour});
+    save(multi, "multi_chart.png");
+
+    bool accepted = false;
+    data_selection chosen = selection;
+    TCreateDataSelection select(owner.get(), selection.start, selection.end, accepted, chosen);
+    save(select, "create_data_selection.png");
+    int bins = 100;
+    TCreateHistoChart histo(owner.get(), accepted, bins);
+    save(histo, "create_histo_chart.png");
+    std::string symbol, market = "LSE";
+    TCreateScatterChart scatter_dialog(owner.get(), symbol, market, accepted);
+    save(scatter_dialog, "create_scatter_chart.png");
+    TCreateMultiChart multi_dialog(owner.get(), symbol, market, accepted);
+    save(multi_dialog, "create_multi_chart.png");
+    struct no_analyzer : random_walk_settings {
+        void set_num_bins(int) override {}
+        void set_num_runs(int) override {}
+        void set_detrend(bool) override {}
+    } analyzer;
+    TCreateStochAn random_walk(owner.get(), accepted, analyzer);
+    save(random_walk, "create_stoch_an.png");
 }
 
 } // namespace

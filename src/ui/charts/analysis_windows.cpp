@@ -1,0 +1,148 @@
+#include "ui/charts/analysis_windows.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <memory>
+
+#include "equity/data_selection.h"
+#include "ui/charts/chart_creator_dialogs.h"
+#include "ui/charts/histogram_chart_window.h"
+#include "ui/charts/multi_chart_window.h"
+#include "ui/charts/scatter_chart_window.h"
+#include "ui/charts/simple_chart_window.h"
+
+namespace {
+
+QWidget* widget_of(QObject* o) { return qobject_cast<QWidget*>(o); }
+
+QRect screen_of(const QWidget* w)
+{
+    const QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+// Frame size of a shown window (its outer width and height).
+QSize outer_size(const QWidget* w) { return w->frameGeometry().size(); }
+
+} // namespace
+
+bool analysis_windows::create_data_selection(QObject* chart_window, data_selection& selection)
+{
+    bool accepted = false;
+    TCreateDataSelection dialog(widget_of(chart_window), selection.start, selection.end,
+                                accepted, selection);
+    dialog.exec();
+    return accepted;
+}
+
+void analysis_windows::open_simple_chart(QObject* chart_window, data_selection& selection,
+                                         const std::string& caption,
+                                         const colour_scheme& colours)
+{
+    auto* chart = new TSimpleChart(widget_of(chart_window), colours.frame_colour,
+                                   colours.line_colour, colours.background_colour, &selection,
+                                   caption);
+    chart->show();
+    const QRect desk = screen_of(chart);
+    chart->move(desk.width() - outer_size(chart).width() - 1, 0);
+}
+
+void analysis_windows::open_histogram_chart(QObject* chart_window, data_selection& selection,
+                                            const std::string& caption,
+                                            const colour_scheme& colours)
+{
+    bool accepted = false;
+    int bins = 100;
+    {
+        TCreateHistoChart dialog(widget_of(chart_window), accepted, bins);
+        dialog.exec();
+    }
+    if (!accepted)
+        return;
+    auto* chart = new THistogramChart(
+        widget_of(chart_window), bins, caption, selection,
+        {colours.background_colour, colours.line_colour, colours.frame_colour});
+    chart->show();
+    chart->move(0, 0);
+}
+
+template <class Dialog>
+std::unique_ptr<data_selection> analysis_windows::second_selection(QObject* chart_window,
+                                                                   const data_selection& first,
+                                                                   std::string& second_caption)
+{
+    std::string symbol(10, ' ');
+    std::string market = "LSE";
+    bool accepted = false;
+    {
+        Dialog dialog(widget_of(chart_window), symbol, market, accepted);
+        dialog.exec();
+    }
+    if (!accepted)
+        return nullptr;
+    equity* share = find_ ? find_(symbol, market) : nullptr;
+    if (!share)
+        return nullptr;
+    auto second = std::make_unique<data_selection>();
+    second->start = first.start;
+    second->end = first.end;
+    second->detail_level = first.detail_level;
+    second->equity = share;
+    second_caption = " - " + symbol + " " + market;
+    return second;
+}
+
+void analysis_windows::open_scatter_chart(QObject* chart_window, data_selection& selection,
+                                          const std::string& caption,
+                                          const colour_scheme& colours)
+{
+    std::string second_caption;
+    auto second = second_selection<TCreateScatterChart>(chart_window, selection, second_caption);
+    if (!second)
+        return;
+    auto* chart = new TScatterChart(widget_of(chart_window), caption + second_caption, selection,
+                                    std::move(second),
+                                    {colours.background_colour, colours.line_colour,
+                                     colours.frame_colour, colours.expiry_colour});
+    chart->show();
+    const QRect desk = screen_of(chart);
+    chart->move(0, desk.height() - outer_size(chart).height() - 30);
+}
+
+void analysis_windows::open_multi_chart(QObject* chart_window, data_selection& selection,
+                                        const std::string& caption,
+                                        const colour_scheme& colours)
+{
+    std::string second_caption;
+    auto second = second_selection<TCreateMultiChart>(chart_window, selection, second_caption);
+    if (!second)
+        return;
+    auto* chart = new TMultiChart(
+        widget_of(chart_window), caption + second_caption, selection, std::move(second),
+        {colours.background_colour, colours.line_colour, colours.frame_colour});
+    chart->show();
+    const QRect desk = screen_of(chart);
+    chart->move(desk.width() - outer_size(chart).width() - 1,
+                desk.height() - outer_size(chart).height() - 30);
+}
+
+void analysis_windows::show_sample_windows(QObject* chart_window,
+                                           const data_selection& selection,
+                                           const colour_scheme& colours)
+{
+    QWidget* owner = widget_of(chart_window);
+    (new TSimpleChart(owner, colours.frame_colour, colours.line_colour,
+                      colours.background_colour, &selection, "Selected Data"))
+        ->show();
+    (new THistogramChart(owner, 50, "Price Movements", selection,
+                         {colours.background_colour, colours.line_colour, colours.frame_colour}))
+        ->show();
+    (new TScatterChart(owner, "Scatter", selection, std::make_unique<data_selection>(selection),
+                       {colours.background_colour, colours.line_colour, colours.frame_colour,
+                        colours.expiry_colour}))
+        ->show();
+    (new TMultiChart(owner, "Multi Chart", selection, std::make_unique<data_selection>(selection),
+                     {colours.background_colour, colours.line_colour, colours.frame_colour}))
+        ->show();
+}

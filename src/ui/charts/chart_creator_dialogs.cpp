@@ -1,0 +1,303 @@
+#include "ui/charts/chart_creator_dialogs.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "equity/chart_creators.h"
+#include "equity/data_selection.h"
+#include "platform/dialogs.h"
+#include "platform/text_codec.h"
+#include "runtime/logs.h"
+#include "text/conversions.h"
+
+namespace {
+
+QStringList items_of(const auto& texts)
+{
+    QStringList items;
+    for (const char* t : texts)
+        items << QString::fromLatin1(t);
+    return items;
+}
+
+} // namespace
+
+// --- The shared form ------------------------------------------------------------------------
+
+chart_creator_dialog::chart_creator_dialog(QWidget* owner, const QString& caption,
+                                           const QString& status, const QString& group,
+                                           bool centred_on_screen)
+    : QDialog(owner), centred_on_screen_(centred_on_screen)
+{
+    setWindowTitle(caption);
+    setModal(true);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 0);
+    ParamsBox = new QGroupBox(group, this);
+    ParamsBox->setObjectName(QStringLiteral("ParamsBox"));
+    controls_ = new QVBoxLayout(ParamsBox);
+    outer->addWidget(ParamsBox, 1);
+    buttons_ = new QWidget(this);
+    auto* row = new QHBoxLayout(buttons_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    outer->addWidget(buttons_);
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    bar->setSizeGripEnabled(false);
+    StatusText = new QLabel(status, bar);
+    bar->addWidget(StatusText, 1);
+    outer->addWidget(bar);
+}
+
+QLineEdit* chart_creator_dialog::add_edit(const char* name, const QString& label,
+                                          const QString& text)
+{
+    if (!label.isEmpty())
+        controls_->addWidget(new QLabel(label, ParamsBox));
+    auto* edit = new QLineEdit(text, ParamsBox);
+    edit->setObjectName(QLatin1String(name));
+    controls_->addWidget(edit);
+    return edit;
+}
+
+QListWidget* chart_creator_dialog::add_list(const char* name, const QString& label,
+                                            const QStringList& items, int selected,
+                                            int visible_rows)
+{
+    if (!label.isEmpty())
+        controls_->addWidget(new QLabel(label, ParamsBox));
+    auto* list = new QListWidget(ParamsBox);
+    list->setObjectName(QLatin1String(name));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->addItems(items);
+    if (selected >= 0 && selected < list->count()) {
+        list->setCurrentRow(selected);
+        list->scrollToItem(list->item(selected));
+    }
+    list->setFixedHeight(list->sizeHintForRow(0) * visible_rows + 2 * list->frameWidth() + 2);
+    controls_->addWidget(list);
+    return list;
+}
+
+QPushButton* chart_creator_dialog::add_button(const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, buttons_);
+    button->setObjectName(QLatin1String(name));
+    static_cast<QHBoxLayout*>(buttons_->layout())->addWidget(button);
+    return button;
+}
+
+QString chart_creator_dialog::first_selected(const QListWidget* list)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            return list->item(i)->text();
+    return {};
+}
+
+void chart_creator_dialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (centred_on_screen_)
+        if (const QScreen* s = screen())
+            move(s->availableGeometry().center() - rect().center());
+}
+
+// --- Select Price Data ----------------------------------------------------------------------
+
+TCreateDataSelection::TCreateDataSelection(QWidget* owner, platform::TDateTime start,
+                                           platform::TDateTime end, bool& accepted,
+                                           data_selection& selection)
+    : chart_creator_dialog(owner, QStringLiteral("Select Price Data"),
+                           QStringLiteral("Select Data for Analysis"),
+                           QStringLiteral("Enter Parameters"), false),
+      start_(start), end_(end), accepted_(accepted), selection_(selection)
+{
+    setObjectName(QStringLiteral("CreateDataSelection"));
+    const auto shown = [](platform::TDateTime t) {
+        return QString::fromStdString(platform::FormatDateTime("dd mmm yyyy hh:nn", t));
+    };
+    FromEdit = add_edit("FromEdit", QStringLiteral("Start Time"), shown(start));
+    FromEdit->setReadOnly(true);
+    ToEdit = add_edit("ToEdit", QStringLiteral("Finish Time"), shown(end));
+    ToEdit->setReadOnly(true);
+    TypeListBox = add_list("TypeListBox", QStringLiteral("Detail Level"),
+                           items_of(detail_level_names), 0, 6);
+    auto* note = new QLabel(QStringLiteral("Choose a sampling level which gives appropriately "
+                                           "sized datasets for any subsequent analysis"),
+                            ParamsBox);
+    note->setWordWrap(true);
+    ParamsBox->layout()->addWidget(note);
+    CreateBtn = add_button("CreateBtn", QStringLiteral("Create"));
+    CreateBtn->setDefault(true);
+    QuitBtn = add_button("QuitBtn", QStringLiteral("Quit"));
+    connect(CreateBtn, &QPushButton::clicked, this, &TCreateDataSelection::CreateBtnClick);
+    connect(QuitBtn, &QPushButton::clicked, this, &TCreateDataSelection::QuitBtnClick);
+}
+
+void TCreateDataSelection::CreateBtnClick()
+{
+    try {
+        const std::string level = platform::qstring_to_cp1252(first_selected(TypeListBox));
+        accepted_ = true;
+        complete_data_selection(selection_, start_, end_, level);
+    } catch (const std::exception& e) {
+        log_error(std::string("Select Price Data : ") + e.what());
+        platform::show_message("Some of the parameters appear to be invalid - try again ...");
+        return;
+    }
+    accept();
+}
+
+void TCreateDataSelection::QuitBtnClick()
+{
+    accepted_ = false;
+    reject();
+}
+
+// --- Create Multi-Chart and Scatter Chart ---------------------------------------------------
+
+second_share_dialog::second_share_dialog(QWidget* owner, const QString& caption,
+                                         const QString& status, const QStringList& markets,
+                                         const char* create_name, std::string& symbol,
+                                         std::string& market, bool& accepted)
+    : chart_creator_dialog(owner, caption, status, QStringLiteral("Choose Stock"), true),
+      symbol_(symbol), market_(market), accepted_(accepted)
+{
+    SymbolEdit = add_edit("SymbolEdit", QStringLiteral("Symbol"));
+    MarketListBox = add_list("MarketListBox", QStringLiteral("Market"), markets, 0, 4);
+    create_button_ = add_button(create_name, QStringLiteral("Create"));
+    create_button_->setDefault(true);
+    QuitBtn = add_button("QuitBtn", QStringLiteral("Quit"));
+    connect(create_button_, &QPushButton::clicked, this, &second_share_dialog::CreateBtnClick);
+    connect(QuitBtn, &QPushButton::clicked, this, &second_share_dialog::QuitBtnClick);
+}
+
+void second_share_dialog::CreateBtnClick()
+{
+    // No check that the share is known: the caller looks the pair up itself.
+    symbol_ = second_share_symbol(platform::qstring_to_cp1252(SymbolEdit->text()));
+    const QString market = first_selected(MarketListBox);
+    if (!market.isEmpty())
+        market_ = platform::qstring_to_cp1252(market);
+    accepted_ = true;
+    accept();
+}
+
+void second_share_dialog::QuitBtnClick() { reject(); }
+
+TCreateMultiChart::TCreateMultiChart(QWidget* owner, std::string& symbol, std::string& market,
+                                     bool& accepted)
+    : second_share_dialog(owner, QStringLiteral("Create Multi-Chart"),
+                          QStringLiteral("Compare Stocks"), items_of(multi_chart_markets),
+                          "CreateBtn", symbol, market, accepted)
+{
+    setObjectName(QStringLiteral("CreateMultiChart"));
+    CreateBtn = create_button_;
+}
+
+TCreateScatterChart::TCreateScatterChart(QWidget* owner, std::string& symbol,
+                                         std::string& market, bool& accepted)
+    : second_share_dialog(owner, QStringLiteral("Scatter Chart"),
+                          QStringLiteral("Examine the Correlation of Stocks"),
+                          items_of(scatter_chart_markets), "SetBtn", symbol, market, accepted)
+{
+    setObjectName(QStringLiteral("CreateScatterChart"));
+    SetBtn = create_button_;
+}
+
+// --- Create Histogram -----------------------------------------------------------------------
+
+TCreateHistoChart::TCreateHistoChart(QWidget* owner, bool& accepted, int& bins)
+    : chart_creator_dialog(owner, QStringLiteral("Create Histogram"),
+                           QStringLiteral("Show the Distribution of Returns"),
+                           QStringLiteral("Set the number of bins"), false),
+      accepted_(accepted), bins_(bins)
+{
+    setObjectName(QStringLiteral("CreateHistoChart"));
+    NumEdit = add_edit("NumEdit", QString(), QStringLiteral("100"));
+    CreateBtn = add_button("CreateBtn", QStringLiteral("Set"));
+    CreateBtn->setDefault(true);
+    QuitBtn = add_button("QuitBtn", QStringLiteral("Quit"));
+    connect(CreateBtn, &QPushButton::clicked, this, &TCreateHistoChart::CreateBtnClick);
+    connect(QuitBtn, &QPushButton::clicked, this, &TCreateHistoChart::QuitBtnClick);
+}
+
+void TCreateHistoChart::CreateBtnClick()
+{
+    int bins = 0;
+    switch (read_bin_count(platform::qstring_to_cp1252(NumEdit->text()), bins)) {
+    case bin_count_answer::not_whole:
+        return;
+    case bin_count_answer::accepted:
+        bins_ = bins;
+        accepted_ = true;
+        break;
+    case bin_count_answer::too_few:
+        break;
+    }
+    accept();
+}
+
+void TCreateHistoChart::QuitBtnClick() { reject(); }
+
+// --- Random Walk ----------------------------------------------------------------------------
+
+TCreateStochAn::TCreateStochAn(QWidget* owner, bool& accepted, random_walk_settings& analyzer)
+    : chart_creator_dialog(owner, QStringLiteral("Random Walk"),
+                           QStringLiteral("Monte Carlo Simulation"),
+                           QStringLiteral("Enter Simulation Parameters"), false),
+      accepted_(accepted), analyzer_(analyzer)
+{
+    setObjectName(QStringLiteral("CreateStochAn"));
+    NumBinsListBox = add_list("NumBinsListBox", QStringLiteral("Number of Bins"),
+                              items_of(random_walk_bin_counts), random_walk_default_bins, 4);
+    NumRunListBox = add_list("NumRunListBox", QStringLiteral("Number of Runs"),
+                             items_of(random_walk_run_counts), random_walk_default_runs, 4);
+    DetrendBox = new QCheckBox(QStringLiteral("Linear Detrend"), ParamsBox);
+    DetrendBox->setObjectName(QStringLiteral("DetrendBox"));
+    DetrendBox->setChecked(true);
+    ParamsBox->layout()->addWidget(DetrendBox);
+    CreateBtn = add_button("CreateBtn", QStringLiteral("Create"));
+    CreateBtn->setDefault(true);
+    QuitBtn = add_button("QuitBtn", QStringLiteral("Quit"));
+    connect(CreateBtn, &QPushButton::clicked, this, &TCreateStochAn::CreateBtnClick);
+    connect(QuitBtn, &QPushButton::clicked, this, &TCreateStochAn::QuitBtnClick);
+}
+
+void TCreateStochAn::CreateBtnClick()
+{
+    // A list with no entry chosen leaves its count as the analyser has it.
+    const QString bins_text = first_selected(NumBinsListBox);
+    const QString runs_text = first_selected(NumRunListBox);
+    int bins = 0;
+    int runs = 0;
+    if ((!bins_text.isEmpty() && !try_string_to_int(platform::qstring_to_cp1252(bins_text), bins)) ||
+        (!runs_text.isEmpty() && !try_string_to_int(platform::qstring_to_cp1252(runs_text), runs))) {
+        platform::show_message("Some of the parameter values are incorrect : please try again ...");
+        return;
+    }
+    if (!bins_text.isEmpty())
+        analyzer_.set_num_bins(bins);
+    if (!runs_text.isEmpty())
+        analyzer_.set_num_runs(runs);
+    analyzer_.set_detrend(DetrendBox->isChecked());
+    accepted_ = true;
+    accept();
+}
+
+void TCreateStochAn::QuitBtnClick()
+{
+    accepted_ = false;
+    reject();
+}
