@@ -124,7 +124,6 @@ void TMain::build_research_items()
         item->setVisible(false);
     ResearchMenu->addSeparator();
     BatchEODDownloaderMI = ResearchMenu->addAction(QStringLiteral("Batch Price Download"));
-    BatchEODDownloaderMI->setEnabled(false);  // the batch downloader comes with the web agents
     DatabaseMI = ResearchMenu->addMenu(QStringLiteral("Database"));
     CreateQueryMI = DatabaseMI->addAction(QStringLiteral("Create Query"));
     DataMiningMI = DatabaseMI->addAction(QStringLiteral("Data-Mining Tools"));
@@ -462,6 +461,7 @@ void TMain::SaveWindowPictures(std::function<void()> done)
         select_grid_row(0);
         ShowChartPMIClick();
     }
+    open_web_agent_windows_for_pictures();
     QTimer::singleShot(700, this, [this, done = std::move(done)] {
         int count = 0;
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
