@@ -343,9 +343,19 @@ void local_search_job::search_news_files(const compiled_regex& query, const std:
             const std::vector<text_match> hits = hits_in(text, query);
             std::vector<news_article> articles;
             articles.reserve(hits.size());
-            for (const text_match& hit : hits)
-                if (auto article = news_article_at(text, static_cast<std::size_t>(hit.offset)))
+            // Further hits inside the element just read give the same article again: it is
+            // read once (the copies would only be removed as duplicates).
+            std::size_t element_end = 0;
+            for (const text_match& hit : hits) {
+                const auto offset = static_cast<std::size_t>(hit.offset);
+                if (offset < element_end)
+                    continue;
+                if (auto article = news_article_at(text, offset)) {
                     articles.push_back(std::move(*article));
+                    const std::size_t close = text.find("</news_article>", offset);
+                    element_end = close == std::string::npos ? 0 : close;
+                }
+            }
             order_news_hits(articles);
             {
                 std::lock_guard hold(mutex_);

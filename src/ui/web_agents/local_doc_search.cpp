@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -186,16 +187,10 @@ void TLocalDocSearch::ShowNewResults()
         return;
     local_search_delivery d = job->take_results();
 
-    if (!d.help_hits.empty()) {
-        const std::size_t first = results_.size();
-        std::move(d.help_hits.begin(), d.help_hits.end(), std::back_inserter(results_));
-        std::move(d.help_links.begin(), d.help_links.end(), std::back_inserter(links_));
-        for (std::size_t k = first; k < results_.size(); ++k)
-            append_help_block(k);
-    }
-    for (const news_article& article : d.articles)
-        append_news_block(article);
+    std::move(d.help_hits.begin(), d.help_hits.end(), std::back_inserter(results_));
+    std::move(d.help_links.begin(), d.help_links.end(), std::back_inserter(links_));
     std::move(d.articles.begin(), d.articles.end(), std::back_inserter(articles_));
+    RenderPending();
 
     if (!d.help_changed && !d.news_changed)
         return;
@@ -206,10 +201,45 @@ void TLocalDocSearch::ShowNewResults()
     setWindowTitle(q(news ? d.news_caption : d.help_caption));
 }
 
-void TLocalDocSearch::append_help_block(std::size_t k)
+void TLocalDocSearch::RenderPending()
+{
+    // A bounded number of blocks per turn of the event loop, each pane's inserts in one edit
+    // block (one layout), so a search with thousands of hits never holds the window up.
+    constexpr std::size_t blocks_per_turn = 200;
+    std::size_t budget = blocks_per_turn;
+    if (result_blocks_.size() < results_.size()) {
+        QTextCursor cursor = end_cursor(ResultsEdit);
+        cursor.beginEditBlock();
+        for (; budget > 0 && result_blocks_.size() < results_.size(); --budget)
+            append_help_block(cursor, result_blocks_.size());
+        cursor.endEditBlock();
+    }
+    if (budget > 0 && article_blocks_.size() < articles_.size()) {
+        QTextCursor cursor = end_cursor(NewsResultsEdit);
+        cursor.beginEditBlock();
+        for (; budget > 0 && article_blocks_.size() < articles_.size(); --budget)
+            append_news_block(cursor, articles_[article_blocks_.size()]);
+        cursor.endEditBlock();
+    }
+    const bool more = result_blocks_.size() < results_.size() ||
+                      article_blocks_.size() < articles_.size();
+    if (more && !render_scheduled_) {
+        render_scheduled_ = true;
+        QTimer::singleShot(0, this, [this] {
+            render_scheduled_ = false;
+            RenderPending();
+        });
+    }
+}
+
+bool TLocalDocSearch::AllRendered() const
+{
+    return result_blocks_.size() == results_.size() && article_blocks_.size() == articles_.size();
+}
+
+void TLocalDocSearch::append_help_block(QTextCursor& cursor, std::size_t k)
 {
     const search_result& r = results_[k];
-    QTextCursor cursor = end_cursor(ResultsEdit);
     result_blocks_.emplace_back(static_cast<int>(k), cursor.position());
     append_line(cursor, QString::number(k), green, false);
     append_line(cursor, q(r.path), Qt::black, true);
@@ -220,9 +250,8 @@ void TLocalDocSearch::append_help_block(std::size_t k)
     append_line(cursor, QString(53, QLatin1Char('_')), Qt::black, false);
 }
 
-void TLocalDocSearch::append_news_block(const news_article& a)
+void TLocalDocSearch::append_news_block(QTextCursor& cursor, const news_article& a)
 {
-    QTextCursor cursor = end_cursor(NewsResultsEdit);
     cursor.insertBlock();  // the empty line before each article
     article_blocks_.push_back(cursor.position());
     append_line(cursor, q(a.origin_url), Qt::black, false);

@@ -24,6 +24,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QTextCursor;
 
 namespace platform {
 class coalesced_notice;
@@ -62,6 +63,8 @@ public:
 
     // True while the search runs.
     bool Searching() const { return job_id_ != 0; }
+    // Every hit received is in its pane.
+    bool AllRendered() const;
     int SelectedResult() const { return selected_result_; }
     int SelectedArticle() const { return selected_article_; }
     const std::vector<search_result>& Results() const { return results_; }
@@ -97,8 +100,10 @@ private:
     void ShowNewResults();
     void search_ended();
     void stop_search();
-    void append_help_block(std::size_t k);
-    void append_news_block(const news_article& article);
+    // Renders what has arrived but is not in the panes yet, a bounded part per turn.
+    void RenderPending();
+    void append_help_block(QTextCursor& cursor, std::size_t k);
+    void append_news_block(QTextCursor& cursor, const news_article& article);
     void open_article_text(const std::string& text);
 
     help_search_owner& owner_;
@@ -106,6 +111,7 @@ private:
     const std::string query_;
     const std::string install_dir_;
     int job_id_ = 0;
+    bool render_scheduled_ = false;
 
     int selected_result_ = -1;
     std::vector<std::pair<int, int>> result_blocks_;  // (result number, start offset)

@@ -120,7 +120,8 @@ protected:
             return nullptr;
         bool ended = false;
         QObject::connect(opened, &TLocalDocSearch::SearchEnded, [&] { ended = true; });
-        EXPECT_TRUE(run_events_until([&] { return ended || !opened->Searching(); }));
+        EXPECT_TRUE(run_events_until(
+            [&] { return (ended || !opened->Searching()) && opened->AllRendered(); }));
         return opened;
     }
 
