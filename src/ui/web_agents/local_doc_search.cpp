@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -203,22 +204,29 @@ void TLocalDocSearch::ShowNewResults()
 
 void TLocalDocSearch::RenderPending()
 {
-    // A bounded number of blocks per turn of the event loop, each pane's inserts in one edit
+    // A bounded slice of time per turn of the event loop, each pane's inserts in one edit
     // block (one layout), so a search with thousands of hits never holds the window up.
-    constexpr std::size_t blocks_per_turn = 200;
-    std::size_t budget = blocks_per_turn;
+    constexpr qint64 slice_ms = 25;
+    constexpr std::size_t blocks_per_check = 10;
+    QElapsedTimer slice;
+    slice.start();
+    auto time_left = [&] { return slice.elapsed() < slice_ms; };
     if (result_blocks_.size() < results_.size()) {
         QTextCursor cursor = end_cursor(ResultsEdit);
         cursor.beginEditBlock();
-        for (; budget > 0 && result_blocks_.size() < results_.size(); --budget)
-            append_help_block(cursor, result_blocks_.size());
+        while (result_blocks_.size() < results_.size() && time_left())
+            for (std::size_t n = 0; n < blocks_per_check && result_blocks_.size() < results_.size();
+                 ++n)
+                append_help_block(cursor, result_blocks_.size());
         cursor.endEditBlock();
     }
-    if (budget > 0 && article_blocks_.size() < articles_.size()) {
+    if (article_blocks_.size() < articles_.size() && time_left()) {
         QTextCursor cursor = end_cursor(NewsResultsEdit);
         cursor.beginEditBlock();
-        for (; budget > 0 && article_blocks_.size() < articles_.size(); --budget)
-            append_news_block(cursor, articles_[article_blocks_.size()]);
+        while (article_blocks_.size() < articles_.size() && time_left())
+            for (std::size_t n = 0;
+                 n < blocks_per_check && article_blocks_.size() < articles_.size(); ++n)
+                append_news_block(cursor, articles_[article_blocks_.size()]);
         cursor.endEditBlock();
     }
     const bool more = result_blocks_.size() < results_.size() ||
