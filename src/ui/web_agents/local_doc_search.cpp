@@ -47,7 +47,7 @@ void append_line(QTextCursor& cursor, const QString& text, const QColor& colour,
     cursor.insertBlock();
 }
 
-QTextCursor end_cursor(QTextEdit* pane)
+QTextCursor end_cursor(QPlainTextEdit* pane)
 {
     QTextCursor cursor(pane->document());
     cursor.movePosition(QTextCursor::End);
@@ -69,10 +69,10 @@ std::string news_time_text(double time_created)
     return platform::FormatDateTime("dd mmm yyyy hh:nn AM/PM", time_created);
 }
 
-result_pane::result_pane(QWidget* parent) : QTextEdit(parent)
+result_pane::result_pane(QWidget* parent) : QPlainTextEdit(parent)
 {
     setReadOnly(true);
-    setLineWrapMode(QTextEdit::NoWrap);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
     // The caret shows where a press selected, also in a read-only pane.
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -83,7 +83,7 @@ void result_pane::mousePressEvent(QMouseEvent* event)
     // Only the left button moves the caret by itself; every press selects here.
     if (event->button() != Qt::LeftButton)
         setTextCursor(cursorForPosition(event->position().toPoint()));
-    QTextEdit::mousePressEvent(event);
+    QPlainTextEdit::mousePressEvent(event);
     Q_EMIT pressed();
 }
 

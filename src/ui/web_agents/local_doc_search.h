@@ -9,7 +9,7 @@
 // Stop ends the search after the file in hand; closing stops it and joins it. The window
 // frees itself when closed.
 #include <QMainWindow>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,8 +31,9 @@ class coalesced_notice;
 }
 
 // A read-only results pane that says when it was pressed, after the caret has moved there
-// (a press of any button moves the caret to the pointer).
-class result_pane : public QTextEdit {
+// (a press of any button moves the caret to the pointer). A plain-text pane, formatted line by
+// line: its layout is per block, so thousands of hits append without holding the window up.
+class result_pane : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit result_pane(QWidget* parent);
