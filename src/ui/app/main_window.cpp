@@ -77,6 +77,7 @@ TMain::~TMain()
     update_check_.reset();
     // The Market Summary's feed runs on the services' job owner: the window goes first.
     close_market_summary_window();
+    close_web_agent_windows();
     // The threads and jobs end before the windows that might hear from them go.
     services_->stop_start_up_threads();
     services_->jobs().shutdown();
@@ -119,7 +120,6 @@ void TMain::build_form()
     HelpMenu = menuBar()->addMenu(QStringLiteral("Help"));
     AutoArrangeMI = HelpMenu->addAction(QStringLiteral("Auto Arrange"));
     SearchMI = HelpMenu->addAction(QStringLiteral("Search"));
-    SearchMI->setEnabled(false);  // the help search window comes with the web agents
     HelpMenu->addSeparator();
     LinksMI = HelpMenu->addMenu(QStringLiteral("Web Links"));
     NewsMI = LinksMI->addMenu(QStringLiteral("News Sources"));
@@ -136,6 +136,7 @@ void TMain::build_form()
 
     ResearchMenu = menuBar()->addMenu(QStringLiteral("Research"));
     build_research_items();
+    build_web_agent_items();
 
     const std::pair<QAction*, void (TMain::*)()> handlers[] = {
         {IntroductionMI, &TMain::IntroductionMIClick},
@@ -177,10 +178,7 @@ void TMain::build_form()
     StocksGridPopup->addSeparator();
     CompanyProfilePMI = StocksGridPopup->addAction(QStringLiteral("Company Profile"));
     FinancialsPMI = StocksGridPopup->addAction(QStringLiteral("Financials"));
-    // The news archive and the research pages come with the web agents.
-    NewsFilePMI->setEnabled(false);
-    CompanyProfilePMI->setEnabled(false);
-    FinancialsPMI->setEnabled(false);
+    build_research_popup_items();
     StocksGridPopup->addSeparator();
     DebugPMI = StocksGridPopup->addMenu(QStringLiteral("Debug"));
     DebugPMI->menuAction()->setVisible(false);

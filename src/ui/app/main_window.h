@@ -20,6 +20,8 @@
 #include "equity/stock_chart_owner.h"
 #include "ui/charts/analysis_windows.h"
 #include "ui/news/market_summary_window.h"
+#include "web_agents/batch_downloader_owner.h"
+#include "web_agents/help_search_owner.h"
 
 class QAction;
 class QGroupBox;
@@ -44,7 +46,9 @@ class TPortfolioForm;
 class TMain : public QMainWindow,
               private startup_host,
               public stock_chart_owner,
-              private market_summary_owner {
+              private market_summary_owner,
+              private batch_downloader_owner,
+              private help_search_owner {
     Q_OBJECT
 public:
     explicit TMain(QWidget* parent = nullptr);
@@ -142,6 +146,9 @@ public:
     QAction* NewsFilePMI = nullptr;
     QAction* CompanyProfilePMI = nullptr;
     QAction* FinancialsPMI = nullptr;
+    // The hidden research items of the popup menu: topic searches, "Lawsuits" and their
+    // parents ("Risk Profile", "Activities", "Directors", "Ethical Profile", "Green Profile").
+    std::vector<QAction*> HiddenResearchPMIs;
     QMenu* DebugPMI = nullptr;
     QAction* YahooChartPMI = nullptr;
     QAction* YahooProfilePMI = nullptr;
@@ -217,6 +224,13 @@ public:
     void OpenStockChart(QObject* owner, const std::string& key);
     // The news archive query for the selected share, through the news-archive endpoints.
     void ShowNewsArchive();
+    // Research through the search engines for the selected share: the company name with the
+    // category's keywords, or with the words of a text.
+    void TopicSearch(const std::string& category);
+    void FreeTextSearch(const std::string& text);
+    // The query in the first `count` search engines (one at random when asked).
+    void WebSearch(const std::string& query, int count, bool random_choice) override;
+    bool OpenOptionPricePage(const std::string& symbol, const std::string& market);
 
     // --- What the stock charts ask of this window (stock_chart_owner) -----------------------
     // The analysis windows, the data-selection dialog, the overlays, the option price pages
@@ -241,6 +255,8 @@ public:
                             const std::string& caption, const colour_scheme& colours) override;
     void open_multi_chart(QObject* chart_window, data_selection& selection,
                           const std::string& caption, const colour_scheme& colours) override;
+    bool open_option_price_page(const option_page_request& request) override;
+    void web_search(const std::string& query, int count, bool random_choice) override;
 
 public Q_SLOTS:
     // Help documents.
@@ -296,12 +312,27 @@ public Q_SLOTS:
     void DataCaptureMIClick();
     void AutoArrangeMIClick();
     void RefreshTSFilesMIClick();
+    // Web agents: the help search, the batch price download, the database query window, the
+    // research items of the grid's popup menu and the news statistics.
+    void SearchMIClick();
+    void BatchEODDownloaderMIClick();
+    void CreateQueryMIClick();
+    void NewsFilePMIClick();
+    void ShowReportPMIClick();
+    void FinancialsPMIClick();
+    void Lawsuits1Click();
+    void BuildConceptListsMIClick();
+    void ProcessAllNewsStatsMIClick();
 
 Q_SIGNALS:
     // The update check has ended and its messages have been answered.
     void UpdateCheckFinished();
     // "Refresh TS Files" has gone through its last share.
     void TimeSeriesRefreshFinished();
+    // "Build Concept Lists" has written its files; "Process All News Stats" has gone through
+    // its last share.
+    void ConceptListsBuilt();
+    void NewsStatsProcessed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -330,6 +361,19 @@ private:
     market_movers& GetMarketMovers() override { return services_->get_market_movers(); }
     job_owner& Jobs() override { return services_->jobs(); }
     void OpenChart(const std::string& key) override;
+
+    // batch_downloader_owner and help_search_owner (Jobs() serves all three)
+    std::vector<historical_downloader> GetHistoricalDownloaders() override;
+    std::string InstallDir() override;
+    void build_research_popup_items();
+    void build_web_agent_items();
+    // Ends the web-agent windows and the news statistics before the jobs and entities go.
+    void close_web_agent_windows();
+    void finish_concept_build();
+    void process_news_stats_step();
+    // The web-agent windows opened for their pictures: the batch downloader, the help search
+    // with a results window of a search for "chart", and the database query window.
+    void open_web_agent_windows_for_pictures();
 
     void build_form();
     void build_system_menu();
@@ -382,4 +426,12 @@ private:
     // The "Refresh TS Files" job's id on the services' job owner; 0 when none runs.
     int ts_refresh_id_ = 0;
     QString caption_before_refresh_;
+
+    // "Build Concept Lists" as a job; 0 when none runs.
+    int concept_build_id_ = 0;
+    QString caption_before_concepts_;
+    // "Process All News Stats": the share keys still to go, last first.
+    std::vector<std::string> news_stats_keys_;
+    bool news_stats_running_ = false;
+    QString caption_before_news_stats_;
 };

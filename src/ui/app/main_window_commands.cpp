@@ -126,7 +126,6 @@ void TMain::build_research_items()
         item->setVisible(false);
     ResearchMenu->addSeparator();
     BatchEODDownloaderMI = ResearchMenu->addAction(QStringLiteral("Batch Price Download"));
-    BatchEODDownloaderMI->setEnabled(false);  // the batch downloader comes with the web agents
     DatabaseMI = ResearchMenu->addMenu(QStringLiteral("Database"));
     CreateQueryMI = DatabaseMI->addAction(QStringLiteral("Create Query"));
     DataMiningMI = DatabaseMI->addAction(QStringLiteral("Data-Mining Tools"));
@@ -472,6 +471,7 @@ void TMain::SaveWindowPictures(std::function<void()> done)
             analysis_windows::show_sample_windows(chart, shown, chart->get_colours());
         }
     }
+    open_web_agent_windows_for_pictures();
     QTimer::singleShot(700, this, [this, done = std::move(done)] {
         int count = 0;
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -1,0 +1,157 @@
+#include "app/research_commands.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "app/main_services.h"
+#include "equity/equity.h"
+#include "market/market_info.h"
+#include "platform/random_numbers.h"
+#include "text/string_helpers.h"
+#include "web_agents/web_agent_urls.h"
+
+namespace {
+
+// What a command reads of the selected share, under the map lock and the equity's lock.
+struct selected_facts {
+    std::string name;
+    std::string plain_name;
+    std::string symbol;
+    std::string market;
+};
+
+std::optional<selected_facts> selected_equity(main_services& services)
+{
+    std::lock_guard map_guard(services.entity_map_lock);
+    const auto found = services.traded_entities.find(services.selected_key);
+    if (found == services.traded_entities.end())
+        return std::nullopt;
+    traded_entity& entity = *found->second;
+    std::lock_guard hold(entity);
+    const auto* share = dynamic_cast<const equity*>(&entity);
+    if (share == nullptr)
+        return std::nullopt;
+    return selected_facts{share->get_name(), share->get_plain_name(), share->get_symbol(),
+                          share->get_market()};
+}
+
+// Shuffles a list of more than three in place, then opens positions 0 to last_index.
+template <class Endpoint, class Open>
+void open_endpoints(main_services& services, std::vector<Endpoint>& list, int last_index,
+                    Open&& open)
+{
+    if (list.size() > 3) {
+        random_source::with_engine([&](random_source::engine_type& engine) {
+            std::shuffle(list.begin(), list.end(), engine);
+            return 0;
+        });
+    }
+    for (std::size_t i = 0; i < list.size() && static_cast<int>(i) <= last_index; ++i) {
+        const launch_result launched = open(list[i]);
+        if (launched.started)
+            services.add_child_process(launched.process_id);
+    }
+}
+
+std::vector<std::string> category_keywords(const std::string& category)
+{
+    return with_market_info([&](const market_info& info) {
+        auto keywords = info.get_category_keywords(category);
+        return keywords ? *keywords : std::vector<std::string>{};
+    });
+}
+
+} // namespace
+
+void topic_search(main_services& services, const std::string& category)
+{
+    const auto share = selected_equity(services);
+    if (!share)
+        return;
+    const std::vector<std::string> names{"\"" + share->name + "\""};
+    const std::vector<std::string> keywords = category_keywords(category);
+    open_endpoints(services, services.endpoints.search_engines,
+                   services.search_engine_last_index, [&](const search_engine& engine) {
+                       return open_topic_search(engine, names, keywords, 3, 10);
+                   });
+}
+
+void lawsuits_search(main_services& services)
+{
+    const auto share = selected_equity(services);
+    if (!share)
+        return;
+    const std::vector<std::string> names{"\"" + share->name + "\""};
+    const std::vector<std::string> keywords = category_keywords("LAWSUITS");
+    open_endpoints(services, services.endpoints.search_engines,
+                   services.search_engine_last_index, [&](const search_engine& engine) {
+                       return open_and_search(engine, names, keywords);
+                   });
+}
+
+void free_text_search(main_services& services, const std::string& text)
+{
+    const auto share = selected_equity(services);
+    if (!share)
+        return;
+    std::vector<std::string> words{share->name};
+    for (std::string& word : lower_case_words(text))
+        words.push_back(std::move(word));
+    open_endpoints(services, services.endpoints.search_engines,
+                   services.search_engine_last_index,
+                   [&](const search_engine& engine) { return open_word_search(engine, words); });
+}
+
+void show_news_archive(main_services& services)
+{
+    const auto share = selected_equity(services);
+    if (!share)
+        return;
+    const std::vector<std::string> words{share->plain_name};
+    open_endpoints(services, services.endpoints.news_archives, services.news_archive_last_index,
+                   [&](const news_archive& archive) {
+                       return open_news_archive_search(archive, words);
+                   });
+}
+
+void show_company_reports(main_services& services)
+{
+    const auto share = selected_equity(services);
+    if (!share)
+        return;
+    open_endpoints(services, services.endpoints.report_servers,
+                   services.report_server_last_index, [&](const report_server& server) {
+                       return open_report(server, share->symbol, share->market);
+                   });
+}
+
+void web_search(main_services& services, const std::string& query, int count, bool at_random)
+{
+    const std::vector<search_engine>& engines = services.endpoints.search_engines;
+    if (engines.empty())
+        return;
+    auto record = [&](const launch_result& launched) {
+        if (launched.started)
+            services.add_child_process(launched.process_id);
+    };
+    if (at_random) {
+        const int draw = random_int(0, static_cast<int>(engines.size()) - 1);
+        record(open_search(engines[static_cast<std::size_t>(draw)], query));
+        return;
+    }
+    for (std::size_t i = 0; i < engines.size() && static_cast<int>(i) < count; ++i)
+        record(open_search(engines[i], query));
+}
+
+bool open_option_price_page(main_services& services, const std::string& symbol,
+                            const std::string& market)
+{
+    for (const option_server& server : services.endpoints.option_servers) {
+        if (server.market == market) {
+            open_option_prices(server, symbol, market);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,250 @@
+#include "web_agents/web_agent_urls.h"
+
+#include <algorithm>
+#include <array>
+
+#include "market/market_info.h"
+#include "platform/datetime.h"
+#include "platform/http.h"
+#include "regex/query_building.h"
+#include "text/conversions.h"
+#include "text/string_helpers.h"
+#include "web/http_fetch.h"
+#include "web/web_address.h"
+
+namespace {
+
+std::vector<std::string> first_entries(const std::vector<std::string>& items, unsigned most)
+{
+    const std::size_t count = std::min<std::size_t>(items.size(), most);
+    return {items.begin(), items.begin() + static_cast<std::ptrdiff_t>(count)};
+}
+
+// base_url, pre_arg, the encoded argument, post_arg.
+std::optional<std::string> argument_url(const std::string& base_url, const std::string& pre_arg,
+                                        std::string_view argument, const std::string& post_arg)
+{
+    return web_page_address(base_url + pre_arg + url_encode(argument) + post_arg);
+}
+
+} // namespace
+
+std::string plain_search_query(std::string_view query)
+{
+    return join_with_blanks(lower_case_words(query));
+}
+
+std::string word_query(const std::vector<std::string>& words)
+{
+    return join_with_blanks(words);
+}
+
+std::string and_search_query(const std::vector<std::string>& first,
+                             const std::vector<std::string>& second)
+{
+    return and_query(or_query(first), or_query(second));
+}
+
+std::string topic_search_query(const std::vector<std::string>& names,
+                               const std::vector<std::string>& keywords, unsigned most_names,
+                               unsigned most_keywords)
+{
+    return and_search_query(first_entries(names, most_names),
+                            first_entries(keywords, most_keywords));
+}
+
+share_reference look_up_share_reference(const std::string& symbol, const std::string& market)
+{
+    share_reference reference;
+    // One look-up per hold of the lock, as every user of the reference data does.
+    reference.company_name = with_market_info(
+        [&](const market_info& info) { return info.get_company_name(symbol, market); });
+    reference.quote_symbol = with_market_info(
+        [&](const market_info& info) { return info.get_quote_symbol(symbol, market); });
+    reference.download_symbol = with_market_info(
+        [&](const market_info& info) { return info.get_download_symbol(symbol, market); });
+    return reference;
+}
+
+std::string report_argument(const report_server& server, const std::string& symbol,
+                            const std::string& market, const share_reference& reference)
+{
+    if (server.arg_type == "SYMBOL")
+        return symbol;
+    if (server.arg_type == "INDEX")
+        return join_with_dot(symbol, market);
+    if (server.arg_type == "YAHOO_INDEX")
+        return reference.quote_symbol;
+    if (server.arg_type == "STOCK_NAME")
+        return reference.company_name;
+    return reference.company_name.empty() ? symbol : reference.company_name;
+}
+
+url_date today_for_urls()
+{
+    url_date date;
+    platform::DecodeDate(platform::Date(), date.year, date.month, date.day);
+    return date;
+}
+
+std::string replace_url_placeholders(std::string_view url_template,
+                                     const placeholder_values& values)
+{
+    const int next_month = values.date.month >= 12 ? 1 : values.date.month + 1;
+    // The year that goes with the month asked for: in December next month lies in next year.
+    const bool asks_next_month =
+        values.next_month && url_template.find("NEXT_MONTH") != std::string_view::npos;
+    const int year = asks_next_month && next_month == 1 ? values.date.year + 1 : values.date.year;
+
+    struct placeholder {
+        std::string_view name;
+        std::string value;
+        bool replaced;
+    };
+    // None of the names is the start of another, so the first that matches at a position is
+    // the only one that can.
+    const std::array<placeholder, 7> table{{
+        {"SYMBOL", url_encode(values.symbol), true},
+        {"MARKET", url_encode(values.market), true},
+        {"YAHOO_INDEX", url_encode(values.yahoo_index), true},
+        {"THIS_MONTH", int_to_string(values.date.month), true},
+        {"NEXT_MONTH", int_to_string(next_month), values.next_month},
+        {"THIS_DAY", int_to_string(values.date.day), true},
+        {"THIS_YEAR", int_to_string(year), true},
+    }};
+
+    std::string out;
+    out.reserve(url_template.size() + 32);
+    std::size_t i = 0;
+    while (i < url_template.size()) {
+        const placeholder* found = nullptr;
+        for (const placeholder& p : table) {
+            if (p.replaced && url_template.compare(i, p.name.size(), p.name) == 0) {
+                found = &p;
+                break;
+            }
+        }
+        if (found != nullptr) {
+            out += found->value;
+            i += found->name.size();
+        } else {
+            out += url_template[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> search_url(const search_engine& engine, std::string_view query)
+{
+    return argument_url(engine.base_url, engine.pre_arg, query, engine.post_arg);
+}
+
+std::optional<std::string> news_archive_url(const news_archive& archive,
+                                            const std::vector<std::string>& words)
+{
+    return argument_url(archive.base_url, archive.pre_arg, word_query(words), archive.post_arg);
+}
+
+std::optional<std::string> report_url(const report_server& server, const std::string& symbol,
+                                      const std::string& market,
+                                      const share_reference& reference)
+{
+    return argument_url(server.base_url, server.pre_arg,
+                        report_argument(server, symbol, market, reference), server.post_arg);
+}
+
+std::optional<std::string> download_url(const historical_downloader& server,
+                                        const std::string& symbol, const std::string& market,
+                                        const std::string& download_symbol, url_date date)
+{
+    placeholder_values values{symbol, market, download_symbol, date, false};
+    return web_page_address(replace_url_placeholders(
+        server.base_url + server.pre_arg + server.arg + server.post_arg, values));
+}
+
+std::optional<std::string> option_page_url(const option_server& server,
+                                           const std::string& symbol, const std::string& market,
+                                           const std::string& quote_symbol, url_date date)
+{
+    placeholder_values values{symbol, market, quote_symbol, date, true};
+    return web_page_address(replace_url_placeholders(
+        server.base_url + server.pre_arg + server.arg + server.post_arg, values));
+}
+
+launch_result open_web_address(const std::optional<std::string>& address)
+{
+    if (!address)
+        return {};
+    return launch_browser(*address);
+}
+
+launch_result open_search(const search_engine& engine, std::string_view query)
+{
+    return open_web_address(search_url(engine, plain_search_query(query)));
+}
+
+launch_result open_word_search(const search_engine& engine, const std::vector<std::string>& words)
+{
+    return open_web_address(search_url(engine, word_query(words)));
+}
+
+launch_result open_and_search(const search_engine& engine, const std::vector<std::string>& first,
+                              const std::vector<std::string>& second)
+{
+    return open_web_address(search_url(engine, and_search_query(first, second)));
+}
+
+launch_result open_topic_search(const search_engine& engine, const std::vector<std::string>& names,
+                                const std::vector<std::string>& keywords, unsigned most_names,
+                                unsigned most_keywords)
+{
+    return open_web_address(
+        search_url(engine, topic_search_query(names, keywords, most_names, most_keywords)));
+}
+
+launch_result open_news_archive_search(const news_archive& archive,
+                                       const std::vector<std::string>& words)
+{
+    return open_web_address(news_archive_url(archive, words));
+}
+
+launch_result open_report(const report_server& server, const std::string& symbol,
+                          const std::string& market)
+{
+    return open_web_address(
+        report_url(server, symbol, market, look_up_share_reference(symbol, market)));
+}
+
+launch_result open_option_prices(const option_server& server, const std::string& symbol,
+                                 const std::string& market)
+{
+    const std::string quote_symbol = with_market_info(
+        [&](const market_info& info) { return info.get_quote_symbol(symbol, market); });
+    return open_web_address(
+        option_page_url(server, symbol, market, quote_symbol, today_for_urls()));
+}
+
+bool download_prices(const historical_downloader& server, const std::string& symbol,
+                     const std::string& market, std::string& text, platform::http_client* client)
+{
+    try {
+        const std::string download_symbol = with_market_info(
+            [&](const market_info& info) { return info.get_download_symbol(symbol, market); });
+        const std::optional<std::string> url =
+            download_url(server, symbol, market, download_symbol, today_for_urls());
+        if (!url)
+            return false;
+        return client != nullptr ? http_get_lines(client, *url, text) : http_get(*url, text);
+    } catch (...) {
+        return false;
+    }
+}
+
+share_key_parts split_share_key(std::string_view key)
+{
+    const std::size_t dot = key.rfind('.');
+    if (dot == std::string_view::npos)
+        return {std::string(key), std::string()};
+    return {std::string(key.substr(0, dot)), std::string(key.substr(dot + 1))};
+}

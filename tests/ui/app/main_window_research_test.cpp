@@ -1,0 +1,128 @@
+// The main window's web-agent commands: the grid popup's research items, the help search, the
+// batch downloader and database query windows, and a close with a search still running.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+
+#include "app/opener_recorder.h"
+#include "main_window_fixture.h"
+#include "ui/web_agents/batch_downloader_window.h"
+#include "ui/web_agents/cpy_db_query_frm.h"
+#include "ui/web_agents/help_search.h"
+#include "ui/web_agents/local_doc_search.h"
+
+namespace {
+
+const std::string shares =
+    "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
+    "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n"
+    "BARC,LSE,FTSE_100,UK,Barclays,BARC.LSE,BARC.L,BARC.L\n";
+
+const std::string endpoints =
+    "<search_engine><base_url>https://s.example/</base_url><pre_arg>?q=</pre_arg>"
+    "</search_engine>\n"
+    "<news_archive><base_url>https://n.example/</base_url><pre_arg>?q=</pre_arg>"
+    "</news_archive>\n"
+    "<report_server><base_url>https://r.example/</base_url><arg_type>SYMBOL</arg_type>"
+    "</report_server>\n"
+    "<option_server><base_url>https://o.example/</base_url><pre_arg>?s=SYMBOL</pre_arg>"
+    "<market>LSE</market></option_server>\n";
+
+class MainWindowResearch : public test_support::main_window_fixture {
+protected:
+    void SetUp() override
+    {
+        main_window_fixture::SetUp();
+        install.write_file("aux_datasource.info", endpoints);
+        opener = std::make_unique<test_support::opener_recorder>(install.root());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        opener.reset();
+        main_window_fixture::TearDown();
+    }
+
+    template <class Window>
+    std::vector<Window*> children() const
+    {
+        const auto found = window->findChildren<Window*>(Qt::FindDirectChildrenOnly);
+        return {found.begin(), found.end()};
+    }
+
+    std::unique_ptr<test_support::opener_recorder> opener;
+};
+
+TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
+{
+    TMain& main = start(shares);
+    EXPECT_TRUE(main.NewsFilePMI->isEnabled());
+    EXPECT_TRUE(main.CompanyProfilePMI->isEnabled());
+    EXPECT_TRUE(main.FinancialsPMI->isEnabled());
+    for (QAction* hidden : main.HiddenResearchPMIs)
+        EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
+
+    main.NewsFilePMI->trigger();  // nothing selected yet: nothing opens
+    main.services().set_selected_share("VOD", "LSE");
+    main.NewsFilePMI->trigger();
+    main.CompanyProfilePMI->trigger();
+    std::vector<std::string> lines = opener->opened(2);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"https://n.example/?q=vodafone%20group",
+                                               "https://r.example/VOD"}));
+    EXPECT_EQ(main.services().child_process_ids().size(), 2u);
+
+    // The stock chart's services.
+    main.web_search("Vodafone Group", 2, false);
+    EXPECT_EQ(opener->opened(3).back(), "https://s.example/?q=vodafone%20group");
+    EXPECT_TRUE(main.open_option_price_page({"VOD", "LSE", "FTSE_100", "UK"}));
+    EXPECT_FALSE(main.open_option_price_page({"AAPL", "NAS", "NAS_100", "US"}));
+    EXPECT_EQ(opener->opened(4).back(), "https://o.example/?s=VOD");
+}
+
+TEST_F(MainWindowResearch, MenuItemsOpenTheWebAgentWindows)
+{
+    TMain& main = start(shares);
+    ASSERT_TRUE(main.SearchMI->isEnabled());
+    ASSERT_TRUE(main.BatchEODDownloaderMI->isEnabled());
+    main.SearchMI->trigger();
+    main.BatchEODDownloaderMI->trigger();
+    main.BatchEODDownloaderMI->trigger();  // every use makes another window
+    main.CreateQueryMI->trigger();
+    EXPECT_EQ(children<THelpSearch>().size(), 1u);
+    EXPECT_EQ(children<TBatchDownloader>().size(), 2u);
+    ASSERT_EQ(children<TCompanyDatabaseQueryFrm>().size(), 1u);
+
+    TCompanyDatabaseQueryFrm* query = children<TCompanyDatabaseQueryFrm>()[0];
+    EXPECT_EQ(query->windowTitle(), "Database Query");
+    ASSERT_EQ(query->FactLabels.size(), 84);
+    EXPECT_EQ(query->FactLabels.front()->text(), "Name");
+    EXPECT_EQ(query->FactLabels.back()->text(), "MAI abuse");
+    query->ExitMI->trigger();
+    EXPECT_FALSE(query->isVisible());
+}
+
+TEST_F(MainWindowResearch, TheMainWindowGoesCleanlyWithASearchStillRunning)
+{
+    for (int i = 0; i < 200; ++i)
+        install.write_file("data_archive/LSE/X/S" + std::to_string(i) + "/d.news",
+                           "<news_article> <body> chart " + std::to_string(i) +
+                               " </body> </news_article>\n");
+    TMain& main = start(shares);
+    main.SearchMI->trigger();
+    THelpSearch* dialog = children<THelpSearch>().at(0);
+    dialog->SearchTextEdit->setText("chart");
+    dialog->CheckBox2->setChecked(true);
+    dialog->SearchLocalBtnClick();
+    ASSERT_EQ(children<TLocalDocSearch>().size(), 1u);
+    QPointer<TLocalDocSearch> results = children<TLocalDocSearch>()[0];
+    window.reset();  // destroyed without its close: the search is joined first
+    EXPECT_TRUE(results.isNull());
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// The Batch Downloader window driven through its controls against a server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <chrono>
+
+#include "runtime/job_owner.h"
+#include "support/event_wait.h"
+#include "support/http_server.h"
+#include "support/installation_fixture.h"
+#include "ui/common/job_progress.h"
+#include "ui/web_agents/batch_downloader_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::run_events_until;
+
+const std::string csv_history =
+    "Date,Open,High,Low,Close,Volume,Adj Close\n"
+    "2-Mar-07,10,11,9,10.5,1000,10.5\n";
+
+class owner_stub : public batch_downloader_owner {
+public:
+    explicit owner_stub(job_owner& jobs) : jobs_(jobs) {}
+    job_owner& Jobs() override { return jobs_; }
+    std::vector<historical_downloader> GetHistoricalDownloaders() override { return servers; }
+
+    std::vector<historical_downloader> servers;
+
+private:
+    job_owner& jobs_;
+};
+
+class BatchDownloaderWindow : public test_support::installation_fixture {
+protected:
+    void SetUp() override
+    {
+        installation_fixture::SetUp();
+        load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote,Download,A,B,C\n"
+                        "AAA,LSE,FTSE_100,UK,A Plc,AAA.LSE,AAA.L,AAA.L,A,A,A\n"
+                        "BBB,LSE,FTSE_100,UK,B Plc,BBB.LSE,BBB.L,BBB.L,A,A,A\n"
+                        "CCC,LSE,FTSE_100,UK,C Plc,CCC.LSE,CCC.L,CCC.L,A,A,A\n"
+                        "DDD,LSE,FTSE_100,UK,D Plc,DDD.LSE,DDD.L,DDD.L,A,A,A\n");
+        server.set_page("/p/AAA", csv_history);
+        server.set_page("/p/BBB", "<html><body>Not found</body></html>");
+        server.set_page("/p/DDD", csv_history);
+        owner.servers.push_back(historical_downloader{server.url("/p/"), "SYMBOL", "", ""});
+        owner.servers.push_back(historical_downloader{server.url("/p/"), "SYMBOL", "", ""});
+        window = std::make_unique<TBatchDownloader>(nullptr, owner);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        jobs.shutdown();
+        installation_fixture::TearDown();
+    }
+
+    static QStringList lines(const QPlainTextEdit* edit)
+    {
+        return edit->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    test_support::http_server server;
+    job_owner jobs;
+    owner_stub owner{jobs};
+    std::unique_ptr<TBatchDownloader> window;
+};
+
+TEST_F(BatchDownloaderWindow, ABatchListsItsSharesAndSaysWhatBecameOfEach)
+{
+    EXPECT_EQ(window->MarketGrpListBox->currentText(), "FTSE_100");
+    EXPECT_TRUE(window->OverwriteButton->isChecked());
+    window->DSButton->click();
+
+    window->StartBtn->click();
+    EXPECT_FALSE(window->StartBtn->isEnabled());
+    EXPECT_FALSE(window->QuitBtn->isEnabled());
+    ASSERT_TRUE(run_events_until([&] { return window->StartBtn->isEnabled(); }, 60s));
+
+    QStringList keys = lines(window->StockListEdit);
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{"AAA.LSE", "BBB.LSE", "CCC.LSE", "DDD.LSE"}));
+    const QStringList results = lines(window->ResultsEdit);
+    ASSERT_EQ(results.size(), 4);
+    for (const QString& line : results) {
+        if (line.startsWith("BBB.LSE"))
+            EXPECT_TRUE(line.contains("not price data")) << line.toStdString();
+        else if (line.startsWith("CCC.LSE"))
+            EXPECT_TRUE(line.contains("no data")) << line.toStdString();
+        else
+            EXPECT_TRUE(line.contains("saved as")) << line.toStdString();
+    }
+    EXPECT_EQ(window->windowTitle(),
+              "Finished : 2 stored, 1 without data, 1 not price data, 0 failed");
+    EXPECT_TRUE(window->QuitBtn->isEnabled());
+    EXPECT_EQ(window->Progress->StatusLine->text(), "Finished");
+}
+
+TEST_F(BatchDownloaderWindow, WhileABatchRunsStartAndClosingAreRefusedAndCancelEndsIt)
+{
+    test_support::http_route silent;
+    silent.silent = true;
+    for (const char* s : {"/p/AAA", "/p/BBB", "/p/CCC", "/p/DDD"})
+        server.set_route(s, silent);
+
+    window->StartBtn->click();
+    ASSERT_TRUE(server.wait_for_requests(1, 20s));
+    EXPECT_TRUE(window->Running());
+    EXPECT_FALSE(window->StartBtn->isEnabled());
+    EXPECT_FALSE(window->close());  // refused, without waiting for anything
+    EXPECT_TRUE(window->isVisible());
+
+    ASSERT_TRUE(run_events_until([&] { return window->Progress->CancelButton->isEnabled(); }));
+    window->Progress->CancelButton->click();
+    ASSERT_TRUE(run_events_until([&] { return window->StartBtn->isEnabled(); }, 30s));
+    EXPECT_FALSE(window->Running());
+    EXPECT_TRUE(window->windowTitle().startsWith("Stopped after 0 of 4"));
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(BatchDownloaderWindow, WithoutAServerStartOnlyEmptiesThePanes)
+{
+    owner.servers.clear();
+    window->DataEdit->setPlainText("old");
+    window->StartBtn->click();
+    EXPECT_TRUE(window->DataEdit->toPlainText().isEmpty());
+    EXPECT_TRUE(window->StartBtn->isEnabled());
+    EXPECT_EQ(window->windowTitle(), "Batch Downloader");
+    EXPECT_EQ(window->JobId(), 0);
+}
+
+TEST_F(BatchDownloaderWindow, DestroyedMidBatchItStopsAndJoinsTheBatch)
+{
+    test_support::http_route silent;
+    silent.silent = true;
+    for (const char* s : {"/p/AAA", "/p/BBB", "/p/CCC", "/p/DDD"})
+        server.set_route(s, silent);
+    window->StartBtn->click();
+    ASSERT_TRUE(server.wait_for_requests(1, 20s));
+    const int id = window->JobId();
+    window.reset();
+    EXPECT_EQ(jobs.find(id), nullptr);
+}
+
+} // namespace

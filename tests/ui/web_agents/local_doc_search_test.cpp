@@ -1,0 +1,261 @@
+// The Search for Help dialog and the Local Search Results window, driven through their
+// controls over a fixture help folder and news archive.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QLabel>
+#include <chrono>
+#include <sstream>
+
+#include "app/opener_recorder.h"
+#include "runtime/job_owner.h"
+#include "support/event_wait.h"
+#include "support/installation_fixture.h"
+#include "ui/web_agents/help_search.h"
+#include "ui/web_agents/local_doc_search.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::run_events_until;
+
+std::string news_element(const std::string& body, double when, const std::string& origin,
+                         const std::string& link1)
+{
+    news_article a;
+    a.body = body;
+    a.dt_1 = when;
+    a.time_created = when;
+    a.origin_url = origin;
+    a.link1 = link1;
+    std::ostringstream out;
+    a.write_tagged_text(out);
+    return out.str();
+}
+
+class owner_stub : public help_search_owner {
+public:
+    owner_stub(job_owner& jobs, std::string install) : jobs_(jobs), install_(std::move(install)) {}
+    job_owner& Jobs() override { return jobs_; }
+    std::string InstallDir() override { return install_; }
+    void WebSearch(const std::string& query, int count, bool random_choice) override
+    {
+        searches.push_back(query + "|" + std::to_string(count) + "|" +
+                           (random_choice ? "random" : "first"));
+    }
+    std::vector<std::string> searches;
+
+private:
+    job_owner& jobs_;
+    std::string install_;
+};
+
+void press_at_offset(result_pane* pane, int offset, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTextCursor cursor(pane->document());
+    cursor.setPosition(offset);
+    pane->ensureCursorVisible();
+    pane->setTextCursor(cursor);
+    pane->ensureCursorVisible();
+    const QRect at = pane->cursorRect(cursor);
+    const QPointF point(at.left() + 2, at.center().y());
+    QMouseEvent press(QEvent::MouseButtonPress, point, pane->viewport()->mapToGlobal(point),
+                      button, button, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, point, pane->viewport()->mapToGlobal(point),
+                        button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &release);
+}
+
+class LocalDocSearchWindow : public test_support::installation_fixture {
+protected:
+    void SetUp() override
+    {
+        installation_fixture::SetUp();
+        std::string page = "<html><a name=\"top\">Top</a>\n";
+        for (int i = 0; i < 4; ++i)
+            page += "<p>paragraph " + std::to_string(i) + " about the chart.</p>\n";
+        page += "</html>\n";
+        install.write_file("doc/charts.html", page);
+        install.write_file("data_archive/LSE/FTSE_100/AAA/AAA_01-03-2007.news",
+                           news_element("Acme chart news", 39142.5, "https://o.example/a",
+                                        "file:///etc/passwd") +
+                               news_element("Second chart story", 39142.7, "", ""));
+        owner = std::make_unique<owner_stub>(jobs, install.install_dir());
+    }
+    void TearDown() override
+    {
+        // Deleting one window deletes its menus, which are top-level widgets too.
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TLocalDocSearch*>(w) || qobject_cast<THelpSearch*>(w))
+                windows.emplace_back(w);
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
+        jobs.shutdown();
+        installation_fixture::TearDown();
+    }
+
+    TLocalDocSearch* search_and_wait(const QString& query, bool help, bool news)
+    {
+        auto* dialog = new THelpSearch(nullptr, *owner);
+        dialog->show();
+        TLocalDocSearch* opened = nullptr;
+        QObject::connect(dialog, &THelpSearch::ResultsWindowOpened,
+                         [&](TLocalDocSearch* w) { opened = w; });
+        dialog->SearchTextEdit->setText(query);
+        dialog->CheckBox1->setChecked(help);
+        dialog->CheckBox2->setChecked(news);
+        dialog->SearchLocalBtn->click();
+        if (opened == nullptr)
+            return nullptr;
+        bool ended = false;
+        QObject::connect(opened, &TLocalDocSearch::SearchEnded, [&] { ended = true; });
+        EXPECT_TRUE(run_events_until(
+            [&] { return (ended || !opened->Searching()) && opened->AllRendered(); }));
+        return opened;
+    }
+
+    job_owner jobs;
+    std::unique_ptr<owner_stub> owner;
+};
+
+TEST_F(LocalDocSearchWindow, TheDialogSendsTheQueryWhereTheBoxesSay)
+{
+    auto* dialog = new THelpSearch(nullptr, *owner);
+    dialog->show();
+    int windows = 0;
+    QObject::connect(dialog, &THelpSearch::ResultsWindowOpened, [&] { ++windows; });
+    dialog->CheckBox1->setChecked(true);
+    dialog->CheckBox2->setChecked(true);
+    dialog->CheckBox3->setChecked(true);
+    dialog->SearchLocalBtn->click();  // empty query: nothing at all
+    EXPECT_EQ(windows, 0);
+    EXPECT_TRUE(owner->searches.empty());
+
+    dialog->CheckBox1->setChecked(false);
+    dialog->CheckBox2->setChecked(false);
+    dialog->SearchTextEdit->setText("risk");
+    dialog->SearchLocalBtn->click();  // only the Internet
+    EXPECT_EQ(owner->searches, std::vector<std::string>{"risk|2|first"});
+    EXPECT_EQ(windows, 0);
+
+    dialog->CheckBox3->setChecked(false);
+    dialog->CheckBox1->setChecked(true);
+    Q_EMIT dialog->SearchTextEdit->returnPressed();  // Enter runs the search too
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(dialog->isVisible());  // stays open for further searches
+}
+
+TEST_F(LocalDocSearchWindow, HelpHitsFillTheLocalHelpPaneAndAPressSelectsTheBlockUnderTheCaret)
+{
+    TLocalDocSearch* w = search_and_wait("chart", true, false);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->PhraseEdit->text(), "chart");
+    ASSERT_EQ(w->Results().size(), 4u);
+    EXPECT_EQ(w->StatusText->text(), "Found : 4 Searched : 1");
+    EXPECT_EQ(w->windowTitle().toStdString(), install.path("doc/charts.html"));
+    const QTextDocument* doc = w->ResultsEdit->document();
+    EXPECT_EQ(doc->findBlockByNumber(0).text(), "0");
+    EXPECT_EQ(doc->findBlockByNumber(6).text(), "1");  // six lines per hit
+    EXPECT_EQ(doc->findBlockByNumber(1).text().toStdString(), install.path("doc/charts.html"));
+    EXPECT_TRUE(doc->findBlockByNumber(3).text().contains("paragraph 0 about the chart."));
+    // Every hit lies after the page's one anchor: the link ends in "#".
+    EXPECT_EQ(doc->findBlockByNumber(4).text().toStdString(),
+              "file://" + install.path("doc/charts.html") + "#");
+
+    const auto& blocks = w->ResultBlocks();
+    ASSERT_EQ(blocks.size(), 4u);
+    // The caret on a block's first character selects that block, the first one included.
+    press_at_offset(w->ResultsEdit, blocks[0].second);
+    EXPECT_EQ(w->SelectedResult(), 0);
+    EXPECT_EQ(w->StatusText->text(), "Article Selected : 0");
+    press_at_offset(w->ResultsEdit, blocks[3].second);
+    EXPECT_EQ(w->SelectedResult(), 3);
+    press_at_offset(w->ResultsEdit, blocks[2].second + 5, Qt::RightButton);
+    EXPECT_EQ(w->SelectedResult(), 2);
+
+    test_support::opener_recorder opener(install.root());
+    w->OpenFilePMI->trigger();
+    EXPECT_EQ(opener.opened(1),
+              std::vector<std::string>{"file://" + install.path("doc/charts.html") + "#"});
+}
+
+TEST_F(LocalDocSearchWindow, NewsArticlesShowOnceWithTheirLinesAndOnlyWebLinksOpen)
+{
+    TLocalDocSearch* w = search_and_wait("chart", false, true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Articles().size(), 2u);
+    EXPECT_EQ(w->StatusText->text(), "Found : 2 Searched : 1");
+    const QTextDocument* doc = w->NewsResultsEdit->document();
+    EXPECT_EQ(doc->findBlockByNumber(1).text(), "https://o.example/a");
+    EXPECT_EQ(doc->findBlockByNumber(2).text(), "01 Mar 2007 12:00 PM");
+    EXPECT_EQ(doc->findBlockByNumber(3).text(), "Acme chart news");
+    EXPECT_EQ(doc->findBlockByNumber(4).text(), "file:///etc/passwd");  // link 1 shown
+    // The second article has no dates or links: an empty line and three lines (the first,
+    // its origin, is empty too).
+    EXPECT_EQ(doc->findBlockByNumber(5).text(), "");
+    EXPECT_EQ(doc->findBlockByNumber(6).text(), "");
+    EXPECT_EQ(doc->findBlockByNumber(7).text(), "01 Mar 2007 04:48 PM");
+    EXPECT_EQ(doc->findBlockByNumber(8).text(), "Second chart story");
+    EXPECT_EQ(doc->blockCount(), 10);
+
+    test_support::opener_recorder opener(install.root());
+    press_at_offset(w->NewsResultsEdit, w->ArticleBlocks()[0] + 3);
+    EXPECT_EQ(w->SelectedArticle(), 0);
+    w->OpenLink1PMI->trigger();    // a file link from the archive: refused
+    w->OpenOriginPMI->trigger();   // the web page: opened
+    EXPECT_EQ(opener.opened(1), std::vector<std::string>{"https://o.example/a"});
+}
+
+TEST_F(LocalDocSearchWindow, StopMidSearchKeepsWhatCameAndCloseAfterTheEndIsClean)
+{
+    for (int i = 0; i < 300; ++i)
+        install.write_file("data_archive/LSE/X/S" + std::to_string(i) + "/d.news",
+                           news_element("chart " + std::to_string(i), 39000 + i, "", ""));
+    auto* dialog = new THelpSearch(nullptr, *owner);
+    QPointer<TLocalDocSearch> w;
+    QObject::connect(dialog, &THelpSearch::ResultsWindowOpened,
+                     [&](TLocalDocSearch* opened) { w = opened; });
+    dialog->SearchTextEdit->setText("chart");
+    dialog->CheckBox2->setChecked(true);
+    dialog->SearchLocalBtn->click();
+    ASSERT_TRUE(w);
+    w->CancelBtn->click();
+    EXPECT_FALSE(w->CancelBtn->isEnabled());
+    ASSERT_TRUE(run_events_until([&] { return !w->Searching(); }));
+    const std::size_t kept = w->Articles().size();
+    test_support::run_events_for(100ms);
+    EXPECT_EQ(w->Articles().size(), kept);  // nothing arrives after the end
+    w->QuitBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return w.isNull(); }));  // freed on close
+
+    // A close while the search runs joins it.
+    dialog->SearchLocalBtn->click();
+    ASSERT_TRUE(w);
+    w->close();
+    ASSERT_TRUE(run_events_until([&] { return w.isNull(); }));
+    EXPECT_TRUE(jobs.list().empty());
+}
+
+TEST(LocalDocSearchBlocks, CaretSelectsTheBlockStartingAtOrBeforeIt)
+{
+    const std::vector<int> starts{0, 10, 25};
+    EXPECT_EQ(block_at_caret(starts, 0), 0);
+    EXPECT_EQ(block_at_caret(starts, 9), 0);
+    EXPECT_EQ(block_at_caret(starts, 10), 1);
+    EXPECT_EQ(block_at_caret(starts, 100), 2);
+    EXPECT_EQ(block_at_caret({5}, 4), -1);
+    EXPECT_EQ(block_at_caret({}, 0), -1);
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// The batch price download against a real server on 127.0.0.1: the files each action
+// writes, the not-found list, and the archive left alone by anything but a price history.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "runtime/job_owner.h"
+#include "support/http_server.h"
+#include "support/installation_fixture.h"
+#include "web_agents/batch_downloader.h"
+#include "web_agents/price_csv_check.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::http_route;
+
+const std::string csv_history =
+    "Date,Open,High,Low,Close,Volume,Adj Close\n"
+    "2-Mar-07,10,11,9,10.5,1000,10.5\n"
+    "1-Mar-07,9,10,8,9.5,900,9.5\n";
+const std::string html_page =
+    "<!DOCTYPE html>\n<html><head><title>Sorry</title></head>\n"
+    "<body>Date,Open,High,Low,Close,Volume,Adj Close</body></html>\n";
+const std::string old_eod =
+    "<end_of_day>\n <symbol> OLD </symbol>\n <market> LSE </market>\n</end_of_day>\n"
+    "39000 1 1 1 1 1 \n";
+
+TEST(PriceCsvCheck, TellsPriceHistoriesFromOtherPages)
+{
+    struct row {
+        std::string text;
+        bool valid;
+        int days;
+    } rows[] = {
+        {csv_history, true, 2},
+        {csv_history + "<!-- served in 0.02 s -->\n", true, 2},  // a server's trailer
+        {"\r\n" + csv_history + "\r\n\r\n", true, 2},
+        {"Date,Open,High,Low,Close,Volume,Adj Close,Extra\n1-Mar-07,1,2,0.5,1.5,10,1.5,x\n",
+         true, 1},
+        {html_page, false, 0},
+        {"", false, 0},
+        {"Date,Open,High,Low,Close,Volume,Adj Close\n", false, 0},             // no day
+        {"2-Mar-07,10,11,9,10.5,1000,10.5\n", false, 0},                       // no title
+        {"Date,Open,High\n2-Mar-07,10,11\n", false, 0},                        // too narrow
+        {csv_history + "3-Mar-07,10,11,9\n", false, 2},                        // cut short
+        {csv_history + "3-Mar-07,10,null,9,10,5,10\n", false, 2},              // a hole
+        {csv_history + "Service unavailable, try later, or not, as, you, like\n", false, 2},
+        {"Error: symbol not found\n", false, 0},
+    };
+    for (const row& r : rows) {
+        const price_csv_check check = check_price_csv(r.text);
+        EXPECT_EQ(check.valid, r.valid) << r.text;
+        EXPECT_EQ(check.days, r.days) << r.text;
+        EXPECT_EQ(check.problem.empty(), r.valid) << r.text;
+    }
+}
+
+class BatchDownload : public test_support::installation_fixture {
+protected:
+    void SetUp() override
+    {
+        installation_fixture::SetUp();
+        load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote,Download,A,B,C\n"
+                        "GOOD,LSE,FTSE_100,UK,Good Plc,GOOD.LSE,GOOD.L,GOOD.L,A,A,A\n"
+                        "GONE,LSE,FTSE_100,UK,Gone Plc,GONE.LSE,GONE.L,GONE.L,A,A,A\n"
+                        "HTML,LSE,FTSE_100,UK,Html Plc,HTML.LSE,HTML.L,HTML.L,A,A,A\n"
+                        "BT.A,LSE,FTSE_100,UK,Bt Plc,BT.A.LSE,BT-A.L,BT-A.L,A,A,A\n");
+        server.set_page("/p/GOOD", csv_history);
+        server.set_page("/p/GONE", "no such share", 404);
+        server.set_page("/p/HTML", html_page);  // a page with status 200 that is no history
+        server.set_page("/p/BT.A", csv_history);
+        // Every share's end-of-day file exists beforehand with one old row.
+        for (const char* symbol : {"GOOD", "GONE", "HTML", "BT.A"})
+            install.write_file(eod_relative(symbol), old_eod);
+    }
+
+    static std::string eod_relative(const std::string& symbol)
+    {
+        return "data_archive/LSE/FTSE_100/" + symbol + "/" + symbol + ".eod";
+    }
+
+    batch_download_request request(std::vector<std::string> keys, batch_action action)
+    {
+        batch_download_request r;
+        r.install_dir = install.install_dir();
+        r.temp_folder = install.install_dir() + "/temp/";
+        r.servers.push_back(historical_downloader{server.url("/p/"), "SYMBOL", "", ""});
+        r.keys = std::move(keys);
+        r.action = action;
+        r.transfer_timeout_ms = 1500;
+        return r;
+    }
+
+    std::vector<batch_share_outcome> run(batch_download_request r)
+    {
+        batch_download_job job(std::move(r));
+        job.execute();
+        EXPECT_EQ(job.state(), job_state::finished);
+        last_summary = job.summary();
+        return job.outcomes();
+    }
+
+    std::vector<std::string> temp_files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(install.path("temp")))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    test_support::http_server server;
+    std::string last_summary;
+};
+
+TEST_F(BatchDownload, OverwriteStoresOnlyPriceHistoriesAndListsTheRest)
+{
+    const auto outcomes = run(request({"GOOD.LSE", "GONE.LSE", "HTML.LSE", "BT.A.LSE"},
+                                      batch_action::convert_and_overwrite));
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_EQ(outcomes[0].result, batch_result::stored);
+    EXPECT_EQ(outcomes[1].result, batch_result::no_data);
+    EXPECT_EQ(outcomes[2].result, batch_result::not_prices);
+    // A symbol with a dot is asked for as itself and stored in its own folder.
+    EXPECT_EQ(outcomes[3].result, batch_result::stored) << outcomes[3].message;
+    EXPECT_EQ(last_summary, "Finished : 2 stored, 1 without data, 1 not price data, 0 failed");
+
+    const std::string good = install.read_file(eod_relative("GOOD"));
+    EXPECT_EQ(good.find("39000"), std::string::npos);  // written over
+    EXPECT_NE(good.find("<symbol> GOOD </symbol>"), std::string::npos);
+    EXPECT_NE(install.read_file(eod_relative("BT.A")).find("<symbol> BT.A </symbol>"),
+              std::string::npos);
+    EXPECT_EQ(install.read_file(eod_relative("GONE")), old_eod);
+    EXPECT_EQ(install.read_file(eod_relative("HTML")), old_eod);
+
+    EXPECT_EQ(install.read_file("data_archive/not_found.list"), "GONE LSE\nHTML LSE\n");
+    EXPECT_TRUE(temp_files().empty());  // no download or conversion left behind
+}
+
+TEST_F(BatchDownload, EachActionWritesItsOwnFiles)
+{
+    run(request({"GOOD.LSE", "HTML.LSE"}, batch_action::download_and_save));
+    EXPECT_EQ(temp_files(), std::vector<std::string>{"GOOD.LSE.csv"});
+    EXPECT_EQ(install.read_file("temp/GOOD.LSE.csv"),
+              "Date,Open,High,Low,Close,Volume,Adj Close\r\n2-Mar-07,10,11,9,10.5,1000,10.5\r\n"
+              "1-Mar-07,9,10,8,9.5,900,9.5\r\n");
+
+    run(request({"GOOD.LSE"}, batch_action::convert_and_save));
+    EXPECT_EQ(temp_files(), (std::vector<std::string>{"GOOD.LSE.csv", "GOOD.LSE.eod"}));
+    EXPECT_FALSE(install.read_file("temp/GOOD.LSE.eod").empty());
+    EXPECT_EQ(install.read_file(eod_relative("GOOD")), old_eod);  // the archive untouched
+
+    // Merge keeps the old row beside the new ones; a share without a file gets one.
+    std::filesystem::remove(install.path(eod_relative("BT.A")));
+    run(request({"GOOD.LSE", "BT.A.LSE", "HTML.LSE"}, batch_action::convert_and_merge));
+    const std::string merged = install.read_file(eod_relative("GOOD"));
+    EXPECT_NE(merged.find("39000"), std::string::npos);
+    EXPECT_NE(merged.find("39142"), std::string::npos);  // 1 March 2007
+    EXPECT_NE(install.read_file(eod_relative("BT.A")).find("39142"), std::string::npos);
+    EXPECT_EQ(install.read_file(eod_relative("HTML")), old_eod);
+
+    // Every batch adds its lines: the list is never emptied.
+    EXPECT_EQ(install.read_file("data_archive/not_found.list"), "HTML LSE\nHTML LSE\n");
+}
+
+TEST_F(BatchDownload, ASilentServerCountsAsNoDataAndAStopEndsTheDownloadInHand)
+{
+    http_route silent;
+    silent.silent = true;
+    server.set_route("/p/GOOD", silent);
+
+    const auto outcomes = run(request({"GOOD.LSE"}, batch_action::convert_and_overwrite));
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].result, batch_result::no_data);
+    EXPECT_EQ(install.read_file(eod_relative("GOOD")), old_eod);
+
+    job_owner jobs;
+    auto r = request({"GOOD.LSE", "GONE.LSE"}, batch_action::convert_and_overwrite);
+    r.transfer_timeout_ms = 60000;
+    const int id = jobs.start(std::make_unique<batch_download_job>(std::move(r)));
+    ASSERT_TRUE(server.wait_for_requests(2, 20s));  // the first run's request, then this one
+    ASSERT_TRUE(jobs.cancel(id));
+    ASSERT_TRUE(jobs.wait(id, 20s));
+    auto* job = dynamic_cast<batch_download_job*>(jobs.find(id));
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->state(), job_state::cancelled);
+    EXPECT_EQ(job->outcome_count(), 0u);  // the share cut short is not reported on
+    EXPECT_EQ(job->summary(), "Stopped after 0 of 2 : 0 stored, 0 without data, "
+                              "0 not price data, 0 failed");
+    EXPECT_EQ(install.read_file("data_archive/not_found.list"), "GOOD LSE\n");
+}
+
+TEST_F(BatchDownload, GroupMembersComeInSomeOrderAndUnknownGroupsGiveNone)
+{
+    std::vector<std::string> keys = shuffled_group_members("FTSE_100");
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"BT.A.LSE", "GONE.LSE", "GOOD.LSE", "HTML.LSE"}));
+    EXPECT_TRUE(shuffled_group_members("NO_SUCH_GROUP").empty());
+}
+
+TEST_F(BatchDownload, NoServerMeansNoDataForEveryShare)
+{
+    auto r = request({"GOOD.LSE"}, batch_action::convert_and_overwrite);
+    r.servers.clear();
+    const auto outcomes = run(std::move(r));
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes[0].result, batch_result::no_data);
+    EXPECT_EQ(server.request_count(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,200 @@
+// The local search over a fixture help folder and a fixture news archive: hit positions,
+// excerpts, anchors and links, article extraction, de-duplication, date order, the market
+// subtree, a bad expression, and a stop in the middle.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+
+#include "app/opener_recorder.h"
+#include "runtime/job_owner.h"
+#include "support/installation_fixture.h"
+#include "web_agents/local_search.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string news_element(const std::string& body, double dt_1, const std::string& origin = "",
+                         const std::string& link1 = "")
+{
+    news_article a;
+    a.body = body;
+    a.dt_1 = dt_1;
+    a.time_created = dt_1;
+    a.origin_url = origin;
+    a.link1 = link1;
+    std::ostringstream out;
+    a.write_tagged_text(out);
+    return out.str();
+}
+
+TEST(LocalSearchPieces, ExcerptIsClippedAndOnOneLine)
+{
+    const std::string text = "ab\n\n  cd   efgh";
+    EXPECT_EQ(text_excerpt(text, 0, 60), "ab cd efgh");
+    EXPECT_EQ(text_excerpt(text, 7, 2), " cd ");  // bytes 5 to 8
+    EXPECT_EQ(text_excerpt("", 0, 60), "");
+}
+
+TEST(LocalSearchPieces, AnchorChoiceAndLinkForm)
+{
+    //                  0         1         2         3
+    //                  0123456789012345678901234567890123456
+    const std::string page = "<a name=\"top\">x</a> <a id=\"mid\"> <p class=\"bad-name\">";
+    const std::vector<text_match> anchors = page_anchors(page);
+    ASSERT_EQ(anchors.size(), 2u);  // "bad-name" holds a dash: no anchor
+    EXPECT_EQ(anchors[0].offset, 7);
+    EXPECT_EQ(anchors[1].offset, 25);
+
+    EXPECT_EQ(chosen_anchor_name(anchors, 0).value_or("-"), "top");   // none before: first
+    EXPECT_EQ(chosen_anchor_name(anchors, 15).value_or("-"), "top");  // 8 before, 10 after
+    EXPECT_EQ(chosen_anchor_name(anchors, 16).value_or("-"), "mid");  // a tie: the one after
+    EXPECT_EQ(chosen_anchor_name(anchors, 30).value_or("-"), "-");    // all before: none
+    EXPECT_EQ(chosen_anchor_name({}, 3).value_or("-"), "-");
+
+    EXPECT_EQ(help_link("/opt/velmora/doc/faqs.html", "zoom"),
+              "file:///opt/velmora/doc/faqs.html#zoom");
+    EXPECT_EQ(help_link("/a b/c#d.html", ""), "file:///a%20b/c%23d.html#");
+}
+
+TEST(LocalSearchPieces, ArticleAtAnOffsetAndOneCopyOfEachNews)
+{
+    const std::string file = news_element("first", 100.0) + news_element("second", 101.0);
+    const std::size_t second_body = file.find("second");
+    ASSERT_TRUE(news_article_at(file, second_body));
+    EXPECT_EQ(news_article_at(file, second_body)->body, "second");
+    // A hit in the first element's closing tag runs on to the next closing tag and still
+    // reads as the first article.
+    const std::size_t first_close = file.find("</news_article>");
+    EXPECT_EQ(news_article_at(file, first_close + 2)->body, "first");
+    EXPECT_FALSE(news_article_at(file, file.rfind("</news_article>") + 2));
+    EXPECT_FALSE(news_article_at("no tags here", 3));
+
+    std::vector<news_article> hits(3);
+    hits[0].body = "later";
+    hits[0].dt_1 = 200.0;
+    hits[1].body = "earlier";
+    hits[1].dt_1 = 100.0;
+    hits[2] = hits[0];  // the same news, hit twice
+    order_news_hits(hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].body, "earlier");
+    EXPECT_EQ(hits[1].body, "later");
+}
+
+class LocalSearch : public test_support::installation_fixture {
+protected:
+    void SetUp() override
+    {
+        installation_fixture::SetUp();
+        install.write_file("doc/b_guide.html",
+                           "<html><a name=\"intro\">Intro</a>\n<p>The chart zooms.</p>\n"
+                           "<a name=\"zoom\">Zoom</a> chart\n</html>");
+        install.write_file("doc/a_index.html", "<html>nothing to see</html>");
+        install.write_file("doc/notes.txt", "chart, but not a page");
+        install.write_file("doc/sub/deep.html", "chart in a subfolder");
+        install.write_file("data_archive/LSE/FTSE_100/AAA/AAA_01-03-2007.news",
+                           news_element("Acme wins chart award", 39142.5, "https://o.example/1") +
+                               news_element("Acme wins chart award", 39142.5) +
+                               news_element("Acme chart earlier", 39142.1));
+        install.write_file("data_archive/NYS/DOW_JONES/BBB/BBB_01-03-2007.news",
+                           news_element("Bolt chart news", 39142.3));
+        install.write_file("data_archive/LSE/FTSE_100/AAA/AAA.eod", "chart but no news file");
+    }
+
+    local_search_delivery search(const std::string& query, const std::string& market,
+                                 bool help, bool news)
+    {
+        local_search_job job({install.install_dir(), market, query, help, news}, {});
+        job.execute();
+        EXPECT_EQ(job.state(), job_state::finished);
+        return job.take_results();
+    }
+};
+
+TEST_F(LocalSearch, HelpPagesGiveHitsWithPositionsExcerptsAndLinks)
+{
+    const local_search_delivery d = search("chart", "ALL", true, false);
+    EXPECT_EQ(d.help_searched, 2);  // the two pages directly in doc/, sorted
+    EXPECT_EQ(d.help_found, 2);
+    EXPECT_EQ(d.help_caption, install.path("doc/b_guide.html"));
+    ASSERT_EQ(d.help_hits.size(), 2u);
+    ASSERT_EQ(d.help_links.size(), 2u);
+    const std::string page = install.read_file("doc/b_guide.html");
+    EXPECT_EQ(d.help_hits[0].position, static_cast<int>(page.find("chart")));
+    EXPECT_EQ(d.help_hits[0].query, "chart");
+    EXPECT_EQ(d.help_hits[0].excerpt, " Intro The chart zooms. Zoom chart ");
+    // 26 bytes after "intro", 24 before "zoom": the nearer one.
+    EXPECT_EQ(d.help_links[0], "file://" + install.path("doc/b_guide.html") + "#zoom");
+    EXPECT_EQ(d.help_links[1], "file://" + install.path("doc/b_guide.html") + "#");
+    EXPECT_TRUE(d.articles.empty());
+}
+
+TEST_F(LocalSearch, NewsFilesGiveEachArticleOnceOldestFirstWithinTheMarket)
+{
+    local_search_delivery d = search("chart", "LSE", false, true);
+    EXPECT_EQ(d.news_searched, 1);  // the .eod file has no "news" in its path
+    EXPECT_EQ(d.news_found, 3);     // hits are counted, articles shown once
+    ASSERT_EQ(d.articles.size(), 2u);
+    EXPECT_EQ(d.articles[0].body, "Acme chart earlier");
+    EXPECT_EQ(d.articles[1].body, "Acme wins chart award");
+    EXPECT_EQ(d.articles[1].origin_url, "https://o.example/1");
+
+    d = search("chart", "ALL", false, true);
+    EXPECT_EQ(d.news_searched, 2);
+    EXPECT_EQ(d.articles.size(), 3u);
+    EXPECT_TRUE(d.news_last);
+}
+
+TEST_F(LocalSearch, ABadExpressionFindsNothingButTheFilesAreCounted)
+{
+    const local_search_delivery d = search("chart(", "ALL", true, true);
+    EXPECT_EQ(d.help_searched, 2);
+    EXPECT_EQ(d.news_searched, 2);
+    EXPECT_EQ(d.help_found + d.news_found, 0);
+    EXPECT_TRUE(d.help_hits.empty());
+    EXPECT_TRUE(d.articles.empty());
+}
+
+TEST_F(LocalSearch, AStopEndsTheSearchAfterTheFileInHand)
+{
+    for (int i = 0; i < 400; ++i)
+        install.write_file("data_archive/LSE/X/S" + std::to_string(i) + "/day.news",
+                           news_element("chart " + std::to_string(i), 39000 + i));
+    job_owner jobs;
+    std::atomic<int> handed{0};
+    const int id = jobs.start(std::make_unique<local_search_job>(
+        local_search_request{install.install_dir(), "ALL", "chart", true, true},
+        [&] { ++handed; }));
+    // Stopping at any point is clean; it ends well before the 400 files when it comes early.
+    jobs.cancel(id);
+    ASSERT_TRUE(jobs.wait(id, 20s));
+    auto* job = dynamic_cast<local_search_job*>(jobs.find(id));
+    ASSERT_NE(job, nullptr);
+    const local_search_delivery d = job->take_results();
+    EXPECT_LT(d.news_searched, 402);
+    EXPECT_EQ(handed.load(), d.help_searched + d.news_searched);
+}
+
+TEST_F(LocalSearch, HelpLinksOpenOnlyInsideTheDocFolder)
+{
+    test_support::opener_recorder opener(install.root());
+    const std::string inside = "file://" + install.path("doc/b_guide.html") + "#zoom";
+    EXPECT_TRUE(open_help_link(inside, install.install_dir()));
+    EXPECT_EQ(opener.opened(1), std::vector<std::string>{inside});
+
+    install.write_file("secret.html", "x");
+    const std::string refused[] = {
+        "file://" + install.path("secret.html") + "#",
+        "file://" + install.path("doc/../secret.html") + "#",
+        "file://" + install.path("doc/missing.html") + "#",
+        "file:///etc/passwd#",
+        "https://example.com/#",
+        "file://relative/doc/b_guide.html#",
+    };
+    for (const std::string& link : refused)
+        EXPECT_FALSE(open_help_link(link, install.install_dir())) << link;
+}
+
+} // namespace
