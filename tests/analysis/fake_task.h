@@ -31,7 +31,7 @@ public:
     std::string get_unique_id() const override { return id_; }
     std::string get_type_name() const override { return "FAKE"; }
     std::string get_owner_name() const override { return "alice"; }
-    double get_creation_time() const override { return 0; }
+    double get_creation_time() const override { return created; }
     std::string get_target() const override { return "ABC.LSE"; }
     std::string get_state() const override { return state; }
     bool is_finished() const override { return finished; }
@@ -49,6 +49,7 @@ public:
     std::string state = task_running;
     bool finished = false;
     double percent = 10;
+    double created = 0;
 
 private:
     std::string id_;
