@@ -80,9 +80,14 @@ void StochasticAnalyzerThread::run()
     calls.done = [this, num_runs](int run) {
         set_progress(static_cast<double>(run) * 100.0 / num_runs);
     };
-    if (run_walks(walks, output, engine, num_runs, analysis_.task_lock, calls) < num_runs) {
+    fan_counter counter(output, walks.times());
+    if (run_walks(walks, counter, engine, num_runs, analysis_.task_lock, calls) < num_runs) {
         log_error("Stochastic Thread : abnormal termination");
         return;
+    }
+    {
+        std::lock_guard hold(analysis_);
+        counter.fold_into(output);
     }
 
     set_status("Painting");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "equity/time_series.h"
 
 namespace {
@@ -115,6 +117,36 @@ TEST(WalkPlan, SameSeedSameWalks)
     move_sampler::engine_type eb(42);
     for (int run = 0; run < 20; ++run)
         EXPECT_EQ(a.next_walk(ea), b.next_walk(eb)) << run;
+}
+
+TEST(FanCounter, CountsWalksAsAddPointsDoes)
+{
+    // A calm series and one whose fan is clamped at 0 and at twice the start, so that walks
+    // leave the range at both ends.
+    time_series wild;
+    for (int i = 0; i < 40; ++i)
+        wild.emplace_back(i, i % 2 ? 50 : 10);
+    const time_series calm = series_of(120);
+    for (const time_series* s : {&calm, static_cast<const time_series*>(&wild)}) {
+        const walk_plan plan = plan_walks(*s, 1.0, vector2D(s->back().x, 10), 15, true);
+        ASSERT_TRUE(plan.ok);
+        histo2D by_points = *plan.output;
+        histo2D by_counter = *plan.output;
+        walk_simulator walks(plan);
+        fan_counter counter(by_counter, walks.times());
+        move_sampler::engine_type engine(11);
+        for (int run = 0; run < 300; ++run) {
+            const auto& walk = walks.next_walk(engine);
+            by_points.add_points(walk);
+            counter.add(walk);
+        }
+        counter.fold_into(by_counter);
+        std::ostringstream a, b;
+        by_points.write(a);
+        by_counter.write(b);
+        EXPECT_EQ(a.str(), b.str());
+        EXPECT_GT(by_counter.highest_occupied_bin(), by_counter.lowest_occupied_bin());
+    }
 }
 
 TEST(MoveSampler, DrawsLikeTheHistogram)
