@@ -4,6 +4,7 @@
 // each case shows whether memory stays flat as the runs grow.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cmath>
@@ -16,6 +17,15 @@
 #include "platform/locks.h"
 
 namespace {
+
+// The program's own heap settings (main.cpp).
+const struct keep_freed_memory {
+    keep_freed_memory()
+    {
+        mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    }
+} heap;
 
 time_series sample_series()
 {
