@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "analysis/stochastic_analyzer.h"
 #include "app/help_documents.h"
 #include "app/stocks_grid.h"
 #include "app/ts_refresh_job.h"
@@ -27,6 +28,8 @@
 #include "ui/app/simple_text_view.h"
 #include "ui/app/splash_form.h"
 #include "ui/app/stocks_grid_model.h"
+#include "ui/analysis/create_stoch_an.h"
+#include "ui/analysis/task_processor_window.h"
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary_window.h"
@@ -78,6 +81,7 @@ TMain::~TMain()
     // The Market Summary's feed runs on the services' job owner: the window goes first.
     close_market_summary_window();
     close_web_agent_windows();
+    close_task_processor_window();
     // The threads and jobs end before the windows that might hear from them go.
     services_->stop_start_up_threads();
     services_->jobs().shutdown();
@@ -286,7 +290,8 @@ void TMain::create_long_lived_windows()
     data_reader_control* capture = data_reader_control::create(*this);
     data_reader_window = capture->window();
     set_data_capture_control(capture);
-    log_activity("Velmora : Starting : Task Processor window not available yet : skipped");
+    task_processor_window =
+        new TTaskProcessor(this, services_->jobs(), installation_file(""), this);
     market_summary_window = new TMarketSummary(this, *this);
 }
 
@@ -397,6 +402,44 @@ void TMain::open_multi_chart(QObject* chart_window, data_selection& selection,
 }
 
 void TMain::ShowChartPMIClick() { OpenStockChart(this, services_->selected_share()[0]); }
+
+// --- Analysers -----------------------------------------------------------------------------------
+
+bool TMain::start_random_walk(QObject* chart_window, data_selection& selection)
+{
+    const std::string user = current_portfolio_user();
+    if (user.empty())
+        return false;
+    auto analysis = std::make_unique<stochastic_analyzer>(selection, user);
+    auto* owner = qobject_cast<QWidget*>(chart_window);
+    const bool confirmed = random_walk_dialog
+                               ? random_walk_dialog(*analysis)
+                               : TCreateStochAn::ask(owner ? owner : this, *analysis);
+    if (confirmed)
+        AddStochasticAnalyzer(analysis.release());
+    return true;
+}
+
+void TMain::AddStochasticAnalyzer(stochastic_analyzer* analyzer)
+{
+    std::unique_ptr<task> job(analyzer);
+    if (!job)
+        return;
+    if (task_processor_window == nullptr)
+        return;  // shut down: the analyser goes unstarted
+    task_processor_window->AddTask(std::move(job));
+    services_->set_processing_on();
+}
+
+void TMain::AddAnalyzerToPortfolio(std::unique_ptr<task> job)
+{
+    if (!job)
+        return;
+    // No portfolio is kept in this build, so none can take the analyser: it is destroyed, as
+    // one whose owner has no portfolio is.
+    log_activity("Analyzer " + job->get_unique_id() + " finished : no portfolio of " +
+                 job->get_owner_name() + " to keep it");
+}
 
 // --- Help documents -------------------------------------------------------------------------------
 

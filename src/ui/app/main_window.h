@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "analysis/task_processor.h"
 #include "app/main_services.h"
 #include "app/startup.h"
 #include "app/window_layout.h"
@@ -48,7 +49,8 @@ class TMain : public QMainWindow,
               public stock_chart_owner,
               private market_summary_owner,
               private batch_downloader_owner,
-              private help_search_owner {
+              private help_search_owner,
+              private task_processor_owner {
     Q_OBJECT
 public:
     explicit TMain(QWidget* parent = nullptr);
@@ -216,8 +218,17 @@ public:
     void SaveWindowPictures(std::function<void()> done);
 
     // --- Services that need a window, declared for the issues that build them ---------------
-    // Hands a new analyser to the Task Processor, which owns it from then on.
+    // Hands a new analyser to the Task Processor, which owns it from then on and starts it.
     void AddStochasticAnalyzer(stochastic_analyzer* analyzer);
+    // A finished analyser goes to the portfolio of its owner; with no portfolio to take it
+    // (none is kept yet) it is destroyed. Always consumed.
+    void AddAnalyzerToPortfolio(std::unique_ptr<task> job);
+    // The user name of the current portfolio; empty when none is open. The Random Walk
+    // needs one.
+    std::string current_portfolio_user() const { return current_portfolio_user_; }
+    void set_current_portfolio_user(const std::string& name) { current_portfolio_user_ = name; }
+    // Answers the Random Walk dialog in place of the user (tests); unset, the dialog asks.
+    std::function<bool(stochastic_analyzer&)> random_walk_dialog;
     // A stock chart window for the share, owned by `owner`, under the entity-map lock and the
     // equity's lock; a failure is logged as "main : could not open stock chart". Whoever asked
     // for it, the chart reaches this window's services.
@@ -257,6 +268,8 @@ public:
                           const std::string& caption, const colour_scheme& colours) override;
     bool open_option_price_page(const option_page_request& request) override;
     void web_search(const std::string& query, int count, bool random_choice) override;
+    // The Random Walk dialog for the current portfolio, then the Task Processor.
+    bool start_random_walk(QObject* chart_window, data_selection& selection) override;
 
 public Q_SLOTS:
     // Help documents.
@@ -310,6 +323,7 @@ public Q_SLOTS:
     void ShutdownMIClick();
     void MarketSummaryMIClick();
     void DataCaptureMIClick();
+    void TaskProcessorMIClick();
     void AutoArrangeMIClick();
     void RefreshTSFilesMIClick();
     // Web agents: the help search, the batch price download, the database query window, the
@@ -374,6 +388,13 @@ private:
     // The web-agent windows opened for their pictures: the batch downloader, the help search
     // with a results window of a search for "chart", and the database query window.
     void open_web_agent_windows_for_pictures();
+    // task_processor_owner
+    void set_processing_on() override { services_->set_processing_on(); }
+    void set_processing_off() override { services_->set_processing_off(); }
+    void add_analyzer_to_portfolio(std::unique_ptr<task> job) override
+    {
+        AddAnalyzerToPortfolio(std::move(job));
+    }
 
     void build_form();
     void build_system_menu();
@@ -402,6 +423,7 @@ private:
     void FormHide();
     void close_data_capture_window();
     void close_market_summary_window();
+    void close_task_processor_window();
     void finish_ts_refresh();
     void stop_ts_refresh();
 
@@ -422,6 +444,10 @@ private:
     data_capture_control* data_capture_ = nullptr;
     // What the last layout read said of windows that do not exist yet, written back unchanged.
     window_layout layout_of_absent_windows_;
+
+    // Until the portfolio map is kept here: the user name the Random Walk files its analyser
+    // under.
+    std::string current_portfolio_user_;
 
     // The "Refresh TS Files" job's id on the services' job owner; 0 when none runs.
     int ts_refresh_id_ = 0;

@@ -23,6 +23,7 @@
 #include "equity/data_selection.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
@@ -99,7 +100,6 @@ void TMain::build_system_menu()
 
     // Windows that are not part of the program yet: their items stay disabled until they are.
     DataCaptureMI->setEnabled(false);
-    TaskProcessorMI->setEnabled(false);
     ImportDataMI->setEnabled(false);
 
     connect(UK1, &QAction::triggered, this, &TMain::UK1Click);
@@ -107,6 +107,7 @@ void TMain::build_system_menu()
     connect(EUMI, &QAction::triggered, this, &TMain::EUMIClick);
     connect(MarketSummaryMI, &QAction::triggered, this, &TMain::MarketSummaryMIClick);
     connect(DataCaptureMI, &QAction::triggered, this, &TMain::DataCaptureMIClick);
+    connect(TaskProcessorMI, &QAction::triggered, this, &TMain::TaskProcessorMIClick);
 }
 
 void TMain::build_research_items()
@@ -376,6 +377,16 @@ void TMain::DataCaptureMIClick()
         window->show();
         window->raise();
     }
+}
+
+void TMain::TaskProcessorMIClick()
+{
+    if (task_processor_window == nullptr)
+        return;
+    QWidget* window = task_processor_window;
+    window->setWindowState(window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    window->show();
+    window->raise();
 }
 
 // --- System menu -------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "app/update_check_thread.h"
 #include "app/window_arrangement.h"
 #include "runtime/logs.h"
+#include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
@@ -52,9 +53,9 @@ window_placement placement_of(const layout_entry& entry)
 
 std::array<QWidget*, layout_window_count> TMain::layout_windows()
 {
-    // The Task Processor and portfolio windows join here once they exist.
-    return {this, data_capture_ != nullptr ? data_capture_->capture_window() : nullptr, nullptr,
-            market_summary_window, nullptr};
+    // The portfolio window joins here once it exists.
+    return {this, data_capture_ != nullptr ? data_capture_->capture_window() : nullptr,
+            task_processor_window, market_summary_window, nullptr};
 }
 
 QRect TMain::screen_area_for_arrangement() const
@@ -244,6 +245,16 @@ void TMain::close_market_summary_window()
     delete window;
 }
 
+void TMain::close_task_processor_window()
+{
+    if (task_processor_window == nullptr)
+        return;
+    TTaskProcessor* window = task_processor_window;
+    task_processor_window = nullptr;
+    window->FormClose(this);  // finished jobs handed back, the others killed and joined
+    delete window;
+}
+
 void TMain::FormClose()
 {
     shut_down_ = true;
@@ -260,8 +271,9 @@ void TMain::FormClose()
     if (startup_completed_)
         sequence.step("layout", [this] { SaveLayout(installation_file("default.layout")); });
     sequence.step("Market Summary", [this] { close_market_summary_window(); });
-    // The Task Processor joins here: its close hands finished analysers back to their
-    // portfolios before it ends the jobs still running.
+    // The Task Processor hands finished analysers back to their portfolios before it ends
+    // the jobs still running.
+    sequence.step("Task Processor", [this] { close_task_processor_window(); });
     sequence.step("Data Capture", [this] { close_data_capture_window(); });
     sequence.step("other windows", [this] {
         // Windows opened from this one (stock charts, text viewers) may show the entities:

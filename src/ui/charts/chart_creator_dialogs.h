@@ -18,7 +18,6 @@ class QListWidget;
 class QPushButton;
 class QVBoxLayout;
 class data_selection;
-class random_walk_settings;
 
 // The form they share: a group box of controls, two buttons, a status bar of one panel.
 class chart_creator_dialog : public QDialog {
@@ -125,22 +124,3 @@ private:
     int& bins_;
 };
 
-class TCreateStochAn : public chart_creator_dialog {
-    Q_OBJECT
-public:
-    TCreateStochAn(QWidget* owner, bool& accepted, random_walk_settings& analyzer);
-
-    QListWidget* NumBinsListBox = nullptr;
-    QListWidget* NumRunListBox = nullptr;
-    QCheckBox* DetrendBox = nullptr;
-    QPushButton* CreateBtn = nullptr;
-    QPushButton* QuitBtn = nullptr;
-
-public Q_SLOTS:
-    void CreateBtnClick();
-    void QuitBtnClick();
-
-private:
-    bool& accepted_;
-    random_walk_settings& analyzer_;
-};

@@ -57,14 +57,6 @@ std::vector<Window*> windows_of(QWidget* parent)
     return std::vector<Window*>(found.begin(), found.end());
 }
 
-struct recording_settings : random_walk_settings {
-    void set_num_bins(int n) override { bins = n; }
-    void set_num_runs(int n) override { runs = n; }
-    void set_detrend(bool d) override { detrend = d; }
-    int bins = -1;
-    int runs = -1;
-    int detrend = -1;
-};
 
 class CreatorDialogs : public chart_fixture {};
 
@@ -180,39 +172,6 @@ TEST_F(CreatorDialogs, SecondShareDialogs)
     }
 }
 
-TEST_F(CreatorDialogs, RandomWalk)
-{
-    recording_settings settings;
-    bool accepted = false;
-    {
-        TCreateStochAn dialog(owner.get(), accepted, settings);
-        EXPECT_EQ(dialog.windowTitle(), "Random Walk");
-        EXPECT_TRUE(dialog.DetrendBox->isChecked());
-        dialog.show();
-        QTest::mouseClick(dialog.CreateBtn, Qt::LeftButton);
-    }
-    EXPECT_TRUE(accepted);
-    EXPECT_EQ(settings.bins, 65);
-    EXPECT_EQ(settings.runs, 2500);
-    EXPECT_EQ(settings.detrend, 1);
-    {
-        TCreateStochAn dialog(owner.get(), accepted, settings);
-        dialog.show();
-        select_entry(dialog.NumBinsListBox, "200");
-        select_entry(dialog.NumRunListBox, "10000000");
-        dialog.DetrendBox->setChecked(false);
-        QTest::mouseClick(dialog.CreateBtn, Qt::LeftButton);
-    }
-    EXPECT_EQ(settings.bins, 200);
-    EXPECT_EQ(settings.runs, 10000000);
-    EXPECT_EQ(settings.detrend, 0);
-    {
-        TCreateStochAn dialog(owner.get(), accepted, settings);
-        dialog.show();
-        QTest::mouseClick(dialog.QuitBtn, Qt::LeftButton);
-    }
-    EXPECT_FALSE(accepted);
-}
 
 // Two shares with day files of the same prices on the Monday and Tuesday before `today`.
 class AnalysisWindows : public chart_fixture {

@@ -114,13 +114,6 @@ TEST_F(ChartScreenshot, AnalysisWindows)
     save(scatter_dialog, "create_scatter_chart.png");
     TCreateMultiChart multi_dialog(owner.get(), symbol, market, accepted);
     save(multi_dialog, "create_multi_chart.png");
-    struct no_analyzer : random_walk_settings {
-        void set_num_bins(int) override {}
-        void set_num_runs(int) override {}
-        void set_detrend(bool) override {}
-    } analyzer;
-    TCreateStochAn random_walk(owner.get(), accepted, analyzer);
-    save(random_walk, "create_stoch_an.png");
 }
 
 } // namespace

@@ -1,0 +1,151 @@
+#include "analysis/stochastic_an_thread.h"
+
+#include <cmath>
+#include <exception>
+#include <mutex>
+
+#include "analysis/stochastic_analyzer.h"
+#include "analysis/walk_plan.h"
+#include "charts/colour_map.h"
+#include "charts/histo2d.h"
+#include "equity/regularized_timeseries.h"
+#include "platform/bitmap.h"
+#include "runtime/logs.h"
+
+StochasticAnalyzerThread::StochasticAnalyzerThread(stochastic_analyzer& analysis,
+                                                   data_selection selection,
+                                                   std::string install_dir, std::uint64_t seed)
+    : job("Monte-Carlo " + analysis.get_target()),
+      analysis_(analysis),
+      selection_(std::move(selection)),
+      install_dir_(std::move(install_dir)),
+      seed_(seed)
+{
+}
+
+void StochasticAnalyzerThread::fail(const std::string& why)
+{
+    log_error("Stochastic Analyzer : " + why);
+    std::lock_guard hold(analysis_);
+    analysis_.worker_finish(task_done_fail);
+}
+
+void StochasticAnalyzerThread::run()
+{
+    log_activity("Stochastic Analyzer : thread starting");
+    set_status("Preparing");
+    int num_bins = 0;
+    int num_runs = 0;
+    bool detrend = false;
+    {
+        std::lock_guard hold(analysis_);
+        analysis_.worker_set_running();
+        num_bins = analysis_.num_bins;
+        num_runs = analysis_.num_runs;
+        detrend = analysis_.detrend;
+    }
+    const std::string id = analysis_.get_unique_id();
+    const std::string first_path = stochastic_analyzer::calendar_picture_path(install_dir_, id);
+    const std::string second_path = stochastic_analyzer::trading_picture_path(install_dir_, id);
+    if (first_path.empty() || second_path.empty()) {
+        fail("no picture path for " + id);
+        return;
+    }
+
+    walk_plan plan;
+    {
+        // The archive is read here, on the worker, from the copy of the selection.
+        const regularized_timeseries series(selection_);
+        plan = plan_walks(series, num_bins, detrend);
+    }
+    if (!plan.ok) {
+        fail(plan.failure);
+        return;
+    }
+    {
+        std::lock_guard hold(analysis_);
+        analysis_.interval = plan.interval;
+        analysis_.num_steps = plan.num_steps;
+        analysis_.start_pt = plan.start_pt;
+        analysis_.output_ = std::move(plan.output);
+    }
+    histo2D& output = *analysis_.output_;  // written only here until the job ends
+
+    set_status("Running");
+    walk_simulator walks(plan);
+    move_sampler::engine_type engine(seed_);
+    walk_loop_calls calls;
+    calls.go_on = [this](int) { return pause_point(); };
+    calls.counted = [this](int run) { analysis_.runs_done = run; };
+    calls.done = [this, num_runs](int run) {
+        set_progress(static_cast<double>(run) * 100.0 / num_runs);
+    };
+    fan_counter counter(output, walks.times());
+    if (run_walks(walks, counter, engine, num_runs, analysis_.task_lock, calls) < num_runs) {
+        log_error("Stochastic Thread : abnormal termination");
+        return;
+    }
+    {
+        std::lock_guard hold(analysis_);
+        counter.fold_into(output);
+    }
+
+    set_status("Painting");
+    const std::unique_ptr<platform::bitmap> calendar = paint_calendar_picture(output);
+    if (!calendar) {
+        log_error("Stochastic Thread : abnormal termination");
+        return;
+    }
+    if (!calendar->try_save_to_file(first_path)) {
+        fail("could not save " + first_path);
+        return;
+    }
+    try {
+        const std::unique_ptr<platform::bitmap> trading =
+            output.new_market_time_density_bitmap(analysis_.get_region());
+        if (trading)
+            trading->save_to_file(second_path);
+    } catch (const std::exception&) {
+        log_error("Stochastic Thread : could not create tradetime bitmap");
+    }
+    {
+        // Ended only once both pictures are written: a holder that finds "DONE_OK" finds them.
+        std::lock_guard hold(analysis_);
+        analysis_.worker_finish(task_done_ok);
+    }
+    set_status("Completed");
+    log_activity("Stochastic Analyzer : thread completed");
+}
+
+std::unique_ptr<platform::bitmap> StochasticAnalyzerThread::paint_calendar_picture(
+    const histo2D& output)
+{
+    // One row for every occupied bin, highest prices at the top, as histo2D's own density
+    // bitmaps; painted here row by row so that a pause or a stop is seen within one row.
+    const std::int64_t lo = output.lowest_occupied_bin();
+    const std::int64_t hi = output.highest_occupied_bin();
+    const int rows = static_cast<int>(std::max<std::int64_t>(hi - lo + 1, 1));
+    const int columns = static_cast<int>(std::max<std::int64_t>(output.num_slices, 1));
+    auto picture = std::make_unique<platform::bitmap>(columns, rows);
+    colour_map map = histo2D::band_map();
+    map.min_value = 0;
+    map.max_value = 1;
+    for (int r = 0; r < rows; ++r) {
+        if (!pause_point())
+            return nullptr;
+        std::uint8_t* line = picture->scan_line(r);
+        for (int c = 0; c < columns; ++c) {
+            try {
+                const double v = std::pow(output.cell_fraction(c, hi - r), 0.2);
+                std::uint8_t* pixel = line + c * platform::bitmap::bytes_per_pixel;
+                pixel[platform::bitmap::blue_offset] = static_cast<std::uint8_t>(map.blue_at(v));
+                pixel[platform::bitmap::green_offset] =
+                    static_cast<std::uint8_t>(map.green_at(v));
+                pixel[platform::bitmap::red_offset] = static_cast<std::uint8_t>(map.red_at(v));
+            } catch (const std::exception&) {
+                // That pixel stays as it was.
+            }
+        }
+    }
+    return picture;
+}

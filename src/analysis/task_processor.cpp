@@ -1,0 +1,227 @@
+#include "analysis/task_processor.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/datetime.h"
+#include "platform/number_text.h"
+#include "runtime/logs.h"
+
+task_processor::task_processor(job_owner& jobs, std::string install_dir,
+                               task_processor_owner* owner)
+    : jobs_(jobs), install_dir_(std::move(install_dir)), owner_(owner)
+{
+    job_list_.reserve(100);
+}
+
+task_processor::~task_processor()
+{
+    shutdown();
+}
+
+void task_processor::add_task(std::unique_ptr<task> job)
+{
+    if (!job || shut_down_)
+        return;
+    if (owner_ != nullptr)
+        owner_->set_processing_on();
+    task* started = job.get();
+    {
+        std::lock_guard hold(job_list_lock_);
+        job_list_.push_back(std::move(job));
+        ++pending_;
+    }
+    started->start(jobs_, install_dir_);
+}
+
+void task_processor::return_task(std::unique_ptr<task> job)
+{
+    if (!job)
+        return;
+    try {
+        if (owner_ != nullptr)
+            owner_->add_analyzer_to_portfolio(std::move(job));
+    } catch (...) {
+        log_error("Task Proc : could not return task");
+    }
+}
+
+std::vector<task_row> task_processor::refresh()
+{
+    std::lock_guard hold(job_list_lock_);
+    // Each job's estimate is read once: it moves with the clock, and a sort must see one
+    // order.
+    std::vector<std::pair<double, std::size_t>> order;
+    order.reserve(job_list_.size());
+    for (std::size_t i = 0; i < job_list_.size(); ++i)
+        order.emplace_back(job_list_[i]->get_estimated_finish_time(), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::unique_ptr<task>> sorted;
+    sorted.reserve(job_list_.size());
+    std::vector<task_row> rows;
+    rows.reserve(job_list_.size());
+    for (const auto& [finish, i] : order) {
+        task& job = *job_list_[i];
+        task_row row;
+        {
+            std::lock_guard job_hold(job);
+            row.id = job.get_unique_id();
+            row.owner = job.get_owner_name();
+            row.created = job.get_creation_time();
+            row.percent = job.get_percent_complete();
+            row.state = job.get_state();
+        }
+        row.finish = finish;
+        rows.push_back(std::move(row));
+        sorted.push_back(std::move(job_list_[i]));
+    }
+    job_list_ = std::move(sorted);
+    return rows;
+}
+
+std::size_t task_processor::size() const
+{
+    std::lock_guard hold(job_list_lock_);
+    return job_list_.size();
+}
+
+task* task_processor::job_at(std::size_t index) const
+{
+    std::lock_guard hold(job_list_lock_);
+    return index < job_list_.size() ? job_list_[index].get() : nullptr;
+}
+
+void task_processor::resume_task(std::size_t index)
+{
+    std::lock_guard hold(job_list_lock_);
+    if (index < job_list_.size())
+        job_list_[index]->resume();
+}
+
+void task_processor::pause_task(std::size_t index)
+{
+    std::lock_guard hold(job_list_lock_);
+    if (index < job_list_.size())
+        job_list_[index]->pause();
+}
+
+std::unique_ptr<task> task_processor::take(std::size_t index)
+{
+    std::lock_guard hold(job_list_lock_);
+    if (index >= job_list_.size())
+        return nullptr;
+    std::unique_ptr<task> job = std::move(job_list_[index]);
+    job_list_.erase(job_list_.begin() + static_cast<std::ptrdiff_t>(index));
+    return job;
+}
+
+void task_processor::delete_task(std::size_t index)
+{
+    std::unique_ptr<task> job = take(index);
+    if (!job)
+        return;
+    --pending_;
+    // Out of the list before the wait: the kill joins the worker.
+    job->kill();
+    job.reset();
+}
+
+bool task_processor::may_delete(const std::string& percent_text)
+{
+    double percent = 0;
+    return platform::TryStrToFloat(percent_text, percent) && percent >= 0;
+}
+
+void task_processor::check_completed_tasks()
+{
+    std::vector<std::unique_ptr<task>> completed;
+    std::vector<std::unique_ptr<task>> failed;
+    bool empty = false;
+    {
+        std::lock_guard hold(job_list_lock_);
+        for (auto& job : job_list_) {
+            if (!job)
+                continue;
+            bool ok = false;
+            bool fail = false;
+            {
+                std::lock_guard job_hold(*job);
+                if (job->is_finished()) {
+                    const std::string state = job->get_state();
+                    ok = state == task_done_ok;
+                    fail = state == task_done_fail;
+                }
+            }
+            if (ok)
+                completed.push_back(std::move(job));
+            else if (fail)
+                failed.push_back(std::move(job));
+        }
+        job_list_.erase(std::remove(job_list_.begin(), job_list_.end(), nullptr),
+                        job_list_.end());
+        empty = job_list_.empty();
+    }
+    for (auto& job : completed) {
+        // Its worker has ended the job; it leaves the job owner's list before the hand-over.
+        job->release_worker();
+        --pending_;
+        ++completed_;
+        return_task(std::move(job));
+    }
+    for (auto& job : failed) {
+        job->release_worker();
+        --pending_;
+        job.reset();
+    }
+    if (empty && owner_ != nullptr)
+        owner_->set_processing_off();
+}
+
+void task_processor::kill_all_tasks()
+{
+    std::vector<task*> all;
+    {
+        std::lock_guard hold(job_list_lock_);
+        for (const auto& job : job_list_)
+            all.push_back(job.get());
+    }
+    // Without the job's lock: a kill waits for the worker, which takes it.
+    for (task* job : all)
+        job->kill();
+}
+
+void task_processor::shutdown()
+{
+    if (shut_down_)
+        return;
+    shut_down_ = true;
+    // What has finished is handed back first: an analysis done just before the program
+    // closes is kept.
+    check_completed_tasks();
+    kill_all_tasks();
+    std::vector<std::unique_ptr<task>> all;
+    {
+        std::lock_guard hold(job_list_lock_);
+        all.swap(job_list_);
+    }
+    for (auto& job : all) {
+        job.reset();
+        log_activity("Destroying Task");
+    }
+}
+
+int task_processor::pending_count() const
+{
+    return pending_;
+}
+
+int task_processor::completed_count() const
+{
+    return completed_;
+}
+
+std::string task_processor::status_text() const
+{
+    return "Pending : " + std::to_string(pending_) + "   Completed : " + std::to_string(completed_);
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The Task Processor's core: the background jobs the program holds until they are handed back
+// to their portfolio. It starts each job on the program's job owner as it arrives, lists the
+// jobs by estimated finish time, pauses, resumes and deletes them on request, collects the
+// finished ones (handed back when "DONE_OK", destroyed when "DONE_FAIL") and at shutdown
+// collects what has finished before it kills the rest. No widgets: TTaskProcessor
+// (ui/analysis) shows it.
+//
+// Window thread only. Killing and handing back run outside the job-list lock, so a refresh
+// that a wait lets in never finds a job half gone.
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "analysis/task.h"
+
+class job_owner;
+
+// What the Task Processor asks of the main window.
+class task_processor_owner {
+public:
+    virtual ~task_processor_owner() = default;
+    // The main window's "Processing : ON" and "Processing : OFF".
+    virtual void set_processing_on() = 0;
+    virtual void set_processing_off() = 0;
+    // Takes a finished job to the portfolio of its owner, or destroys it. May throw.
+    virtual void add_analyzer_to_portfolio(std::unique_ptr<task> job) = 0;
+};
+
+// One row of the job list as the window shows it.
+struct task_row {
+    std::string id;
+    std::string owner;
+    double created = 0;
+    double percent = 0;
+    double finish = 0;
+    std::string state;
+};
+
+class task_processor {
+public:
+    // `owner` may be null (nothing is handed back; finished jobs are destroyed).
+    task_processor(job_owner& jobs, std::string install_dir, task_processor_owner* owner);
+    // shutdown().
+    ~task_processor();
+    task_processor(const task_processor&) = delete;
+    task_processor& operator=(const task_processor&) = delete;
+
+    // Switches processing on, adds the job and starts it. Null is ignored.
+    void add_task(std::unique_ptr<task> job);
+    // Hands a finished job to the owner; a failure there is logged and the job is gone.
+    void return_task(std::unique_ptr<task> job);
+
+    // Sorts the jobs by estimated finish time (soonest first) and gives their rows in that
+    // order: row i of the answer is the job at index i of the commands below.
+    std::vector<task_row> refresh();
+    std::size_t size() const;
+
+    // An index at or past the end does nothing.
+    void resume_task(std::size_t index);
+    void pause_task(std::size_t index);
+    // Kills, destroys and removes the job.
+    void delete_task(std::size_t index);
+    // "Delete Job" acts on a row whose Percent Complete text is a number of 0 or more: a job
+    // still at 0 % (one whose set-up has not begun or has failed) can be deleted too.
+    static bool may_delete(const std::string& percent_text);
+
+    // Finished jobs leave the list: "DONE_OK" ones are handed back, "DONE_FAIL" ones
+    // destroyed. With the list then empty, processing is switched off.
+    void check_completed_tasks();
+    void kill_all_tasks();
+    // Collects what has finished, then kills and destroys the rest. Once only.
+    void shutdown();
+
+    int pending_count() const;
+    int completed_count() const;
+    // "Pending : <n>   Completed : <m>".
+    std::string status_text() const;
+    // The job at an index; null past the end.
+    task* job_at(std::size_t index) const;
+
+private:
+    std::unique_ptr<task> take(std::size_t index);
+
+    job_owner& jobs_;
+    const std::string install_dir_;
+    task_processor_owner* owner_;
+    mutable std::recursive_mutex job_list_lock_;
+    std::vector<std::unique_ptr<task>> job_list_;
+    int pending_ = 0;
+    int completed_ = 0;
+    bool shut_down_ = false;
+};

@@ -1,0 +1,357 @@
+#include "ui/analysis/task_processor_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFont>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "analysis/task_colours.h"
+#include "platform/datetime.h"
+#include "platform/number_text.h"
+#include "runtime/job_owner.h"
+#include "runtime/logs.h"
+#include "ui/common/cell_painter.h"
+#include "ui/common/text_view.h"
+
+namespace {
+
+constexpr int column_count = 5;
+constexpr int finish_column = 4;
+
+QColor qcolour(platform::TColor c)
+{
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+// Job rows in their kind's colour; the Finish Time cell in the colour of the time left.
+class job_cell_painter : public cell_painter {
+public:
+    job_cell_painter(QObject* parent, const std::vector<double>& finish_times)
+        : cell_painter(parent, 0, Qt::AlignLeft | Qt::AlignTop), finish_times_(finish_times)
+    {
+    }
+
+protected:
+    void choose(const QModelIndex& index, look& cell) const override
+    {
+        if (index.column() == finish_column) {
+            try {
+                const double now = platform::Now();
+                const auto row = static_cast<std::size_t>(index.row());
+                const double finish = row < finish_times_.size() ? finish_times_[row] : now;
+                cell.fill = qcolour(finish_time_colour(finish, now));
+                cell.ink = Qt::white;
+                cell.font.setBold(true);
+            } catch (...) {
+                cell.fill = Qt::white;
+                cell.ink = Qt::black;
+            }
+            return;
+        }
+        const QString id = index.sibling(index.row(), 0).data().toString();
+        cell.fill = qcolour(task_kind_colour(id.left(2).toStdString()));
+        cell.ink = Qt::black;
+    }
+
+private:
+    const std::vector<double>& finish_times_;
+};
+
+QString clock_text(double t)
+{
+    return QString::fromStdString(platform::FormatDateTime("hh:nn:ss AM/PM", t));
+}
+
+} // namespace
+
+TTaskProcessor::TTaskProcessor(QWidget* owner, job_owner& jobs, std::string install_dir,
+                               task_processor_owner* main, task_processor_timing timing)
+    : QMainWindow(owner, Qt::Window),
+      jobs_(jobs),
+      core_(std::make_unique<task_processor>(jobs, std::move(install_dir), main))
+{
+    setObjectName(QStringLiteral("TaskProcessor"));
+    setWindowTitle(QStringLiteral("Task Processor"));
+    resize(546, 216);
+    setMinimumWidth(546);
+    setMaximumWidth(546);
+
+    ActionMI = menuBar()->addMenu(QStringLiteral("Action"));
+    WhatisthisMI = ActionMI->addAction(QStringLiteral("What is this?"));
+    ActionMI->addSeparator();
+    HideMI = ActionMI->addAction(QStringLiteral("Hide"));
+    connect(WhatisthisMI, &QAction::triggered, this, [this] { WhatisthisMIClick(); });
+    connect(HideMI, &QAction::triggered, this, [this] { HideMIClick(); });
+
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(2, 2, 2, 2);
+    JobListGroupBox = new QGroupBox(QStringLiteral("Processing"), central);
+    auto* inner = new QVBoxLayout(JobListGroupBox);
+    inner->setContentsMargins(2, 2, 2, 2);
+    JobGrid = new QTableWidget(1, column_count, JobListGroupBox);
+    JobGrid->setObjectName(QStringLiteral("JobGrid"));
+    JobGrid->setHorizontalHeaderLabels({QStringLiteral("ID"), QStringLiteral("Owner"),
+                                        QStringLiteral("Start Time"),
+                                        QStringLiteral("Percent Complete"),
+                                        QStringLiteral("Finish Time")});
+    // The form's small font: identifiers of 17 characters and "Percent Complete" fit their
+    // columns.
+    QFont small = JobGrid->font();
+    small.setPointSize(8);
+    JobGrid->setFont(small);
+    QFont heading = small;
+    heading.setPointSize(7);
+    JobGrid->horizontalHeader()->setFont(heading);
+    JobGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    JobGrid->verticalHeader()->hide();
+    JobGrid->verticalHeader()->setDefaultSectionSize(18);
+    JobGrid->horizontalHeader()->setDefaultSectionSize(105);
+    JobGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    JobGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    JobGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    JobGrid->setItemDelegate(new job_cell_painter(JobGrid, finish_times_));
+    JobGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    JobGrid->viewport()->installEventFilter(this);
+    inner->addWidget(JobGrid);
+    outer->addWidget(JobListGroupBox);
+    setCentralWidget(central);
+
+    PopupMenu = new QMenu(this);
+    PreviewPMI = PopupMenu->addAction(QStringLiteral("Preview"));
+    PreviewPMI->setEnabled(false);
+    PopupMenu->addSeparator();
+    StopJobMI = PopupMenu->addAction(QStringLiteral("Pause"));
+    StartJobMI = PopupMenu->addAction(QStringLiteral("Resume"));
+    KillJobMI = PopupMenu->addAction(QStringLiteral("Delete Job"));
+    connect(StopJobMI, &QAction::triggered, this, [this] { StopJobMIClick(); });
+    connect(StartJobMI, &QAction::triggered, this, [this] { StartJobMIClick(); });
+    connect(KillJobMI, &QAction::triggered, this, [this] { KillJobMIClick(); });
+    connect(JobGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        JobGridMouseUp(at);
+        PopupMenu->popup(JobGrid->viewport()->mapToGlobal(at));
+    });
+
+    statusBar()->showMessage(QStringLiteral("Pending : 0 Completed : 0"));
+
+    UpdateDisplayTimer = new QTimer(this);
+    UpdateDisplayTimer->setInterval(timing.display);
+    connect(UpdateDisplayTimer, &QTimer::timeout, this, [this] { UpdateDisplayTimerTimer(); });
+    UpdateDisplayTimer->start();
+    CompletionCheckTimer = new QTimer(this);
+    CompletionCheckTimer->setInterval(timing.completion);
+    connect(CompletionCheckTimer, &QTimer::timeout, this,
+            [this] { CompletionCheckTimerTimer(); });
+    CompletionCheckTimer->start();
+
+    // Progress shows as the job owner announces it, not only at the next tick.
+    listener_ = jobs_.add_listener([this] {
+        if (isVisible())
+            UpdateDisplay();
+    });
+    UpdateDisplay();
+}
+
+TTaskProcessor::~TTaskProcessor()
+{
+    jobs_.remove_listener(listener_);
+    // Jobs still held are collected, killed and destroyed by the core.
+    core_.reset();
+}
+
+void TTaskProcessor::AddTask(std::unique_ptr<task> job)
+{
+    if (!job || closed_)
+        return;
+    core_->add_task(std::move(job));
+    show();
+    UpdateDisplay();
+}
+
+void TTaskProcessor::UpdateDisplay()
+{
+    const std::vector<task_row> rows = core_->refresh();
+    finish_times_.clear();
+    const int shown = std::max<int>(1, static_cast<int>(rows.size()));
+    JobGrid->setRowCount(shown);
+    for (int c = 0; c < column_count; ++c)
+        JobGrid->setColumnWidth(c, 105);
+    if (!rows.empty()) {
+        JobGrid->setColumnWidth(0, 125);
+        JobGrid->setColumnWidth(1, 95);
+        JobGrid->setColumnWidth(2, 95);
+    }
+    const auto put = [this](int r, int c, const QString& text) {
+        QTableWidgetItem* item = JobGrid->item(r, c);
+        if (item == nullptr) {
+            item = new QTableWidgetItem;
+            JobGrid->setItem(r, c, item);
+        }
+        item->setText(text);
+    };
+    if (rows.empty())
+        for (int c = 0; c < column_count; ++c)
+            put(0, c, QString());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const task_row& row = rows[i];
+        const int r = static_cast<int>(i);
+        put(r, 0, QString::fromLatin1(row.id.c_str()));
+        put(r, 1, QString::fromLatin1(row.owner.c_str()));
+        put(r, 2, clock_text(row.created));
+        put(r, 3, QString::fromStdString(platform::FloatToStrF(row.percent, 2)));
+        put(r, 4, clock_text(row.finish));
+        finish_times_.push_back(row.finish);
+    }
+    statusBar()->showMessage(QString::fromStdString(core_->status_text()));
+    JobGrid->viewport()->update();
+}
+
+void TTaskProcessor::CheckCompletedTasks()
+{
+    core_->check_completed_tasks();
+    if (isVisible())
+        UpdateDisplay();
+}
+
+void TTaskProcessor::ClearSelection()
+{
+    selected_row_ = -1;
+    JobGrid->clearSelection();
+}
+
+void TTaskProcessor::FormClose(QObject* Sender)
+{
+    if (Sender == nullptr || Sender == this) {
+        hide();
+        return;
+    }
+    UpdateDisplayTimer->stop();
+    CompletionCheckTimer->stop();
+    closed_ = true;
+    core_->shutdown();
+}
+
+void TTaskProcessor::closeEvent(QCloseEvent* event)
+{
+    // The user's close only hides: the jobs go on.
+    event->ignore();
+    FormClose(this);
+}
+
+void TTaskProcessor::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    UpdateDisplay();
+}
+
+void TTaskProcessor::WhatisthisMIClick()
+{
+    const QString text = QStringLiteral(
+        "The TaskProcessor shows the current jobs being processed, ordered according to their "
+        "predicted time of completion.\nAs some of the analyzers in Velmora are computationally "
+        "intensive, processing them in separate threads of execution allows the program to "
+        "function without freezing or slowing-down.\nFrom this window the jobs may be deleted "
+        "if necessary.");
+    QDialog* view = show_text_view(this, QStringLiteral("Task Processor"), text, 300, 190);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        view->move(area.width() - view->width() - 1, area.height() - view->height() - 30);
+    }
+}
+
+void TTaskProcessor::HideMIClick()
+{
+    hide();
+}
+
+bool TTaskProcessor::selected_job(std::size_t& index) const
+{
+    if (selected_row_ < 0 || core_->size() == 0)
+        return false;
+    const QTableWidgetItem* id = JobGrid->item(selected_row_, 0);
+    if (id == nullptr || id->text().isEmpty())
+        return false;
+    index = static_cast<std::size_t>(selected_row_);
+    return index < core_->size();
+}
+
+void TTaskProcessor::StopJobMIClick()
+{
+    std::size_t index = 0;
+    if (selected_job(index))
+        core_->pause_task(index);
+}
+
+void TTaskProcessor::StartJobMIClick()
+{
+    std::size_t index = 0;
+    if (selected_job(index))
+        core_->resume_task(index);
+}
+
+void TTaskProcessor::KillJobMIClick()
+{
+    std::size_t index = 0;
+    if (!selected_job(index))
+        return;
+    const QTableWidgetItem* percent = JobGrid->item(selected_row_, 3);
+    if (percent == nullptr || !task_processor::may_delete(percent->text().toStdString()))
+        return;
+    core_->delete_task(index);
+    UpdateDisplay();
+    ClearSelection();
+}
+
+void TTaskProcessor::JobGridMouseUp(const QPoint& at)
+{
+    const int row = JobGrid->rowAt(at.y());
+    const QTableWidgetItem* id = row >= 0 ? JobGrid->item(row, 0) : nullptr;
+    if (id == nullptr || id->text().isEmpty()) {
+        ClearSelection();
+        return;
+    }
+    selected_row_ = row;
+    JobGrid->selectRow(row);
+}
+
+bool TTaskProcessor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == JobGrid->viewport() && event->type() == QEvent::MouseButtonRelease)
+        JobGridMouseUp(static_cast<QMouseEvent*>(event)->position().toPoint());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TTaskProcessor::UpdateDisplayTimerTimer()
+{
+    if (!isVisible())
+        return;
+    UpdateDisplayTimer->stop();
+    try {
+        UpdateDisplay();
+    } catch (...) {
+    }
+    UpdateDisplayTimer->start();
+}
+
+void TTaskProcessor::CompletionCheckTimerTimer()
+{
+    CompletionCheckTimer->stop();
+    try {
+        CheckCompletedTasks();
+    } catch (...) {
+        log_error("Task Processor : check job status");
+    }
+    CompletionCheckTimer->start();
+}

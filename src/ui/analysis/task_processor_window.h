@@ -1,0 +1,94 @@
+#pragma once
+// The Task Processor window: the background analyses the program runs, soonest to finish
+// first, with their owner, start, progress and predicted finish; Pause, Resume and Delete Job
+// on a row's pop-up menu. The main window creates it hidden at start and keeps it to the end;
+// closing it by hand only hides it, and the jobs go on.
+//
+// The work is the core's (analysis/task_processor.h): it starts each job on the program's job
+// owner, collects finished ones every 12 seconds and hands them back through the owner
+// interface. The window refreshes every 2 seconds while shown and when the job owner
+// announces a change.
+#include <QMainWindow>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/task_processor.h"
+
+class QAction;
+class QGroupBox;
+class QMenu;
+class QTableWidget;
+class QTimer;
+class job_owner;
+
+struct task_processor_timing {
+    std::chrono::milliseconds display{2000};
+    std::chrono::milliseconds completion{12000};
+};
+
+class TTaskProcessor : public QMainWindow {
+    Q_OBJECT
+public:
+    // owner: the parent widget; main: what the window asks of the main window (may be null).
+    TTaskProcessor(QWidget* owner, job_owner& jobs, std::string install_dir,
+                   task_processor_owner* main, task_processor_timing timing = {});
+    ~TTaskProcessor() override;
+
+    task_processor& core() { return *core_; }
+
+    // Submits a job, starts it and shows the window; null is ignored.
+    void AddTask(std::unique_ptr<task> job);
+    // Sorts the jobs and refills the grid and the status bar.
+    void UpdateDisplay();
+    void CheckCompletedTasks();
+    void ClearSelection();
+    // Sender null or this window: hides. Any other sender (the main window at shutdown): the
+    // finished jobs are handed back, the others killed and destroyed.
+    void FormClose(QObject* Sender);
+
+    void WhatisthisMIClick();
+    void HideMIClick();
+    void StopJobMIClick();   // "Pause"
+    void StartJobMIClick();  // "Resume"
+    void KillJobMIClick();   // "Delete Job"
+    void PreviewPMIClick() {}
+    // Selects the job row under a point of the grid's viewport (a heading or empty row clears
+    // the selection).
+    void JobGridMouseUp(const QPoint& at);
+    // The grid row of the last click; -1 for none.
+    int selected_row() const { return selected_row_; }
+
+    QGroupBox* JobListGroupBox = nullptr;
+    QTableWidget* JobGrid = nullptr;
+    QMenu* ActionMI = nullptr;
+    QAction* WhatisthisMI = nullptr;
+    QAction* HideMI = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QAction* PreviewPMI = nullptr;
+    QAction* StopJobMI = nullptr;
+    QAction* StartJobMI = nullptr;
+    QAction* KillJobMI = nullptr;
+    QTimer* UpdateDisplayTimer = nullptr;
+    QTimer* CompletionCheckTimer = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void UpdateDisplayTimerTimer();
+    void CompletionCheckTimerTimer();
+    // The job index of the selected row, when that row shows a job.
+    bool selected_job(std::size_t& index) const;
+
+    job_owner& jobs_;
+    std::unique_ptr<task_processor> core_;
+    int listener_ = 0;
+    int selected_row_ = -1;
+    bool closed_ = false;
+    // The estimated finish of each row as of the last refresh; the Finish Time cells' colours.
+    std::vector<double> finish_times_;
+};

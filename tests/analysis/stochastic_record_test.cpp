@@ -1,0 +1,245 @@
+// The stochastic analyser's record, its setters and its life before and without a worker.
+#include <algorithm>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "analysis/stochastic_analyzer.h"
+#include "charts/histo2d.h"
+#include "platform/datetime.h"
+#include "runtime/job_owner.h"
+#include "support/installation_fixture.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+
+// A finished analyser as a record would hold it.
+std::string sample_record(const std::string& id = "ST45355.5123456789",
+                          const std::string& start = "1.5 123.25")
+{
+    std::ostringstream out;
+    histo2D fan(rectangle(130, 110, 45355.5, 45356.5), 3, 4);
+    fan.set_weight(0, 1, 2);
+    fan.set_weight(2, 3, 1);
+    out << " <unique_id> " << id << " </unique_id>\n"
+        << " <owner_name> alice </owner_name>\n"
+        << " <type_name> STOCHASTIC </type_name>\n"
+        << " <target_index> ABC.LSE </target_index>\n"
+        << " <creation_time> 45355.5123456789 </creation_time>\n"
+        << " <start_pt> " << start << " </start_pt>\n"
+        << " <interval> 0.0208333333333 </interval>\n"
+        << " <num_steps> 29 </num_steps>\n"
+        << " <num_bins> 35 </num_bins> \n"
+        << " <num_runs> 5000 </num_runs> \n"
+        << " <output_> \n";
+    fan.write(out);
+    out << " </output_> \n";
+    return out.str();
+}
+
+class StochasticRecord : public test_support::installation_fixture {
+protected:
+    std::vector<std::string> errors() const { return test_support::log_messages(error_lines()); }
+};
+
+TEST_F(StochasticRecord, RoundTripKeepsEveryField)
+{
+    stochastic_analyzer first;
+    ASSERT_TRUE(first.read_tagged_text(sample_record()));
+    EXPECT_EQ(first.get_state(), "DONE_OK");
+    EXPECT_TRUE(first.is_finished());
+    EXPECT_EQ(first.get_start_pt(), vector2D(1.5, 123.25));
+
+    std::ostringstream written;
+    written.precision(12);
+    first.write_tagged_text(written);
+    const std::string text = written.str();
+    ASSERT_EQ(text.rfind("<stochastic>\n", 0), 0u);
+    EXPECT_THAT(text, HasSubstr(" <num_bins> 35 </num_bins> \n"));
+    EXPECT_THAT(text, HasSubstr(" <output_> \n<histo2D>"));
+    const auto open = text.find("<stochastic>") + 12;
+    const auto close = text.find("</stochastic>");
+    stochastic_analyzer second;
+    ASSERT_TRUE(second.read_tagged_text(text.substr(open, close - open)));
+    EXPECT_EQ(second.get_unique_id(), "ST45355.5123456789");
+    EXPECT_EQ(second.get_owner_name(), "alice");
+    EXPECT_EQ(second.get_type_name(), "STOCHASTIC");
+    EXPECT_EQ(second.get_target(), "ABC.LSE");
+    EXPECT_EQ(second.get_target_key(), "ABC.LSE");
+    EXPECT_NEAR(second.get_creation_time(), 45355.5123456789, 1e-7);
+    EXPECT_EQ(second.get_start_pt(), vector2D(1.5, 123.25));
+    EXPECT_NEAR(second.get_interval(), 0.0208333333333, 1e-12);
+    EXPECT_EQ(second.get_num_steps(), 29);
+    EXPECT_EQ(second.get_num_bins(), 35);
+    EXPECT_EQ(second.get_num_runs(), 5000);
+    EXPECT_EQ(second.get_state(), "DONE_OK");
+    EXPECT_TRUE(second.is_finished());
+    ASSERT_NE(second.get_output(), nullptr);
+    std::ostringstream a, b;
+    first.get_output()->write(a);
+    second.get_output()->write(b);
+    EXPECT_EQ(a.str(), b.str());
+    EXPECT_EQ(second.get_output()->cell_weight(2, 3), 1);
+
+    // Written again, the same bytes.
+    std::ostringstream again;
+    again.precision(12);
+    second.write_tagged_text(again);
+    EXPECT_EQ(again.str(), text);
+}
+
+TEST_F(StochasticRecord, NothingIsWrittenUnlessDoneOk)
+{
+    for (const char* state : {"NOT_STARTED", "RUNNING", "STOPPED", "DONE_FAIL"}) {
+        stochastic_analyzer job;
+        job.set_state(state);
+        std::ostringstream out;
+        job.write_tagged_text(out);
+        EXPECT_TRUE(out.str().empty()) << state;
+    }
+}
+
+TEST_F(StochasticRecord, RecordsThatCannotBeUsedAreSkippedAndTheOthersKept)
+{
+    const std::string file = "<stochastic>" + sample_record("ST1.5") + "</stochastic>\n" +
+                             "<stochastic>" + sample_record("ST2", "7") + "</stochastic>\n" +
+                             "<stochastic>" + sample_record("ST3/../../x") + "</stochastic>\n" +
+                             "<stochastic>" + sample_record("ST4.25") + "</stochastic>\n";
+    const auto read = read_stochastic_records(file);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0]->get_unique_id(), "ST1.5");
+    EXPECT_EQ(read[1]->get_unique_id(), "ST4.25");
+    const auto log = errors();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("no start point : ST2") != std::string::npos;
+    }));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+        return line.find("identifier not usable") != std::string::npos;
+    }));
+
+    // A refused record leaves the analyser as it was.
+    stochastic_analyzer fresh;
+    const std::string id = fresh.get_unique_id();
+    EXPECT_FALSE(fresh.read_tagged_text(sample_record("ST9", "")));
+    EXPECT_EQ(fresh.get_unique_id(), id);
+    EXPECT_EQ(fresh.get_state(), "NOT_STARTED");
+}
+
+TEST_F(StochasticRecord, IdentifiersNamePicturesInThePortfolioFolderOnly)
+{
+    struct row {
+        const char* id;
+        bool valid;
+    };
+    for (const row& r : {row{"ST45355.5123456789", true}, row{"ST45355", true},
+                         row{"ST", false}, row{"ST.5", false}, row{"ST1.", false},
+                         row{"XX1.5", false}, row{"ST1.5.5", false}, row{"ST1/2", false},
+                         row{"ST..", false}, row{"ST1 2", false}}) {
+        EXPECT_EQ(stochastic_analyzer::is_valid_unique_id(r.id), r.valid) << r.id;
+        const std::string path = stochastic_analyzer::calendar_picture_path("/inst", r.id);
+        EXPECT_EQ(path.empty(), !r.valid) << r.id;
+    }
+    EXPECT_EQ(stochastic_analyzer::calendar_picture_path("/inst", "ST1.5"),
+              "/inst/portfolio/ST1.5.bmp");
+    EXPECT_EQ(stochastic_analyzer::trading_picture_path("/inst", "ST1.5"),
+              "/inst/portfolio/tt_ST1.5.bmp");
+}
+
+TEST_F(StochasticRecord, NewAnalyserFromASelection)
+{
+    platform::set_clock([] { return 45355.25; });
+    const data_selection selection(45350, 45355, "30_MINUTE", nullptr, "US");
+    stochastic_analyzer job(selection, "alice");
+    platform::set_clock({});
+    EXPECT_EQ(job.get_unique_id(), "ST45355.25");
+    EXPECT_EQ(job.get_owner_name(), "alice");
+    EXPECT_EQ(job.get_region(), "US");
+    EXPECT_EQ(job.get_num_runs(), 5000);
+    EXPECT_EQ(job.get_num_bins(), 35);
+    EXPECT_EQ(job.get_colour(), 0xFFF7EAu);
+    EXPECT_EQ(job.get_output(), nullptr);
+    EXPECT_EQ(job.get_state(), "NOT_STARTED");
+
+    job.set_num_runs(200);
+    job.set_num_bins(20);
+    EXPECT_EQ(job.get_num_runs(), 200);
+    job.set_state("RUNNING");
+    job.set_num_runs(300);
+    job.set_num_bins(30);
+    EXPECT_EQ(job.get_num_runs(), 200);
+    EXPECT_EQ(job.get_num_bins(), 20);
+    job.set_detrend(false);
+    EXPECT_FALSE(job.get_detrend());
+}
+
+TEST_F(StochasticRecord, StateTransitionsWithoutAWorker)
+{
+    stochastic_analyzer job;
+    // Pause, resume and kill need a worker.
+    job.pause();
+    job.resume();
+    job.kill();
+    EXPECT_EQ(job.get_state(), "NOT_STARTED");
+    EXPECT_FALSE(job.is_finished());
+    job.set_state("FINISHED");
+    job.set_state("running");
+    EXPECT_EQ(job.get_state(), "NOT_STARTED");
+    job.set_state("STOPPED");
+    EXPECT_EQ(job.get_state(), "STOPPED");
+    EXPECT_FALSE(job.is_finished());
+    job.set_state("DONE_FAIL");
+    EXPECT_EQ(job.get_state(), "DONE_FAIL");
+    EXPECT_TRUE(job.is_finished());
+
+    // A job read back never starts.
+    stochastic_analyzer read;
+    ASSERT_TRUE(read.read_tagged_text(sample_record()));
+    job_owner jobs;
+    read.start(jobs, install.install_dir());
+    EXPECT_EQ(read.worker_id(), 0);
+    EXPECT_TRUE(jobs.list().empty());
+}
+
+TEST_F(StochasticRecord, ProgressAndEstimatedFinish)
+{
+    const double created = 45355.5;
+    EXPECT_DOUBLE_EQ(estimated_finish_time(created, 0, created + 0.3), created + 1);
+    EXPECT_NEAR(estimated_finish_time(created, 50, created + 1.0 / 24), created + 2.0 / 24,
+                1e-9);
+
+    stochastic_analyzer job;
+    job.set_num_runs(5000);
+    job.set_runs_done(1);
+    EXPECT_DOUBLE_EQ(job.get_percent_complete(), 0.02);
+    job.set_runs_done(5000);
+    EXPECT_DOUBLE_EQ(job.get_percent_complete(), 100);
+    job.set_num_runs(0);
+    job.set_runs_done(0);
+    EXPECT_EQ(job.get_percent_complete(), 0);
+}
+
+TEST_F(StochasticRecord, OrderingPredicates)
+{
+    stochastic_analyzer a;
+    stochastic_analyzer b;
+    ASSERT_TRUE(a.read_tagged_text(sample_record("ST1")));
+    ASSERT_TRUE(b.read_tagged_text(sample_record("ST2")));
+    // Both read the same creation time.
+    EXPECT_FALSE(task_created_earlier(&a, &b));
+    EXPECT_FALSE(task_created_earlier(&b, &a));
+    EXPECT_FALSE(task_created_earlier(nullptr, &a));
+    EXPECT_FALSE(task_created_earlier(&a, nullptr));
+    stochastic_analyzer c;
+    ASSERT_TRUE(c.read_tagged_text(sample_record("ST3")));
+    stochastic_analyzer later;
+    std::string text = sample_record("ST4");
+    text.replace(text.find("45355.5123456789 </creation"), 16, "45356.5123456789");
+    ASSERT_TRUE(later.read_tagged_text(text));
+    EXPECT_TRUE(task_created_earlier(&c, &later));
+    EXPECT_FALSE(task_created_earlier(&later, &c));
+}
+
+} // namespace
