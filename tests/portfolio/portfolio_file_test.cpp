@@ -314,3 +314,26 @@ TEST_F(PortfolioFile, AFailedSaveIsTriedAgainWhenThePortfolioEnds)
 }
 
 } // namespace
+
+namespace {
+
+// The bundled demonstration portfolio reads whole, with its pictures as icons.
+TEST_F(PortfolioFile, TheBundledDemoPortfolioReadsWhole)
+{
+    const std::string bundled = std::string(VELMORA_SOURCE_DIR) + "/default_install/portfolio/";
+    for (const char* file : {"demo.pfl", "ST46000.5.bmp", "tt_ST46000.5.bmp"})
+        test_support::write_bytes(pfl(file), test_support::read_bytes(bundled + file));
+    portfolio p(context());
+    p.load_from_file(pfl("demo.pfl"));
+    EXPECT_FALSE(p.read_with_losses());
+    EXPECT_EQ(p.get_user_name(), "Demo");
+    ASSERT_EQ(p.get_trades().size(), 1u);
+    EXPECT_EQ(p.get_trades()[0]->get_symbol_key(), "BARC.LSE");
+    ASSERT_EQ(p.get_broker_accounts().size(), 1u);
+    ASSERT_EQ(p.get_analyzers().size(), 1u);
+    EXPECT_TRUE(p.has_analyzer_icon("BARC", "LSE"));
+    EXPECT_TRUE(p.has_trading_time_icon("BARC", "LSE"));
+    EXPECT_EQ(install.read_file("portfolio/demo.pfl"), test_support::read_bytes(bundled + "demo.pfl"));
+}
+
+} // namespace
