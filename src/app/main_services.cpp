@@ -10,6 +10,8 @@
 #include "equity/equity.h"
 #include "extraction/extraction_host.h"
 #include "extraction/source_dispatch.h"
+#include "platform/data_path.h"
+#include "portfolio/load_portfolio_job.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
@@ -63,6 +65,7 @@ main_services::~main_services()
     stop_start_up_threads();
     stop_grid_ticks();
     jobs_.shutdown();
+    portfolios.destroy_all();
     {
         std::lock_guard guard(entity_map_lock);
         traded_entities.clear();
@@ -285,16 +288,58 @@ stock_initialisation_job* main_services::stock_initialisation()
     return dynamic_cast<stock_initialisation_job*>(jobs_.find(stock_init_job));
 }
 
-void main_services::stop_start_up_threads()
+portfolio_context main_services::make_portfolio_context(const std::string& install_dir) const
+{
+    return {install_dir, [this](const std::string& symbol, const std::string& market) {
+                const auto at = share_regions.find(share_key(symbol, market));
+                return at == share_regions.end() ? std::string() : at->second;
+            }};
+}
+
+void main_services::start_portfolio_loading(const std::string& install_dir)
+{
+    std::lock_guard guard(thread_reference_lock);
+    if (portfolio_load_job != 0)
+        return;  // one per run
+    auto work = std::make_unique<load_portfolio_job>(
+        build_data_path(install_dir, {"portfolio"}), make_portfolio_context(install_dir),
+        [this](std::unique_ptr<portfolio>& loaded) {
+            std::lock_guard map(portfolio_map_lock);
+            portfolios.add_portfolio(loaded);
+        });
+    portfolio_load_job = jobs_.start(std::move(work), [this](job& ended) {
+        if (ended.state() != job_state::finished)
+            return;  // stopped: the loading never ended
+        std::lock_guard map(portfolio_map_lock);
+        portfolios.portfolio_load_finished();
+    });
+}
+
+bool main_services::portfolio_loading_running()
 {
     int id = 0;
     {
         std::lock_guard guard(thread_reference_lock);
+        id = portfolio_load_job;
+    }
+    job_info state;
+    return id != 0 && jobs_.info(id, state) && !job_ended(state.state);
+}
+
+void main_services::stop_start_up_threads()
+{
+    int id = 0;
+    int portfolio_id = 0;
+    {
+        std::lock_guard guard(thread_reference_lock);
         id = std::exchange(stock_init_job, 0);
+        portfolio_id = std::exchange(portfolio_load_job, 0);
         stock_init_finished = false;
     }
     if (id != 0)
         jobs_.discard(id);
+    if (portfolio_id != 0)
+        jobs_.discard(portfolio_id);
 }
 
 // --- Browser processes --------------------------------------------------------------------------

@@ -24,6 +24,9 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/analyzer.h"
+#include "analysis/task.h"
+#include "app/portfolio_registry.h"
 #include "app/setup_links.h"
 #include "capture/price_hint.h"
 #include "capture/source_update_handler.h"
@@ -35,13 +38,13 @@
 #include "news/news_article.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
+#include "portfolio/portfolio.h"
 #include "runtime/job_owner.h"
 #include "text/text_tables.h"
 #include "web_agents/endpoints.h"
 
 // Declared for the members that the issues building them wire up.
 class stock_initialisation_job;
-class LoadPortfolioThread;
 class data_reader;
 class extraction_host;
 class grid_tick_watch;
@@ -147,6 +150,14 @@ public:
     bool stock_initialisation_running();
     // The stock initialisation job while the services keep it; null before and after.
     stock_initialisation_job* stock_initialisation();
+    // Loads every portfolio file of the installation's portfolio folder into the portfolio
+    // map, as a job kept here until stop_start_up_threads joins it; the map's loaded flag is
+    // set when the whole folder has been walked. Once a run.
+    void start_portfolio_loading(const std::string& install_dir);
+    bool portfolio_loading_running();
+    // What a portfolio needs of the surroundings: the installation folder and the share list's
+    // region of a share (share_regions).
+    portfolio_context make_portfolio_context(const std::string& install_dir) const;
     // Tells the start-up work that still runs to stop after the item it is on, waits for it
     // and destroys it. Takes no map lock while it waits. Window thread.
     void stop_start_up_threads();
@@ -162,10 +173,6 @@ public:
     // {key, symbol, market}
     std::array<std::string, 3> selected_share();
 
-    // --- Declared for the issues that build them ---------------------------------------------
-    // The portfolio map, the current portfolio and the hand-over of finished analysers join as
-    // a portfolio_registry<portfolio, task, analyzer> member (app/portfolio_registry.h) once
-    // the portfolio and analyser models exist; portfolio_map_lock below is its lock.
     // --- Captured texts (capture thread) -------------------------------------------------------
     // The source dispatch of the price and news extraction: a captured text goes down the
     // price or the news road by its source's kind (extraction/source_dispatch.h). Exceptions
@@ -227,14 +234,20 @@ public:
     // guarded by thread_reference_lock, with the flag that it reported its end.
     int stock_init_job = 0;
     bool stock_init_finished = false;
-    // Guarded by portfolio_map_lock, with the portfolio map (app/portfolio_registry.h).
-    LoadPortfolioThread* portfolio_thread = nullptr;
+    // The portfolio loading job's id on jobs() (0 for none), kept until it is joined; guarded
+    // by thread_reference_lock.
+    int portfolio_load_job = 0;
+    // Share key to the share list's region ("UK", "EU", "US"); filled at start, then read only.
+    std::map<std::string, std::string> share_regions;
 
     platform::critical_section entity_map_lock;
     platform::critical_section company_database_lock;
     platform::critical_section news_update_lock;
     platform::critical_section portfolio_map_lock;
     std::mutex thread_reference_lock;
+    // The portfolio map, the current portfolio and the hand-over of finished analysers, under
+    // portfolio_map_lock. Emptied (each portfolio ending) after the jobs are joined.
+    portfolio_registry<portfolio, task, analyzer> portfolios{portfolio_map_lock};
 
     std::atomic<bool> data_capture_on{false};
     std::atomic<bool> processing_on{false};

@@ -31,6 +31,9 @@ void shutdown_sequence::finish() const
 
 void destroy_registries(main_services& services)
 {
+    // Every change reached each portfolio's file when it was made; a save that failed is
+    // tried once more as the portfolio ends.
+    services.portfolios.destroy_all();
     // Nothing listens to an entity that is about to go.
     services.stop_grid_ticks();
     {

@@ -73,6 +73,10 @@ startup_outcome run_startup(main_services& services, startup_host& host)
         return outcome;
     }
     outcome.rows = static_cast<int>(table->size());
+    // The region column, for placing the analysers' chart icons in their market's hours.
+    for (std::size_t row = 1; row < table->size(); ++row)
+        if ((*table)[row].size() > 3)
+            services.share_regions[share_key((*table)[row][0], (*table)[row][1])] = (*table)[row][3];
     host.show_progress(1.0);
 
     string_grid& grid = host.stocks_grid();

@@ -306,6 +306,11 @@ void TMain::start_stock_initialisation(const string_matrix& rows, int days)
     services_->start_stock_initialisation(rows, days, [this] { UpdateGridPrices(); });
 }
 
+void TMain::start_portfolio_thread()
+{
+    services_->start_portfolio_loading(current_install_dir());
+}
+
 void TMain::finish_startup()
 {
     // The timers run from here on; none runs while the start-up is still building.

@@ -1,0 +1,320 @@
+#include "portfolio/portfolio.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <unordered_map>
+
+#include "analysis/analyzer.h"
+#include "platform/files.h"
+#include "portfolio/portfolio_file.h"
+#include "runtime/logs.h"
+#include "text/file_text.h"
+#include "trades/broker_account.h"
+#include "trades/broker_account_sort.h"
+#include "trades/trade.h"
+#include "trades/trade_sort.h"
+
+namespace {
+
+// A free name beside the file: "<file>.bak", else "<file>.<n>.bak". Never ".pfl", so the
+// copy is not loaded as a portfolio of its own.
+std::string free_backup_path(const std::string& path)
+{
+    std::error_code ec;
+    std::string candidate = path + ".bak";
+    for (int n = 1; std::filesystem::exists(candidate, ec); ++n)
+        candidate = path + "." + std::to_string(n) + ".bak";
+    return candidate;
+}
+
+// Reorders owned elements as a sort of their pointers says.
+template <class T, class Sort>
+void reorder(std::vector<std::unique_ptr<T>>& list, Sort sort)
+{
+    std::vector<T*> order;
+    order.reserve(list.size());
+    for (const auto& p : list)
+        order.push_back(p.get());
+    sort(order);
+    std::vector<std::unique_ptr<T>> sorted;
+    sorted.reserve(list.size());
+    std::unordered_map<T*, std::size_t> place;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        place.emplace(list[i].get(), i);
+    for (T* p : order)
+        sorted.push_back(std::move(list[place.at(p)]));
+    list = std::move(sorted);
+}
+
+} // namespace
+
+portfolio::portfolio() = default;
+
+portfolio::portfolio(portfolio_context c) : context(std::move(c)) {}
+
+portfolio::~portfolio()
+{
+    if (save_failed)
+        save();
+    // Accounts, analysers, trades, then the pictures, as they were made.
+    broker_accounts.clear();
+    analyzers.clear();
+    trades.clear();
+    analyzer_icons.clear();
+    trading_time_icons.clear();
+}
+
+void portfolio::load_from_file(const std::string& path)
+{
+    std::string bytes;
+    if (!load_file_bytes(path, bytes))
+        throw portfolio_file_error("cannot read " + path);
+    std::vector<std::string> losses;
+    try {
+        losses = portfolio_file::read(*this, bytes);
+    } catch (const portfolio_file_error& e) {
+        throw portfolio_file_error(path + " : " + e.what());
+    }
+    read_losses = losses;
+    if (!read_losses.empty()) {
+        for (const auto& loss : read_losses)
+            log_error("Portfolio : " + path + " : " + loss);
+        // The file as it was stays beside it; without that copy it is never rewritten.
+        const std::string copy = free_backup_path(path);
+        if (platform::replace_file_contents(copy, bytes)) {
+            backup_path = copy;
+            log_error("Portfolio : " + path + " read with losses, kept as " + copy);
+        } else {
+            log_error("Portfolio : " + path + " read with losses and cannot be kept aside; "
+                      "it is not rewritten");
+        }
+    }
+    file_path = path;
+}
+
+bool portfolio::save()
+{
+    if (file_path.empty())
+        return true;
+    std::string message;
+    if (read_with_losses() && backup_path.empty()) {
+        message = "Portfolio " + user_name + " not saved: " + file_path +
+                  " read with losses and no copy of it could be kept";
+    } else if (platform::replace_file_contents(file_path, portfolio_file::to_text(*this))) {
+        save_failed = false;
+        return true;
+    } else {
+        message = "Portfolio " + user_name + " cannot be saved to " + file_path;
+    }
+    save_failed = true;
+    log_error(message);
+    if (on_save_failure)
+        on_save_failure(message);
+    return false;
+}
+
+int portfolio::count_trades() const
+{
+    int n = 0;
+    for (const auto& t : trades)
+        n += t->get_num_trades();
+    return n;
+}
+
+bool portfolio::default_account_valid() const
+{
+    return default_account_index >= 0 &&
+           default_account_index < static_cast<int>(broker_accounts.size());
+}
+
+void portfolio::add_trade(std::unique_ptr<trade> item)
+{
+    if (!item)
+        return;
+    trades.push_back(std::move(item));
+    if (default_account_valid()) {
+        broker_account& account = *broker_accounts[default_account_index];
+        account.set_num_open_trades(account.get_num_open_trades() + 1);
+        account.set_num_trades_made(account.get_num_trades_made() + 1);
+    }
+    save();
+}
+
+void portfolio::add_broker_account(std::unique_ptr<broker_account> account)
+{
+    if (!account)
+        return;
+    broker_accounts.push_back(std::move(account));
+    save();
+}
+
+void portfolio::add_analyzer(std::unique_ptr<analyzer>& item)
+{
+    if (!item)
+        return;
+    loaded_icons icons = load_icons(*item);  // raises before anything has changed
+    adopt_analyzer(std::move(item), std::move(icons));
+    save();
+}
+
+void portfolio::adopt_analyzer(std::unique_ptr<analyzer> item, loaded_icons icons)
+{
+    const std::string id = item->get_unique_id();
+    analyzers.push_back(std::move(item));
+    if (icons.calendar)
+        analyzer_icons.try_emplace(id, std::move(*icons.calendar));
+    if (icons.trading)
+        trading_time_icons.try_emplace(id, std::move(*icons.trading));
+}
+
+std::unique_ptr<trade> portfolio::remove_trade(const std::string& id)
+{
+    const auto at = std::find_if(trades.begin(), trades.end(),
+                                 [&](const auto& t) { return t->get_id() == id; });
+    if (at == trades.end())
+        return nullptr;
+    std::unique_ptr<trade> removed = std::move(*at);
+    trades.erase(at);
+    save();
+    return removed;
+}
+
+std::unique_ptr<analyzer> portfolio::remove_analyzer(const std::string& id)
+{
+    const auto at = std::find_if(analyzers.begin(), analyzers.end(),
+                                 [&](const auto& a) { return a->get_unique_id() == id; });
+    if (at == analyzers.end())
+        return nullptr;
+    std::unique_ptr<analyzer> removed = std::move(*at);
+    analyzers.erase(at);
+    analyzer_icons.erase(id);
+    save();
+    return removed;
+}
+
+trade* portfolio::find_trade(const std::string& id) const
+{
+    trade* found = nullptr;
+    for (const auto& t : trades)
+        if (t->get_id() == id)
+            found = t.get();
+    return found;
+}
+
+void portfolio::set_last_price(const std::string& id, double price)
+{
+    if (!(price > 0))
+        return;  // no price known: a share is not worth nothing
+    bool changed = false;
+    for (const auto& t : trades)
+        if (t->get_id() == id && t->get_is_open()) {
+            t->set_last_price(price);
+            changed = true;
+        }
+    if (changed)
+        save();
+}
+
+int portfolio::revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of)
+{
+    std::map<std::string, double> prices;
+    int revalued = 0;
+    for (const auto& t : trades) {
+        if (!t->get_is_open())
+            continue;
+        const std::string key = t->get_symbol_key();
+        if (key.empty())
+            continue;
+        auto at = prices.find(key);
+        if (at == prices.end())
+            at = prices.emplace(key, price_of(key)).first;
+        if (!(at->second > 0))
+            continue;
+        t->set_last_price(at->second);
+        ++revalued;
+    }
+    if (revalued > 0)
+        save();
+    return revalued;
+}
+
+template <class Close>
+void portfolio::close_matching(const std::string& id, Close close)
+{
+    bool changed = false;
+    for (const auto& t : trades) {
+        if (t->get_id() != id || !t->get_is_open())
+            continue;  // a closed trade was booked when it closed
+        close(*t, default_account_valid() ? broker_accounts[default_account_index].get() : nullptr);
+        changed = true;
+    }
+    if (changed)
+        save();
+}
+
+void portfolio::close_trade_at_price(const std::string& id, double price)
+{
+    close_matching(id, [price](trade& t, broker_account* account) {
+        if (account) {
+            account->set_num_open_trades(account->get_num_open_trades() - 1);
+            account->set_account_balance(account->get_account_balance() +
+                                         t.get_profit_at_price(price, 0));
+        }
+        t.close_at_estimated_price(price, 0);
+    });
+}
+
+void portfolio::close_trade_at_bid_offer(const std::string& id, double bid, double offer)
+{
+    close_matching(id, [bid, offer](trade& t, broker_account* account) {
+        if (account) {
+            account->set_num_open_trades(account->get_num_open_trades() - 1);
+            account->set_account_balance(account->get_account_balance() +
+                                         t.get_profit_at_bid_offer(bid, offer));
+        }
+        t.close_at_prices(bid, offer);
+    });
+}
+
+void portfolio::set_default_account(int index)
+{
+    if (index < 0 || index >= static_cast<int>(broker_accounts.size()) ||
+        index == default_account_index)
+        return;
+    default_account_index = index;
+}
+
+std::vector<std::string> portfolio::get_traded_symbols() const
+{
+    std::set<std::string> keys;
+    for (const auto& t : trades)
+        keys.insert(t->get_symbol_key());
+    return {keys.begin(), keys.end()};
+}
+
+void portfolio::sort_trades(int key, bool ascending)
+{
+    reorder(trades, [&](std::vector<trade*>& v) { ::sort_trades(v, key, !ascending); });
+    save();
+}
+
+void portfolio::sort_broker_accounts(int key, bool ascending)
+{
+    reorder(broker_accounts,
+            [&](std::vector<broker_account*>& v) { ::sort_broker_accounts(v, key, ascending); });
+    save();
+}
+
+void portfolio::sort_analyzers(int key, bool ascending)
+{
+    if (key != 3)
+        return;
+    reorder(analyzers, [&](std::vector<analyzer*>& v) {
+        std::stable_sort(v.begin(), v.end(),
+                         [](const analyzer* a, const analyzer* b) { return task_created_earlier(a, b); });
+        if (!ascending)
+            std::reverse(v.begin(), v.end());
+    });
+    save();
+}

@@ -1,0 +1,197 @@
+#pragma once
+// One user's portfolio: the user's name and contact details, the composite trades made, the
+// finished analysers with the two chart icons of each, and the broker accounts.
+//
+// A portfolio lives in a ".pfl" file (portfolio_file.h). It keeps that file current itself:
+// every change made through its operations is written at once, whole, through a temporary
+// file renamed into place, so a crash or a full disk never costs more than the change in
+// hand. A save that fails is logged, told to the save-failure listener and tried again at the
+// next change and when the portfolio is destroyed; the old file stays as it was meanwhile.
+//
+// The operations run on the window thread. lock()/unlock() are for callers that share the
+// portfolio with another thread across several calls (the hand-over of a finished analyser).
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "charts/geometry.h"
+#include "platform/bitmap.h"
+#include "platform/datetime.h"
+#include "platform/locks.h"
+
+class analyzer;
+class broker_account;
+class trade;
+
+// A chart icon: where the picture stands in (date-time, price) coordinates, and the picture.
+struct analyzer_icon {
+    rectangle place;
+    const platform::bitmap* picture = nullptr;
+};
+
+// What the portfolio needs from its surroundings: the installation folder (pictures under
+// its portfolio/ folder) and the region of a share, from the share list, for placing icons.
+struct portfolio_context {
+    std::string install_dir;
+    // "UK", "EU" or "US" for a share; "" when the share is not known.
+    std::function<std::string(const std::string& symbol, const std::string& market)> share_region;
+};
+
+class portfolio {
+public:
+    using trade_list = std::vector<std::unique_ptr<trade>>;
+    using analyzer_list = std::vector<std::unique_ptr<analyzer>>;
+    using account_list = std::vector<std::unique_ptr<broker_account>>;
+    using save_failure_listener = std::function<void(const std::string& message)>;
+
+    portfolio();
+    explicit portfolio(portfolio_context context);
+    // Saves once more when the last save failed; then destroys the contents.
+    ~portfolio();
+    portfolio(const portfolio&) = delete;
+    portfolio& operator=(const portfolio&) = delete;
+
+    // ---- the record -----------------------------------------------------------------------
+    platform::TDateTime get_creation_time() const { return creation_time; }
+    std::string get_user_name() const { return user_name; }
+    std::string get_unique_id() const { return unique_id; }
+    std::string get_file_path() const { return file_path; }
+    std::string get_telephone_number() const { return telephone_number; }
+    std::string get_email() const { return email; }
+    std::string get_email_account_host() const { return email_account_host; }
+    std::string get_email_account_userid() const { return email_account_userid; }
+    int get_default_account_index() const { return default_account_index; }
+
+    // For a portfolio being built (the reader, tests, the New Portfolio dialog); no save.
+    void set_creation_time(platform::TDateTime v) { creation_time = v; }
+    void set_user_name(const std::string& v) { user_name = v; }
+    void set_unique_id(const std::string& v) { unique_id = v; }
+    void set_telephone_number(const std::string& v) { telephone_number = v; }
+    void set_email(const std::string& v) { email = v; }
+    void set_email_account_host(const std::string& v) { email_account_host = v; }
+    void set_email_account_userid(const std::string& v) { email_account_userid = v; }
+
+    // ---- the file -------------------------------------------------------------------------
+    // Reads the file and keeps its path, so that later changes are saved there. Raises
+    // portfolio_file_error (portfolio_file.h) when the file cannot be read or is no portfolio
+    // file; the portfolio keeps no path then and never writes. A file that read with losses
+    // is copied to a backup beside it before it is first rewritten.
+    void load_from_file(const std::string& path);
+    // Writes the whole portfolio to its file now. True when there is no file to write, or
+    // when it was written; false (logged, listener told) when the write failed.
+    bool save();
+    bool last_save_failed() const { return save_failed; }
+    void set_save_failure_listener(save_failure_listener listener) { on_save_failure = std::move(listener); }
+    // True when the file read had parts that could not be read back (see portfolio_file.h).
+    bool read_with_losses() const { return !read_losses.empty(); }
+    const std::vector<std::string>& get_read_losses() const { return read_losses; }
+    std::string get_backup_path() const { return backup_path; }
+
+    // ---- the contents ---------------------------------------------------------------------
+    const trade_list& get_trades() const { return trades; }
+    const analyzer_list& get_analyzers() const { return analyzers; }
+    const account_list& get_broker_accounts() const { return broker_accounts; }
+    // Number of legs over all trades.
+    int count_trades() const;
+
+    // Each change below is saved at once.
+    // Counted once on the default account (open and made), whatever its number of legs.
+    void add_trade(std::unique_ptr<trade> item);
+    void add_broker_account(std::unique_ptr<broker_account> account);
+    // All or nothing: the analyser and its icons join together, or, when a picture exists but
+    // cannot be read, the analyser stays the caller's (the pointer is left as it was), the
+    // portfolio is unchanged and platform::bitmap_error reaches the caller. A null pointer is
+    // ignored. On success the pointer is left null.
+    void add_analyzer(std::unique_ptr<analyzer>& item);
+    // The first trade or analyser with that identifier leaves the list and goes to the caller
+    // (null when none matches); a removed analyser takes its calendar-time icon along.
+    std::unique_ptr<trade> remove_trade(const std::string& id);
+    std::unique_ptr<analyzer> remove_analyzer(const std::string& unique_id);
+    // The last trade with that identifier; null when none.
+    trade* find_trade(const std::string& id) const;
+
+    // Revalues the open trades with that identifier; a price of 0 or less means "no price"
+    // and changes nothing.
+    void set_last_price(const std::string& id, double price);
+    // The timer's pass: every open trade gets the price of its share key, asked once per key;
+    // keys without a price (0 or less) are passed over. Saved once. The number revalued.
+    int revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of);
+    // Closes the open trades with that identifier, booking each on the default account (one
+    // open trade fewer, the profit at the closing prices added to the balance). A trade that
+    // is already closed is neither closed nor booked again.
+    void close_trade_at_price(const std::string& id, double price);
+    void close_trade_at_bid_offer(const std::string& id, double bid, double offer);
+
+    // Only an index of an existing account is taken.
+    void set_default_account(int index);
+    // The share keys of all trades, sorted, each once.
+    std::vector<std::string> get_traded_symbols() const;
+
+    // By the portfolio grids' columns (trade_sort.h, broker_account_sort.h); analysers by key
+    // 3, creation time. Ascending false reverses the sorted list; an unknown key changes
+    // nothing. Ties keep their order.
+    void sort_trades(int key, bool ascending);
+    void sort_broker_accounts(int key, bool ascending);
+    void sort_analyzers(int key, bool ascending);
+
+    // ---- analyser icons -------------------------------------------------------------------
+    // Over the analysers whose target key is symbol "." market, in list order.
+    bool has_analyzer_icon(const std::string& symbol, const std::string& market) const;
+    bool has_trading_time_icon(const std::string& symbol, const std::string& market) const;
+    // The pictures stay the portfolio's; use them only while drawing.
+    std::vector<analyzer_icon> get_analyzer_icons(const std::string& symbol, const std::string& market) const;
+    std::vector<analyzer_icon> get_trading_time_icons(const std::string& symbol, const std::string& market) const;
+    // The region whose open-market hours place an analyser's icons ("UK", "EU", "US").
+    std::string icon_region(const std::string& target_key) const;
+
+    void lock() { portfolio_lock.enter(); }
+    void unlock() { portfolio_lock.leave(); }
+
+private:
+    friend class portfolio_file;
+
+    struct icon_entry {
+        rectangle place;
+        std::unique_ptr<platform::bitmap> picture;
+    };
+    using icon_map = std::map<std::string, icon_entry>;
+    struct loaded_icons {
+        std::unique_ptr<icon_entry> calendar;
+        std::unique_ptr<icon_entry> trading;
+    };
+
+    // Reads both pictures of an analyser; raises on a picture that exists but is unreadable.
+    loaded_icons load_icons(const analyzer& item) const;
+    // Takes the analyser with its icons; an identifier already in a map keeps its entry.
+    void adopt_analyzer(std::unique_ptr<analyzer> item, loaded_icons icons);
+    bool default_account_valid() const;
+    template <class Close>
+    void close_matching(const std::string& id, Close close);
+    bool has_icon(const icon_map& map, const std::string& key) const;
+    std::vector<analyzer_icon> icons_of(const icon_map& map, const std::string& key) const;
+
+    portfolio_context context;
+    platform::TDateTime creation_time = 0;
+    std::string user_name;
+    std::string unique_id;
+    std::string file_path;
+    std::string telephone_number;
+    std::string email;
+    std::string email_account_host;
+    std::string email_account_userid;
+    trade_list trades;
+    analyzer_list analyzers;
+    icon_map analyzer_icons;
+    icon_map trading_time_icons;
+    account_list broker_accounts;
+    int default_account_index = -1;
+    platform::critical_section portfolio_lock;
+
+    std::vector<std::string> read_losses;
+    // The copy of a file that read with losses; made before its first rewrite.
+    std::string backup_path;
+    bool save_failed = false;
+    save_failure_listener on_save_failure;
+};

@@ -1,0 +1,229 @@
+#include "portfolio/portfolio_file.h"
+
+#include <algorithm>
+#include <locale>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include "analysis/analyzer.h"
+#include "analysis/stochastic_analyzer.h"
+#include "portfolio/portfolio.h"
+#include "runtime/logs.h"
+#include "text/conversions.h"
+#include "text/file_text.h"
+#include "text/tagged_text.h"
+#include "trades/broker_account.h"
+#include "trades/composite_trade.h"
+#include "trades/record_writer.h"
+#include "trades/trade.h"
+
+namespace {
+
+void text_line(std::ostream& out, std::string_view tag, std::string_view value,
+               std::string_view after = {})
+{
+    out << " <" << tag << "> " << escape_tagged_text(value) << " </" << tag << ">" << after
+        << '\n'
+        << std::flush;
+}
+
+void plain_line(std::ostream& out, std::string_view text)
+{
+    out << text << '\n' << std::flush;
+}
+
+std::size_t count_occurrences(std::string_view text, std::string_view what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string_view::npos;
+         at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+// A section's content. A section whose closing tag is missing is read to the end of the text
+// (the records cut off there are lost, the whole ones are kept) and named as a loss.
+struct section {
+    bool present = false;
+    std::string content;
+};
+
+section read_section(std::string_view text, std::string_view tag, std::vector<std::string>& losses)
+{
+    section s;
+    const element_offsets at = find_tagged_element(text, tag);
+    if (at.open_pos == std::string::npos)
+        return s;
+    s.present = true;
+    if (at.close_pos != std::string::npos) {
+        s.content = tagged_element_raw_content(text, at, tag);
+        return s;
+    }
+    losses.push_back("section " + std::string(tag) + " is not closed");
+    s.content = std::string(text.substr(at.open_pos + tag.size() + 2));
+    return s;
+}
+
+// Calls read(content) for every whole record of that tag in the section; a record whose
+// closing tag is missing ends the scan.
+template <class Read>
+void scan_records(const std::string& content, std::string_view tag, Read read,
+                  std::vector<std::string>& losses)
+{
+    const std::string opening = "<" + std::string(tag) + ">";
+    const std::size_t openings = count_occurrences(content, opening);
+    std::size_t whole = 0;
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+        const element_offsets at = find_tagged_element(content, tag, pos);
+        if (!at.found())
+            break;
+        ++whole;
+        read(tagged_element_raw_content(content, at, tag));
+        pos = at.close_pos + 1;
+    }
+    if (openings > whole)
+        losses.push_back(std::to_string(openings - whole) + " " + std::string(tag) +
+                         " record(s) not closed");
+}
+
+} // namespace
+
+void portfolio_file::write(const portfolio& item, std::ostream& out)
+{
+    const std::locale before = out.imbue(std::locale::classic());
+    const std::streamsize precision = out.precision(12);
+    plain_line(out, "<portfolio>");
+    text_line(out, "user_name", item.user_name);
+    text_line(out, "email", item.email);
+    text_line(out, "email_account_host", item.email_account_host);
+    text_line(out, "email_account_userid", item.email_account_userid);
+    text_line(out, "telephone_number", item.telephone_number);
+    out << " <creation_time> " << record_number_text(item.creation_time, 12)
+        << " </creation_time>\n";
+    text_line(out, "unique_id", item.unique_id);
+    plain_line(out, "<trades>");
+    for (const auto& t : item.trades)
+        t->write_tagged_text(out);
+    plain_line(out, "</trades>");
+    plain_line(out, "<alarms>");
+    plain_line(out, "</alarms>");
+    plain_line(out, "<broker_accounts> ");
+    for (const auto& account : item.broker_accounts)
+        account->write_tagged_text(out);
+    plain_line(out, "</broker_accounts>");
+    plain_line(out, "<analyzers>");
+    for (const auto& a : item.analyzers) {
+        out.precision(12);
+        a->write_tagged_text(out);
+    }
+    plain_line(out, "</analyzers>");
+    plain_line(out, "</portfolio>");
+    out.precision(precision);
+    out.imbue(before);
+}
+
+std::string portfolio_file::to_text(const portfolio& item)
+{
+    std::ostringstream out;
+    write(item, out);
+    return out.str();
+}
+
+void portfolio_file::write_first(const first_portfolio_file& fields, const broker_account& account,
+                                 std::ostream& out)
+{
+    const std::locale before = out.imbue(std::locale::classic());
+    plain_line(out, "<portfolio>");
+    text_line(out, "user_name", fields.user_name);
+    text_line(out, "email", fields.email);
+    text_line(out, "email_account_host", fields.email_account_host);
+    text_line(out, "email_account_userid", fields.email_account_userid);
+    text_line(out, "region", fields.region);
+    out << " <creation_time> " << record_number_text(fields.creation_time, 12)
+        << " </creation_time> \n";
+    text_line(out, "telephone_number", fields.telephone_number);
+    text_line(out, "unique_id", fields.unique_id);
+    plain_line(out, "<broker_accounts> ");
+    account.write_tagged_text(out);
+    plain_line(out, "</broker_accounts> ");
+    plain_line(out, "</portfolio>");
+    out.imbue(before);
+}
+
+std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view raw)
+{
+    std::string text(raw);
+    drop_cr_before_lf(text);
+    std::vector<std::string> losses;
+
+    const element_offsets root = find_tagged_element(text, "portfolio");
+    if (root.open_pos == std::string::npos)
+        throw portfolio_file_error("no portfolio record");
+    if (root.close_pos == std::string::npos)
+        losses.push_back("the portfolio record is not closed");
+
+    // The portfolio's own fields stand before its sections; the records inside the sections
+    // carry fields of the same names (creation_time, unique_id), which must not stand in.
+    std::size_t header_end = text.size();
+    for (const char* tag : {"<trades>", "<alarms>", "<broker_accounts>", "<analyzers>"})
+        header_end = std::min(header_end, text.find(tag, root.open_pos));
+    const std::string_view header = std::string_view(text).substr(0, header_end);
+    const auto field = [&](std::string_view tag) {
+        return unescape_tagged_text(tagged_value(header, tag));
+    };
+    if (find_tagged_element(header, "user_name").open_pos == std::string::npos)
+        losses.push_back("user_name is missing");
+    item.user_name = field("user_name");
+    item.email = field("email");
+    item.email_account_host = field("email_account_host");
+    item.email_account_userid = field("email_account_userid");
+    item.telephone_number = field("telephone_number");
+    item.unique_id = field("unique_id");
+    item.creation_time = string_to_double(tagged_value(header, "creation_time"));
+
+    const section accounts = read_section(text, "broker_accounts", losses);
+    item.broker_accounts.clear();
+    scan_records(accounts.content, "broker_account", [&](const std::string& record) {
+        auto account = std::make_unique<broker_account>();
+        account->read_tagged_text(record);
+        item.broker_accounts.push_back(std::move(account));
+    }, losses);
+
+    const section trades = read_section(text, "trades", losses);
+    item.trades.clear();
+    scan_records(trades.content, "composite_trade", [&](const std::string& record) {
+        try {
+            auto composite = std::make_unique<composite_trade>();
+            composite->read_tagged_text(std::string_view(record));
+            item.trades.push_back(std::move(composite));
+        } catch (const std::exception& e) {
+            losses.push_back(std::string("a composite_trade record cannot be read: ") + e.what());
+        }
+    }, losses);
+
+    const section analysers = read_section(text, "analyzers", losses);
+    item.analyzers.clear();
+    scan_records(analysers.content, "stochastic", [&](const std::string& record) {
+        auto made = std::make_unique<stochastic_analyzer>();
+        if (!made->read_tagged_text(record)) {
+            losses.push_back("a stochastic record cannot be read");
+            return;
+        }
+        std::unique_ptr<analyzer> a = std::move(made);
+        portfolio::loaded_icons icons;
+        try {
+            icons = item.load_icons(*a);
+        } catch (const std::exception& e) {
+            // The pictures are the analyser's output, not the file's: the analyser is kept
+            // without them.
+            log_error("Portfolio : picture of analyser " + a->get_unique_id() +
+                      " cannot be read : " + e.what());
+        }
+        item.adopt_analyzer(std::move(a), std::move(icons));
+    }, losses);
+
+    item.default_account_index = item.broker_accounts.empty() ? -1 : 0;
+    return losses;
+}

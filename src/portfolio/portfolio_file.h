@@ -1,0 +1,56 @@
+#pragma once
+// The ".pfl" file of a portfolio: tagged text, one element a line. The portfolio's own fields
+// come first, then the sections "trades" (composite_trade records), "alarms" (always empty),
+// "broker_accounts" and "analyzers" (stochastic records of finished analysers). The first
+// file of a new portfolio has no trades, alarms or analysers, one broker account and a
+// "region" line that nothing reads; both forms read alike.
+//
+// Texts a user types are escaped ("&", "<", ">"), so a value can neither close its own field
+// nor forge a later one; files written without escapes read the same.
+//
+// Reading checks what it reads. A text with no "portfolio" record at all is refused
+// (portfolio_file_error). Parts that cannot be read back (a record or section whose closing
+// tag is missing, a record its reader refuses, the portfolio record cut short) are left out
+// and named in the losses, so the caller can keep the damaged file aside before it is ever
+// rewritten with less.
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/datetime.h"
+
+class broker_account;
+class portfolio;
+
+class portfolio_file_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The fields of a new portfolio's first file.
+struct first_portfolio_file {
+    std::string user_name;
+    std::string email;
+    std::string email_account_host;
+    std::string email_account_userid;
+    std::string region;
+    platform::TDateTime creation_time = 0;
+    std::string telephone_number;
+    std::string unique_id;
+};
+
+class portfolio_file {
+public:
+    // The whole file; numbers with 12 significant digits, without the process locale.
+    static void write(const portfolio& item, std::ostream& out);
+    static std::string to_text(const portfolio& item);
+    // Fills an empty portfolio from the whole text of a file; CR LF line ends are taken as
+    // LF. Gives the losses (empty when everything was read). Raises portfolio_file_error when
+    // the text holds no portfolio record.
+    static std::vector<std::string> read(portfolio& item, std::string_view text);
+    // A new portfolio's first file, with its one broker account.
+    static void write_first(const first_portfolio_file& fields, const broker_account& account,
+                            std::ostream& out);
+};

@@ -1,0 +1,66 @@
+// The services load every portfolio at start into their map, on the job owner, and join the
+// loading at shutdown.
+#include <gtest/gtest.h>
+
+#include "app/main_services.h"
+#include "support/event_wait.h"
+#include "support/installation_fixture.h"
+
+namespace {
+
+class PortfolioLoading : public test_support::installation_fixture {
+protected:
+    void pfl(const std::string& file, const std::string& user) const
+    {
+        install.write_file("portfolio/" + file, "<portfolio>\n <user_name> " + user +
+                                                    " </user_name>\n</portfolio>\n");
+    }
+    bool loaded(main_services& services)
+    {
+        std::lock_guard guard(services.portfolio_map_lock);
+        return services.portfolios.portfolios_loaded();
+    }
+};
+
+TEST_F(PortfolioLoading, EveryFileReachesTheMapAndTheEndIsReported)
+{
+    pfl("a.pfl", "ann");
+    pfl("b.pfl", "bob");
+    pfl("c.pfl", "ann");
+    main_services services;
+    services.share_regions["VOD.LSE"] = "UK";
+    services.start_portfolio_loading(install.install_dir());
+    ASSERT_TRUE(test_support::run_events_until([&] { return loaded(services); }));
+    std::lock_guard guard(services.portfolio_map_lock);
+    EXPECT_EQ(services.portfolios.get_portfolio_names(), (std::vector<std::string>{"ann", "bob"}));
+    EXPECT_EQ(services.portfolios.find_portfolio("ann")->get_file_path(),
+              install.path("portfolio/a.pfl"));
+    EXPECT_EQ(services.portfolios.find_portfolio("bob")->icon_region("VOD.LSE"), "UK");
+}
+
+TEST_F(PortfolioLoading, AnEmptyFolderStillEndsTheLoading)
+{
+    main_services services;
+    services.start_portfolio_loading(install.install_dir());
+    ASSERT_TRUE(test_support::run_events_until([&] { return loaded(services); }));
+    EXPECT_FALSE(services.portfolio_loading_running());
+}
+
+TEST_F(PortfolioLoading, StoppedAtShutdownWithoutAnEndReport)
+{
+    for (int i = 0; i < 200; ++i)
+        pfl("p" + std::to_string(1000 + i) + ".pfl", "user" + std::to_string(i));
+    main_services services;
+    services.start_portfolio_loading(install.install_dir());
+    services.stop_start_up_threads();  // asks it to stop, waits for it, forgets it
+    EXPECT_FALSE(services.portfolio_loading_running());
+    test_support::run_events_for(std::chrono::milliseconds(50));
+    std::lock_guard guard(services.portfolio_map_lock);
+    // Stopped early or not, nothing is half-kept; the flag says only a whole walk.
+    if (services.portfolios.size() < 200)
+        EXPECT_FALSE(services.portfolios.portfolios_loaded());
+    EXPECT_EQ(install.read_file("portfolio/p1000.pfl"),
+              "<portfolio>\n <user_name> user0 </user_name>\n</portfolio>\n");
+}
+
+} // namespace

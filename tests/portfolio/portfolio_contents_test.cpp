@@ -1,0 +1,205 @@
+// Contents and bookkeeping: trades on the default account, closing, revaluing, sorting, and
+// every change reaching the file at once.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/datetime.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/portfolio_file.h"
+#include "portfolio_test_support.h"
+#include "support/installation_fixture.h"
+#include "trades/broker_account.h"
+#include "trades/composite_trade.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using namespace portfolio_test;
+
+class PortfolioContents : public test_support::installation_fixture {
+protected:
+    portfolio_context context() const { return {install.install_dir(), {}}; }
+
+    // A portfolio loaded from its file, with two accounts and the first as default.
+    std::unique_ptr<portfolio> loaded(const std::string& name)
+    {
+        install.write_file("portfolio/" + name + ".pfl",
+                           "<portfolio>\n <user_name> " + name + " </user_name>\n</portfolio>\n");
+        auto p = std::make_unique<portfolio>(context());
+        p->load_from_file(install.path("portfolio/" + name + ".pfl"));
+        p->add_broker_account(std::make_unique<broker_account>());
+        p->add_broker_account(std::make_unique<broker_account>());
+        return p;
+    }
+    std::string file(const std::string& name) const { return install.read_file("portfolio/" + name + ".pfl"); }
+};
+
+TEST_F(PortfolioContents, TradesAreBookedOnTheDefaultAccountOnceEach)
+{
+    auto p = loaded("gil");
+    auto* first = make_composite("VOD", "LSE", 3).release();
+    p->add_trade(std::unique_ptr<trade>(first));  // no default yet: nothing booked
+    EXPECT_EQ(p->get_broker_accounts()[0]->get_num_trades_made(), 0);
+
+    p->set_default_account(-1);
+    p->set_default_account(2);
+    EXPECT_EQ(p->get_default_account_index(), -1);
+    p->set_default_account(1);
+    auto* second = make_composite("BP", "LSE", 3).release();
+    p->add_trade(std::unique_ptr<trade>(second));
+    const broker_account& account = *p->get_broker_accounts()[1];
+    EXPECT_EQ(account.get_num_open_trades(), 1);  // three legs count once
+    EXPECT_EQ(account.get_num_trades_made(), 1);
+    EXPECT_EQ(p->count_trades(), 6);
+
+    const double profit = second->get_profit_at_price(110, 0);
+    p->close_trade_at_price(second->get_id(), 110);
+    EXPECT_FALSE(second->get_is_open());
+    EXPECT_EQ(account.get_num_open_trades(), 0);
+    EXPECT_DOUBLE_EQ(account.get_account_balance(), profit);
+    EXPECT_NE(profit, 0);
+
+    // Closing again books nothing and keeps the realised profit.
+    const double made = second->get_profit_made();
+    p->close_trade_at_price(second->get_id(), 50);
+    p->close_trade_at_bid_offer(second->get_id(), 40, 41);
+    EXPECT_EQ(account.get_num_open_trades(), 0);
+    EXPECT_DOUBLE_EQ(account.get_account_balance(), profit);
+    EXPECT_DOUBLE_EQ(second->get_profit_made(), made);
+
+    // A trade never counted still lowers the open count when closed under a default.
+    const double at_bid_offer = first->get_profit_at_bid_offer(105, 106);
+    p->close_trade_at_bid_offer(first->get_id(), 105, 106);
+    EXPECT_EQ(account.get_num_open_trades(), -1);
+    EXPECT_DOUBLE_EQ(account.get_account_balance(), profit + at_bid_offer);
+
+    portfolio read(context());
+    read.load_from_file(install.path("portfolio/gil.pfl"));
+    EXPECT_EQ(read.get_trades().size(), 2u);
+    EXPECT_EQ(read.get_trades()[1]->get_status(), "CLOSED");
+    EXPECT_DOUBLE_EQ(read.get_broker_accounts()[1]->get_account_balance(), profit + at_bid_offer);
+}
+
+TEST_F(PortfolioContents, RevaluingSkipsClosedTradesAndSharesWithoutAPrice)
+{
+    auto p = loaded("hal");
+    auto* open = make_composite("VOD", "LSE", 1).release();
+    auto* other = make_composite("BP", "LSE", 1).release();
+    auto* closed = make_composite("VOD", "LSE", 1).release();
+    p->add_trade(std::unique_ptr<trade>(open));
+    p->add_trade(std::unique_ptr<trade>(other));
+    p->add_trade(std::unique_ptr<trade>(closed));
+    p->close_trade_at_price(closed->get_id(), 100);
+    const double closed_last = closed->get_last_price();
+    const double other_last = other->get_last_price();
+
+    p->set_last_price(open->get_id(), 120);
+    EXPECT_DOUBLE_EQ(open->get_last_price(), 120);
+    const double profit = open->get_current_profit();
+    p->set_last_price(open->get_id(), 0);  // no price known, not a total loss
+    EXPECT_DOUBLE_EQ(open->get_last_price(), 120);
+    EXPECT_DOUBLE_EQ(open->get_current_profit(), profit);
+
+    std::vector<std::string> asked;
+    const int revalued = p->revalue_open_trades([&](const std::string& key) {
+        asked.push_back(key);
+        return key == "VOD.LSE" ? 130.0 : 0.0;
+    });
+    EXPECT_EQ(revalued, 1);
+    EXPECT_THAT(asked, ElementsAre("VOD.LSE", "BP.LSE"));
+    EXPECT_DOUBLE_EQ(open->get_last_price(), 130);
+    EXPECT_DOUBLE_EQ(other->get_last_price(), other_last);
+    EXPECT_DOUBLE_EQ(closed->get_last_price(), closed_last);
+    EXPECT_THAT(file("hal"), HasSubstr("130"));
+}
+
+TEST_F(PortfolioContents, FindRemoveAndTradedSymbols)
+{
+    auto p = loaded("ian");
+    auto* a = make_composite("VOD", "LSE", 1).release();
+    p->add_trade(std::unique_ptr<trade>(a));
+    p->add_trade(make_composite("BP", "LSE", 1));
+    p->add_trade(make_composite("VOD", "LSE", 1));
+    EXPECT_THAT(p->get_traded_symbols(), ElementsAre("BP.LSE", "VOD.LSE"));
+    EXPECT_EQ(p->find_trade(a->get_id()), a);
+    EXPECT_EQ(p->find_trade("nothing"), nullptr);
+    EXPECT_EQ(p->remove_trade("nothing"), nullptr);
+
+    const std::string id = a->get_id();
+    std::unique_ptr<trade> removed = p->remove_trade(id);
+    EXPECT_EQ(removed.get(), a);
+    EXPECT_EQ(p->get_trades().size(), 2u);
+    EXPECT_THAT(file("ian"), ::testing::Not(HasSubstr(id)));
+}
+
+TEST_F(PortfolioContents, SortsWithTiesAndReversal)
+{
+    double now = 45000.0;
+    platform::set_clock([&] { return now; });
+    auto p = loaded("jo");
+    std::vector<std::string> made;
+    for (const char* symbol : {"C", "A", "B", "A"}) {
+        now += 0.01;
+        auto t = make_composite(symbol, "LSE", 1);
+        made.push_back(t->get_id());
+        p->add_trade(std::move(t));
+    }
+    p->close_trade_at_price(made[1], 100);
+    const auto ids = [&] {
+        std::vector<std::string> out;
+        for (const auto& t : p->get_trades())
+            out.push_back(t->get_id());
+        return out;
+    };
+
+    p->sort_trades(0, false);  // newest first
+    EXPECT_EQ(ids(), (std::vector<std::string>{made[3], made[2], made[1], made[0]}));
+    p->sort_trades(1, false);  // no order for this column, and no reversal either
+    EXPECT_EQ(ids(), (std::vector<std::string>{made[3], made[2], made[1], made[0]}));
+    p->sort_trades(3, true);  // open before closed, ties in their order
+    EXPECT_EQ(ids(), (std::vector<std::string>{made[3], made[2], made[0], made[1]}));
+    p->sort_trades(3, false);
+    EXPECT_EQ(ids().front(), made[1]);
+    p->sort_trades(4, true);  // A, A, B, C with the two A's as they stood
+    EXPECT_EQ(ids(), (std::vector<std::string>{made[1], made[3], made[2], made[0]}));
+
+    // The order reaches the file.
+    portfolio read(context());
+    read.load_from_file(install.path("portfolio/jo.pfl"));
+    EXPECT_EQ(read.get_trades()[0]->get_id(), made[1]);
+
+    p->get_broker_accounts();
+    broker_account& first = *p->get_broker_accounts()[0];
+    first.set_broker_name("Zed");
+    first.set_account_balance(5);
+    p->sort_broker_accounts(0, true);
+    EXPECT_EQ(p->get_broker_accounts()[1]->get_broker_name(), "Zed");
+    p->sort_broker_accounts(3, false);
+    EXPECT_EQ(p->get_broker_accounts()[0]->get_broker_name(), "Zed");
+
+    std::unique_ptr<analyzer> late = finished_analyzer("ST45001.5", "A.LSE", 45001.5);
+    std::unique_ptr<analyzer> early = finished_analyzer("ST45000.5", "A.LSE", 45000.5);
+    p->add_analyzer(late);
+    p->add_analyzer(early);
+    p->sort_analyzers(3, true);
+    EXPECT_EQ(p->get_analyzers()[0]->get_unique_id(), "ST45000.5");
+    p->sort_analyzers(3, false);
+    EXPECT_EQ(p->get_analyzers()[0]->get_unique_id(), "ST45001.5");
+    p->sort_analyzers(0, true);
+    EXPECT_EQ(p->get_analyzers()[0]->get_unique_id(), "ST45001.5");
+    platform::set_clock({});
+}
+
+TEST_F(PortfolioContents, APortfolioWithoutAFileWritesNothing)
+{
+    {
+        portfolio p(context());
+        p.set_user_name("kim");
+        p.add_trade(make_composite("VOD", "LSE", 1));
+        EXPECT_TRUE(p.save());
+    }
+    EXPECT_FALSE(std::filesystem::exists(install.path("portfolio/kim.pfl")));
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+// The ".pfl" file: both layouts, escaping, damaged inputs, backups and saves that fail.
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+
+#include <sys/resource.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "analysis/stochastic_analyzer.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/portfolio_file.h"
+#include "portfolio_test_support.h"
+#include "support/installation_fixture.h"
+#include "trades/broker_account.h"
+#include "trades/composite_trade.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace portfolio_test;
+
+class PortfolioFile : public test_support::installation_fixture {
+protected:
+    portfolio_context context() const { return {install.install_dir(), {}}; }
+    std::string pfl(const std::string& name) const { return install.path("portfolio/" + name); }
+};
+
+std::unique_ptr<broker_account> account(const std::string& broker, double balance)
+{
+    auto a = std::make_unique<broker_account>();
+    a->set_broker_name(broker);
+    a->set_account_balance(balance);
+    return a;
+}
+
+TEST_F(PortfolioFile, WrittenAndReadBackAlike)
+{
+    portfolio first(context());
+    first.set_user_name("ann <unique_id> forged </unique_id>");
+    first.set_email("ann&co@example.org");
+    first.set_email_account_host("smtp.example.org");
+    first.set_email_account_userid("ann");
+    first.set_telephone_number("  0161 496 0000  ");
+    first.set_creation_time(45355.5234953704);
+    first.set_unique_id("PFL_45355.5234953704abcdefghij");
+    first.add_trade(make_composite("VOD", "LSE", 3));
+    first.add_trade(make_composite("BT.A", "LSE", 1));
+    first.add_broker_account(account("First Broker", 1250.5));
+    first.add_broker_account(account("Second <Broker>", -3));
+    std::unique_ptr<analyzer> done = finished_analyzer("ST45355.5", "VOD.LSE");
+    first.add_analyzer(done);
+    std::unique_ptr<analyzer> unfinished = std::make_unique<stochastic_analyzer>();
+    first.add_analyzer(unfinished);
+
+    const std::string text = portfolio_file::to_text(first);
+    EXPECT_THAT(text, Not(HasSubstr("<unique_id> forged")));
+
+    portfolio second(context());
+    EXPECT_TRUE(portfolio_file::read(second, text).empty());
+    EXPECT_EQ(second.get_user_name(), "ann <unique_id> forged </unique_id>");
+    EXPECT_EQ(second.get_unique_id(), "PFL_45355.5234953704abcdefghij");
+    EXPECT_EQ(second.get_email(), "ann&co@example.org");
+    EXPECT_EQ(second.get_email_account_host(), "smtp.example.org");
+    EXPECT_EQ(second.get_email_account_userid(), "ann");
+    EXPECT_EQ(second.get_telephone_number(), "0161 496 0000");  // ends trimmed, inside kept
+    EXPECT_NEAR(second.get_creation_time(), 45355.5234953704, 1e-7);  // 12 digits
+    ASSERT_EQ(second.get_trades().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(second.get_trades()[i]->get_id(), first.get_trades()[i]->get_id());
+        EXPECT_EQ(second.get_trades()[i]->get_num_trades(), first.get_trades()[i]->get_num_trades());
+    }
+    const auto* legs = dynamic_cast<const composite_trade*>(second.get_trades()[0].get());
+    ASSERT_NE(legs, nullptr);
+    EXPECT_EQ(legs->get_legs()[0]->get_type_name(), "STOCK_TRADE");
+    EXPECT_EQ(legs->get_legs()[1]->get_type_name(), "CFD");
+    ASSERT_EQ(second.get_broker_accounts().size(), 2u);
+    EXPECT_EQ(second.get_broker_accounts()[1]->get_broker_name(), "Second <Broker>");
+    EXPECT_DOUBLE_EQ(second.get_broker_accounts()[0]->get_account_balance(), 1250.5);
+    EXPECT_EQ(second.get_default_account_index(), 0);
+    ASSERT_EQ(second.get_analyzers().size(), 1u);  // the unfinished one leaves no trace
+    EXPECT_EQ(second.get_analyzers()[0]->get_unique_id(), "ST45355.5");
+    const std::string again = portfolio_file::to_text(second);
+    portfolio third(context());
+    portfolio_file::read(third, again);
+    EXPECT_EQ(portfolio_file::to_text(third), again);
+}
+
+TEST_F(PortfolioFile, FirstFileIsReadAndRewrittenInTheFullForm)
+{
+    first_portfolio_file fields;
+    fields.user_name = "bob";
+    fields.email = "bob@example.org";
+    fields.region = "UK";
+    fields.creation_time = 45400.25;
+    fields.unique_id = "PFL_45400.25qwertyuiop";
+    std::ostringstream out;
+    portfolio_file::write_first(fields, *account("Default Broker", 0), out);
+    install.write_file("portfolio/bob.pfl", out.str());
+
+    portfolio p(context());
+    p.load_from_file(pfl("bob.pfl"));
+    EXPECT_FALSE(p.read_with_losses());
+    EXPECT_EQ(p.get_user_name(), "bob");
+    EXPECT_DOUBLE_EQ(p.get_creation_time(), 45400.25);
+    EXPECT_EQ(p.get_unique_id(), "PFL_45400.25qwertyuiop");
+    EXPECT_EQ(p.get_broker_accounts().size(), 1u);
+    EXPECT_EQ(p.get_default_account_index(), 0);
+    EXPECT_TRUE(p.get_trades().empty());
+    EXPECT_EQ(install.read_file("portfolio/bob.pfl"), out.str());  // reading writes nothing
+
+    ASSERT_TRUE(p.save());
+    const std::string rewritten = install.read_file("portfolio/bob.pfl");
+    EXPECT_THAT(rewritten, Not(HasSubstr("<region>")));
+    EXPECT_THAT(rewritten, HasSubstr("<trades>\n</trades>\n<alarms>\n</alarms>\n"));
+    EXPECT_THAT(rewritten, HasSubstr("<analyzers>\n</analyzers>\n</portfolio>\n"));
+}
+
+// Damaged or odd inputs: what is read, and whether the file counts as read with losses.
+struct damaged_case {
+    const char* name;
+    std::string text;
+    bool refused;
+    const char* user_name;
+    std::size_t accounts, trades, analysers;
+    bool losses;
+};
+
+std::string whole_file(const std::string& trades, const std::string& accounts,
+                       const std::string& analysers)
+{
+    return "<portfolio>\n <user_name> carol </user_name>\n <creation_time> 45000.5 </creation_time>\n"
+           " <unique_id> PFL_1 </unique_id>\n<trades>\n" + trades + "</trades>\n<alarms>\n</alarms>\n"
+           "<broker_accounts> \n" + accounts + "</broker_accounts>\n<analyzers>\n" + analysers +
+           "</analyzers>\n</portfolio>\n";
+}
+
+TEST_F(PortfolioFile, DamagedInputs)
+{
+    const std::string trade = make_composite("VOD", "LSE", 2)->to_tagged_text();
+    std::ostringstream acc;
+    account("B", 1)->write_tagged_text(acc);
+    const std::string one_account = acc.str();
+    const std::string analyser = "<stochastic>" + stochastic_record("ST45355.5", "VOD.LSE") + "</stochastic>\n";
+    const std::string full = whole_file(trade + trade, one_account, analyser);
+    const std::string cut_in_second_trade = full.substr(0, full.find(trade) + trade.size() + trade.size() / 2);
+
+    const std::vector<damaged_case> cases = {
+        {"empty text", "", true, "", 0, 0, 0, false},
+        {"garbage", "\x01\x02 not a portfolio at all \xff", true, "", 0, 0, 0, false},
+        {"whole", full, false, "carol", 1, 2, 1, false},
+        {"CR LF line ends", [&] { std::string t; for (char c : full) { if (c == '\n') t += '\r'; t += c; } return t; }(),
+         false, "carol", 1, 2, 1, false},
+        {"missing user name", "<portfolio>\n <unique_id> PFL_1 </unique_id>\n</portfolio>\n", false, "", 0, 0, 0, true},
+        {"missing email only", whole_file("", "", ""), false, "carol", 0, 0, 0, false},
+        {"first occurrence wins", "<portfolio>\n <user_name> first </user_name>\n <user_name> second </user_name>\n</portfolio>\n",
+         false, "first", 0, 0, 0, false},
+        {"cut off inside the second trade", cut_in_second_trade, false, "carol", 0, 1, 0, true},
+        {"unclosed trade in the middle",
+         whole_file(trade.substr(0, trade.size() - 20) + "\n", one_account, analyser), false, "carol", 1, 0, 1, true},
+        {"unclosed accounts section",
+         "<portfolio>\n <user_name> carol </user_name>\n<broker_accounts>\n" + one_account + one_account.substr(0, 30),
+         false, "carol", 1, 0, 0, true},
+        {"analyser record refused",
+         whole_file("", "", "<stochastic> <unique_id> ../../x </unique_id> </stochastic>\n"), false, "carol", 0, 0, 0, true},
+        {"leg standing alone in trades", whole_file("<stock_trade>\n <id> x </id>\n</stock_trade>\n", "", ""),
+         false, "carol", 0, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        portfolio p(context());
+        if (c.refused) {
+            EXPECT_THROW(portfolio_file::read(p, c.text), portfolio_file_error);
+            continue;
+        }
+        const auto losses = portfolio_file::read(p, c.text);
+        EXPECT_EQ(p.get_user_name(), c.user_name);
+        EXPECT_EQ(p.get_broker_accounts().size(), c.accounts);
+        EXPECT_EQ(p.get_trades().size(), c.trades);
+        EXPECT_EQ(p.get_analyzers().size(), c.analysers);
+        EXPECT_EQ(!losses.empty(), c.losses);
+    }
+}
+
+TEST_F(PortfolioFile, OwnCreationTimeIsNeverTakenFromARecordInside)
+{
+    const std::string text = "<portfolio>\n <user_name> dave </user_name>\n<trades>\n" +
+                             make_composite("VOD", "LSE", 1)->to_tagged_text() + "</trades>\n</portfolio>\n";
+    portfolio p(context());
+    portfolio_file::read(p, text);
+    EXPECT_EQ(p.get_creation_time(), -1);
+    EXPECT_EQ(p.get_trades().size(), 1u);
+}
+
+TEST_F(PortfolioFile, AFileReadWithLossesIsKeptAsideBeforeItIsRewritten)
+{
+    const std::string trade = make_composite("VOD", "LSE", 2)->to_tagged_text();
+    const std::string whole = whole_file(trade + trade, "", "");
+    const std::string truncated = whole.substr(0, whole.find(trade) + trade.size() + trade.size() / 2);
+    install.write_file("portfolio/carol.pfl", truncated);
+
+    portfolio p(context());
+    p.load_from_file(pfl("carol.pfl"));
+    ASSERT_TRUE(p.read_with_losses());
+    EXPECT_EQ(p.get_trades().size(), 1u);
+    EXPECT_EQ(p.get_backup_path(), pfl("carol.pfl") + ".bak");
+    EXPECT_EQ(install.read_file("portfolio/carol.pfl.bak"), truncated);
+
+    p.add_trade(make_composite("BP", "LSE", 1));
+    EXPECT_FALSE(p.last_save_failed());
+    EXPECT_EQ(install.read_file("portfolio/carol.pfl.bak"), truncated);
+    portfolio again(context());
+    again.load_from_file(pfl("carol.pfl"));
+    EXPECT_FALSE(again.read_with_losses());
+    EXPECT_EQ(again.get_trades().size(), 2u);
+
+    // A second damaged read finds the first copy taken and keeps its own beside it.
+    install.write_file("portfolio/carol.pfl", truncated);
+    portfolio third(context());
+    third.load_from_file(pfl("carol.pfl"));
+    EXPECT_EQ(third.get_backup_path(), pfl("carol.pfl") + ".1.bak");
+}
+
+TEST_F(PortfolioFile, AFileThatIsNoPortfolioOrCannotBeReadIsRefusedAndLeftAlone)
+{
+    install.write_file("portfolio/junk.pfl", "just some words\n");
+    {
+        portfolio p(context());
+        EXPECT_THROW(p.load_from_file(pfl("junk.pfl")), portfolio_file_error);
+        EXPECT_EQ(p.get_file_path(), "");
+        p.add_trade(make_composite("VOD", "LSE", 1));  // no file to write to
+    }
+    EXPECT_EQ(install.read_file("portfolio/junk.pfl"), "just some words\n");
+    portfolio missing(context());
+    EXPECT_THROW(missing.load_from_file(pfl("nobody.pfl")), portfolio_file_error);
+    EXPECT_FALSE(std::filesystem::exists(pfl("nobody.pfl")));
+}
+
+// Writes fail beyond a few bytes while it lives, as on a full disk.
+class file_size_limit {
+public:
+    explicit file_size_limit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        active_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~file_size_limit()
+    {
+        if (active_)
+            ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    bool active() const { return active_; }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+    bool active_ = false;
+};
+
+TEST_F(PortfolioFile, AnInterruptedSaveLeavesTheOldFileAndIsReported)
+{
+    portfolio start(context());
+    start.set_user_name("erin");
+    start.add_trade(make_composite("VOD", "LSE", 1));
+    install.write_file("portfolio/erin.pfl", portfolio_file::to_text(start));
+    const std::string before = install.read_file("portfolio/erin.pfl");
+
+    portfolio p(context());
+    p.load_from_file(pfl("erin.pfl"));
+    std::vector<std::string> told;
+    p.set_save_failure_listener([&](const std::string& message) { told.push_back(message); });
+    {
+        file_size_limit limit(64);
+        ASSERT_TRUE(limit.active());
+        p.add_trade(make_composite("BP", "LSE", 4));
+        EXPECT_TRUE(p.last_save_failed());
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_THAT(told[0], HasSubstr("erin"));
+    EXPECT_EQ(install.read_file("portfolio/erin.pfl"), before);
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(install.path("portfolio")))
+        ++files;
+    EXPECT_EQ(files, 1u);  // no temporary file left behind
+
+    p.set_last_price(p.get_trades()[0]->get_id(), 120);  // the next change saves everything
+    EXPECT_FALSE(p.last_save_failed());
+    portfolio read(context());
+    read.load_from_file(pfl("erin.pfl"));
+    EXPECT_EQ(read.get_trades().size(), 2u);
+}
+
+TEST_F(PortfolioFile, AFailedSaveIsTriedAgainWhenThePortfolioEnds)
+{
+    install.write_file("portfolio/fay.pfl", "<portfolio>\n <user_name> fay </user_name>\n</portfolio>\n");
+    {
+        portfolio p(context());
+        p.load_from_file(pfl("fay.pfl"));
+        {
+            file_size_limit limit(16);
+            ASSERT_TRUE(limit.active());
+            p.add_trade(make_composite("VOD", "LSE", 1));
+            EXPECT_TRUE(p.last_save_failed());
+        }
+        EXPECT_THAT(install.read_file("portfolio/fay.pfl"), Not(HasSubstr("composite_trade")));
+    }
+    EXPECT_THAT(install.read_file("portfolio/fay.pfl"), HasSubstr("composite_trade"));
+}
+
+} // namespace
+
+namespace {
+
+// The bundled demonstration portfolio reads whole, with its pictures as icons.
+TEST_F(PortfolioFile, TheBundledDemoPortfolioReadsWhole)
+{
+    const std::string bundled = std::string(VELMORA_SOURCE_DIR) + "/default_install/portfolio/";
+    for (const char* file : {"demo.pfl", "ST46000.5.bmp", "tt_ST46000.5.bmp"})
+        test_support::write_bytes(pfl(file), test_support::read_bytes(bundled + file));
+    portfolio p(context());
+    p.load_from_file(pfl("demo.pfl"));
+    EXPECT_FALSE(p.read_with_losses());
+    EXPECT_EQ(p.get_user_name(), "Demo");
+    ASSERT_EQ(p.get_trades().size(), 1u);
+    EXPECT_EQ(p.get_trades()[0]->get_symbol_key(), "BARC.LSE");
+    ASSERT_EQ(p.get_broker_accounts().size(), 1u);
+    ASSERT_EQ(p.get_analyzers().size(), 1u);
+    EXPECT_TRUE(p.has_analyzer_icon("BARC", "LSE"));
+    EXPECT_TRUE(p.has_trading_time_icon("BARC", "LSE"));
+    EXPECT_EQ(install.read_file("portfolio/demo.pfl"), test_support::read_bytes(bundled + "demo.pfl"));
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#include "portfolio_test_support.h"
+
+#include <sstream>
+
+#include "charts/histo2d.h"
+#include "platform/bitmap.h"
+#include "trades/cfd.h"
+#include "trades/stock_trade.h"
+
+namespace portfolio_test {
+
+std::unique_ptr<composite_trade> make_composite(const std::string& symbol,
+                                                const std::string& market, int legs)
+{
+    auto composite = std::make_unique<composite_trade>();
+    composite->set_symbol(symbol);
+    composite->set_market(market);
+    for (int i = 0; i < legs; ++i) {
+        if (i % 2 == 0) {
+            auto leg = std::make_unique<stock_trade>();
+            leg->set_symbol(symbol);
+            leg->set_market(market);
+            leg->set_action("BUY");
+            leg->set_bid_price(99);
+            leg->set_offer_price(101);
+            leg->set_num_shares(100);
+            composite->add_leg(std::move(leg));
+        } else {
+            auto leg = std::make_unique<CFD>();
+            leg->set_symbol(symbol);
+            leg->set_market(market);
+            leg->set_action("BUY");
+            leg->set_bid_price(99);
+            leg->set_offer_price(101);
+            leg->set_num_shares(100);
+            composite->add_leg(std::move(leg));
+        }
+    }
+    return composite;
+}
+
+std::string stochastic_record(const std::string& id, const std::string& target,
+                              double creation_time, double left, double right)
+{
+    std::ostringstream out;
+    out.precision(12);
+    histo2D fan(rectangle(130, 110, left, right), 3, 4);
+    fan.set_weight(0, 1, 2);
+    fan.set_weight(2, 2, 1);
+    out << " <unique_id> " << id << " </unique_id>\n"
+        << " <owner_name> alice </owner_name>\n"
+        << " <type_name> STOCHASTIC </type_name>\n"
+        << " <target_index> " << target << " </target_index>\n"
+        << " <creation_time> " << creation_time << " </creation_time>\n"
+        << " <start_pt> 45355.5 120 </start_pt>\n"
+        << " <interval> 0.0208333333333 </interval>\n"
+        << " <num_steps> 48 </num_steps>\n"
+        << " <num_bins> 4 </num_bins> \n"
+        << " <num_runs> 500 </num_runs> \n"
+        << " <output_> \n";
+    fan.write(out);
+    out << " </output_> \n";
+    return out.str();
+}
+
+std::unique_ptr<stochastic_analyzer> finished_analyzer(const std::string& id,
+                                                       const std::string& target,
+                                                       double creation_time, double left,
+                                                       double right)
+{
+    auto a = std::make_unique<stochastic_analyzer>();
+    if (!a->read_tagged_text(stochastic_record(id, target, creation_time, left, right)))
+        return nullptr;
+    return a;
+}
+
+void write_picture(const std::string& path)
+{
+    platform::bitmap picture(6, 4);
+    picture.save_to_file(path);
+}
+
+} // namespace portfolio_test

@@ -1,0 +1,31 @@
+#pragma once
+// What the portfolio suites share: trades, analysers and pictures of their own making.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/stochastic_analyzer.h"
+#include "trades/composite_trade.h"
+
+namespace portfolio_test {
+
+// A composite on symbol.market whose legs alternate share trade and CFD, each buying 100
+// at 99/101.
+std::unique_ptr<composite_trade> make_composite(const std::string& symbol,
+                                                const std::string& market, int legs);
+
+// The content of a finished analyser's <stochastic> record: a fan of 3 slices from left to
+// right (one day from Monday 4 March 2024 noon unless told), prices 110 to 130.
+std::string stochastic_record(const std::string& id, const std::string& target,
+                              double creation_time = 45355.5, double left = 45355.5,
+                              double right = 45356.5);
+std::unique_ptr<stochastic_analyzer> finished_analyzer(const std::string& id,
+                                                       const std::string& target,
+                                                       double creation_time = 45355.5,
+                                                       double left = 45355.5,
+                                                       double right = 45356.5);
+
+// A small 24-bit picture at the path.
+void write_picture(const std::string& path);
+
+} // namespace portfolio_test
