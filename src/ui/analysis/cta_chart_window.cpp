@@ -19,32 +19,23 @@
 #include "platform/random_numbers.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "ui/common/buffered_client.h"
 #include "ui/common/bitmap_print.h"
 
 // The client area: the chart paints here through a picture buffer.
-class cta_chart_client : public QWidget {
+class cta_chart_client : public buffered_client {
 public:
-    explicit cta_chart_client(TCTAChart* chart) : QWidget(chart), chart_(chart)
+    explicit cta_chart_client(TCTAChart* chart) : buffered_client(chart), chart_(chart)
     {
-        setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
         // The pop-up menu opens on the right button's release, after the release handler.
         setContextMenuPolicy(Qt::PreventContextMenu);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paint_buffer(platform::canvas& canvas) override
     {
-        if (buffer_.size() != size())
-            buffer_ = QImage(size(), QImage::Format_RGB32);
-        if (buffer_.isNull())
-            return;
-        {
-            platform::canvas canvas(static_cast<QPaintDevice*>(&buffer_));
-            chart_->FormPaint(canvas);
-        }
-        QPainter painter(this);
-        painter.drawImage(0, 0, buffer_);
+        chart_->FormPaint(canvas);
     }
     void resizeEvent(QResizeEvent*) override { chart_->chart_->resize(width(), height()); }
     void mousePressEvent(QMouseEvent* e) override
@@ -67,7 +58,6 @@ protected:
 
 private:
     TCTAChart* chart_;
-    QImage buffer_;
 };
 
 namespace {

@@ -7,28 +7,19 @@
 
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "ui/common/buffered_client.h"
 
-class small_chart_client : public QWidget {
+class small_chart_client : public buffered_client {
 public:
-    explicit small_chart_client(small_chart_window* window) : QWidget(window), window_(window)
+    explicit small_chart_client(small_chart_window* window)
+        : buffered_client(window, Qt::white), window_(window)
     {
-        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paint_buffer(platform::canvas& canvas) override
     {
-        if (buffer_.size() != size())
-            buffer_ = QImage(size(), QImage::Format_RGB32);
-        if (buffer_.isNull())
-            return;
-        buffer_.fill(Qt::white);
-        {
-            platform::canvas canvas(static_cast<QPaintDevice*>(&buffer_));
-            window_->FormPaint(canvas);
-        }
-        QPainter painter(this);
-        painter.drawImage(0, 0, buffer_);
+        window_->FormPaint(canvas);
     }
     void resizeEvent(QResizeEvent*) override
     {
@@ -41,7 +32,6 @@ protected:
 
 private:
     small_chart_window* window_;
-    QImage buffer_;
 };
 
 small_chart_window::small_chart_window(QWidget* owner, const char* object_name,

@@ -20,33 +20,24 @@
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "ui/common/buffered_client.h"
 #include "ui/common/printer.h"
 
 // The client area: the chart paints here through a picture buffer, and the status bar
 // stands inside it at the bottom, as the chart's bottom margin.
-class stock_chart_client : public QWidget {
+class stock_chart_client : public buffered_client {
 public:
-    explicit stock_chart_client(TStockChart* chart) : QWidget(chart), chart_(chart)
+    explicit stock_chart_client(TStockChart* chart) : buffered_client(chart), chart_(chart)
     {
-        setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
         // The pop-up menu opens on the right button's release, after the release handler.
         setContextMenuPolicy(Qt::PreventContextMenu);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paint_buffer(platform::canvas& canvas) override
     {
-        if (buffer_.size() != size())
-            buffer_ = QImage(size(), QImage::Format_RGB32);
-        if (buffer_.isNull())
-            return;
-        {
-            platform::canvas canvas(static_cast<QPaintDevice*>(&buffer_));
-            chart_->FormPaint(canvas);
-        }
-        QPainter painter(this);
-        painter.drawImage(0, 0, buffer_);
+        chart_->FormPaint(canvas);
     }
     void resizeEvent(QResizeEvent*) override
     {
@@ -85,7 +76,6 @@ protected:
 
 private:
     TStockChart* chart_;
-    QImage buffer_;
 };
 
 namespace {
