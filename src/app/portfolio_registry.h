@@ -5,7 +5,8 @@
 //
 // Written over the portfolio and analyser types, which the portfolio and analysis folders
 // define; the main window holds a portfolio_registry<portfolio, task, analyzer> beside its
-// other registries. A Portfolio offers get_user_name(), lock(), unlock() and
+// other registries. An Analyzer offers get_owner_name() and get_unique_id(). A Portfolio
+// offers get_user_name(), lock(), unlock() and
 //     void add_analyzer(std::unique_ptr<Analyzer>& analyzer);
 // which takes the analyser (leaving the pointer null) and may then fail, for example while
 // it loads the analyser's icons: when it throws, the pointer tells who owns the analyser, so
@@ -114,6 +115,9 @@ public:
                 break;  // the portfolio keeps it, also when taking it failed half-way
         }
         // An analyser no portfolio took goes here, after the locks are released.
+        if (analyzer)
+            log_activity("Analyzer " + analyzer->get_unique_id() + " finished : no portfolio of " +
+                         owner);
     }
 
     // Shutdown: destroys every portfolio (each saving itself) under the lock.

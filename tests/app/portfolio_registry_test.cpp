@@ -16,6 +16,7 @@ public:
     explicit fake_task(std::string owner, int* destroyed) : owner_(std::move(owner)), destroyed_(destroyed) {}
     virtual ~fake_task() { ++*destroyed_; }
     std::string get_owner_name() const { return owner_; }
+    std::string get_unique_id() const { return "fake"; }
 
 private:
     std::string owner_;

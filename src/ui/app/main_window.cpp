@@ -438,12 +438,9 @@ void TMain::AddStochasticAnalyzer(stochastic_analyzer* analyzer)
 
 void TMain::AddAnalyzerToPortfolio(std::unique_ptr<task> job)
 {
-    if (!job)
-        return;
-    // No portfolio is kept in this build, so none can take the analyser: it is destroyed, as
-    // one whose owner has no portfolio is.
-    log_activity("Analyzer " + job->get_unique_id() + " finished : no portfolio of " +
-                 job->get_owner_name() + " to keep it");
+    // The portfolio of the job's owner keeps it; one that no portfolio takes is destroyed here,
+    // on the window thread, with a line in the activity log.
+    services_->portfolios.add_analyzer_to_portfolio(std::move(job));
 }
 
 // --- Help documents -------------------------------------------------------------------------------
