@@ -71,6 +71,7 @@ struct http_client::impl {
     int status = 0;
     std::string reason;
     const std::atomic<bool>* abort_flag = nullptr;
+    const std::function<void(std::size_t)>* on_received = nullptr;
 
     impl()
     {
@@ -90,6 +91,8 @@ struct http_client::impl {
             return 0;
         }
         self->body->append(data, size * count);
+        if (self->on_received && *self->on_received)
+            (*self->on_received)(self->body->size());
         return size * count;
     }
 
@@ -169,6 +172,7 @@ void http_client::get(std::string& body)
     d.status = 0;
     d.reason.clear();
     d.abort_flag = &abort_requested_;
+    d.on_received = &on_body_received;
     d.error_buffer[0] = '\0';
 
     curl_easy_setopt(h, CURLOPT_URL, url_.c_str());

@@ -87,6 +87,9 @@ public:
     // Called on the thread running get(), when a request ends: 0 on success, else the
     // error number (libcurl's code, or the reply status when that is what failed).
     std::function<void(int error_code)> on_request_done;
+    // Called on the thread running get() each time a piece of the body has come in, with
+    // the number of body bytes received so far.
+    std::function<void(std::size_t received)> on_body_received;
     // Called when the connection could not be made or broke off.
     std::function<void()> on_socket_error;
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "support/http_server.h"
@@ -233,9 +235,19 @@ TEST(HttpClient, AbortFromAnotherThreadEndsSlowTransfer)
 
     http_client client;
     client.set_url(server.url("/slow"));
+    // The abort comes from another thread once some of the body has come in.
+    std::mutex m;
+    std::condition_variable cv;
+    bool body_begun = false;
+    client.on_body_received = [&](std::size_t) {
+        std::lock_guard lock(m);
+        body_begun = true;
+        cv.notify_all();
+    };
     std::thread aborter([&] {
-        server.wait_for_requests(1, 20s);
-        std::this_thread::sleep_for(1s);  // some of the body has come in
+        std::unique_lock lock(m);
+        cv.wait_for(lock, 20s, [&] { return body_begun; });
+        lock.unlock();
         client.abort();
     });
     std::string body;
