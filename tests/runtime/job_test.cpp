@@ -371,6 +371,7 @@ TEST_F(JobOwnerTest, ShutdownJoinsEveryWorkerAndDeliversNothingAfter)
     jobs->start(std::make_unique<test_job>("Fetching", [&](test_job&) { fetch.wait(); }, fetching,
                                            [&] { fetch.open(); }),
                 count);
+    ASSERT_TRUE(wait_for_flag(sleeping->started));
     ASSERT_TRUE(wait_for_flag(in_call));
     ASSERT_TRUE(wait_for_flag(fetching->started));
     ASSERT_TRUE(wait_for_flag(held->started));
