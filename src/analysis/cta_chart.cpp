@@ -1,6 +1,7 @@
 #include "analysis/cta_chart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "analysis/bollinger_band.h"

@@ -1,5 +1,7 @@
 #include "web/csv_rewriters.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "web/post_processing.h"

@@ -1,5 +1,7 @@
 #include "web/post_processing.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
 #include <QGroupBox>
