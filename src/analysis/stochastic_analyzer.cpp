@@ -320,9 +320,9 @@ void stochastic_analyzer::write_tagged_text(std::ostream& out) const
     const std::locale before = out.imbue(std::locale::classic());
     out << "<stochastic>" << std::endl;
     out << " <unique_id> " << unique_id << " </unique_id>" << std::endl;
-    out << " <owner_name> " << owner_name << " </owner_name>" << std::endl;
-    out << " <type_name> " << type_name << " </type_name>" << std::endl;
-    out << " <target_index> " << target_index << " </target_index>" << std::endl;
+    out << " <owner_name> " << escape_tagged_text(owner_name) << " </owner_name>" << std::endl;
+    out << " <type_name> " << escape_tagged_text(type_name) << " </type_name>" << std::endl;
+    out << " <target_index> " << escape_tagged_text(target_index) << " </target_index>" << std::endl;
     out << " <creation_time> " << creation_time << " </creation_time>" << std::endl;
     out << " <start_pt> " << start_pt.x << " " << start_pt.y << " </start_pt>" << std::endl;
     out << " <interval> " << interval << " </interval>" << std::endl;
@@ -352,9 +352,9 @@ bool stochastic_analyzer::read_tagged_text(std::string_view record)
     std::lock_guard hold(task_lock);
     if (worker_ != 0)
         return false;  // a running job is not overwritten
-    owner_name = tagged_value(record, "owner_name");
-    type_name = tagged_value(record, "type_name");
-    target_index = tagged_value(record, "target_index");
+    owner_name = unescape_tagged_text(tagged_value(record, "owner_name"));
+    type_name = unescape_tagged_text(tagged_value(record, "type_name"));
+    target_index = unescape_tagged_text(tagged_value(record, "target_index"));
     state = task_done_ok;
     unique_id = id;
     finished = true;

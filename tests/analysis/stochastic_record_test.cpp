@@ -18,14 +18,15 @@ using ::testing::HasSubstr;
 
 // A finished analyser as a record would hold it.
 std::string sample_record(const std::string& id = "ST45355.5123456789",
-                          const std::string& start = "1.5 123.25")
+                          const std::string& start = "1.5 123.25",
+                          const std::string& owner = "alice")
 {
     std::ostringstream out;
     histo2D fan(rectangle(130, 110, 45355.5, 45356.5), 3, 4);
     fan.set_weight(0, 1, 2);
     fan.set_weight(2, 3, 1);
     out << " <unique_id> " << id << " </unique_id>\n"
-        << " <owner_name> alice </owner_name>\n"
+        << " <owner_name> " << owner << " </owner_name>\n"
         << " <type_name> STOCHASTIC </type_name>\n"
         << " <target_index> ABC.LSE </target_index>\n"
         << " <creation_time> 45355.5123456789 </creation_time>\n"
@@ -89,6 +90,26 @@ TEST_F(StochasticRecord, RoundTripKeepsEveryField)
     again.precision(12);
     second.write_tagged_text(again);
     EXPECT_EQ(again.str(), text);
+}
+
+// A user name is typed text: written escaped, it cannot close its field or open another one.
+TEST_F(StochasticRecord, TypedNamesCannotBreakTheRecord)
+{
+    stochastic_analyzer first;
+    ASSERT_TRUE(first.read_tagged_text(
+        sample_record("ST45355.5123456789", "1.5 123.25",
+                      "bo &lt;/owner_name&gt;&lt;unique_id&gt; X &amp; Co")));
+    EXPECT_EQ(first.get_owner_name(), "bo </owner_name><unique_id> X & Co");
+
+    std::ostringstream written;
+    first.write_tagged_text(written);
+    const std::string text = written.str();
+    EXPECT_THAT(text, HasSubstr("<owner_name> bo &lt;/owner_name&gt;&lt;unique_id&gt; X &amp; Co "));
+    const auto open = text.find("<stochastic>") + 12;
+    stochastic_analyzer second;
+    ASSERT_TRUE(second.read_tagged_text(text.substr(open, text.find("</stochastic>") - open)));
+    EXPECT_EQ(second.get_owner_name(), first.get_owner_name());
+    EXPECT_EQ(second.get_unique_id(), "ST45355.5123456789");
 }
 
 TEST_F(StochasticRecord, NothingIsWrittenUnlessDoneOk)
