@@ -31,6 +31,7 @@ QListWidget* one_row_list(QWidget* parent, const char* name,
     for (const char* item : items)
         list->addItem(QString::fromLatin1(item));
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int row = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0)
                                                  : list->fontMetrics().height() + 4;
     list->setFixedHeight(row + 2 * list->frameWidth() + 2);
