@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "archive_fixture.h"
+#include "runtime/logs.h"
 #include "text/text_tables.h"
 
 namespace {
@@ -142,6 +143,13 @@ TEST_F(DataUtility, DeleteRemovesEveryLogFileAndNothingElse)
     EXPECT_FALSE(std::filesystem::exists(install.path("log/error_13-12-2026.log")));
     EXPECT_FALSE(std::filesystem::exists(install.path("log/activity_13-12-2026.log")));
     EXPECT_TRUE(std::filesystem::exists(install.path("log/notes.txt")));
+
+    // The day's log starts again with its next line.
+    const std::string today_log =
+        install.path("log/error_" + platform::FormatDateTime("dd-mm-yyyy", platform::Date()) + ".log");
+    std::filesystem::remove(today_log);
+    log_error("after the deletion");
+    EXPECT_NE(read_bytes(today_log).find("after the deletion"), std::string::npos);
 }
 
 TEST_F(DataUtility, AStoppedGroupRunEndsBetweenShares)
