@@ -5,5 +5,5 @@ set(VELMORA_FOLDERS
   platform text regex runtime market dates web news charts archive archive_upkeep equity
   capture extraction analysis trades portfolio web_agents app
   # windows
-  ui/common ui/market ui/capture ui/news ui/charts ui/analysis ui/trades ui/portfolio
+  ui/common ui/market ui/archive ui/capture ui/news ui/charts ui/analysis ui/trades ui/portfolio
   ui/web_agents ui/app)

@@ -36,6 +36,20 @@ bool read_csv_history(const std::string& csv_path, string_matrix& rows)
     std::string text;
     if (!append_file_to_string(text, csv_path))
         return false;
+    return csv_history_rows(std::move(text), rows);
+}
+
+bool write_rows(const std::string& path, std::string content, const string_matrix& rows)
+{
+    append_table_text(content, rows);
+    std::lock_guard guard(archive_file_lock(path));
+    return platform::replace_file_contents(path, content);
+}
+
+} // namespace
+
+bool csv_history_rows(std::string text, string_matrix& rows)
+{
     std::replace(text.begin(), text.end(), ',', ' ');
     string_matrix table = parse_string_matrix(text);
 
@@ -78,15 +92,6 @@ bool read_csv_history(const std::string& csv_path, string_matrix& rows)
         rows.push_back(std::move(d.second));
     return !rows.empty();
 }
-
-bool write_rows(const std::string& path, std::string content, const string_matrix& rows)
-{
-    append_table_text(content, rows);
-    std::lock_guard guard(archive_file_lock(path));
-    return platform::replace_file_contents(path, content);
-}
-
-} // namespace
 
 platform::TDateTime parse_eod_date(const std::string& text)
 {

@@ -12,6 +12,11 @@
 #include <string>
 
 #include "platform/datetime.h"
+#include "text/text_tables.h"
+
+// The end-of-day rows of a CSV history held in memory, oldest day first; false when it holds
+// no day that can be stored.
+bool csv_history_rows(std::string text, string_matrix& rows);
 
 // The converted rows without a header block.
 bool convert_csv_to_eod(const std::string& csv_path, const std::string& output_path);

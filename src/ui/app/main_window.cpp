@@ -82,6 +82,7 @@ TMain::~TMain()
     // The Market Summary's feed runs on the services' job owner: the window goes first.
     close_market_summary_window();
     close_web_agent_windows();
+    close_archive_windows();
     close_task_processor_window();
     // The threads and jobs end before the windows that might hear from them go.
     services_->stop_start_up_threads();

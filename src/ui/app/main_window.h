@@ -17,6 +17,7 @@
 #include "app/main_services.h"
 #include "app/startup.h"
 #include "app/window_layout.h"
+#include "archive_upkeep/archive_windows_owner.h"
 #include "equity/equity.h"
 #include "equity/stock_chart_owner.h"
 #include "ui/charts/analysis_windows.h"
@@ -47,6 +48,7 @@ class TPortfolioForm;
 class TMain : public QMainWindow,
               private startup_host,
               public stock_chart_owner,
+              public archive_windows_owner,
               private market_summary_owner,
               private batch_downloader_owner,
               private help_search_owner,
@@ -88,8 +90,8 @@ public:
     QAction* SystemManagerMI = nullptr;  // disabled
     QMenu* DataUtilitiesMI = nullptr;
     QAction* ImportDataMI = nullptr;
-    QAction* DataIntegrityMI = nullptr;  // hidden, disabled
-    QMenu* CreateNewFilesMI = nullptr;   // hidden, disabled
+    QAction* DataIntegrityMI = nullptr;
+    QMenu* CreateNewFilesMI = nullptr;
     QAction* SingleStockCreateMI = nullptr;
     QAction* MultiStockCreateMI = nullptr;
 
@@ -337,6 +339,12 @@ public Q_SLOTS:
     void Lawsuits1Click();
     void BuildConceptListsMIClick();
     void ProcessAllNewsStatsMIClick();
+    // The archive windows of System > Data Utilities: Import Historical Data, Data Utilities,
+    // Create Single Stock and the Multiple Stock Files Creator.
+    void ImportDataMIClick();
+    void DataIntegrityMIClick();
+    void SingleStockCreateMIClick();
+    void MultiStockCreateMIClick();
 
 Q_SIGNALS:
     // The update check has ended and its messages have been answered.
@@ -380,6 +388,15 @@ private:
     // batch_downloader_owner and help_search_owner (Jobs() serves all three)
     std::vector<historical_downloader> GetHistoricalDownloaders() override;
     std::string InstallDir() override;
+    // archive_windows_owner (with Jobs() and InstallDir() above)
+    std::string TempFolder() override;
+    std::optional<std::string> HistoricalPriceUrl(const std::string& symbol,
+                                                  const std::string& market) override;
+    void build_archive_items();
+    // Ends the archive windows, and the jobs they run, before the job owner goes.
+    void close_archive_windows();
+    // The archive windows opened for their pictures.
+    void open_archive_windows_for_pictures();
     void build_research_popup_items();
     void build_web_agent_items();
     // Ends the web-agent windows and the news statistics before the jobs and entities go.

@@ -90,17 +90,13 @@ void TMain::build_system_menu()
     DataUtilitiesMI = SystemMenu->addMenu(QStringLiteral("Data Utilities"));
     ImportDataMI = DataUtilitiesMI->addAction(QStringLiteral("Download/Import CSV data"));
     DataIntegrityMI = DataUtilitiesMI->addAction(QStringLiteral("Data Integrity"));
-    DataIntegrityMI->setVisible(false);
-    DataIntegrityMI->setEnabled(false);
     CreateNewFilesMI = DataUtilitiesMI->addMenu(QStringLiteral("Create new files"));
     SingleStockCreateMI = CreateNewFilesMI->addAction(QStringLiteral("Single Equity"));
     MultiStockCreateMI = CreateNewFilesMI->addAction(QStringLiteral("Multiple Equities"));
-    CreateNewFilesMI->menuAction()->setVisible(false);
-    CreateNewFilesMI->menuAction()->setEnabled(false);
+    build_archive_items();
 
     // Windows that are not part of the program yet: their items stay disabled until they are.
     DataCaptureMI->setEnabled(false);
-    ImportDataMI->setEnabled(false);
 
     connect(UK1, &QAction::triggered, this, &TMain::UK1Click);
     connect(USAMI, &QAction::triggered, this, &TMain::USAMIClick);
@@ -483,6 +479,7 @@ void TMain::SaveWindowPictures(std::function<void()> done)
         }
     }
     open_web_agent_windows_for_pictures();
+    open_archive_windows_for_pictures();
     QTimer::singleShot(700, this, [this, done = std::move(done)] {
         int count = 0;
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

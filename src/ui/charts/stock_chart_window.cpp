@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -20,6 +21,9 @@
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "archive_upkeep/archive_windows_owner.h"
+#include "equity/equity.h"
+#include "ui/archive/data_import_window.h"
 #include "ui/common/buffered_client.h"
 #include "ui/common/printer.h"
 
@@ -493,6 +497,18 @@ void TStockChart::show_explanation(chart_explanation which)
 }
 
 void TStockChart::WhatisthisMIClick() { show_explanation(chart_explanation::what_is_this); }
+
+void TStockChart::ImportCSVMIClick()
+{
+    // The main window that serves the chart serves the import window too; a chart served by
+    // nothing else gives a window that can open files but not download.
+    auto* owner = dynamic_cast<archive_windows_owner*>(&chart_->owner());
+    QWidget* parent = parentWidget() != nullptr ? parentWidget() : this;
+    auto* window = new TDataImport(parent, owner);
+    if (const equity* share = chart_->get_equity())
+        window->SymbolEdit->setText(text_of(share->get_symbol()));
+    window->show();
+}
 void TStockChart::HowtoUseMIClick() { show_explanation(chart_explanation::how_to_use); }
 void TStockChart::ExplainEventAnalysisMIClick()
 {

@@ -176,6 +176,9 @@ public Q_SLOTS:
     void ExplainNNMIClick();
     void RulesofThumbMIClick();
     void BenchmarkMIClick();
+    // The Import Historical Data window for the chart's share, owned by the chart's owner
+    // window and served by the main window.
+    void ImportCSVMIClick();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -114,7 +114,7 @@ void TStockChart::build_menus()
     later(add_item(display, "CleanDataMI", "Clean Visible Data"))
         ->setToolTip(QStringLiteral("Fix corrupted data values"));
     later(add_item(display, "MakeDeletionsMI", "Make Deletions"));
-    later(add_item(display, "ImportCSVMI", "Download/Import CSV data"));
+    add_item(display, "ImportCSVMI", "Download/Import CSV data", &TStockChart::ImportCSVMIClick);
     later(add_item(display, "UpdateEODMI", "Update End-of-Day"));
     later(add_item(display, "ExportPricesMI", "Export Prices to File"));
     later(add_item(display, "DownloadIntradayMI", "Download Intra-Day Prices from Web"));

@@ -1,0 +1,141 @@
+#include "archive_upkeep/data_utility.h"
+
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <mutex>
+
+#include "archive_upkeep/archive_upkeep.h"
+#include "archive_upkeep/empty_files.h"
+#include "archive_upkeep/eod_rebuild.h"
+#include "archive_upkeep/tick_filters.h"
+#include "platform/data_path.h"
+#include "platform/folders.h"
+
+std::optional<int> read_day_count(const std::string& text)
+{
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && std::isspace(static_cast<unsigned char>(text[first])))
+        ++first;
+    while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1])))
+        --last;
+    if (first == last)
+        return std::nullopt;
+    std::size_t digits = first;
+    if (text[digits] == '+' || text[digits] == '-')
+        ++digits;
+    if (digits == last)
+        return std::nullopt;
+    for (std::size_t i = digits; i < last; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+    // from_chars takes "-" but not "+".
+    const char* begin = text.data() + (text[first] == '+' ? first + 1 : first);
+    int value = 0;
+    const auto [end, error] = std::from_chars(begin, text.data() + last, value);
+    if (error != std::errc() || end != text.data() + last)
+        return std::nullopt;
+    return value;
+}
+
+const char* working_caption(utility_operation operation)
+{
+    switch (operation) {
+    case utility_operation::filter: return "Filtering Bad Data ... please wait";
+    case utility_operation::update: return "Updating End of Day files ... please wait";
+    case utility_operation::remove: return "Removing empty tick files ... please wait";
+    case utility_operation::delete_logs: return "Deleting old logs ... please wait";
+    }
+    return "";
+}
+
+data_utility_job::data_utility_job(utility_request request)
+    : job(working_caption(request.operation)), request_(std::move(request))
+{
+}
+
+std::string data_utility_job::summary() const
+{
+    std::lock_guard hold(mutex_);
+    const std::string shares =
+        std::to_string(shares_) + (shares_ == 1 ? " share" : " shares");
+    switch (request_.operation) {
+    case utility_operation::filter:
+        return std::to_string(count_) + " bad ticks removed, " + shares;
+    case utility_operation::update:
+        return std::to_string(count_) + " end-of-day rows written, " + shares;
+    case utility_operation::remove:
+        return std::to_string(count_) + " empty day files removed, " + shares;
+    case utility_operation::delete_logs:
+        return std::to_string(count_) + " log files deleted";
+    }
+    return {};
+}
+
+int data_utility_job::run_share(const std::string& symbol, const std::string& market)
+{
+    const platform::TDateTime first = request_.today - request_.days;
+    const platform::TDateTime last = request_.today;
+    switch (request_.operation) {
+    case utility_operation::filter:
+        return filter_intraday_files(symbol, market, first, last, utility_tolerance,
+                                     utility_upper_factor, utility_lower_factor);
+    case utility_operation::update:
+        return update_eod_from_intraday(symbol, market, first, last);
+    case utility_operation::remove:
+        return remove_empty_intraday_files(symbol, market);
+    case utility_operation::delete_logs:
+        break;
+    }
+    return 0;
+}
+
+int data_utility_job::delete_logs()
+{
+    const std::string folder = build_data_path(request_.install_dir, {"log"});
+    if (folder.empty())
+        return 0;
+    int deleted = 0;
+    for (const std::string& name : platform::list_files(folder, "*.log")) {
+        std::error_code ignored;
+        if (std::filesystem::remove(folder + "/" + name, ignored))
+            ++deleted;
+    }
+    return deleted;
+}
+
+void data_utility_job::run()
+{
+    if (request_.operation == utility_operation::delete_logs) {
+        const int deleted = delete_logs();
+        std::lock_guard hold(mutex_);
+        count_ = deleted;
+    } else {
+        std::vector<std::pair<std::string, std::string>> shares;
+        if (request_.single())
+            shares.emplace_back(request_.symbol, request_.market);
+        else
+            shares = group_shares(request_.group);
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            if (!pause_point())
+                break;
+            const auto& [symbol, market] = shares[i];
+            set_status(symbol + "." + market);
+            int done = 0;
+            try {
+                done = run_share(symbol, market);
+            } catch (...) {
+                // One damaged share keeps none of the others from their turn.
+            }
+            {
+                std::lock_guard hold(mutex_);
+                count_ += done;
+                ++shares_;
+            }
+            set_progress(100.0 * static_cast<double>(i + 1) / static_cast<double>(shares.size()));
+        }
+    }
+    set_progress(100);
+    set_status(summary());
+}

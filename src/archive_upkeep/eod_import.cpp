@@ -1,0 +1,344 @@
+#include "archive_upkeep/eod_import.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "archive/eod_file.h"
+#include "archive_upkeep/archive_windows_owner.h"
+#include "archive_upkeep/csv_import.h"
+#include "platform/http.h"
+#include "runtime/job_owner.h"
+#include "text/file_text.h"
+
+// --- The download ---------------------------------------------------------------------------
+
+csv_download_job::csv_download_job(std::string url, std::chrono::milliseconds connect_timeout,
+                                   std::chrono::milliseconds transfer_timeout)
+    : job("Price History Download"), url_(std::move(url)),
+      client_(std::make_unique<platform::http_client>())
+{
+    client_->set_connect_timeout(connect_timeout);
+    client_->set_transfer_timeout(transfer_timeout);
+}
+
+csv_download_job::~csv_download_job() = default;
+
+bool csv_download_job::succeeded() const
+{
+    std::lock_guard hold(mutex_);
+    return succeeded_;
+}
+
+std::string csv_download_job::text() const
+{
+    std::lock_guard hold(mutex_);
+    return text_;
+}
+
+std::string csv_download_job::problem() const
+{
+    std::lock_guard hold(mutex_);
+    return problem_;
+}
+
+void csv_download_job::on_stop()
+{
+    client_->abort();
+}
+
+void csv_download_job::run()
+{
+    set_status("Downloading the price history");
+    client_->set_url(url_);
+    std::string body;
+    std::string problem;
+    bool ok = false;
+    try {
+        client_->get(body);
+        ok = true;
+    } catch (const platform::http_error& e) {
+        problem = e.what();
+    }
+    if (stop_requested()) {
+        ok = false;
+        problem = "cancelled";
+    } else if (ok && body.empty()) {
+        ok = false;
+        problem = "the server sent nothing";
+    }
+    {
+        std::lock_guard hold(mutex_);
+        succeeded_ = ok;
+        text_ = ok ? std::move(body) : std::string();
+        problem_ = problem;
+    }
+    set_progress(100);
+    set_status(ok ? "Downloaded" : "Download failed: " + problem);
+}
+
+// --- Files of our own -----------------------------------------------------------------------
+
+namespace {
+
+bool identity_of(const std::string& path, unsigned long long& device, unsigned long long& inode)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    device = static_cast<unsigned long long>(st.st_dev);
+    inode = static_cast<unsigned long long>(st.st_ino);
+    return true;
+}
+
+bool write_all(int fd, const std::string& content)
+{
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Removes a scratch file of our own whatever became of the work done with it.
+class scratch_file {
+public:
+    scratch_file(const std::string& folder, const std::string& content)
+    {
+        ok_ = create_unique_file(folder, "import_", content, file_);
+    }
+    ~scratch_file()
+    {
+        if (ok_)
+            remove_owned_file(file_);
+    }
+    scratch_file(const scratch_file&) = delete;
+    scratch_file& operator=(const scratch_file&) = delete;
+    bool ok() const { return ok_; }
+    const std::string& path() const { return file_.path; }
+
+private:
+    owned_file file_;
+    bool ok_ = false;
+};
+
+} // namespace
+
+owned_file::~owned_file()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+owned_file::owned_file(owned_file&& other) noexcept
+    : path(std::move(other.path)), device(other.device), inode(other.inode),
+      fd_(std::exchange(other.fd_, -1))
+{
+}
+
+owned_file& owned_file::operator=(owned_file&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        path = std::move(other.path);
+        device = other.device;
+        inode = other.inode;
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+bool create_unique_file(const std::string& folder, const std::string& prefix,
+                        const std::string& content, owned_file& created)
+{
+    if (folder.empty())
+        return false;
+    std::string name = folder;
+    if (name.back() != '/')
+        name.push_back('/');
+    name += prefix + "XXXXXX.tmp";
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.push_back('\0');
+    // mkstemps opens with O_CREAT | O_EXCL: a name that exists, or a link planted there, is
+    // never taken.
+    const int fd = ::mkstemps(buffer.data(), 4);
+    if (fd < 0)
+        return false;
+    const std::string path(buffer.data());
+    const bool written = write_all(fd, content);
+    struct stat st {};
+    if (!written || ::fstat(fd, &st) != 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return false;
+    }
+    created = owned_file();
+    created.path = path;
+    created.device = static_cast<unsigned long long>(st.st_dev);
+    created.inode = static_cast<unsigned long long>(st.st_ino);
+    created.fd_ = fd;
+    return true;
+}
+
+bool remove_owned_file(const owned_file& file)
+{
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    if (!identity_of(file.path, device, inode) || device != file.device || inode != file.inode)
+        return false;
+    return ::unlink(file.path.c_str()) == 0;
+}
+
+// --- The window's core ----------------------------------------------------------------------
+
+eod_import::eod_import(archive_windows_owner* owner, std::string temp_folder)
+    : owner_(owner), temp_folder_(std::move(temp_folder))
+{
+}
+
+eod_import::~eod_import()
+{
+    if (job_id_ != 0 && owner_ != nullptr)
+        owner_->Jobs().discard(std::exchange(job_id_, 0));
+}
+
+void eod_import::read_parameters(const std::string& symbol_text, const std::string& market_item)
+{
+    std::string symbol = symbol_text;
+    std::transform(symbol.begin(), symbol.end(), symbol.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    });
+    symbol_ = std::move(symbol);
+    if (!market_item.empty())
+        market_ = market_item;
+}
+
+bool eod_import::open(const std::string& path, std::string& text)
+{
+    if (path.empty()) {
+        current_file_ = no_file;
+        return false;
+    }
+    current_file_ = path;
+    text.clear();
+    append_file_to_string(text, path);
+    return true;
+}
+
+bool eod_import::start_download(std::function<void()> ended)
+{
+    if (busy() || symbol_.empty() || owner_ == nullptr)
+        return false;
+    const std::optional<std::string> url = owner_->HistoricalPriceUrl(symbol_, market_);
+    if (!url)
+        return false;
+    ended_ = std::move(ended);
+    job_id_ = owner_->Jobs().start(
+        std::make_unique<csv_download_job>(*url, connect_timeout, transfer_timeout),
+        [this](job&) { download_ended(); });
+    return job_id_ != 0;
+}
+
+void eod_import::download_ended()
+{
+    job_owner& jobs = owner_->Jobs();
+    const int id = std::exchange(job_id_, 0);
+    const auto* done = dynamic_cast<const csv_download_job*>(jobs.find(id));
+    const bool ok = done != nullptr && done->succeeded();
+    std::string text = done != nullptr ? done->text() : std::string();
+    download_problem_ = done != nullptr ? done->problem() : std::string("the download was lost");
+    jobs.remove(id);
+
+    owned_file file;
+    if (ok && !create_unique_file(temp_folder_, "import_", text, file)) {
+        download_problem_ = "could not write a temporary file in " + temp_folder_;
+    } else if (ok) {
+        current_file_ = file.path;
+        own_files_.push_back(std::move(file));
+        pane_text_ = std::move(text);
+        download_problem_.clear();
+        if (ended_)
+            ended_();
+        return;
+    }
+    current_file_ = no_file;
+    pane_text_ = download_failed_text;
+    if (ended_)
+        ended_();
+}
+
+import_result eod_import::write_archive(const std::string& pane, write_kind kind)
+{
+    if (symbol_.empty() || current_file_ == no_file)
+        return {};
+    import_result failed{import_outcome::failed, import_failed_text};
+    const std::string eod_path = eod_file_path(symbol_, market_);
+    if (eod_path.empty())
+        return failed;
+    const scratch_file csv(temp_folder_, pane);
+    if (!csv.ok())
+        return failed;
+    // A share without an end-of-day file gets one: there is nothing yet to merge into.
+    const bool merge = kind == write_kind::merge && std::filesystem::exists(eod_path);
+    const bool written = merge ? merge_csv_into_eod_file(csv.path(), symbol_, market_)
+                               : overwrite_eod_from_csv(csv.path(), symbol_, market_);
+    if (!written)
+        return failed;
+    return {import_outcome::succeeded, import_succeeded_text};
+}
+
+import_result eod_import::merge(const std::string& pane)
+{
+    return write_archive(pane, write_kind::merge);
+}
+
+import_result eod_import::overwrite(const std::string& pane)
+{
+    return write_archive(pane, write_kind::overwrite);
+}
+
+import_result eod_import::save_to_file(const std::string& pane, const std::string& output_path,
+                                       std::string& converted)
+{
+    if (output_path.empty() || current_file_ == no_file)
+        return {};
+    import_result failed{import_outcome::failed, conversion_failed_text};
+    const scratch_file csv(temp_folder_, pane);
+    if (!csv.ok() || !convert_csv_to_eod(csv.path(), output_path))
+        return failed;
+    converted.clear();
+    if (!append_file_to_string(converted, output_path))
+        return failed;
+    return {import_outcome::succeeded, ""};
+}
+
+void eod_import::clear()
+{
+    symbol_.clear();
+    market_ = "LSE";
+    current_file_ = no_file;
+}
+
+int eod_import::remove_own_files()
+{
+    int removed = 0;
+    for (const owned_file& file : own_files_)
+        if (remove_owned_file(file))
+            ++removed;
+    own_files_.clear();
+    if (current_file_ != no_file && !std::filesystem::exists(current_file_))
+        current_file_ = no_file;
+    return removed;
+}

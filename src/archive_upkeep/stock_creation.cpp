@@ -1,0 +1,163 @@
+#include "archive_upkeep/stock_creation.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+#include "archive/archive_folder.h"
+#include "archive/eod_file.h"
+#include "archive_upkeep/archive_upkeep.h"
+#include "archive_upkeep/csv_import.h"
+#include "archive_upkeep/instrument_files.h"
+#include "platform/data_path.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "text/file_text.h"
+#include "text/string_helpers.h"
+#include "text/tagged_text.h"
+
+namespace {
+
+constexpr std::size_t eod_header_rows = 4;
+
+// Where the rows of a text begin: after the line end that follows "</header>", provided
+// "<header>" comes first; otherwise the whole text is rows.
+std::size_t rows_start(const std::string& text)
+{
+    const std::size_t open = text.find("<header>");
+    if (open == std::string::npos)
+        return 0;
+    const std::size_t close = text.find("</header>", open);
+    if (close == std::string::npos)
+        return 0;
+    const std::size_t line_end = text.find('\n', close);
+    return line_end == std::string::npos ? 0 : line_end + 1;
+}
+
+std::string temp_input_path(const std::string& install_dir, const std::string& symbol,
+                            const char* extension)
+{
+    if (!is_safe_path_part(symbol))
+        return {};
+    return build_data_path(install_dir, {"data_archive", "temp", symbol + extension});
+}
+
+bool blank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+}
+
+} // namespace
+
+std::string precis_of(const std::string& info_text)
+{
+    return tagged_value(info_text, "precis");
+}
+
+string_matrix eod_rows_from_text(const std::string& text)
+{
+    string_matrix rows;
+    if (text.find(',') != std::string::npos && csv_history_rows(text, rows))
+        return rows;
+    rows = parse_string_matrix(std::string_view(text).substr(rows_start(text)));
+    return rows;
+}
+
+bool add_eod_rows(const std::string& symbol, const std::string& market, const string_matrix& rows)
+{
+    if (rows.empty())
+        return false;
+    const std::string folder = instrument_archive_folder(symbol, market);
+    if (folder.empty())
+        return false;
+    std::lock_guard guard(instrument_folder_lock(folder));
+    if (!make_instrument_folder(folder))
+        return false;
+    const std::string path = folder + eod_file_name(symbol);
+    std::unique_ptr<string_matrix> file = read_string_matrix(path);
+    // A file shorter than its header block holds no row to keep.
+    const bool keep = file && file->size() >= eod_header_rows;
+
+    // The file's rows first, so that they stand against new rows of their dates.
+    std::vector<const std::vector<std::string>*> ordered;
+    if (keep)
+        for (std::size_t r = eod_header_rows; r < file->size(); ++r)
+            ordered.push_back(&(*file)[r]);
+    for (const auto& row : rows)
+        if (!row.empty())
+            ordered.push_back(&row);
+
+    std::string content;
+    if (keep)
+        append_table_text(content, *file, 0, eod_header_rows);
+    else
+        content = eod_header_block(symbol, market, "");
+    append_day_rows_by_date(content, ordered);
+    return platform::replace_file_contents(path, content);
+}
+
+single_stock_result create_single_stock(const single_stock_input& input)
+{
+    single_stock_result result;
+    if (!input.basic_info_pane.empty()) {
+        result.basic_info = input.basic_info_pane;
+    } else {
+        const std::string info_path = temp_input_path(input.install_dir, input.symbol, ".info");
+        if (!info_path.empty() && platform::file_exists(info_path))
+            result.basic_info = precis_of(read_file_to_string(info_path));
+    }
+
+    result.created =
+        create_traded_entity_archive_files(input.symbol, input.market, result.basic_info);
+    if (!result.created) {
+        result.message = "The files of " + input.symbol + " (" + input.market +
+                         ") could not be created: check the symbol and the market";
+        return result;
+    }
+
+    std::string rows_text = input.end_of_day_pane;
+    if (blank(rows_text)) {
+        rows_text.clear();
+        const std::string ohlc_path = temp_input_path(input.install_dir, input.symbol, ".ohlc");
+        if (!ohlc_path.empty() && platform::file_exists(ohlc_path))
+            rows_text = read_file_to_string(ohlc_path);
+    }
+    if (blank(rows_text))
+        return result;
+    const string_matrix rows = eod_rows_from_text(rows_text);
+    result.rows = static_cast<int>(rows.size());
+    if (rows.empty()) {
+        result.rows_written = false;
+        result.message = "The files were created, but no end-of-day row could be read";
+        return result;
+    }
+    result.rows_written = add_eod_rows(input.symbol, input.market, rows);
+    if (!result.rows_written)
+        result.message = "The files were created, but the end-of-day rows could not be written";
+    return result;
+}
+
+std::vector<stock_list_entry> stock_list_entries(const string_matrix& rows)
+{
+    std::vector<stock_list_entry> entries;
+    for (const auto& row : rows) {
+        if (row.size() < 4)
+            continue;
+        stock_list_entry entry{row[0], row[1], row[2], {}};
+        entry.name = join_strings(std::vector<std::string>(row.begin() + 3, row.end()), " ");
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+stock_list_result create_stock_list_files(const std::vector<stock_list_entry>& entries)
+{
+    stock_list_result result;
+    for (const stock_list_entry& e : entries) {
+        if (create_equity_archive_files(e.symbol, e.market, e.subgroup, e.name))
+            ++result.created;
+        else
+            result.failed.push_back(e.symbol + " " + e.market);
+    }
+    return result;
+}

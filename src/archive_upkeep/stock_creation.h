@@ -1,0 +1,63 @@
+#pragma once
+// The file sets of new instruments made by the Create Single Stock window and the Multiple
+// Stock Files Creator (ui/archive/): one share from a symbol, a market, a basic information
+// text and end-of-day rows, or many from a symbol list file. The files themselves are made by
+// instrument_files.h.
+//
+// End-of-day rows of a new share are added to its end-of-day file: rows already on file are
+// never written over (re-creating an instrument keeps its history); the rows of dates the file
+// lacks join them in date order.
+#include <string>
+#include <vector>
+
+#include "text/text_tables.h"
+
+// The content of the first "precis" element of an information text, trimmed; "" without one.
+std::string precis_of(const std::string& info_text);
+
+// End-of-day rows from a text: a CSV price history (a title line, then comma-separated days)
+// converted as the CSV import converts it, otherwise rows of blank-separated cells as they
+// stand, after a header block ("<header>" ... "</header>" and its line end) when there is one.
+string_matrix eod_rows_from_text(const std::string& text);
+
+// Adds the rows to the share's end-of-day file, starting one with its header when there is
+// none; false when nothing could be written or there is no row.
+bool add_eod_rows(const std::string& symbol, const std::string& market, const string_matrix& rows);
+
+struct single_stock_input {
+    std::string install_dir;  // without a trailing "/"
+    std::string symbol;       // as typed
+    std::string market;
+    std::string basic_info_pane;
+    std::string end_of_day_pane;
+};
+
+struct single_stock_result {
+    bool created = false;        // the file set is in place
+    int rows = 0;                // end-of-day rows given to the file
+    bool rows_written = true;    // false when rows were found but could not be written
+    std::string basic_info;      // what the information file holds
+    std::string message;         // "" when all went well
+};
+
+// The basic information is the pane's text, or, when the pane is empty, the "precis" of
+// "data_archive/temp/<symbol>.info". The end-of-day rows are those of the pane, or, when it
+// is empty, of "data_archive/temp/<symbol>.ohlc".
+single_stock_result create_single_stock(const single_stock_input& input);
+
+// One line of a symbol list file: symbol, market, subgroup, then the name's words.
+struct stock_list_entry {
+    std::string symbol;
+    std::string market;
+    std::string subgroup;
+    std::string name;  // the words from the fourth field on, joined by single blanks
+};
+
+// The lines of at least four fields; the others (a title line, a blank line) are passed over.
+std::vector<stock_list_entry> stock_list_entries(const string_matrix& rows);
+
+struct stock_list_result {
+    int created = 0;
+    std::vector<std::string> failed;  // "symbol market" of the sets that could not be made
+};
+stock_list_result create_stock_list_files(const std::vector<stock_list_entry>& entries);

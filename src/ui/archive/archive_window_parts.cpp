@@ -1,0 +1,82 @@
+#include "ui/archive/archive_window_parts.h"
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/text_codec.h"
+
+namespace archive_windows {
+
+QString q(const std::string& text)
+{
+    return platform::cp1252_to_qstring(text);
+}
+
+std::string text_of(const QString& text)
+{
+    return platform::qstring_to_cp1252(text);
+}
+
+QListWidget* one_row_list(QWidget* parent, const char* name,
+                          std::initializer_list<const char*> items)
+{
+    auto* list = new QListWidget(parent);
+    list->setObjectName(QLatin1String(name));
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const char* item : items)
+        list->addItem(QString::fromLatin1(item));
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int row = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0)
+                                                 : list->fontMetrics().height() + 4;
+    list->setFixedHeight(row + 2 * list->frameWidth() + 2);
+    select_first(list);
+    return list;
+}
+
+std::string selected_item(const QListWidget* list)
+{
+    const QList<QListWidgetItem*> chosen = list->selectedItems();
+    return chosen.isEmpty() ? std::string() : text_of(chosen.front()->text());
+}
+
+void select_first(QListWidget* list)
+{
+    if (list->count() == 0)
+        return;
+    list->setCurrentRow(0);
+    list->item(0)->setSelected(true);
+    list->scrollToItem(list->item(0));
+}
+
+QPlainTextEdit* text_pane(QWidget* parent, const char* name, bool wrap)
+{
+    auto* pane = new QPlainTextEdit(parent);
+    pane->setObjectName(QLatin1String(name));
+    pane->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return pane;
+}
+
+QGroupBox* group_around(QWidget* parent, const QString& title, QWidget* content)
+{
+    auto* box = new QGroupBox(title, parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->addWidget(content);
+    return box;
+}
+
+void centre_on_screen(QWidget& window)
+{
+    if (const QScreen* screen = window.screen()) {
+        const QRect area = screen->availableGeometry();
+        window.move(area.center() - window.rect().center());
+    }
+}
+
+} // namespace archive_windows

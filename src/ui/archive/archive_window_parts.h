@@ -1,0 +1,31 @@
+#pragma once
+// What the archive windows build alike: a list box one row high, a plain-text pane, a group
+// box around a widget, and the conversions of their texts.
+#include <QString>
+#include <initializer_list>
+#include <string>
+
+class QGroupBox;
+class QListWidget;
+class QPlainTextEdit;
+class QWidget;
+
+namespace archive_windows {
+
+QString q(const std::string& text);
+std::string text_of(const QString& text);
+
+// Single selection, the first item selected, tall enough for one row and a scroll bar.
+QListWidget* one_row_list(QWidget* parent, const char* name, std::initializer_list<const char*> items);
+// The selected item's text; "" when none is selected.
+std::string selected_item(const QListWidget* list);
+void select_first(QListWidget* list);
+
+// An editable pane with a vertical scroll bar; `wrap` breaks long lines.
+QPlainTextEdit* text_pane(QWidget* parent, const char* name, bool wrap);
+QGroupBox* group_around(QWidget* parent, const QString& title, QWidget* content);
+
+// The window in the middle of its screen.
+void centre_on_screen(QWidget& window);
+
+} // namespace archive_windows

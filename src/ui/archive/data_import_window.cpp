@@ -1,0 +1,255 @@
+#include "ui/archive/data_import_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <mutex>
+
+#include "archive_upkeep/archive_windows_owner.h"
+#include "platform/dialogs.h"
+#include "runtime/program_settings.h"
+#include "ui/archive/archive_window_parts.h"
+#include "ui/common/job_progress.h"
+
+using archive_windows::q;
+using archive_windows::text_of;
+
+namespace {
+
+const char* const status_line =
+    "Convert comma-separated end-of-day data files to Velmora format";
+
+std::string temp_folder_of(archive_windows_owner* owner)
+{
+    if (owner != nullptr)
+        return owner->TempFolder();
+    if (global_settings == nullptr)
+        return {};
+    std::lock_guard guard(*global_settings);
+    return global_settings->get_temp_folder();
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLabel* note(QWidget* parent, const char* text)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+TDataImport::TDataImport(QWidget* parent, archive_windows_owner* owner)
+    : QMainWindow(parent, Qt::Window),
+      core_(std::make_unique<eod_import>(owner, temp_folder_of(owner)))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("DataImport"));
+    setWindowTitle(QStringLiteral("Import Historical Data"));
+
+    QMenu* action = menuBar()->addMenu(QStringLiteral("Action"));
+    WhatisthisMI = action->addAction(QStringLiteral("What is this?"));
+    action->addSeparator();
+    ExitMI = action->addAction(QStringLiteral("Exit"));
+
+    auto* central = new QWidget(this);
+    auto* columns = new QHBoxLayout(central);
+    DataRichEdit = archive_windows::text_pane(central, "DataRichEdit", false);
+    columns->addWidget(archive_windows::group_around(central, QString(), DataRichEdit), 1);
+
+    auto* control = new QGroupBox(QStringLiteral("Control"), central);
+    auto* grid = new QGridLayout(control);
+    OpenBtn = button(control, "OpenBtn", "Open");
+    DownloadCSVBtn = button(control, "DownloadCSVBtn", "Download");
+    SymbolEdit = new QLineEdit(control);
+    SymbolEdit->setObjectName(QStringLiteral("SymbolEdit"));
+    MarketListBox = archive_windows::one_row_list(
+        control, "MarketListBox", {"LSE", "NYS", "NAS", "GER", "AEX", "FRA", "MAD", "MIL", "PAR"});
+    grid->addWidget(note(control, "Open CSV file on your hard drive"), 0, 0, 1, 2);
+    grid->addWidget(OpenBtn, 0, 2);
+    grid->addWidget(note(control, "Or download from the Internet"), 1, 0, 1, 2);
+    grid->addWidget(DownloadCSVBtn, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Symbol"), control), 2, 0);
+    grid->addWidget(SymbolEdit, 2, 1, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Market"), control), 3, 0);
+    grid->addWidget(MarketListBox, 3, 1, 1, 2);
+    grid->addWidget(note(control, "In the left pane you should see end of day price data in CSV "
+                                  "(comma separated value) format; edit the data manually if "
+                                  "required, then press overwrite to create a Velmora EOD (end "
+                                  "of day) data file"),
+                    4, 0, 1, 3);
+    SaveFileBtn = button(control, "SaveFileBtn", "Save to File");
+    MergeBtn = button(control, "MergeBtn", "Merge");
+    OverwriteBtn = button(control, "OverwriteBtn", "Overwrite");
+    grid->addWidget(SaveFileBtn, 5, 0);
+    grid->addWidget(MergeBtn, 5, 1);
+    grid->addWidget(OverwriteBtn, 5, 2);
+    grid->addWidget(note(control, "The new file will be created; if necessary move the file "
+                                  "manually to its correct location "),
+                    6, 0, 1, 3);
+    ClearBtn = button(control, "ClearBtn", "Clear");
+    QuitBtn = button(control, "QuitBtn", "Quit");
+    grid->addWidget(ClearBtn, 7, 1);
+    grid->addWidget(QuitBtn, 7, 2);
+    grid->setRowStretch(8, 1);
+    if (owner != nullptr) {
+        Progress = new job_progress(control, owner->Jobs());
+        grid->addWidget(Progress, 9, 0, 1, 3);
+    }
+    columns->addWidget(control, 1);
+    setCentralWidget(central);
+
+    StatusText = new QLabel(QString::fromLatin1(status_line), this);
+    statusBar()->addWidget(StatusText, 1);
+
+    connect(OpenBtn, &QPushButton::clicked, this, &TDataImport::OpenBtnClick);
+    connect(DownloadCSVBtn, &QPushButton::clicked, this, &TDataImport::DownloadCSVBtnClick);
+    connect(SaveFileBtn, &QPushButton::clicked, this, &TDataImport::SaveFileBtnClick);
+    connect(MergeBtn, &QPushButton::clicked, this, &TDataImport::MergeBtnClick);
+    connect(OverwriteBtn, &QPushButton::clicked, this, &TDataImport::OverwriteBtnClick);
+    connect(ClearBtn, &QPushButton::clicked, this, &TDataImport::ClearBtnClick);
+    connect(QuitBtn, &QPushButton::clicked, this, &TDataImport::QuitBtnClick);
+    connect(ExitMI, &QAction::triggered, this, &TDataImport::ExitMIClick);
+
+    resize(667, 418);
+    archive_windows::centre_on_screen(*this);
+    SymbolEdit->setFocus();
+}
+
+TDataImport::~TDataImport() = default;
+
+void TDataImport::read_parameters()
+{
+    core_->read_parameters(text_of(SymbolEdit->text()),
+                           archive_windows::selected_item(MarketListBox));
+}
+
+void TDataImport::set_controls_enabled(bool enabled)
+{
+    for (QWidget* w : {static_cast<QWidget*>(OpenBtn), static_cast<QWidget*>(DownloadCSVBtn),
+                       static_cast<QWidget*>(SymbolEdit), static_cast<QWidget*>(MarketListBox),
+                       static_cast<QWidget*>(SaveFileBtn), static_cast<QWidget*>(MergeBtn),
+                       static_cast<QWidget*>(OverwriteBtn), static_cast<QWidget*>(ClearBtn),
+                       static_cast<QWidget*>(QuitBtn), static_cast<QWidget*>(DataRichEdit)})
+        w->setEnabled(enabled);
+    ExitMI->setEnabled(enabled);
+}
+
+void TDataImport::report(const import_result& result)
+{
+    if (result.message.empty())
+        return;
+    if (result.outcome == import_outcome::succeeded)
+        platform::show_message(result.message);
+    else
+        platform::show_error(result.message);
+}
+
+void TDataImport::OpenBtnClick()
+{
+    const std::string path =
+        platform::current_dialogs().open_file("Open", std::string(), "CSV files (*.csv)");
+    std::string text;
+    if (core_->open(path, text))
+        DataRichEdit->setPlainText(q(text));
+}
+
+void TDataImport::DownloadCSVBtnClick()
+{
+    read_parameters();
+    if (!core_->start_download([this] { download_ended(); }))
+        return;
+    set_controls_enabled(false);
+    StatusText->setText(QStringLiteral("Downloading the price history of %1 (%2) ...")
+                            .arg(q(core_->symbol()), q(core_->market())));
+    if (Progress != nullptr)
+        Progress->bind(core_->job_id());
+}
+
+void TDataImport::download_ended()
+{
+    if (Progress != nullptr)
+        Progress->refresh();
+    DataRichEdit->setPlainText(q(core_->pane_text()));
+    if (core_->download_problem().empty())
+        StatusText->setText(QStringLiteral("Downloaded the price history of %1 (%2)")
+                                .arg(q(core_->symbol()), q(core_->market())));
+    else
+        StatusText->setText(QStringLiteral("The download failed: %1")
+                                .arg(q(core_->download_problem())));
+    set_controls_enabled(true);
+    Q_EMIT DownloadEnded();
+}
+
+void TDataImport::MergeBtnClick()
+{
+    read_parameters();
+    report(core_->merge(text_of(DataRichEdit->toPlainText())));
+}
+
+void TDataImport::OverwriteBtnClick()
+{
+    read_parameters();
+    report(core_->overwrite(text_of(DataRichEdit->toPlainText())));
+}
+
+void TDataImport::SaveFileBtnClick()
+{
+    const std::string path = platform::current_dialogs().save_file(
+        "Save to File", std::string(), "CSV files (*.csv)");
+    if (path.empty())
+        return;
+    std::string converted;
+    const import_result result =
+        core_->save_to_file(text_of(DataRichEdit->toPlainText()), path, converted);
+    if (result.outcome == import_outcome::succeeded)
+        DataRichEdit->setPlainText(q(converted));
+    report(result);
+}
+
+void TDataImport::ClearBtnClick()
+{
+    SymbolEdit->clear();
+    DataRichEdit->clear();
+    core_->clear();
+    archive_windows::select_first(MarketListBox);
+}
+
+void TDataImport::QuitBtnClick()
+{
+    if (core_->busy())
+        return;
+    core_->remove_own_files();
+    close();
+}
+
+void TDataImport::ExitMIClick()
+{
+    close();
+}
+
+void TDataImport::closeEvent(QCloseEvent* event)
+{
+    // A download ends through Cancel first: its end comes back to this window.
+    if (core_->busy()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The Import Historical Data window: the price history of one share, opened from a CSV file
+// or downloaded, shown in the left pane, then merged into the share's end-of-day file, written
+// over it or converted into a file (archive_upkeep/eod_import.h does the work). The pane's
+// text, edits included, is what is written.
+//
+// A download runs as a job of the owner's job owner, shown under the controls with its
+// Cancel; the controls are disabled meanwhile and the window refuses to close until the job
+// has ended. Any number of these windows may be open; each frees itself when closed.
+#include <QMainWindow>
+#include <memory>
+#include <string>
+
+#include "archive_upkeep/eod_import.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class archive_windows_owner;
+class job_progress;
+
+class TDataImport : public QMainWindow {
+    Q_OBJECT
+public:
+    // owner: the main window; null gives a window that cannot download.
+    TDataImport(QWidget* parent, archive_windows_owner* owner);
+    ~TDataImport() override;
+
+    eod_import& core() { return *core_; }
+
+    void OpenBtnClick();
+    void DownloadCSVBtnClick();
+    void MergeBtnClick();
+    void OverwriteBtnClick();
+    void SaveFileBtnClick();
+    void ClearBtnClick();
+    void QuitBtnClick();
+    void ExitMIClick();
+
+    QPlainTextEdit* DataRichEdit = nullptr;
+    QPushButton* OpenBtn = nullptr;
+    QPushButton* DownloadCSVBtn = nullptr;
+    QLineEdit* SymbolEdit = nullptr;
+    QListWidget* MarketListBox = nullptr;
+    QPushButton* SaveFileBtn = nullptr;
+    QPushButton* MergeBtn = nullptr;
+    QPushButton* OverwriteBtn = nullptr;
+    QPushButton* ClearBtn = nullptr;
+    QPushButton* QuitBtn = nullptr;
+    QAction* WhatisthisMI = nullptr;
+    QAction* ExitMI = nullptr;
+    QLabel* StatusText = nullptr;
+    job_progress* Progress = nullptr;  // null without an owner
+
+Q_SIGNALS:
+    // A download has ended and the pane shows its outcome.
+    void DownloadEnded();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void read_parameters();
+    void set_controls_enabled(bool enabled);
+    void download_ended();
+    void report(const import_result& result);
+
+    std::unique_ptr<eod_import> core_;
+};

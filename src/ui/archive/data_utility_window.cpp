@@ -1,0 +1,238 @@
+#include "ui/archive/data_utility_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "archive_upkeep/archive_windows_owner.h"
+#include "platform/datetime.h"
+#include "runtime/job_owner.h"
+#include "ui/archive/archive_window_parts.h"
+#include "ui/common/job_progress.h"
+
+using archive_windows::q;
+using archive_windows::text_of;
+
+namespace {
+
+const char* const status_line = "Utilities help maintain the quality of our data";
+
+QPushButton* picture_button(QWidget* parent, const char* name, const char* caption,
+                            QStyle::StandardPixmap glyph)
+{
+    auto* b = new QPushButton(parent->style()->standardIcon(glyph), QString::fromLatin1(caption),
+                              parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLabel* wrapped(QWidget* parent, const char* text)
+{
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+TDataUtility::TDataUtility(QWidget* parent, archive_windows_owner& owner)
+    : QMainWindow(parent, Qt::Window), owner_(owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("DataUtility"));
+    setWindowTitle(QStringLiteral("Data Utilities"));
+
+    QMenu* action = menuBar()->addMenu(QStringLiteral("Action"));
+    action->setObjectName(QStringLiteral("ActionMI"));
+    ExitMI = action->addAction(QStringLiteral("Exit"));
+
+    auto* central = new QWidget(this);
+    auto* rows = new QVBoxLayout(central);
+    auto* columns = new QHBoxLayout;
+
+    auto* stock = new QGroupBox(QStringLiteral("Choose Stock"), central);
+    stock->setObjectName(QStringLiteral("GroupBox"));
+    auto* stock_grid = new QGridLayout(stock);
+    stock_grid->addWidget(wrapped(stock, "Occasionally we may need to check the integrity of the "
+                                         "data that has been collected; these house-keeping "
+                                         "operations may be accessed here."),
+                          0, 0, 1, 2);
+    SingleMultiListBox = archive_windows::one_row_list(
+        stock, "SingleMultiListBox",
+        {"SINGLE", "FTSE_100", "FTSE_250", "FTSE_AIM", "DOW_JONES", "NAS_100", "EUROSTOXX_50",
+         "DAX_30"});
+    SymbolEdit = new QLineEdit(stock);
+    SymbolEdit->setObjectName(QStringLiteral("SymbolEdit"));
+    MarketListBox = archive_windows::one_row_list(
+        stock, "MarketListBox", {"LSE", "NYS", "NAS", "GER", "PAR", "AEX", "MIL", "MAD", "FRA"});
+    NumDaysEdit = new QLineEdit(QStringLiteral("1"), stock);
+    NumDaysEdit->setObjectName(QStringLiteral("NumDaysEdit"));
+    stock_grid->addWidget(new QLabel(QStringLiteral("Single or Multiple"), stock), 1, 0);
+    stock_grid->addWidget(SingleMultiListBox, 1, 1);
+    stock_grid->addWidget(new QLabel(QStringLiteral("Symbol"), stock), 2, 0);
+    stock_grid->addWidget(SymbolEdit, 2, 1);
+    stock_grid->addWidget(new QLabel(QStringLiteral("Market"), stock), 3, 0);
+    stock_grid->addWidget(MarketListBox, 3, 1);
+    stock_grid->addWidget(new QLabel(QStringLiteral("Number of Days"), stock), 4, 0);
+    stock_grid->addWidget(NumDaysEdit, 4, 1);
+    stock_grid->setRowStretch(5, 1);
+    columns->addWidget(stock, 1);
+
+    auto* operations = new QGroupBox(QStringLiteral("Select Operation"), central);
+    operations->setObjectName(QStringLiteral("OperationGroupBox"));
+    auto* op_grid = new QGridLayout(operations);
+    op_grid->addWidget(wrapped(operations, "Warning! These operations may be lengthy. Do not use "
+                                           "during datacapture or analysis."),
+                       0, 0, 1, 2);
+    FilterBtn = picture_button(operations, "FilterBtn", "Filter", QStyle::SP_DialogResetButton);
+    UpdateBtn = picture_button(operations, "UpdateBtn", "Update", QStyle::SP_BrowserReload);
+    RemoveBtn = picture_button(operations, "RemoveBtn", "Remove", QStyle::SP_TrashIcon);
+    DeleteOldLogBtn =
+        picture_button(operations, "DeleteOldLogBtn", "Delete", QStyle::SP_DialogDiscardButton);
+    const std::pair<const char*, QPushButton*> lines[] = {
+        {"Clean Intra-day Data", FilterBtn},
+        {"Update End of Day", UpdateBtn},
+        {"Remove Empty Files", RemoveBtn},
+        {"Delete Error Logs", DeleteOldLogBtn}};
+    int row = 1;
+    for (const auto& [label, b] : lines) {
+        op_grid->addWidget(new QLabel(QString::fromLatin1(label), operations), row, 0);
+        op_grid->addWidget(b, row, 1);
+        ++row;
+    }
+    op_grid->setRowStretch(row, 1);
+    columns->addWidget(operations, 1);
+    rows->addLayout(columns, 1);
+
+    Progress = new job_progress(central, owner_.Jobs());
+    rows->addWidget(Progress);
+    setCentralWidget(central);
+
+    StatusText = new QLabel(QString::fromLatin1(status_line), this);
+    statusBar()->addWidget(StatusText, 1);
+
+    connect(FilterBtn, &QPushButton::clicked, this, &TDataUtility::FilterBtnClick);
+    connect(UpdateBtn, &QPushButton::clicked, this, &TDataUtility::UpdateBtnClick);
+    connect(RemoveBtn, &QPushButton::clicked, this, &TDataUtility::RemoveBtnClick);
+    connect(DeleteOldLogBtn, &QPushButton::clicked, this, &TDataUtility::DeleteOldLogBtnClick);
+    connect(ExitMI, &QAction::triggered, this, &TDataUtility::ExitMIClick);
+
+    resize(520, 281 + Progress->sizeHint().height());
+    archive_windows::centre_on_screen(*this);
+    FilterBtn->setFocus();
+}
+
+TDataUtility::~TDataUtility()
+{
+    // Nothing of the operation runs or is delivered to this window after this.
+    if (job_id_ != 0)
+        owner_.Jobs().discard(std::exchange(job_id_, 0));
+}
+
+void TDataUtility::DisableButtons()
+{
+    for (QPushButton* b : {FilterBtn, UpdateBtn, RemoveBtn, DeleteOldLogBtn})
+        b->setEnabled(false);
+}
+
+void TDataUtility::EnableButtons()
+{
+    for (QPushButton* b : {FilterBtn, UpdateBtn, RemoveBtn, DeleteOldLogBtn})
+        b->setEnabled(true);
+}
+
+void TDataUtility::FilterBtnClick() { run_operation(utility_operation::filter); }
+void TDataUtility::UpdateBtnClick() { run_operation(utility_operation::update); }
+void TDataUtility::RemoveBtnClick() { run_operation(utility_operation::remove); }
+void TDataUtility::DeleteOldLogBtnClick() { run_operation(utility_operation::delete_logs); }
+
+void TDataUtility::run_operation(utility_operation operation)
+{
+    if (Busy())
+        return;
+    utility_request request;
+    request.operation = operation;
+    request.install_dir = owner_.InstallDir();
+    request.today = platform::Date();
+    if (operation != utility_operation::delete_logs) {
+        // Every input is read, those the operation ignores too: an unreadable Number of Days
+        // stops them all.
+        std::string symbol = text_of(SymbolEdit->text());
+        std::transform(symbol.begin(), symbol.end(), symbol.begin(), [](unsigned char c) {
+            return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        });
+        symbol_ = std::move(symbol);
+        const std::optional<int> days = read_day_count(text_of(NumDaysEdit->text()));
+        if (const std::string market = archive_windows::selected_item(MarketListBox);
+            !market.empty())
+            market_ = market;
+        if (const std::string group = archive_windows::selected_item(SingleMultiListBox);
+            !group.empty())
+            group_ = group;
+        if (!days) {
+            StatusText->setText(QStringLiteral("The Number of Days must be a whole number"));
+            Q_EMIT OperationEnded();
+            return;
+        }
+        days_ = *days;
+        request.symbol = symbol_;
+        request.market = market_;
+        request.group = group_;
+        request.days = days_;
+    }
+
+    caption_ = windowTitle();
+    setWindowTitle(QString::fromLatin1(working_caption(operation)));
+    DisableButtons();
+    job_id_ = owner_.Jobs().start(std::make_unique<data_utility_job>(std::move(request)),
+                                  [this](job&) { operation_ended(); });
+    if (job_id_ == 0) {  // the owner is shutting down
+        setWindowTitle(caption_);
+        EnableButtons();
+        return;
+    }
+    Progress->bind(job_id_);
+}
+
+void TDataUtility::operation_ended()
+{
+    job_owner& jobs = owner_.Jobs();
+    const int id = std::exchange(job_id_, 0);
+    Progress->refresh();
+    if (const auto* done = dynamic_cast<const data_utility_job*>(jobs.find(id))) {
+        last_summary_ = done->summary();
+        if (done->state() == job_state::cancelled)
+            last_summary_ = "Cancelled: " + last_summary_;
+        StatusText->setText(q(last_summary_));
+    }
+    jobs.remove(id);
+    setWindowTitle(caption_);
+    EnableButtons();
+    Q_EMIT OperationEnded();
+}
+
+void TDataUtility::ExitMIClick()
+{
+    close();
+}
+
+void TDataUtility::closeEvent(QCloseEvent* event)
+{
+    // An operation ends through Cancel first.
+    if (Busy()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,146 @@
+#include "ui/archive/multi_stock_create.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "platform/dialogs.h"
+#include "text/file_text.h"
+#include "text/string_helpers.h"
+#include "text/text_tables.h"
+#include "ui/archive/archive_window_parts.h"
+
+using archive_windows::q;
+
+namespace {
+
+const char* const status_line = "Create setup and information files for a new stock-set";
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+} // namespace
+
+TMultiStockCreator::TMultiStockCreator(QWidget* parent) : QMainWindow(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setObjectName(QStringLiteral("MultiStockCreator"));
+    setWindowTitle(QStringLiteral("Multiple Stock Files Creator"));
+
+    auto* central = new QWidget(this);
+    auto* rows = new QVBoxLayout(central);
+    auto* panes = new QHBoxLayout;
+    StockListEdit = archive_windows::text_pane(central, "StockListEdit", false);
+    CeefaxEdit = archive_windows::text_pane(central, "CeefaxEdit", false);
+    TeletextEdit = archive_windows::text_pane(central, "TeletextEdit", false);
+    panes->addWidget(
+        archive_windows::group_around(central, QStringLiteral("Symbol Market Name"), StockListEdit), 1);
+    panes->addWidget(archive_windows::group_around(central, QStringLiteral("Ceefax Tags"), CeefaxEdit), 1);
+    panes->addWidget(
+        archive_windows::group_around(central, QStringLiteral("Teletext Tags"), TeletextEdit), 1);
+    rows->addLayout(panes, 1);
+
+    auto* buttons = new QGroupBox(central);
+    auto* grid = new QGridLayout(buttons);
+    OpenSymbolBtn = button(buttons, "OpenSymbolBtn", "Symbol File");
+    OpenCeefaxBtn = button(buttons, "OpenCeefaxBtn", "Tag File");
+    OpenTeletextBtn = button(buttons, "OpenTeletextBtn", "Tag File");
+    CreateBtn = button(buttons, "CreateBtn", "Create");
+    QuitBtn = button(buttons, "QuitBtn", "Quit");
+    grid->addWidget(OpenSymbolBtn, 0, 0, Qt::AlignHCenter);
+    grid->addWidget(OpenCeefaxBtn, 0, 1, Qt::AlignHCenter);
+    grid->addWidget(OpenTeletextBtn, 0, 2, Qt::AlignHCenter);
+    auto* end_row = new QHBoxLayout;
+    end_row->addStretch(1);
+    end_row->addWidget(CreateBtn);
+    end_row->addWidget(QuitBtn);
+    grid->addLayout(end_row, 1, 0, 1, 3);
+    rows->addWidget(buttons);
+    setCentralWidget(central);
+
+    StatusText = new QLabel(QString::fromLatin1(status_line), this);
+    statusBar()->addWidget(StatusText, 1);
+
+    connect(OpenSymbolBtn, &QPushButton::clicked, this, &TMultiStockCreator::OpenSymbolBtnClick);
+    connect(OpenCeefaxBtn, &QPushButton::clicked, this, &TMultiStockCreator::OpenCeefaxBtnClick);
+    connect(OpenTeletextBtn, &QPushButton::clicked, this,
+            &TMultiStockCreator::OpenTeletextBtnClick);
+    connect(CreateBtn, &QPushButton::clicked, this, &TMultiStockCreator::CreateBtnClick);
+    connect(QuitBtn, &QPushButton::clicked, this, &TMultiStockCreator::QuitBtnClick);
+
+    resize(787, 443);
+    archive_windows::centre_on_screen(*this);
+}
+
+bool TMultiStockCreator::load_pane(QPlainTextEdit* pane, std::string& path)
+{
+    path = platform::current_dialogs().open_file("Open", std::string(),
+                                                 "Information files (*.info);;All files (*)");
+    if (path.empty())
+        return false;
+    std::string text;
+    if (!append_file_to_string(text, path)) {
+        platform::show_error("The file " + path + " could not be read");
+        return false;
+    }
+    pane->setPlainText(q(text));
+    return true;
+}
+
+void TMultiStockCreator::OpenSymbolBtnClick()
+{
+    std::string path;
+    if (!load_pane(StockListEdit, path))
+        return;
+    const std::unique_ptr<string_matrix> rows = read_string_matrix(path);
+    if (rows)
+        stock_list_ = stock_list_entries(*rows);
+    else
+        stock_list_.reset();
+    StatusText->setText(QStringLiteral("%1 shares in the list")
+                            .arg(stock_list_ ? static_cast<int>(stock_list_->size()) : 0));
+}
+
+void TMultiStockCreator::OpenCeefaxBtnClick()
+{
+    std::string path;
+    load_pane(CeefaxEdit, path);
+}
+
+void TMultiStockCreator::OpenTeletextBtnClick()
+{
+    std::string path;
+    load_pane(TeletextEdit, path);
+}
+
+void TMultiStockCreator::CreateBtnClick()
+{
+    if (stock_list_) {
+        const stock_list_result result = create_stock_list_files(*stock_list_);
+        stock_list_.reset();
+        if (!result.failed.empty()) {
+            const std::string text = "The files of these shares could not be created: " +
+                                     join_strings(result.failed, ", ");
+            StatusText->setText(q(text));
+            platform::show_error(text);
+            return;
+        }
+    }
+    close();
+}
+
+void TMultiStockCreator::QuitBtnClick()
+{
+    close();
+}

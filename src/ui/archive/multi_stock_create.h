@@ -1,0 +1,48 @@
+#pragma once
+// The Multiple Stock Files Creator window: the archive file sets of many shares at once from
+// a symbol list file, one share per line of at least four fields (symbol, market, subgroup,
+// the name's words); archive_upkeep/stock_creation.h makes them. Create works from the list as
+// read from the file, whatever the pane shows; the two tag panes only show files.
+//
+// Shown modal to the application; Create closes it once every set is in place and lists the
+// shares that failed otherwise. It frees itself when closed.
+#include <QMainWindow>
+#include <optional>
+#include <vector>
+
+#include "archive_upkeep/stock_creation.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+class TMultiStockCreator : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMultiStockCreator(QWidget* parent);
+
+    void OpenSymbolBtnClick();
+    void OpenCeefaxBtnClick();
+    void OpenTeletextBtnClick();
+    void CreateBtnClick();
+    void QuitBtnClick();
+
+    // The list read from the last symbol list file; none before one was read.
+    const std::optional<std::vector<stock_list_entry>>& StockList() const { return stock_list_; }
+
+    QPlainTextEdit* StockListEdit = nullptr;
+    QPlainTextEdit* CeefaxEdit = nullptr;
+    QPlainTextEdit* TeletextEdit = nullptr;
+    QPushButton* OpenSymbolBtn = nullptr;
+    QPushButton* OpenCeefaxBtn = nullptr;
+    QPushButton* OpenTeletextBtn = nullptr;
+    QPushButton* CreateBtn = nullptr;
+    QPushButton* QuitBtn = nullptr;
+    QLabel* StatusText = nullptr;
+
+private:
+    // The chosen file's text in the pane; false when cancelled or unreadable (then said).
+    bool load_pane(QPlainTextEdit* pane, std::string& path);
+
+    std::optional<std::vector<stock_list_entry>> stock_list_;
+};

@@ -1,0 +1,171 @@
+// The Data Utilities window's operations, run as the window's job runs them.
+#include "archive_upkeep/data_utility.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "archive_fixture.h"
+#include "runtime/logs.h"
+#include "text/text_tables.h"
+
+namespace {
+
+using archive_test::archive_fixture;
+using archive_test::day0;
+using archive_test::day_file_name;
+using archive_test::day_file_text;
+using test_support::read_bytes;
+using test_support::write_bytes;
+
+const char* const eod_header =
+    "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n</end_of_day>\n";
+
+class DataUtility : public archive_fixture {
+protected:
+    // Runs the operation to its end on this thread; its summary.
+    std::string run(utility_operation operation, int days, const std::string& group = "SINGLE",
+                    const std::string& symbol = "ABC")
+    {
+        utility_request request;
+        request.operation = operation;
+        request.symbol = symbol;
+        request.market = "LSE";
+        request.group = group;
+        request.days = days;
+        request.install_dir = install.install_dir();
+        request.today = today;
+        data_utility_job job(request);
+        job.execute();
+        EXPECT_EQ(job.state(), job_state::finished);
+        return job.summary();
+    }
+
+    // Day files with ticks for the three days up to today, and an end-of-day file.
+    void write_days(const std::string& symbol = "ABC")
+    {
+        const std::string folder = share_folder(symbol);
+        for (int d = 0; d < 3; ++d) {
+            const double day = today - d;
+            write_bytes(folder + day_file_name(symbol, day),
+                        day_file_text({{day + 0.4, 100.0 + d, 10}, {day + 0.5, 101.0 + d, 20}},
+                                      symbol));
+        }
+        write_bytes(folder + symbol + ".eod", eod_header);
+    }
+
+    // The dates of the end-of-day rows.
+    std::vector<std::string> eod_dates(const std::string& symbol = "ABC")
+    {
+        std::vector<std::string> dates;
+        const auto rows = read_string_matrix(share_folder(symbol) + symbol + ".eod");
+        for (std::size_t r = 4; rows && r < rows->size(); ++r)
+            dates.push_back((*rows)[r][0]);
+        return dates;
+    }
+
+    const double today = day0 + 2;
+};
+
+TEST_F(DataUtility, NumberOfDaysIsAWholeNumberOrNothing)
+{
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"1", 1},      {"0", 0},          {"-2", -2},  {" 7 ", 7},   {"+3", 3},
+        {"", {}},      {"  ", {}},        {"abc", {}}, {"1.5", {}},  {"3 4", {}},
+        {"-", {}},     {"99999999999", {}}, {"0x10", {}}, {"7d", {}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(read_day_count(text), expected) << '"' << text << '"';
+}
+
+TEST_F(DataUtility, TheLastNDaysAreTheNPlusOneDaysUpToToday)
+{
+    const std::pair<int, std::vector<std::string>> cases[] = {
+        {1, {"39049", "39050"}},
+        {0, {"39050"}},
+        {-1, {}},
+        {2, {"39048", "39049", "39050"}},
+    };
+    for (const auto& [days, dates] : cases) {
+        SCOPED_TRACE(days);
+        write_days();
+        run(utility_operation::update, days);
+        EXPECT_EQ(eod_dates(), dates);
+    }
+}
+
+TEST_F(DataUtility, FilterCleansTheDaysOfThePeriodOnly)
+{
+    const std::string folder = share_folder();
+    for (int d = 0; d < 3; ++d) {
+        const double day = today - d;
+        write_bytes(folder + day_file_name("ABC", day),
+                    day_file_text({{day + 0.1, 100, 1}, {day + 0.2, 100, 1}, {day + 0.3, 900, 1},
+                                   {day + 0.4, 100, 1}, {day + 0.5, 100, 1}}));
+    }
+    EXPECT_EQ(run(utility_operation::filter, 1), "2 bad ticks removed, 1 share");
+    EXPECT_EQ(archive_test::day_file_prices(folder + day_file_name("ABC", today)).size(), 4u);
+    EXPECT_EQ(archive_test::day_file_prices(folder + day_file_name("ABC", today - 1)).size(), 4u);
+    EXPECT_EQ(archive_test::day_file_prices(folder + day_file_name("ABC", today - 2)).size(), 5u);
+}
+
+TEST_F(DataUtility, AGroupRunIgnoresSymbolAndMarket)
+{
+    write_days("ABC");
+    write_days("XYZ");
+    // "A.B.LSE" does not split into two pieces and is passed over.
+    write_days("A.B");
+    const std::string summary = run(utility_operation::update, 0, "FTSE_100", "NOT_LISTED");
+    EXPECT_EQ(summary, "2 end-of-day rows written, 2 shares");
+    EXPECT_EQ(eod_dates("ABC"), std::vector<std::string>{"39050"});
+    EXPECT_EQ(eod_dates("XYZ"), std::vector<std::string>{"39050"});
+    EXPECT_TRUE(eod_dates("A.B").empty());
+}
+
+TEST_F(DataUtility, RemoveDeletesTheEmptyDayFilesOfTheShare)
+{
+    const std::string folder = share_folder();
+    write_bytes(folder + day_file_name("ABC", today), day_file_text({}));
+    write_bytes(folder + day_file_name("ABC", today - 40), day_file_text({}));
+    write_bytes(folder + day_file_name("ABC", today - 1), day_file_text({{today - 0.5, 100, 1}}));
+    EXPECT_EQ(run(utility_operation::remove, 0), "2 empty day files removed, 1 share");
+    EXPECT_FALSE(std::filesystem::exists(folder + day_file_name("ABC", today)));
+    EXPECT_TRUE(std::filesystem::exists(folder + day_file_name("ABC", today - 1)));
+}
+
+TEST_F(DataUtility, DeleteRemovesEveryLogFileAndNothingElse)
+{
+    for (const char* name : {"log/error_13-12-2026.log", "log/activity_13-12-2026.log",
+                             "log/error_01-01-2020.log", "log/notes.txt"})
+        install.write_file(name, "line\n");
+    EXPECT_EQ(run(utility_operation::delete_logs, 0), "3 log files deleted");
+    EXPECT_FALSE(std::filesystem::exists(install.path("log/error_13-12-2026.log")));
+    EXPECT_FALSE(std::filesystem::exists(install.path("log/activity_13-12-2026.log")));
+    EXPECT_TRUE(std::filesystem::exists(install.path("log/notes.txt")));
+
+    // The day's log starts again with its next line.
+    const std::string today_log =
+        install.path("log/error_" + platform::FormatDateTime("dd-mm-yyyy", platform::Date()) + ".log");
+    std::filesystem::remove(today_log);
+    log_error("after the deletion");
+    EXPECT_NE(read_bytes(today_log).find("after the deletion"), std::string::npos);
+}
+
+TEST_F(DataUtility, AStoppedGroupRunEndsBetweenShares)
+{
+    write_days("ABC");
+    write_days("XYZ");
+    utility_request request;
+    request.operation = utility_operation::update;
+    request.group = "FTSE_100";
+    request.days = 0;
+    request.today = today;
+    data_utility_job job(request);
+    job.request_stop();
+    job.execute();
+    EXPECT_TRUE(eod_dates("ABC").empty());
+    EXPECT_TRUE(eod_dates("XYZ").empty());
+}
+
+} // namespace

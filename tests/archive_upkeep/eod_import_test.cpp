@@ -1,0 +1,321 @@
+// The Import Historical Data window's core against a price server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <set>
+
+#include "archive_fixture.h"
+#include "archive_upkeep/archive_windows_owner.h"
+#include "archive_upkeep/eod_import.h"
+#include "runtime/job_owner.h"
+#include "support/event_wait.h"
+#include "support/http_server.h"
+#include "support/temp_install.h"
+#include "text/text_tables.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::run_events_until;
+
+const std::string history =
+    "Date,Open,High,Low,Close,Volume,Adj Close\n"
+    "28-Nov-06,12,13,11,12.5,2000,12.5\n"
+    "27-Nov-06,10,11,9,10.5,1000,10.5\n";
+
+class owner_stub : public archive_windows_owner {
+public:
+    owner_stub(job_owner& jobs, std::string install) : jobs_(jobs), install_(std::move(install)) {}
+    job_owner& Jobs() override { return jobs_; }
+    std::string InstallDir() override { return install_; }
+    std::string TempFolder() override { return install_ + "/temp/"; }
+    std::optional<std::string> HistoricalPriceUrl(const std::string& symbol,
+                                                  const std::string& market) override
+    {
+        asked.push_back(symbol + "." + market);
+        return url;
+    }
+
+    std::optional<std::string> url;
+    std::vector<std::string> asked;
+
+private:
+    job_owner& jobs_;
+    std::string install_;
+};
+
+class EodImport : public archive_test::archive_fixture {
+protected:
+    void SetUp() override
+    {
+        archive_fixture::SetUp();
+        share_folder();
+        owner = std::make_unique<owner_stub>(jobs, install.install_dir());
+        core = std::make_unique<eod_import>(owner.get(), owner->TempFolder());
+        core->connect_timeout = 5s;
+        core->transfer_timeout = 5s;
+        server.set_page("/h/ABC", history);
+        server.set_page("/h/EMPTY", "");
+        server.set_page("/h/GONE", "Not here", 404);
+    }
+    void TearDown() override
+    {
+        core.reset();
+        jobs.shutdown();
+        archive_fixture::TearDown();
+    }
+
+    // Downloads from the path; true once the outcome is in.
+    bool download(const std::string& path)
+    {
+        owner->url = server.url(path);
+        bool ended = false;
+        if (!core->start_download([&] { ended = true; }))
+            return false;
+        return run_events_until([&] { return ended; });
+    }
+
+    std::vector<std::string> temp_files() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(install.path("temp")))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    std::string eod_path() const { return share_folder() + "ABC.eod"; }
+
+    test_support::http_server server;
+    job_owner jobs;
+    std::unique_ptr<owner_stub> owner;
+    std::unique_ptr<eod_import> core;
+};
+
+TEST_F(EodImport, ParametersAreReadAsTheWindowShowsThem)
+{
+    EXPECT_EQ(core->current_file(), "NONE");
+    EXPECT_EQ(core->market(), "LSE");
+    core->read_parameters("abc.l", "NYS");
+    EXPECT_EQ(core->symbol(), "ABC.L");
+    EXPECT_EQ(core->market(), "NYS");
+    core->read_parameters("x", "");  // no market item selected: the market stays
+    EXPECT_EQ(core->market(), "NYS");
+    core->clear();
+    EXPECT_EQ(core->symbol(), "");
+    EXPECT_EQ(core->market(), "LSE");
+    EXPECT_EQ(core->current_file(), "NONE");
+}
+
+TEST_F(EodImport, CurrentFileFollowsOpenDownloadAndClear)
+{
+    const std::string csv = install.path("mine.csv");
+    test_support::write_bytes(csv, history);
+    std::string text;
+    ASSERT_TRUE(core->open(csv, text));
+    EXPECT_EQ(core->current_file(), csv);
+    EXPECT_EQ(text, history);
+
+    // A cancelled Open drops the current file.
+    EXPECT_FALSE(core->open("", text));
+    EXPECT_EQ(core->current_file(), "NONE");
+
+    core->read_parameters("abc", "");
+    ASSERT_TRUE(download("/h/ABC"));
+    EXPECT_EQ(owner->asked, std::vector<std::string>{"ABC.LSE"});
+    const std::string downloaded = core->current_file();
+    EXPECT_EQ(downloaded.rfind(install.path("temp/"), 0), 0u) << downloaded;
+    EXPECT_EQ(test_support::read_bytes(downloaded), history);
+    EXPECT_EQ(core->pane_text(), history);
+    EXPECT_EQ(core->download_problem(), "");
+
+    // A failed download drops it again, whatever was current before.
+    ASSERT_TRUE(download("/h/GONE"));
+    EXPECT_EQ(core->current_file(), "NONE");
+    EXPECT_EQ(core->pane_text(), "Error : Download Failed");
+    EXPECT_NE(core->download_problem(), "");
+
+    ASSERT_TRUE(core->open(csv, text));
+    core->clear();
+    EXPECT_EQ(core->current_file(), "NONE");
+    EXPECT_TRUE(std::filesystem::exists(csv));  // Clear touches no file
+}
+
+TEST_F(EodImport, EveryFailedDownloadSaysSoAndWritesNothing)
+{
+    test_support::http_route silent;
+    silent.silent = true;
+    server.set_route("/h/SILENT", silent);
+    core->transfer_timeout = 1s;
+    core->read_parameters("ABC", "");
+    for (const std::string path : {"/h/GONE", "/h/EMPTY", "/h/SILENT"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(download(path));
+        EXPECT_EQ(core->current_file(), "NONE");
+        EXPECT_EQ(core->pane_text(), "Error : Download Failed");
+        EXPECT_NE(core->download_problem(), "");
+    }
+    // Nothing listens here: the connection is refused.
+    test_support::http_server closed;
+    const std::string refused = closed.url("/h/ABC");
+    closed.stop();
+    owner->url = refused;
+    bool ended = false;
+    ASSERT_TRUE(core->start_download([&] { ended = true; }));
+    ASSERT_TRUE(run_events_until([&] { return ended; }));
+    EXPECT_EQ(core->current_file(), "NONE");
+    EXPECT_TRUE(temp_files().empty());
+    EXPECT_FALSE(std::filesystem::exists(eod_path()));
+}
+
+TEST_F(EodImport, NothingIsDownloadedWithoutSymbolAddressOrWhileOneRuns)
+{
+    owner->url = server.url("/h/ABC");
+    EXPECT_FALSE(core->start_download({}));  // no symbol
+    core->read_parameters("ABC", "");
+    owner->url.reset();
+    EXPECT_FALSE(core->start_download({}));  // no server configured
+    eod_import without_owner(nullptr, install.path("temp/"));
+    without_owner.read_parameters("ABC", "");
+    EXPECT_FALSE(without_owner.start_download({}));
+
+    test_support::http_route slow;
+    slow.delay = 500ms;
+    slow.body = history;
+    server.set_route("/h/SLOW", slow);
+    owner->url = server.url("/h/SLOW");
+    bool ended = false;
+    ASSERT_TRUE(core->start_download([&] { ended = true; }));
+    EXPECT_TRUE(core->busy());
+    EXPECT_FALSE(core->start_download({}));
+    ASSERT_TRUE(run_events_until([&] { return ended; }));
+    EXPECT_FALSE(core->busy());
+    EXPECT_EQ(server.request_count(), 1u);
+    EXPECT_TRUE(jobs.list().empty());  // the ended job is not left behind
+}
+
+TEST_F(EodImport, DownloadsGoToNewFilesOfTheirOwnAndQuitDeletesOnlyThose)
+{
+    // A file of the temporary folder that is not the window's, with a name a download of an
+    // older build could have taken.
+    const std::string foreign = install.path("temp/417.tmp");
+    test_support::write_bytes(foreign, "someone else's");
+    const std::string opened = install.path("mine.csv");
+    test_support::write_bytes(opened, history);
+
+    core->read_parameters("ABC", "");
+    ASSERT_TRUE(download("/h/ABC"));
+    const std::string first = core->current_file();
+    ASSERT_TRUE(download("/h/ABC"));
+    const std::string second = core->current_file();
+    EXPECT_NE(first, second);
+    ASSERT_EQ(core->own_files().size(), 2u);
+
+    // The first download's name now holds a file put there by someone else.
+    std::filesystem::remove(first);
+    test_support::write_bytes(first, "planted");
+
+    std::string text;
+    ASSERT_TRUE(core->open(opened, text));
+    EXPECT_EQ(core->remove_own_files(), 1);
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_EQ(test_support::read_bytes(first), "planted");
+    EXPECT_EQ(test_support::read_bytes(foreign), "someone else's");
+    EXPECT_EQ(test_support::read_bytes(opened), history);
+}
+
+TEST_F(EodImport, UniqueFilesNeverTakeAnExistingName)
+{
+    const std::string folder = install.path("temp");
+    std::vector<owned_file> files(20);
+    for (auto& f : files)
+        ASSERT_TRUE(create_unique_file(folder, "import_", "x", f));
+    std::set<std::string> names;
+    for (const auto& f : files)
+        names.insert(f.path);
+    EXPECT_EQ(names.size(), files.size());
+    owned_file none;
+    EXPECT_FALSE(create_unique_file(install.path("missing_folder"), "import_", "x", none));
+}
+
+TEST_F(EodImport, MergeAndOverwriteWriteThePaneAndSayHowItWent)
+{
+    core->read_parameters("ABC", "");
+    // Before any file: nothing done, nothing said.
+    EXPECT_EQ(core->merge(history).outcome, import_outcome::nothing);
+    EXPECT_EQ(core->overwrite(history).outcome, import_outcome::nothing);
+
+    const std::string csv = install.path("mine.csv");
+    test_support::write_bytes(csv, "Date,Open,High,Low,Close,Volume,Adj Close\n"
+                                   "1-Dec-06,99,99,99,99,9,99\n");
+    std::string text;
+    ASSERT_TRUE(core->open(csv, text));
+
+    // The pane, edited, is what is written; the file on disk is not read.
+    import_result r = core->overwrite(history);
+    EXPECT_EQ(r.outcome, import_outcome::succeeded);
+    EXPECT_EQ(r.message, "Data Import : success - check the StockChart");
+    auto rows = read_string_matrix(eod_path());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 6u);
+    EXPECT_EQ((*rows)[4][0], "39048");
+    EXPECT_EQ((*rows)[5][0], "39049");
+
+    // A merge keeps the file's other days and takes the pane's for its own.
+    r = core->merge("Date,Open,High,Low,Close,Volume,Adj Close\n"
+                    "28-Nov-06,20,21,19,20.5,3000,20.5\n"
+                    "29-Nov-06,30,31,29,30.5,4000,30.5\n");
+    EXPECT_EQ(r.outcome, import_outcome::succeeded);
+    rows = read_string_matrix(eod_path());
+    ASSERT_EQ(rows->size(), 7u);
+    EXPECT_EQ((*rows)[4][1], "10");
+    EXPECT_EQ((*rows)[5][1], "20");
+    EXPECT_EQ((*rows)[6][0], "39050");
+
+    // A pane that holds no price history changes nothing and says so.
+    const std::string before = test_support::read_bytes(eod_path());
+    for (const auto& result : {core->merge("<html>Not found</html>"), core->overwrite("")}) {
+        EXPECT_EQ(result.outcome, import_outcome::failed);
+        EXPECT_EQ(result.message, "Data import has failed - check the input source");
+    }
+    EXPECT_EQ(test_support::read_bytes(eod_path()), before);
+    // No scratch file stays behind.
+    EXPECT_TRUE(temp_files().empty());
+}
+
+TEST_F(EodImport, MergeStartsTheFileOfAShareThatHasNone)
+{
+    const std::string csv = install.path("mine.csv");
+    test_support::write_bytes(csv, history);
+    std::string text;
+    ASSERT_TRUE(core->open(csv, text));
+    core->read_parameters("abc", "");
+    EXPECT_EQ(core->merge(text).outcome, import_outcome::succeeded);
+    const auto rows = read_string_matrix(eod_path());
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 6u);
+}
+
+TEST_F(EodImport, SaveToFileConvertsThePaneAndReportsAFailure)
+{
+    const std::string out = install.path("converted.eod");
+    std::string converted;
+    EXPECT_EQ(core->save_to_file(history, out, converted).outcome, import_outcome::nothing);
+
+    const std::string csv = install.path("mine.csv");
+    test_support::write_bytes(csv, history);
+    std::string text;
+    ASSERT_TRUE(core->open(csv, text));
+    const import_result ok = core->save_to_file(history, out, converted);
+    EXPECT_EQ(ok.outcome, import_outcome::succeeded);
+    EXPECT_EQ(converted, test_support::read_bytes(out));
+    EXPECT_EQ(parse_string_matrix(converted).size(), 2u);
+    EXPECT_EQ(core->current_file(), csv);  // still the CSV file
+
+    const import_result bad = core->save_to_file("no prices here", out, converted);
+    EXPECT_EQ(bad.outcome, import_outcome::failed);
+    EXPECT_EQ(bad.message, "CSV to EOD conversion error : check the input file");
+}
+
+} // namespace

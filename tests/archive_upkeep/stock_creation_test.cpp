@@ -1,0 +1,172 @@
+// New instruments from the Create Single Stock window's inputs and from symbol lists.
+#include "archive_upkeep/stock_creation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "archive_fixture.h"
+#include "text/tagged_text.h"
+#include "text/text_tables.h"
+
+namespace {
+
+using archive_test::archive_fixture;
+using test_support::read_bytes;
+using test_support::write_bytes;
+
+const std::string csv_history =
+    "Date,Open,High,Low,Close,Volume,Adj Close\n"
+    "28-Nov-06,12,13,11,12.5,2000,12.5\n"
+    "27-Nov-06,10,11,9,10.5,1000,10.5\n";
+
+class StockCreation : public archive_fixture {
+protected:
+    single_stock_result create(const std::string& symbol, const std::string& info_pane = "",
+                               const std::string& eod_pane = "", const std::string& market = "LSE")
+    {
+        return create_single_stock({install.install_dir(), symbol, market, info_pane, eod_pane});
+    }
+    std::string folder(const std::string& symbol = "ABC") const
+    {
+        return install.path("data_archive/LSE/FTSE_100/" + symbol + "/");
+    }
+    std::vector<std::vector<std::string>> eod_rows(const std::string& symbol = "ABC") const
+    {
+        std::vector<std::vector<std::string>> rows;
+        const auto table = read_string_matrix(folder(symbol) + symbol + ".eod");
+        for (std::size_t r = 4; table && r < table->size(); ++r)
+            rows.push_back((*table)[r]);
+        return rows;
+    }
+    std::string basic_info(const std::string& symbol = "ABC") const
+    {
+        return tagged_value(read_bytes(folder(symbol) + symbol + ".info"), "basic_info");
+    }
+    void write_temp(const std::string& name, const std::string& content)
+    {
+        install.write_file("data_archive/temp/" + name, content);
+    }
+};
+
+TEST_F(StockCreation, EndOfDayRowsComeFromACsvHistoryOrFromRowsAfterAHeader)
+{
+    const std::pair<std::string, string_matrix> cases[] = {
+        {csv_history, {{"39048", "10", "11", "9", "10.5", "1000", "10.5"},
+                       {"39049", "12", "13", "11", "12.5", "2000", "12.5"}}},
+        {"39048 1 2 0.5 1.5 100\n\n39049 2 3 1 2 200\n",
+         {{"39048", "1", "2", "0.5", "1.5", "100"}, {"39049", "2", "3", "1", "2", "200"}}},
+        {"<header>\n<source> test </source>\n</header>\n39050 1 1 1 1 1\n",
+         {{"39050", "1", "1", "1", "1", "1"}}},
+        // Without its line end the closing tag begins no rows: the whole text is rows.
+        {"<header> </header>", {{"<header>", "</header>"}}},
+        {"", {}},
+    };
+    for (const auto& [text, rows] : cases)
+        EXPECT_EQ(eod_rows_from_text(text), rows) << text;
+}
+
+TEST_F(StockCreation, PanesWinOverTheTemporaryFiles)
+{
+    write_temp("ABC.info", "<t_ent_info>\n<precis>\n  From the file \n</precis>\n</t_ent_info>\n");
+    write_temp("ABC.ohlc", "39040 5 5 5 5 5\n");
+
+    single_stock_result r = create("ABC", "Typed in the pane", "39048 1 2 0.5 1.5 100\n");
+    EXPECT_TRUE(r.created);
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(basic_info(), "Typed in the pane");
+    EXPECT_EQ(eod_rows(), (string_matrix{{"39048", "1", "2", "0.5", "1.5", "100"}}));
+
+    // Empty panes: the files of the temporary folder.
+    write_temp("XYZ.info", "<precis> From the file </precis>");
+    write_temp("XYZ.ohlc", "<header>\n</header>\n39040 5 5 5 5 5\n");
+    r = create("XYZ");
+    EXPECT_TRUE(r.created);
+    EXPECT_EQ(basic_info("XYZ"), "From the file");
+    EXPECT_EQ(eod_rows("XYZ"), (string_matrix{{"39040", "5", "5", "5", "5", "5"}}));
+}
+
+TEST_F(StockCreation, AnInfoFileWithoutPrecisGivesNoBasicInformation)
+{
+    write_temp("ABC.info", "<t_ent_info> <name> Abc </name> </t_ent_info>");
+    const single_stock_result r = create("ABC");
+    EXPECT_TRUE(r.created);
+    EXPECT_EQ(r.basic_info, "");
+    EXPECT_TRUE(eod_rows().empty());
+}
+
+TEST_F(StockCreation, RecreatingAnInstrumentNeverOverwritesItsRows)
+{
+    ASSERT_TRUE(create("ABC", "", "39048 10 10 10 10 10\n39050 30 30 30 30 30\n").created);
+    // The same dates again with other prices, and a new one between them.
+    const single_stock_result r =
+        create("ABC", "", "39050 99 99 99 99 99\n39049 20 20 20 20 20\n39048 77 77 77 77 77\n");
+    EXPECT_TRUE(r.created);
+    EXPECT_TRUE(r.rows_written);
+    EXPECT_EQ(eod_rows(), (string_matrix{{"39048", "10", "10", "10", "10", "10"},
+                                         {"39049", "20", "20", "20", "20", "20"},
+                                         {"39050", "30", "30", "30", "30", "30"}}));
+}
+
+TEST_F(StockCreation, ACsvHistoryInThePaneIsConverted)
+{
+    ASSERT_TRUE(create("ABC", "", csv_history).created);
+    const auto rows = eod_rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "39048");
+    EXPECT_EQ(rows[1][4], "12.5");
+}
+
+TEST_F(StockCreation, ASymbolIsUsedAsTypedAndOneThatNamesNoFolderIsRefused)
+{
+    write_temp("^ftse.ohlc", "39048 1 1 1 1 1\n");
+    const single_stock_result lower = create("^ftse", "", "", "LSE");
+    EXPECT_TRUE(lower.created);
+    EXPECT_TRUE(std::filesystem::exists(install.path("data_archive/LSE/INDICES/^ftse/^ftse.eod")));
+
+    for (const std::string symbol : {"", "..", "a/b"}) {
+        const single_stock_result r = create(symbol, "info", "39048 1 1 1 1 1\n");
+        EXPECT_FALSE(r.created) << symbol;
+        EXPECT_NE(r.message, "");
+    }
+}
+
+TEST_F(StockCreation, PaneTextWithoutRowsIsReported)
+{
+    const single_stock_result r = create("ABC", "", "<header>\n</header>\n");
+    EXPECT_TRUE(r.created);
+    EXPECT_FALSE(r.rows_written);
+    EXPECT_NE(r.message, "");
+}
+
+TEST_F(StockCreation, SymbolListLinesNeedFourFields)
+{
+    const string_matrix rows = parse_string_matrix(
+        "Symbol Market Name\n"
+        "AAA LSE FTSE_100 Alpha\n"
+        "BBB NYS DOW_JONES Big    Blue   Machines\n"
+        "CCC LSE\n"
+        "\n"
+        "ddd lse ftse_250 lower case\n");
+    const std::vector<stock_list_entry> entries = stock_list_entries(rows);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].symbol, "AAA");
+    EXPECT_EQ(entries[0].name, "Alpha");
+    EXPECT_EQ(entries[1].market, "NYS");
+    EXPECT_EQ(entries[1].subgroup, "DOW_JONES");
+    EXPECT_EQ(entries[1].name, "Big Blue Machines");
+    EXPECT_EQ(entries[2].symbol, "ddd");
+    EXPECT_EQ(entries[2].subgroup, "ftse_250");
+
+    const stock_list_result result = create_stock_list_files(entries);
+    EXPECT_EQ(result.created, 3);
+    EXPECT_TRUE(result.failed.empty());
+    const std::string info = read_bytes(install.path("data_archive/NYS/DOW_JONES/BBB/BBB.info"));
+    EXPECT_EQ(tagged_value(info, "name"), "Big Blue Machines");
+
+    const stock_list_result bad = create_stock_list_files({{"..", "LSE", "FTSE_100", "X"}});
+    EXPECT_EQ(bad.created, 0);
+    EXPECT_EQ(bad.failed, std::vector<std::string>{".. LSE"});
+}
+
+} // namespace

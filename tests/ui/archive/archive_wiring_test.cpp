@@ -1,0 +1,126 @@
+// The archive windows in the main window: System > Data Utilities opens them, the stock
+// chart's "Download/Import CSV data" opens the import window for its share, and the main
+// window's end ends their downloads.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <chrono>
+
+#include "support/event_wait.h"
+#include "support/http_server.h"
+#include "ui/app/main_window_fixture.h"
+#include "ui/archive/create_single_stock.h"
+#include "ui/archive/data_import_window.h"
+#include "ui/archive/data_utility_window.h"
+#include "ui/archive/multi_stock_create.h"
+#include "ui/charts/stock_chart_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::run_events_until;
+
+const std::string shares =
+    "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
+    "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n";
+
+const std::string history =
+    "Date,Open,High,Low,Close,Volume,Adj Close\n"
+    "27-Nov-06,10,11,9,10.5,1000,10.5\n";
+
+class ArchiveWiring : public test_support::main_window_fixture {
+protected:
+    void SetUp() override
+    {
+        main_window_fixture::SetUp();
+        server.set_page("/h/VOD", history);
+        install.write_file("aux_datasource.info",
+                           "<data_download><base_url>" + server.url("/h/") +
+                               "</base_url><pre_arg>SYMBOL</pre_arg></data_download>\n");
+    }
+
+    template <class Window>
+    std::vector<Window*> windows_of(QObject* parent) const
+    {
+        const auto found = parent->findChildren<Window*>(Qt::FindDirectChildrenOnly);
+        return {found.begin(), found.end()};
+    }
+
+    static bool download(TDataImport* import)
+    {
+        bool ended = false;
+        const auto c = QObject::connect(import, &TDataImport::DownloadEnded, import,
+                                        [&] { ended = true; });
+        import->DownloadCSVBtn->click();
+        const bool done = run_events_until([&] { return ended; });
+        QObject::disconnect(c);
+        return done;
+    }
+
+    test_support::http_server server;
+};
+
+TEST_F(ArchiveWiring, DataUtilitiesItemsOpenTheirWindows)
+{
+    TMain& main = start(shares);
+    for (QAction* item : {main.ImportDataMI, main.DataIntegrityMI, main.SingleStockCreateMI,
+                          main.MultiStockCreateMI, main.CreateNewFilesMI->menuAction()}) {
+        EXPECT_TRUE(item->isVisible()) << item->text().toStdString();
+        EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+    }
+    main.ImportDataMI->trigger();
+    main.DataIntegrityMI->trigger();
+    main.SingleStockCreateMI->trigger();
+    main.MultiStockCreateMI->trigger();
+    ASSERT_EQ(windows_of<TDataImport>(&main).size(), 1u);
+    ASSERT_EQ(windows_of<TDataUtility>(&main).size(), 1u);
+    ASSERT_EQ(windows_of<TCreateSingleStock>(&main).size(), 1u);
+    ASSERT_EQ(windows_of<TMultiStockCreator>(&main).size(), 1u);
+    EXPECT_EQ(windows_of<TCreateSingleStock>(&main).front()->windowModality(), Qt::ApplicationModal);
+
+    // The import window downloads from the configured server.
+    TDataImport* import = windows_of<TDataImport>(&main).front();
+    import->SymbolEdit->setText("vod");
+    ASSERT_TRUE(download(import));
+    EXPECT_EQ(import->DataRichEdit->toPlainText().remove('\r').toStdString(), history);
+}
+
+TEST_F(ArchiveWiring, TheChartsImportItemOpensTheWindowForItsShare)
+{
+    TMain& main = start(shares);
+    main.OpenStockChart(&main, "VOD.LSE");
+    const auto charts = windows_of<TStockChart>(&main);
+    ASSERT_EQ(charts.size(), 1u);
+    auto* item = charts.front()->findChild<QAction*>(QStringLiteral("ImportCSVMI"));
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(dialogs->messages.empty());  // no "not available" any more
+    const auto imports = windows_of<TDataImport>(&main);
+    ASSERT_EQ(imports.size(), 1u);
+    EXPECT_EQ(imports.front()->SymbolEdit->text(), "VOD");
+    EXPECT_EQ(imports.front()->core().market(), "LSE");
+    ASSERT_TRUE(download(imports.front()));
+    EXPECT_NE(imports.front()->core().current_file(), "NONE");
+}
+
+TEST_F(ArchiveWiring, TheMainWindowsEndEndsADownloadInHand)
+{
+    test_support::http_route silent;
+    silent.silent = true;
+    server.set_route("/h/VOD", silent);
+    TMain& main = start(shares);
+    main.ImportDataMI->trigger();
+    TDataImport* import = windows_of<TDataImport>(&main).front();
+    import->SymbolEdit->setText("VOD");
+    import->DownloadCSVBtn->click();
+    ASSERT_TRUE(server.wait_for_requests(1, 20s));
+    const auto started = std::chrono::steady_clock::now();
+    window.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+}
+
+} // namespace

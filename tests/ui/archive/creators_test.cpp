@@ -1,0 +1,144 @@
+// The Create Single Stock window and the Multiple Stock Files Creator driven through their
+// controls.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <filesystem>
+
+#include "archive_window_fixture.h"
+#include "support/event_wait.h"
+#include "support/temp_install.h"
+#include "text/tagged_text.h"
+#include "text/text_tables.h"
+#include "ui/archive/create_single_stock.h"
+#include "ui/archive/multi_stock_create.h"
+
+namespace {
+
+using test_support::read_bytes;
+using test_support::run_events_until;
+using test_support::write_bytes;
+
+using CreatorWindows = archive_window_test::archive_window_fixture;
+
+TEST_F(CreatorWindows, CreateSingleStockWritesThePanesAndCloses)
+{
+    auto* window = keep(new TCreateSingleStock(nullptr, *owner));
+    EXPECT_EQ(window->windowTitle(), "Create Single Stock Data Files");
+    EXPECT_EQ(window->TypeListBox->selectedItems().front()->text(), "EQUITY");
+    EXPECT_EQ(window->SubgroupListBox->selectedItems().front()->text(), "INDICES");
+    EXPECT_EQ(window->SectorListBox->selectedItems().front()->text(), "NONE SPECIFIED");
+    EXPECT_EQ(window->windowModality(), Qt::ApplicationModal);
+
+    // A temporary information file that the pane wins over.
+    install.write_file("data_archive/temp/ABC.info", "<precis> from the file </precis>");
+    window->SymbolEdit->setText("ABC");
+    window->BasicInfoEdit->setPlainText("Typed here");
+    const std::string ohlc = install.path("rows.ohlc");
+    write_bytes(ohlc, "<header>\n</header>\n39048 1 2 0.5 1.5 100\n");
+    dialogs->file_answers.push_back(ohlc);
+    window->OHLCBtn->click();
+    EXPECT_EQ(window->EndOfDayText(), "<header>\n</header>\n39048 1 2 0.5 1.5 100\n");
+    EXPECT_EQ(window->BasicInfo(), "Typed here");
+
+    QPointer<TCreateSingleStock> watched(window);
+    window->SubmitBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
+    const std::string folder = install.path("data_archive/LSE/FTSE_100/ABC/");
+    EXPECT_EQ(tagged_value(read_bytes(folder + "ABC.info"), "basic_info"), "Typed here");
+    const auto rows = read_string_matrix(folder + "ABC.eod");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 5u);
+    EXPECT_EQ((*rows)[4][0], "39048");
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(CreatorWindows, CreateSingleStockStaysOpenWhenNothingCouldBeCreated)
+{
+    auto* window = keep(new TCreateSingleStock(nullptr, *owner));
+    window->SymbolEdit->setText("../x");
+    window->SubmitBtn->click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Symbol(), "../x");
+}
+
+TEST_F(CreatorWindows, ImportsFillThePanesAndClearAllEmptiesEverything)
+{
+    auto* window = keep(new TCreateSingleStock(nullptr, *owner));
+    const std::string info = install.path("info.txt");
+    write_bytes(info, "Some basic information");
+    dialogs->file_answers.push_back(info);
+    window->FileImportBtn->click();
+    EXPECT_EQ(window->BasicInfoEdit->toPlainText(), "Some basic information");
+    EXPECT_EQ(window->BasicInfo(), "Some basic information");
+
+    dialogs->file_answers.push_back("");  // cancelled: nothing changes
+    window->CSVBtn->click();
+    EXPECT_EQ(window->EndOfDayEdit->toPlainText(), "");
+    ASSERT_EQ(dialogs->file_requests.size(), 2u);
+    EXPECT_NE(dialogs->file_requests[1].filter.find("*.csv"), std::string::npos);
+
+    window->NameEdit->setText("Name");
+    window->SymbolEdit->setText("ABC");
+    window->MarketListBox->setCurrentRow(3);
+    window->EndOfDayEdit->setPlainText("39048 1 1 1 1 1");
+    window->ClearAllBtn->click();
+    EXPECT_EQ(window->NameEdit->text(), "");
+    EXPECT_EQ(window->SymbolEdit->text(), "");
+    EXPECT_EQ(window->BasicInfoEdit->toPlainText(), "");
+    EXPECT_EQ(window->EndOfDayText(), "");
+    EXPECT_EQ(window->BasicInfo(), "");
+    EXPECT_EQ(window->MarketListBox->selectedItems().front()->text(), "LSE");
+}
+
+TEST_F(CreatorWindows, MultiStockCreatorMakesTheSharesOfTheListAsRead)
+{
+    auto* window = keep(new TMultiStockCreator(nullptr));
+    EXPECT_EQ(window->windowTitle(), "Multiple Stock Files Creator");
+    const std::string list = install.path("symbols.info");
+    write_bytes(list, "Symbol Market Name\n"
+                      "AAA LSE FTSE_100 Alpha   Beta  Gamma\n"
+                      "BBB LSE\n"
+                      "CCC NYS DOW_JONES Cee Corp\n");
+    dialogs->file_answers.push_back(list);
+    window->OpenSymbolBtn->click();
+    EXPECT_TRUE(window->StockListEdit->toPlainText().startsWith("Symbol Market Name"));
+    ASSERT_TRUE(window->StockList().has_value());
+    EXPECT_EQ(window->StockList()->size(), 2u);
+
+    // A cancelled Symbol File keeps the list; the pane's text and the tag panes play no part.
+    dialogs->file_answers.push_back("");
+    window->OpenSymbolBtn->click();
+    const std::string tags = install.path("tags.info");
+    write_bytes(tags, "ZZZ LSE FTSE_100 Not From Here\n");
+    dialogs->file_answers.push_back(tags);
+    window->OpenCeefaxBtn->click();
+    EXPECT_EQ(window->CeefaxEdit->toPlainText(), "ZZZ LSE FTSE_100 Not From Here\n");
+    window->StockListEdit->setPlainText("DDD LSE FTSE_100 Typed In\n");
+
+    QPointer<TMultiStockCreator> watched(window);
+    window->CreateBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
+    const std::string info = read_bytes(install.path("data_archive/LSE/FTSE_100/AAA/AAA.info"));
+    EXPECT_EQ(tagged_value(info, "name"), "Alpha Beta Gamma");
+    EXPECT_TRUE(std::filesystem::exists(install.path("data_archive/NYS/DOW_JONES/CCC/CCC.eod")));
+    EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/BBB")));
+    EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/DDD")));
+    EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/ZZZ")));
+}
+
+TEST_F(CreatorWindows, MultiStockCreatorWithoutAListOnlyCloses)
+{
+    auto* window = keep(new TMultiStockCreator(nullptr));
+    QPointer<TMultiStockCreator> watched(window);
+    window->CreateBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
+    EXPECT_TRUE(messages().empty());
+}
+
+} // namespace

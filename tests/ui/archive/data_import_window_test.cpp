@@ -1,0 +1,245 @@
+// The Import Historical Data window driven through its controls against a server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <chrono>
+#include <filesystem>
+
+#include "archive_window_fixture.h"
+#include "support/event_wait.h"
+#include "support/http_server.h"
+#include "support/temp_install.h"
+#include "text/text_tables.h"
+#include "ui/archive/data_import_window.h"
+#include "ui/common/job_progress.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::read_bytes;
+using test_support::run_events_until;
+using test_support::write_bytes;
+
+const std::string history =
+    "Date,Open,High,Low,Close,Volume,Adj Close\n"
+    "28-Nov-06,12,13,11,12.5,2000,12.5\n"
+    "27-Nov-06,10,11,9,10.5,1000,10.5\n";
+
+class DataImportWindow : public archive_window_test::archive_window_fixture {
+protected:
+    void SetUp() override
+    {
+        archive_window_fixture::SetUp();
+        std::filesystem::create_directories(install.path("data_archive/LSE/FTSE_100/ABC"));
+        server.set_page("/h/ABC", history);
+        server.set_page("/h/GONE", "Not here", 404);
+        window = keep(new TDataImport(nullptr, owner.get()));
+        window->core().connect_timeout = 5s;
+        window->core().transfer_timeout = 5s;
+        QObject::connect(window, &TDataImport::DownloadEnded, window, [this] { ++downloads_ended; });
+    }
+
+    // Download from the path; true once the window shows the outcome.
+    bool download(const std::string& path)
+    {
+        owner->url = server.url(path);
+        const int before = downloads_ended;
+        window->DownloadCSVBtn->click();
+        return run_events_until([&] { return downloads_ended > before; });
+    }
+
+    std::string pane() const { return window->DataRichEdit->toPlainText().toStdString(); }
+    std::string eod_path() const { return install.path("data_archive/LSE/FTSE_100/ABC/ABC.eod"); }
+
+    test_support::http_server server;
+    TDataImport* window = nullptr;
+    int downloads_ended = 0;
+};
+
+TEST_F(DataImportWindow, OpensReadyForASymbol)
+{
+    EXPECT_EQ(window->windowTitle(), "Import Historical Data");
+    EXPECT_EQ(window->MarketListBox->selectedItems().front()->text(), "LSE");
+    EXPECT_EQ(window->MarketListBox->count(), 9);
+    EXPECT_EQ(window->StatusText->text(),
+              "Convert comma-separated end-of-day data files to Velmora format");
+    EXPECT_EQ(window->core().current_file(), "NONE");
+    ASSERT_NE(window->Progress, nullptr);
+}
+
+TEST_F(DataImportWindow, ADownloadRunsWithTheControlsDisabledAndShowsThePage)
+{
+    test_support::http_route slow;
+    slow.delay = 300ms;
+    slow.body = history;
+    server.set_route("/h/SLOW", slow);
+    owner->url = server.url("/h/SLOW");
+    window->SymbolEdit->setText("abc");
+    window->DownloadCSVBtn->click();
+    EXPECT_FALSE(window->DownloadCSVBtn->isEnabled());
+    EXPECT_FALSE(window->MergeBtn->isEnabled());
+    EXPECT_FALSE(window->QuitBtn->isEnabled());
+    EXPECT_FALSE(window->close());  // refused while the download runs
+    ASSERT_TRUE(run_events_until([&] { return downloads_ended == 1; }));
+
+    EXPECT_TRUE(window->DownloadCSVBtn->isEnabled());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->core().symbol(), "ABC");
+    EXPECT_EQ(QString::fromStdString(pane()).remove('\r').toStdString(), history);
+    EXPECT_EQ(read_bytes(window->core().current_file()), history);
+    EXPECT_TRUE(window->StatusText->text().startsWith("Downloaded")) << window->StatusText->text().toStdString();
+}
+
+TEST_F(DataImportWindow, AFailedDownloadSaysSoInThePaneAndDropsTheFile)
+{
+    const std::string csv = install.path("mine.csv");
+    write_bytes(csv, history);
+    dialogs->file_answers.push_back(csv);
+    window->OpenBtn->click();
+    ASSERT_EQ(window->core().current_file(), csv);
+
+    window->SymbolEdit->setText("ABC");
+    ASSERT_TRUE(download("/h/GONE"));
+    EXPECT_EQ(pane(), "Error : Download Failed");
+    EXPECT_EQ(window->core().current_file(), "NONE");
+    EXPECT_TRUE(window->StatusText->text().startsWith("The download failed"));
+    EXPECT_TRUE(window->MergeBtn->isEnabled());
+    // Merge now does nothing and says nothing.
+    window->MergeBtn->click();
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(DataImportWindow, CancelEndsADownloadThatHangs)
+{
+    test_support::http_route silent;
+    silent.silent = true;
+    server.set_route("/h/SILENT", silent);
+    owner->url = server.url("/h/SILENT");
+    window->SymbolEdit->setText("ABC");
+    window->DownloadCSVBtn->click();
+    ASSERT_TRUE(server.wait_for_requests(1, 20s));
+    ASSERT_TRUE(run_events_until([&] { return window->Progress->CancelButton->isEnabled(); }));
+    window->Progress->CancelButton->click();
+    ASSERT_TRUE(run_events_until([&] { return downloads_ended == 1; }));
+    EXPECT_EQ(pane(), "Error : Download Failed");
+    EXPECT_TRUE(window->QuitBtn->isEnabled());
+}
+
+TEST_F(DataImportWindow, TheEditedPaneIsWhatOverwriteWritesAndTheOutcomeIsShown)
+{
+    const std::string csv = install.path("mine.csv");
+    write_bytes(csv, history);
+    dialogs->file_answers.push_back(csv);
+    window->OpenBtn->click();
+    EXPECT_EQ(pane(), history);
+
+    // The user keeps one day of the two.
+    window->DataRichEdit->setPlainText("Date,Open,High,Low,Close,Volume,Adj Close\n"
+                                       "27-Nov-06,10,11,9,10.5,1000,10.5\n");
+    window->SymbolEdit->setText("abc");
+    window->OverwriteBtn->click();
+    ASSERT_EQ(messages(), std::vector<std::string>{"Data Import : success - check the StockChart"});
+    const auto rows = read_string_matrix(eod_path());
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->size(), 5u);
+    EXPECT_EQ(read_bytes(csv), history);  // the opened file is left as it was
+
+    window->DataRichEdit->setPlainText("nothing of use");
+    window->MergeBtn->click();
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1], "Data import has failed - check the input source");
+    EXPECT_EQ(read_string_matrix(eod_path())->size(), 5u);
+}
+
+TEST_F(DataImportWindow, WithoutSymbolOrFileMergeAndOverwriteSayNothing)
+{
+    window->SymbolEdit->setText("ABC");
+    window->MergeBtn->click();
+    window->OverwriteBtn->click();
+    const std::string csv = install.path("mine.csv");
+    write_bytes(csv, history);
+    dialogs->file_answers.push_back(csv);
+    window->OpenBtn->click();
+    window->SymbolEdit->clear();
+    window->MergeBtn->click();
+    window->OverwriteBtn->click();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_FALSE(std::filesystem::exists(eod_path()));
+}
+
+TEST_F(DataImportWindow, SaveToFileShowsTheConvertedRows)
+{
+    const std::string out = install.path("out.eod");
+    dialogs->file_answers.push_back(out);
+    window->SaveFileBtn->click();  // no current file: nothing
+    EXPECT_FALSE(std::filesystem::exists(out));
+    ASSERT_EQ(dialogs->file_requests.size(), 1u);
+    EXPECT_TRUE(dialogs->file_requests[0].save);
+
+    const std::string csv = install.path("mine.csv");
+    write_bytes(csv, history);
+    dialogs->file_answers.push_back(csv);
+    window->OpenBtn->click();
+    dialogs->file_answers.push_back(out);
+    window->SaveFileBtn->click();
+    EXPECT_EQ(pane(), read_bytes(out));
+    EXPECT_EQ(parse_string_matrix(pane()).size(), 2u);
+    EXPECT_EQ(window->core().current_file(), csv);
+    EXPECT_TRUE(messages().empty());
+
+    window->DataRichEdit->setPlainText("no prices");
+    dialogs->file_answers.push_back(out);
+    window->SaveFileBtn->click();
+    EXPECT_EQ(messages(), std::vector<std::string>{"CSV to EOD conversion error : check the input file"});
+}
+
+TEST_F(DataImportWindow, QuitDeletesTheDownloadsOfThisWindowOnly)
+{
+    const std::string csv = install.path("mine.csv");
+    write_bytes(csv, history);
+    window->SymbolEdit->setText("ABC");
+    ASSERT_TRUE(download("/h/ABC"));
+    const std::string downloaded = window->core().current_file();
+    ASSERT_TRUE(std::filesystem::exists(downloaded));
+    // Another window's download stays.
+    TDataImport* other = keep(new TDataImport(nullptr, owner.get()));
+    other->SymbolEdit->setText("ABC");
+    bool other_ended = false;
+    QObject::connect(other, &TDataImport::DownloadEnded, other, [&] { other_ended = true; });
+    other->DownloadCSVBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return other_ended; }));
+    const std::string others = other->core().current_file();
+
+    dialogs->file_answers.push_back(csv);
+    window->OpenBtn->click();
+    QPointer<TDataImport> watched(window);
+    window->QuitBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
+    EXPECT_FALSE(std::filesystem::exists(downloaded));
+    EXPECT_TRUE(std::filesystem::exists(csv));
+    EXPECT_TRUE(std::filesystem::exists(others));
+}
+
+TEST_F(DataImportWindow, ExitClosesWithoutDeletingAndClearStartsAgain)
+{
+    window->SymbolEdit->setText("ABC");
+    ASSERT_TRUE(download("/h/ABC"));
+    const std::string downloaded = window->core().current_file();
+    window->MarketListBox->setCurrentRow(2);
+    window->ClearBtn->click();
+    EXPECT_EQ(window->SymbolEdit->text(), "");
+    EXPECT_EQ(pane(), "");
+    EXPECT_EQ(window->MarketListBox->selectedItems().front()->text(), "LSE");
+    EXPECT_EQ(window->core().current_file(), "NONE");
+
+    QPointer<TDataImport> watched(window);
+    window->ExitMI->trigger();
+    ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
+    EXPECT_TRUE(std::filesystem::exists(downloaded));
+}
+
+} // namespace

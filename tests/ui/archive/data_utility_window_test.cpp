@@ -1,0 +1,170 @@
+// The Data Utilities window driven through its controls.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <filesystem>
+
+#include "archive_window_fixture.h"
+#include "platform/datetime.h"
+#include "platform/number_text.h"
+#include "support/event_wait.h"
+#include "support/temp_install.h"
+#include "text/text_tables.h"
+#include "ui/archive/data_utility_window.h"
+
+namespace {
+
+using test_support::read_bytes;
+using test_support::run_events_until;
+using test_support::write_bytes;
+
+const char* const eod_header =
+    "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n</end_of_day>\n";
+
+class DataUtilityWindow : public archive_window_test::archive_window_fixture {
+protected:
+    void SetUp() override
+    {
+        archive_window_fixture::SetUp();
+        window = keep(new TDataUtility(nullptr, *owner));
+        QObject::connect(window, &TDataUtility::OperationEnded, window, [this] { ++ended; });
+    }
+
+    std::string folder(const std::string& symbol = "ABC") const
+    {
+        const std::string f = install.path("data_archive/LSE/FTSE_100/" + symbol + "/");
+        std::filesystem::create_directories(f);
+        return f;
+    }
+
+    // Day files with two ticks for today and the two days before, an end-of-day file, an
+    // empty day file of long ago.
+    void write_share(const std::string& symbol = "ABC")
+    {
+        const double today = platform::Date();
+        for (int d = 0; d < 3; ++d) {
+            const double day = today - d;
+            std::string text = "<intra_day>\n<symbol> " + symbol +
+                               " </symbol>\n<market> LSE </market>\n</intra_day>\n";
+            text += platform::format_g12(day + 0.4) + " 100 10\n" +
+                    platform::format_g12(day + 0.5) + " 101 20\n";
+            write_bytes(folder(symbol) + symbol + "_" +
+                            platform::FormatDateTime("dd-mm-yyyy", day) + ".intra",
+                        text);
+        }
+        write_bytes(folder(symbol) + symbol + ".eod", eod_header);
+    }
+    std::size_t eod_rows(const std::string& symbol = "ABC") const
+    {
+        const auto rows = read_string_matrix(folder(symbol) + symbol + ".eod");
+        return rows && rows->size() > 4 ? rows->size() - 4 : 0;
+    }
+
+    // Clicks the button and waits for the operation's end.
+    bool run(QPushButton* button)
+    {
+        const int before = ended;
+        button->click();
+        return run_events_until([&] { return ended > before; });
+    }
+
+    TDataUtility* window = nullptr;
+    int ended = 0;
+};
+
+TEST_F(DataUtilityWindow, OpensIdleWithItsInputs)
+{
+    EXPECT_EQ(window->windowTitle(), "Data Utilities");
+    EXPECT_EQ(window->SingleMultiListBox->selectedItems().front()->text(), "SINGLE");
+    EXPECT_EQ(window->MarketListBox->selectedItems().front()->text(), "LSE");
+    EXPECT_EQ(window->NumDaysEdit->text(), "1");
+    EXPECT_EQ(window->SymbolEdit->text(), "");
+    EXPECT_EQ(window->StatusText->text(), "Utilities help maintain the quality of our data");
+    EXPECT_TRUE(window->FilterBtn->hasFocus() || !window->isActiveWindow());
+}
+
+TEST_F(DataUtilityWindow, ABadNumberOfDaysTouchesNothingAndLeavesTheButtonsOn)
+{
+    write_share();
+    write_bytes(folder() + "ABC_01-01-2001.intra",
+                "<intra_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</intra_day>\n");
+    const std::string before = read_bytes(folder() + "ABC.eod");
+    window->SymbolEdit->setText("abc");
+    for (const char* days : {"", "two", "1.5"}) {
+        window->NumDaysEdit->setText(days);
+        for (QPushButton* b : {window->FilterBtn, window->UpdateBtn, window->RemoveBtn}) {
+            ASSERT_TRUE(run(b)) << days;
+            EXPECT_TRUE(b->isEnabled());
+            EXPECT_EQ(window->windowTitle(), "Data Utilities");
+            EXPECT_FALSE(window->Busy());
+        }
+    }
+    EXPECT_TRUE(jobs.list().empty());
+    EXPECT_EQ(read_bytes(folder() + "ABC.eod"), before);
+    EXPECT_TRUE(std::filesystem::exists(folder() + "ABC_01-01-2001.intra"));
+}
+
+TEST_F(DataUtilityWindow, UpdateRunsAsAJobAndTheButtonsComeBack)
+{
+    write_share();
+    window->SymbolEdit->setText("abc");  // used in upper case
+    window->NumDaysEdit->setText("1");
+    const int before = ended;
+    window->UpdateBtn->click();
+    // Busy until the job's end comes back to the window.
+    EXPECT_EQ(window->windowTitle(), "Updating End of Day files ... please wait");
+    EXPECT_FALSE(window->FilterBtn->isEnabled());
+    EXPECT_FALSE(window->DeleteOldLogBtn->isEnabled());
+    EXPECT_FALSE(window->close());
+    ASSERT_TRUE(run_events_until([&] { return ended > before; }));
+    EXPECT_EQ(window->windowTitle(), "Data Utilities");
+    EXPECT_TRUE(window->FilterBtn->isEnabled());
+    EXPECT_EQ(eod_rows(), 2u);  // yesterday and today
+    EXPECT_EQ(window->LastSummary(), "2 end-of-day rows written, 1 share");
+    EXPECT_EQ(window->StatusText->text(), "2 end-of-day rows written, 1 share");
+    EXPECT_TRUE(jobs.list().empty());
+}
+
+TEST_F(DataUtilityWindow, AGroupIgnoresTheSymbolBox)
+{
+    write_share("ABC");
+    write_share("XYZ");
+    window->SymbolEdit->setText("NOPE");
+    window->NumDaysEdit->setText("0");
+    window->SingleMultiListBox->setCurrentRow(1);  // FTSE_100
+    ASSERT_TRUE(run(window->UpdateBtn));
+    EXPECT_EQ(eod_rows("ABC"), 1u);
+    EXPECT_EQ(eod_rows("XYZ"), 1u);
+}
+
+TEST_F(DataUtilityWindow, RemoveAndDeleteClearWhatTheyShould)
+{
+    const std::string empty_day = folder() + "ABC_01-01-2001.intra";
+    write_bytes(empty_day,
+                "<intra_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</intra_day>\n");
+    window->SymbolEdit->setText("ABC");
+    ASSERT_TRUE(run(window->RemoveBtn));
+    EXPECT_FALSE(std::filesystem::exists(empty_day));
+
+    install.write_file("log/error_01-01-2020.log", "x\n");
+    install.write_file("log/keep.txt", "x\n");
+    window->NumDaysEdit->setText("not read by Delete");
+    ASSERT_TRUE(run(window->DeleteOldLogBtn));
+    EXPECT_FALSE(std::filesystem::exists(install.path("log/error_01-01-2020.log")));
+    EXPECT_TRUE(std::filesystem::exists(install.path("log/keep.txt")));
+    EXPECT_EQ(window->StatusText->text().toStdString().find("log files deleted") != std::string::npos,
+              true);
+}
+
+TEST_F(DataUtilityWindow, ExitClosesTheIdleWindow)
+{
+    QPointer<TDataUtility> watched(window);
+    window->ExitMI->trigger();
+    ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
+}
+
+} // namespace
