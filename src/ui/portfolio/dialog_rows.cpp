@@ -1,6 +1,8 @@
 #include "ui/portfolio/dialog_rows.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QMargins>
 #include <QFormLayout>
 #include <QLayout>
 #include <QLineEdit>
@@ -38,6 +40,12 @@ QStatusBar* add_status_line(QWidget* dialog, const QString& text)
     status->setSizeGripEnabled(false);
     status->showMessage(text);
     dialog->layout()->addWidget(status);
+    // The dialog is wide enough for the whole of its status text.
+    const QMargins margins = dialog->layout()->contentsMargins();
+    const int needed = status->fontMetrics().horizontalAdvance(text) + margins.left() +
+                       margins.right() + 24;
+    if (dialog->minimumWidth() < needed && dialog->maximumWidth() >= needed)
+        dialog->setMinimumWidth(needed);
     return status;
 }
 
