@@ -315,6 +315,35 @@ void main_services::start_portfolio_loading(const std::string& install_dir)
     });
 }
 
+bool main_services::add_new_portfolio(const std::string& path, const std::string& install_dir)
+{
+    auto made = std::make_unique<portfolio>(make_portfolio_context(install_dir));
+    made->load_from_file(path);
+    std::lock_guard map(portfolio_map_lock);
+    return portfolios.add_portfolio(made);
+}
+
+bool main_services::portfolio_name_taken(const std::string& user_name)
+{
+    std::lock_guard map(portfolio_map_lock);
+    return portfolios.find_portfolio(user_name) != nullptr;
+}
+
+int main_services::update_all_trade_positions()
+{
+    if (!data_capture_is_on())
+        return 0;
+    log_activity("update trade position : all trades, all pfolio");
+    const auto price_of = [this](const std::string& key) { return get_last_price(key); };
+    int revalued = 0;
+    std::lock_guard map(portfolio_map_lock);
+    portfolios.for_each_portfolio([&](portfolio& entry) {
+        std::lock_guard hold(entry);
+        revalued += entry.revalue_open_trades(price_of);
+    });
+    return revalued;
+}
+
 bool main_services::portfolio_loading_running()
 {
     int id = 0;

@@ -158,6 +158,18 @@ public:
     // What a portfolio needs of the surroundings: the installation folder and the share list's
     // region of a share (share_regions).
     portfolio_context make_portfolio_context(const std::string& install_dir) const;
+    // New Portfolio: the portfolio of the file just written at `path` joins the map under its
+    // user name. False when a portfolio of that name is there already (the map keeps it; the
+    // new one is dropped without writing). Raises portfolio_file_error when the file cannot be
+    // read.
+    bool add_new_portfolio(const std::string& path, const std::string& install_dir);
+    // Whether a portfolio of the map has the user name; takes portfolio_map_lock.
+    bool portfolio_name_taken(const std::string& user_name);
+    // The portfolio timer's pass: while capture is on, every open trade of every portfolio is
+    // revalued at the last price of its share (get_last_price; a share without a price is
+    // passed over), under portfolio_map_lock and each portfolio's lock. The number of trades
+    // revalued; 0 with capture off, when nothing is written or logged.
+    int update_all_trade_positions();
     // Tells the start-up work that still runs to stop after the item it is on, waits for it
     // and destroys it. Takes no map lock while it waits. Window thread.
     void stop_start_up_threads();

@@ -74,6 +74,15 @@ public:
         return found == portfolios_.end() ? nullptr : found->second.get();
     }
 
+    // Caller holds the lock. Each portfolio in ascending order of user name.
+    template <class Visit>
+    void for_each_portfolio(Visit visit) const
+    {
+        for (const auto& [name, entry] : portfolios_)
+            if (entry)
+                visit(*entry);
+    }
+
     // Caller holds the lock; null allowed.
     void set_current_portfolio(Portfolio* entry)
     {

@@ -318,6 +318,7 @@ void TMain::finish_startup()
     // The timers run from here on; none runs while the start-up is still building.
     ClockDisplayTimer->start();
     UpdateMoversTimer->start();
+    UpdatePortfolioTimer->start();
     // Prices that capture records show in the grid within a fraction of a second; the
     // minute's refresh still moves every row's time on.
     services_->watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {

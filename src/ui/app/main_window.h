@@ -163,6 +163,9 @@ public:
 
     QTimer* ClockDisplayTimer = nullptr;   // 1000 ms
     QTimer* UpdateMoversTimer = nullptr;   // 60000 ms
+    // Revalues the open trades of every portfolio while capture runs; 60000 ms between the
+    // end of one pass and the start of the next.
+    QTimer* UpdatePortfolioTimer = nullptr;
 
     // The long-lived windows; until they are built the start-up skips them.
     TDataReader* data_reader_window = nullptr;
@@ -313,6 +316,9 @@ public Q_SLOTS:
     void StocksGridMouseUp(QMouseEvent* event);
     void StocksGridContextMenu(const QPoint& at);
     void UpdateMoversTimerTimer();
+    // Portfolios: New Portfolio, and the timer's pass over the open trades.
+    void NewPortfolioBtnClick();
+    void UpdatePortfolioTimerTimer();
     // Commands, buttons and the clock.
     void ClockDisplayTimerTimer();
     void SummaryBtnClick();

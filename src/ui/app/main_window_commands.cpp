@@ -21,6 +21,7 @@
 #include "app/ts_refresh_job.h"
 #include "app/window_layout.h"
 #include "equity/data_selection.h"
+#include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "ui/analysis/task_processor_window.h"
@@ -30,6 +31,7 @@
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary_window.h"
+#include "ui/portfolio/create_new_portfolio.h"
 
 namespace {
 
@@ -170,9 +172,8 @@ void TMain::build_button_panel(QWidget* central)
                                   QStringLiteral("Look for specific information"),
                                   QStyle::SP_FileDialogContentsView);
     CompaniesBtn->defaultAction()->setEnabled(false);
-    // The portfolio window and its commands are not part of the program yet.
+    // The portfolio window is not part of the program yet.
     PortfolioBtn->defaultAction()->setEnabled(false);
-    NewPortfolioBtn->defaultAction()->setEnabled(false);
     for (QToolButton* button :
          {TutorialBtn, SummaryBtn, PortfolioBtn, NewPortfolioBtn, CompaniesBtn}) {
         row->addWidget(button);
@@ -198,6 +199,8 @@ void TMain::build_button_panel(QWidget* central)
     connect(TutorialBtn->defaultAction(), &QAction::triggered, this, &TMain::TutorialBtnClick);
     connect(SummaryBtn->defaultAction(), &QAction::triggered, this, &TMain::SummaryBtnClick);
     connect(CompaniesBtn->defaultAction(), &QAction::triggered, this, &TMain::CompaniesBtnClick);
+    connect(NewPortfolioBtn->defaultAction(), &QAction::triggered, this,
+            &TMain::NewPortfolioBtnClick);
     connect(StartDataGatherButton->defaultAction(), &QAction::triggered, this,
             &TMain::StartDataGatherButtonClick);
     connect(StopDataGatherButton->defaultAction(), &QAction::triggered, this,
@@ -236,6 +239,11 @@ void TMain::build_timers()
     UpdateMoversTimer->setObjectName(QStringLiteral("UpdateMoversTimer"));
     UpdateMoversTimer->setInterval(60000);
     connect(UpdateMoversTimer, &QTimer::timeout, this, &TMain::UpdateMoversTimerTimer);
+
+    UpdatePortfolioTimer = new QTimer(this);
+    UpdatePortfolioTimer->setObjectName(QStringLiteral("UpdatePortfolioTimer"));
+    UpdatePortfolioTimer->setInterval(60000);
+    connect(UpdatePortfolioTimer, &QTimer::timeout, this, &TMain::UpdatePortfolioTimerTimer);
 }
 
 void TMain::fix_window_width()
@@ -446,6 +454,38 @@ void TMain::stop_ts_refresh()
     // Ends after the share in hand; its notice and queued captions come to nothing.
     if (ts_refresh_id_ != 0)
         services_->jobs().discard(std::exchange(ts_refresh_id_, 0));
+}
+
+// --- Portfolios --------------------------------------------------------------------------------
+
+void TMain::NewPortfolioBtnClick()
+{
+    ResetButtonFocus();
+    const std::string install_dir = current_install_dir();
+    const std::string path = TCreateNewPortfolio::ask(
+        this, install_dir, [this](const std::string& name) { return services_->portfolio_name_taken(name); });
+    if (path.empty())
+        return;  // left without creating one
+    try {
+        if (!services_->add_new_portfolio(path, install_dir))
+            log_error("New portfolio : " + path + " : a portfolio of that name is loaded already");
+    } catch (const std::exception& e) {
+        log_error(std::string("New portfolio : ") + e.what());
+        platform::show_error("The new portfolio cannot be read back: " + path);
+    }
+}
+
+void TMain::UpdatePortfolioTimerTimer()
+{
+    // One pass at a time; the next starts a whole interval after this one ends.
+    UpdatePortfolioTimer->stop();
+    try {
+        services_->update_all_trade_positions();
+    } catch (...) {
+        log_error("update portfolio : error : update trade position");
+    }
+    if (!closing_)
+        UpdatePortfolioTimer->start();
 }
 
 // --- Pictures ----------------------------------------------------------------------------------

@@ -263,6 +263,7 @@ void TMain::FormClose()
     // share in hand), an update check's fetch.
     ClockDisplayTimer->stop();
     UpdateMoversTimer->stop();
+    UpdatePortfolioTimer->stop();
     stop_ts_refresh();
     update_check_.reset();
 

@@ -12,6 +12,21 @@
 #include <utility>
 #include <vector>
 
+#include "platform/datetime.h"
+#include "portfolio/trade_closing.h"
+#include "trades/broker_account.h"
+#include "trades/cfd.h"
+#include "trades/option_trade.h"
+#include "trades/spread_bet.h"
+#include "trades/stock_trade.h"
+#include "ui/portfolio/close_trade.h"
+#include "ui/portfolio/create_broker_account.h"
+#include "ui/portfolio/create_cfd.h"
+#include "ui/portfolio/create_new_portfolio.h"
+#include "ui/portfolio/create_option_trade.h"
+#include "ui/portfolio/create_spread_bet.h"
+#include "ui/portfolio/create_stock_trade.h"
+
 QString window_picture_folder()
 {
     return QString::fromLocal8Bit(qgetenv("VELMORA_SCREENSHOT_DIR"));
@@ -66,6 +81,43 @@ private:
     int maximum_width_ = QWIDGETSIZE_MAX;
 };
 
+// Shown without a modal run, pictured under its object name, then closed.
+void picture_dialog(QWidget& dialog)
+{
+    dialog.show();
+    dialog.adjustSize();
+    save_window_picture(dialog, dialog.objectName());
+    dialog.close();
+}
+
+// The portfolio dialogs as they open, over trades and an account of their own.
+void save_portfolio_dialog_pictures()
+{
+    std::string path;
+    TCreateNewPortfolio new_portfolio(nullptr, path, std::string());
+    picture_dialog(new_portfolio);
+    bool ok = false;
+    stock_trade shares;
+    TCreateStockTrade stock(nullptr, ok, shares, "VOD", "LSE");
+    picture_dialog(stock);
+    option_trade option;
+    option.set_expiry(platform::EncodeDate(2026, 12, 18));
+    TCreateOptionTrade options(nullptr, ok, option, "VOD", "LSE");
+    picture_dialog(options);
+    CFD contract;
+    TCreateCFD cfd(nullptr, ok, contract, "VOD", "LSE");
+    picture_dialog(cfd);
+    spread_bet bet;
+    TCreateSpreadBet spread(nullptr, ok, bet, "VOD", "LSE");
+    picture_dialog(spread);
+    close_trade_request request;
+    TCloseTradeForm closing(nullptr, request);
+    picture_dialog(closing);
+    broker_account account;
+    TCreateBrokerAccount accounts(nullptr, ok, account);
+    picture_dialog(accounts);
+}
+
 } // namespace
 
 void save_window_picture(QWidget& widget, const QString& name)
@@ -99,6 +151,7 @@ void save_visible_window_pictures()
                                  : window->objectName();
         save_window_picture(*window, name);
     }
+    save_portfolio_dialog_pictures();
 }
 
 void save_child_window_pictures(QWidget& parent)

@@ -1,0 +1,82 @@
+#include "portfolio/new_portfolio.h"
+
+#include <sstream>
+
+#include "platform/data_path.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "portfolio/portfolio_file.h"
+#include "runtime/logs.h"
+#include "text/conversions.h"
+#include "trades/broker_account.h"
+#include "trades/broker_account_defaults.h"
+
+namespace {
+
+bool is_letter_or_digit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+} // namespace
+
+bool is_valid_portfolio_name(std::string_view name)
+{
+    if (name.empty() || name.size() > max_portfolio_name_length)
+        return false;
+    if (!is_letter_or_digit(name.front()) || name.back() == ' ' || name.back() == '.')
+        return false;
+    for (const char c : name)
+        if (!is_letter_or_digit(c) && c != ' ' && c != '_' && c != '-' && c != '.')
+            return false;
+    return true;
+}
+
+std::string new_portfolio_unique_id(platform::TDateTime now)
+{
+    return "PFL_" + double_to_string(now) + random_letters(10);
+}
+
+std::string create_new_portfolio_file(const std::string& install_dir,
+                                      const new_portfolio_details& details,
+                                      platform::TDateTime now,
+                                      const std::function<bool(const std::string& name)>& name_taken)
+{
+    if (!is_valid_portfolio_name(details.name))
+        throw new_portfolio_error(
+            "The name may hold letters, digits, blanks, \"_\", \"-\" and \".\" (up to " +
+            std::to_string(max_portfolio_name_length) +
+            "), starting with a letter or a digit - please try again");
+    if (details.region != "UK" && details.region != "US" && details.region != "EU")
+        throw new_portfolio_error("The region must be UK, US or EU - please try again");
+    const std::string folder = build_data_path(install_dir, {"portfolio"});
+    const std::string path = build_data_path(install_dir, {"portfolio", details.name + ".pfl"});
+    if (folder.empty() || path.empty())
+        throw new_portfolio_error("There is no installation folder to keep the portfolio in");
+    if ((name_taken && name_taken(details.name)) || platform::file_exists(path))
+        throw new_portfolio_error("A portfolio named \"" + details.name +
+                                  "\" already exists - please choose another name");
+
+    first_portfolio_file fields;
+    fields.user_name = details.name;
+    fields.email = details.email;
+    fields.email_account_host = details.email_host;
+    fields.email_account_userid = details.email_userid;
+    fields.region = details.region;
+    fields.creation_time = now;
+    fields.telephone_number = details.telephone;
+    fields.unique_id = new_portfolio_unique_id(now);
+    const broker_account account("MyBroker", details.name, details.telephone, details.email,
+                                 "MyDealer", "DEFAULT", read_broker_account_defaults(install_dir));
+    std::ostringstream text;
+    portfolio_file::write_first(fields, account, text);
+
+    if (!platform::folder_exists(folder))
+        platform::force_folders(folder);
+    if (!platform::replace_file_contents(path, text.str())) {
+        log_error("New portfolio : cannot write " + path);
+        throw new_portfolio_error("The portfolio file " + path + " cannot be written");
+    }
+    log_activity("New portfolio : " + path);
+    return path;
+}

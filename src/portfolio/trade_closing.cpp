@@ -1,0 +1,85 @@
+#include "portfolio/trade_closing.h"
+
+#include <cmath>
+
+#include "platform/number_text.h"
+#include "portfolio/portfolio.h"
+#include "trades/broker_account.h"
+#include "trades/trade.h"
+
+namespace {
+
+bool read_price(std::string_view text, double& value)
+{
+    return platform::TryStrToFloat(text, value) && std::isfinite(value) && value > 0;
+}
+
+} // namespace
+
+std::string confirm_close_trade(bool use_estimated, std::string_view bid, std::string_view offer,
+                                close_trade_request& request)
+{
+    if (use_estimated) {
+        request.use_estimated = true;
+        request.confirmed = true;
+        return {};
+    }
+    double bid_value = 0;
+    double offer_value = 0;
+    if (!read_price(bid, bid_value))
+        return "The Bid Price must be a price above 0 : try again ...";
+    if (!read_price(offer, offer_value))
+        return "The Offer Price must be a price above 0 : try again ...";
+    request.use_estimated = false;
+    request.confirmed = true;
+    request.bid = bid_value;
+    request.offer = offer_value;
+    return {};
+}
+
+close_trade_result close_trade(portfolio& owner, const std::string& trade_id,
+                               const close_trade_request& request,
+                               const std::function<double(const std::string& share_key)>& last_price)
+{
+    if (!request.confirmed)
+        return close_trade_result::not_confirmed;
+    const trade* found = owner.find_trade(trade_id);
+    if (found == nullptr)
+        return close_trade_result::no_such_trade;
+    if (!found->get_is_open())
+        return close_trade_result::already_closed;
+    if (!request.use_estimated) {
+        owner.close_trade_at_bid_offer(trade_id, request.bid, request.offer);
+        return close_trade_result::closed;
+    }
+    const double price = last_price ? last_price(found->get_symbol_key()) : 0.0;
+    if (!(price > 0))
+        return close_trade_result::no_price;
+    owner.close_trade_at_price(trade_id, price);
+    return close_trade_result::closed;
+}
+
+std::string close_trade_message(close_trade_result result)
+{
+    switch (result) {
+    case close_trade_result::no_such_trade: return "The trade is no longer in the portfolio";
+    case close_trade_result::already_closed: return "This trade is already closed";
+    case close_trade_result::no_price:
+        return "There is no price for the share yet : close it at actual prices";
+    case close_trade_result::closed:
+    case close_trade_result::not_confirmed: break;
+    }
+    return {};
+}
+
+void apply_broker_account_entry(const broker_account_entry& entry, broker_account& account)
+{
+    account.set_broker_name(entry.broker_name);
+    account.set_website(entry.website);
+    account.set_point_of_contact(entry.contact);
+    account.set_telephone_num(entry.telephone);
+    account.set_email_address(entry.email);
+    account.set_owner_pfolio_name(entry.owner_name);
+    account.set_login_name(entry.login_name);
+    account.set_password(entry.password);
+}

@@ -1,0 +1,153 @@
+#include "portfolio/trade_entry.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "platform/number_text.h"
+#include "runtime/logs.h"
+#include "text/string_helpers.h"
+#include "trades/cfd.h"
+#include "trades/option_trade.h"
+#include "trades/spread_bet.h"
+#include "trades/stock_trade.h"
+
+namespace {
+
+// Reads the fields in order; the first that fails keeps its message and stops the rest.
+class field_reader {
+public:
+    double price(std::string_view label, const std::string& text)
+    {
+        return number(label, text, [](double v) { return v > 0; }, " must be a price above 0");
+    }
+    double rate(std::string_view label, const std::string& text)
+    {
+        return number(label, text, [](double v) { return v >= 0; }, " must be 0 or more");
+    }
+    double amount(std::string_view label, const std::string& text)
+    {
+        return number(label, text, [](double v) { return v > 0; }, " must be above 0");
+    }
+    int count(std::string_view label, const std::string& text)
+    {
+        int value = 0;
+        if (!error_.empty())
+            return 0;
+        if (!platform::TryStrToInt(text, value) || value <= 0)
+            error_ = std::string(label) + " must be a whole number above 0";
+        return value;
+    }
+    bool failed() const { return !error_.empty(); }
+    // Logs the refusal under the dialog's name and gives the message for the user.
+    std::string refusal(const std::string& kind) const
+    {
+        log_error("Could not set parameters : " + kind + " : " + error_);
+        return error_;
+    }
+
+private:
+    template <class Check>
+    double number(std::string_view label, const std::string& text, Check check, const char* rule)
+    {
+        double value = 0;
+        if (!error_.empty())
+            return 0;
+        if (!platform::TryStrToFloat(text, value) || !std::isfinite(value) || !check(value))
+            error_ = std::string(label) + rule;
+        return value;
+    }
+
+    std::string error_;
+};
+
+} // namespace
+
+std::string apply_trade_entry(const stock_trade_entry& entry, stock_trade& target)
+{
+    field_reader read;
+    const std::string symbol = to_upper_copy(entry.symbol);
+    const double bid = read.price("Bid Price", entry.bid);
+    const double offer = read.price("Offer Price", entry.offer);
+    const int shares = read.count("Number of Shares", entry.shares);
+    const double flat_rate = read.rate("Flat Rate", entry.flat_rate);
+    const double commission = read.rate("Commission", entry.commission);
+    const double stamp_duty = read.rate("Stamp Duty", entry.stamp_duty);
+    if (read.failed())
+        return read.refusal("StockTrade");
+    target.set_symbol(symbol);
+    target.set_market(entry.market);
+    target.set_action(entry.action);
+    target.set_bid_price(bid);
+    target.set_offer_price(offer);
+    target.set_num_shares(shares);
+    target.set_transaction_cost(flat_rate, commission, stamp_duty);
+    return {};
+}
+
+std::string apply_trade_entry(const option_trade_entry& entry, option_trade& target)
+{
+    field_reader read;
+    const std::string symbol = to_upper_copy(entry.symbol);
+    const double bid = read.price("Bid Price", entry.bid);
+    const double offer = read.price("Offer Price", entry.offer);
+    const int contracts = read.count("Number of Contracts", entry.contracts);
+    const double flat_rate = read.rate("Flat Rate Charge", entry.flat_rate);
+    const double commission = read.rate("Commission", entry.commission);
+    const double strike = read.price("Strike Price", entry.strike);
+    const int per_contract = read.count("Shares per Contract", entry.shares_per_contract);
+    if (read.failed())
+        return read.refusal("Option Trade");
+    target.set_u_symbol(symbol);
+    target.set_u_market(entry.market);
+    target.set_action(entry.action);
+    target.set_strike(strike);
+    target.set_type(entry.option_type);
+    target.set_bid_price(bid);
+    target.set_offer_price(offer);
+    target.set_num_contracts(contracts);
+    target.set_transaction_cost(flat_rate, commission);
+    target.set_shares_per_contract(per_contract);
+    return {};
+}
+
+std::string apply_trade_entry(const cfd_entry& entry, CFD& target)
+{
+    field_reader read;
+    const std::string symbol = to_upper_copy(entry.symbol);
+    const double bid = read.price("Bid Price", entry.bid);
+    const double offer = read.price("Offer Price", entry.offer);
+    const int shares = read.count("Number of Shares", entry.shares);
+    const double flat_rate = read.rate("Flat Rate", entry.flat_rate);
+    const double commission = read.rate("Commission", entry.commission);
+    const double financing = read.rate("Daily Financing", entry.daily_financing);
+    if (read.failed())
+        return read.refusal("CFD");
+    target.set_symbol(symbol);
+    target.set_market(entry.market);
+    target.set_action(entry.action);
+    target.set_bid_price(bid);
+    target.set_offer_price(offer);
+    target.set_num_shares(shares);
+    target.set_transaction_cost(flat_rate, commission, financing);
+    return {};
+}
+
+std::string apply_trade_entry(const spread_bet_entry& entry, spread_bet& target)
+{
+    field_reader read;
+    const std::string symbol = to_upper_copy(entry.symbol);
+    const double bid = read.price("Lower - Spread", entry.bid);
+    const double offer = read.price("Upper - Spread", entry.offer);
+    const double stake = read.amount("Stake (per point)", entry.stake);
+    const double financing = read.rate("Daily Financing", entry.daily_financing);
+    if (read.failed())
+        return read.refusal("Spread Bet");
+    target.set_symbol(symbol);
+    target.set_market(entry.market);
+    target.set_action(entry.action);
+    target.set_bid_price(bid);
+    target.set_offer_price(offer);
+    target.set_stake(stake);
+    target.set_transaction_cost(0, 0, financing);
+    return {};
+}

@@ -1,0 +1,86 @@
+#include "ui/portfolio/create_cfd.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "platform/text_codec.h"
+#include "portfolio/trade_entry.h"
+#include "trades/cfd.h"
+#include "ui/portfolio/dialog_rows.h"
+
+using namespace portfolio_dialogs;
+
+TCreateCFD::TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& symbol,
+                       const std::string& /*market*/)
+    : QDialog(owner), ok_(ok), trade_(trade)
+{
+    setObjectName(QStringLiteral("CreateCFD"));
+    setWindowTitle(QStringLiteral("CFD Trade"));
+    auto* outer = new QVBoxLayout(this);
+    auto* params = new QGroupBox(QStringLiteral("Enter Parameters"), this);
+    auto* form = new QFormLayout(params);
+    ActionListBox = add_list_row(form, QStringLiteral("Action"), "ActionListBox", {"BUY", "SELL"});
+    SymbolEdit = add_text_row(form, QStringLiteral("Symbol"), "SymbolEdit",
+                              platform::cp1252_to_qstring(symbol));
+    MarketListBox = add_list_row(form, QStringLiteral("Market"), "MarketListBox",
+                                 {"LSE", "NYS", "NAS", "GER", "PAR", "MIL", "MAD", "FRA"});
+    BidEdit = add_text_row(form, QStringLiteral("Bid Price"), "BidEdit");
+    OfferEdit = add_text_row(form, QStringLiteral("Offer Price"), "OfferEdit");
+    NumSharesEdit = add_text_row(form, QStringLiteral("Number of Shares"), "NumSharesEdit",
+                                 QStringLiteral("1000"));
+    outer->addWidget(params);
+
+    auto* costs = new QGroupBox(QStringLiteral("Costs"), this);
+    auto* cost_form = new QFormLayout(costs);
+    FlatRateEdit = add_text_row(cost_form, QStringLiteral("Flat Rate"), "FlatRateEdit",
+                                QStringLiteral("0."));
+    CommissionEdit = add_text_row(cost_form, QStringLiteral("Commission (%age)"),
+                                  "CommissionEdit", QStringLiteral("0."));
+    FinancingEdit = add_text_row(cost_form, QStringLiteral("Daily Financing (%age)"),
+                                 "FinancingEdit", QStringLiteral("0."));
+    auto* buttons = new QHBoxLayout;
+    CreateBtn = new QPushButton(QStringLiteral("Create"), costs);
+    CreateBtn->setObjectName(QStringLiteral("CreateBtn"));
+    CancelBtn = new QPushButton(QStringLiteral("Quit"), costs);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    buttons->addWidget(CreateBtn);
+    buttons->addWidget(CancelBtn);
+    cost_form->addRow(buttons);
+    outer->addWidget(costs);
+    StatusBar = add_status_line(this, QStringLiteral("CFD means 'contract-for-difference'"));
+    connect(CreateBtn, &QPushButton::clicked, this, [this] { CreateBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });
+}
+
+void TCreateCFD::CreateBtnClick()
+{
+    cfd_entry entry;
+    entry.symbol = text_of(SymbolEdit);
+    entry.market = text_of(MarketListBox);
+    entry.action = text_of(ActionListBox);
+    entry.bid = text_of(BidEdit);
+    entry.offer = text_of(OfferEdit);
+    entry.shares = text_of(NumSharesEdit);
+    entry.flat_rate = text_of(FlatRateEdit);
+    entry.commission = text_of(CommissionEdit);
+    entry.daily_financing = text_of(FinancingEdit);
+    const std::string refused = apply_trade_entry(entry, trade_);
+    if (!refused.empty()) {
+        StatusBar->showMessage(platform::cp1252_to_qstring(refused));
+        return;
+    }
+    ok_ = true;
+    accept();
+}
+
+void TCreateCFD::CancelBtnClick()
+{
+    ok_ = false;
+    reject();
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The CFD Trade dialog: a new contract-for-difference's action, symbol, market, prices, size
+// and costs, set on the caller's CFD on "Create".
+#include <QDialog>
+#include <string>
+
+class CFD;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+class TCreateCFD : public QDialog {
+    Q_OBJECT
+public:
+    TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& symbol,
+               const std::string& market);
+
+    void CreateBtnClick();
+    void CancelBtnClick();
+
+    QComboBox* ActionListBox = nullptr;
+    QLineEdit* SymbolEdit = nullptr;
+    QComboBox* MarketListBox = nullptr;
+    QLineEdit* BidEdit = nullptr;
+    QLineEdit* OfferEdit = nullptr;
+    QLineEdit* NumSharesEdit = nullptr;
+    QLineEdit* FlatRateEdit = nullptr;
+    QLineEdit* CommissionEdit = nullptr;
+    QLineEdit* FinancingEdit = nullptr;
+    QPushButton* CreateBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QStatusBar* StatusBar = nullptr;
+
+private:
+    bool& ok_;
+    CFD& trade_;
+};

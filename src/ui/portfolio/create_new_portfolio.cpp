@@ -1,0 +1,87 @@
+#include "ui/portfolio/create_new_portfolio.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "portfolio/new_portfolio.h"
+#include "ui/portfolio/dialog_rows.h"
+
+using namespace portfolio_dialogs;
+
+TCreateNewPortfolio::TCreateNewPortfolio(QWidget* owner, std::string& portfolio_path,
+                                         std::string install_dir, name_check name_taken)
+    : QDialog(owner),
+      portfolio_path_(portfolio_path),
+      install_dir_(std::move(install_dir)),
+      name_taken_(std::move(name_taken))
+{
+    setObjectName(QStringLiteral("CreateNewPortfolio"));
+    setWindowTitle(QStringLiteral("New Portfolio"));
+    auto* outer = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("Please enter your details"), this);
+    auto* form = new QFormLayout(group);
+    NameEdit = add_text_row(form, QStringLiteral("Name"), "NameEdit");
+    NameEdit->setMaxLength(static_cast<int>(max_portfolio_name_length));
+    NameEdit->setToolTip(
+        QStringLiteral("Letters, digits, blanks, \"_\", \"-\" and \".\"; also the file's name"));
+    EmailEdit = add_text_row(form, QStringLiteral("E-mail"), "EmailEdit");
+    TelEdit = add_text_row(form, QStringLiteral("Telephone"), "TelEdit");
+    RegionListBox = add_list_row(form, QStringLiteral("Region"), "RegionListBox",
+                                 {QStringLiteral("UK"), QStringLiteral("US"), QStringLiteral("EU")});
+    HostEdit = add_text_row(form, QStringLiteral("Email Host"), "HostEdit");
+    UserIdEdit = add_text_row(form, QStringLiteral("Email User ID"), "UserIdEdit");
+    auto* buttons = new QHBoxLayout;
+    CreateBtn = new QPushButton(QStringLiteral("Create"), group);
+    CreateBtn->setObjectName(QStringLiteral("CreateBtn"));
+    QuitBtn = new QPushButton(QStringLiteral("Quit"), group);
+    QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
+    buttons->addWidget(CreateBtn);
+    buttons->addWidget(QuitBtn);
+    form->addRow(buttons);
+    outer->addWidget(group);
+    StatusBar = add_status_line(this, QStringLiteral("A Portfolio holds your trading interests"));
+    connect(CreateBtn, &QPushButton::clicked, this, [this] { CreateBtnClick(); });
+    connect(QuitBtn, &QPushButton::clicked, this, [this] { QuitBtnClick(); });
+}
+
+void TCreateNewPortfolio::CreateBtnClick()
+{
+    new_portfolio_details details;
+    details.name = text_of(NameEdit);
+    details.email = text_of(EmailEdit);
+    details.telephone = text_of(TelEdit);
+    details.region = text_of(RegionListBox);
+    details.email_host = text_of(HostEdit);
+    details.email_userid = text_of(UserIdEdit);
+    try {
+        const std::string path =
+            create_new_portfolio_file(install_dir_, details, platform::Now(), name_taken_);
+        portfolio_path_ = path;
+        accept();
+    } catch (const new_portfolio_error& e) {
+        platform::current_dialogs().show_message(platform::message_kind::warning,
+                                                 "New Portfolio", e.what());
+    }
+}
+
+void TCreateNewPortfolio::QuitBtnClick()
+{
+    reject();
+}
+
+std::string TCreateNewPortfolio::ask(QWidget* owner, const std::string& install_dir,
+                                     name_check name_taken)
+{
+    std::string path;
+    TCreateNewPortfolio dialog(owner, path, install_dir, std::move(name_taken));
+    dialog.exec();
+    return path;
+}

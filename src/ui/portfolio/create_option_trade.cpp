@@ -1,0 +1,98 @@
+#include "ui/portfolio/create_option_trade.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "platform/datetime.h"
+#include "platform/text_codec.h"
+#include "portfolio/trade_entry.h"
+#include "trades/option_trade.h"
+#include "ui/portfolio/dialog_rows.h"
+
+using namespace portfolio_dialogs;
+
+TCreateOptionTrade::TCreateOptionTrade(QWidget* owner, bool& ok, option_trade& trade,
+                                       const std::string& symbol, const std::string& /*market*/)
+    : QDialog(owner), ok_(ok), trade_(trade)
+{
+    setObjectName(QStringLiteral("CreateOptionTrade"));
+    setWindowTitle(QStringLiteral("Option Trade"));
+    setFixedWidth(273);
+    auto* outer = new QVBoxLayout(this);
+    auto* params = new QGroupBox(QStringLiteral("Enter Parameters"), this);
+    auto* form = new QFormLayout(params);
+    TypeListBox = add_list_row(form, QStringLiteral("Type of Option"), "TypeListBox",
+                               {"CALL", "PUT"});
+    ActionListBox = add_list_row(form, QStringLiteral("Action"), "ActionListBox", {"BUY", "SELL"});
+    SymbolEdit = add_text_row(form, QStringLiteral("Symbol of Underlying"), "SymbolEdit",
+                              platform::cp1252_to_qstring(symbol), true);
+    MarketListBox = add_list_row(form, QStringLiteral("Market of Underlying"), "MarketListBox",
+                                 {"LSE", "NYS", "NAS", "GER", "FRA", "PAR", "MAD", "MIL", "AEX"});
+    StrikeEdit = add_text_row(form, QStringLiteral("Strike Price"), "StrikeEdit");
+    ExpiryEdit = add_text_row(
+        form, QStringLiteral("Expiry Date"), "ExpiryEdit",
+        platform::cp1252_to_qstring(platform::FormatDateTime("dd mmm yyyy", trade.get_expiry())),
+        true);
+    BidEdit = add_text_row(form, QStringLiteral("Bid Price"), "BidEdit");
+    OfferEdit = add_text_row(form, QStringLiteral("Offer Price"), "OfferEdit");
+    NumContractsEdit = add_text_row(form, QStringLiteral("Number of Contracts"),
+                                    "NumContractsEdit", QStringLiteral("1"));
+    SharesPerContractListBox = add_list_row(form, QStringLiteral("Shares per Contract"),
+                                            "SharesPerContractListBox",
+                                            {"1000", "100", "10", "10000"});
+    outer->addWidget(params);
+
+    auto* costs = new QGroupBox(QStringLiteral("Costs"), this);
+    auto* cost_form = new QFormLayout(costs);
+    FlatRateEdit = add_text_row(cost_form, QStringLiteral("Flat Rate Charge"), "FlatRateEdit",
+                                QStringLiteral("15."));
+    CommissionEdit = add_text_row(cost_form, QStringLiteral("Commission (%age)"),
+                                  "CommissionEdit", QStringLiteral("0.5"));
+    auto* buttons = new QHBoxLayout;
+    AddBtn = new QPushButton(QStringLiteral("Create"), costs);
+    AddBtn->setObjectName(QStringLiteral("AddBtn"));
+    QuitBtn = new QPushButton(QStringLiteral("Quit"), costs);
+    QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
+    buttons->addWidget(AddBtn);
+    buttons->addWidget(QuitBtn);
+    cost_form->addRow(buttons);
+    outer->addWidget(costs);
+    StatusBar = add_status_line(this, QStringLiteral("An OPTION is a kind of derivative"));
+    connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
+    connect(QuitBtn, &QPushButton::clicked, this, [this] { QuitBtnClick(); });
+}
+
+void TCreateOptionTrade::AddBtnClick()
+{
+    option_trade_entry entry;
+    entry.symbol = text_of(SymbolEdit);
+    entry.market = text_of(MarketListBox);
+    entry.action = text_of(ActionListBox);
+    entry.option_type = text_of(TypeListBox);
+    entry.strike = text_of(StrikeEdit);
+    entry.bid = text_of(BidEdit);
+    entry.offer = text_of(OfferEdit);
+    entry.contracts = text_of(NumContractsEdit);
+    entry.shares_per_contract = text_of(SharesPerContractListBox);
+    entry.flat_rate = text_of(FlatRateEdit);
+    entry.commission = text_of(CommissionEdit);
+    const std::string refused = apply_trade_entry(entry, trade_);
+    if (!refused.empty()) {
+        StatusBar->showMessage(platform::cp1252_to_qstring(refused));
+        return;
+    }
+    ok_ = true;
+    accept();
+}
+
+void TCreateOptionTrade::QuitBtnClick()
+{
+    ok_ = false;
+    reject();
+}

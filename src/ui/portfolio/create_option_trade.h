@@ -1,0 +1,42 @@
+#pragma once
+// The Option Trade dialog: a new option's type, action, underlying, strike, prices, size,
+// shares per contract and costs, set on the caller's option on "Create". The expiry is the
+// one the caller set on the option, shown only.
+#include <QDialog>
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class option_trade;
+
+class TCreateOptionTrade : public QDialog {
+    Q_OBJECT
+public:
+    TCreateOptionTrade(QWidget* owner, bool& ok, option_trade& trade, const std::string& symbol,
+                       const std::string& market);
+
+    void AddBtnClick();
+    void QuitBtnClick();
+
+    QComboBox* TypeListBox = nullptr;
+    QComboBox* ActionListBox = nullptr;
+    QLineEdit* SymbolEdit = nullptr;
+    QComboBox* MarketListBox = nullptr;
+    QLineEdit* StrikeEdit = nullptr;
+    QLineEdit* ExpiryEdit = nullptr;
+    QLineEdit* BidEdit = nullptr;
+    QLineEdit* OfferEdit = nullptr;
+    QLineEdit* NumContractsEdit = nullptr;
+    QComboBox* SharesPerContractListBox = nullptr;
+    QLineEdit* FlatRateEdit = nullptr;
+    QLineEdit* CommissionEdit = nullptr;
+    QPushButton* AddBtn = nullptr;
+    QPushButton* QuitBtn = nullptr;
+    QStatusBar* StatusBar = nullptr;
+
+private:
+    bool& ok_;
+    option_trade& trade_;
+};

@@ -1,0 +1,36 @@
+#pragma once
+// The Spread Bet dialog: a new bet's direction, symbol, market, spread, stake per point and
+// daily financing, set on the caller's bet on "Create".
+#include <QDialog>
+#include <string>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+class spread_bet;
+
+class TCreateSpreadBet : public QDialog {
+    Q_OBJECT
+public:
+    TCreateSpreadBet(QWidget* owner, bool& ok, spread_bet& trade, const std::string& symbol,
+                     const std::string& market);
+
+    void AddBtnClick();
+    void QuitBtnClick();
+
+    QComboBox* ActionListBox = nullptr;
+    QLineEdit* SymbolEdit = nullptr;
+    QComboBox* MarketListBox = nullptr;
+    QLineEdit* BidEdit = nullptr;
+    QLineEdit* OfferEdit = nullptr;
+    QLineEdit* StakeEdit = nullptr;
+    QLineEdit* FinancingEdit = nullptr;
+    QPushButton* AddBtn = nullptr;
+    QPushButton* QuitBtn = nullptr;
+    QStatusBar* StatusBar = nullptr;
+
+private:
+    bool& ok_;
+    spread_bet& trade_;
+};

@@ -1,0 +1,93 @@
+#include "ui/portfolio/create_stock_trade.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "platform/text_codec.h"
+#include "portfolio/trade_entry.h"
+#include "trades/stock_trade.h"
+#include "ui/portfolio/dialog_rows.h"
+
+using namespace portfolio_dialogs;
+
+TCreateStockTrade::TCreateStockTrade(QWidget* owner, bool& ok, stock_trade& trade,
+                                     const std::string& symbol, const std::string& /*market*/)
+    : QDialog(owner), ok_(ok), trade_(trade)
+{
+    setObjectName(QStringLiteral("CreateStockTrade"));
+    setWindowTitle(QStringLiteral("Stock Trade"));
+    auto* outer = new QVBoxLayout(this);
+    auto* params = new QGroupBox(QStringLiteral("Enter parameters for trade"), this);
+    auto* form = new QFormLayout(params);
+    SymbolEdit = add_text_row(form, QStringLiteral("Symbol"), "SymbolEdit",
+                              platform::cp1252_to_qstring(symbol), true);
+    MarketListBox = add_list_row(form, QStringLiteral("Market"), "MarketListBox",
+                                 {"LSE", "NYS", "NAS", "GER", "FRA", "PAR", "MIL", "MAD", "AEX"});
+    ActionListBox = add_list_row(form, QStringLiteral("Action"), "ActionListBox", {"BUY", "SELL"});
+    BidEdit = add_text_row(form, QStringLiteral("Bid Price"), "BidEdit");
+    BidEdit->setToolTip(QStringLiteral("Bid price in pennies"));
+    form->labelForField(BidEdit)->setToolTip(QStringLiteral("The price you SELL at"));
+    OfferEdit = add_text_row(form, QStringLiteral("Offer Price"), "OfferEdit");
+    OfferEdit->setToolTip(QStringLiteral("Offer price in pennies"));
+    form->labelForField(OfferEdit)->setToolTip(QStringLiteral("The price you BUY at"));
+    NumSharesEdit = add_text_row(form, QStringLiteral("Number of Shares"), "NumSharesEdit",
+                                 QStringLiteral("1000"));
+    outer->addWidget(params);
+
+    auto* costs = new QGroupBox(QStringLiteral("Transaction Costs"), this);
+    auto* cost_form = new QFormLayout(costs);
+    FlatRateEdit = add_text_row(cost_form, QStringLiteral("Flat Rate"), "FlatRateEdit",
+                                QStringLiteral("15"));
+    FlatRateEdit->setToolTip(QStringLiteral("Flat rate in pounds"));
+    CommissionEdit = add_text_row(cost_form, QStringLiteral("Commission (%age)"),
+                                  "CommissionEdit", QStringLiteral("0.5"));
+    CommissionEdit->setToolTip(QStringLiteral("Input as a percentage"));
+    StampDutyEdit = add_text_row(cost_form, QStringLiteral("Stamp Duty (%age)"), "StampDutyEdit",
+                                 QStringLiteral("0.5"));
+    StampDutyEdit->setToolTip(QStringLiteral("Input as a percentage"));
+    auto* buttons = new QHBoxLayout;
+    AddBtn = new QPushButton(QStringLiteral("Create"), costs);
+    AddBtn->setObjectName(QStringLiteral("AddBtn"));
+    QuitBtn = new QPushButton(QStringLiteral("Quit"), costs);
+    QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
+    buttons->addWidget(AddBtn);
+    buttons->addWidget(QuitBtn);
+    cost_form->addRow(buttons);
+    outer->addWidget(costs);
+    StatusBar = add_status_line(this, QStringLiteral("Buy or sell shares in a company"));
+    connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
+    connect(QuitBtn, &QPushButton::clicked, this, [this] { QuitBtnClick(); });
+}
+
+void TCreateStockTrade::AddBtnClick()
+{
+    stock_trade_entry entry;
+    entry.symbol = text_of(SymbolEdit);
+    entry.market = text_of(MarketListBox);
+    entry.action = text_of(ActionListBox);
+    entry.bid = text_of(BidEdit);
+    entry.offer = text_of(OfferEdit);
+    entry.shares = text_of(NumSharesEdit);
+    entry.flat_rate = text_of(FlatRateEdit);
+    entry.commission = text_of(CommissionEdit);
+    entry.stamp_duty = text_of(StampDutyEdit);
+    const std::string refused = apply_trade_entry(entry, trade_);
+    if (!refused.empty()) {
+        StatusBar->showMessage(platform::cp1252_to_qstring(refused));
+        return;
+    }
+    ok_ = true;
+    accept();
+}
+
+void TCreateStockTrade::QuitBtnClick()
+{
+    ok_ = false;
+    reject();
+}

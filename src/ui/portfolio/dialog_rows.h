@@ -1,0 +1,27 @@
+#pragma once
+// The pieces the portfolio dialogs are built from: labelled one-line fields and one-line
+// lists in a form layout, and the one-part status line under them.
+#include <QString>
+#include <QStringList>
+#include <string>
+
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QStatusBar;
+class QWidget;
+
+namespace portfolio_dialogs {
+
+QLineEdit* add_text_row(QFormLayout* form, const QString& label, const char* name,
+                        const QString& text = {}, bool read_only = false);
+// A one-line list with its first entry selected.
+QComboBox* add_list_row(QFormLayout* form, const QString& label, const char* name,
+                        const QStringList& entries);
+QStatusBar* add_status_line(QWidget* dialog, const QString& text);
+
+// The field's or the selected entry's text in the program's 8-bit form.
+std::string text_of(const QLineEdit* field);
+std::string text_of(const QComboBox* list);
+
+} // namespace portfolio_dialogs

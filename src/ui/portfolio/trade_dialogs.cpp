@@ -1,0 +1,86 @@
+#include "ui/portfolio/trade_dialogs.h"
+
+#include "platform/dialogs.h"
+#include "portfolio/portfolio.h"
+#include "trades/broker_account.h"
+#include "trades/cfd.h"
+#include "trades/option_trade.h"
+#include "trades/spread_bet.h"
+#include "trades/stock_trade.h"
+#include "ui/portfolio/close_trade.h"
+#include "ui/portfolio/create_broker_account.h"
+#include "ui/portfolio/create_cfd.h"
+#include "ui/portfolio/create_option_trade.h"
+#include "ui/portfolio/create_spread_bet.h"
+#include "ui/portfolio/create_stock_trade.h"
+
+namespace {
+
+template <class Dialog, class Kind>
+bool run_entry(QWidget* parent, Kind& item, const std::string& symbol, const std::string& market)
+{
+    bool ok = false;
+    Dialog dialog(parent, ok, item, symbol, market);
+    dialog.exec();
+    return ok;
+}
+
+void tell(const std::string& text)
+{
+    platform::current_dialogs().show_message(platform::message_kind::warning, "Close Trade", text);
+}
+
+} // namespace
+
+bool edit_trade(QWidget* parent, trade& item, const std::string& symbol, const std::string& market)
+{
+    // The option first: it is no single position.
+    if (auto* option = dynamic_cast<option_trade*>(&item))
+        return run_entry<TCreateOptionTrade>(parent, *option, symbol, market);
+    if (auto* bet = dynamic_cast<spread_bet*>(&item))
+        return run_entry<TCreateSpreadBet>(parent, *bet, symbol, market);
+    if (auto* contract = dynamic_cast<CFD*>(&item))
+        return run_entry<TCreateCFD>(parent, *contract, symbol, market);
+    if (auto* shares = dynamic_cast<stock_trade*>(&item))
+        return run_entry<TCreateStockTrade>(parent, *shares, symbol, market);
+    return false;
+}
+
+bool ask_close_trade(QWidget* parent, close_trade_request& request)
+{
+    request = close_trade_request{};
+    TCloseTradeForm dialog(parent, request);
+    dialog.exec();
+    return request.confirmed;
+}
+
+close_trade_result close_portfolio_trade(
+    QWidget* parent, portfolio& owner, const std::string& trade_id,
+    const std::function<double(const std::string& share_key)>& last_price)
+{
+    const trade* found = owner.find_trade(trade_id);
+    if (found == nullptr || !found->get_is_open()) {
+        const auto refused =
+            found == nullptr ? close_trade_result::no_such_trade : close_trade_result::already_closed;
+        tell(close_trade_message(refused));
+        return refused;
+    }
+    close_trade_request request;
+    if (!ask_close_trade(parent, request))
+        return close_trade_result::not_confirmed;
+    const close_trade_result result = close_trade(owner, trade_id, request, last_price);
+    if (const std::string message = close_trade_message(result); !message.empty())
+        tell(message);
+    return result;
+}
+
+std::unique_ptr<broker_account> ask_new_broker_account(QWidget* parent)
+{
+    auto account = std::make_unique<broker_account>();
+    bool ok = false;
+    TCreateBrokerAccount dialog(parent, ok, *account);
+    dialog.exec();
+    if (!ok)
+        return nullptr;
+    return account;
+}

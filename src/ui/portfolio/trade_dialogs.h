@@ -1,0 +1,33 @@
+#pragma once
+// The portfolio dialogs as one call each, for the commands of the windows that open them.
+// Each runs its dialog modally on the window thread.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "portfolio/trade_closing.h"
+
+class QWidget;
+class broker_account;
+class portfolio;
+class trade;
+
+// The entry dialog of the trade's kind (share trade, option, CFD or spread bet) over the
+// trade; true when the user pressed "Create" and the trade took the entry. A composite or
+// another kind opens nothing (false).
+bool edit_trade(QWidget* parent, trade& item, const std::string& symbol, const std::string& market);
+
+// The Close Trade dialog alone; true when the user confirmed (request filled in).
+bool ask_close_trade(QWidget* parent, close_trade_request& request);
+
+// The whole "close the selected trade" command: a trade that is missing or already closed is
+// refused with a message before the dialog opens; otherwise the dialog, then the closing at
+// the last price of the trade's share (`last_price`) or at the typed prices. A closing that
+// cannot be done is told to the user.
+close_trade_result close_portfolio_trade(
+    QWidget* parent, portfolio& owner, const std::string& trade_id,
+    const std::function<double(const std::string& share_key)>& last_price);
+
+// The New Account dialog over a blank account; the account when the user pressed "Create",
+// null after Quit.
+std::unique_ptr<broker_account> ask_new_broker_account(QWidget* parent);

@@ -1,0 +1,144 @@
+// The main window's portfolio commands: New Portfolio through its dialog into the portfolio
+// map, and the portfolio timer's pass over the open trades while capture runs.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "equity/equity.h"
+#include "main_window_fixture.h"
+#include "trades/composite_trade.h"
+#include "trades/stock_trade.h"
+#include "ui/portfolio/create_new_portfolio.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+const std::string share_list =
+    "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
+    "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n";
+
+// Answers the New Portfolio dialog once its modal run has begun.
+void answer_new_portfolio(std::function<void(TCreateNewPortfolio&)> answer)
+{
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        auto* dialog = qobject_cast<TCreateNewPortfolio*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no New Portfolio dialog";
+            return;
+        }
+        answer(*dialog);
+    });
+}
+
+class PortfolioCommands : public test_support::main_window_fixture {
+protected:
+    std::vector<std::string> names()
+    {
+        std::lock_guard map(window->services().portfolio_map_lock);
+        return window->services().portfolios.get_portfolio_names();
+    }
+    std::size_t passes_logged() const
+    {
+        return count_activity("update trade position : all trades, all pfolio");
+    }
+};
+
+TEST_F(PortfolioCommands, NewPortfolioAddsTheUsersPortfolioToTheMap)
+{
+    TMain& main = start(share_list);
+    const QString user_before = main.StatusPanels[4]->text();
+    ASSERT_TRUE(main.NewPortfolioBtn->defaultAction()->isEnabled());
+    EXPECT_EQ(main.NewPortfolioBtn->toolTip(), "Create a new user Portfolio");
+
+    // Quit: nothing made.
+    answer_new_portfolio([](TCreateNewPortfolio& d) {
+        d.NameEdit->setText("Ann");
+        d.QuitBtn->click();
+    });
+    main.NewPortfolioBtn->defaultAction()->trigger();
+    EXPECT_TRUE(names().empty());
+    EXPECT_FALSE(std::filesystem::exists(install.path("portfolio/Ann.pfl")));
+
+    answer_new_portfolio([](TCreateNewPortfolio& d) {
+        d.NameEdit->setText("Ann");
+        d.EmailEdit->setText("ann@example.org");
+        d.CreateBtn->click();
+    });
+    main.NewPortfolioBtn->defaultAction()->trigger();
+    EXPECT_EQ(names(), std::vector<std::string>{"Ann"});
+    EXPECT_THAT(install.read_file("portfolio/Ann.pfl"), HasSubstr("ann@example.org"));
+    // Not made the current one.
+    EXPECT_EQ(main.StatusPanels[4]->text(), user_before);
+
+    // The same name again is refused in the dialog; the map keeps the one it has.
+    const std::string ann_file = install.read_file("portfolio/Ann.pfl");
+    answer_new_portfolio([this](TCreateNewPortfolio& d) {
+        d.NameEdit->setText("Ann");
+        d.CreateBtn->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(dialogs->messages.empty());
+        d.QuitBtn->click();
+    });
+    main.NewPortfolioBtn->defaultAction()->trigger();
+    EXPECT_EQ(names(), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(install.read_file("portfolio/Ann.pfl"), ann_file);
+}
+
+TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
+{
+    TMain& main = start(share_list);
+    EXPECT_EQ(main.UpdatePortfolioTimer->interval(), 60000);
+    // A share of its own with a price, and a portfolio with an open trade on it.
+    auto share = std::make_unique<equity>("TST", "LSE", "FTSE_100", "UK", "Test Plc", "TST.L",
+                                          "TST.L", "", "", "");
+    share->add_price_point({platform::Now() - 0.01, 150.0, 100.0});
+    std::unique_ptr<traded_entity> entity = std::move(share);
+    ASSERT_TRUE(main.services().add_traded_entity("TST.LSE", entity));
+    install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
+    ASSERT_TRUE(main.services().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
+    trade* open = nullptr;
+    {
+        std::lock_guard map(main.services().portfolio_map_lock);
+        portfolio& ann = *main.services().portfolios.find_portfolio("Ann");
+        auto leg = std::make_unique<stock_trade>();
+        leg->set_symbol("TST");
+        leg->set_market("LSE");
+        leg->set_action("BUY");
+        leg->set_bid_price(99);
+        leg->set_offer_price(101);
+        leg->set_num_shares(100);
+        auto made = std::make_unique<composite_trade>();
+        made->set_symbol("TST");
+        made->set_market("LSE");
+        made->add_leg(std::move(leg));
+        open = made.get();
+        ann.add_trade(std::move(made));
+    }
+
+    main.UpdatePortfolioTimer->start(5);
+    // Capture off: the ticks come and go, re-arming, without a pass.
+    const std::size_t before = passes_logged();
+    int ticks = 0;
+    const auto counter = QObject::connect(main.UpdatePortfolioTimer, &QTimer::timeout,
+                                          [&ticks] { ++ticks; });
+    ASSERT_TRUE(test_support::wait_until([&] { return ticks >= 3; }));
+    EXPECT_EQ(passes_logged(), before);
+    EXPECT_EQ(open->get_last_price(), 0);
+    EXPECT_TRUE(main.UpdatePortfolioTimer->isActive());
+
+    main.services().set_data_capture_on();
+    ASSERT_TRUE(test_support::wait_until([&] { return open->get_last_price() == 150.0; }));
+    ASSERT_TRUE(test_support::wait_until([&] { return passes_logged() > before; }));
+    EXPECT_TRUE(main.UpdatePortfolioTimer->isActive());
+    QObject::disconnect(counter);
+    main.services().set_data_capture_off();
+}
+
+} // namespace
