@@ -498,7 +498,14 @@ void TMain::SaveWindowPictures(std::function<void()> done)
             save_trade_creator_pictures(*this, book, current_install_dir());
             if (kept_user.empty())
                 set_current_portfolio_user(name);
-            OpenStockChart(this, book->get_analyzers().front()->get_target_key());
+            const std::string key = book->get_analyzers().front()->get_target_key();
+            OpenStockChart(this, key);
+            const auto charts = findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
+            for (auto it = charts.rbegin(); it != charts.rend(); ++it)
+                if ((*it)->get_key() == key) {
+                    (*it)->setObjectName(QStringLiteral("StockChartOverlays"));
+                    break;
+                }
             break;
         }
     }

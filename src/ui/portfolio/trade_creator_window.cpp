@@ -12,7 +12,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -41,7 +40,7 @@ class trade_creator_box : public buffered_client {
 public:
     using painter = std::function<void(platform::canvas&, int width, int height)>;
 
-    trade_creator_box(QWidget* parent, const QString& caption, painter paint)
+    trade_creator_box(QWidget* parent, const std::string& caption, painter paint)
         : buffered_client(parent, parent->palette().color(QPalette::Window)),
           caption_(caption), paint_(std::move(paint))
     {
@@ -51,16 +50,15 @@ public:
 protected:
     void paint_buffer(platform::canvas& canvas) override
     {
-        {
-            QPainter p(&buffer_);
-            p.setPen(palette().color(QPalette::WindowText));
-            p.drawText(QRect(4, 0, width() - 8, 14), Qt::AlignLeft | Qt::AlignVCenter, caption_);
-        }
+        canvas.set_brush_style(platform::brush_style::clear);
+        canvas.set_font_colour(0x000000);
+        canvas.text_out(4, 0, caption_);
+        canvas.set_brush_style(platform::brush_style::solid);
         paint_(canvas, width(), height());
     }
 
 private:
-    QString caption_;
+    std::string caption_;
     painter paint_;
 };
 
@@ -154,13 +152,13 @@ void TTradeCreator::build()
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(4);
 
-    GroupBox1 = new trade_creator_box(central, QStringLiteral("Probabilistic Prediction"),
+    GroupBox1 = new trade_creator_box(central, "Probabilistic Prediction",
                                       [this](platform::canvas& c, int w, int h) {
                                           paint_trade_creator_prediction(c, *creator_, w, h);
                                       });
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setToolTip(QStringLiteral("A probabilistic estimate of the stock price movement"));
-    GroupBox2 = new trade_creator_box(central, QStringLiteral("Payoff"),
+    GroupBox2 = new trade_creator_box(central, "Payoff",
                                       [this](platform::canvas& c, int w, int h) {
                                           paint_trade_creator_payoff(c, *creator_, w, h);
                                       });
@@ -235,11 +233,16 @@ QGroupBox* TTradeCreator::build_chart_buttons()
     auto* box = new QGroupBox(QStringLiteral("Choose Graph Type"));
     box->setObjectName(QStringLiteral("GroupBox7"));
     auto* column = new QVBoxLayout(box);
+    column->setSpacing(2);
     auto add = [&](QPushButton*& button, const char* text, const char* explanation,
                    void (TTradeCreator::*handler)()) {
         button = new QPushButton(QString::fromLatin1(text));
         auto* label = new QLabel(QString::fromLatin1(explanation));
         label->setWordWrap(true);
+        QFont small = label->font();
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+        label->setFont(small);
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         column->addWidget(button);
         column->addWidget(label);
         connect(button, &QPushButton::clicked, this, handler);
@@ -273,8 +276,9 @@ QGroupBox* TTradeCreator::build_trade_selection()
         "graph in the upper right corner to inspect the profitability. Or let Velmora search -"));
     explanation->setWordWrap(true);
     QFont small = explanation->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
+    small.setPointSizeF(small.pointSizeF() * 0.8);
     explanation->setFont(small);
+    explanation->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     TradeSearchBtn = new QPushButton(QStringLiteral("Trade Search"));
     TradeSearchBtn->setToolTip(QStringLiteral("Exhaustive search of trade combinations"));
     grid->addWidget(new QLabel(QStringLiteral("Type")), 0, 0);
