@@ -6,11 +6,13 @@
 // size, beside filling the same picture three times.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+
 #include <cmath>
 #include <memory>
-#include <sstream>
+#include <string>
 
-#include "analysis/stochastic_analyzer.h"
+#include "analysis/analyzer.h"
 #include "charts/histo1d.h"
 #include "charts/histo2d.h"
 #include "platform/bitmap.h"
@@ -102,20 +104,54 @@ void BM_HandLoopOverTheSameBins(benchmark::State& state)
 }
 BENCHMARK(BM_HandLoopOverTheSameBins)->Unit(benchmark::kMicrosecond);
 
+// A finished analyser whose result is the wide fan.
+class wide_fan_analyzer final : public analyzer {
+public:
+    platform::TColor get_colour() const override { return 0; }
+    void lock() override {}
+    void unlock() override {}
+    void start(job_owner&, const std::string&) override {}
+    std::string get_unique_id() const override { return "ST45355.5"; }
+    std::string get_type_name() const override { return "STOCHASTIC"; }
+    std::string get_owner_name() const override { return "bench"; }
+    double get_creation_time() const override { return 45355.5; }
+    std::string get_target() const override { return "XYZ.NYS"; }
+    std::string get_state() const override { return "DONE_OK"; }
+    bool is_finished() const override { return true; }
+    double get_percent_complete() const override { return 100; }
+    double get_estimated_finish_time() const override { return 0; }
+    void resume() override {}
+    void pause() override {}
+    void kill() override {}
+    void release_worker() override {}
+    void write_tagged_text(std::ostream&) const override {}
+    const histo2D* get_output() const override { return fan_.get(); }
+    std::string get_target_key() const override { return get_target(); }
+    void draw_market_time_bands(platform::canvas&, const rectangle&, const rectangle&, int,
+                                platform::TColor) const override {}
+    void draw_calendar_time_bands(platform::canvas&, const rectangle&, const rectangle&,
+                                  platform::TColor) const override {}
+    void draw_density(platform::canvas&, const rectangle&, const rectangle&,
+                      colour_map&) const override {}
+    std::unique_ptr<platform::bitmap> new_density_bitmap(colour_map&) const override
+    {
+        return nullptr;
+    }
+    void draw_market_time_bands_with_median(platform::canvas&, const rectangle&,
+                                            const rectangle&, platform::TColor) const override {}
+    void draw_market_time_density(platform::canvas&, const rectangle&, const rectangle&,
+                                  colour_map&) const override {}
+    void draw_nothing() const override {}
+
+private:
+    std::unique_ptr<histo2D> fan_ = wide_fan();
+};
+
 // A creator with the wide fan loaded as its prediction and the spread's legs added.
 struct loaded_creator {
     loaded_creator()
     {
-        auto analyser = std::make_unique<stochastic_analyzer>();
-        std::ostringstream record;
-        record.precision(12);
-        record << "<unique_id> ST45355.5 </unique_id> <owner_name> bench </owner_name>"
-               << " <target_index> XYZ.NYS </target_index> <creation_time> 45355.5 </creation_time>"
-               << " <start_pt> 45355.5 100 </start_pt> <output_> ";
-        wide_fan()->write(record);
-        record << " </output_>";
-        analyser->read_tagged_text(record.str());
-        std::unique_ptr<analyzer> item = std::move(analyser);
+        std::unique_ptr<analyzer> item = std::make_unique<wide_fan_analyzer>();
         book.add_analyzer(item);
         creator = std::make_unique<trade_creator>(&book, "/nonexistent");
         creator->load("XYZ", "NYS");
@@ -130,6 +166,10 @@ struct loaded_creator {
 void BM_PaintThePayoffCharts(benchmark::State& state)
 {
     loaded_creator loaded;
+    if (!loaded.creator->prediction() || !loaded.creator->profit_price().valid) {
+        state.SkipWithError("no prediction loaded");
+        return;
+    }
     platform::bitmap box(box_width, box_height);
     for (auto _ : state) {
         for (const auto kind : {trade_creator_chart::price_probability, trade_creator_chart::profit_price,
@@ -160,4 +200,15 @@ BENCHMARK(BM_FillTheSamePicture)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Painting text needs the application's fonts: an offscreen application unless a display is
+// chosen.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -80,15 +80,19 @@ profit_probability_result compute_profit_probability(const composite_trade& comp
     const price_range range = range_of(*slice);
     result.lo = range.lo;
     result.hi = range.hi;
-    const std::vector<vector2D> curve_points =
-        composite.get_profit_curve(range.lo, range.hi, range.step, 0);
+    // The series are taken over, not copied: on a fine slice they run to thousands of points.
+    time_series curve;
+    {
+        std::vector<vector2D> points = composite.get_profit_curve(range.lo, range.hi, range.step, 0);
+        static_cast<std::vector<vector2D>&>(curve).swap(points);
+    }
     const auto distribution = slice->new_point_series();
-    if (curve_points.empty() || !distribution) {
+    if (curve.empty() || !distribution) {
         result.status = profit_probability_status::failed;
         return result;
     }
-    const time_series curve(curve_points.begin(), curve_points.end());
-    const time_series prices(distribution->begin(), distribution->end());
+    time_series prices;
+    static_cast<std::vector<vector2D>&>(prices).swap(*distribution);
     auto joined = time_series::new_joined_series(curve, prices);
     if (!joined) {
         result.status = profit_probability_status::splice_failed;
