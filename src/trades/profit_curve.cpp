@@ -23,6 +23,10 @@ std::vector<vector2D> profit_curve_from(double from, double to, double step,
     std::vector<vector2D> points;
     if (!(step > 0))
         return points;
+    // Fine steps make long curves: one allocation instead of a run of doublings.
+    const double expected = (to - from) / step + 2;
+    if (expected > 0 && expected < 1e7)
+        points.reserve(static_cast<std::size_t>(expected));
     double x = from;
     while (x <= to) {
         points.emplace_back(x, profit(x));

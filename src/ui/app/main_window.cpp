@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <mutex>
 
 #include "analysis/stochastic_analyzer.h"
 #include "app/help_documents.h"
@@ -33,6 +34,7 @@
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
+#include "ui/charts/stock_chart_window_overlays.h"
 #include "ui/news/market_summary_window.h"
 
 namespace {
@@ -426,6 +428,26 @@ bool TMain::start_random_walk(QObject* chart_window, data_selection& selection)
     if (confirmed)
         AddStochasticAnalyzer(analysis.release());
     return true;
+}
+
+void TMain::paint_overlays(platform::canvas& canvas, const chart_overlay_request& request)
+{
+    if (!services_)
+        return;
+    std::unique_lock map_lock(services_->portfolio_map_lock, std::try_to_lock);
+    if (!map_lock.owns_lock())
+        return;
+    paint_portfolio_overlays(canvas, plan_portfolio_overlays(current_portfolio(), request));
+}
+
+portfolio* TMain::current_portfolio() const
+{
+    if (!services_)
+        return nullptr;
+    if (portfolio* current = services_->portfolios.get_current_portfolio())
+        return current;
+    const std::string user = current_portfolio_user();
+    return user.empty() ? nullptr : services_->portfolios.find_portfolio(user);
 }
 
 void TMain::AddStochasticAnalyzer(stochastic_analyzer* analyzer)

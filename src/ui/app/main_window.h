@@ -275,6 +275,13 @@ public:
     void web_search(const std::string& query, int count, bool random_choice) override;
     // The Random Walk dialog for the current portfolio, then the Task Processor.
     bool start_random_walk(QObject* chart_window, data_selection& selection) override;
+    // The current portfolio's analysers of the chart's share, heat maps and contours. Passed
+    // over for this paint when the portfolio map is busy (the loading at start holds it), so
+    // a paint never waits on it while it holds the share's lock.
+    void paint_overlays(platform::canvas& canvas, const chart_overlay_request& request) override;
+    // The portfolio the charts' overlays show: the map's current portfolio, else the one of
+    // the current user name; null when none. The caller holds the portfolio-map lock.
+    portfolio* current_portfolio() const;
 
 public Q_SLOTS:
     // Help documents.

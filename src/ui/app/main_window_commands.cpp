@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <mutex>
 
 #include "app/stocks_grid.h"
 #include "app/ts_refresh_job.h"
@@ -24,6 +25,8 @@
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "analysis/analyzer.h"
+#include "portfolio/portfolio.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/stocks_grid_model.h"
@@ -520,7 +523,30 @@ void TMain::SaveWindowPictures(std::function<void()> done)
     }
     open_web_agent_windows_for_pictures();
     open_archive_windows_for_pictures();
-    QTimer::singleShot(700, this, [this, done = std::move(done)] {
+    // The Trade Creator over the first portfolio holding an analyser, and the stock chart of
+    // that analyser's share with the portfolio's overlays (current while the pictures last).
+    const std::string kept_user = current_portfolio_user();
+    {
+        std::lock_guard lock(services_->portfolio_map_lock);
+        for (const std::string& name : services_->portfolios.get_portfolio_names()) {
+            portfolio* book = services_->portfolios.find_portfolio(name);
+            if (!book || book->get_analyzers().empty())
+                continue;
+            save_trade_creator_pictures(*this, book, current_install_dir());
+            if (kept_user.empty())
+                set_current_portfolio_user(name);
+            const std::string key = book->get_analyzers().front()->get_target_key();
+            OpenStockChart(this, key);
+            const auto charts = findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
+            for (auto it = charts.rbegin(); it != charts.rend(); ++it)
+                if ((*it)->get_key() == key) {
+                    (*it)->setObjectName(QStringLiteral("StockChartOverlays"));
+                    break;
+                }
+            break;
+        }
+    }
+    QTimer::singleShot(700, this, [this, kept_user, done = std::move(done)] {
         int count = 0;
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!child->isWindow() || !child->isVisible() || qobject_cast<QMenu*>(child))
@@ -544,6 +570,7 @@ void TMain::SaveWindowPictures(std::function<void()> done)
             child->close();
         }
         ClearGridSelection();
+        set_current_portfolio_user(kept_user);
         if (done)
             done();
     });

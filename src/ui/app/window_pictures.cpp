@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
 #include <QTableView>
@@ -12,7 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/analyzer.h"
+#include "charts/histo1d.h"
 #include "platform/datetime.h"
+#include "portfolio/portfolio.h"
 #include "portfolio/trade_closing.h"
 #include "trades/broker_account.h"
 #include "trades/cfd.h"
@@ -26,6 +31,8 @@
 #include "ui/portfolio/create_option_trade.h"
 #include "ui/portfolio/create_spread_bet.h"
 #include "ui/portfolio/create_stock_trade.h"
+#include "ui/portfolio/trade_creator_owner.h"
+#include "ui/portfolio/trade_creator_window.h"
 
 QString window_picture_folder()
 {
@@ -162,4 +169,68 @@ void save_child_window_pictures(QWidget& parent)
         if (child->isWindow() && child->isVisible() && qobject_cast<QMenu*>(child) == nullptr &&
             !child->objectName().isEmpty())
             save_window_picture(*child, child->objectName());
+}
+
+namespace {
+
+// Answers the entry dialog as a user buying 1,000 shares a little below the predicted middle.
+class picture_trade_owner : public trade_creator_owner {
+public:
+    bool enter_leg(QWidget*, const std::string&, trade& leg, const std::string& symbol,
+                   const std::string& market) override
+    {
+        auto* purchase = dynamic_cast<stock_trade*>(&leg);
+        if (!purchase)
+            return false;
+        purchase->set_symbol(symbol);
+        purchase->set_market(market);
+        purchase->set_action("BUY");
+        purchase->set_bid_price(price - 0.5);
+        purchase->set_offer_price(price + 0.5);
+        purchase->set_num_shares(1000);
+        return true;
+    }
+    double price = 100;
+};
+
+} // namespace
+
+void save_trade_creator_pictures(QWidget& owner, portfolio* book, const std::string& install_dir)
+{
+    if (window_picture_folder().isEmpty() || !book || book->get_analyzers().empty())
+        return;
+    const std::string key = book->get_analyzers().front()->get_target_key();
+    const auto dot = key.rfind('.');
+    if (dot == std::string::npos)
+        return;
+    const QString symbol = QString::fromStdString(key.substr(0, dot));
+    const QString market = QString::fromStdString(key.substr(dot + 1));
+
+    picture_trade_owner answers;
+    auto* creator = new TTradeCreator(&owner, book, install_dir, &answers);
+    creator->show();
+    creator->SymbolEdit->setText(symbol);
+    const auto markets = creator->MarketListBox->findItems(market, Qt::MatchExactly);
+    if (!markets.isEmpty())
+        creator->MarketListBox->setCurrentItem(markets.front());
+    creator->LoadPredictorBtnClick();
+    creator->PredictorListBox->setCurrentRow(0);
+    creator->ConfirmBtnClick();
+    if (const histo1D* slice = creator->core().closing_slice())
+        answers.price = slice->mean() * 0.99;
+    const auto kinds = creator->TradeListBox->findItems(QStringLiteral("STOCK_TRADE"), Qt::MatchExactly);
+    if (!kinds.isEmpty())
+        creator->TradeListBox->setCurrentItem(kinds.front());
+    creator->AddTradeBtnClick();
+
+    const std::pair<void (TTradeCreator::*)(), const char*> charts[] = {
+        {&TTradeCreator::PriceProbBtnClick, "TradeCreator_PriceProbability"},
+        {&TTradeCreator::ProfPriceBtnClick, "TradeCreator_ProfitPrice"},
+        {&TTradeCreator::ProfProbBtnClick, "TradeCreator_ProfitProbability"},
+    };
+    for (const auto& [show, name] : charts) {
+        (creator->*show)();
+        save_window_picture(*creator, QString::fromLatin1(name));
+    }
+    delete creator;
 }

@@ -3,9 +3,11 @@
 // variable VELMORA_SCREENSHOT_DIR names a folder, the windows are saved there as PNG files
 // (scripts/screenshots.sh uses it). Without the variable nothing is saved.
 #include <QString>
+#include <string>
 
 class QMenu;
 class QWidget;
+class portfolio;
 
 // The folder named by VELMORA_SCREENSHOT_DIR, "" when unset.
 QString window_picture_folder();
@@ -19,3 +21,8 @@ void save_menu_picture(QMenu& menu, const QString& name);
 void save_visible_window_pictures();
 // The visible windows that `parent` owns, each named after its object name.
 void save_child_window_pictures(QWidget& parent);
+// The Trade Creator over the portfolio, owned by `owner`: the portfolio's first analyser
+// chosen as predictor, a share purchase on its share, and each of the three payoff charts
+// ("TradeCreator_PriceProbability", "_ProfitPrice", "_ProfitProbability"). Nothing without a
+// folder, a portfolio or an analyser in it. The window is closed afterwards.
+void save_trade_creator_pictures(QWidget& owner, portfolio* book, const std::string& install_dir);

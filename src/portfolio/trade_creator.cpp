@@ -1,0 +1,374 @@
+#include "portfolio/trade_creator.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <stdexcept>
+
+#include "analysis/analyzer.h"
+#include "analysis/stochastic_analyzer.h"
+#include "charts/histo1d.h"
+#include "charts/histo2d.h"
+#include "platform/number_text.h"
+#include "portfolio/portfolio.h"
+#include "runtime/logs.h"
+
+#include "trades/cfd.h"
+#include "trades/composite_trade.h"
+#include "trades/option_trade.h"
+#include "trades/spread_bet.h"
+#include "trades/stock_trade.h"
+#include "trades/strategy_order_text.h"
+
+const std::vector<std::string>& trade_creator::markets()
+{
+    static const std::vector<std::string> list{"LSE", "NYS", "NAS", "GER", "MIL",
+                                               "MAD", "PAR", "FRA", "AEX"};
+    return list;
+}
+
+const std::vector<std::string>& trade_creator::leg_kinds()
+{
+    static const std::vector<std::string> list{"CFD", "SPREAD_BET", "OPTION_TRADE", "STOCK_TRADE"};
+    return list;
+}
+
+trade_creator::trade_creator(portfolio* user_portfolio, std::string install_dir)
+    : portfolio_(user_portfolio), install_dir_(std::move(install_dir)),
+      composite_(std::make_unique<composite_trade>())
+{
+    if (portfolio_) {
+        user_name_ = portfolio_->get_user_name();
+        portfolio_id_ = portfolio_->get_unique_id();
+    } else {
+        log_error("Trade Creator : null user portfolio");
+    }
+    market_ = markets().front();
+    density_colours_.colours = {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {1, 1, 1}};
+    density_colours_.min_value = 0;
+    density_colours_.max_value = 1;
+}
+
+trade_creator::~trade_creator() = default;
+
+// --- The predictor ----------------------------------------------------------------------------
+
+void trade_creator::load(const std::string& symbol_text, const std::string& market)
+{
+    if (!portfolio_)
+        return;
+    try {
+        symbol_ = symbol_text;
+        std::transform(symbol_.begin(), symbol_.end(), symbol_.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        if (!market.empty())
+            market_ = market;
+        key_ = symbol_ + "." + market_;
+        if (mode_ == mode_new && composite_) {
+            composite_->clear_legs();
+            composite_->set_symbol(symbol_);
+            composite_->set_market(market_);
+            composite_->set_pfolio_user_name(user_name_);
+            composite_->set_owner_pfolio_id(portfolio_id_);
+        }
+        candidate_ids_.clear();
+        for (const auto& item : portfolio_->get_analyzers())
+            if (item && item->get_target_key() == key_)
+                candidate_ids_.push_back(item->get_unique_id());
+        buttons_.select = true;
+    } catch (const std::exception&) {
+        log_error("Trade Creator : could not load analysis");
+    }
+    recompute();
+}
+
+const analyzer* trade_creator::find_analyzer(const std::string& id) const
+{
+    if (!portfolio_)
+        return nullptr;
+    for (const auto& item : portfolio_->get_analyzers())
+        if (item && item->get_unique_id() == id)
+            return item.get();
+    return nullptr;
+}
+
+bool trade_creator::refresh_candidates()
+{
+    const auto gone = std::remove_if(candidate_ids_.begin(), candidate_ids_.end(),
+                                     [this](const std::string& id) { return !find_analyzer(id); });
+    const bool changed = gone != candidate_ids_.end();
+    candidate_ids_.erase(gone, candidate_ids_.end());
+    return changed;
+}
+
+select_outcome trade_creator::select(int candidate, double t)
+{
+    if (candidate_ids_.empty()) {
+        chart_ = trade_creator_chart::none;
+        return select_outcome::no_candidates;
+    }
+    if (candidate < 0 || candidate >= static_cast<int>(candidate_ids_.size()))
+        return select_outcome::no_choice;
+    const std::string id = candidate_ids_[static_cast<std::size_t>(candidate)];
+    const analyzer* chosen = find_analyzer(id);
+    if (!chosen) {
+        refresh_candidates();
+        return select_outcome::analyser_gone;
+    }
+    const histo2D* output = chosen->get_output();
+    if (!output)
+        return select_outcome::no_output;
+
+    prediction_ = std::make_unique<histo2D>(*output);
+    predictor_id_ = id;
+    if (const auto occupied = prediction_->new_occupied_rectangle())
+        prediction_frame_ = *occupied;
+    closing_ = map_closing_time(*prediction_, t);
+    chart_ = trade_creator_chart::price_probability;
+    time_slice_text_ = "Time Slice : " + platform::FormatDateTime("dd mmm yyyy hh:nn:ss",
+                                                                    closing_.slice_time);
+    picture_.reset();
+    try {
+        const std::string path = stochastic_analyzer::calendar_picture_path(install_dir_, id);
+        std::error_code ec;
+        if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+            auto loaded = std::make_unique<platform::bitmap>();
+            loaded->load_from_file(path);
+            picture_ = std::move(loaded);
+        } else {
+            picture_ = prediction_->new_density_bitmap(density_colours_);
+        }
+    } catch (const std::exception&) {
+        log_error("Trade Creator : could not load predictor bitmap");
+    }
+    recompute();
+    return select_outcome::selected;
+}
+
+void trade_creator::clear_analyzer()
+{
+    prediction_.reset();
+    recompute();
+}
+
+void trade_creator::move_closing_time(double t)
+{
+    if (!prediction_)
+        return;
+    closing_ = map_closing_time(*prediction_, t);
+    if (composite_)
+        composite_->set_expiry(closing_.slice_time);
+    time_slice_text_ =
+        "Expiry Time : " + platform::FormatDateTime("dd mmm yyyy hh:nn", closing_.slice_time);
+    recompute();
+}
+
+const histo1D* trade_creator::closing_slice() const
+{
+    return prediction_ ? prediction_->slice_at(closing_.closing_time) : nullptr;
+}
+
+// --- The legs ---------------------------------------------------------------------------------
+
+std::unique_ptr<trade> trade_creator::new_leg(const std::string& kind) const
+{
+    if (mode_ != mode_new || !composite_)
+        return nullptr;
+    auto mark = [this](auto& leg) {
+        leg->set_expiry(closing_.slice_time);
+        leg->set_pfolio_user_name(user_name_);
+        leg->set_owner_pfolio_id(portfolio_id_);
+    };
+    if (kind == "STOCK_TRADE") {
+        auto leg = std::make_unique<stock_trade>();
+        mark(leg);
+        return leg;
+    }
+    if (kind == "OPTION_TRADE") {
+        auto leg = std::make_unique<option_trade>();
+        mark(leg);
+        return leg;
+    }
+    if (kind == "CFD") {
+        auto leg = std::make_unique<CFD>();
+        mark(leg);
+        return leg;
+    }
+    if (kind == "SPREAD_BET") {
+        auto leg = std::make_unique<spread_bet>();
+        mark(leg);
+        return leg;
+    }
+    return nullptr;
+}
+
+void trade_creator::add_leg(std::unique_ptr<trade> leg)
+{
+    if (mode_ != mode_new || !composite_ || !leg)
+        return;
+    leg->set_profit_target_percent(5);
+    leg->set_stop_loss_percent(3);
+    composite_->add_leg(std::move(leg));
+    recompute();
+}
+
+void trade_creator::delete_leg(int index)
+{
+    if (mode_ != mode_new || !composite_)
+        return;
+    if (index < 0 || index >= composite_->get_num_trades())
+        return;
+    composite_->remove_leg(static_cast<std::size_t>(index));
+    recompute();
+}
+
+void trade_creator::clear_legs()
+{
+    if (mode_ != mode_new || !composite_)
+        return;
+    composite_->remove_all_legs();
+    recompute();
+}
+
+// --- Actions ----------------------------------------------------------------------------------
+
+void trade_creator::open() { buttons_.execute = true; }
+
+void trade_creator::paper_or_real()
+{
+    const bool was_paper = paper_;
+    paper_ = !paper_;
+    buttons_.text_to_close = false;
+    buttons_.open = !was_paper;
+    buttons_.text_to_open = !was_paper;
+    buttons_.execute = was_paper;
+}
+
+execute_outcome trade_creator::execute(const std::string& copies_text, platform::TDateTime now)
+{
+    if (!portfolio_ || !composite_ || !prediction_)
+        return execute_outcome::nothing;
+    if (mode_ == mode_inspect_open)
+        return execute_outcome::nothing;
+    if (mode_ != mode_new)
+        return execute_outcome::close;
+
+    int copies = 1;
+    if (!platform::TryStrToInt(copies_text, copies))
+        copies = 1;
+    if (copies > 1) {
+        composite_ = std::make_unique<composite_trade>(*composite_, copies);
+        recompute();
+    }
+    const double value = composite_->get_entry_value();
+    double target = 0.05 * value;
+    double stop = -0.03 * value;
+    // The model's limits hold the levels only where it gives any at the closing time.
+    if (profit_price_.valid) {
+        if (target > summary_.max_profit)
+            target = 0.7 * summary_.max_profit;
+        if (stop < summary_.max_loss)
+            stop = summary_.max_loss;
+    }
+    composite_->set_profit_target(target);
+    composite_->set_stop_loss(stop);
+    composite_->set_time_executed(now);
+    portfolio_->add_trade(std::move(composite_));
+    recompute();
+    return execute_outcome::handed_over;
+}
+
+void trade_creator::show_composite(std::unique_ptr<composite_trade> composite, int mode)
+{
+    if (!composite)
+        return;
+    composite_ = std::move(composite);
+    mode_ = mode == mode_new || mode == mode_inspect_open ? mode : mode_inspect_only;
+    if (mode_ == mode_new) {
+        composite_->set_expiry(closing_.slice_time);
+        composite_->set_pfolio_user_name(user_name_);
+        composite_->set_owner_pfolio_id(portfolio_id_);
+        buttons_.text_to_open = true;
+        buttons_.open = true;
+        buttons_.text_to_close = false;
+        buttons_.execute = false;
+    } else {
+        closing_.slice_time = composite_->get_expiry();
+        // The composite knows its share's symbol and market; a key split at a dot would cut
+        // a symbol such as "BT.A" in two.
+        symbol_ = composite_->get_symbol();
+        market_ = composite_->get_market();
+        if (symbol_.empty() && market_.empty()) {
+            const std::string key = composite_->get_symbol_key();
+            const auto dot = key.rfind('.');
+            symbol_ = dot == std::string::npos ? key : key.substr(0, dot);
+            market_ = dot == std::string::npos ? std::string() : key.substr(dot + 1);
+        }
+        buttons_.text_to_open = false;
+        buttons_.open = false;
+        buttons_.execute = false;
+        if (mode_ == mode_inspect_open) {
+            buttons_.text_to_close = true;
+            buttons_.add = false;
+            buttons_.trade_search = false;
+            buttons_.print = false;
+            buttons_.delete_trade = false;
+            buttons_.clear_all = false;
+        } else {
+            buttons_.text_to_close = false;
+        }
+    }
+    chart_ = trade_creator_chart::profit_price;
+    recompute();
+}
+
+// --- Queries ----------------------------------------------------------------------------------
+
+std::vector<trade_creator_row> trade_creator::rows() const
+{
+    std::vector<trade_creator_row> list;
+    if (!composite_)
+        return list;
+    const std::string expiry = platform::FormatDateTime("dd mmm yyyy", closing_.slice_time);
+    for (const auto& leg : composite_->get_legs()) {
+        if (!leg)
+            continue;
+        list.push_back({leg->get_type_name(), leg->get_action(), leg->get_symbol_key(),
+                        platform::FloatToStr(leg->get_size()),
+                        platform::FloatToStr(leg->get_entry_price()), expiry});
+    }
+    return list;
+}
+
+std::string trade_creator::open_order_text() const
+{
+    return composite_ ? strategy_order_text(*composite_) : std::string();
+}
+
+std::string trade_creator::close_order_text() const
+{
+    return composite_ ? composite_->get_close_order_text() : std::string();
+}
+
+void trade_creator::recompute()
+{
+    const histo1D* slice = closing_slice();
+    if (composite_) {
+        profit_price_ = compute_profit_price(*composite_, slice);
+        profit_probability_ = compute_profit_probability(*composite_, slice);
+    } else {
+        profit_price_ = {};
+        profit_probability_ = {};
+    }
+    summary_ = {};
+    if (profit_price_.valid) {
+        summary_.max_profit = profit_price_.max_profit;
+        summary_.max_loss = profit_price_.max_loss;
+    }
+    if (profit_probability_.status == profit_probability_status::drawn) {
+        summary_.probabilities_known = profit_probability_.probabilities_known;
+        summary_.prob_profit = profit_probability_.prob_profit;
+        summary_.prob_loss = profit_probability_.prob_loss;
+        summary_.avg_profit = profit_probability_.avg_profit;
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The numbers behind the Trade Creator's charts, worked out apart from any painting: where a
+// closing time falls on a prediction's time axis, a composite's profit against the price at
+// that time with its break-even prices, and the probability of each profit under the
+// predicted price distribution. The window paints what these return; the benchmark and the
+// tests call them directly.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "charts/geometry.h"
+
+class composite_trade;
+class histo1D;
+class histo2D;
+
+// A closing time chosen by a fraction t (0..1) of the prediction's time range.
+struct closing_time_choice {
+    double closing_time = 0;    // left + (right - left) * t
+    std::int64_t slice_index = 0;  // (slices - 1) * t, truncated
+    double slice_time = 0;       // that slice's centre in open-market time
+};
+
+closing_time_choice map_closing_time(const histo2D& prediction, double t);
+
+// Profit against the price of the underlying across the stored bins of one slice.
+struct profit_price_result {
+    // False when there is nothing to show: no legs, no slice or an empty slice.
+    bool valid = false;
+    double lo = 0;    // centre of the first stored bin
+    double hi = 0;    // centre of the last stored bin
+    double step = 0;  // the slice's bin width
+    std::vector<vector2D> curve;  // (price, profit) from lo while the price is at most hi
+    // Prices where the curve crosses or touches profit 0, in curve order, each once.
+    std::vector<double> break_even_prices;
+    rectangle frame;  // left lowest price, right highest, top highest profit, bottom lowest
+    double max_loss = 0;
+    double max_profit = 0;
+};
+
+profit_price_result compute_profit_price(const composite_trade& composite, const histo1D* slice);
+
+// How the profit probability chart came out.
+enum class profit_probability_status {
+    drawn,
+    nothing,        // no legs, no slice or an empty slice: nothing to show, nothing logged
+    failed,         // no curve or no price distribution
+    splice_failed,  // fewer than 3 points in the curve or in the distribution
+    too_few,        // fewer than 2 distinct profits
+};
+
+struct profit_probability_result {
+    profit_probability_status status = profit_probability_status::nothing;
+    // (profit, probability weight), sorted by profit, each profit once with the summed weight
+    // of the prices that give it.
+    std::vector<vector2D> joined;
+    rectangle frame;  // left lowest profit, right highest, top largest weight, bottom smallest
+    double profit_weight = 0;  // weight of profits above 0
+    double loss_weight = 0;    // weight of profits of 0 or less
+    double total_weight = 0;
+    double weighted_profit = 0;
+    // The three quotients; meaningful only when the weights do not sum to 0.
+    bool probabilities_known = false;
+    double prob_profit = 0;
+    double prob_loss = 0;
+    double avg_profit = 0;
+    // Opening costs of all legs plus the mean closing cost at lo and hi, no spread.
+    double trading_costs = 0;
+    double lo = 0;
+    double hi = 0;
+};
+
+profit_probability_result compute_profit_probability(const composite_trade& composite,
+                                                     const histo1D* slice);
+
+// The five Summary Output values and their texts ("0.00"; the probabilities as per cent with
+// "%"). Probabilities and the average read "n/a" while they are unknown.
+struct trade_creator_summary {
+    double max_profit = 0;
+    double max_loss = 0;
+    bool probabilities_known = true;
+    double prob_profit = 0;
+    double prob_loss = 0;
+    double avg_profit = 0;
+
+    std::string max_profit_text() const;
+    std::string max_loss_text() const;
+    std::string prob_profit_text() const;
+    std::string prob_loss_text() const;
+    std::string avg_profit_text() const;
+};

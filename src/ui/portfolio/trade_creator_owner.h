@@ -1,0 +1,22 @@
+#pragma once
+// What a Trade Creator window asks of the window that opened it (the portfolio window): the
+// entry dialog of a new leg and the opening of a document with the desktop's program. The
+// defaults are what the Trade Creator does where the program offers no more: trade entry says
+// that it is not available, documents open with the desktop opener.
+#include <string>
+
+class QWidget;
+class trade;
+
+class trade_creator_owner {
+public:
+    virtual ~trade_creator_owner() = default;
+
+    // Runs the entry dialog of a leg of that kind ("STOCK_TRADE", "OPTION_TRADE", "CFD",
+    // "SPREAD_BET") for the share, modally over the creator; fills the leg and answers true
+    // when the user created it.
+    virtual bool enter_leg(QWidget* creator, const std::string& kind, trade& leg,
+                           const std::string& symbol, const std::string& market);
+    // Opens a document of the installation folder; false when it cannot be opened.
+    virtual bool open_document(const std::string& path, const std::string& install_dir);
+};

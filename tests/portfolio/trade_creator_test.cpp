@@ -1,0 +1,533 @@
+// The Trade Creator without a window: the closing time on a prediction's axis, the payoff
+// numbers, the predictor's choice, the legs, the hand-over to the portfolio and the buttons.
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "charts/histo1d.h"
+#include "charts/histo2d.h"
+#include "platform/bitmap.h"
+#include "platform/datetime.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/trade_creator.h"
+#include "portfolio/trade_creator_payoff.h"
+#include "support/installation_fixture.h"
+#include "trade_creator_test_support.h"
+#include "trades/composite_trade.h"
+#include "trades/stock_trade.h"
+
+namespace {
+
+using namespace trade_creator_test;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+// Prices 95.5 .. 106.5 in 11 bins: bin i is centred on 96 + i.
+constexpr double price_bottom = 95.5;
+constexpr double price_top = 106.5;
+constexpr int price_bins = 11;
+constexpr double fan_left = 45355.5;   // Monday 4 March 2024, noon
+constexpr double fan_right = 45357.5;
+
+// The worked slice: 97 (1), 99 (2), 101 (1), 102 (2), 104 (4).
+const std::vector<std::pair<int, double>> known_weights{{1, 1}, {3, 2}, {5, 1}, {6, 2}, {8, 4}};
+
+std::unique_ptr<histo2D> price_fan(const std::vector<std::pair<int, double>>& weights,
+                                   int slices = 4)
+{
+    return make_fan(fan_left, fan_right, slices, price_bottom, price_top, price_bins, weights);
+}
+
+composite_trade composite_of(std::vector<std::unique_ptr<option_trade>> legs)
+{
+    composite_trade c;
+    for (auto& leg : legs)
+        c.add_leg(std::move(leg));
+    return c;
+}
+
+std::vector<std::unique_ptr<option_trade>> legs_of(std::unique_ptr<option_trade> a,
+                                                   std::unique_ptr<option_trade> b = nullptr)
+{
+    std::vector<std::unique_ptr<option_trade>> list;
+    list.push_back(std::move(a));
+    if (b)
+        list.push_back(std::move(b));
+    return list;
+}
+
+// --- Closing time -----------------------------------------------------------------------------
+
+TEST(TradeCreatorPayoff, ClosingTimeFollowsTheFractionAndTheLastSliceOnlyAtTheEnd)
+{
+    for (const int n : {2, 5, 101}) {
+        SCOPED_TRACE(n);
+        const auto fan = make_fan(100, 110, n, 0, 1, 2, {});
+        struct row {
+            double t;
+            double closing;
+            std::int64_t index;
+        };
+        for (const row& r : {row{0, 100, 0}, row{0.5, 105, (n - 1) / 2}, row{1, 110, n - 1},
+                             row{100.0 / 101.0, 100 + 1000.0 / 101.0, n - 2}}) {
+            const closing_time_choice c = map_closing_time(*fan, r.t);
+            EXPECT_NEAR(c.closing_time, r.closing, 1e-9) << r.t;
+            EXPECT_EQ(c.slice_index, r.index) << r.t;
+            EXPECT_DOUBLE_EQ(c.slice_time, fan->slice_time(r.index)) << r.t;
+        }
+    }
+}
+
+// --- Profit against price ---------------------------------------------------------------------
+
+TEST(TradeCreatorPayoff, BreakEvensAreWhereTheCurveCrossesOrTouchesZero)
+{
+    // Every price from 97 to 103 is predicted.
+    const auto fan = price_fan({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}});
+    struct row {
+        const char* what;
+        composite_trade composite;
+        std::vector<double> expected;
+        double max_loss, max_profit;
+    };
+    std::vector<row> rows;
+    rows.push_back({"bought call, 0 reached on a grid price", composite_of(legs_of(make_option("CALL", "BUY", 100, 2))),
+                    {102}, -200, 100});
+    rows.push_back({"free straddle touches 0 once", composite_of(legs_of(make_option("CALL", "BUY", 100, 0), make_option("PUT", "BUY", 100, 0))),
+                    {100}, 0, 300});
+    rows.push_back({"straddle with premiums crosses twice", composite_of(legs_of(make_option("CALL", "BUY", 100, 1), make_option("PUT", "BUY", 100, 1))),
+                    {98, 102}, -200, 100});
+    rows.push_back({"bought put crosses between grid prices", composite_of(legs_of(make_option("PUT", "BUY", 100, 0.5))),
+                    {99.5}, -50, 250});
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const profit_price_result p = compute_profit_price(r.composite, fan->slice(0));
+        ASSERT_TRUE(p.valid);
+        EXPECT_DOUBLE_EQ(p.lo, 97);
+        EXPECT_DOUBLE_EQ(p.hi, 103);
+        EXPECT_EQ(p.curve.size(), 7u);
+        ASSERT_EQ(p.break_even_prices.size(), r.expected.size());
+        for (std::size_t i = 0; i < r.expected.size(); ++i)
+            EXPECT_NEAR(p.break_even_prices[i], r.expected[i], 1e-9);
+        EXPECT_DOUBLE_EQ(p.max_loss, r.max_loss);
+        EXPECT_DOUBLE_EQ(p.max_profit, r.max_profit);
+        EXPECT_DOUBLE_EQ(p.frame.left(), 97);
+        EXPECT_DOUBLE_EQ(p.frame.right(), 103);
+    }
+}
+
+TEST(TradeCreatorPayoff, NothingToShowWithoutLegsOrPredictedPrices)
+{
+    const auto fan = price_fan(known_weights);
+    const auto empty = price_fan({});
+    const composite_trade none;
+    const composite_trade call = composite_of(legs_of(make_option("CALL", "BUY", 100, 2)));
+    EXPECT_FALSE(compute_profit_price(none, fan->slice(0)).valid);
+    EXPECT_FALSE(compute_profit_price(call, empty->slice(0)).valid);
+    EXPECT_FALSE(compute_profit_price(call, nullptr).valid);
+    EXPECT_EQ(compute_profit_probability(none, fan->slice(0)).status,
+              profit_probability_status::nothing);
+    EXPECT_EQ(compute_profit_probability(call, empty->slice(0)).status,
+              profit_probability_status::nothing);
+
+    // One predicted price: a one-point curve whose profit is both extremes, and too little
+    // to join with the distribution.
+    const auto single = price_fan({{6, 3}});
+    const profit_price_result p = compute_profit_price(call, single->slice(0));
+    ASSERT_TRUE(p.valid);
+    EXPECT_DOUBLE_EQ(p.lo, p.hi);
+    EXPECT_EQ(p.curve.size(), 1u);
+    EXPECT_TRUE(p.break_even_prices.empty());
+    EXPECT_DOUBLE_EQ(p.max_loss, 0);
+    EXPECT_DOUBLE_EQ(p.max_profit, 0);
+    EXPECT_EQ(compute_profit_probability(call, single->slice(0)).status,
+              profit_probability_status::splice_failed);
+}
+
+// --- Profit probability -----------------------------------------------------------------------
+
+TEST(TradeCreatorPayoff, BoughtCallOnAKnownSlice)
+{
+    // Strike 100, premium 2, 100 shares: 97..100 lose 200, 101 loses 100, 102 makes 0, 103
+    // makes 100, 104 makes 200. Weights between predicted prices are interpolated: 98 and
+    // 100 weigh 1.5, 103 weighs 3.
+    const auto fan = price_fan(known_weights);
+    const composite_trade call = composite_of(legs_of(make_option("CALL", "BUY", 100, 2)));
+    const profit_probability_result r = compute_profit_probability(call, fan->slice(0));
+    ASSERT_EQ(r.status, profit_probability_status::drawn);
+    // The flat loss below the strike is one point carrying the weight of its four prices;
+    // the profit of exactly 0 counts as loss.
+    EXPECT_THAT(r.joined, ElementsAre(vector2D(-200, 6), vector2D(-100, 1), vector2D(0, 2),
+                                      vector2D(100, 3), vector2D(200, 4)));
+    EXPECT_DOUBLE_EQ(r.total_weight, 16);
+    EXPECT_DOUBLE_EQ(r.prob_profit, 7.0 / 16);
+    EXPECT_DOUBLE_EQ(r.prob_loss, 9.0 / 16);
+    EXPECT_DOUBLE_EQ(r.avg_profit, -200.0 / 16);
+    EXPECT_DOUBLE_EQ(r.trading_costs, 0);
+    EXPECT_DOUBLE_EQ(r.frame.left(), -200);
+    EXPECT_DOUBLE_EQ(r.frame.right(), 200);
+    EXPECT_DOUBLE_EQ(r.frame.top(), 6);
+    EXPECT_DOUBLE_EQ(r.frame.bottom(), 1);
+}
+
+TEST(TradeCreatorPayoff, WeightsSummingToZeroLeaveTheProbabilitiesUnknown)
+{
+    const auto fan = price_fan({{1, 0}, {4, 0}, {8, 0}});
+    const composite_trade call = composite_of(legs_of(make_option("CALL", "BUY", 100, 2)));
+    const profit_probability_result r = compute_profit_probability(call, fan->slice(0));
+    ASSERT_EQ(r.status, profit_probability_status::drawn);
+    EXPECT_FALSE(r.probabilities_known);
+
+    trade_creator_summary unknown;
+    unknown.probabilities_known = false;
+    unknown.max_profit = 1.005;
+    unknown.max_loss = -200;
+    EXPECT_EQ(unknown.prob_profit_text(), "n/a");
+    EXPECT_EQ(unknown.prob_loss_text(), "n/a");
+    EXPECT_EQ(unknown.avg_profit_text(), "n/a");
+    EXPECT_EQ(unknown.max_loss_text(), "-200.00");
+
+    trade_creator_summary known;
+    known.prob_profit = 0.4375;
+    known.prob_loss = 0.5625;
+    known.avg_profit = -12.5;
+    EXPECT_EQ(known.prob_profit_text(), "43.75%");
+    EXPECT_EQ(known.prob_loss_text(), "56.25%");
+    EXPECT_EQ(known.avg_profit_text(), "-12.50");
+}
+
+// --- The creator over a portfolio --------------------------------------------------------------
+
+class TradeCreator : public test_support::installation_fixture {
+protected:
+    void SetUp() override
+    {
+        installation_fixture::SetUp();
+        book = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        book->set_user_name("alice");
+        book->set_unique_id("PFL_1");
+    }
+
+    fan_analyzer* add_analyser(const std::string& id, const std::string& target,
+                               std::unique_ptr<histo2D> fan)
+    {
+        auto made = std::make_unique<fan_analyzer>(id, target, std::move(fan));
+        fan_analyzer* view = made.get();
+        std::unique_ptr<analyzer> item = std::move(made);
+        book->add_analyzer(item);
+        return view;
+    }
+
+    // A creator with the call bought on a loaded prediction of XYZ.NYS.
+    std::unique_ptr<trade_creator> creator_with_call(double premium = 2, const char* action = "BUY")
+    {
+        add_analyser("ST100", "XYZ.NYS", price_fan(known_weights));
+        auto c = std::make_unique<trade_creator>(book.get(), install.install_dir());
+        c->load("xyz", "NYS");
+        EXPECT_EQ(c->select(0, 0.5), select_outcome::selected);
+        c->add_leg(make_option("CALL", action, 100, premium));
+        return c;
+    }
+
+    std::unique_ptr<portfolio> book;
+};
+
+TEST_F(TradeCreator, LoadListsTheAnalysersOfExactlyTheTypedShare)
+{
+    add_analyser("ST1", "XYZ.NYS", price_fan(known_weights));
+    add_analyser("ST2", "XYZ.LSE", price_fan(known_weights));
+    add_analyser("ST3", "xyz.NYS", price_fan(known_weights));
+    add_analyser("ST4", "XYZ.NYS", price_fan(known_weights));
+    trade_creator c(book.get(), install.install_dir());
+    EXPECT_EQ(c.underlying_market(), "LSE");
+    c.add_leg(make_option("CALL", "BUY", 100, 2));
+
+    c.load("xyz", "NYS");
+    EXPECT_EQ(c.underlying_key(), "XYZ.NYS");
+    EXPECT_THAT(c.candidate_ids(), ElementsAre("ST1", "ST4"));
+    EXPECT_TRUE(c.buttons().select);
+    ASSERT_NE(c.composite(), nullptr);
+    EXPECT_EQ(c.composite()->get_num_trades(), 0);
+    EXPECT_EQ(c.composite()->get_symbol(), "XYZ");
+    EXPECT_EQ(c.composite()->get_pfolio_user_name(), "alice");
+    EXPECT_EQ(c.composite()->get_owner_pfolio_id(), "PFL_1");
+
+    // No match still clears the legs in a new trade.
+    c.add_leg(make_option("CALL", "BUY", 100, 2));
+    c.load("NONE", "PAR");
+    EXPECT_TRUE(c.candidate_ids().empty());
+    EXPECT_EQ(c.composite()->get_num_trades(), 0);
+
+    // Without a portfolio Load does nothing.
+    trade_creator orphan(nullptr, install.install_dir());
+    orphan.load("XYZ", "NYS");
+    EXPECT_EQ(orphan.underlying_key(), "");
+    EXPECT_FALSE(orphan.buttons().select);
+    EXPECT_THAT(error_lines(), ::testing::Contains(::testing::HasSubstr("Trade Creator : null user portfolio")));
+}
+
+TEST_F(TradeCreator, SelectCopiesTheResultAndPicksThePicture)
+{
+    add_analyser("ST45355.1", "XYZ.NYS", price_fan(known_weights));
+    add_analyser("ST45355.2", "XYZ.NYS", price_fan(known_weights, 3));
+    platform::bitmap file_picture(7, 5);
+    std::filesystem::create_directories(install.path("portfolio"));
+    file_picture.save_to_file(install.path("portfolio/ST45355.2.bmp"));
+
+    trade_creator c(book.get(), install.install_dir());
+    EXPECT_EQ(c.select(0, 0.5), select_outcome::no_candidates);
+    EXPECT_EQ(c.chart(), trade_creator_chart::none);
+
+    c.load("XYZ", "NYS");
+    EXPECT_EQ(c.select(-1, 0.5), select_outcome::no_choice);
+    EXPECT_EQ(c.prediction(), nullptr);
+
+    ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
+    ASSERT_NE(c.prediction(), nullptr);
+    EXPECT_NE(c.prediction(), book->get_analyzers()[0]->get_output());
+    EXPECT_EQ(c.predictor_id(), "ST45355.1");
+    EXPECT_EQ(c.chart(), trade_creator_chart::price_probability);
+    EXPECT_DOUBLE_EQ(c.closing_time(), (fan_left + fan_right) / 2);
+    EXPECT_EQ(c.closing_slice_index(), 1);  // (4 - 1) * 0.5
+    EXPECT_EQ(c.time_slice_text(),
+              "Time Slice : " + platform::FormatDateTime("dd mmm yyyy hh:nn:ss", c.closing_slice_time()));
+    // No picture file: the density picture, one pixel per slice and occupied bin.
+    ASSERT_NE(c.prediction_picture(), nullptr);
+    EXPECT_EQ(c.prediction_picture()->width(), 4);
+    EXPECT_EQ(c.prediction_picture()->height(), 8);
+
+    ASSERT_EQ(c.select(1, 1), select_outcome::selected);
+    ASSERT_NE(c.prediction_picture(), nullptr);
+    EXPECT_EQ(c.prediction_picture()->width(), 7);  // the analyser's own picture
+    EXPECT_EQ(c.closing_slice_index(), 2);
+
+    // Clear Analyzer keeps the picture, the candidates and the chart.
+    c.clear_analyzer();
+    EXPECT_EQ(c.prediction(), nullptr);
+    EXPECT_NE(c.prediction_picture(), nullptr);
+    EXPECT_EQ(c.candidate_ids().size(), 2u);
+    EXPECT_EQ(c.chart(), trade_creator_chart::price_probability);
+}
+
+TEST_F(TradeCreator, SelectRefusesAnalysersWithoutResultOrRemovedSinceLoad)
+{
+    add_analyser("ST1", "XYZ.NYS", nullptr);
+    add_analyser("ST2", "XYZ.NYS", price_fan(known_weights));
+    add_analyser("ST3", "XYZ.NYS", price_fan(known_weights));
+    trade_creator c(book.get(), install.install_dir());
+    c.load("XYZ", "NYS");
+    ASSERT_EQ(c.candidate_ids().size(), 3u);
+
+    EXPECT_EQ(c.select(0, 0.5), select_outcome::no_output);
+    EXPECT_EQ(c.prediction(), nullptr);
+    EXPECT_EQ(c.chart(), trade_creator_chart::none);
+
+    ASSERT_EQ(c.select(2, 0.5), select_outcome::selected);
+    const histo2D* before = c.prediction();
+
+    // The portfolio lets go of an analyser: choosing it is refused and the list catches up;
+    // the prediction already copied stays.
+    auto removed = book->remove_analyzer("ST2");
+    ASSERT_NE(removed, nullptr);
+    removed.reset();
+    EXPECT_EQ(c.select(1, 0.5), select_outcome::analyser_gone);
+    EXPECT_THAT(c.candidate_ids(), ElementsAre("ST1", "ST3"));
+    EXPECT_EQ(c.prediction(), before);
+    EXPECT_EQ(c.predictor_id(), "ST3");
+
+    book->remove_analyzer("ST1");
+    EXPECT_TRUE(c.refresh_candidates());
+    EXPECT_THAT(c.candidate_ids(), ElementsAre("ST3"));
+    EXPECT_FALSE(c.refresh_candidates());
+}
+
+TEST_F(TradeCreator, LegsCarryTheClosingTimeAndTheirLevels)
+{
+    auto c = creator_with_call();
+    EXPECT_EQ(c->new_leg("FUTURE"), nullptr);
+    for (const std::string& kind : trade_creator::leg_kinds()) {
+        SCOPED_TRACE(kind);
+        auto leg = c->new_leg(kind);
+        ASSERT_NE(leg, nullptr);
+        EXPECT_DOUBLE_EQ(leg->get_expiry(), c->closing_slice_time());
+    }
+    const trade& call = *c->composite()->get_legs().front();
+    // 5 % and 3 % of the covered shares at the strike: 100 x 100.
+    EXPECT_DOUBLE_EQ(call.get_profit_target_level(), 500);
+    EXPECT_DOUBLE_EQ(call.get_stop_loss_level(), 300);
+
+    const auto rows = c->rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].type, "CALL_OPTION");
+    EXPECT_EQ(rows[0].action, "BUY");
+    EXPECT_EQ(rows[0].expiry, platform::FormatDateTime("dd mmm yyyy", c->closing_slice_time()));
+
+    // The summary follows the legs at once.
+    EXPECT_DOUBLE_EQ(c->summary().max_loss, c->profit_price().max_loss);
+    EXPECT_TRUE(c->summary().probabilities_known);
+
+    c->delete_leg(1);
+    c->delete_leg(-1);
+    EXPECT_EQ(c->composite()->get_num_trades(), 1);
+    c->add_leg(make_option("PUT", "BUY", 100, 1));
+    c->delete_leg(0);
+    ASSERT_EQ(c->composite()->get_num_trades(), 1);
+    EXPECT_EQ(c->composite()->get_legs().front()->get_type_name(), "PUT_OPTION");
+    c->clear_legs();
+    EXPECT_EQ(c->composite()->get_num_trades(), 0);
+    EXPECT_FALSE(c->profit_price().valid);
+}
+
+TEST_F(TradeCreator, MovingTheClosingTimeNeedsAPrediction)
+{
+    trade_creator c(book.get(), install.install_dir());
+    c.add_leg(make_option("CALL", "BUY", 100, 2));
+    const double expiry = c.composite()->get_expiry();
+    c.move_closing_time(0.5);
+    EXPECT_DOUBLE_EQ(c.closing_time(), 0);
+    EXPECT_DOUBLE_EQ(c.composite()->get_expiry(), expiry);
+    EXPECT_EQ(c.time_slice_text(), "");
+
+    auto loaded = creator_with_call();
+    loaded->move_closing_time(100.0 / 101.0);
+    EXPECT_EQ(loaded->closing_slice_index(), 2);
+    EXPECT_DOUBLE_EQ(loaded->composite()->get_expiry(), loaded->closing_slice_time());
+    EXPECT_DOUBLE_EQ(loaded->composite()->get_legs().front()->get_expiry(),
+                     loaded->closing_slice_time());
+    EXPECT_EQ(loaded->time_slice_text(),
+              "Expiry Time : " + platform::FormatDateTime("dd mmm yyyy hh:nn", loaded->closing_slice_time()));
+}
+
+TEST_F(TradeCreator, ExecuteHandsTheCopiesOverWithinTheModelsLimits)
+{
+    struct row {
+        const char* copies;
+        int contracts;
+    };
+    for (const row& r : {row{"3", 3}, row{"1", 1}, row{"0", 1}, row{"-2", 1}, row{"three", 1}, row{"", 1}}) {
+        SCOPED_TRACE(r.copies);
+        book = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        auto c = creator_with_call();
+        c->open();
+        EXPECT_TRUE(c->buttons().execute);
+        ASSERT_EQ(c->execute(r.copies, 45360.25), execute_outcome::handed_over);
+        EXPECT_EQ(c->composite(), nullptr);
+        ASSERT_EQ(book->get_trades().size(), 1u);
+        const auto& handed = dynamic_cast<const composite_trade&>(*book->get_trades().front());
+        const auto& leg = dynamic_cast<const option_trade&>(*handed.get_legs().front());
+        EXPECT_EQ(leg.get_num_contracts(), r.contracts);
+        EXPECT_DOUBLE_EQ(leg.get_time_executed(), 45360.25);
+        // Entry value 10000 per contract: 5 % is above the model's best (200 per contract),
+        // so 0.7 of that; 3 % below is past its worst (-200), which holds instead.
+        EXPECT_DOUBLE_EQ(handed.get_profit_target_level(), 0.7 * 200 * r.contracts);
+        EXPECT_DOUBLE_EQ(handed.get_stop_loss_level(), -200.0 * r.contracts);
+    }
+
+    // A written call can lose far more than 3 %: that stop stands; its best is the premium.
+    book = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+    add_analyser("ST7", "XYZ.NYS", make_fan(fan_left, fan_right, 4, 95, 125, 30, {{2, 1}, {28, 1}}));
+    trade_creator c(book.get(), install.install_dir());
+    c.load("XYZ", "NYS");
+    ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
+    c.add_leg(make_option("CALL", "SELL", 100, 2));
+    ASSERT_EQ(c.execute("1", 45360), execute_outcome::handed_over);
+    const trade& written = *book->get_trades().front();
+    EXPECT_DOUBLE_EQ(written.get_stop_loss_level(), -300);
+    EXPECT_DOUBLE_EQ(written.get_profit_target_level(), 0.7 * 200);
+}
+
+TEST_F(TradeCreator, ExecuteByMode)
+{
+    // No prediction: nothing, whatever the mode.
+    for (const int mode : {0, 1, 2}) {
+        trade_creator c(book.get(), install.install_dir());
+        c.show_composite(std::make_unique<composite_trade>(), mode);
+        EXPECT_EQ(c.execute("1", 1), execute_outcome::nothing) << mode;
+    }
+    struct row {
+        int mode;
+        execute_outcome outcome;
+        std::size_t trades;
+    };
+    for (const row& r : {row{0, execute_outcome::handed_over, 1}, row{1, execute_outcome::nothing, 0},
+                         row{7, execute_outcome::close, 0}}) {
+        SCOPED_TRACE(r.mode);
+        book = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        add_analyser("ST9", "XYZ.NYS", price_fan(known_weights));
+        trade_creator c(book.get(), install.install_dir());
+        c.load("XYZ", "NYS");
+        ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
+        c.show_composite(std::make_unique<composite_trade>(), r.mode);  // no legs
+        EXPECT_EQ(c.execute("1", 1), r.outcome);
+        EXPECT_EQ(book->get_trades().size(), r.trades);
+    }
+}
+
+TEST_F(TradeCreator, ButtonsAndLegCommandsByMode)
+{
+    trade_creator fresh(book.get(), install.install_dir());
+    trade_creator_buttons start;
+    EXPECT_EQ(fresh.buttons(), start);
+    fresh.open();
+    start.execute = true;
+    EXPECT_EQ(fresh.buttons(), start);
+
+    struct row {
+        int mode;
+        int expected_mode;
+        trade_creator_buttons buttons;
+        bool legs_change;
+    };
+    trade_creator_buttons mode0;
+    trade_creator_buttons mode1;
+    mode1.text_to_open = false;
+    mode1.text_to_close = true;
+    mode1.open = false;
+    mode1.add = mode1.print = mode1.delete_trade = mode1.clear_all = false;
+    trade_creator_buttons mode2;
+    mode2.text_to_open = false;
+    mode2.open = false;
+    for (const row& r : {row{0, 0, mode0, true}, row{1, 1, mode1, false}, row{2, 2, mode2, false},
+                         row{-4, 2, mode2, false}}) {
+        SCOPED_TRACE(r.mode);
+        trade_creator c(book.get(), install.install_dir());
+        c.open();  // Execute enabled before: every mode turns it off
+        auto shown = std::make_unique<composite_trade>();
+        shown->set_symbol("BT.A");
+        shown->set_market("LSE");
+        shown->set_expiry(45400.5);
+        shown->add_leg(make_option("CALL", "BUY", 100, 2));
+        shown->add_leg(make_option("PUT", "BUY", 90, 1));
+        c.show_composite(std::move(shown), r.mode);
+        EXPECT_EQ(c.mode(), r.expected_mode);
+        EXPECT_EQ(c.buttons(), r.buttons);
+        EXPECT_EQ(c.chart(), trade_creator_chart::profit_price);
+
+        c.delete_leg(0);
+        c.add_leg(make_option("CALL", "BUY", 100, 2));
+        EXPECT_EQ(c.composite()->get_num_trades(), 2);
+        c.clear_legs();
+        EXPECT_EQ(c.composite()->get_num_trades(), r.legs_change ? 0 : 2);
+        if (r.expected_mode != 0) {
+            EXPECT_EQ(c.underlying_symbol(), "BT.A");
+            EXPECT_EQ(c.underlying_market(), "LSE");
+            EXPECT_DOUBLE_EQ(c.closing_slice_time(), 45400.5);
+        }
+    }
+}
+
+TEST_F(TradeCreator, NullCompositeIsIgnored)
+{
+    trade_creator c(book.get(), install.install_dir());
+    const composite_trade* before = c.composite();
+    c.show_composite(nullptr, 1);
+    EXPECT_EQ(c.composite(), before);
+    EXPECT_EQ(c.mode(), 0);
+}
+
+} // namespace

@@ -1,0 +1,495 @@
+// The Trade Creator window offscreen, driven through its controls: the predictor's choice,
+// the legs through the owner's entry dialog, the trade list and Summary Output, the modes,
+// Execute, the broker texts, the printed page and the help entries.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/bitmap.h"
+#include "platform/dialogs.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/trade_creator_test_support.h"
+#include "support/installation_fixture.h"
+#include "trades/composite_trade.h"
+#include "trades/option_trade.h"
+#include "ui/common/printer.h"
+#include "ui/portfolio/trade_creator_owner.h"
+#include "ui/portfolio/trade_creator_window.h"
+
+namespace {
+
+using namespace trade_creator_test;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// Prices 95.5 .. 106.5 in 11 bins (bin i centred on 96 + i); the worked slice 97 (1), 99 (2),
+// 101 (1), 102 (2), 104 (4) in every one of 4 slices.
+std::unique_ptr<histo2D> known_fan()
+{
+    return make_fan(45355.5, 45357.5, 4, 95.5, 106.5, 11, {{1, 1}, {3, 2}, {5, 1}, {6, 2}, {8, 4}});
+}
+
+// Fills every leg as a call bought at strike 100 for a premium of 2, or cancels.
+class test_owner : public trade_creator_owner {
+public:
+    bool enter_leg(QWidget*, const std::string& kind, trade& leg, const std::string& symbol,
+                   const std::string& market) override
+    {
+        kinds.push_back(kind + " " + symbol + "." + market);
+        if (!confirm)
+            return false;
+        if (auto* option = dynamic_cast<option_trade*>(&leg)) {
+            option->set_u_symbol("XYZ");
+            option->set_u_market("NYS");
+            option->set_type("CALL");
+            option->set_action("BUY");
+            option->set_strike(100);
+            option->set_bid_price(2);
+            option->set_offer_price(2);
+            option->set_num_contracts(1);
+            option->set_shares_per_contract(100);
+            option->set_transaction_cost(0, 0);
+        }
+        return true;
+    }
+    bool open_document(const std::string& path, const std::string&) override
+    {
+        documents.push_back(path);
+        return true;
+    }
+
+    bool confirm = true;
+    std::vector<std::string> kinds;
+    std::vector<std::string> documents;
+};
+
+class TradeCreatorWindow : public test_support::installation_fixture {
+protected:
+    void SetUp() override
+    {
+        installation_fixture::SetUp();
+        auto recorder = std::make_unique<platform::recording_dialogs>();
+        dialogs = recorder.get();
+        previous_dialogs = platform::install_dialogs(std::move(recorder));
+        book = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        book->set_user_name("alice");
+        book->set_unique_id("PFL_1");
+        add_analyser("ST45355.1", "XYZ.NYS", known_fan());
+        add_analyser("ST45355.2", "XYZ.NYS", known_fan());
+        add_analyser("ST45355.3", "XYZ.LSE", known_fan());
+        window = OpenTradeCreator(nullptr, book.get(), install.install_dir(), &owner);
+    }
+    void TearDown() override
+    {
+        delete window.data();
+        book.reset();
+        platform::install_dialogs(std::move(previous_dialogs));
+        installation_fixture::TearDown();
+    }
+
+    void add_analyser(const std::string& id, const std::string& target, std::unique_ptr<histo2D> fan)
+    {
+        std::unique_ptr<analyzer> item = std::make_unique<fan_analyzer>(id, target, std::move(fan));
+        book->add_analyzer(item);
+    }
+
+    void choose(QListWidget* list, const QString& text)
+    {
+        const auto found = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        list->setCurrentItem(found.front());
+    }
+
+    // Load and Select the first analyser of XYZ.NYS, typed in lower case.
+    void load_and_select()
+    {
+        QTest::keyClicks(window->SymbolEdit, "xyz");
+        choose(window->MarketListBox, "NYS");
+        QTest::mouseClick(window->LoadPredictorBtn, Qt::LeftButton);
+        ASSERT_EQ(window->PredictorListBox->count(), 2);
+        window->PredictorListBox->setCurrentRow(0);
+        QTest::mouseClick(window->ConfirmBtn, Qt::LeftButton);
+        ASSERT_NE(window->core().prediction(), nullptr);
+    }
+
+    void add_call()
+    {
+        choose(window->TradeListBox, "OPTION_TRADE");
+        QTest::mouseClick(window->AddTradeBtn, Qt::LeftButton);
+    }
+
+    std::string shown_text() const
+    {
+        QDialog* view = window->LastTextView();
+        if (!view)
+            return "<none>";
+        auto* edit = view->findChild<QPlainTextEdit*>();
+        return edit ? edit->toPlainText().toStdString() : "<no text>";
+    }
+
+    static int count_colour(const QImage& image, const QRect& area, QRgb colour)
+    {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                    ++n;
+        return n;
+    }
+
+    platform::recording_dialogs* dialogs = nullptr;
+    std::unique_ptr<platform::dialogs> previous_dialogs;
+    std::unique_ptr<portfolio> book;
+    test_owner owner;
+    QPointer<TTradeCreator> window;
+};
+
+TEST_F(TradeCreatorWindow, StartsAsTheFormSays)
+{
+    EXPECT_EQ(window->windowTitle(), "Trade Creator");
+    EXPECT_EQ(window->width(), 1002);
+    EXPECT_EQ(window->MarketListBox->currentItem()->text(), "LSE");
+    EXPECT_TRUE(window->TxtToOpenBtn->isEnabled());
+    EXPECT_FALSE(window->TxtToCloseBtn->isEnabled());
+    EXPECT_TRUE(window->OpenBtn->isEnabled());
+    EXPECT_FALSE(window->ExecuteBtn->isEnabled());
+    EXPECT_FALSE(window->ConfirmBtn->isEnabled());
+    EXPECT_FALSE(window->TradeSearchBtn->isEnabled());
+    EXPECT_EQ(window->TimeControlBar->value(), 50);
+    EXPECT_EQ(window->NumCopiesEdit->text(), "1");
+    const QStringList headers{"Type", " Action", "Underlying", "Stake", "Strike", "Expiry"};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(window->TradeListGrid->horizontalHeaderItem(c)->text(), headers[c]);
+    EXPECT_EQ(window->TradeListGrid->columnWidth(0), 120);
+    EXPECT_EQ(window->TradeListGrid->columnWidth(5), 120);
+}
+
+TEST_F(TradeCreatorWindow, LoadSelectAndTheCharts)
+{
+    load_and_select();
+    EXPECT_EQ(window->PredictorListBox->item(0)->text(), "ST45355.1");
+    EXPECT_TRUE(window->TimeSliceEdit->text().startsWith("Time Slice : "));
+    EXPECT_EQ(window->windowTitle(), "Trade Creator");
+
+    // The prediction: the density picture over the black area, the white closing-time marker
+    // half-way across.
+    QImage prediction = window->GroupBox1->grab().toImage();
+    const QRect area(3, 16, prediction.width() - 6, prediction.height() - 19);
+    EXPECT_GT(count_colour(prediction, area, qRgb(0, 0, 0)), 0);
+    EXPECT_LT(count_colour(prediction, area, qRgb(0, 0, 0)), area.width() * area.height());
+    const int middle = 2 + (prediction.width() - 4) / 2;
+    int white_in_column = 0;
+    for (int x = middle - 1; x <= middle + 1; ++x)
+        white_in_column += count_colour(prediction, QRect(x, 20, 1, prediction.height() - 30), qRgb(255, 255, 255));
+    EXPECT_GT(white_in_column, prediction.height() - 40);
+
+    // Price Probability: blue bars on white.
+    QImage payoff = window->GroupBox2->grab().toImage();
+    EXPECT_GT(count_colour(payoff, QRect(0, 15, payoff.width(), payoff.height() - 15), qRgb(0, 0, 255)), 50);
+
+    // Moving the closing time to the end: the second-to-last slice, the legs' expiry follows.
+    add_call();
+    window->TimeControlBar->setValue(100);
+    EXPECT_EQ(window->core().closing_slice_index(), 2);
+    EXPECT_TRUE(window->TimeSliceEdit->text().startsWith("Expiry Time : "));
+    EXPECT_DOUBLE_EQ(window->core().composite()->get_legs().front()->get_expiry(),
+                     window->core().closing_slice_time());
+
+    // Profit-Price: red losses and lime profits; Profit Probability likewise.
+    QTest::mouseClick(window->ProfPriceBtn, Qt::LeftButton);
+    payoff = window->GroupBox2->grab().toImage();
+    EXPECT_GT(count_colour(payoff, payoff.rect(), qRgb(255, 0, 0)), 0);
+    EXPECT_GT(count_colour(payoff, payoff.rect(), qRgb(0, 255, 0)), 0);
+    EXPECT_EQ(window->GroupBox2->toolTip(), "Profit as a function of the share price");
+    QTest::mouseClick(window->ProfProbBtn, Qt::LeftButton);
+    EXPECT_EQ(window->core().chart(), trade_creator_chart::profit_probability);
+    payoff = window->GroupBox2->grab().toImage();
+    EXPECT_GT(count_colour(payoff, payoff.rect(), qRgb(0, 255, 0)), 0);
+
+    // Clear Analyzer: only the backgrounds.
+    window->menu_item("ClearAnalyzerMI")->trigger();
+    payoff = window->GroupBox2->grab().toImage();
+    EXPECT_EQ(count_colour(payoff, payoff.rect(), qRgb(0, 255, 0)), 0);
+    prediction = window->GroupBox1->grab().toImage();
+    EXPECT_EQ(count_colour(prediction, area, qRgb(0, 0, 0)), area.width() * area.height());
+}
+
+TEST_F(TradeCreatorWindow, LegsFillTheListAndTheSummary)
+{
+    load_and_select();
+    owner.confirm = false;
+    add_call();
+    EXPECT_EQ(window->core().composite()->get_num_trades(), 0);
+    owner.confirm = true;
+    window->TradeListBox->setCurrentRow(-1);
+    QTest::mouseClick(window->AddTradeBtn, Qt::LeftButton);
+    EXPECT_EQ(owner.kinds.size(), 1u);  // no kind chosen: no dialog
+    add_call();
+    ASSERT_EQ(owner.kinds.size(), 2u);
+    EXPECT_EQ(owner.kinds.back(), "OPTION_TRADE XYZ.NYS");
+
+    ASSERT_EQ(window->TradeListGrid->rowCount(), 1);
+    QTableWidgetItem* type = window->TradeListGrid->item(0, 0);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->text(), "CALL_OPTION");
+    EXPECT_EQ(type->background().color(), QColor(253, 233, 189));
+    EXPECT_EQ(window->TradeListGrid->item(0, 4)->text(), "100");
+    EXPECT_EQ(window->MaxProfitEdit->text(), "200.00");
+    EXPECT_EQ(window->MaxLossEdit->text(), "-200.00");
+    EXPECT_EQ(window->ProbProfitEdit->text(), "43.75%");
+    EXPECT_EQ(window->ProbLossEdit->text(), "56.25%");
+    EXPECT_EQ(window->AvgProfitEdit->text(), "-12.50");
+
+    // A click on the row, then Delete Trade from the pop-up menu.
+    add_call();
+    ASSERT_EQ(window->TradeListGrid->rowCount(), 2);
+    const QRect second = window->TradeListGrid->visualItemRect(window->TradeListGrid->item(1, 0));
+    QTest::mouseClick(window->TradeListGrid->viewport(), Qt::LeftButton, {}, second.center());
+    window->menu_item("DeleteTradeMI")->trigger();
+    EXPECT_EQ(window->core().composite()->get_num_trades(), 1);
+    // Delete with no row clicked since the rebuild: nothing.
+    window->menu_item("DeleteTradeMI")->trigger();
+    EXPECT_EQ(window->core().composite()->get_num_trades(), 1);
+    window->menu_item("ClearTradeMI")->trigger();
+    EXPECT_EQ(window->core().composite()->get_num_trades(), 0);
+    EXPECT_EQ(window->TradeListGrid->rowCount(), 1);
+    EXPECT_EQ(window->TradeListGrid->item(0, 0), nullptr);
+}
+
+TEST_F(TradeCreatorWindow, ExecuteHandsTheTradeOverAndCloses)
+{
+    load_and_select();
+    add_call();
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    ASSERT_TRUE(window->ExecuteBtn->isEnabled());
+    window->NumCopiesEdit->setText("3");
+    QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window.isNull(); }, 10000));
+    ASSERT_EQ(book->get_trades().size(), 1u);
+    const auto& handed = dynamic_cast<const composite_trade&>(*book->get_trades().front());
+    EXPECT_EQ(dynamic_cast<const option_trade&>(*handed.get_legs().front()).get_num_contracts(), 3);
+    EXPECT_EQ(handed.get_pfolio_user_name(), "alice");
+}
+
+TEST_F(TradeCreatorWindow, InspectModesFixTheLegsAndTheButtons)
+{
+    struct row {
+        int mode;
+        bool text_to_open, text_to_close, add, print;
+    };
+    for (const row& r : {row{1, false, true, false, false}, row{2, false, false, true, true}}) {
+        SCOPED_TRACE(r.mode);
+        QPointer<TTradeCreator> inspect = OpenTradeCreator(nullptr, book.get(), install.install_dir(), &owner);
+        auto open_trade = std::make_unique<composite_trade>();
+        open_trade->set_symbol("BT.A");
+        open_trade->set_market("LSE");
+        open_trade->add_leg(make_option("CALL", "BUY", 100, 2));
+        inspect->ShowCompositeTrade(std::move(open_trade), r.mode);
+        EXPECT_EQ(inspect->SymbolEdit->text(), "BT.A");
+        EXPECT_EQ(inspect->MarketListBox->currentItem()->text(), "LSE");  // its own choice
+        EXPECT_EQ(inspect->TxtToOpenBtn->isEnabled(), r.text_to_open);
+        EXPECT_EQ(inspect->TxtToCloseBtn->isEnabled(), r.text_to_close);
+        EXPECT_FALSE(inspect->OpenBtn->isEnabled());
+        EXPECT_FALSE(inspect->ExecuteBtn->isEnabled());
+        EXPECT_EQ(inspect->AddTradeBtn->isEnabled(), r.add);
+        EXPECT_EQ(inspect->PrintBtn->isEnabled(), r.print);
+        inspect->menu_item("ClearAllMI")->trigger();
+        EXPECT_EQ(inspect->core().composite()->get_num_trades(), 1);
+        if (r.mode == 1) {
+            QTest::mouseClick(inspect->TxtToCloseBtn, Qt::LeftButton);
+            ASSERT_NE(inspect->LastTextView(), nullptr);
+            EXPECT_EQ(inspect->LastTextView()->windowTitle(), "Say To Broker ...");
+        }
+        delete inspect.data();
+    }
+}
+
+TEST_F(TradeCreatorWindow, TextToOpenNamesRecognisedStrategiesAndRealCodes)
+{
+    install.write_file("data_archive/trade_strategy.info",
+                       "Rows for the test.\n<table>\n"
+                       "1 0 0 0 0 0 0 0 0 0 N/A Long Call\n"
+                       "1 1 0 0 0 0 0 0 0 0 CS Call Spread\n"
+                       "</table>\n");
+    load_share_list("XYZ,NYS,DOW,US,Xyz Inc,XYZ.NYS,XYZ,XYZ,A,A,A\n");
+    struct row {
+        const char* what;
+        std::vector<std::unique_ptr<option_trade>> legs;
+        bool strategy;
+        const char* code_line;
+    };
+    std::vector<row> rows;
+    {
+        row put{"unknown", {}, false, nullptr};
+        put.legs.push_back(make_option("PUT", "BUY", 90, 1, 3));
+        rows.push_back(std::move(put));
+        row call{"code N/A", {}, true, nullptr};
+        call.legs.push_back(make_option("CALL", "BUY", 100, 2, 10));
+        rows.push_back(std::move(call));
+        row spread{"call spread", {}, true, "Trade code for Euronext/LIFFE is : CS"};
+        spread.legs.push_back(make_option("CALL", "BUY", 100, 2, 10));
+        spread.legs.push_back(make_option("CALL", "SELL", 110, 1, 10));
+        rows.push_back(std::move(spread));
+    }
+    for (row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto composite = std::make_unique<composite_trade>();
+        for (auto& leg : r.legs)
+            composite->add_leg(std::move(leg));
+        const std::string legs_text = composite->get_open_order_text();
+        const std::string close_text = composite->get_close_order_text();
+        window->ShowCompositeTrade(std::move(composite), 0);
+        QTest::mouseClick(window->TxtToOpenBtn, Qt::LeftButton);
+        ASSERT_NE(window->LastTextView(), nullptr);
+        EXPECT_EQ(window->LastTextView()->windowTitle(), "Say To Broker ...");
+        const std::string text = shown_text();
+        EXPECT_EQ(text.substr(0, legs_text.size()), legs_text);
+        EXPECT_EQ(text.find("This trade looks like a possible") != std::string::npos, r.strategy);
+        if (r.code_line)
+            EXPECT_THAT(text, HasSubstr(r.code_line));
+        else
+            EXPECT_THAT(text, Not(HasSubstr("Trade code")));
+        window->TxtToCloseBtnClick();
+        EXPECT_EQ(shown_text(), close_text);
+    }
+}
+
+TEST_F(TradeCreatorWindow, ThePrintedPageTilesTheChartsTheListAndTheSummary)
+{
+    // Nothing to print without a prediction picture or without legs.
+    EXPECT_EQ(window->ComposePrintPage(), nullptr);
+    load_and_select();
+    EXPECT_EQ(window->ComposePrintPage(), nullptr);
+    add_call();
+    QTest::mouseClick(window->PriceProbBtn, Qt::LeftButton);
+
+    const auto page = window->ComposePrintPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width(), 1024);
+    EXPECT_EQ(page->height(), 768);
+    EXPECT_EQ(window->core().chart(), trade_creator_chart::profit_probability);
+    const QImage& image = page->image();
+    const QRect price_prob(0, 0, 340, 383), profit_price(342, 0, 338, 383), profit_prob(683, 0, 340, 383);
+    EXPECT_GT(count_colour(image, price_prob, qRgb(0, 0, 255)), 0);
+    EXPECT_GT(count_colour(image, profit_price, qRgb(255, 0, 0)), 0);
+    EXPECT_GT(count_colour(image, profit_prob, qRgb(0, 255, 0)), 0);
+    // The trade list below, in its leg's colour.
+    EXPECT_GT(count_colour(image, QRect(0, 384, 681, 383), qRgb(253, 233, 189)), 0);
+
+    // Printing goes to the printer (a PDF file here) under the trade's identifier.
+    const std::string pdf = install.path("page.pdf");
+    platform::shared_printer().set_output_file(pdf);
+    QTest::mouseClick(window->PrintBtn, Qt::LeftButton);
+    platform::shared_printer().set_output_file("");
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+TEST_F(TradeCreatorWindow, AChartWithNothingToShowPrintsBlankAndZeroWeightsReadNotAvailable)
+{
+    // One predicted price: the profit-probability chart has too little to join.
+    add_analyser("ST45355.4", "ONE.NYS", make_fan(45355.5, 45357.5, 4, 95.5, 106.5, 11, {{6, 3}}));
+    // Weights that sum to 0.
+    add_analyser("ST45355.5", "ZERO.NYS", make_fan(45355.5, 45357.5, 4, 95.5, 106.5, 11, {{1, 0}, {4, 0}, {8, 0}}));
+
+    QTest::keyClicks(window->SymbolEdit, "ONE");
+    choose(window->MarketListBox, "NYS");
+    QTest::mouseClick(window->LoadPredictorBtn, Qt::LeftButton);
+    window->PredictorListBox->setCurrentRow(0);
+    QTest::mouseClick(window->ConfirmBtn, Qt::LeftButton);
+    add_call();
+    const auto page = window->ComposePrintPage();
+    ASSERT_NE(page, nullptr);
+    const QRect profit_prob(683, 0, 340, 383);
+    EXPECT_EQ(count_colour(page->image(), profit_prob, qRgb(255, 255, 255)),
+              profit_prob.width() * profit_prob.height());
+
+    window->SymbolEdit->setText("ZERO");
+    QTest::mouseClick(window->LoadPredictorBtn, Qt::LeftButton);
+    window->PredictorListBox->setCurrentRow(0);
+    QTest::mouseClick(window->ConfirmBtn, Qt::LeftButton);
+    add_call();
+    EXPECT_EQ(window->ProbProfitEdit->text(), "n/a");
+    EXPECT_EQ(window->ProbLossEdit->text(), "n/a");
+    EXPECT_EQ(window->AvgProfitEdit->text(), "n/a");
+    EXPECT_NE(window->ComposePrintPage(), nullptr);
+}
+
+TEST_F(TradeCreatorWindow, SelectRefusesAnalysersGoneOrWithoutResult)
+{
+    add_analyser("ST45355.6", "XYZ.NYS", nullptr);
+    QTest::keyClicks(window->SymbolEdit, "XYZ");
+    choose(window->MarketListBox, "NYS");
+    QTest::mouseClick(window->LoadPredictorBtn, Qt::LeftButton);
+    ASSERT_EQ(window->PredictorListBox->count(), 3);
+
+    window->PredictorListBox->setCurrentRow(2);
+    QTest::mouseClick(window->ConfirmBtn, Qt::LeftButton);
+    EXPECT_EQ(window->core().prediction(), nullptr);
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_THAT(dialogs->messages.back().text, HasSubstr("no result"));
+
+    book->remove_analyzer("ST45355.2");
+    window->PredictorListBox->setCurrentRow(1);
+    QTest::mouseClick(window->ConfirmBtn, Qt::LeftButton);
+    EXPECT_EQ(window->core().prediction(), nullptr);
+    EXPECT_THAT(dialogs->messages.back().text, HasSubstr("no longer"));
+    EXPECT_EQ(window->PredictorListBox->count(), 2);
+
+    book->remove_analyzer("ST45355.1");
+    window->AnalyzersChanged();
+    ASSERT_EQ(window->PredictorListBox->count(), 1);
+    EXPECT_EQ(window->PredictorListBox->item(0)->text(), "ST45355.6");
+}
+
+TEST_F(TradeCreatorWindow, HelpTextsAndDocuments)
+{
+    // Missing documents: no window, and the option strategies say so.
+    window->menu_item("WhatisthisMI")->trigger();
+    window->menu_item("HowToUseMI")->trigger();
+    EXPECT_EQ(window->LastTextView(), nullptr);
+    window->menu_item("OptionStrategiesMI")->trigger();
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_EQ(dialogs->messages.back().text, "I cannot find the required document");
+    EXPECT_TRUE(owner.documents.empty());
+
+    install.write_file("doc/what_is/tradecreate_whatis.txt", "What the creator is.\n");
+    install.write_file("doc/how_to/tradecreate_howto.txt", "How to use it.\n");
+    install.write_file("third_party/liffe_option_strategies.pdf", "%PDF-1.4\n");
+    struct row {
+        const char* item;
+        const char* caption;
+        const char* text;
+        int width, height;
+    };
+    for (const row& r : {row{"WhatisthisMI", "Trade Creator", "What the creator is.", 350, 400},
+                         row{"HowToUseMI", "Trade Creator Controls", "How to use it.", 350, 305}}) {
+        window->menu_item(r.item)->trigger();
+        ASSERT_NE(window->LastTextView(), nullptr) << r.item;
+        EXPECT_EQ(window->LastTextView()->windowTitle(), r.caption);
+        EXPECT_THAT(shown_text(), HasSubstr(r.text));
+        EXPECT_EQ(window->LastTextView()->size(), QSize(r.width, r.height));
+    }
+    window->menu_item("OptionStrategiesMI")->trigger();
+    window->menu_item("TradingStrategyMI")->trigger();
+    ASSERT_EQ(owner.documents.size(), 2u);
+    EXPECT_EQ(owner.documents[0], install.install_dir() + "/third_party/liffe_option_strategies.pdf");
+    EXPECT_EQ(owner.documents[1], install.install_dir() + "/doc/trading_strategies.html");
+}
+
+} // namespace
