@@ -31,6 +31,7 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/analysis/create_stoch_an.h"
 #include "ui/analysis/task_processor_window.h"
+#include "ui/portfolio/portfolio_window.h"
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary_window.h"
@@ -294,6 +295,7 @@ void TMain::create_long_lived_windows()
     task_processor_window =
         new TTaskProcessor(this, services_->jobs(), installation_file(""), this);
     market_summary_window = new TMarketSummary(this, *this);
+    portfolio_window = new TPortfolioForm(this, *this);
 }
 
 void TMain::OpenChart(const std::string& key)

@@ -174,8 +174,7 @@ void TMain::build_button_panel(QWidget* central)
                                   QStringLiteral("Look for specific information"),
                                   QStyle::SP_FileDialogContentsView);
     CompaniesBtn->defaultAction()->setEnabled(false);
-    // The portfolio window and its commands are not part of the program yet.
-    PortfolioBtn->defaultAction()->setEnabled(false);
+    // The New Portfolio dialog is not part of the program yet.
     NewPortfolioBtn->defaultAction()->setEnabled(false);
     for (QToolButton* button :
          {TutorialBtn, SummaryBtn, PortfolioBtn, NewPortfolioBtn, CompaniesBtn}) {
@@ -201,6 +200,7 @@ void TMain::build_button_panel(QWidget* central)
 
     connect(TutorialBtn->defaultAction(), &QAction::triggered, this, &TMain::TutorialBtnClick);
     connect(SummaryBtn->defaultAction(), &QAction::triggered, this, &TMain::SummaryBtnClick);
+    connect(PortfolioBtn->defaultAction(), &QAction::triggered, this, &TMain::PortfolioBtnClick);
     connect(CompaniesBtn->defaultAction(), &QAction::triggered, this, &TMain::CompaniesBtnClick);
     connect(StartDataGatherButton->defaultAction(), &QAction::triggered, this,
             &TMain::StartDataGatherButtonClick);
@@ -467,6 +467,7 @@ void TMain::SaveMenuPictures()
 
 void TMain::SaveWindowPictures(std::function<void()> done)
 {
+    save_portfolio_pictures();
     save_visible_window_pictures();
     SaveMenuPictures();
     // The stock chart of the grid's first share, as "Show Chart" opens it.
