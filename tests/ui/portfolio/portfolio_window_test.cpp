@@ -3,6 +3,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -341,6 +344,56 @@ TEST_F(PortfolioWindow, HideKeepsThePortfolioAndTheOwnersCloseForgetsIt)
     for (const auto& line : activity_lines())
         logged = logged || line.find("Portfolio Closed") != std::string::npos;
     EXPECT_TRUE(logged);
+}
+
+TEST_F(PortfolioWindow, TheRefreshTickKeepsTheUsersPickAndNeedsAPortfolio)
+{
+    portfolio& ann = add_user("ann");
+    add_trade(ann, "VOD", 1);
+    const std::string barc = add_trade(ann, "BARC", 1);
+    open();
+    const QString before = window->StatusProfit->text();
+    window->UpdateTimerTimer();  // nobody loaded: nothing changes
+    EXPECT_EQ(window->StatusProfit->text(), before);
+    EXPECT_EQ(window->InfoGrid->rowCount(), 1);
+
+    load("ann");
+    click_row(1);
+    ann.sort_trades(4, true);  // BARC moves to the first row meanwhile
+    window->UpdateTimerTimer();
+    EXPECT_EQ(text(0, 4), "BARC.LSE");
+    EXPECT_EQ(window->core().selected_row(), 1);
+    EXPECT_EQ(window->core().selected_item(), barc);
+    EXPECT_EQ(colour_at(0, 4), QColor(0, 0, 128));
+    EXPECT_TRUE(window->UpdateTimer->isActive());
+}
+
+TEST_F(PortfolioWindow, AnAnalysersReportShowsInTheViewer)
+{
+    portfolio& ann = add_user("ann");
+    std::unique_ptr<analyzer> a = portfolio_test::finished_analyzer("ST45355.5", "BARC.LSE");
+    ann.add_analyzer(a);
+    open();
+    load("ann");
+    window->AnalysisBtn->click();
+    click_row(0);
+    window->ShowReportMI->trigger();  // no report file: nothing
+    EXPECT_TRUE(window->findChildren<QDialog*>().isEmpty());
+
+    install.write_file("temp/ST45355.5.report", "median 121.5\nspread 3.2\n");
+    click_row(0);
+    window->ShowReportMI->trigger();
+    const auto views = window->findChildren<QDialog*>();
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views.front()->windowTitle(), "Analyzer Report");
+    bool shown = false;
+    for (const QWidget* child : views.front()->findChildren<QWidget*>())
+        if (const auto* edit = qobject_cast<const QPlainTextEdit*>(child))
+            shown = shown || edit->toPlainText().contains("median 121.5");
+        else if (const auto* rich = qobject_cast<const QTextEdit*>(child))
+            shown = shown || rich->toPlainText().contains("median 121.5");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(window->core().selected_row(), -1);
 }
 
 } // namespace
