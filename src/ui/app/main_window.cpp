@@ -32,6 +32,7 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/analysis/create_stoch_an.h"
 #include "ui/analysis/task_processor_window.h"
+#include "ui/portfolio/portfolio_window.h"
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/charts/stock_chart_window_overlays.h"
@@ -297,6 +298,7 @@ void TMain::create_long_lived_windows()
     task_processor_window =
         new TTaskProcessor(this, services_->jobs(), installation_file(""), this);
     market_summary_window = new TMarketSummary(this, *this);
+    portfolio_window = new TPortfolioForm(this, *this);
 }
 
 void TMain::OpenChart(const std::string& key)
@@ -442,12 +444,7 @@ void TMain::paint_overlays(platform::canvas& canvas, const chart_overlay_request
 
 portfolio* TMain::current_portfolio() const
 {
-    if (!services_)
-        return nullptr;
-    if (portfolio* current = services_->portfolios.get_current_portfolio())
-        return current;
-    const std::string user = current_portfolio_user();
-    return user.empty() ? nullptr : services_->portfolios.find_portfolio(user);
+    return services_ ? services_->portfolios.get_current_portfolio() : nullptr;
 }
 
 void TMain::AddStochasticAnalyzer(stochastic_analyzer* analyzer)

@@ -20,6 +20,8 @@
 #include "archive_upkeep/archive_windows_owner.h"
 #include "equity/equity.h"
 #include "equity/stock_chart_owner.h"
+#include "platform/smtp_client.h"
+#include "portfolio/portfolio_form_owner.h"
 #include "ui/charts/analysis_windows.h"
 #include "ui/news/market_summary_window.h"
 #include "web_agents/batch_downloader_owner.h"
@@ -52,7 +54,8 @@ class TMain : public QMainWindow,
               private market_summary_owner,
               private batch_downloader_owner,
               private help_search_owner,
-              private task_processor_owner {
+              private task_processor_owner,
+              private portfolio_form_owner {
     Q_OBJECT
 public:
     explicit TMain(QWidget* parent = nullptr);
@@ -230,8 +233,31 @@ public:
     void AddAnalyzerToPortfolio(std::unique_ptr<task> job);
     // The user name of the current portfolio; empty when none is open. The Random Walk
     // needs one.
-    std::string current_portfolio_user() const { return current_portfolio_user_; }
-    void set_current_portfolio_user(const std::string& name) { current_portfolio_user_ = name; }
+    std::string current_portfolio_user() const;
+
+    // --- Alerts -------------------------------------------------------------------------------
+    // The stock chart of the share over the period, with its trading alarm regions, painted
+    // off screen and written to the path: for "JPEG" a baseline JPEG of quality 90 at the path
+    // with its file name's extension replaced by ".jpg", else a bitmap file at the path. False
+    // when the key names no equity; raises when the file cannot be written.
+    bool SaveChartImage(const std::string& key, platform::TDateTime start,
+                        platform::TDateTime end, const std::string& path,
+                        const std::string& format);
+    // One e-mail through the SMTP server `host` as `user_id`; nothing when the user id, the
+    // host or the recipient is empty, or when the user cancels the password question. Raises
+    // platform::smtp_error when the mail cannot be sent.
+    void SendEmail(const std::string& user_id, const std::string& host,
+                   const std::string& recipient, const std::string& subject,
+                   const std::string& sender, const std::string& sender_name,
+                   const std::string& body, const std::vector<std::string>& attachments);
+    // Port, STARTTLS and time-outs of the mail server (the "SMTP Port" and "SMTP StartTLS"
+    // settings; "0" switches STARTTLS off for a local relay).
+    platform::smtp_settings smtp_defaults = smtp_settings_from_registry();
+    static platform::smtp_settings smtp_settings_from_registry();
+    // Answers the password question in place of the user (tests): nullopt cancels. Unset, a
+    // password field asks; the password is used for the one mail and kept nowhere.
+    std::function<std::optional<std::string>(const std::string& user_id, const std::string& host)>
+        smtp_password_prompt;
     // Answers the Random Walk dialog in place of the user (tests); unset, the dialog asks.
     std::function<bool(stochastic_analyzer&)> random_walk_dialog;
     // A stock chart window for the share, owned by `owner`, under the entity-map lock and the
@@ -329,6 +355,7 @@ public Q_SLOTS:
     // Commands, buttons and the clock.
     void ClockDisplayTimerTimer();
     void SummaryBtnClick();
+    void PortfolioBtnClick();
     void CompaniesBtnClick();
     void StartDataGatherButtonClick();
     void StopDataGatherButtonClick();
@@ -427,6 +454,32 @@ private:
         AddAnalyzerToPortfolio(std::move(job));
     }
 
+    // portfolio_form_owner
+    void lock_portfolio_map() override;
+    void unlock_portfolio_map() override;
+    std::vector<std::string> get_portfolio_names() override;
+    bool portfolios_loaded() override;
+    portfolio* find_portfolio(const std::string& user_name) override;
+    void set_current_portfolio(portfolio* entry) override;
+    void save_layout(const std::string& path) override;
+    // load_layout serves the start-up and the portfolio window alike (above).
+    std::string install_dir() override;
+    std::string temp_folder() override;
+    double get_last_price(const std::string& share_key) override;
+    void reload_prices(const std::vector<std::string>& share_keys) override;
+    bool save_chart_image(const std::string& share_key, platform::TDateTime start,
+                          platform::TDateTime end, const std::string& path,
+                          const std::string& format) override;
+    void send_email(const alert_email& mail) override;
+    void open_trade_creator(portfolio& entry) override;
+    void inspect_trade(portfolio& entry, std::unique_ptr<composite_trade> copy) override;
+    close_trade_choice close_trade(const std::string& composite_id) override;
+    std::unique_ptr<broker_account> new_account() override;
+    void close_portfolio_window();
+    // The portfolio window with the first user loaded: its trades, its analysers and its
+    // pop-up menu.
+    void save_portfolio_pictures();
+
     void build_form();
     void build_system_menu();
     void build_research_items();
@@ -475,10 +528,6 @@ private:
     data_capture_control* data_capture_ = nullptr;
     // What the last layout read said of windows that do not exist yet, written back unchanged.
     window_layout layout_of_absent_windows_;
-
-    // Until the portfolio map is kept here: the user name the Random Walk files its analyser
-    // under.
-    std::string current_portfolio_user_;
 
     // The "Refresh TS Files" job's id on the services' job owner; 0 when none runs.
     int ts_refresh_id_ = 0;

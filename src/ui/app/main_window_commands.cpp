@@ -175,8 +175,6 @@ void TMain::build_button_panel(QWidget* central)
                                   QStringLiteral("Look for specific information"),
                                   QStyle::SP_FileDialogContentsView);
     CompaniesBtn->defaultAction()->setEnabled(false);
-    // The portfolio window is not part of the program yet.
-    PortfolioBtn->defaultAction()->setEnabled(false);
     for (QToolButton* button :
          {TutorialBtn, SummaryBtn, PortfolioBtn, NewPortfolioBtn, CompaniesBtn}) {
         row->addWidget(button);
@@ -201,6 +199,7 @@ void TMain::build_button_panel(QWidget* central)
 
     connect(TutorialBtn->defaultAction(), &QAction::triggered, this, &TMain::TutorialBtnClick);
     connect(SummaryBtn->defaultAction(), &QAction::triggered, this, &TMain::SummaryBtnClick);
+    connect(PortfolioBtn->defaultAction(), &QAction::triggered, this, &TMain::PortfolioBtnClick);
     connect(CompaniesBtn->defaultAction(), &QAction::triggered, this, &TMain::CompaniesBtnClick);
     connect(NewPortfolioBtn->defaultAction(), &QAction::triggered, this,
             &TMain::NewPortfolioBtnClick);
@@ -506,6 +505,7 @@ void TMain::SaveMenuPictures()
 
 void TMain::SaveWindowPictures(std::function<void()> done)
 {
+    save_portfolio_pictures();
     save_visible_window_pictures();
     SaveMenuPictures();
     // The stock chart of the grid's first share, as "Show Chart" opens it.
@@ -525,16 +525,17 @@ void TMain::SaveWindowPictures(std::function<void()> done)
     open_archive_windows_for_pictures();
     // The Trade Creator over the first portfolio holding an analyser, and the stock chart of
     // that analyser's share with the portfolio's overlays (current while the pictures last).
-    const std::string kept_user = current_portfolio_user();
+    portfolio* kept = nullptr;
     {
         std::lock_guard lock(services_->portfolio_map_lock);
+        kept = services_->portfolios.get_current_portfolio();
         for (const std::string& name : services_->portfolios.get_portfolio_names()) {
             portfolio* book = services_->portfolios.find_portfolio(name);
             if (!book || book->get_analyzers().empty())
                 continue;
             save_trade_creator_pictures(*this, book, current_install_dir());
-            if (kept_user.empty())
-                set_current_portfolio_user(name);
+            if (kept == nullptr)
+                services_->portfolios.set_current_portfolio(book);
             const std::string key = book->get_analyzers().front()->get_target_key();
             OpenStockChart(this, key);
             const auto charts = findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
@@ -546,7 +547,7 @@ void TMain::SaveWindowPictures(std::function<void()> done)
             break;
         }
     }
-    QTimer::singleShot(700, this, [this, kept_user, done = std::move(done)] {
+    QTimer::singleShot(700, this, [this, kept, done = std::move(done)] {
         int count = 0;
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!child->isWindow() || !child->isVisible() || qobject_cast<QMenu*>(child))
@@ -570,7 +571,10 @@ void TMain::SaveWindowPictures(std::function<void()> done)
             child->close();
         }
         ClearGridSelection();
-        set_current_portfolio_user(kept_user);
+        {
+            std::lock_guard lock(services_->portfolio_map_lock);
+            services_->portfolios.set_current_portfolio(kept);
+        }
         if (done)
             done();
     });

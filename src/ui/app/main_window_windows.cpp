@@ -18,6 +18,7 @@
 #include "ui/app/main_window.h"
 #include "ui/common/frame_placement.h"
 #include "ui/news/market_summary_window.h"
+#include "ui/portfolio/portfolio_window.h"
 
 namespace {
 
@@ -53,9 +54,8 @@ window_placement placement_of(const layout_entry& entry)
 
 std::array<QWidget*, layout_window_count> TMain::layout_windows()
 {
-    // The portfolio window joins here once it exists.
     return {this, data_capture_ != nullptr ? data_capture_->capture_window() : nullptr,
-            task_processor_window, market_summary_window, nullptr};
+            task_processor_window, market_summary_window, portfolio_window};
 }
 
 QRect TMain::screen_area_for_arrangement() const
@@ -276,6 +276,9 @@ void TMain::FormClose()
     // the jobs still running.
     sequence.step("Task Processor", [this] { close_task_processor_window(); });
     sequence.step("Data Capture", [this] { close_data_capture_window(); });
+    // The portfolio window and the trading windows it owns let go of the portfolios before
+    // the registries destroy them.
+    sequence.step("portfolio window", [this] { close_portfolio_window(); });
     sequence.step("other windows", [this] {
         // Windows opened from this one (stock charts, text viewers) may show the entities:
         // they go before the entities do.
@@ -286,7 +289,6 @@ void TMain::FormClose()
     sequence.step("start-up threads", [this] { services_->stop_start_up_threads(); });
     // Whatever long work is left ends here, before the entities it may use.
     sequence.step("jobs", [this] { services_->jobs().shutdown(); });
-    // The portfolio window joins here.
     sequence.step("registries", [this] { destroy_registries(*services_); });
     sequence.finish();
     sequence.step("child processes", [this] { CloseChildProcesses(); });

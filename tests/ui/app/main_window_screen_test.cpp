@@ -28,6 +28,7 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary_window.h"
+#include "ui/portfolio/portfolio_window.h"
 
 namespace {
 
@@ -308,7 +309,8 @@ TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
         " <marketsummary>\n  <top>100</top>\n  <left>50</left>\n  <height>380</height>\n"
         "  <width>630</width>\n  <visible>1</visible>\n </marketsummary>\n"
         " <portfolio>\n  <top>308</top>\n  <left>103</left>\n  <height>400</height>\n"
-        "  <width>819</width>\n  <visible>0</visible>\n </portfolio>\n"
+        "  <width>" + std::to_string(main.portfolio_window->minimumWidth()) +
+        "</width>\n  <visible>1</visible>\n </portfolio>\n"
         "</layout>\n";
     install.write_file("saved.layout", text);
     settings->set_region("UK");

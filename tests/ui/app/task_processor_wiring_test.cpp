@@ -12,6 +12,7 @@
 #include "main_window_fixture.h"
 #include "support/event_wait.h"
 #include "ui/analysis/task_processor_window.h"
+#include "portfolio/portfolio.h"
 
 namespace {
 
@@ -20,6 +21,14 @@ const std::string share_list =
     "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n";
 
 const double monday = platform::EncodeDate(2024, 3, 4);
+
+// Makes a portfolio current that the portfolio map does not keep: the Random Walk runs for
+// its user, and her finished analysers find no portfolio to go to.
+void make_current(TMain& main, portfolio* entry)
+{
+    std::lock_guard guard(main.services().portfolio_map_lock);
+    main.services().portfolios.set_current_portfolio(entry);
+}
 
 std::string number(double v)
 {
@@ -89,7 +98,9 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
     EXPECT_FALSE(main.start_random_walk(nullptr, chosen));
     EXPECT_EQ(main.task_processor_window->core().size(), 0u);
 
-    main.set_current_portfolio_user("alice");
+    portfolio alice;
+    alice.set_user_name("alice");
+    make_current(main, &alice);
     main.random_walk_dialog = [](stochastic_analyzer&) { return false; };  // Quit
     EXPECT_TRUE(main.start_random_walk(nullptr, chosen));
     EXPECT_EQ(main.task_processor_window->core().size(), 0u);
@@ -111,13 +122,16 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
     EXPECT_EQ(core.completed_count(), 1);
     EXPECT_TRUE(activity_has("Analyzer " + id + " finished : no portfolio of alice"));
     EXPECT_EQ(main.services().status_text(1), "Processing : OFF");
+    make_current(main, nullptr);
 }
 
 TEST_F(TaskProcessorInMain, ShutdownHandsBackFinishedAnalysesBeforeEndingTheRest)
 {
     write_ticks();
     TMain& main = start(share_list);
-    main.set_current_portfolio_user("alice");
+    portfolio alice;
+    alice.set_user_name("alice");
+    make_current(main, &alice);
     data_selection chosen = selection(main);
     main.random_walk_dialog = confirm(100);
     ASSERT_TRUE(main.start_random_walk(nullptr, chosen));

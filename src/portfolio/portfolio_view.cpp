@@ -1,0 +1,671 @@
+#include "portfolio/portfolio_view.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "analysis/analyzer.h"
+#include "analysis/stochastic_analyzer.h"
+#include "platform/data_path.h"
+#include "platform/dialogs.h"
+#include "platform/number_text.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/portfolio_form_owner.h"
+#include "runtime/logs.h"
+#include "text/tagged_text.h"
+#include "text/file_text.h"
+#include "trades/broker_account.h"
+#include "trades/composite_trade.h"
+
+using platform::rgb;
+
+namespace {
+
+const std::string empty_text;
+const std::string profit_label = "Total Net Profit (for all CLOSED trades) :";
+const std::string position_label = "Current Position (for all OPEN trades) :";
+
+const std::vector<std::string> initial_headings = {
+    "Date", "Trade", " Action", "Status", "Stock", "Bid", "Offer", "Number/Stake",
+    "Profit Made", "Position", "Strike", "Expiry", "Unique Id", "Composite Id"};
+
+const std::vector<std::string> trade_headings = {
+    "Date", "Trade", " Action", "Status", "Underlying", "Bid/Offer(Open)", "Last Price",
+    "Number/Stake", "Profit Made", "Position", "Strike", "Expiry", "Unique Id",
+    "Composite Id"};
+const std::vector<int> trade_widths = {70, 85, 50, 60, 70, 100, 80, 80, 100, 100, 60, 70, 140, 140};
+
+const std::vector<std::string> analysis_headings = {"Identifier", "Target", "Type", "Created"};
+const std::vector<std::string> account_headings = {
+    "Broker Name", " Account ID", "Username", " Account Position", "Contact", "Trades Made",
+    "Phone Number", "Email"};
+
+constexpr platform::TColor account_fill = rgb(255, 253, 236);
+constexpr platform::TColor account_positive = rgb(193, 249, 197);
+
+std::string date_text(platform::TDateTime when)
+{
+    return platform::FormatDateTime("dd mmm yyyy", when);
+}
+
+// A cell that holds a number; nothing for an empty or other cell.
+std::optional<double> number_in(const std::string& text)
+{
+    double value = 0;
+    if (text.empty() || !platform::TryStrToFloat(text, value))
+        return std::nullopt;
+    return value;
+}
+
+portfolio_cell_style signed_style(const std::string& text, platform::TColor positive,
+                                  platform::TColor none)
+{
+    const auto value = number_in(text);
+    if (!value)
+        return {none, platform::clBlack, false, false};
+    if (*value >= 0)
+        return {positive, platform::clBlack, true, false};
+    return {platform::clRed, platform::clWhite, true, false};
+}
+
+platform::TColor trade_kind_colour(const std::string& kind)
+{
+    static const std::pair<const char*, platform::TColor> kinds[] = {
+        {"STOCK_TRADE", rgb(207, 254, 252)}, {"CFD", rgb(207, 233, 254)},
+        {"SPREAD_BET", rgb(234, 190, 252)},  {"CALL_OPTION", rgb(253, 233, 189)},
+        {"PUT_OPTION", rgb(252, 221, 158)},
+    };
+    for (const auto& [name, colour] : kinds)
+        if (kind == name)
+            return colour;
+    return platform::clWhite;
+}
+
+// Holds the owner's portfolio-map lock for one scope.
+class map_lock {
+public:
+    explicit map_lock(portfolio_form_owner& owner) : owner_(owner) { owner_.lock_portfolio_map(); }
+    ~map_lock() { owner_.unlock_portfolio_map(); }
+    map_lock(const map_lock&) = delete;
+    map_lock& operator=(const map_lock&) = delete;
+
+private:
+    portfolio_form_owner& owner_;
+};
+
+} // namespace
+
+portfolio_view::portfolio_view(portfolio_form_owner& owner)
+    : owner_(owner), headings_(initial_headings), widths_(initial_headings.size(), 90)
+{
+    rows_.push_back({std::vector<std::string>(headings_.size()), {}});
+}
+
+const std::string& portfolio_view::cell(int column, int row) const
+{
+    if (column < 0 || column >= column_count() || row < 0 || row >= row_count())
+        return empty_text;
+    if (row == 0)
+        return headings_[static_cast<std::size_t>(column)];
+    const auto& cells = rows_[static_cast<std::size_t>(row - 1)].cells;
+    return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
+                                                           : empty_text;
+}
+
+platform::TColor portfolio_view::analyzer_code_colour(const std::string& identifier)
+{
+    static const std::pair<const char*, platform::TColor> codes[] = {
+        {"ST", rgb(234, 247, 255)}, {"WV", rgb(214, 227, 254)}, {"BP", rgb(206, 234, 255)},
+        {"RN", rgb(199, 236, 254)}, {"SO", rgb(170, 253, 194)}, {"BC", rgb(223, 191, 255)},
+        {"AR", rgb(191, 213, 255)},
+    };
+    const std::string code = identifier.substr(0, 2);
+    for (const auto& [name, colour] : codes)
+        if (code == name)
+            return colour;
+    return platform::clWhite;
+}
+
+portfolio_cell_style portfolio_view::cell_style(int column, int row) const
+{
+    const std::string& text = cell(column, row);
+    if (row == 0)
+        return {platform::clBtnFace, platform::clWindowText, false, true};
+    if (text.empty())
+        return {platform::clWhite, platform::clBlack, false, false};
+    if (row == selected_row_)
+        return {platform::clNavy, platform::clWhite, true, false};
+    switch (mode_) {
+    case portfolio_view_mode::trading_history:
+        if (column == 8 || column == 9)
+            return signed_style(text, platform::clLime, platform::clWhite);
+        if (column == 3) {
+            if (text == "OPEN")
+                return {platform::clRed, platform::clWhite, true, false};
+            if (text == "CLOSED")
+                return {platform::clLime, platform::clBlack, true, false};
+            return {platform::clWhite, platform::clBlack, false, false};
+        }
+        return {trade_kind_colour(cell(1, row)), platform::clBlack, false, false};
+    case portfolio_view_mode::brokerage_accounts:
+        if (column == 3)
+            return signed_style(text, account_positive, account_fill);
+        return {account_fill, platform::clBlack, false, false};
+    case portfolio_view_mode::predictive_analysis:
+        return {analyzer_code_colour(cell(0, row)), platform::clBlack, false, false};
+    case portfolio_view_mode::alarms:
+        break;
+    }
+    return {platform::clWhite, platform::clBlack, false, false};
+}
+
+// ---- views --------------------------------------------------------------------------------
+
+void portfolio_view::begin_view(portfolio_view_mode, const std::string& caption,
+                                std::vector<std::string> headings, std::vector<int> widths)
+{
+    group_caption_ = caption;
+    headings_ = std::move(headings);
+    widths_ = std::move(widths);
+    rows_.assign(1, {std::vector<std::string>(headings_.size()), {}});
+    selected_row_ = -1;
+    selected_item_.clear();
+}
+
+void portfolio_view::end_view(portfolio_view_mode mode)
+{
+    menu_ = {};
+    switch (mode) {
+    case portfolio_view_mode::trading_history:
+        menu_.inspect_trade = menu_.estimate_position = menu_.close_trade =
+            menu_.delete_trade = true;
+        break;
+    case portfolio_view_mode::predictive_analysis:
+        menu_.show_report = menu_.export_analyzer = menu_.remove_analyzer = true;
+        break;
+    case portfolio_view_mode::brokerage_accounts:
+        menu_.create_account = menu_.set_default_account = menu_.phone_broker = true;
+        break;
+    case portfolio_view_mode::alarms:
+        break;
+    }
+    mode_ = mode;
+}
+
+void portfolio_view::show_trading_history()
+{
+    begin_view(portfolio_view_mode::trading_history, "Trading History", trade_headings,
+               trade_widths);
+    if (current_ == nullptr)
+        return;
+    std::vector<grid_row> rows;
+    rows.reserve(static_cast<std::size_t>(std::max(0, current_->count_trades())));
+    for (const auto& item : current_->get_trades()) {
+        const auto* composite = dynamic_cast<const composite_trade*>(item.get());
+        if (composite == nullptr)
+            continue;
+        for (const auto& leg : composite->get_legs()) {
+            grid_row row;
+            row.item = composite->get_id();
+            row.cells = {date_text(leg->get_creation_time()),
+                         leg->get_type_name(),
+                         leg->get_action(),
+                         leg->get_status(),
+                         leg->get_symbol_key(),
+                         platform::FloatToStr(leg->get_bid_price()) + "/" +
+                             platform::FloatToStr(leg->get_offer_price()),
+                         platform::FloatToStr(leg->get_last_price()),
+                         platform::FloatToStr(leg->get_size()),
+                         platform::FloatToStrF(leg->get_profit_made(), 2),
+                         platform::FloatToStrF(leg->get_current_profit(), 2),
+                         platform::FloatToStr(leg->get_entry_price()),
+                         date_text(leg->get_expiry()),
+                         leg->get_id(),
+                         composite->get_id()};
+            rows.push_back(std::move(row));
+        }
+    }
+    if (!rows.empty())
+        rows_ = std::move(rows);
+    sum_totals();
+    end_view(portfolio_view_mode::trading_history);
+}
+
+void portfolio_view::sum_totals()
+{
+    position_total_ = 0;
+    profit_made_total_ = 0;
+    for (const grid_row& row : rows_) {
+        if (const auto v = number_in(row.cells[9]))
+            position_total_ += *v;
+        if (const auto v = number_in(row.cells[8]))
+            profit_made_total_ += *v;
+    }
+}
+
+void portfolio_view::show_analysis()
+{
+    begin_view(portfolio_view_mode::predictive_analysis, "Predictive Analysis",
+               analysis_headings, std::vector<int>(4, 249));
+    if (current_ == nullptr)
+        return;
+    std::vector<grid_row> rows;
+    for (const auto& item : current_->get_analyzers())
+        rows.push_back({{item->get_unique_id(), item->get_target(), item->get_type_name(),
+                         platform::FormatDateTime("dd mmm yyyy hh:nn:ss AM/PM",
+                                                  item->get_creation_time())},
+                        item->get_unique_id()});
+    if (!rows.empty())
+        rows_ = std::move(rows);
+    end_view(portfolio_view_mode::predictive_analysis);
+}
+
+void portfolio_view::show_broker_accounts()
+{
+    begin_view(portfolio_view_mode::brokerage_accounts, "Brokerage Accounts", account_headings,
+               std::vector<int>(8, 124));
+    if (current_ == nullptr)
+        return;
+    std::vector<grid_row> rows;
+    int place = 0;
+    for (const auto& account : current_->get_broker_accounts())
+        rows.push_back({{account->get_broker_name(), account->get_name_of_account_type(),
+                         account->get_owner_pfolio_name(),
+                         platform::FloatToStr(account->get_account_balance()),
+                         account->get_point_of_contact(),
+                         platform::IntToStr(account->get_num_trades_made()),
+                         account->get_telephone_num(), account->get_email_address()},
+                        platform::IntToStr(place++)});
+    if (!rows.empty())
+        rows_ = std::move(rows);
+    end_view(portfolio_view_mode::brokerage_accounts);
+}
+
+void portfolio_view::build(portfolio_view_mode mode)
+{
+    switch (mode) {
+    case portfolio_view_mode::trading_history:
+        show_trading_history();
+        break;
+    case portfolio_view_mode::predictive_analysis:
+        show_analysis();
+        break;
+    case portfolio_view_mode::brokerage_accounts:
+        show_broker_accounts();
+        break;
+    case portfolio_view_mode::alarms:
+        break;
+    }
+}
+
+void portfolio_view::refresh_view(bool keep_selection)
+{
+    const int row = selected_row_;
+    const std::string item = selected_item_;
+    const portfolio_view_mode mode = mode_;
+    build(mode_);
+    clear_selection();
+    if (!keep_selection || item.empty() || mode_ != mode)
+        return;
+    // The same row when it still shows the item, else the item's first row.
+    if (row >= 1 && row < row_count() && rows_[static_cast<std::size_t>(row - 1)].item == item) {
+        selected_row_ = row;
+        selected_item_ = item;
+        return;
+    }
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].item == item && !rows_[i].cells[0].empty()) {
+            selected_row_ = static_cast<int>(i) + 1;
+            selected_item_ = item;
+            return;
+        }
+}
+
+void portfolio_view::clear_selection()
+{
+    selected_row_ = -1;
+    selected_item_.clear();
+}
+
+void portfolio_view::mouse_up(int column, int row)
+{
+    if (row == 0) {
+        if (current_ != nullptr) {
+            switch (mode_) {
+            case portfolio_view_mode::trading_history:
+                current_->sort_trades(column, sort_ascending_);
+                break;
+            case portfolio_view_mode::brokerage_accounts:
+                current_->sort_broker_accounts(column, sort_ascending_);
+                break;
+            case portfolio_view_mode::predictive_analysis:
+                current_->sort_analyzers(column, sort_ascending_);
+                break;
+            case portfolio_view_mode::alarms:
+                break;
+            }
+            build(mode_);
+        }
+        sort_ascending_ = !sort_ascending_;
+        clear_selection();
+        return;
+    }
+    clear_selection();
+    if (row < 1 || row >= row_count())
+        return;
+    const grid_row& picked = rows_[static_cast<std::size_t>(row - 1)];
+    if (picked.cells.empty() || picked.cells[0].empty() || picked.item.empty())
+        return;
+    selected_row_ = row;
+    selected_item_ = picked.item;
+}
+
+const portfolio_view::grid_row* portfolio_view::selected_in(portfolio_view_mode mode) const
+{
+    if (current_ == nullptr || mode_ != mode || selected_item_.empty() || selected_row_ < 1 ||
+        selected_row_ >= row_count())
+        return nullptr;
+    const grid_row& row = rows_[static_cast<std::size_t>(selected_row_ - 1)];
+    return row.item == selected_item_ ? &row : nullptr;
+}
+
+// ---- totals -------------------------------------------------------------------------------
+
+void portfolio_view::update_status_totals()
+{
+    if (current_ == nullptr)
+        return;
+    profit_text_ = profit_label + " " + platform::FloatToStrF(profit_made_total_, 2);
+    position_text_ = position_label + " " + platform::FloatToStrF(position_total_, 2);
+}
+
+// ---- the user -----------------------------------------------------------------------------
+
+std::string portfolio_view::user_layout_path(const std::string& install_dir,
+                                             const std::string& user_name)
+{
+    if (!is_safe_path_part(user_name + ".layout"))
+        return {};
+    return build_data_path(install_dir, {"layouts", user_name + ".layout"});
+}
+
+bool portfolio_view::refill_names()
+{
+    bool loaded = false;
+    std::vector<std::string> names;
+    {
+        map_lock hold(owner_);
+        names = owner_.get_portfolio_names();
+        loaded = owner_.portfolios_loaded();
+    }
+    names_ = std::move(names);
+    return !loaded;
+}
+
+void portfolio_view::load_user(const std::string& user_name)
+{
+    if (user_name.empty())
+        return;
+    portfolio* found = nullptr;
+    {
+        map_lock hold(owner_);
+        const std::string install = owner_.install_dir();
+        if (current_ != nullptr) {
+            const std::string leaving = user_layout_path(install, current_->get_user_name());
+            if (!leaving.empty()) {
+                std::error_code ec;
+                std::filesystem::create_directories(std::filesystem::path(leaving).parent_path(), ec);
+                owner_.save_layout(leaving);
+            }
+        }
+        found = owner_.find_portfolio(user_name);
+        caption_ = user_name;
+        if (found != nullptr) {
+            owner_.set_current_portfolio(found);
+            const std::string coming = user_layout_path(install, user_name);
+            std::error_code ec;
+            if (!coming.empty() && std::filesystem::is_regular_file(coming, ec))
+                owner_.load_layout(coming);
+        }
+    }
+    if (found != nullptr)
+        current_ = found;
+    show_trading_history();
+    update_status_totals();
+}
+
+// ---- commands -----------------------------------------------------------------------------
+
+void portfolio_view::create_trade()
+{
+    if (current_ == nullptr) {
+        platform::show_message("Please select a portfolio from the list before you attempt to trade");
+        return;
+    }
+    owner_.open_trade_creator(*current_);
+}
+
+void portfolio_view::inspect_trade()
+{
+    const grid_row* row = selected_in(portfolio_view_mode::trading_history);
+    if (row == nullptr || row->cells[4].empty())
+        return;
+    auto* found = dynamic_cast<composite_trade*>(current_->find_trade(row->item));
+    if (found == nullptr || !found->get_is_open())
+        return;
+    owner_.inspect_trade(*current_, std::make_unique<composite_trade>(*found));
+}
+
+void portfolio_view::reload_traded_prices()
+{
+    if (prices_reloaded_)
+        return;
+    owner_.reload_prices(current_->get_traded_symbols());
+    prices_reloaded_ = true;
+}
+
+void portfolio_view::estimate_position()
+{
+    const grid_row* row = selected_in(portfolio_view_mode::trading_history);
+    if (row == nullptr)
+        return;
+    reload_traded_prices();
+    const std::string id = row->item;
+    const std::string key = row->cells[4];
+    const double price = owner_.get_last_price(key);
+    if (!(price > 0)) {
+        platform::show_message("No price is known for " + key +
+                               ": the position has not been estimated.");
+        return;
+    }
+    current_->set_last_price(id, price);
+    show_trading_history();
+    update_status_totals();
+}
+
+void portfolio_view::close_trade()
+{
+    const grid_row* row = selected_in(portfolio_view_mode::trading_history);
+    if (row == nullptr || row->cells[4].empty())
+        return;
+    const std::string id = row->item;
+    const std::string key = row->cells[4];
+    const close_trade_choice choice = owner_.close_trade(id);
+    if (!choice.confirmed || current_ == nullptr)
+        return;
+    if (choice.use_estimated) {
+        const double price = owner_.get_last_price(key);
+        if (!(price > 0)) {
+            platform::show_message("No price is known for " + key +
+                                   ": the trade has not been closed. Close it at the prices "
+                                   "you enter instead.");
+            show_trading_history();
+            return;
+        }
+        current_->close_trade_at_price(id, price);
+    } else {
+        current_->close_trade_at_bid_offer(id, choice.bid, choice.offer);
+    }
+    show_trading_history();
+    update_status_totals();
+}
+
+void portfolio_view::delete_trade()
+{
+    const grid_row* row = selected_in(portfolio_view_mode::trading_history);
+    if (row == nullptr)
+        return;
+    const std::string id = row->item;
+    const std::string key = row->cells[4];
+    if (!platform::ask_yes_no("Delete the trade " + id + " on " + key +
+                              " with all its legs from the portfolio?"))
+        return;
+    current_->remove_trade(id);
+    show_trading_history();
+    update_status_totals();
+}
+
+void portfolio_view::remove_analyzer()
+{
+    const grid_row* row = selected_in(portfolio_view_mode::predictive_analysis);
+    if (row == nullptr)
+        return;
+    current_->remove_analyzer(row->item);
+    show_analysis();
+}
+
+std::string portfolio_view::report_path() const
+{
+    const grid_row* row = selected_in(portfolio_view_mode::predictive_analysis);
+    if (row == nullptr)
+        return {};
+    std::string folder = owner_.temp_folder();
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return build_data_path(folder, {row->item + ".report"});
+}
+
+bool portfolio_view::export_analyzer(const std::string& path)
+{
+    const grid_row* row = selected_in(portfolio_view_mode::predictive_analysis);
+    if (row == nullptr || path.empty())
+        return false;
+    const analyzer* found = nullptr;
+    for (const auto& item : current_->get_analyzers())
+        if (item->get_unique_id() == row->item)
+            found = item.get();
+    if (found == nullptr)
+        return false;
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    found->write_tagged_text(text);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text.str();
+    out.close();
+    clear_selection();
+    if (!out) {
+        log_error("Portfolio Form : could not export analyzer to " + path);
+        platform::show_error("The analyser could not be written to " + path);
+        return false;
+    }
+    return true;
+}
+
+analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
+{
+    analyzer_import_result result;
+    if (current_ == nullptr) {
+        result.refused = true;
+        platform::show_message("Please select a portfolio from the list before you import an analyzer");
+        return result;
+    }
+    std::string content;
+    if (!load_file_bytes(path, content)) {
+        log_error("Portfolio Form : could not read " + path);
+        platform::show_error("The file " + path + " could not be read");
+        return result;
+    }
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+        const element_offsets at = find_tagged_element(content, "stochastic", pos);
+        if (!at.found())
+            break;
+        pos = at.close_pos + 1;
+        auto made = std::make_unique<stochastic_analyzer>();
+        if (!made->read_tagged_text(tagged_element_raw_content(content, at, "stochastic"))) {
+            ++result.unreadable;
+            log_error("Portfolio Form : an analyzer record of " + path + " cannot be read");
+            continue;
+        }
+        std::unique_ptr<analyzer> item = std::move(made);
+        try {
+            current_->add_analyzer(item);
+        } catch (const std::exception& e) {
+            ++result.unreadable;
+            log_error("Portfolio Form : an analyzer of " + path + " cannot be added : " +
+                      e.what());
+            continue;
+        }
+        ++result.added;
+    }
+    platform::show_message(platform::IntToStr(result.added) + " analyzer(s) imported" +
+                           (result.unreadable > 0
+                                ? ", " + platform::IntToStr(result.unreadable) +
+                                      " record(s) could not be read"
+                                : std::string()));
+    return result;
+}
+
+void portfolio_view::create_account()
+{
+    if (mode_ != portfolio_view_mode::brokerage_accounts)
+        return;
+    auto account = owner_.new_account();
+    if (account && current_ != nullptr)
+        current_->add_broker_account(std::move(account));
+}
+
+void portfolio_view::set_default_account()
+{
+    const grid_row* row = selected_in(portfolio_view_mode::brokerage_accounts);
+    if (row != nullptr) {
+        int place = -1;
+        if (platform::TryStrToInt(row->item, place))
+            current_->set_default_account(place);
+    }
+    clear_selection();
+}
+
+void portfolio_view::send_test_email(platform::TDateTime now)
+{
+    if (current_ == nullptr)
+        return;
+    std::string temp = owner_.temp_folder();
+    while (!temp.empty() && temp.back() == '/')
+        temp.pop_back();
+    const std::string path = temp + "/tmp_img.jpg";
+    std::error_code made;
+    std::filesystem::create_directories(temp, made);
+    const platform::TDateTime start = now - 31;
+    if (!owner_.save_chart_image("^FTSE.LSE", start, start + 38, path, "JPEG"))
+        return;
+    alert_email mail;
+    mail.user_id = current_->get_email_account_userid();
+    mail.host = current_->get_email_account_host();
+    mail.recipient = current_->get_email();
+    mail.subject = "Stock Alert - Test";
+    mail.sender = current_->get_email();
+    mail.body = "this is a test alert";
+    mail.attachments = {path};
+    try {
+        owner_.send_email(mail);
+    } catch (const std::exception& e) {
+        log_error("email send error : " + mail.user_id + "\n" + mail.host + "\n" +
+                  mail.recipient + "\n" + mail.body + " : " + e.what());
+    }
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}

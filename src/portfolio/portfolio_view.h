@@ -1,0 +1,175 @@
+#pragma once
+// The portfolio window's core: the current portfolio, the grid it shows (trading history,
+// analysers or broker accounts), the selection, the totals, the colours of the cells and the
+// commands of the window's buttons and menus. No widgets: the window draws what this says.
+//
+// A row is known by the item it shows (a trade row by its composite's identifier, an analyser
+// row by the analyser's identifier, an account row by its place), so a command acts on the
+// item the user picked, never on whatever a refresh has since put at that row. Rebuilding
+// the grid for a command, a sort or another user forgets the selection; the periodic refresh
+// keeps it only while the same item is still there.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/colour.h"
+#include "platform/datetime.h"
+
+class portfolio;
+class portfolio_form_owner;
+
+enum class portfolio_view_mode { alarms = 0, trading_history = 1, brokerage_accounts = 2,
+                                 predictive_analysis = 3 };
+
+struct portfolio_cell_style {
+    platform::TColor fill = 0xFFFFFF;
+    platform::TColor font = 0x000000;
+    bool bold = false;
+    bool raised_frame = false;  // the heading row
+};
+
+// Which pop-up items a view enables.
+struct portfolio_menu_states {
+    bool inspect_trade = false;
+    bool estimate_position = false;
+    bool close_trade = false;
+    bool delete_trade = false;
+    bool show_report = false;
+    bool export_analyzer = false;
+    bool remove_analyzer = false;
+    bool delete_alarm = false;
+    bool create_account = false;
+    bool set_default_account = false;
+    bool phone_broker = false;
+};
+
+struct analyzer_import_result {
+    bool refused = false;  // no portfolio to take them
+    int added = 0;
+    int unreadable = 0;
+};
+
+class portfolio_view {
+public:
+    explicit portfolio_view(portfolio_form_owner& owner);
+
+    // ---- the grid -------------------------------------------------------------------------
+    portfolio_view_mode view_mode() const { return mode_; }
+    const std::string& group_caption() const { return group_caption_; }
+    const std::string& caption() const { return caption_; }
+    int column_count() const { return static_cast<int>(headings_.size()); }
+    // The heading row included.
+    int row_count() const { return static_cast<int>(rows_.size()) + 1; }
+    // Row 0 is the headings; "" outside the grid.
+    const std::string& cell(int column, int row) const;
+    // The width of each column in pixels.
+    const std::vector<int>& column_widths() const { return widths_; }
+    // The grid row shown as selected; -1 for none.
+    int selected_row() const { return selected_row_; }
+    // The item the commands act on; "" for none.
+    const std::string& selected_item() const { return selected_item_; }
+    bool sort_ascending() const { return sort_ascending_; }
+    const portfolio_menu_states& menu_states() const { return menu_; }
+    portfolio_cell_style cell_style(int column, int row) const;
+
+    // ---- the status bar -------------------------------------------------------------------
+    double profit_made_total() const { return profit_made_total_; }
+    double position_total() const { return position_total_; }
+    // The two panel texts; they show the totals once update_status_totals() has run with a
+    // portfolio current.
+    const std::string& profit_text() const { return profit_text_; }
+    const std::string& position_text() const { return position_text_; }
+    void update_status_totals();
+
+    // ---- the portfolio --------------------------------------------------------------------
+    portfolio* current_portfolio() const { return current_; }
+    // The user names of the list, as last filled.
+    const std::vector<std::string>& portfolio_names() const { return names_; }
+    // Refills the names under the owner's map lock. True while the loading goes on (the
+    // caller asks again later).
+    bool refill_names();
+    // Makes the user's portfolio current: the layout of the user left is saved to that
+    // user's layout file, and the new user's layout applied when there is one; then the
+    // trading history is shown. An empty name does nothing; a name the owner does not know
+    // leaves the current portfolio as it was.
+    void load_user(const std::string& user_name);
+    // Shutdown: the window forgets the portfolio, which the owner destroys.
+    void forget_portfolio() { current_ = nullptr; }
+
+    // ---- the views ------------------------------------------------------------------------
+    void show_trading_history();
+    void show_analysis();
+    void show_broker_accounts();
+    // Rebuilds the view shown. The periodic refresh keeps the selection while its item is
+    // still there; any other rebuild clears it.
+    void refresh_view(bool keep_selection);
+
+    // A mouse-up at a cell; row -1 is outside every cell. A heading sorts the view by that
+    // column and turns the direction round for the next sort.
+    void mouse_up(int column, int row);
+    void clear_selection();
+
+    // ---- commands -------------------------------------------------------------------------
+    void create_trade();
+    void inspect_trade();
+    void estimate_position();
+    void close_trade();
+    // Asks first; the whole composite of the row goes.
+    void delete_trade();
+    void remove_analyzer();
+    // Writes the selected analyser to the file; false (no file written) without one.
+    bool export_analyzer(const std::string& path);
+    // Every <stochastic> record of the file joins the current portfolio; a record that
+    // cannot be read is logged and passed over. The user is told the counts.
+    analyzer_import_result import_analyzers(const std::string& path);
+    // The report file of the selected analyser; "" without a selection.
+    std::string report_path() const;
+    void create_account();
+    void set_default_account();
+    // The alert e-mail test: the chart of the index as a JPEG in temp/, mailed to the
+    // portfolio's own address through its mail account, then deleted.
+    void send_test_email(platform::TDateTime now);
+
+    // The per-user layout file: "<install>/layouts/<user>.layout"; "" for a name that cannot
+    // stand as a file name.
+    static std::string user_layout_path(const std::string& install_dir,
+                                        const std::string& user_name);
+
+    // Row colours of the analysis view by the identifier's first two letters.
+    static platform::TColor analyzer_code_colour(const std::string& identifier);
+
+private:
+    struct grid_row {
+        std::vector<std::string> cells;
+        std::string item;  // composite id, analyser id or account place
+    };
+
+    void begin_view(portfolio_view_mode mode, const std::string& caption,
+                    std::vector<std::string> headings, std::vector<int> widths);
+    void end_view(portfolio_view_mode mode);
+    void build(portfolio_view_mode mode);
+    void sum_totals();
+    // The selected row when the view is `mode` and a row is selected; null otherwise.
+    const grid_row* selected_in(portfolio_view_mode mode) const;
+    void reload_traded_prices();
+
+    portfolio_form_owner& owner_;
+    portfolio* current_ = nullptr;
+    std::vector<std::string> names_;
+    portfolio_view_mode mode_ = portfolio_view_mode::alarms;
+    std::string caption_ = "Portfolio";
+    std::string group_caption_ = "Info";
+    std::vector<std::string> headings_;
+    std::vector<int> widths_;
+    std::vector<grid_row> rows_;
+    int selected_row_ = -1;
+    std::string selected_item_;
+    bool sort_ascending_ = true;
+    bool prices_reloaded_ = false;
+    portfolio_menu_states menu_;
+    double position_total_ = 0;
+    double profit_made_total_ = 0;
+    std::string profit_text_ = "Total Net Profit (for all CLOSED trades) :";
+    std::string position_text_ = "Current Position (for all OPEN trades) :";
+};

@@ -1,0 +1,543 @@
+#include "ui/portfolio/portfolio_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QEvent>
+#include <QFile>
+#include <QFont>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+#include "platform/colour.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/portfolio_form_owner.h"
+#include "runtime/logs.h"
+#include "text/file_text.h"
+#include "ui/common/bitmap_print.h"
+#include "ui/common/cell_painter.h"
+#include "ui/common/text_view.h"
+
+namespace {
+
+QColor qcolour(platform::TColor c, const QPalette& palette)
+{
+    if (c == platform::clBtnFace)
+        return palette.color(QPalette::Button);
+    if (c == platform::clWindowText)
+        return palette.color(QPalette::WindowText);
+    return QColor(platform::red_of(c), platform::green_of(c), platform::blue_of(c));
+}
+
+// The cells in the colours the core gives them; the table row r shows the core's row r + 1.
+class portfolio_cell_painter : public cell_painter {
+public:
+    portfolio_cell_painter(QObject* parent, const portfolio_view& view)
+        : cell_painter(parent, 0, Qt::AlignLeft | Qt::AlignTop), view_(view)
+    {
+    }
+
+protected:
+    void choose(const QModelIndex& index, look& cell) const override
+    {
+        const portfolio_cell_style style = view_.cell_style(index.column(), index.row() + 1);
+        const QPalette palette = QApplication::palette();
+        cell.fill = qcolour(style.fill, palette);
+        cell.ink = qcolour(style.font, palette);
+        cell.font.setBold(style.bold);
+    }
+
+private:
+    const portfolio_view& view_;
+};
+
+const char* const what_is_this =
+    "The portfolio window provides a concise display and intuitive interface for the user's "
+    "trading interests. Currently active open trades as well as historical trades may be "
+    "inspected; alarms may be scrutinised, as can any broker accounts. Most importantly, from "
+    "the portfolio form the user may access the vitally important Trade Creator form, which "
+    "allows the construction of trades of arbitrary complexity and provides a visual "
+    "indication as to the profitability of such.";
+
+} // namespace
+
+TPortfolioForm::TPortfolioForm(QWidget* owner, portfolio_form_owner& main,
+                               portfolio_form_timing timing)
+    : QMainWindow(owner, Qt::Window), main_(main), core_(std::make_unique<portfolio_view>(main))
+{
+    setObjectName(QStringLiteral("PortfolioForm"));
+    setWindowTitle(QStringLiteral("Portfolio"));
+    resize(1017, 317);
+    setMinimumWidth(1017);
+    setMaximumWidth(1260);
+    setMinimumHeight(200);
+
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);
+    build_buttons(central);
+    outer->addWidget(ButtonPanel);
+
+    GridBox = new QGroupBox(QStringLiteral("Info"), central);
+    auto* inner = new QVBoxLayout(GridBox);
+    inner->setContentsMargins(2, 2, 2, 2);
+    InfoGrid = new QTableWidget(GridBox);
+    InfoGrid->setObjectName(QStringLiteral("InfoGrid"));
+    InfoGrid->setToolTip(QStringLiteral("Your trading interests."));
+    InfoGrid->verticalHeader()->hide();
+    InfoGrid->verticalHeader()->setDefaultSectionSize(18);
+    InfoGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    InfoGrid->horizontalHeader()->setSectionsClickable(true);
+    InfoGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The core decides what is selected; the grid only shows it.
+    InfoGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    InfoGrid->setFocusPolicy(Qt::StrongFocus);
+    QFont small = InfoGrid->font();
+    small.setPointSize(8);
+    InfoGrid->setFont(small);
+    InfoGrid->setItemDelegate(new portfolio_cell_painter(InfoGrid, *core_));
+    InfoGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    InfoGrid->viewport()->installEventFilter(this);
+    connect(InfoGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { InfoGridHeaderClick(column); });
+    connect(InfoGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu->popup(InfoGrid->viewport()->mapToGlobal(at));
+    });
+    inner->addWidget(InfoGrid);
+    outer->addWidget(GridBox, 1);
+    setCentralWidget(central);
+
+    StatusProfit = new QLabel(this);
+    StatusProfit->setMinimumWidth(500);
+    StatusPosition = new QLabel(this);
+    StatusPosition->setMinimumWidth(200);
+    statusBar()->addWidget(StatusProfit);
+    statusBar()->addWidget(StatusPosition, 1);
+
+    build_menus();
+
+    UpdateTimer = new QTimer(this);
+    UpdateTimer->setInterval(timing.update);
+    connect(UpdateTimer, &QTimer::timeout, this, [this] { UpdateTimerTimer(); });
+    CheckForPortfolioTimer = new QTimer(this);
+    CheckForPortfolioTimer->setInterval(timing.check_for_portfolio);
+    connect(CheckForPortfolioTimer, &QTimer::timeout, this, [this] { CheckForPortfolioTimerTimer(); });
+    ResetTimer = new QTimer(this);
+    ResetTimer->setInterval(timing.reset);
+    connect(ResetTimer, &QTimer::timeout, this, [this] { ResetTimerTimer(); });
+    UpdateTimer->start();
+    CheckForPortfolioTimer->start();
+    ResetTimer->start();
+
+    ShowView();
+}
+
+TPortfolioForm::~TPortfolioForm() = default;
+
+void TPortfolioForm::build_buttons(QWidget* central)
+{
+    ButtonPanel = new QWidget(central);
+    ButtonPanel->setFixedHeight(61);
+    auto* row = new QHBoxLayout(ButtonPanel);
+    row->setContentsMargins(4, 3, 4, 3);
+    PfolioListBox = new QListWidget(ButtonPanel);
+    PfolioListBox->setObjectName(QStringLiteral("PfolioListBox"));
+    PfolioListBox->setFixedWidth(339);
+    PfolioListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    row->addWidget(PfolioListBox, 0, Qt::AlignTop);
+    row->addStretch(1);
+
+    QStyle* look = style();
+    auto button = [&](const char* name, const char* caption, const char* hint,
+                      QStyle::StandardPixmap picture) {
+        auto* b = new QToolButton(ButtonPanel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(QString::fromLatin1(caption));
+        b->setToolTip(QString::fromLatin1(hint));
+        b->setIcon(look->standardIcon(picture));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setFixedSize(91, 55);
+        row->addWidget(b);
+        return b;
+    };
+    LoadPortfolioBtn = button("LoadPortfolioBtn", "Load User", "Load selection",
+                              QStyle::SP_DialogOpenButton);
+    TradeHistoryBtn = button("TradeHistoryBtn", "Trades", "All trades made",
+                             QStyle::SP_FileDialogDetailedView);
+    AnalysisBtn = button("AnalysisBtn", "Analysis", "Probabilistic Predictors",
+                         QStyle::SP_FileDialogContentsView);
+    TradeBtn = button("TradeBtn", "Create Trade", "Trade Shares, CFDs, Options and Spread-Bets",
+                      QStyle::SP_FileDialogNewFolder);
+    AlarmBtn = button("AlarmBtn", "Alarms", "Check for any off-track trades",
+                      QStyle::SP_MessageBoxWarning);
+    AlarmBtn->setEnabled(false);
+    QuitBtn = button("QuitBtn", "Hide", "", QStyle::SP_DialogCloseButton);
+    connect(LoadPortfolioBtn, &QToolButton::clicked, this, [this] { LoadPortfolioBtnClick(); });
+    connect(TradeHistoryBtn, &QToolButton::clicked, this, [this] { TradeHistoryBtnClick(); });
+    connect(AnalysisBtn, &QToolButton::clicked, this, [this] { AnalysisBtnClick(); });
+    connect(TradeBtn, &QToolButton::clicked, this, [this] { TradeBtnClick(); });
+    connect(QuitBtn, &QToolButton::clicked, this, [this] { QuitBtnClick(); });
+}
+
+void TPortfolioForm::build_menus()
+{
+    ActionMenu = menuBar()->addMenu(QStringLiteral("Action"));
+    WhatisthisMI = ActionMenu->addAction(QStringLiteral("What is this?"));
+    ImportAnalyzerMI = ActionMenu->addAction(QStringLiteral("Import Analyzer"));
+    ActionMenu->addSeparator();
+    CloseMI = ActionMenu->addAction(QStringLiteral("Hide"));
+    testemail1 = ActionMenu->addAction(QStringLiteral("test email"));
+    testemail1->setVisible(false);
+    connect(WhatisthisMI, &QAction::triggered, this, [this] { WhatisthisMIClick(); });
+    connect(ImportAnalyzerMI, &QAction::triggered, this, [this] { ImportAnalyzerMIClick(); });
+    connect(CloseMI, &QAction::triggered, this, [this] { QuitBtnClick(); });
+    connect(testemail1, &QAction::triggered, this, [this] { testemail1Click(); });
+
+    PopupMenu = new QMenu(this);
+    auto item = [this](const char* caption, void (TPortfolioForm::*handler)()) {
+        QAction* a = PopupMenu->addAction(QString::fromLatin1(caption));
+        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return a;
+    };
+    InspectTradeMI = item("Inspect Trade", &TPortfolioForm::InspectSelectedTradeMIClick);
+    EstimatePositionMI = item("Estimate Position", &TPortfolioForm::EstimateOpenPositionsMIClick);
+    CloseTradeMI = item("Close Trade", &TPortfolioForm::CloseTradeCompositeMIClick);
+    DeleteTradeMI = item("Delete Trade", &TPortfolioForm::DeleteTradePMIClick);
+    PopupMenu->addSeparator();
+    ShowReportMI = item("Show Analyzer Report", &TPortfolioForm::ShowReportMIClick);
+    ExportAnalyzerMI = item("Export Analyzer", &TPortfolioForm::ExportAnalyzerMIClick);
+    RemoveAnalyzerMI = item("Remove Analyzer", &TPortfolioForm::RemoveAnalyzerMIClick);
+    PopupMenu->addSeparator();
+    DeleteAlarmMI = PopupMenu->addAction(QStringLiteral("Delete Alarm"));
+    PopupMenu->addSeparator();
+    PrintCurrentTableMI = item("Print Current Table", &TPortfolioForm::PrintCurrentTableMIClick);
+    PopupMenu->addSeparator();
+    CreateAccountMI = item("Create Account", &TPortfolioForm::CreateAccountMIClick);
+    SetDefaultAccountMI = item("Set Default Account", &TPortfolioForm::SetDefaultAccountPMIClick);
+    PhoneBrokerMI = PopupMenu->addAction(QStringLiteral("Phone Broker"));
+    for (QAction* hidden : {CreateAccountMI, SetDefaultAccountMI, PhoneBrokerMI})
+        hidden->setVisible(false);
+    apply_menu_states();
+}
+
+void TPortfolioForm::apply_menu_states()
+{
+    const portfolio_menu_states& s = core_->menu_states();
+    InspectTradeMI->setEnabled(s.inspect_trade);
+    EstimatePositionMI->setEnabled(s.estimate_position);
+    CloseTradeMI->setEnabled(s.close_trade);
+    DeleteTradeMI->setEnabled(s.delete_trade);
+    ShowReportMI->setEnabled(s.show_report);
+    ExportAnalyzerMI->setEnabled(s.export_analyzer);
+    RemoveAnalyzerMI->setEnabled(s.remove_analyzer);
+    DeleteAlarmMI->setEnabled(s.delete_alarm);
+    CreateAccountMI->setEnabled(s.create_account);
+    SetDefaultAccountMI->setEnabled(s.set_default_account);
+    PhoneBrokerMI->setEnabled(s.phone_broker);
+}
+
+void TPortfolioForm::ShowView()
+{
+    const portfolio_view& view = *core_;
+    setWindowTitle(QString::fromStdString(view.caption()));
+    GridBox->setTitle(QString::fromStdString(view.group_caption()));
+    const int columns = view.column_count();
+    const int rows = view.row_count() - 1;
+    InfoGrid->setUpdatesEnabled(false);
+    InfoGrid->clearContents();
+    InfoGrid->setColumnCount(columns);
+    InfoGrid->setRowCount(rows);
+    QStringList headings;
+    for (int c = 0; c < columns; ++c)
+        headings << QString::fromStdString(view.cell(c, 0));
+    InfoGrid->setHorizontalHeaderLabels(headings);
+    const auto& widths = view.column_widths();
+    for (int c = 0; c < columns && c < static_cast<int>(widths.size()); ++c)
+        InfoGrid->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            InfoGrid->setItem(r, c, new QTableWidgetItem(QString::fromStdString(view.cell(c, r + 1))));
+    InfoGrid->setUpdatesEnabled(true);
+    StatusProfit->setText(QString::fromStdString(view.profit_text()));
+    StatusPosition->setText(QString::fromStdString(view.position_text()));
+    apply_menu_states();
+    show_selection();
+}
+
+void TPortfolioForm::show_selection()
+{
+    InfoGrid->viewport()->update();
+}
+
+// ---- buttons ----------------------------------------------------------------------------------
+
+void TPortfolioForm::LoadPortfolioBtnClick()
+{
+    const auto picked = PfolioListBox->selectedItems();
+    if (picked.isEmpty() || picked.front()->text().isEmpty())
+        return;
+    core_->load_user(picked.front()->text().toStdString());
+    ShowView();
+}
+
+void TPortfolioForm::TradeHistoryBtnClick()
+{
+    core_->show_trading_history();
+    ShowView();
+}
+
+void TPortfolioForm::AnalysisBtnClick()
+{
+    core_->show_analysis();
+    ShowView();
+}
+
+void TPortfolioForm::BrokerInfoBtnClick()
+{
+    core_->show_broker_accounts();
+    ShowView();
+}
+
+void TPortfolioForm::TradeBtnClick()
+{
+    core_->create_trade();
+}
+
+void TPortfolioForm::QuitBtnClick()
+{
+    FormClose(this);
+}
+
+// ---- menus ------------------------------------------------------------------------------------
+
+void TPortfolioForm::WhatisthisMIClick()
+{
+    QDialog* view = show_text_view(this, QStringLiteral("Portfolio"),
+                                   QString::fromLatin1(what_is_this), 400, 175);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        view->move(area.width() - view->width() - 1, area.height() - view->height() - 30);
+    }
+}
+
+void TPortfolioForm::ImportAnalyzerMIClick()
+{
+    if (core_->current_portfolio() == nullptr) {
+        core_->import_analyzers({});  // tells the user why nothing happens
+        return;
+    }
+    const std::string path = platform::current_dialogs().open_file(
+        "Import Analyzer", main_.temp_folder(), "Analyzer files (*.anl)");
+    if (path.empty())
+        return;
+    core_->import_analyzers(path);
+}
+
+void TPortfolioForm::testemail1Click()
+{
+    core_->send_test_email(platform::Now());
+}
+
+void TPortfolioForm::InspectSelectedTradeMIClick()
+{
+    core_->inspect_trade();
+}
+
+void TPortfolioForm::EstimateOpenPositionsMIClick()
+{
+    core_->estimate_position();
+    ShowView();
+}
+
+void TPortfolioForm::CloseTradeCompositeMIClick()
+{
+    core_->close_trade();
+    ShowView();
+}
+
+void TPortfolioForm::DeleteTradePMIClick()
+{
+    core_->delete_trade();
+    ShowView();
+}
+
+void TPortfolioForm::ShowReportMIClick()
+{
+    try {
+        const std::string path = core_->report_path();
+        std::error_code ec;
+        if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+            return;
+        std::string text;
+        append_file_via_string_list(text, path);
+        QDialog* view = show_text_view(this, QStringLiteral("Analyzer Report"),
+                                       QString::fromLatin1(text.c_str()), 400, 300);
+        QFont fixed(QStringLiteral("Courier"), 6);
+        fixed.setStyleHint(QFont::Monospace);
+        for (QWidget* child : view->findChildren<QWidget*>())
+            child->setFont(fixed);
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            view->move(area.width() - view->width(), area.height() - view->height() - 30);
+        }
+        core_->clear_selection();
+        show_selection();
+    } catch (const std::exception&) {
+        log_error("A report for this analysis is unavailable");
+    }
+}
+
+void TPortfolioForm::ExportAnalyzerMIClick()
+{
+    if (core_->selected_item().empty())
+        return;
+    const std::string path =
+        platform::current_dialogs().save_file("Export Analyzer", main_.temp_folder(), "");
+    if (path.empty())
+        return;
+    core_->export_analyzer(path);
+    show_selection();
+}
+
+void TPortfolioForm::RemoveAnalyzerMIClick()
+{
+    core_->remove_analyzer();
+    ShowView();
+}
+
+void TPortfolioForm::PrintCurrentTableMIClick()
+{
+    try {
+        const portfolio* current = core_->current_portfolio();
+        const std::string title =
+            current != nullptr ? "Portfolio : " + current->get_user_name() : "Portfolio";
+        const auto picture = capture_group_box(this, GridBox);
+        if (picture)
+            print_bitmap(picture.get(), title, 1);
+    } catch (const std::exception&) {
+        log_error("Portfolio Form : could not print table");
+    }
+}
+
+void TPortfolioForm::CreateAccountMIClick()
+{
+    core_->create_account();
+}
+
+void TPortfolioForm::SetDefaultAccountPMIClick()
+{
+    core_->set_default_account();
+    show_selection();
+}
+
+// ---- timers -----------------------------------------------------------------------------------
+
+void TPortfolioForm::UpdateTimerTimer()
+{
+    if (core_->current_portfolio() == nullptr)
+        return;
+    UpdateTimer->stop();
+    try {
+        core_->refresh_view(true);
+        core_->update_status_totals();
+        ShowView();
+    } catch (const std::exception& e) {
+        log_error(std::string("Portfolio Form : refresh failed : ") + e.what());
+    }
+    UpdateTimer->start();
+}
+
+void TPortfolioForm::CheckForPortfolioTimerTimer()
+{
+    CheckForPortfolioTimer->stop();
+    const bool again = core_->refill_names();
+    QStringList names;
+    for (const std::string& name : core_->portfolio_names())
+        names << QString::fromStdString(name);
+    PfolioListBox->clear();
+    PfolioListBox->addItems(names);
+    if (again && !closing_for_owner_)
+        CheckForPortfolioTimer->start();
+}
+
+void TPortfolioForm::ResetTimerTimer()
+{
+    if (!isVisible())
+        return;
+    if (QApplication::activeWindow() == this && PopupMenu->isHidden())
+        InfoGrid->setFocus();
+}
+
+// ---- the grid ---------------------------------------------------------------------------------
+
+void TPortfolioForm::InfoGridMouseUp(const QPoint& at)
+{
+    const QModelIndex index = InfoGrid->indexAt(at);
+    if (!index.isValid())
+        core_->mouse_up(InfoGrid->columnAt(at.x()), -1);
+    else
+        core_->mouse_up(index.column(), index.row() + 1);
+    show_selection();
+}
+
+void TPortfolioForm::InfoGridHeaderClick(int column)
+{
+    core_->mouse_up(column, 0);
+    ShowView();
+}
+
+bool TPortfolioForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == InfoGrid->viewport() && event->type() == QEvent::MouseButtonRelease)
+        InfoGridMouseUp(static_cast<QMouseEvent*>(event)->position().toPoint());
+    // A right button press picks the row before the pop-up menu opens.
+    if (watched == InfoGrid->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+        InfoGridMouseUp(static_cast<QMouseEvent*>(event)->position().toPoint());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- closing ----------------------------------------------------------------------------------
+
+void TPortfolioForm::FormClose(QObject* Sender)
+{
+    log_activity("Portfolio Closed");
+    if (Sender != nullptr && Sender != this) {
+        closing_for_owner_ = true;
+        core_->forget_portfolio();
+        CheckForPortfolioTimer->stop();
+        UpdateTimer->stop();
+        ResetTimer->stop();
+    }
+    hide();
+}
+
+void TPortfolioForm::closeEvent(QCloseEvent* event)
+{
+    if (!closing_for_owner_) {
+        FormClose(this);
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}

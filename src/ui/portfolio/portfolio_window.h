@@ -1,0 +1,126 @@
+#pragma once
+// The portfolio window: one user's portfolio at a time, chosen from the list of loaded
+// users, as a grid of its trades (a row per leg), its analysers or its broker accounts, with
+// the totals of the trades in the status bar. The main window creates it at start, shows it
+// on request and destroys it at shutdown; closing it by hand only hides it.
+//
+// The state and the commands are the core's (portfolio/portfolio_view.h); this window builds
+// the widgets, forwards clicks and draws what the core says. The main window is reached
+// through portfolio_form_owner.
+#include <QMainWindow>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "portfolio/portfolio_view.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QTableWidget;
+class QTimer;
+class QToolButton;
+class portfolio_form_owner;
+
+struct portfolio_form_timing {
+    std::chrono::milliseconds update{30000};
+    std::chrono::milliseconds check_for_portfolio{15000};
+    std::chrono::milliseconds reset{3700};
+};
+
+class TPortfolioForm : public QMainWindow {
+    Q_OBJECT
+public:
+    TPortfolioForm(QWidget* owner, portfolio_form_owner& main, portfolio_form_timing timing = {});
+    ~TPortfolioForm() override;
+
+    portfolio_view& core() { return *core_; }
+
+    // Buttons.
+    void LoadPortfolioBtnClick();
+    void TradeHistoryBtnClick();
+    void AnalysisBtnClick();
+    void BrokerInfoBtnClick();
+    void TradeBtnClick();
+    void QuitBtnClick();
+    // Menu Action.
+    void WhatisthisMIClick();
+    void ImportAnalyzerMIClick();
+    void testemail1Click();
+    // The grid's pop-up menu.
+    void InspectSelectedTradeMIClick();
+    void EstimateOpenPositionsMIClick();
+    void CloseTradeCompositeMIClick();
+    void DeleteTradePMIClick();
+    void ShowReportMIClick();
+    void ExportAnalyzerMIClick();
+    void RemoveAnalyzerMIClick();
+    void PrintCurrentTableMIClick();
+    void CreateAccountMIClick();
+    void SetDefaultAccountPMIClick();
+    // Timers.
+    void UpdateTimerTimer();
+    void CheckForPortfolioTimerTimer();
+    void ResetTimerTimer();
+    // A mouse-up at a point of the grid's viewport; a heading click comes as row 0.
+    void InfoGridMouseUp(const QPoint& at);
+    void InfoGridHeaderClick(int column);
+    // Sender null or this window: hidden. Any other sender (the main window at shutdown): the
+    // portfolio is forgotten and the user-list timer stopped; the owner then destroys it.
+    void FormClose(QObject* Sender);
+    // The grid, captions and status bar redrawn from the core.
+    void ShowView();
+
+    QWidget* ButtonPanel = nullptr;
+    QListWidget* PfolioListBox = nullptr;
+    QToolButton* LoadPortfolioBtn = nullptr;
+    QToolButton* TradeHistoryBtn = nullptr;
+    QToolButton* AnalysisBtn = nullptr;
+    QToolButton* TradeBtn = nullptr;
+    QToolButton* AlarmBtn = nullptr;
+    QToolButton* QuitBtn = nullptr;
+    QGroupBox* GridBox = nullptr;
+    QTableWidget* InfoGrid = nullptr;
+    QLabel* StatusProfit = nullptr;
+    QLabel* StatusPosition = nullptr;
+
+    QMenu* ActionMenu = nullptr;
+    QAction* WhatisthisMI = nullptr;
+    QAction* ImportAnalyzerMI = nullptr;
+    QAction* CloseMI = nullptr;
+    QAction* testemail1 = nullptr;  // hidden
+
+    QMenu* PopupMenu = nullptr;
+    QAction* InspectTradeMI = nullptr;
+    QAction* EstimatePositionMI = nullptr;
+    QAction* CloseTradeMI = nullptr;
+    QAction* DeleteTradeMI = nullptr;
+    QAction* ShowReportMI = nullptr;
+    QAction* ExportAnalyzerMI = nullptr;
+    QAction* RemoveAnalyzerMI = nullptr;
+    QAction* DeleteAlarmMI = nullptr;
+    QAction* PrintCurrentTableMI = nullptr;
+    QAction* CreateAccountMI = nullptr;       // hidden
+    QAction* SetDefaultAccountMI = nullptr;   // hidden
+    QAction* PhoneBrokerMI = nullptr;         // hidden
+
+    QTimer* UpdateTimer = nullptr;
+    QTimer* CheckForPortfolioTimer = nullptr;
+    QTimer* ResetTimer = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_buttons(QWidget* central);
+    void build_menus();
+    void apply_menu_states();
+    void show_selection();
+
+    portfolio_form_owner& main_;
+    std::unique_ptr<portfolio_view> core_;
+    bool closing_for_owner_ = false;
+};

@@ -1,0 +1,511 @@
+// The portfolio window's core without a window: the views and their cells, totals, colours,
+// sorting, the selection by item, the commands and the alert e-mail test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "platform/colour.h"
+#include "platform/dialogs.h"
+#include "platform/number_text.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/portfolio_view.h"
+#include "portfolio_test_support.h"
+#include "recording_portfolio_owner.h"
+#include "support/installation_fixture.h"
+#include "trades/broker_account.h"
+#include "trades/composite_trade.h"
+
+namespace {
+
+using namespace portfolio_test;
+using platform::rgb;
+
+class PortfolioView : public test_support::installation_fixture {
+protected:
+    void SetUp() override
+    {
+        installation_fixture::SetUp();
+        auto recorder = std::make_unique<platform::recording_dialogs>();
+        dialogs = recorder.get();
+        previous = platform::install_dialogs(std::move(recorder));
+        owner.install = install.install_dir();
+    }
+    void TearDown() override
+    {
+        platform::install_dialogs(std::move(previous));
+        installation_fixture::TearDown();
+    }
+
+    // A portfolio in the owner's map, with one account as default.
+    portfolio& add_user(const std::string& name)
+    {
+        auto p = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        p->set_user_name(name);
+        p->add_broker_account(std::make_unique<broker_account>());
+        p->set_default_account(0);
+        portfolio& made = *p;
+        owner.portfolios[name] = std::move(p);
+        return made;
+    }
+    // Adds a composite and answers its identifier.
+    std::string add_trade(portfolio& p, const std::string& symbol, int legs)
+    {
+        auto c = make_composite(symbol, "LSE", legs);
+        const std::string id = c->get_id();
+        p.add_trade(std::move(c));
+        return id;
+    }
+    std::vector<std::string> column(const portfolio_view& view, int col) const
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r < view.row_count(); ++r)
+            out.push_back(view.cell(col, r));
+        return out;
+    }
+    int row_of(const portfolio_view& view, const std::string& composite_id) const
+    {
+        for (int r = 1; r < view.row_count(); ++r)
+            if (view.cell(13, r) == composite_id)
+                return r;
+        return -1;
+    }
+
+    recording_portfolio_owner owner;
+    platform::recording_dialogs* dialogs = nullptr;
+    std::unique_ptr<platform::dialogs> previous;
+};
+
+TEST_F(PortfolioView, TradingHistoryShowsARowPerLegAndTheTotals)
+{
+    portfolio& ann = add_user("ann");
+    const std::string one = add_trade(ann, "BARC", 1);
+    const std::string three = add_trade(ann, "VOD", 3);
+    ann.set_last_price(one, 110);   // 100 shares bought at 101: +900 open
+    ann.close_trade_at_price(three, 90);  // closed at a loss
+    portfolio_view view(owner);
+    view.load_user("ann");
+
+    EXPECT_EQ(view.view_mode(), portfolio_view_mode::trading_history);
+    EXPECT_EQ(view.group_caption(), "Trading History");
+    ASSERT_EQ(view.row_count(), 5);
+    EXPECT_EQ(view.column_count(), 14);
+    EXPECT_EQ(view.cell(4, 0), "Underlying");
+    EXPECT_EQ(column(view, 13), (std::vector<std::string>{one, three, three, three}));
+    EXPECT_EQ(column(view, 1),
+              (std::vector<std::string>{"STOCK_TRADE", "STOCK_TRADE", "CFD", "STOCK_TRADE"}));
+    EXPECT_EQ(column(view, 3), (std::vector<std::string>{"OPEN", "CLOSED", "CLOSED", "CLOSED"}));
+    EXPECT_EQ(view.cell(5, 1), "99/101");
+    EXPECT_EQ(view.cell(6, 1), "110");
+
+    const trade& open_trade = *ann.find_trade(one);
+    const trade& closed = *ann.find_trade(three);
+    EXPECT_NEAR(view.position_total(), open_trade.get_current_profit(), 0.006);
+    EXPECT_NEAR(view.profit_made_total(), closed.get_profit_made(), 0.02);
+    EXPECT_LT(view.profit_made_total(), 0);
+    EXPECT_EQ(view.profit_text(), "Total Net Profit (for all CLOSED trades) : " +
+                                      platform::FloatToStrF(view.profit_made_total(), 2));
+    EXPECT_EQ(view.position_text(), "Current Position (for all OPEN trades) : " +
+                                        platform::FloatToStrF(view.position_total(), 2));
+    EXPECT_TRUE(view.menu_states().close_trade);
+    EXPECT_FALSE(view.menu_states().export_analyzer);
+    EXPECT_TRUE(owner.lock_faults.empty());
+    EXPECT_EQ(owner.lock_depth, 0);
+}
+
+TEST_F(PortfolioView, EmptyPortfolioAndNoPortfolio)
+{
+    portfolio_view view(owner);
+    const std::string before = view.profit_text();
+    view.show_trading_history();  // nobody loaded: headings and one empty row, nothing else
+    EXPECT_EQ(view.row_count(), 2);
+    EXPECT_EQ(view.view_mode(), portfolio_view_mode::alarms);
+    EXPECT_FALSE(view.menu_states().close_trade);
+    view.update_status_totals();
+    EXPECT_EQ(view.profit_text(), before);
+
+    add_user("bob");
+    view.load_user("bob");
+    EXPECT_EQ(view.row_count(), 2);
+    EXPECT_EQ(view.cell(0, 1), "");
+    EXPECT_EQ(view.profit_text(), "Total Net Profit (for all CLOSED trades) : 0.00");
+    EXPECT_EQ(view.position_text(), "Current Position (for all OPEN trades) : 0.00");
+    view.show_analysis();
+    EXPECT_EQ(view.row_count(), 2);
+    EXPECT_EQ(view.view_mode(), portfolio_view_mode::predictive_analysis);
+    EXPECT_TRUE(view.menu_states().export_analyzer);
+}
+
+TEST_F(PortfolioView, CellColoursFollowTheRules)
+{
+    portfolio& ann = add_user("ann");
+    const std::string up = add_trade(ann, "BARC", 2);
+    const std::string down = add_trade(ann, "VOD", 1);
+    ann.set_last_price(up, 120);
+    ann.set_last_price(down, 80);
+    ann.close_trade_at_price(down, 80);
+    portfolio_view view(owner);
+    view.load_user("ann");
+    // Rows: 1 share leg (open, +), 2 CFD leg (open, +), 3 share leg (closed, loss).
+    const struct {
+        int column, row;
+        portfolio_cell_style style;
+    } cases[] = {
+        {0, 0, {platform::clBtnFace, platform::clWindowText, false, true}},
+        {9, 1, {platform::clLime, platform::clBlack, true, false}},
+        {8, 1, {platform::clLime, platform::clBlack, true, false}},   // 0.00 is not below 0
+        {8, 3, {platform::clRed, platform::clWhite, true, false}},
+        {3, 1, {platform::clRed, platform::clWhite, true, false}},    // OPEN
+        {3, 3, {platform::clLime, platform::clBlack, true, false}},   // CLOSED
+        {0, 1, {rgb(207, 254, 252), platform::clBlack, false, false}},  // STOCK_TRADE
+        {12, 2, {rgb(207, 233, 254), platform::clBlack, false, false}}, // CFD
+        {0, 9, {platform::clWhite, platform::clBlack, false, false}},   // no such cell
+    };
+    for (const auto& c : cases) {
+        const auto got = view.cell_style(c.column, c.row);
+        EXPECT_EQ(got.fill, c.style.fill) << c.column << "," << c.row;
+        EXPECT_EQ(got.font, c.style.font) << c.column << "," << c.row;
+        EXPECT_EQ(got.bold, c.style.bold) << c.column << "," << c.row;
+        EXPECT_EQ(got.raised_frame, c.style.raised_frame) << c.column << "," << c.row;
+    }
+    view.mouse_up(4, 2);
+    EXPECT_EQ(view.cell_style(4, 2).fill, platform::clNavy);
+    EXPECT_EQ(view.cell_style(4, 2).font, platform::clWhite);
+
+    const std::pair<const char*, platform::TColor> codes[] = {
+        {"ST45355.5", rgb(234, 247, 255)}, {"WV1", rgb(214, 227, 254)},
+        {"BP1", rgb(206, 234, 255)},       {"RN1", rgb(199, 236, 254)},
+        {"SO1", rgb(170, 253, 194)},       {"BC1", rgb(223, 191, 255)},
+        {"AR1", rgb(191, 213, 255)},       {"QQ1", platform::clWhite},
+        {"S", platform::clWhite},
+    };
+    for (const auto& [id, colour] : codes)
+        EXPECT_EQ(portfolio_view::analyzer_code_colour(id), colour) << id;
+
+    ann.get_broker_accounts()[0]->set_account_balance(-5);
+    auto second = std::make_unique<broker_account>();
+    second->set_broker_name("Paper");
+    ann.add_broker_account(std::move(second));
+    view.show_broker_accounts();
+    ASSERT_EQ(view.row_count(), 3);
+    EXPECT_EQ(view.cell_style(3, 1).fill, platform::clRed);
+    EXPECT_EQ(view.cell_style(3, 2).fill, rgb(193, 249, 197));
+    EXPECT_EQ(view.cell_style(0, 2).fill, rgb(255, 253, 236));
+}
+
+TEST_F(PortfolioView, AHeadingClickSortsAndTurnsTheDirectionRound)
+{
+    portfolio& ann = add_user("ann");
+    add_trade(ann, "VOD", 1);
+    add_trade(ann, "BARC", 1);
+    add_trade(ann, "TSCO", 1);
+    portfolio_view view(owner);
+    view.load_user("ann");
+    view.mouse_up(0, 1);
+    ASSERT_EQ(view.selected_row(), 1);
+
+    view.mouse_up(4, 0);
+    EXPECT_EQ(column(view, 4), (std::vector<std::string>{"BARC.LSE", "TSCO.LSE", "VOD.LSE"}));
+    EXPECT_FALSE(view.sort_ascending());
+    EXPECT_EQ(view.selected_row(), -1);
+    EXPECT_EQ(view.selected_item(), "");
+    view.mouse_up(4, 0);
+    EXPECT_EQ(column(view, 4), (std::vector<std::string>{"VOD.LSE", "TSCO.LSE", "BARC.LSE"}));
+    EXPECT_TRUE(view.sort_ascending());
+    view.mouse_up(1, 0);  // no key: order kept, direction turned round all the same
+    EXPECT_EQ(column(view, 4), (std::vector<std::string>{"VOD.LSE", "TSCO.LSE", "BARC.LSE"}));
+    EXPECT_FALSE(view.sort_ascending());
+}
+
+TEST_F(PortfolioView, CommandsActOnTheItemPickedNeverOnARowARebuildReused)
+{
+    portfolio& ann = add_user("ann");
+    portfolio& bob = add_user("bob");
+    const std::string vod = add_trade(ann, "VOD", 1);
+    const std::string barc = add_trade(ann, "BARC", 3);
+    add_trade(bob, "TSCO", 1);
+    portfolio_view view(owner);
+    view.load_user("ann");
+
+    // The periodic refresh follows the item to its new row.
+    view.mouse_up(0, row_of(view, vod));
+    ann.sort_trades(4, true);  // BARC first now
+    view.refresh_view(true);
+    EXPECT_EQ(view.selected_item(), vod);
+    EXPECT_EQ(view.cell(13, view.selected_row()), vod);
+    dialogs->yes_no_answers = {true};
+    view.delete_trade();
+    EXPECT_EQ(ann.find_trade(vod), nullptr);
+    EXPECT_NE(ann.find_trade(barc), nullptr);
+    EXPECT_EQ(view.row_count(), 4);  // BARC's three legs
+    EXPECT_EQ(view.selected_row(), -1);
+
+    // Another user, a sort or a view change forgets the selection: the commands do nothing.
+    view.mouse_up(0, 2);
+    view.load_user("bob");
+    view.delete_trade();
+    view.close_trade();
+    view.mouse_up(0, 1);
+    view.mouse_up(4, 0);
+    view.close_trade();
+    view.mouse_up(0, 1);
+    view.show_analysis();
+    view.show_trading_history();
+    view.delete_trade();
+    EXPECT_TRUE(owner.close_requests.empty());
+    EXPECT_EQ(bob.get_trades().size(), 1u);
+    EXPECT_EQ(dialogs->messages.size(), 1u);  // the one question above
+
+    // A click below the rows or on an empty row selects nothing.
+    view.mouse_up(0, 7);
+    EXPECT_EQ(view.selected_row(), -1);
+    view.mouse_up(0, -1);
+    EXPECT_EQ(view.selected_row(), -1);
+}
+
+TEST_F(PortfolioView, DeleteTradeAsksFirstAndTakesEveryLegOfTheComposite)
+{
+    portfolio& ann = add_user("ann");
+    const std::string three = add_trade(ann, "BARC", 3);
+    const std::string other = add_trade(ann, "VOD", 1);
+    portfolio_view view(owner);
+    view.load_user("ann");
+    view.mouse_up(0, 2);  // the second leg
+    dialogs->yes_no_answers = {false};
+    view.delete_trade();
+    EXPECT_NE(ann.find_trade(three), nullptr);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::question);
+    EXPECT_NE(dialogs->messages[0].text.find(three), std::string::npos);
+
+    dialogs->yes_no_answers = {true};
+    view.delete_trade();
+    EXPECT_EQ(ann.find_trade(three), nullptr);
+    EXPECT_EQ(column(view, 13), std::vector<std::string>{other});
+}
+
+TEST_F(PortfolioView, NoPriceIsNeverTakenForZero)
+{
+    portfolio& ann = add_user("ann");
+    const std::string id = add_trade(ann, "BARC", 1);
+    const std::string other = add_trade(ann, "VOD", 1);
+    portfolio_view view(owner);
+    view.load_user("ann");
+
+    // Close at the estimated price of a share without a price: refused and told.
+    owner.close_answer = {true, true, 0, 0};
+    view.mouse_up(0, row_of(view, id));
+    view.close_trade();
+    EXPECT_TRUE(ann.find_trade(id)->get_is_open());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_NE(dialogs->messages[0].text.find("BARC.LSE"), std::string::npos);
+
+    // Estimate Position likewise; the prices are reloaded once, before the first estimate.
+    view.mouse_up(0, row_of(view, id));
+    view.estimate_position();
+    EXPECT_EQ(ann.find_trade(id)->get_last_price(), 0);
+    EXPECT_EQ(dialogs->messages.size(), 2u);
+    owner.prices["BARC.LSE"] = 120;
+    view.mouse_up(0, row_of(view, id));
+    view.estimate_position();
+    EXPECT_EQ(ann.find_trade(id)->get_last_price(), 120);
+    EXPECT_EQ(view.cell(6, row_of(view, id)), "120");
+    EXPECT_EQ(owner.reloads.size(), 1u);
+    EXPECT_EQ(owner.reloads[0], (std::vector<std::string>{"BARC.LSE", "VOD.LSE"}));
+
+    // With a price: closed at it; with the prices entered: closed at those.
+    view.mouse_up(0, row_of(view, id));
+    view.close_trade();
+    EXPECT_FALSE(ann.find_trade(id)->get_is_open());
+    EXPECT_EQ(owner.close_requests, (std::vector<std::string>{id, id}));
+    const double at_entered = ann.find_trade(other)->get_profit_at_bid_offer(95, 97);
+    owner.close_answer = {true, false, 95, 97};
+    view.mouse_up(0, row_of(view, other));
+    view.close_trade();
+    EXPECT_FALSE(ann.find_trade(other)->get_is_open());
+    EXPECT_DOUBLE_EQ(ann.find_trade(other)->get_profit_made(), at_entered);
+}
+
+TEST_F(PortfolioView, LoadUserKeepsALayoutPerUserInItsOwnFolder)
+{
+    add_user("ann");
+    add_user("bob");
+    owner.on_save_layout = [](const std::string& path) { std::ofstream(path) << "layout"; };
+    portfolio_view view(owner);
+
+    view.load_user("ann");  // nobody to save for; ann has no layout yet
+    EXPECT_TRUE(owner.saved_layouts.empty());
+    EXPECT_TRUE(owner.loaded_layouts.empty());
+    EXPECT_EQ(owner.current, owner.portfolios["ann"].get());
+
+    view.load_user("ann");  // saved for ann, then read back
+    const std::string ann_layout = install.install_dir() + "/layouts/ann.layout";
+    EXPECT_EQ(owner.saved_layouts, std::vector<std::string>{ann_layout});
+    EXPECT_EQ(owner.loaded_layouts, std::vector<std::string>{ann_layout});
+
+    view.load_user("bob");
+    EXPECT_EQ(owner.saved_layouts.back(), ann_layout);
+    EXPECT_EQ(owner.loaded_layouts.size(), 1u);  // bob has none yet
+    EXPECT_EQ(view.caption(), "bob");
+
+    view.load_user("carl");  // unknown: the caption says so, bob stays
+    EXPECT_EQ(view.caption(), "carl");
+    EXPECT_EQ(view.current_portfolio(), owner.portfolios["bob"].get());
+    EXPECT_EQ(owner.saved_layouts.back(), install.install_dir() + "/layouts/bob.layout");
+    view.load_user("");
+    EXPECT_EQ(owner.saved_layouts.size(), 3u);
+    EXPECT_TRUE(owner.lock_faults.empty());
+    EXPECT_EQ(owner.lock_depth, 0);
+
+    const struct {
+        const char* user;
+        const char* path;
+    } paths[] = {
+        {"ann", "/i/layouts/ann.layout"},
+        {"../default", ""},
+        {"a/b", ""},
+        {"", "/i/layouts/.layout"},
+    };
+    for (const auto& p : paths)
+        EXPECT_EQ(portfolio_view::user_layout_path("/i", p.user), p.path) << p.user;
+}
+
+TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
+{
+    portfolio& ann = add_user("ann");
+    portfolio& bob = add_user("bob");
+    std::unique_ptr<analyzer> first = finished_analyzer("ST45355.5", "BARC.LSE");
+    std::unique_ptr<analyzer> second = finished_analyzer("ST45356.5", "VOD.LSE", 45356.5);
+    ann.add_analyzer(first);
+    ann.add_analyzer(second);
+    portfolio_view view(owner);
+    view.load_user("ann");
+    view.show_analysis();
+    ASSERT_EQ(view.row_count(), 3);
+    EXPECT_EQ(view.cell(0, 2), "ST45356.5");
+    EXPECT_EQ(view.cell(1, 2), "VOD.LSE");
+
+    const std::string file = install.path("temp/out.anl");
+    EXPECT_FALSE(view.export_analyzer(file));  // nothing selected
+    EXPECT_FALSE(std::filesystem::exists(file));
+    view.mouse_up(0, 2);
+    ASSERT_TRUE(view.export_analyzer(file));
+    const std::string record = install.read_file("temp/out.anl");
+
+    // Two copies with a damaged record between them, text around.
+    std::string damaged = record;
+    damaged.replace(damaged.find("ST45356.5"), 9, "../../etc");
+    install.write_file("temp/in.anl", "notes\n" + record + "\n" + damaged + "\nmore\n" +
+                                          record);
+    view.load_user("bob");
+    const auto result = view.import_analyzers(install.path("temp/in.anl"));
+    EXPECT_FALSE(result.refused);
+    EXPECT_EQ(result.added, 2);
+    EXPECT_EQ(result.unreadable, 1);
+    ASSERT_EQ(bob.get_analyzers().size(), 2u);
+    EXPECT_EQ(bob.get_analyzers()[0]->get_target(), "VOD.LSE");
+    EXPECT_EQ(bob.get_analyzers()[0]->get_unique_id(), "ST45356.5");
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_NE(dialogs->messages.back().text.find("2 analyzer(s) imported"), std::string::npos);
+    EXPECT_NE(dialogs->messages.back().text.find("1 record(s)"), std::string::npos);
+    view.show_analysis();
+    EXPECT_EQ(view.row_count(), 3);
+
+    // Remove Analyzer takes the selected one.
+    view.mouse_up(0, 1);
+    view.remove_analyzer();
+    EXPECT_EQ(bob.get_analyzers().size(), 1u);
+    EXPECT_EQ(view.row_count(), 2);
+}
+
+TEST_F(PortfolioView, ImportWithoutAPortfolioIsRefused)
+{
+    install.write_file("temp/in.anl", stochastic_record("ST45355.5", "BARC.LSE"));
+    portfolio_view view(owner);
+    const auto result = view.import_analyzers(install.path("temp/in.anl"));
+    EXPECT_TRUE(result.refused);
+    EXPECT_EQ(result.added, 0);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_NE(dialogs->messages[0].text.find("select a portfolio"), std::string::npos);
+}
+
+TEST_F(PortfolioView, TheTestEmailMailsTheChartAndDeletesIt)
+{
+    portfolio& ann = add_user("ann");
+    ann.set_email("ann@example.org");
+    ann.set_email_account_host("smtp.example.org");
+    ann.set_email_account_userid("ann");
+    portfolio_view view(owner);
+    view.send_test_email(45000);  // no portfolio yet: nothing
+    EXPECT_TRUE(owner.chart_requests.empty());
+    view.load_user("ann");
+
+    // The chart cannot be made: nothing sent.
+    owner.on_save_chart = [](const std::string&) { return false; };
+    view.send_test_email(45000);
+    ASSERT_EQ(owner.chart_requests.size(), 1u);
+    EXPECT_TRUE(owner.mails.empty());
+
+    bool existed_while_sending = false;
+    owner.on_save_chart = [](const std::string& path) {
+        std::ofstream(path) << "jpeg";
+        return true;
+    };
+    owner.on_send = [&](const alert_email& mail) {
+        existed_while_sending = std::filesystem::exists(mail.attachments.at(0));
+        throw std::runtime_error("connection refused");
+    };
+    view.send_test_email(45000);
+    const auto& chart = owner.chart_requests.back();
+    EXPECT_EQ(chart.key, "^FTSE.LSE");
+    EXPECT_DOUBLE_EQ(chart.start, 45000 - 31);
+    EXPECT_DOUBLE_EQ(chart.end, 45000 + 7);
+    EXPECT_EQ(chart.format, "JPEG");
+    EXPECT_EQ(chart.path, install.install_dir() + "/temp/tmp_img.jpg");
+    ASSERT_EQ(owner.mails.size(), 1u);
+    const alert_email& mail = owner.mails[0];
+    EXPECT_EQ(mail.recipient, "ann@example.org");
+    EXPECT_EQ(mail.sender, "ann@example.org");
+    EXPECT_EQ(mail.host, "smtp.example.org");
+    EXPECT_EQ(mail.user_id, "ann");
+    EXPECT_EQ(mail.subject, "Stock Alert - Test");
+    EXPECT_EQ(mail.body, "this is a test alert");
+    EXPECT_TRUE(existed_while_sending);
+    EXPECT_FALSE(std::filesystem::exists(chart.path));  // deleted after a failed send too
+    bool logged = false;
+    for (const auto& line : error_lines())
+        logged = logged || line.find("email send error : ann") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(PortfolioView, TheUserListIsRefilledUntilTheLoadingHasEnded)
+{
+    add_user("bob");
+    add_user("ann");
+    portfolio_view view(owner);
+    EXPECT_TRUE(view.refill_names());
+    EXPECT_EQ(view.portfolio_names(), (std::vector<std::string>{"ann", "bob"}));
+    owner.loaded = true;
+    add_user("cy");
+    EXPECT_FALSE(view.refill_names());
+    EXPECT_EQ(view.portfolio_names().size(), 3u);
+    EXPECT_TRUE(owner.lock_faults.empty());
+    EXPECT_EQ(owner.lock_depth, 0);
+}
+
+TEST_F(PortfolioView, CreateTradeNeedsAPortfolio)
+{
+    portfolio_view view(owner);
+    view.create_trade();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text,
+              "Please select a portfolio from the list before you attempt to trade");
+    EXPECT_TRUE(owner.trade_creators.empty());
+    add_user("ann");
+    view.load_user("ann");
+    view.create_trade();
+    EXPECT_EQ(owner.trade_creators.size(), 1u);
+}
+
+} // namespace

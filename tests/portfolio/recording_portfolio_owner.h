@@ -1,0 +1,137 @@
+#pragma once
+// A portfolio window owner for tests: a map of portfolios the test keeps, prices from a
+// table, the Close Trade answer from the test, and a record of every call made of it.
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "portfolio/portfolio.h"
+#include "portfolio/portfolio_form_owner.h"
+#include "trades/broker_account.h"
+#include "trades/composite_trade.h"
+
+namespace portfolio_test {
+
+class recording_portfolio_owner : public portfolio_form_owner {
+public:
+    void lock_portfolio_map() override { ++lock_depth; ++locks_taken; }
+    void unlock_portfolio_map() override { --lock_depth; }
+    std::vector<std::string> get_portfolio_names() override
+    {
+        require_lock("names");
+        std::vector<std::string> names;
+        for (const auto& [name, entry] : portfolios)
+            names.push_back(name);
+        return names;
+    }
+    bool portfolios_loaded() override { require_lock("loaded"); return loaded; }
+    portfolio* find_portfolio(const std::string& user_name) override
+    {
+        require_lock("find");
+        const auto at = portfolios.find(user_name);
+        return at == portfolios.end() ? nullptr : at->second.get();
+    }
+    void set_current_portfolio(portfolio* entry) override
+    {
+        require_lock("set current");
+        current = entry;
+    }
+    void save_layout(const std::string& path) override
+    {
+        require_lock("save layout");
+        saved_layouts.push_back(path);
+        on_save_layout(path);
+    }
+    void load_layout(const std::string& path) override
+    {
+        require_lock("load layout");
+        loaded_layouts.push_back(path);
+        on_load_layout(path);
+    }
+    std::string install_dir() override { return install; }
+    std::string temp_folder() override { return install + "/temp/"; }
+    double get_last_price(const std::string& key) override
+    {
+        price_requests.push_back(key);
+        const auto at = prices.find(key);
+        return at == prices.end() ? 0 : at->second;
+    }
+    void reload_prices(const std::vector<std::string>& keys) override { reloads.push_back(keys); }
+    bool save_chart_image(const std::string& key, platform::TDateTime start,
+                          platform::TDateTime end, const std::string& path,
+                          const std::string& format) override
+    {
+        chart_requests.push_back({key, start, end, path, format});
+        return on_save_chart ? on_save_chart(path) : false;
+    }
+    void send_email(const alert_email& mail) override
+    {
+        mails.push_back(mail);
+        if (on_send)
+            on_send(mail);
+    }
+    void open_trade_creator(portfolio& entry) override { trade_creators.push_back(&entry); }
+    void inspect_trade(portfolio& entry, std::unique_ptr<composite_trade> copy) override
+    {
+        inspected.push_back({&entry, std::move(copy)});
+    }
+    close_trade_choice close_trade(const std::string& composite_id) override
+    {
+        close_requests.push_back(composite_id);
+        return close_answer;
+    }
+    std::unique_ptr<broker_account> new_account() override
+    {
+        ++account_requests;
+        return std::move(next_account);
+    }
+
+    struct chart_request {
+        std::string key;
+        platform::TDateTime start;
+        platform::TDateTime end;
+        std::string path;
+        std::string format;
+    };
+    struct inspection {
+        portfolio* entry;
+        std::unique_ptr<composite_trade> copy;
+    };
+
+    std::string install;
+    std::map<std::string, std::unique_ptr<portfolio>> portfolios;
+    bool loaded = false;
+    portfolio* current = nullptr;
+    int lock_depth = 0;
+    int locks_taken = 0;
+    std::vector<std::string> lock_faults;
+    std::vector<std::string> saved_layouts;
+    std::vector<std::string> loaded_layouts;
+    std::function<void(const std::string&)> on_save_layout = [](const std::string&) {};
+    std::function<void(const std::string&)> on_load_layout = [](const std::string&) {};
+    std::map<std::string, double> prices;
+    std::vector<std::string> price_requests;
+    std::vector<std::vector<std::string>> reloads;
+    std::vector<chart_request> chart_requests;
+    std::function<bool(const std::string& path)> on_save_chart;
+    std::vector<alert_email> mails;
+    std::function<void(const alert_email&)> on_send;
+    std::vector<portfolio*> trade_creators;
+    std::vector<inspection> inspected;
+    std::vector<std::string> close_requests;
+    close_trade_choice close_answer;
+    int account_requests = 0;
+    std::unique_ptr<broker_account> next_account;
+
+private:
+    void require_lock(const char* what)
+    {
+        if (lock_depth <= 0)
+            lock_faults.push_back(what);
+    }
+};
+
+} // namespace portfolio_test

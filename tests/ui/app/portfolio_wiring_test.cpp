@@ -1,0 +1,185 @@
+// The portfolio window in the main window: the Portfolio button, the user list from the
+// portfolios loaded at start, the alert chart picture and the test e-mail through a real SMTP
+// server on 127.0.0.1, and the shutdown.
+#include <QAction>
+#include <QListWidget>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "main_window_fixture.h"
+#include "portfolio/portfolio.h"
+#include "support/jpeg_check.h"
+#include "support/smtp_server.h"
+#include "ui/portfolio/portfolio_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string share_list =
+    "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
+    "^FTSE,LSE,FTSE_100,UK,FTSE 100 Index,^FTSE.LSE,^FTSE,^FTSE\n"
+    "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n";
+
+std::string read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PortfolioInMain : public test_support::main_window_fixture {
+protected:
+    void write_portfolio(const std::string& user, const std::string& host)
+    {
+        install.write_file("portfolio/" + user + ".pfl",
+                           "<portfolio>\n <user_name> " + user + " </user_name>\n"
+                           " <email> " + user + "@example.org </email>\n"
+                           " <email_account_host> " + host + " </email_account_host>\n"
+                           " <email_account_userid> " + user + " </email_account_userid>\n"
+                           "</portfolio>\n");
+    }
+    bool portfolios_loaded(TMain& main)
+    {
+        return test_support::wait_until([&] {
+            std::lock_guard guard(main.services().portfolio_map_lock);
+            return main.services().portfolios.portfolios_loaded();
+        }, 20s);
+    }
+    void load_user(TMain& main, const std::string& user)
+    {
+        TPortfolioForm& form = *main.portfolio_window;
+        form.CheckForPortfolioTimerTimer();
+        const auto items = form.PfolioListBox->findItems(QString::fromStdString(user), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        items.front()->setSelected(true);
+        form.LoadPortfolioBtn->click();
+    }
+};
+
+TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserCurrent)
+{
+    write_portfolio("ann", "");
+    TMain& main = start(share_list);
+    ASSERT_NE(main.portfolio_window, nullptr);
+    ASSERT_TRUE(main.PortfolioBtn->defaultAction()->isEnabled());
+    main.portfolio_window->hide();
+    main.PortfolioBtn->defaultAction()->trigger();
+    EXPECT_TRUE(main.portfolio_window->isVisible());
+
+    ASSERT_TRUE(portfolios_loaded(main));
+    EXPECT_EQ(main.current_portfolio_user(), "");
+    load_user(main, "ann");
+    EXPECT_EQ(main.current_portfolio_user(), "ann");
+    EXPECT_EQ(main.services().status_text(main_services::status_panels - 1), "Current User : ann");
+    EXPECT_EQ(main.portfolio_window->windowTitle(), "ann");
+
+    // The trading dialogs are still to come: the user is told.
+    main.portfolio_window->TradeBtn->click();
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_NE(dialogs->messages.back().text.find("not available"), std::string::npos);
+
+    main.close();
+    EXPECT_EQ(main.portfolio_window, nullptr);
+}
+
+TEST_F(PortfolioInMain, TheChartPictureIsABaselineJpegAtThePathWithItsExtensionReplaced)
+{
+    TMain& main = start(share_list);
+    const double now = platform::Now();
+    const std::string folder = install.path("temp/chart.v2");
+    std::filesystem::create_directories(folder);
+
+    const struct {
+        std::string path;
+        std::string format;
+        std::string written;
+    } cases[] = {
+        {folder + "/img", "JPEG", folder + "/img.jpg"},
+        {folder + "/tmp_img.bmp", "JPEG", folder + "/tmp_img.jpg"},
+        {folder + "/tmp_img.jpg", "JPEG", folder + "/tmp_img.jpg"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(main.SaveChartImage("VOD.LSE", now - 31, now + 7, c.path, c.format)) << c.path;
+        const auto facts = test_support::read_jpeg_facts(read_bytes(c.written));
+        EXPECT_TRUE(facts.decoded) << c.path;
+        EXPECT_TRUE(facts.baseline) << c.path;
+        EXPECT_GT(facts.width, 100) << c.path;
+        std::filesystem::remove(c.written);
+    }
+    EXPECT_FALSE(std::filesystem::exists(install.path("temp/chart.jpg")));
+
+    // Any other format name is a bitmap file at the path itself.
+    ASSERT_TRUE(main.SaveChartImage("VOD.LSE", now - 31, now + 7, folder + "/pic", "jpeg"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/pic"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/pic.jpg"));
+    EXPECT_FALSE(main.SaveChartImage("NOPE.LSE", now - 31, now + 7, folder + "/x", "JPEG"));
+    // No chart window is left behind.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->inherits("TStockChart") && w->isVisible());
+}
+
+TEST_F(PortfolioInMain, TheTestEmailMailsTheIndexChartAndDeletesIt)
+{
+    test_support::smtp_server server;
+    write_portfolio("ann", "127.0.0.1");
+    TMain& main = start(share_list);
+    main.smtp_defaults.port = server.port();
+    main.smtp_defaults.require_tls = false;
+    std::vector<std::string> asked;
+    main.smtp_password_prompt = [&](const std::string& user, const std::string& host) {
+        asked.push_back(user + "@" + host);
+        return std::optional<std::string>("pw-not-kept");
+    };
+    ASSERT_TRUE(portfolios_loaded(main));
+    load_user(main, "ann");
+
+    main.portfolio_window->testemail1->trigger();
+    ASSERT_TRUE(server.wait_for_messages(1, 20s));
+    const auto mail = server.messages()[0];
+    EXPECT_EQ(mail.mail_from, "ann@example.org");
+    EXPECT_EQ(mail.recipients, std::vector<std::string>{"ann@example.org"});
+    EXPECT_NE(mail.data.find("Subject: Stock Alert - Test\r\n"), std::string::npos);
+    EXPECT_NE(mail.data.find("this is a test alert"), std::string::npos);
+    const auto facts = test_support::read_jpeg_facts(test_support::jpeg_attachment(mail.data));
+    EXPECT_TRUE(facts.decoded);
+    EXPECT_TRUE(facts.baseline);
+    EXPECT_EQ(asked, std::vector<std::string>{"ann@127.0.0.1"});
+    EXPECT_FALSE(std::filesystem::exists(install.path("temp/tmp_img.jpg")));
+    for (const auto& line : error_lines())
+        EXPECT_EQ(line.find("pw-not-kept"), std::string::npos);
+    for (const auto& line : activity_lines())
+        EXPECT_EQ(line.find("pw-not-kept"), std::string::npos);
+    EXPECT_EQ(read_bytes(install.path("portfolio/ann.pfl")).find("pw-not-kept"), std::string::npos);
+}
+
+TEST_F(PortfolioInMain, NoMailServerNoConnection)
+{
+    test_support::smtp_server server;
+    write_portfolio("bob", "");
+    TMain& main = start(share_list);
+    main.smtp_defaults.port = server.port();
+    main.smtp_defaults.require_tls = false;
+    bool asked = false;
+    main.smtp_password_prompt = [&](const std::string&, const std::string&) {
+        asked = true;
+        return std::optional<std::string>("");
+    };
+    ASSERT_TRUE(portfolios_loaded(main));
+    load_user(main, "bob");
+    main.portfolio_window->testemail1->trigger();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(server.connection_count(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(install.path("temp/tmp_img.jpg")));
+
+    // Asked straight, with a host but cancelled at the password: nothing either.
+    main.smtp_password_prompt = [](const std::string&, const std::string&) {
+        return std::optional<std::string>();
+    };
+    main.SendEmail("bob", "127.0.0.1", "bob@example.org", "s", "bob@example.org", "", "b", {});
+    EXPECT_EQ(server.connection_count(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,399 @@
+// The portfolio window offscreen, driven through its list, buttons, grid and menus.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/colour.h"
+#include "platform/dialogs.h"
+#include "platform/number_text.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/portfolio_test_support.h"
+#include "portfolio/recording_portfolio_owner.h"
+#include "support/installation_fixture.h"
+#include "trades/broker_account.h"
+#include "trades/composite_trade.h"
+#include "ui/portfolio/portfolio_window.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using portfolio_test::recording_portfolio_owner;
+
+bool run_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+void click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    const QPointF local(at);
+    const QPointF global = target->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+class PortfolioWindow : public test_support::installation_fixture {
+protected:
+    void SetUp() override
+    {
+        installation_fixture::SetUp();
+        auto recorder = std::make_unique<platform::recording_dialogs>();
+        dialogs = recorder.get();
+        previous = platform::install_dialogs(std::move(recorder));
+        owner.install = install.install_dir();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        platform::install_dialogs(std::move(previous));
+        installation_fixture::TearDown();
+    }
+
+    portfolio& add_user(const std::string& name)
+    {
+        auto p = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        p->set_user_name(name);
+        p->add_broker_account(std::make_unique<broker_account>());
+        p->set_default_account(0);
+        portfolio& made = *p;
+        owner.portfolios[name] = std::move(p);
+        return made;
+    }
+    std::string add_trade(portfolio& p, const std::string& symbol, int legs)
+    {
+        auto c = portfolio_test::make_composite(symbol, "LSE", legs);
+        const std::string id = c->get_id();
+        p.add_trade(std::move(c));
+        return id;
+    }
+    TPortfolioForm& open(portfolio_form_timing timing = {})
+    {
+        window = std::make_unique<TPortfolioForm>(nullptr, owner, timing);
+        window->show();
+        return *window;
+    }
+    // The user list filled and the user chosen and loaded, as the user does it.
+    void load(const std::string& user)
+    {
+        window->CheckForPortfolioTimerTimer();
+        const auto items = window->PfolioListBox->findItems(QString::fromStdString(user),
+                                                            Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        window->PfolioListBox->clearSelection();
+        items.front()->setSelected(true);
+        window->LoadPortfolioBtn->click();
+    }
+    QPoint cell_point(int row, int column = 0) const
+    {
+        return window->InfoGrid->visualRect(window->InfoGrid->model()->index(row, column)).center();
+    }
+    void click_row(int table_row) { click(window->InfoGrid->viewport(), cell_point(table_row)); }
+    void click_heading(int column)
+    {
+        QHeaderView* header = window->InfoGrid->horizontalHeader();
+        click(header->viewport(),
+              QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                     header->height() / 2));
+    }
+    QString text(int table_row, int column) const
+    {
+        const QTableWidgetItem* item = window->InfoGrid->item(table_row, column);
+        return item != nullptr ? item->text() : QString();
+    }
+    QColor colour_at(int table_row, int column) const
+    {
+        const QImage picture = window->InfoGrid->viewport()->grab().toImage();
+        const QRect cell = window->InfoGrid->visualRect(window->InfoGrid->model()->index(table_row, column));
+        return picture.pixelColor(cell.right() - 2, cell.bottom() - 2);
+    }
+
+    recording_portfolio_owner owner;
+    platform::recording_dialogs* dialogs = nullptr;
+    std::unique_ptr<platform::dialogs> previous;
+    std::unique_ptr<TPortfolioForm> window;
+};
+
+TEST_F(PortfolioWindow, ShowsALegPerRowTheTotalsAndTheColours)
+{
+    portfolio& ann = add_user("ann");
+    const std::string one = add_trade(ann, "BARC", 1);
+    const std::string two = add_trade(ann, "VOD", 2);
+    ann.set_last_price(one, 90);  // a loss on the open share
+    ann.close_trade_at_price(two, 110);
+    open();
+    EXPECT_EQ(window->windowTitle(), "Portfolio");
+    EXPECT_EQ(window->GridBox->title(), "Info");
+    load("ann");
+
+    EXPECT_EQ(window->windowTitle(), "ann");
+    EXPECT_EQ(window->GridBox->title(), "Trading History");
+    ASSERT_EQ(window->InfoGrid->rowCount(), 3);
+    EXPECT_EQ(window->InfoGrid->horizontalHeaderItem(4)->text(), "Underlying");
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(text(r, 13).toStdString(), r == 0 ? one : two) << r;
+    EXPECT_EQ(text(1, 1), "STOCK_TRADE");
+    EXPECT_EQ(text(2, 1), "CFD");
+    const std::string position = platform::FloatToStrF(ann.find_trade(one)->get_current_profit(), 2);
+    ASSERT_EQ(position.front(), '-');
+    EXPECT_EQ(text(0, 9).toStdString(), position);
+    EXPECT_EQ(window->StatusPosition->text().toStdString(),
+              "Current Position (for all OPEN trades) : " + position);
+    EXPECT_TRUE(window->StatusProfit->text().startsWith("Total Net Profit (for all CLOSED trades) : "));
+    EXPECT_FALSE(window->StatusProfit->text().endsWith(": 0.00"));
+
+    // Colours as drawn: position below 0 red, OPEN red, CLOSED lime, a share leg's other
+    // cells in the share trade's colour, a CFD leg's in the CFD's.
+    EXPECT_EQ(colour_at(0, 9), QColor(255, 0, 0));
+    EXPECT_EQ(colour_at(0, 3), QColor(255, 0, 0));
+    EXPECT_EQ(colour_at(1, 3), QColor(0, 255, 0));
+    EXPECT_EQ(colour_at(0, 4), QColor(207, 254, 252));
+    EXPECT_EQ(colour_at(2, 4), QColor(207, 233, 254));
+    click_row(1);
+    EXPECT_EQ(colour_at(1, 4), QColor(0, 0, 128));
+    EXPECT_EQ(colour_at(0, 4), QColor(207, 254, 252));
+
+    // The analysis and back.
+    window->AnalysisBtn->click();
+    EXPECT_EQ(window->GridBox->title(), "Predictive Analysis");
+    EXPECT_EQ(window->InfoGrid->columnCount(), 4);
+    EXPECT_TRUE(window->ExportAnalyzerMI->isEnabled());
+    EXPECT_FALSE(window->CloseTradeMI->isEnabled());
+    window->TradeHistoryBtn->click();
+    EXPECT_TRUE(window->CloseTradeMI->isEnabled());
+}
+
+TEST_F(PortfolioWindow, AHeadingClickSortsOneWayThenTheOther)
+{
+    portfolio& ann = add_user("ann");
+    add_trade(ann, "VOD", 1);
+    add_trade(ann, "BARC", 1);
+    add_trade(ann, "TSCO", 1);
+    open();
+    load("ann");
+    click_row(0);
+    click_heading(4);
+    EXPECT_EQ(text(0, 4), "BARC.LSE");
+    EXPECT_EQ(text(2, 4), "VOD.LSE");
+    EXPECT_EQ(window->core().selected_row(), -1);
+    click_heading(4);
+    EXPECT_EQ(text(0, 4), "VOD.LSE");
+    EXPECT_EQ(text(2, 4), "BARC.LSE");
+}
+
+TEST_F(PortfolioWindow, LoadUserSavesAndRestoresEachUsersLayout)
+{
+    add_user("ann");
+    add_user("bob");
+    // The layout file holds the window's width, as the main window's layout would.
+    owner.on_save_layout = [this](const std::string& path) {
+        std::ofstream(path) << window->width();
+    };
+    owner.on_load_layout = [this](const std::string& path) {
+        int width = 0;
+        std::ifstream(path) >> width;
+        window->resize(width, window->height());
+    };
+    open();
+    load("ann");
+    window->resize(1100, window->height());
+    load("bob");  // ann's 1100 saved
+    window->resize(1200, window->height());
+    load("ann");  // bob's 1200 saved, ann's 1100 back
+    EXPECT_EQ(window->width(), 1100);
+    load("bob");
+    EXPECT_EQ(window->width(), 1200);
+    EXPECT_TRUE(std::filesystem::exists(install.path("layouts/ann.layout")));
+    EXPECT_TRUE(std::filesystem::exists(install.path("layouts/bob.layout")));
+    EXPECT_EQ(owner.current, owner.portfolios["bob"].get());
+    EXPECT_TRUE(owner.lock_faults.empty());
+
+    // Nothing chosen in the list: nothing happens.
+    window->PfolioListBox->clearSelection();
+    window->LoadPortfolioBtn->click();
+    EXPECT_EQ(owner.saved_layouts.size(), 3u);
+}
+
+TEST_F(PortfolioWindow, CloseTradeIsRefusedWithoutAPriceAndDeleteAsksFirst)
+{
+    portfolio& ann = add_user("ann");
+    const std::string id = add_trade(ann, "BARC", 2);
+    open();
+    load("ann");
+    owner.close_answer = {true, true, 0, 0};
+    click_row(1);
+    window->CloseTradeMI->trigger();
+    EXPECT_TRUE(ann.find_trade(id)->get_is_open());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_NE(dialogs->messages[0].text.find("No price is known for BARC.LSE"), std::string::npos);
+    EXPECT_EQ(text(0, 3), "OPEN");
+
+    owner.prices["BARC.LSE"] = 105;
+    click_row(1);
+    window->CloseTradeMI->trigger();
+    EXPECT_FALSE(ann.find_trade(id)->get_is_open());
+    EXPECT_EQ(text(0, 3), "CLOSED");
+    EXPECT_EQ(text(1, 3), "CLOSED");
+
+    click_row(0);
+    dialogs->yes_no_answers = {false};
+    window->DeleteTradeMI->trigger();
+    EXPECT_EQ(window->InfoGrid->rowCount(), 2);
+    click_row(0);
+    dialogs->yes_no_answers = {true};
+    window->DeleteTradeMI->trigger();
+    EXPECT_EQ(window->InfoGrid->rowCount(), 1);
+    EXPECT_EQ(text(0, 0), "");
+    EXPECT_TRUE(ann.get_trades().empty());
+}
+
+TEST_F(PortfolioWindow, AnalysersGoOutToAFileAndComeBackThroughTheMenus)
+{
+    portfolio& ann = add_user("ann");
+    portfolio& bob = add_user("bob");
+    std::unique_ptr<analyzer> a = portfolio_test::finished_analyzer("ST45355.5", "BARC.LSE");
+    ann.add_analyzer(a);
+    open();
+    // Import before anybody is loaded: refused and told.
+    window->ImportAnalyzerMI->trigger();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->file_requests.empty());
+
+    load("ann");
+    window->AnalysisBtn->click();
+    ASSERT_EQ(window->InfoGrid->rowCount(), 1);
+    EXPECT_EQ(text(0, 0), "ST45355.5");
+    EXPECT_EQ(colour_at(0, 1), QColor(234, 247, 255));
+    click_row(0);
+    const std::string file = install.path("temp/ann.anl");
+    dialogs->file_answers = {file};
+    window->ExportAnalyzerMI->trigger();
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    load("bob");
+    dialogs->file_answers = {file};
+    window->ImportAnalyzerMI->trigger();
+    ASSERT_EQ(bob.get_analyzers().size(), 1u);
+    EXPECT_EQ(bob.get_analyzers()[0]->get_unique_id(), "ST45355.5");
+    EXPECT_EQ(bob.get_analyzers()[0]->get_target(), "BARC.LSE");
+    EXPECT_NE(dialogs->messages.back().text.find("1 analyzer(s) imported"), std::string::npos);
+    window->AnalysisBtn->click();
+    EXPECT_EQ(text(0, 1), "BARC.LSE");
+}
+
+TEST_F(PortfolioWindow, TheUserListFillsWhileTheLoadingRunsAndTheTimerThenStops)
+{
+    add_user("ann");
+    portfolio_form_timing fast;
+    fast.check_for_portfolio = 20ms;
+    open(fast);
+    ASSERT_TRUE(run_until([&] { return window->PfolioListBox->count() == 1; }));
+    EXPECT_TRUE(window->CheckForPortfolioTimer->isActive());
+    add_user("bob");
+    owner.loaded = true;
+    ASSERT_TRUE(run_until([&] { return window->PfolioListBox->count() == 2; }));
+    ASSERT_TRUE(run_until([&] { return !window->CheckForPortfolioTimer->isActive(); }));
+    EXPECT_EQ(window->PfolioListBox->item(0)->text(), "ann");
+    EXPECT_EQ(window->PfolioListBox->item(1)->text(), "bob");
+}
+
+TEST_F(PortfolioWindow, HideKeepsThePortfolioAndTheOwnersCloseForgetsIt)
+{
+    add_user("ann");
+    open();
+    load("ann");
+    window->QuitBtn->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_NE(window->core().current_portfolio(), nullptr);
+    window->show();
+    window->close();  // the title bar's close box hides too
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_NE(window->core().current_portfolio(), nullptr);
+
+    QObject main_window;
+    window->FormClose(&main_window);
+    EXPECT_EQ(window->core().current_portfolio(), nullptr);
+    EXPECT_FALSE(window->CheckForPortfolioTimer->isActive());
+    bool logged = false;
+    for (const auto& line : activity_lines())
+        logged = logged || line.find("Portfolio Closed") != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(PortfolioWindow, TheRefreshTickKeepsTheUsersPickAndNeedsAPortfolio)
+{
+    portfolio& ann = add_user("ann");
+    add_trade(ann, "VOD", 1);
+    const std::string barc = add_trade(ann, "BARC", 1);
+    open();
+    const QString before = window->StatusProfit->text();
+    window->UpdateTimerTimer();  // nobody loaded: nothing changes
+    EXPECT_EQ(window->StatusProfit->text(), before);
+    EXPECT_EQ(window->InfoGrid->rowCount(), 1);
+
+    load("ann");
+    click_row(1);
+    ann.sort_trades(4, true);  // BARC moves to the first row meanwhile
+    window->UpdateTimerTimer();
+    EXPECT_EQ(text(0, 4), "BARC.LSE");
+    EXPECT_EQ(window->core().selected_row(), 1);
+    EXPECT_EQ(window->core().selected_item(), barc);
+    EXPECT_EQ(colour_at(0, 4), QColor(0, 0, 128));
+    EXPECT_TRUE(window->UpdateTimer->isActive());
+}
+
+TEST_F(PortfolioWindow, AnAnalysersReportShowsInTheViewer)
+{
+    portfolio& ann = add_user("ann");
+    std::unique_ptr<analyzer> a = portfolio_test::finished_analyzer("ST45355.5", "BARC.LSE");
+    ann.add_analyzer(a);
+    open();
+    load("ann");
+    window->AnalysisBtn->click();
+    click_row(0);
+    window->ShowReportMI->trigger();  // no report file: nothing
+    EXPECT_TRUE(window->findChildren<QDialog*>().isEmpty());
+
+    install.write_file("temp/ST45355.5.report", "median 121.5\nspread 3.2\n");
+    click_row(0);
+    window->ShowReportMI->trigger();
+    const auto views = window->findChildren<QDialog*>();
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(views.front()->windowTitle(), "Analyzer Report");
+    bool shown = false;
+    for (const QWidget* child : views.front()->findChildren<QWidget*>())
+        if (const auto* edit = qobject_cast<const QPlainTextEdit*>(child))
+            shown = shown || edit->toPlainText().contains("median 121.5");
+        else if (const auto* rich = qobject_cast<const QTextEdit*>(child))
+            shown = shown || rich->toPlainText().contains("median 121.5");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(window->core().selected_row(), -1);
+}
+
+} // namespace
