@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "ui/charts/delete_data_form.h"
+#include "ui/charts/stock_chart_window.h"
+
 QString window_picture_folder()
 {
     return QString::fromLocal8Bit(qgetenv("VELMORA_SCREENSHOT_DIR"));
@@ -101,10 +104,31 @@ void save_visible_window_pictures()
     }
 }
 
+namespace {
+
+// The stock chart's Delete Bad Data dialog as Make Deletions shows it, shown here without
+// waiting for an answer.
+void save_stock_chart_dialog_pictures(QWidget& parent)
+{
+    auto* chart = qobject_cast<TStockChart*>(&parent);
+    if (chart == nullptr)
+        return;
+    double threshold = 0.0;
+    bool above = false;
+    bool confirmed = false;
+    TDeleteDataForm form(chart, threshold, above, confirmed);
+    form.show();
+    QApplication::processEvents();
+    save_window_picture(form, form.objectName());
+}
+
+} // namespace
+
 void save_child_window_pictures(QWidget& parent)
 {
     if (window_picture_folder().isEmpty())
         return;
+    save_stock_chart_dialog_pictures(parent);
     for (QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->isWindow() && child->isVisible() && qobject_cast<QMenu*>(child) == nullptr &&
             !child->objectName().isEmpty())
