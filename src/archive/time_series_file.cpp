@@ -47,3 +47,27 @@ int read_time_series_file(const std::string& path, std::vector<vector2D>& points
     });
     return count;
 }
+
+bool is_time_series_file(const std::string& path)
+{
+    std::size_t numbers = 0;
+    bool all_numbers = true;
+    with_file_bytes(path, [&](std::string_view bytes) {
+        const char* p = bytes.data();
+        const char* const end = p + bytes.size();
+        while (p < end && all_numbers) {
+            if (is_archive_blank(*p)) {
+                ++p;
+                continue;
+            }
+            const char* const start = p;
+            while (p < end && !is_archive_blank(*p))
+                ++p;
+            double value = 0.0;
+            all_numbers = archive_number(
+                std::string_view(start, static_cast<std::size_t>(p - start)), value);
+            ++numbers;
+        }
+    });
+    return all_numbers && numbers > 0 && numbers % 2 == 0;
+}

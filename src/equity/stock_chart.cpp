@@ -8,6 +8,7 @@
 #include "charts/colour_schemes.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
+#include "equity/stock_chart_data.h"
 #include "equity/stock_chart_prices.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -15,21 +16,13 @@
 #include "platform/time_units.h"
 #include "runtime/logs.h"
 
-namespace {
-
-// Used by the charts that have no owner: every service is missing.
-stock_chart_owner& no_owner()
-{
-    static stock_chart_owner none;
-    return none;
-}
-
-} // namespace
-
 // --- Construction and closing -----------------------------------------------------------------
 
 stock_chart::stock_chart(equity* share, stock_chart_owner* owner)
-    : owner_(owner ? owner : &no_owner())
+    // A chart without an owner gets one of its own, where every service is missing; its
+    // job owner then ends with the chart.
+    : own_owner_(owner ? nullptr : std::make_unique<stock_chart_owner>()),
+      owner_(owner ? owner : own_owner_.get())
 {
     if (!share)
         throw std::invalid_argument("stock chart : no share");
@@ -64,6 +57,7 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner)
 
 stock_chart::~stock_chart()
 {
+    data_.reset();
     // The share may have gone already: only the link is cut, never the share touched.
     if (price_link_) {
         std::lock_guard guard(price_link_->mutex);
@@ -100,8 +94,19 @@ void stock_chart::stop_watching_prices()
     price_notice_.reset();
 }
 
+stock_chart_data* stock_chart::data()
+{
+    if (!share_)
+        return nullptr;
+    if (!data_)
+        data_ = std::make_unique<stock_chart_data>(*share_, owner_->Jobs());
+    return data_.get();
+}
+
 void stock_chart::close()
 {
+    // A data command works on the share: it ends before the share is let go.
+    data_.reset();
     stop_watching_prices();
     show_iso_contours_ = false;
     show_heatmap_ = false;

@@ -24,6 +24,7 @@
 class QObject;
 class data_selection;
 class equity;
+class stock_chart_data;
 
 namespace platform {
 class coalesced_notice;
@@ -97,6 +98,10 @@ public:
     // frame of the plotting area.
     void close();
     bool is_open() const { return share_ != nullptr; }
+
+    // The data commands over the share's archive, run as jobs of the owner's job owner;
+    // null once the chart has closed. close() cancels a running one and waits for its end.
+    stock_chart_data* data();
 
     // After the share records ticks, calls on_change on the window thread, no more often
     // than every interval, until close(): an open chart follows capture.
@@ -246,6 +251,7 @@ private:
 
     void stop_watching_prices();
 
+    std::unique_ptr<stock_chart_owner> own_owner_;  // only for a chart given no owner
     stock_chart_owner* owner_;
     QObject* window_ = nullptr;
     // The share's listener reaches the notice through this, so a chart destroyed without its
@@ -302,4 +308,6 @@ private:
     int client_height_ = 0;
     double right_margin_ = 0;
     double bottom_margin_ = 0;
+
+    std::unique_ptr<stock_chart_data> data_;
 };

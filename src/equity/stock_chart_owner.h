@@ -11,6 +11,7 @@
 // Windows are passed as Qt objects, never as widgets: the owner, which lives among the
 // windows, makes and parents what it opens, and the chart only hands the objects through.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "charts/colour_scheme.h"
@@ -18,6 +19,7 @@
 
 class QObject;
 class data_selection;
+class job_owner;
 
 namespace platform {
 class canvas;
@@ -46,7 +48,12 @@ struct option_page_request {
 
 class stock_chart_owner {
 public:
-    virtual ~stock_chart_owner() = default;
+    stock_chart_owner();
+    virtual ~stock_chart_owner();
+
+    // The program's job owner, which runs the chart's long data commands (loads, cleaning,
+    // rebuilds, downloads). Default: one of this object's own, made when first asked.
+    virtual job_owner& Jobs();
 
     // True for the main window: only a chart whose window it owns itself draws overlays, asks
     // the option price endpoints and runs web searches (the charts it opens for other windows
@@ -91,6 +98,9 @@ public:
     // the Task Processor. False when there is no current portfolio. The default says that it
     // is not available and gives true: there is nothing more to tell the user.
     virtual bool start_random_walk(QObject* chart_window, data_selection& selection);
+
+private:
+    std::unique_ptr<job_owner> own_jobs_;
 };
 
 // "<feature> : not available in this version", as a message to the user.

@@ -24,6 +24,8 @@
 #include "trades/option_trade.h"
 #include "trades/spread_bet.h"
 #include "trades/stock_trade.h"
+#include "ui/charts/delete_data_form.h"
+#include "ui/charts/stock_chart_window.h"
 #include "ui/portfolio/close_trade.h"
 #include "ui/portfolio/create_broker_account.h"
 #include "ui/portfolio/create_cfd.h"
@@ -161,10 +163,31 @@ void save_visible_window_pictures()
     save_portfolio_dialog_pictures();
 }
 
+namespace {
+
+// The stock chart's Delete Bad Data dialog as Make Deletions shows it, shown here without
+// waiting for an answer.
+void save_stock_chart_dialog_pictures(QWidget& parent)
+{
+    auto* chart = qobject_cast<TStockChart*>(&parent);
+    if (chart == nullptr)
+        return;
+    double threshold = 0.0;
+    bool above = false;
+    bool confirmed = false;
+    TDeleteDataForm form(chart, threshold, above, confirmed);
+    form.show();
+    QApplication::processEvents();
+    save_window_picture(form, form.objectName());
+}
+
+} // namespace
+
 void save_child_window_pictures(QWidget& parent)
 {
     if (window_picture_folder().isEmpty())
         return;
+    save_stock_chart_dialog_pictures(parent);
     for (QWidget* child : parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->isWindow() && child->isVisible() && qobject_cast<QMenu*>(child) == nullptr &&
             !child->objectName().isEmpty())

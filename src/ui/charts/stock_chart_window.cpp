@@ -25,6 +25,7 @@
 #include "equity/equity.h"
 #include "ui/archive/data_import_window.h"
 #include "ui/common/buffered_client.h"
+#include "ui/common/job_progress.h"
 #include "ui/common/printer.h"
 
 // The client area: the chart paints here through a picture buffer, and the status bar
@@ -128,6 +129,9 @@ TStockChart::~TStockChart() = default;
 
 void TStockChart::closeEvent(QCloseEvent* event)
 {
+    // A running data command is cancelled and waited for: it works on the share.
+    delete data_progress_;
+    data_progress_ = nullptr;
     chart_->close();
     log_activity("Stock Chart destroyed : " + chart_->caption());
     event->accept();

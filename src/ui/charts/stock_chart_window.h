@@ -32,6 +32,7 @@ class canvas;
 }
 
 class stock_chart_client;
+class job_progress;
 
 class TStockChart : public QMainWindow {
     Q_OBJECT
@@ -104,6 +105,8 @@ public:
     QStatusBar* status() const { return status_bar_; }
     QString status_text(int panel) const;
     QMenu* popup_menu() const { return popup_menu_; }
+    // The running data command's progress, bar and Cancel; null while none runs.
+    job_progress* data_progress() const { return data_progress_; }
     // A menu item by its name ("RedBlueMI", "SaveImageMI", ...).
     QAction* menu_item(const char* name) const;
 
@@ -141,6 +144,17 @@ public Q_SLOTS:
     void AutomaticLoadMIClick();
     void SaveImageMIClick();
     void PrintChartMIClick();
+
+    // Data commands over the share's archive. Each but the export runs as a job, shown in the
+    // status bar with its Cancel; the data commands are disabled until it ends.
+    void LoadDataMIClick();
+    void LoadAllMIClick();
+    void CleanDataMIClick();
+    void DeleteSelectionMIClick();
+    void UpdateEODMIClick();
+    void ExportPricesToFileMIClick();
+    void DownloadIntraDayPricesfromWebMIClick();
+    void ResetdefaultTSfileMIClick();
 
     // Probability displays and trading overlays.
     void ShowIsoContourMIClick();
@@ -197,6 +211,8 @@ private:
     void show_state();
     void request_repaint();
     void show_explanation(chart_explanation which);
+    // A data command began or ended: the items, the progress display, the picture.
+    void data_changed();
 
     std::unique_ptr<stock_chart> chart_;
 
@@ -205,4 +221,5 @@ private:
     QLabel* panels_[4] = {};
     QMenu* popup_menu_ = nullptr;
     QTimer* redraw_timer_ = nullptr;
+    job_progress* data_progress_ = nullptr;
 };

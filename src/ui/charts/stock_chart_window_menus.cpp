@@ -111,14 +111,17 @@ void TStockChart::build_menus()
     checkable(add_item(loading, "AutomaticLoadMI", "Automatic",
                        &TStockChart::AutomaticLoadMIClick));
     display->addSeparator();
-    later(add_item(display, "CleanDataMI", "Clean Visible Data"))
+    add_item(display, "CleanDataMI", "Clean Visible Data", &TStockChart::CleanDataMIClick)
         ->setToolTip(QStringLiteral("Fix corrupted data values"));
-    later(add_item(display, "MakeDeletionsMI", "Make Deletions"));
+    add_item(display, "MakeDeletionsMI", "Make Deletions", &TStockChart::DeleteSelectionMIClick);
     add_item(display, "ImportCSVMI", "Download/Import CSV data", &TStockChart::ImportCSVMIClick);
-    later(add_item(display, "UpdateEODMI", "Update End-of-Day"));
-    later(add_item(display, "ExportPricesMI", "Export Prices to File"));
-    later(add_item(display, "DownloadIntradayMI", "Download Intra-Day Prices from Web"));
-    later(add_item(display, "ResetTSFileMI", "Reset default TS file"));
+    add_item(display, "UpdateEODMI", "Update End-of-Day", &TStockChart::UpdateEODMIClick);
+    add_item(display, "ExportPricesMI", "Export Prices to File",
+             &TStockChart::ExportPricesToFileMIClick);
+    add_item(display, "DownloadIntradayMI", "Download Intra-Day Prices from Web",
+             &TStockChart::DownloadIntraDayPricesfromWebMIClick);
+    add_item(display, "ResetTSFileMI", "Reset default TS file",
+             &TStockChart::ResetdefaultTSfileMIClick);
     display->addSeparator();
     add_item(display, "SaveImageMI", "Save Image", &TStockChart::SaveImageMIClick);
     add_item(display, "PrintChartMI", "Print Chart", &TStockChart::PrintChartMIClick);
@@ -236,8 +239,8 @@ void TStockChart::build_menus()
     add_item(popup_menu_, "ZoomthisMonthMI", "Zoom - last Month",
              &TStockChart::ZoomthisMonthMIClick);
     popup_menu_->addSeparator();
-    later(add_item(popup_menu_, "LoadMorePricesMI", "Load More Prices"));
-    later(add_item(popup_menu_, "LoadAllPricesMI", "Load All Prices"));
+    add_item(popup_menu_, "LoadMorePricesMI", "Load More Prices", &TStockChart::LoadDataMIClick);
+    add_item(popup_menu_, "LoadAllPricesMI", "Load All Prices", &TStockChart::LoadAllMIClick);
     popup_menu_->addSeparator();
     add_item(popup_menu_, "SelectDataMI", "Select Price Data for Analysis",
              &TStockChart::SelectDataMIClick);

@@ -595,10 +595,6 @@ TEST_F(StockChart, MenusAsTheFormHasThem)
                                 "ShowIsoContourMI", "ShowHistogramMI", "TTOnlyMI"})
         EXPECT_TRUE(chart->menu_item(checked)->isChecked()) << checked;
     EXPECT_EQ(chart->menu_item("Inspector1MI")->text(), "Inspector ");
-    // Commands of tools that are not part of this version say so.
-    chart->menu_item("CleanDataMI")->trigger();
-    EXPECT_EQ(message_texts(*dialogs),
-              std::vector<std::string>{"Clean Visible Data : not available in this version"});
     // The pop-up menu opens on the right button over the chart.
     QTest::mouseClick(chart->client(), Qt::RightButton, {}, QPoint(100, 100));
     EXPECT_TRUE(chart->popup_menu()->isVisible());

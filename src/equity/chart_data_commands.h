@@ -1,0 +1,78 @@
+#pragma once
+// What the stock chart's data commands do to the share and its archive, without a window or
+// a job: loading more of the history into the share, loading all of it and rewriting the
+// time-series file, cleaning and deleting prices of the visible days, rebuilding their
+// end-of-day rows, exporting the series, and resetting the time-series file.
+//
+// The visible days of a view from L to R are every calendar day it touches: floor(R) -
+// floor(L) + 1 days from floor(L), so a view from 16:00 on one day to 10:00 two days later
+// covers three days, not the two its width would give.
+//
+// Locking: each function takes the share's lock itself, briefly, around each use of the
+// series, so capture can add ticks in between; archive files are rewritten by the archive
+// upkeep, which holds the share folder's lock around each rewrite (the lock the share's own
+// saves take), never the share's lock. Callers hold no lock.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/datetime.h"
+
+class equity;
+
+// Told after each file a load has read; false asks the load to stop there.
+using load_progress = std::function<bool(int files_done, int files, int points)>;
+
+// The day files of the visible days, in date order, whether they exist or not.
+std::vector<std::string> visible_day_files(const std::string& folder, const std::string& symbol,
+                                           platform::TDateTime left, platform::TDateTime right);
+
+// The end-of-day file, then the day files of the visible days (the series is emptied first,
+// so earlier loads outside the view go). The prices the day files added; nothing when right
+// is before left.
+int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
+                     const load_progress& progress = {});
+
+struct load_all_outcome {
+    int points = 0;        // prices the day files added
+    bool stopped = false;  // progress asked to stop: the time-series file is left alone
+    bool written = false;  // the time-series file was rewritten
+};
+// The end-of-day file, every day file of the share's folder, then the time-series file merged
+// in; the whole series, sorted and without repeats, is written back as the time-series file.
+load_all_outcome load_all_prices(equity& share, const load_progress& progress = {});
+
+// The filter limits of "Clean Visible Data".
+inline constexpr double clean_tolerance = 0.35;
+inline constexpr double clean_upper_factor = 1.4;
+inline constexpr double clean_lower_factor = 0.35;
+
+// The bad-tick filters over the day files of the visible days and over the time-series file,
+// each failure logged apart ("Filter failed : 1 : ..." and "... 2 : ..."), then the series
+// reloaded for the view. The rows removed.
+int clean_visible_data(equity& share, platform::TDateTime left, platform::TDateTime right);
+
+// Deletes the prices at or above (above) or at or below the threshold: whole visible days of
+// the day files, and the time-series points strictly inside the view; then reloads. The rows
+// deleted; raises when a step failed.
+int delete_visible_data(equity& share, bool above, double threshold, platform::TDateTime left,
+                        platform::TDateTime right);
+
+// The end-of-day rows of the visible days rebuilt from their day files ("EOD Update failed :
+// ..." logged on a failure, which counts 0), then the end-of-day file and the visible days
+// reloaded. The days rebuilt.
+int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right);
+
+// The share's series, sorted and without repeats, written to the file. False, with the reason
+// in the error log and a message to the user, when the file could not be written (an old file
+// of that name then stays as it was).
+bool export_chart_prices(equity& share, const std::string& path);
+
+// Removes the share's time-series file (a missing one is passed over), so that a following
+// Load All builds it afresh from the archive.
+void remove_time_series_file(equity& share);
+
+// The reload of the series after an archive rewrite: the end-of-day file, the day files of the
+// visible days, and, when asked, the time-series file. The caller holds the share's lock.
+void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
+                           bool with_time_series);

@@ -1,0 +1,90 @@
+#pragma once
+// The stock chart's data commands as jobs of the program's job owner: each runs on a worker
+// with its progress, status line and cancel, one at a time per chart, and ends on the window
+// thread with its message to the user and a notice to the window (which disables its data
+// commands while one runs and repaints when it ends). Export is quick and runs at once.
+//
+// The chart's share must outlive this object; destroying it (or stop()) cancels the running
+// command and waits for its end, so nothing of it runs afterwards. Window thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/datetime.h"
+#include "runtime/job.h"
+
+class equity;
+class job_owner;
+struct price_server_settings;
+
+// One command's work on a worker. The body returns the text to show the user at the end ("" for
+// none); an exception fails the job.
+class chart_data_job : public job {
+public:
+    using body = std::function<std::string(chart_data_job& self)>;
+    chart_data_job(std::string title, body work, std::function<void()> stop_hook = {});
+
+    const std::string& message() const { return message_; }
+    // For the body: progress and status line; false once a stop is asked.
+    bool report(double percent, std::string status);
+
+protected:
+    void run() override;
+    void on_stop() override;
+
+private:
+    body work_;
+    std::function<void()> stop_hook_;
+    std::string message_;
+};
+
+class stock_chart_data {
+public:
+    stock_chart_data(equity& share, job_owner& jobs);
+    ~stock_chart_data();
+    stock_chart_data(const stock_chart_data&) = delete;
+    stock_chart_data& operator=(const stock_chart_data&) = delete;
+
+    // A command is running.
+    bool busy() const { return job_id_ != 0; }
+    // Its id in the job owner (0 when none), for a progress display.
+    int job_id() const { return job_id_; }
+    job_owner& jobs() const { return jobs_; }
+
+    // Window thread: a command began or ended.
+    std::function<void()> on_change;
+
+    // Each starts its job; false (and nothing started) while another runs.
+    bool load_more(platform::TDateTime left, platform::TDateTime right);
+    bool load_all();
+    bool clean_visible(platform::TDateTime left, platform::TDateTime right);
+    bool make_deletions(bool above, double threshold, platform::TDateTime left,
+                        platform::TDateTime right);
+    bool update_end_of_day(platform::TDateTime left, platform::TDateTime right);
+    // Removes the time-series file, then loads all prices, which writes it afresh.
+    bool reset_time_series();
+    // Says so, and starts nothing, when no price server is configured.
+    bool download(const price_server_settings& server);
+    // At once; false (with a message and a log line) when the file could not be written.
+    bool export_prices(const std::string& path);
+
+    // Asks the running command to stop.
+    void cancel();
+    // Cancels the running command and waits for its end; its message is dropped.
+    void stop();
+
+private:
+    bool start(const std::string& title, chart_data_job::body work,
+               std::function<void()> stop_hook = {});
+    void ended(job& finished);
+
+    equity& share_;
+    job_owner& jobs_;
+    int job_id_ = 0;
+};
+
+// The messages the commands end with.
+std::string deletions_made_message(int count);       // "Deletions made : N"
+std::string end_of_day_updated_message(int count);   // "End of Day Updated : N"
+inline constexpr const char* deletion_failed_message =
+    "Deletion has failed : try manually editing the file";

@@ -1,0 +1,132 @@
+// The stock chart window's data commands: each hands its work to the chart's data commands
+// (equity/stock_chart_data), which run it as a job; the window shows the job in its status
+// bar, disables the data items while it runs and repaints when it ends.
+#include <QAction>
+#include <QStatusBar>
+
+#include "archive/archive_folder.h"
+#include "equity/equity.h"
+#include "equity/price_download.h"
+#include "equity/stock_chart_data.h"
+#include "platform/dialogs.h"
+#include "ui/charts/delete_data_form.h"
+#include "ui/charts/stock_chart_window.h"
+#include "ui/common/job_progress.h"
+
+namespace {
+
+// The items that start a data command, which wait while one runs.
+constexpr const char* data_items[] = {"LoadMorePricesMI", "LoadAllPricesMI", "CleanDataMI",
+                                      "MakeDeletionsMI",  "UpdateEODMI",     "DownloadIntradayMI",
+                                      "ResetTSFileMI",    "ExportPricesMI"};
+
+} // namespace
+
+void TStockChart::data_changed()
+{
+    stock_chart_data* data = chart_->data();
+    const bool busy = data && data->busy();
+    for (const char* name : data_items)
+        if (QAction* item = menu_item(name))
+            item->setEnabled(!busy);
+    // The display lives only while a command runs, so an idle chart holds nothing of the job
+    // owner and may outlive it.
+    if (busy && !data_progress_) {
+        data_progress_ = new job_progress(status_bar_, data->jobs(), data->job_id());
+        data_progress_->setObjectName(QStringLiteral("DataProgress"));
+        status_bar_->addWidget(data_progress_, 1);
+        data_progress_->show();
+    } else if (busy) {
+        data_progress_->bind(data->job_id());
+    } else {
+        delete data_progress_;
+        data_progress_ = nullptr;
+    }
+    request_repaint();
+}
+
+namespace {
+
+// The chart's data commands, with the window told of their start and end.
+stock_chart_data* data_of(stock_chart& chart, const std::function<void()>& changed)
+{
+    stock_chart_data* data = chart.data();
+    if (data && !data->on_change)
+        data->on_change = changed;
+    return data;
+}
+
+} // namespace
+
+void TStockChart::LoadDataMIClick()
+{
+    if (auto* data = data_of(*chart_, [this] { data_changed(); }))
+        data->load_more(get_view().left(), get_view().right());
+}
+
+void TStockChart::LoadAllMIClick()
+{
+    if (auto* data = data_of(*chart_, [this] { data_changed(); }))
+        data->load_all();
+}
+
+void TStockChart::CleanDataMIClick()
+{
+    if (auto* data = data_of(*chart_, [this] { data_changed(); }))
+        data->clean_visible(get_view().left(), get_view().right());
+}
+
+void TStockChart::DeleteSelectionMIClick()
+{
+    auto* data = data_of(*chart_, [this] { data_changed(); });
+    if (!data || data->busy())
+        return;
+    double threshold = 0.0;
+    bool above = false;
+    bool confirmed = false;
+    {
+        TDeleteDataForm dialog(this, threshold, above, confirmed);
+        dialog.exec();
+    }
+    // The dialog let events run: the window may have closed meanwhile.
+    data = chart_->data();
+    if (confirmed && data)
+        data->make_deletions(above, threshold, get_view().left(), get_view().right());
+}
+
+void TStockChart::UpdateEODMIClick()
+{
+    if (auto* data = data_of(*chart_, [this] { data_changed(); }))
+        data->update_end_of_day(get_view().left(), get_view().right());
+}
+
+void TStockChart::ExportPricesToFileMIClick()
+{
+    auto* data = data_of(*chart_, [this] { data_changed(); });
+    if (!data || data->busy())
+        return;
+    equity* share = get_equity();
+    const std::string folder = share->get_archive_folder();
+    const std::string proposal =
+        folder + time_series_file_name(share->get_symbol(), share->get_market());
+    const std::string path = platform::current_dialogs().save_file(
+        "Export Prices to File", proposal, "Time-series files (*.ts);;All files (*)");
+    // The dialog let events run: the window may have closed meanwhile.
+    data = chart_->data();
+    if (path.empty() || !data)
+        return;
+    data->export_prices(path);
+    request_repaint();
+}
+
+void TStockChart::DownloadIntraDayPricesfromWebMIClick()
+{
+    if (auto* data = data_of(*chart_, [this] { data_changed(); }))
+        data->download(price_server_from_settings());
+}
+
+void TStockChart::ResetdefaultTSfileMIClick()
+{
+    if (auto* data = data_of(*chart_, [this] { data_changed(); }))
+        data->reset_time_series();
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A small real FTP server on 127.0.0.1 for the network tests: one account, files held in
+// memory under folder paths ("data/ABC_LSE.ts"), passive data connections only. It speaks
+// what a download needs: USER, PASS, PWD, CWD, TYPE, EPSV, PASV, SIZE, RETR, REST, QUIT;
+// anything else is answered 502. Each control connection is served on a thread of its own.
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace test_support {
+
+class ftp_server {
+public:
+    ftp_server(std::string user, std::string password);
+    ~ftp_server();
+    ftp_server(const ftp_server&) = delete;
+    ftp_server& operator=(const ftp_server&) = delete;
+
+    int port() const { return port_; }
+
+    // A file at a path of folders and a name, "data/ABC_LSE.ts".
+    void set_file(const std::string& path, std::string content);
+    // Every command line received, in order, as sent (the password too: tests look for it in
+    // what the client logged, not here).
+    std::vector<std::string> commands() const;
+    // True once a command starting with `prefix` has come in within the time.
+    bool wait_for_command(const std::string& prefix, std::chrono::milliseconds timeout) const;
+
+    // Stops listening, ends every open connection and joins the threads.
+    void stop();
+
+private:
+    void accept_loop();
+    void serve(int fd);
+    bool send_file(int data_listen_fd, const std::string& content);
+
+    std::string user_;
+    std::string password_;
+    int listen_fd_ = -1;
+    int port_ = 0;
+    std::thread acceptor_;
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool stopping_ = false;
+    std::map<std::string, std::string> files_;
+    std::vector<std::string> commands_;
+    std::vector<std::thread> workers_;
+    std::vector<int> open_fds_;
+};
+
+} // namespace test_support

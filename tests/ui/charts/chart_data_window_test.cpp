@@ -1,0 +1,251 @@
+// The stock chart's data commands through its menus, and the Delete Bad Data dialog through
+// its controls.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+
+#include "archive/archive_folder.h"
+#include "archive/day_file.h"
+#include "archive/time_series_file.h"
+#include "chart_fixture.h"
+#include "equity/stock_chart_data.h"
+#include "runtime/job_owner.h"
+#include "support/event_wait.h"
+#include "ui/charts/delete_data_form.h"
+#include "ui/common/job_progress.h"
+
+namespace {
+
+using chart_test::chart_fixture;
+using chart_test::message_texts;
+
+// Answers the next modal dialog once it shows.
+void answer_next_dialog(std::function<void(QWidget* dialog)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(dialog);
+    });
+    timer->start();
+}
+
+class DeleteDataForm : public chart_fixture {};
+
+TEST_F(DeleteDataForm, ConfirmStoresANumberAndTheDirectionOtherwiseStaysOpen)
+{
+    struct row {
+        const char* what;
+        const char* text;
+        bool click_above;
+        bool confirmed;
+        double threshold;
+        bool above;
+    };
+    const std::vector<row> rows = {
+        {"a number, below as it starts", "12.5", false, true, 12.5, false},
+        {"a number, above chosen", "0", true, true, 0.0, true},
+        {"a negative number", "-3", false, true, -3.0, false},
+        {"letters", "abc", true, false, 7.0, false},
+        {"nothing", "", false, false, 7.0, false},
+        {"a comma decimal", "1,5", false, false, 7.0, false},
+    };
+    for (const auto& r : rows) {
+        double threshold = 7.0;
+        bool above = false;
+        bool confirmed = false;
+        TDeleteDataForm form(owner.get(), threshold, above, confirmed);
+        form.show();
+        EXPECT_EQ(form.windowTitle(), "Delete Bad Data");
+        EXPECT_EQ(form.StatusText->text(), "Remove corrupted data from our files");
+        EXPECT_TRUE(form.BelowButton->isChecked());
+        EXPECT_FALSE(form.AboveButton->isChecked());
+        if (r.click_above)
+            QTest::mouseClick(form.AboveButton, Qt::LeftButton);
+        EXPECT_EQ(form.AboveButton->isChecked(), r.click_above) << r.what;
+        QTest::keyClicks(form.ValueEdit, r.text);
+        QTest::mouseClick(form.DeleteBtn, Qt::LeftButton);
+        EXPECT_EQ(confirmed, r.confirmed) << r.what;
+        EXPECT_EQ(threshold, r.threshold) << r.what;
+        EXPECT_EQ(above, r.above) << r.what;
+        EXPECT_EQ(form.isVisible(), !r.confirmed) << r.what;
+        if (form.isVisible()) {
+            QTest::mouseClick(form.QuitBtn, Qt::LeftButton);
+            EXPECT_FALSE(form.isVisible()) << r.what;
+            EXPECT_FALSE(confirmed) << r.what;
+        }
+    }
+}
+
+TEST_F(DeleteDataForm, RadioButtonsExcludeEachOther)
+{
+    double threshold = 0;
+    bool above = false, confirmed = false;
+    TDeleteDataForm form(owner.get(), threshold, above, confirmed);
+    form.show();
+    form.AboveButtonClick();
+    EXPECT_TRUE(form.AboveButton->isChecked());
+    EXPECT_FALSE(form.BelowButton->isChecked());
+    form.BelowButtonClick();
+    EXPECT_TRUE(form.BelowButton->isChecked());
+    EXPECT_FALSE(form.AboveButton->isChecked());
+}
+
+class ChartDataCommands : public chart_fixture {
+protected:
+    // Monday 11 March: ticks at 10:00 (100), 11:00 (400) and 12:00 (101).
+    platform::TDateTime monday = platform::EncodeDate(2024, 3, 11);
+    void write_monday()
+    {
+        write_day_file({{monday + 10.0 / 24, 100}, {monday + 11.0 / 24, 400},
+                        {monday + 12.0 / 24, 101}});
+    }
+    std::vector<double> monday_prices() const
+    {
+        std::vector<vector2D> prices, volumes;
+        read_day_file_ticks(share_folder() + intraday_file_name("ABC", monday), prices, volumes);
+        std::vector<double> out;
+        for (const auto& p : prices)
+            out.push_back(p.y);
+        return out;
+    }
+    bool wait_idle(TStockChart* chart)
+    {
+        return test_support::run_events_until([chart] {
+            return !chart->core().data()->busy() && chart->data_progress() == nullptr;
+        });
+    }
+};
+
+TEST_F(ChartDataCommands, MakeDeletionsConfirmedDeletesAndQuitDeletesNothing)
+{
+    write_monday();
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    chart->SetViewWindow(monday + 9.0 / 24, monday + 13.0 / 24);
+
+    answer_next_dialog([](QWidget* dialog) {
+        auto* form = qobject_cast<TDeleteDataForm*>(dialog);
+        ASSERT_NE(form, nullptr);
+        QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
+    });
+    chart->menu_item("MakeDeletionsMI")->trigger();
+    EXPECT_FALSE(chart->core().data()->busy());
+    EXPECT_EQ(monday_prices(), (std::vector<double>{100, 400, 101}));
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+
+    answer_next_dialog([](QWidget* dialog) {
+        auto* form = qobject_cast<TDeleteDataForm*>(dialog);
+        ASSERT_NE(form, nullptr);
+        QTest::mouseClick(form->AboveButton, Qt::LeftButton);
+        QTest::keyClicks(form->ValueEdit, "300");
+        QTest::mouseClick(form->DeleteBtn, Qt::LeftButton);
+    });
+    chart->menu_item("MakeDeletionsMI")->trigger();
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(monday_prices(), (std::vector<double>{100, 101}));
+    EXPECT_EQ(message_texts(*dialogs), std::vector<std::string>{"Deletions made : 1"});
+    std::lock_guard guard(*share);
+    for (const auto& p : share->get_price_series())
+        EXPECT_NE(p.y, 400);
+}
+
+TEST_F(ChartDataCommands, WhileACommandRunsTheDataItemsWaitAndItsProgressShows)
+{
+    write_monday();
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    const char* items[] = {"LoadMorePricesMI", "LoadAllPricesMI", "CleanDataMI", "MakeDeletionsMI",
+                           "UpdateEODMI",      "ExportPricesMI",  "DownloadIntradayMI",
+                           "ResetTSFileMI"};
+    {
+        // The share held: the load waits at its first step.
+        std::lock_guard guard(*share);
+        chart->menu_item("LoadAllPricesMI")->trigger();
+        ASSERT_NE(chart->data_progress(), nullptr);
+        EXPECT_TRUE(chart->data_progress()->isVisible());
+        EXPECT_TRUE(chart->data_progress()->CancelButton->isEnabled());
+        for (const char* item : items)
+            EXPECT_FALSE(chart->menu_item(item)->isEnabled()) << item;
+        // The import of another window stays available.
+        EXPECT_TRUE(chart->menu_item("ImportCSVMI")->isEnabled());
+    }
+    ASSERT_TRUE(wait_idle(chart));
+    for (const char* item : items)
+        EXPECT_TRUE(chart->menu_item(item)->isEnabled()) << item;
+    std::vector<vector2D> written;
+    read_time_series_file(share_folder() + "ABC_LSE.ts", written);
+    EXPECT_EQ(written.size(), 3u);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+}
+
+TEST_F(ChartDataCommands, ClosingTheChartCancelsItsCommandAndWaits)
+{
+    for (int i = 0; i < 30; ++i)
+        write_day_file({{monday - 40 + i + 0.5, 100.0 + i}});
+    auto share = make_share();
+    QPointer<TStockChart> chart = open_chart(share.get());
+    {
+        std::lock_guard guard(*share);
+        chart->menu_item("LoadAllPricesMI")->trigger();
+        chart->data_progress()->CancelButtonClick();
+    }
+    chart->close();
+    EXPECT_FALSE(std::filesystem::exists(share_folder() + "ABC_LSE.ts"));
+    EXPECT_TRUE(chart_owner.Jobs().list().empty());
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+}
+
+TEST_F(ChartDataCommands, ExportWritesTheChosenFileAndACancelWritesNothing)
+{
+    write_monday();
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    const std::string chosen = install.path("temp/prices.txt");
+
+    dialogs->file_answers.push_back("");
+    chart->menu_item("ExportPricesMI")->trigger();
+    ASSERT_EQ(dialogs->file_requests.size(), 1u);
+    // The proposal is the share's own time-series file.
+    EXPECT_EQ(dialogs->file_requests[0].folder, share_folder() + "ABC_LSE.ts");
+    EXPECT_FALSE(std::filesystem::exists(chosen));
+
+    dialogs->file_answers.push_back(chosen);
+    chart->menu_item("ExportPricesMI")->trigger();
+    std::vector<vector2D> written;
+    EXPECT_EQ(read_time_series_file(chosen, written), 3);
+
+    dialogs->file_answers.push_back(install.path("no/such/folder/prices.txt"));
+    chart->menu_item("ExportPricesMI")->trigger();
+    ASSERT_EQ(message_texts(*dialogs).size(), 1u);
+    EXPECT_NE(message_texts(*dialogs)[0].find("no/such/folder/prices.txt"), std::string::npos);
+}
+
+TEST_F(ChartDataCommands, DownloadWithoutAConfiguredServerSaysSoAndStartsNothing)
+{
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    chart->menu_item("DownloadIntradayMI")->trigger();
+    ASSERT_EQ(message_texts(*dialogs).size(), 1u);
+    EXPECT_NE(message_texts(*dialogs)[0].find("no price server is configured"), std::string::npos);
+    EXPECT_FALSE(chart->core().data()->busy());
+    EXPECT_EQ(chart->data_progress(), nullptr);
+}
+
+} // namespace
