@@ -65,13 +65,6 @@ void TStockChart::build_menus()
         a->setEnabled(false);
         return a;
     };
-    // Commands whose windows or tools other parts of the program provide.
-    auto later = [this](QAction* a) {
-        const QString caption = a->text();
-        connect(a, &QAction::triggered, this,
-                [caption] { say_not_available(platform::qstring_to_cp1252(caption)); });
-        return a;
-    };
 
     // Display
     QMenu* display = menuBar()->addMenu(QStringLiteral("Display"));
