@@ -24,6 +24,7 @@
 #include "portfolio/portfolio_form_owner.h"
 #include "ui/charts/analysis_windows.h"
 #include "ui/news/market_summary_window.h"
+#include "ui/portfolio/trade_creator_owner.h"
 #include "web_agents/batch_downloader_owner.h"
 #include "web_agents/help_search_owner.h"
 
@@ -476,6 +477,10 @@ private:
     close_trade_choice close_trade(const std::string& composite_id) override;
     std::unique_ptr<broker_account> new_account() override;
     void close_portfolio_window();
+    // Where the trading dialogs open: over the portfolio window when there is one.
+    QWidget* trading_parent();
+    // What the Trade Creators opened here ask for: the entry dialog of a new leg.
+    std::unique_ptr<trade_creator_owner> trade_entry_;
     // The portfolio window with the first user loaded: its trades, its analysers and its
     // pop-up menu.
     void save_portfolio_pictures();

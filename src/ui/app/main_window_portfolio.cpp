@@ -25,13 +25,21 @@
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/portfolio/portfolio_window.h"
+#include "ui/portfolio/trade_creator_owner.h"
+#include "ui/portfolio/trade_creator_window.h"
+#include "ui/portfolio/trade_dialogs.h"
 
 namespace {
 
-void not_available(const std::string& what)
-{
-    platform::show_message(what + " is not available yet.");
-}
+// A Trade Creator's new leg goes through the entry dialog of its kind.
+class dialog_trade_entry : public trade_creator_owner {
+public:
+    bool enter_leg(QWidget* creator, const std::string&, trade& leg, const std::string& symbol,
+                   const std::string& market) override
+    {
+        return edit_trade(creator, leg, symbol, market);
+    }
+};
 
 } // namespace
 
@@ -130,20 +138,38 @@ void TMain::send_email(const alert_email& mail)
               mail.sender_name, mail.body, mail.attachments);
 }
 
-void TMain::open_trade_creator(portfolio&) { not_available("The Trade Creator"); }
-void TMain::inspect_trade(portfolio&, std::unique_ptr<composite_trade>)
+QWidget* TMain::trading_parent()
 {
-    not_available("The Trade Creator");
+    return portfolio_window != nullptr ? static_cast<QWidget*>(portfolio_window) : this;
 }
+
+void TMain::open_trade_creator(portfolio& entry)
+{
+    if (!trade_entry_)
+        trade_entry_ = std::make_unique<dialog_trade_entry>();
+    OpenTradeCreator(trading_parent(), &entry, current_install_dir(), trade_entry_.get());
+}
+
+void TMain::inspect_trade(portfolio& entry, std::unique_ptr<composite_trade> copy)
+{
+    if (!trade_entry_)
+        trade_entry_ = std::make_unique<dialog_trade_entry>();
+    if (TTradeCreator* creator =
+            OpenTradeCreator(trading_parent(), &entry, current_install_dir(), trade_entry_.get()))
+        creator->ShowCompositeTrade(std::move(copy), 1);
+}
+
 close_trade_choice TMain::close_trade(const std::string&)
 {
-    not_available("Closing a trade");
-    return {};
+    close_trade_request request;
+    if (!ask_close_trade(trading_parent(), request))
+        return {};
+    return {request.confirmed, request.use_estimated, request.bid, request.offer};
 }
+
 std::unique_ptr<broker_account> TMain::new_account()
 {
-    not_available("A new broker account");
-    return nullptr;
+    return ask_new_broker_account(trading_parent());
 }
 
 // --- The alert picture and e-mail ----------------------------------------------------------------

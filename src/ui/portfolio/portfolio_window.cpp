@@ -36,6 +36,7 @@
 #include "ui/common/bitmap_print.h"
 #include "ui/common/cell_painter.h"
 #include "ui/common/text_view.h"
+#include "ui/portfolio/trade_creator_window.h"
 
 namespace {
 
@@ -422,6 +423,9 @@ void TPortfolioForm::ExportAnalyzerMIClick()
 void TPortfolioForm::RemoveAnalyzerMIClick()
 {
     core_->remove_analyzer();
+    // Open Trade Creators drop it from their candidates.
+    for (TTradeCreator* creator : findChildren<TTradeCreator*>())
+        creator->AnalyzersChanged();
     ShowView();
 }
 

@@ -14,6 +14,7 @@
 #include "support/jpeg_check.h"
 #include "support/smtp_server.h"
 #include "ui/portfolio/portfolio_window.h"
+#include "ui/portfolio/trade_creator_window.h"
 
 namespace {
 
@@ -76,10 +77,13 @@ TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserC
     EXPECT_EQ(main.services().status_text(main_services::status_panels - 1), "Current User : ann");
     EXPECT_EQ(main.portfolio_window->windowTitle(), "ann");
 
-    // The trading dialogs are still to come: the user is told.
+    // Create Trade opens a Trade Creator over the portfolio window.
     main.portfolio_window->TradeBtn->click();
-    ASSERT_FALSE(dialogs->messages.empty());
-    EXPECT_NE(dialogs->messages.back().text.find("not available"), std::string::npos);
+    const auto creators = main.portfolio_window->findChildren<TTradeCreator*>();
+    ASSERT_EQ(creators.size(), 1);
+    EXPECT_TRUE(creators.front()->isVisible());
+    creators.front()->close();
+
 
     main.close();
     EXPECT_EQ(main.portfolio_window, nullptr);
