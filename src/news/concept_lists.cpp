@@ -3,43 +3,135 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
+#include <cstdint>
 #include <deque>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
+#include "news/concept_terms.h"
 #include "platform/files.h"
 #include "regex/regex_finders.h"
-#include "regex/word_extraction.h"
 #include "text/file_text.h"
 
 namespace {
 
 constexpr int max_terms_per_file = 100000;
+constexpr std::size_t kind_count = 4;  // words, bi-words, tri-words, proper names
 
 std::string with_slash(const std::string& folder)
 {
     return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
 }
 
-void count_terms(std::unordered_map<std::string, int>& counts, const word_list& terms)
+// A worker's count of one term: the files it was found in, and the last of them, so that a
+// term repeated within a file counts once without sorting the file's terms.
+struct term_tally {
+    int files = 0;
+    std::size_t last_file = 0;
+};
+
+struct text_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+using term_tallies = std::unordered_map<std::string, term_tally, text_hash, std::equal_to<>>;
+
+// One term of a sorted list: its first eight bytes as a number put most comparisons into the
+// list itself instead of the strings on the heap. Terms hold no zero byte, so the padding of a
+// short term orders it before its extensions, as the byte order does.
+struct sorted_term {
+    std::uint64_t head;
+    const std::string* text;
+    int count;
+};
+
+std::uint64_t head_of(std::string_view text)
 {
-    if (!terms)
-        return;
-    for (const auto& term : *terms)
-        ++counts[term];  // a new term starts from 0
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        head <<= 8;
+        if (i < text.size())
+            head |= static_cast<unsigned char>(text[i]);
+    }
+    return head;
+}
+
+bool term_less(const sorted_term& a, const sorted_term& b)
+{
+    if (a.head != b.head)
+        return a.head < b.head;
+    return *a.text < *b.text;
+}
+
+std::vector<sorted_term> sorted_terms(const term_tallies& tallies)
+{
+    std::vector<sorted_term> terms;
+    terms.reserve(tallies.size());
+    for (const auto& [text, tally] : tallies)
+        terms.push_back({head_of(text), &text, tally.files});
+    std::sort(terms.begin(), terms.end(), term_less);
+    return terms;
+}
+
+// Sorted lists merged into one; a term in several lists takes the sum of their counts, or
+// with first_wins the count of the first list that holds it.
+std::vector<sorted_term> merged(const std::vector<const std::vector<sorted_term>*>& lists,
+                                bool first_wins)
+{
+    std::vector<sorted_term> out;
+    std::size_t total = 0;
+    for (const auto* list : lists)
+        total += list->size();
+    out.reserve(total);
+    std::vector<std::size_t> at(lists.size(), 0);
+    for (;;) {
+        // Few lists: a linear look for the smallest head beats a heap.
+        const sorted_term* smallest = nullptr;
+        for (std::size_t l = 0; l < lists.size(); ++l) {
+            if (at[l] < lists[l]->size() && (smallest == nullptr || term_less((*lists[l])[at[l]], *smallest)))
+                smallest = &(*lists[l])[at[l]];
+        }
+        if (smallest == nullptr)
+            break;
+        sorted_term term = *smallest;
+        term.count = 0;
+        bool taken = false;
+        for (std::size_t l = 0; l < lists.size(); ++l) {
+            if (at[l] < lists[l]->size() && !term_less(term, (*lists[l])[at[l]])) {
+                if (!first_wins || !taken)
+                    term.count += (*lists[l])[at[l]].count;
+                taken = true;
+                ++at[l];
+            }
+        }
+        out.push_back(term);
+    }
+    return out;
 }
 
 // The list and the histogram of one kind; false when either could not be written.
-bool write_kind(const std::string& folder, const std::string& kind, const term_map& counts)
+bool write_kind(const std::string& folder, const std::string& kind,
+                const std::vector<sorted_term>& terms)
 {
+    std::size_t bytes = 0;
+    for (const auto& term : terms)
+        bytes += term.text->size() + 1;
     std::string list;
+    list.reserve(bytes);
     std::string histo;
-    for (const auto& [term, count] : counts) {
-        list += term;
+    histo.reserve(bytes + terms.size() * 4);
+    char digits[16];
+    for (const auto& term : terms) {
+        list += *term.text;
         list += '\n';
-        histo += term;
+        histo += *term.text;
         histo += ' ';
-        histo += std::to_string(count);
+        const auto written = std::to_chars(digits, digits + sizeof digits, term.count);
+        histo.append(digits, written.ptr);
         histo += '\n';
     }
     const bool list_ok = platform::replace_file_contents(folder + "all_" + kind + ".list", list);
@@ -97,55 +189,79 @@ concept_build_result build_concept_lists(const std::string& archive_folder,
     }
 
     // The term extraction is what costs: the files are shared out among a few workers, each
-    // counting into maps of its own, merged at the end (the counts do not depend on the order).
-    using counts_t = std::array<std::unordered_map<std::string, int>, 4>;
+    // counting into tallies of its own and sorting them, merged at the end (the counts do not
+    // depend on the order).
     const unsigned workers =
         std::max(1u, std::min({std::thread::hardware_concurrency(), 4u,
                                static_cast<unsigned>(sources.size() / 8 + 1)}));
-    std::vector<counts_t> partial(workers);
+    std::vector<std::array<term_tallies, kind_count>> tallies(workers);
+    std::vector<std::array<std::vector<sorted_term>, kind_count>> sorted(workers);
     std::vector<int> files_read(workers, 0);
     std::atomic<std::size_t> next{0};
     auto work = [&](unsigned w) {
         std::string text;
+        concept_term_scanner scanner;
+        auto& mine = tallies[w];
         for (std::size_t i = next++; i < sources.size(); i = next++) {
             text.clear();
             if (!append_file_to_string(text, sources[i]))
                 continue;
             ++files_read[w];
-            counts_t& c = partial[w];
-            count_terms(c[0], extract_simple_words(text, 3, max_terms_per_file, true));
-            count_terms(c[1], extract_bi_words(text, 4, max_terms_per_file, true));
-            count_terms(c[2], extract_tri_words(text, 5, max_terms_per_file, true));
-            count_terms(c[3], extract_proper_names(text, 1, max_terms_per_file, false));
+            const std::size_t file = i + 1;
+            scanner.scan(text, max_terms_per_file, [&](concept_kind kind, std::string_view term) {
+                term_tallies& counts = mine[static_cast<std::size_t>(kind)];
+                auto found = counts.find(term);
+                if (found == counts.end()) {
+                    counts.emplace(std::string(term), term_tally{1, file});
+                } else if (found->second.last_file != file) {
+                    ++found->second.files;
+                    found->second.last_file = file;
+                }
+            });
         }
+        for (std::size_t k = 0; k < kind_count; ++k)
+            sorted[w][k] = sorted_terms(mine[k]);
     };
-    std::vector<std::thread> threads;
-    for (unsigned w = 1; w < workers; ++w)
-        threads.emplace_back(work, w);
-    work(0);
-    for (auto& t : threads)
-        t.join();
-
-    std::array<term_map, 4> counts;  // words, bi-words, tri-words, proper names
-    for (unsigned w = 0; w < workers; ++w) {
+    {
+        std::vector<std::thread> threads;
+        for (unsigned w = 1; w < workers; ++w)
+            threads.emplace_back(work, w);
+        work(0);
+        for (auto& t : threads)
+            t.join();
+    }
+    for (unsigned w = 0; w < workers; ++w)
         result.files_read += files_read[w];
-        for (std::size_t k = 0; k < counts.size(); ++k)
-            for (const auto& [term, count] : partial[w][k])
-                counts[k][term] += count;
+
+    // Each kind merged and written on a thread of its own (the writes wait for the disk).
+    static const std::array<const char*, kind_count> kinds = {"word", "biword", "triword", "name"};
+    std::array<std::vector<sorted_term>, kind_count> counts;
+    std::array<bool, kind_count> written{};
+    {
+        auto merge_and_write = [&](std::size_t k) {
+            std::vector<const std::vector<sorted_term>*> lists;
+            for (unsigned w = 0; w < workers; ++w)
+                lists.push_back(&sorted[w][k]);
+            counts[k] = merged(lists, false);
+            written[k] = write_kind(root, kinds[k], counts[k]);
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t k = 1; k < kind_count; ++k)
+            threads.emplace_back(merge_and_write, k);
+        merge_and_write(0);
+        for (auto& t : threads)
+            t.join();
     }
 
-    static const std::array<const char*, 4> kinds = {"word", "biword", "triword", "name"};
-    term_map concepts;
-    for (std::size_t k = 0; k < kinds.size(); ++k) {
-        if (!write_kind(root, kinds[k], counts[k])) {
+    // A term already there keeps the count of the kind written first.
+    std::vector<const std::vector<sorted_term>*> concept_sources;
+    for (std::size_t k = 0; k < kind_count; ++k) {
+        if (written[k])
+            concept_sources.push_back(&counts[k]);
+        else
             ++result.write_failures;
-            continue;
-        }
-        // A term already there keeps the count of the kind written first.
-        for (const auto& [term, count] : counts[k])
-            concepts.emplace(term, count);
     }
-    if (!write_kind(root, "concept", concepts))
+    if (!write_kind(root, "concept", merged(concept_sources, true)))
         ++result.write_failures;
     return result;
 }
