@@ -1,9 +1,11 @@
 #include "news/mfi_scale.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 #include <boost/regex.hpp>
 
@@ -90,45 +92,81 @@ std::size_t MFI_scale::phrase_set::add(const std::vector<std::string>& phrases, 
             continue;
         }
         before_pass_.states.push_back(state::absent);
-        uses_.push_back({entry, static_cast<std::uint32_t>(plain.text.size()),
-                         plain.what == phrase_literal::kind::exact, !ignore_case,
-                         plain.boundary_before, plain.boundary_after});
-        literals_text_.push_back(plain.text);
+        const literal_use use{static_cast<std::uint32_t>(plain.text.size()),
+                              plain.what == phrase_literal::kind::exact, !ignore_case,
+                              plain.boundary_before, plain.boundary_after, 0, 0};
+        // Entries asking the same of the text share one literal, checked once per find.
+        const auto key = std::make_tuple(plain.text, use.exact, use.case_counts,
+                                         use.boundary_before, use.boundary_after);
+        const auto known = pattern_of_.try_emplace(key, static_cast<std::uint32_t>(uses_.size()));
+        const std::uint32_t pattern = known.first->second;
+        if (known.second) {
+            uses_.push_back(use);
+            literals_text_.push_back(plain.text);
+        }
+        pending_.emplace_back(static_cast<std::uint32_t>(pattern), entry);
     }
     return first;
 }
 
 void MFI_scale::phrase_set::finish()
 {
-    // Folded for all: a list where case counts compares the bytes of each find again.
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    entries_of_.clear();
+    std::size_t at = 0;
+    for (std::uint32_t pattern = 0; pattern < uses_.size(); ++pattern) {
+        uses_[pattern].first_entry = static_cast<std::uint32_t>(entries_of_.size());
+        for (; at < pending_.size() && pending_[at].first == pattern; ++at)
+            entries_of_.push_back(pending_[at].second);
+        uses_[pattern].end_entry = static_cast<std::uint32_t>(entries_of_.size());
+    }
+    pattern_of_.clear();
+    pending_.clear();
+    static std::atomic<std::uint64_t> sets_finished{0};
+    identity_ = ++sets_finished;
+    // Folded for all: a literal where case counts compares the bytes of each find again.
     literals_ = literal_matcher(literals_text_, true);
 }
 
 MFI_scale::phrase_set::reading MFI_scale::phrase_set::read(std::string_view text) const
 {
-    reading pass = before_pass_;
+    reading pass;
+    read(text, pass);
+    return pass;
+}
+
+void MFI_scale::phrase_set::read(std::string_view text, reading& pass) const
+{
+    // A reading this set made before only needs the entries it changed put back.
+    if (pass.made_by == identity_ && identity_ != 0) {
+        for (const std::uint32_t entry : pass.not_absent)
+            pass.states[entry] = before_pass_.states[entry];
+    } else {
+        pass.states.assign(before_pass_.states.begin(), before_pass_.states.end());
+        pass.made_by = identity_;
+    }
+    pass.not_absent.assign(before_pass_.not_absent.begin(), before_pass_.not_absent.end());
     literals_.for_each_occurrence(text, [&](std::size_t pattern, std::size_t end) {
         const literal_use& use = uses_[pattern];
-        state& entry = pass.states[use.entry];
-        if (entry == state::present)
-            return;
         const std::size_t start = end - use.length;
         if (use.case_counts && text.compare(start, use.length, literals_text_[pattern]) != 0)
             return;
-        if (!use.exact) {
-            if (entry == state::absent)
-                pass.not_absent.push_back(use.entry);
-            entry = state::open;
-            return;
+        state found = state::open;
+        if (use.exact) {
+            if ((use.boundary_before && !word_boundary_at(text, start))
+                || (use.boundary_after && !word_boundary_at(text, end)))
+                return;
+            found = state::present;
         }
-        if ((!use.boundary_before || word_boundary_at(text, start))
-            && (!use.boundary_after || word_boundary_at(text, end))) {
+        for (std::uint32_t k = use.first_entry; k < use.end_entry; ++k) {
+            state& entry = pass.states[entries_of_[k]];
             if (entry == state::absent)
-                pass.not_absent.push_back(use.entry);
-            entry = state::present;
+                pass.not_absent.push_back(entries_of_[k]);
+            if (entry != state::present)
+                entry = found;
         }
     });
-    return pass;
 }
 
 bool MFI_scale::phrase_set::matches(std::size_t i, std::string_view text, const reading& pass) const

@@ -5,9 +5,11 @@
 // thread. Every word list is compiled once, when the model is parsed.
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,8 @@ public:
             std::vector<state> states;
             // The entries not absent, each once.
             std::vector<std::uint32_t> not_absent;
+            // The set (its finish()) whose pass filled it last; 0 for none.
+            std::uint64_t made_by = 0;
         };
 
         phrase_set() = default;
@@ -68,6 +72,8 @@ public:
 
         // One literal pass over the text.
         reading read(std::string_view text) const;
+        // The same into a reading kept by the caller, whose memory is reused.
+        void read(std::string_view text, reading& pass) const;
         // Whether entry i matches the text the reading was made of.
         bool matches(std::size_t i, std::string_view text, const reading& pass) const;
         // How many of the entries [first, last) match.
@@ -86,19 +92,26 @@ public:
         std::size_t size() const { return expressions_.size(); }
 
     private:
+        // One literal with what a find of it must meet; several entries may share it.
         struct literal_use {
-            std::uint32_t entry;
             std::uint32_t length;
             bool exact;
-            bool case_counts;  // the pass folds case; such an entry checks the bytes again
+            bool case_counts;  // the pass folds case; such a literal checks the bytes again
             bool boundary_before;
             bool boundary_after;
+            std::uint32_t first_entry;  // its entries: entries_of_[first_entry, end_entry)
+            std::uint32_t end_entry;
         };
         std::vector<compiled_regex> expressions_;
         reading before_pass_;
-        std::vector<std::string> literals_text_;
+        std::uint64_t identity_ = 0;  // new at each finish(), so no reading outlives its set
+        std::vector<std::string> literals_text_;  // by the matcher's pattern index
+        std::vector<literal_use> uses_;           // by the matcher's pattern index
+        // Only while lists are added.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pending_;  // (pattern, entry)
+        std::map<std::tuple<std::string, bool, bool, bool, bool>, std::uint32_t> pattern_of_;
+        std::vector<std::uint32_t> entries_of_;
         literal_matcher literals_;
-        std::vector<literal_use> uses_;  // by the matcher's pattern index
     };
 
 private:
@@ -117,8 +130,12 @@ private:
         phrase_range negative;
     };
     void compile();
-    double keyword_score(std::size_t type, std::string_view body,
-                         const phrase_set::reading& pass) const;
+    struct keyword_tally {
+        std::uint32_t present = 0;
+        std::uint32_t open = 0;
+    };
+    double keyword_score(std::size_t type, std::string_view body, const phrase_set::reading& pass,
+                         const keyword_tally& tally) const;
     phrase_range add_phrases(const std::vector<std::string>& phrases, bool ignore_case);
     double share_in(std::string_view text, const phrase_set::reading& pass,
                     phrase_range range) const;

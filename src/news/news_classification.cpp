@@ -1,6 +1,8 @@
 // The classification of a news article against the news event model.
 #include "news/mfi_scale.h"
 
+#include <vector>
+
 namespace {
 
 constexpr const char* unclassified = "UNCLASSIFIED";
@@ -33,16 +35,17 @@ double MFI_scale::connotation(std::string_view text) const
 }
 
 double MFI_scale::keyword_score(std::size_t type, std::string_view body,
-                                const phrase_set::reading& pass) const
+                                const phrase_set::reading& pass, const keyword_tally& tally) const
 {
     const compiled_type& words = compiled_types_[type];
     const phrase_range keywords = words.keywords;
-    if (keywords.count == 0)
+    if (keywords.count == 0 || tally.present + tally.open == 0)
         return 0.0;
+    if (tally.open == 0)
+        return static_cast<double>(tally.present) / static_cast<double>(keywords.count);
     // Where some keyword is left open, the joined expression still says first whether any
     // keyword matches at all.
-    if (!phrase_set::all_settled(pass, keywords.first, keywords.last())
-        && !words.any_keyword.empty() && !regex_contains(body, words.any_keyword))
+    if (!words.any_keyword.empty() && !regex_contains(body, words.any_keyword))
         return 0.0;
     return share_in(body, pass, keywords);
 }
@@ -50,13 +53,22 @@ double MFI_scale::keyword_score(std::size_t type, std::string_view body,
 void MFI_scale::classify_article(news_article& article) const
 {
     const std::string& body = article.body;
-    const phrase_set::reading pass = phrases_.read(body);
-    // The types some keyword of which the literal pass did not rule out; the others score 0.
-    std::vector<char> may_match(event_types.size(), 0);
+    // Kept per thread: an article's reading is a few bytes per entry of the model, and
+    // classifying a feed would otherwise spend much of its time allocating them.
+    thread_local phrase_set::reading pass;
+    thread_local std::vector<keyword_tally> tallies;
+    phrases_.read(body, pass);
+    // Per type, its keywords the literal pass found or left open; a type with neither
+    // scores 0 without a look at its keywords.
+    tallies.assign(event_types.size(), keyword_tally{});
     for (const std::uint32_t entry : pass.not_absent) {
         const std::uint32_t type = keyword_type_[entry];
-        if (type != no_type)
-            may_match[type] = 1;
+        if (type == no_type)
+            continue;
+        if (pass.states[entry] == phrase_set::state::present)
+            ++tallies[type].present;
+        else
+            ++tallies[type].open;
     }
 
     // The candidates are the matching types of the highest rank (never a negative one):
@@ -73,9 +85,7 @@ void MFI_scale::classify_article(news_article& article) const
             break;  // this rank and every lower one never qualify
         double chosen_score = 0.0;
         for (std::size_t i = group_start; i < group_end; ++i) {
-            if (!may_match[i])
-                continue;
-            const double score = keyword_score(i, body, pass);
+            const double score = keyword_score(i, body, pass, tallies[i]);
             if (score > chosen_score) {
                 chosen = i;
                 chosen_score = score;

@@ -1,6 +1,8 @@
 #include "text/literal_matcher.h"
 
+#include <cstdint>
 #include <deque>
+#include <stdexcept>
 
 namespace {
 
@@ -86,4 +88,8 @@ literal_matcher::literal_matcher(const std::vector<std::string>& patterns, bool 
             }
         }
     }
+    if (static_cast<std::uint64_t>(states) * class_count_ * 2 >= 0xffffffffu)
+        throw std::length_error("literal_matcher: too many patterns");
+    for (std::uint32_t& to : next_)
+        to = to * class_count_ * 2 + (output_head_[to] >= 0 ? 1 : 0);
 }

@@ -26,12 +26,19 @@ public:
     {
         if (pattern_count_ == 0)
             return;
-        std::uint32_t state = 0;
+        // Locals, so that what found() writes cannot make the compiler read the tables again.
+        const std::uint32_t* const next = next_.data();
+        const std::uint16_t* const byte_class = byte_class_;
+        const std::int32_t* const head = output_head_.data();
+        const output* const outputs = outputs_.data();
+        const std::uint32_t width = class_count_;
+        std::uint32_t at = 0;  // see next_
         for (std::size_t i = 0; i < text.size(); ++i) {
-            const unsigned char byte = static_cast<unsigned char>(text[i]);
-            state = next_[state * class_count_ + byte_class_[byte]];
-            for (std::int32_t node = output_head_[state]; node >= 0; node = outputs_[node].next)
-                found(static_cast<std::size_t>(outputs_[node].pattern), i + 1);
+            at = next[(at >> 1) + byte_class[static_cast<unsigned char>(text[i])]];
+            if ((at & 1) == 0)
+                continue;
+            for (std::int32_t node = head[(at >> 1) / width]; node >= 0; node = outputs[node].next)
+                found(static_cast<std::size_t>(outputs[node].pattern), i + 1);
         }
     }
 
@@ -44,7 +51,9 @@ private:
     std::uint32_t class_count_ = 1;
     // Bytes no pattern holds share class 0, which always leads back to the start.
     std::uint16_t byte_class_[256] = {};
-    // The full transition table: state * class_count_ + class.
+    // The full transition table, at state * class_count_ + class: the next state's row
+    // (state * class_count_) times two, plus one when some pattern ends in that state, so
+    // that a byte that completes nothing costs one look-up.
     std::vector<std::uint32_t> next_;
     std::vector<std::int32_t> output_head_;
     std::vector<output> outputs_;
