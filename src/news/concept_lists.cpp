@@ -5,10 +5,10 @@
 #include <atomic>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "news/concept_terms.h"
@@ -33,12 +33,84 @@ struct term_tally {
     std::size_t last_file = 0;
 };
 
-struct text_hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
+// A term's hash, eight bytes at a time: terms are short, and the table looks up every word
+// of every file.
+std::uint64_t term_hash(std::string_view text)
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left >= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        h = (h ^ v) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+        p += 8;
+        left -= 8;
+    }
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, left);
+    h = (h ^ v) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
+}
 
-using term_tallies = std::unordered_map<std::string, term_tally, text_hash, std::equal_to<>>;
+// Term to tally, open addressing over a power-of-two table; the terms themselves live in a
+// list of their own, so the table stays small and the sorted lists can point into it.
+class term_tallies {
+public:
+    term_tallies() : slots_(64) {}
+
+    // The term's tally, a new one (files 0) when the term was not there.
+    term_tally& at(std::string_view term)
+    {
+        const std::uint64_t hash = term_hash(term);
+        std::size_t i = hash & (slots_.size() - 1);
+        for (;; i = (i + 1) & (slots_.size() - 1)) {
+            slot& s = slots_[i];
+            if (s.tally == nullptr)
+                break;
+            if (s.hash == hash && s.length == term.size()
+                && std::memcmp(s.text, term.data(), term.size()) == 0)
+                return *s.tally;
+        }
+        const std::string& kept = terms_.emplace_back(term);
+        term_tally& tally = tallies_.emplace_back();
+        slots_[i] = {hash, kept.data(), kept.size(), &tally};
+        if (terms_.size() * 2 > slots_.size())
+            grow();
+        return tally;
+    }
+
+    std::size_t size() const { return terms_.size(); }
+    const std::string& term(std::size_t i) const { return terms_[i]; }
+    int files(std::size_t i) const { return tallies_[i].files; }
+
+private:
+    // The term's bytes where terms_ keeps them, so a look-up compares without going there.
+    struct slot {
+        std::uint64_t hash = 0;
+        const char* text = nullptr;
+        std::size_t length = 0;
+        term_tally* tally = nullptr;  // null for an empty slot
+    };
+    void grow()
+    {
+        std::vector<slot> bigger(slots_.size() * 2);
+        for (const slot& s : slots_) {
+            if (s.tally == nullptr)
+                continue;
+            std::size_t i = s.hash & (bigger.size() - 1);
+            while (bigger[i].tally != nullptr)
+                i = (i + 1) & (bigger.size() - 1);
+            bigger[i] = s;
+        }
+        slots_ = std::move(bigger);
+    }
+
+    std::vector<slot> slots_;
+    std::deque<std::string> terms_;  // never moved: the slots and the sorted lists point in
+    std::deque<term_tally> tallies_;
+};
 
 // One term of a sorted list: its first eight bytes as a number put most comparisons into the
 // list itself instead of the strings on the heap. Terms hold no zero byte, so the padding of a
@@ -71,8 +143,8 @@ std::vector<sorted_term> sorted_terms(const term_tallies& tallies)
 {
     std::vector<sorted_term> terms;
     terms.reserve(tallies.size());
-    for (const auto& [text, tally] : tallies)
-        terms.push_back({head_of(text), &text, tally.files});
+    for (std::size_t i = 0; i < tallies.size(); ++i)
+        terms.push_back({head_of(tallies.term(i)), &tallies.term(i), tallies.files(i)});
     std::sort(terms.begin(), terms.end(), term_less);
     return terms;
 }
@@ -199,25 +271,30 @@ concept_build_result build_concept_lists(const std::string& archive_folder,
     std::vector<int> files_read(workers, 0);
     std::atomic<std::size_t> next{0};
     auto work = [&](unsigned w) {
-        std::string text;
+        std::string without_cr;
         concept_term_scanner scanner;
         auto& mine = tallies[w];
         for (std::size_t i = next++; i < sources.size(); i = next++) {
-            text.clear();
-            if (!append_file_to_string(text, sources[i]))
-                continue;
-            ++files_read[w];
             const std::size_t file = i + 1;
-            scanner.scan(text, max_terms_per_file, [&](concept_kind kind, std::string_view term) {
-                term_tallies& counts = mine[static_cast<std::size_t>(kind)];
-                auto found = counts.find(term);
-                if (found == counts.end()) {
-                    counts.emplace(std::string(term), term_tally{1, file});
-                } else if (found->second.last_file != file) {
-                    ++found->second.files;
-                    found->second.last_file = file;
+            const auto count = [&](concept_kind kind, std::string_view term) {
+                term_tally& tally = mine[static_cast<std::size_t>(kind)].at(term);
+                if (tally.files == 0 || tally.last_file != file) {
+                    ++tally.files;
+                    tally.last_file = file;
                 }
+            };
+            const bool read = with_file_bytes(sources[i], [&](std::string_view bytes) {
+                // The text-mode rule: a CR before an LF is dropped (a copy only when there is one).
+                if (bytes.find("\r\n") == std::string_view::npos) {
+                    scanner.scan(bytes, max_terms_per_file, count);
+                    return;
+                }
+                without_cr.assign(bytes);
+                drop_cr_before_lf(without_cr);
+                scanner.scan(without_cr, max_terms_per_file, count);
             });
+            if (read)
+                ++files_read[w];
         }
         for (std::size_t k = 0; k < kind_count; ++k)
             sorted[w][k] = sorted_terms(mine[k]);
