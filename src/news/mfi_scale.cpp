@@ -310,4 +310,15 @@ void MFI_scale::compile()
     negative_any_case_ = add_phrases(negative_connotation, true);
     keyword_type_.resize(phrases_.size(), no_type);
     phrases_.finish();
+
+    // Equal ranks compare equal; a rank that is not a number stands alone, as no other
+    // compares equal to it.
+    rank_groups_.clear();
+    for (std::size_t t = 0; t < event_types.size(); ++t) {
+        const double rank = event_types[t].MFI.value1;
+        if (!rank_groups_.empty() && rank_groups_.back().rank == rank)
+            rank_groups_.back().end = t + 1;
+        else
+            rank_groups_.push_back({rank, t, t + 1});
+    }
 }

@@ -151,6 +151,14 @@ private:
     // of them; keyword_type_ names the type of each keyword entry.
     phrase_set phrases_;
     std::vector<std::uint32_t> keyword_type_;
+    // The runs of types of one rank, lowest rank first, so that a classification walks them
+    // without reading the types themselves.
+    struct rank_group {
+        double rank;
+        std::size_t first;
+        std::size_t end;
+    };
+    std::vector<rank_group> rank_groups_;
     static constexpr std::uint32_t no_type = 0xffffffffu;
     phrase_range positive_exact_, negative_exact_;      // the connotation ratio: case counts
     phrase_range positive_any_case_, negative_any_case_;  // the polarity of unclassified news

@@ -75,23 +75,21 @@ void MFI_scale::classify_article(news_article& article) const
     // walk the ranks from the highest down and stop at the first rank with a match. Among
     // them the highest score wins, a tie going to the type that comes first.
     std::size_t chosen = event_types.size();
-    std::size_t group_end = event_types.size();
-    while (group_end > 0 && chosen == event_types.size()) {
-        const double rank = event_types[group_end - 1].MFI.value1;
-        std::size_t group_start = group_end - 1;
-        while (group_start > 0 && event_types[group_start - 1].MFI.value1 == rank)
-            --group_start;
-        if (!(rank >= 0.0))
+    for (auto group = rank_groups_.rbegin(); group != rank_groups_.rend(); ++group) {
+        if (!(group->rank >= 0.0))
             break;  // this rank and every lower one never qualify
         double chosen_score = 0.0;
-        for (std::size_t i = group_start; i < group_end; ++i) {
+        for (std::size_t i = group->first; i < group->end; ++i) {
+            if (tallies[i].present + tallies[i].open == 0)
+                continue;
             const double score = keyword_score(i, body, pass, tallies[i]);
             if (score > chosen_score) {
                 chosen = i;
                 chosen_score = score;
             }
         }
-        group_end = group_start;
+        if (chosen != event_types.size())
+            break;
     }
 
     double base = 0.0;
