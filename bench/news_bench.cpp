@@ -133,13 +133,15 @@ void BM_ClassifyArticles(benchmark::State& state)
         best_of([&] { benchmark::DoNotOptimize(combined_expression_pass(combined, list)); });
     for (auto& a : list)
         model.classify_article(a);
+    // The path measured as its reference is, best of three passes, so that a pass the loaded
+    // machine happens to interrupt weighs on neither side alone.
     double total = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        for (auto& a : list)
-            model.classify_article(a);
-        benchmark::DoNotOptimize(list.data());
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += best_of([&] {
+            for (auto& a : list)
+                model.classify_article(a);
+            benchmark::DoNotOptimize(list.data());
+        });
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(list.size()));
     report_ratio(state, total, reference);

@@ -3,43 +3,207 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <deque>
+#include <string_view>
 #include <thread>
-#include <unordered_map>
+#include <vector>
 
+#include "news/concept_terms.h"
 #include "platform/files.h"
 #include "regex/regex_finders.h"
-#include "regex/word_extraction.h"
 #include "text/file_text.h"
 
 namespace {
 
 constexpr int max_terms_per_file = 100000;
+constexpr std::size_t kind_count = 4;  // words, bi-words, tri-words, proper names
 
 std::string with_slash(const std::string& folder)
 {
     return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
 }
 
-void count_terms(std::unordered_map<std::string, int>& counts, const word_list& terms)
+// A worker's count of one term: the files it was found in, and the last of them, so that a
+// term repeated within a file counts once without sorting the file's terms.
+struct term_tally {
+    int files = 0;
+    std::size_t last_file = 0;
+};
+
+// A term's hash, eight bytes at a time: terms are short, and the table looks up every word
+// of every file.
+std::uint64_t term_hash(std::string_view text)
 {
-    if (!terms)
-        return;
-    for (const auto& term : *terms)
-        ++counts[term];  // a new term starts from 0
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left >= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        h = (h ^ v) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+        p += 8;
+        left -= 8;
+    }
+    std::uint64_t v = 0;
+    std::memcpy(&v, p, left);
+    h = (h ^ v) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
+}
+
+// Term to tally, open addressing over a power-of-two table; the terms themselves live in a
+// list of their own, so the table stays small and the sorted lists can point into it.
+class term_tallies {
+public:
+    term_tallies() : slots_(64) {}
+
+    // The term's tally, a new one (files 0) when the term was not there.
+    term_tally& at(std::string_view term)
+    {
+        const std::uint64_t hash = term_hash(term);
+        std::size_t i = hash & (slots_.size() - 1);
+        for (;; i = (i + 1) & (slots_.size() - 1)) {
+            slot& s = slots_[i];
+            if (s.tally == nullptr)
+                break;
+            if (s.hash == hash && s.length == term.size()
+                && std::memcmp(s.text, term.data(), term.size()) == 0)
+                return *s.tally;
+        }
+        const std::string& kept = terms_.emplace_back(term);
+        term_tally& tally = tallies_.emplace_back();
+        slots_[i] = {hash, kept.data(), kept.size(), &tally};
+        if (terms_.size() * 2 > slots_.size())
+            grow();
+        return tally;
+    }
+
+    std::size_t size() const { return terms_.size(); }
+    const std::string& term(std::size_t i) const { return terms_[i]; }
+    int files(std::size_t i) const { return tallies_[i].files; }
+
+private:
+    // The term's bytes where terms_ keeps them, so a look-up compares without going there.
+    struct slot {
+        std::uint64_t hash = 0;
+        const char* text = nullptr;
+        std::size_t length = 0;
+        term_tally* tally = nullptr;  // null for an empty slot
+    };
+    void grow()
+    {
+        std::vector<slot> bigger(slots_.size() * 2);
+        for (const slot& s : slots_) {
+            if (s.tally == nullptr)
+                continue;
+            std::size_t i = s.hash & (bigger.size() - 1);
+            while (bigger[i].tally != nullptr)
+                i = (i + 1) & (bigger.size() - 1);
+            bigger[i] = s;
+        }
+        slots_ = std::move(bigger);
+    }
+
+    std::vector<slot> slots_;
+    std::deque<std::string> terms_;  // never moved: the slots and the sorted lists point in
+    std::deque<term_tally> tallies_;
+};
+
+// One term of a sorted list: its first eight bytes as a number put most comparisons into the
+// list itself instead of the strings on the heap. Terms hold no zero byte, so the padding of a
+// short term orders it before its extensions, as the byte order does.
+struct sorted_term {
+    std::uint64_t head;
+    const std::string* text;
+    int count;
+};
+
+std::uint64_t head_of(std::string_view text)
+{
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        head <<= 8;
+        if (i < text.size())
+            head |= static_cast<unsigned char>(text[i]);
+    }
+    return head;
+}
+
+bool term_less(const sorted_term& a, const sorted_term& b)
+{
+    if (a.head != b.head)
+        return a.head < b.head;
+    return *a.text < *b.text;
+}
+
+std::vector<sorted_term> sorted_terms(const term_tallies& tallies)
+{
+    std::vector<sorted_term> terms;
+    terms.reserve(tallies.size());
+    for (std::size_t i = 0; i < tallies.size(); ++i)
+        terms.push_back({head_of(tallies.term(i)), &tallies.term(i), tallies.files(i)});
+    std::sort(terms.begin(), terms.end(), term_less);
+    return terms;
+}
+
+// Sorted lists merged into one; a term in several lists takes the sum of their counts, or
+// with first_wins the count of the first list that holds it.
+std::vector<sorted_term> merged(const std::vector<const std::vector<sorted_term>*>& lists,
+                                bool first_wins)
+{
+    std::vector<sorted_term> out;
+    std::size_t total = 0;
+    for (const auto* list : lists)
+        total += list->size();
+    out.reserve(total);
+    std::vector<std::size_t> at(lists.size(), 0);
+    for (;;) {
+        // Few lists: a linear look for the smallest head beats a heap.
+        const sorted_term* smallest = nullptr;
+        for (std::size_t l = 0; l < lists.size(); ++l) {
+            if (at[l] < lists[l]->size() && (smallest == nullptr || term_less((*lists[l])[at[l]], *smallest)))
+                smallest = &(*lists[l])[at[l]];
+        }
+        if (smallest == nullptr)
+            break;
+        sorted_term term = *smallest;
+        term.count = 0;
+        bool taken = false;
+        for (std::size_t l = 0; l < lists.size(); ++l) {
+            if (at[l] < lists[l]->size() && !term_less(term, (*lists[l])[at[l]])) {
+                if (!first_wins || !taken)
+                    term.count += (*lists[l])[at[l]].count;
+                taken = true;
+                ++at[l];
+            }
+        }
+        out.push_back(term);
+    }
+    return out;
 }
 
 // The list and the histogram of one kind; false when either could not be written.
-bool write_kind(const std::string& folder, const std::string& kind, const term_map& counts)
+bool write_kind(const std::string& folder, const std::string& kind,
+                const std::vector<sorted_term>& terms)
 {
+    std::size_t bytes = 0;
+    for (const auto& term : terms)
+        bytes += term.text->size() + 1;
     std::string list;
+    list.reserve(bytes);
     std::string histo;
-    for (const auto& [term, count] : counts) {
-        list += term;
+    histo.reserve(bytes + terms.size() * 4);
+    char digits[16];
+    for (const auto& term : terms) {
+        list += *term.text;
         list += '\n';
-        histo += term;
+        histo += *term.text;
         histo += ' ';
-        histo += std::to_string(count);
+        const auto written = std::to_chars(digits, digits + sizeof digits, term.count);
+        histo.append(digits, written.ptr);
         histo += '\n';
     }
     const bool list_ok = platform::replace_file_contents(folder + "all_" + kind + ".list", list);
@@ -97,55 +261,84 @@ concept_build_result build_concept_lists(const std::string& archive_folder,
     }
 
     // The term extraction is what costs: the files are shared out among a few workers, each
-    // counting into maps of its own, merged at the end (the counts do not depend on the order).
-    using counts_t = std::array<std::unordered_map<std::string, int>, 4>;
+    // counting into tallies of its own and sorting them, merged at the end (the counts do not
+    // depend on the order).
     const unsigned workers =
         std::max(1u, std::min({std::thread::hardware_concurrency(), 4u,
                                static_cast<unsigned>(sources.size() / 8 + 1)}));
-    std::vector<counts_t> partial(workers);
+    std::vector<std::array<term_tallies, kind_count>> tallies(workers);
+    std::vector<std::array<std::vector<sorted_term>, kind_count>> sorted(workers);
     std::vector<int> files_read(workers, 0);
     std::atomic<std::size_t> next{0};
     auto work = [&](unsigned w) {
-        std::string text;
+        std::string without_cr;
+        concept_term_scanner scanner;
+        auto& mine = tallies[w];
         for (std::size_t i = next++; i < sources.size(); i = next++) {
-            text.clear();
-            if (!append_file_to_string(text, sources[i]))
-                continue;
-            ++files_read[w];
-            counts_t& c = partial[w];
-            count_terms(c[0], extract_simple_words(text, 3, max_terms_per_file, true));
-            count_terms(c[1], extract_bi_words(text, 4, max_terms_per_file, true));
-            count_terms(c[2], extract_tri_words(text, 5, max_terms_per_file, true));
-            count_terms(c[3], extract_proper_names(text, 1, max_terms_per_file, false));
+            const std::size_t file = i + 1;
+            const auto count = [&](concept_kind kind, std::string_view term) {
+                term_tally& tally = mine[static_cast<std::size_t>(kind)].at(term);
+                if (tally.files == 0 || tally.last_file != file) {
+                    ++tally.files;
+                    tally.last_file = file;
+                }
+            };
+            const bool read = with_file_bytes(sources[i], [&](std::string_view bytes) {
+                // The text-mode rule: a CR before an LF is dropped (a copy only when there is one).
+                if (bytes.find("\r\n") == std::string_view::npos) {
+                    scanner.scan(bytes, max_terms_per_file, count);
+                    return;
+                }
+                without_cr.assign(bytes);
+                drop_cr_before_lf(without_cr);
+                scanner.scan(without_cr, max_terms_per_file, count);
+            });
+            if (read)
+                ++files_read[w];
         }
+        for (std::size_t k = 0; k < kind_count; ++k)
+            sorted[w][k] = sorted_terms(mine[k]);
     };
-    std::vector<std::thread> threads;
-    for (unsigned w = 1; w < workers; ++w)
-        threads.emplace_back(work, w);
-    work(0);
-    for (auto& t : threads)
-        t.join();
-
-    std::array<term_map, 4> counts;  // words, bi-words, tri-words, proper names
-    for (unsigned w = 0; w < workers; ++w) {
+    {
+        std::vector<std::thread> threads;
+        for (unsigned w = 1; w < workers; ++w)
+            threads.emplace_back(work, w);
+        work(0);
+        for (auto& t : threads)
+            t.join();
+    }
+    for (unsigned w = 0; w < workers; ++w)
         result.files_read += files_read[w];
-        for (std::size_t k = 0; k < counts.size(); ++k)
-            for (const auto& [term, count] : partial[w][k])
-                counts[k][term] += count;
+
+    // Each kind merged and written on a thread of its own (the writes wait for the disk).
+    static const std::array<const char*, kind_count> kinds = {"word", "biword", "triword", "name"};
+    std::array<std::vector<sorted_term>, kind_count> counts;
+    std::array<bool, kind_count> written{};
+    {
+        auto merge_and_write = [&](std::size_t k) {
+            std::vector<const std::vector<sorted_term>*> lists;
+            for (unsigned w = 0; w < workers; ++w)
+                lists.push_back(&sorted[w][k]);
+            counts[k] = merged(lists, false);
+            written[k] = write_kind(root, kinds[k], counts[k]);
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t k = 1; k < kind_count; ++k)
+            threads.emplace_back(merge_and_write, k);
+        merge_and_write(0);
+        for (auto& t : threads)
+            t.join();
     }
 
-    static const std::array<const char*, 4> kinds = {"word", "biword", "triword", "name"};
-    term_map concepts;
-    for (std::size_t k = 0; k < kinds.size(); ++k) {
-        if (!write_kind(root, kinds[k], counts[k])) {
+    // A term already there keeps the count of the kind written first.
+    std::vector<const std::vector<sorted_term>*> concept_sources;
+    for (std::size_t k = 0; k < kind_count; ++k) {
+        if (written[k])
+            concept_sources.push_back(&counts[k]);
+        else
             ++result.write_failures;
-            continue;
-        }
-        // A term already there keeps the count of the kind written first.
-        for (const auto& [term, count] : counts[k])
-            concepts.emplace(term, count);
     }
-    if (!write_kind(root, "concept", concepts))
+    if (!write_kind(root, "concept", merged(concept_sources, true)))
         ++result.write_failures;
     return result;
 }
