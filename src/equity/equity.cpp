@@ -71,7 +71,8 @@ equity::equity(const std::string& symbol_, const std::string& market_,
                const std::string& market_subgroup_, const std::string& region_,
                const std::string& name_, const std::string& quote_symbol_,
                const std::string& /*download_symbol*/, const std::string& ceefax_symbol_,
-               const std::string& teletext_symbol_, const std::string& videotext_symbol_)
+               const std::string& teletext_symbol_, const std::string& videotext_symbol_,
+               instrument_folder_listing* folders)
     : name(name_), symbol(symbol_), key(symbol_ + "." + market_), quote_symbol(quote_symbol_),
       ceefax_symbol(ceefax_symbol_), teletext_symbol(teletext_symbol_),
       videotext_symbol(videotext_symbol_), market(market_), market_subgroup(market_subgroup_),
@@ -85,8 +86,10 @@ equity::equity(const std::string& symbol_, const std::string& market_,
 
     // Today's file gets its header at once, so a day without ticks still has a readable file;
     // the folder itself is only made when there is something to keep in it.
+    if (folders != nullptr && !folders->holds(symbol, market, market_subgroup))
+        return;
     const std::string folder = get_archive_folder();
-    if (folder.empty() || !platform::folder_exists(folder))
+    if (folder.empty() || (folders == nullptr && !platform::folder_exists(folder)))
         return;
     const std::string path = folder + intraday_file_name(symbol, platform::Date());
     std::lock_guard guard(instrument_folder_lock(folder));
