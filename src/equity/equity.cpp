@@ -55,6 +55,58 @@ std::pair<int, int> index_range(const time_series& series, double start, double 
 }
 
 // One file's bytes at a time per thread: the start-up load reads thousands of day files.
+
+// Points read from files before they join a series, in a buffer the thread keeps between
+// shares (up to a limit), so that a run over hundreds of shares does not take fresh memory,
+// and its page faults, for each.
+class scratch_series {
+public:
+    scratch_series()
+    {
+        auto& kept = spares();
+        if (!kept.empty()) {
+            points.swap(kept.back());
+            kept.pop_back();
+        }
+        points.clear();
+    }
+    ~scratch_series()
+    {
+        constexpr std::size_t kept_points = std::size_t{1} << 20;
+        constexpr std::size_t kept_buffers = 2;
+        auto& kept = spares();
+        if (points.capacity() <= kept_points && kept.size() < kept_buffers) {
+            try {
+                kept.push_back(std::move(points));
+            } catch (...) {
+                // Not kept: the next share takes fresh memory.
+            }
+        }
+    }
+    scratch_series(const scratch_series&) = delete;
+    scratch_series& operator=(const scratch_series&) = delete;
+
+    std::vector<vector2D> points;
+
+private:
+    static std::vector<std::vector<vector2D>>& spares()
+    {
+        thread_local std::vector<std::vector<vector2D>> kept;
+        return kept;
+    }
+};
+
+// Appends the points to the series, grown once to its new size, and sorts what was appended
+// into place.
+void append_sorted(time_series& series, const std::vector<vector2D>& points)
+{
+    if (points.empty())
+        return;
+    const std::size_t end = series.size();
+    series.reserve(end + points.size());
+    series.insert(series.end(), points.begin(), points.end());
+    time_series::sort_appended(series, end);
+}
 } // namespace
 
 std::string price_log_number(double value)
@@ -443,13 +495,21 @@ int equity::load_all_intraday()
     // In date order the files append their ticks already sorted, and the one sort at the end
     // finds nothing to do; in name order ("dd-mm-yyyy") every file would have to be merged.
     const auto paths = day_files_in_date_order(folder);
-    const std::size_t price_end = price_series.size();
-    const std::size_t volume_end = volume_series.size();
+    // The ticks of all the files are gathered first, so that each series grows once, to its
+    // size, rather than by steps through the files.
+    scratch_series prices;
+    scratch_series volumes;
     int total = 0;
-    for (const auto& path : paths)
-        total += append_intraday_file(path);
-    time_series::sort_appended(price_series, price_end);
-    time_series::sort_appended(volume_series, volume_end);
+    try {
+        for (const auto& path : paths)
+            total += read_day_file_ticks(path, prices.points, volumes.points);
+    } catch (...) {
+        append_sorted(price_series, prices.points);
+        append_sorted(volume_series, volumes.points);
+        throw;
+    }
+    append_sorted(price_series, prices.points);
+    append_sorted(volume_series, volumes.points);
     return total;
 }
 
@@ -488,7 +548,7 @@ bool equity::export_prices(const std::string& path)
 {
     time_series::sort_by_time(price_series);
     time_series::remove_repeats(price_series);
-    return platform::replace_file_contents(path, time_series_text(price_series));
+    return write_time_series_file(path, price_series);
 }
 
 bool equity::save_time_series()
@@ -508,9 +568,9 @@ bool equity::save_time_series()
 
 int equity::import_prices(const std::string& path)
 {
-    const std::size_t price_end = price_series.size();
-    const int count = read_time_series_file(path, price_series);
-    time_series::sort_appended(price_series, price_end);
+    scratch_series prices;
+    const int count = read_time_series_file(path, prices.points);
+    append_sorted(price_series, prices.points);
     time_series::remove_repeats(price_series);
     return count;
 }
