@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -570,8 +571,22 @@ int equity::import_prices(const std::string& path)
 {
     scratch_series prices;
     const int count = read_time_series_file(path, prices.points);
-    append_sorted(price_series, prices.points);
-    time_series::remove_repeats(price_series);
+    if (!std::is_sorted(price_series.begin(), price_series.end())) {
+        append_sorted(price_series, prices.points);
+        time_series::remove_repeats(price_series);
+        return count;
+    }
+    // The file mostly repeats the series (a refresh reads back what it wrote last time): merged
+    // and freed of repeats aside, the series grows only by what is new, not by the whole file.
+    if (!std::is_sorted(prices.points.begin(), prices.points.end()))
+        std::stable_sort(prices.points.begin(), prices.points.end());
+    scratch_series merged;
+    merged.points.reserve(price_series.size() + prices.points.size());
+    std::merge(price_series.begin(), price_series.end(), prices.points.begin(),
+               prices.points.end(), std::back_inserter(merged.points));
+    merged.points.erase(std::unique(merged.points.begin(), merged.points.end()),
+                        merged.points.end());
+    price_series.assign(merged.points.begin(), merged.points.end());
     return count;
 }
 
