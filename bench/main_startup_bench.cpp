@@ -5,7 +5,15 @@
 //
 // The start-up writes two activity-log lines per share, as the running program does; the
 // entities' teardown (and its log lines) is left out of the timing.
+//
+// Both lines time their pass the same way, in a process that keeps the heap it has freed:
+// otherwise the C library hands the freed top of the heap back to the system after a pass, and
+// whether it can depends on what else the process holds at that moment. The next pass then
+// pays a page fault for every page it touches again (about 10 us each on a virtual machine),
+// which made the bare read 20 times slower alone than beside the start-up.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -97,13 +105,24 @@ public:
     plain_string_grid grid;
 };
 
+// One bare read of the list, the table checked and dropped outside the timing; seconds.
+double timed_read_of_share_list()
+{
+    const auto start = std::chrono::steady_clock::now();
+    auto table = read_comma_separated_file(install().share_list(), csv_trim_set);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!table || table->size() != share_count + 1)
+        std::abort();
+    return seconds;
+}
+
 void BM_ReadShareListOnly(benchmark::State& state)
 {
     install();  // made before the timing: the first pass would otherwise write the list
     for (auto _ : state)
-        benchmark::DoNotOptimize(read_comma_separated_file(install().share_list(), csv_trim_set));
+        state.SetIterationTime(timed_read_of_share_list());
 }
-BENCHMARK(BM_ReadShareListOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadShareListOnly)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_StartupCore(benchmark::State& state)
 {
@@ -114,13 +133,12 @@ void BM_StartupCore(benchmark::State& state)
     global_settings = &settings;
     market_info info(settings.get_install_dir());
     global_market_info = &info;
-    // The reference, in the same run: the best of a few bare reads of the list.
-    double reference = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(read_comma_separated_file(install().share_list(), csv_trim_set));
-        reference = std::min(reference, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    // The reference, in the same run and timed as BM_ReadShareListOnly times it: the mean of
+    // a few bare reads of the list.
+    constexpr int reference_reads = 20;
+    double reference = 0;
+    for (int i = 0; i < reference_reads; ++i)
+        reference += timed_read_of_share_list() / reference_reads;
     std::size_t shares = 0;
     double total = 0;
     for (auto _ : state) {
@@ -147,4 +165,15 @@ BENCHMARK(BM_StartupCore)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Freed memory stays with the process (see the top of the file).
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -300,6 +300,7 @@ void BM_TimeSeriesRefresh650Shares(benchmark::State& state)
     const double bare = best_bare_read(data.paths);
     double longest_gap = 0;
     std::vector<double> gaps;
+    std::vector<double> passes;
     double total = 0;
     for (auto _ : state) {
         const auto start = clock_type::now();
@@ -321,9 +322,16 @@ void BM_TimeSeriesRefresh650Shares(benchmark::State& state)
         loop.exec();
         jobs.wait(refresh, std::chrono::hours(1));
         jobs.remove(refresh);
-        total += seconds_since(start);
+        passes.push_back(seconds_since(start));
+        total += passes.back();
     }
     const double per_run = total / static_cast<double>(state.iterations());
+    // The first pass finds no time-series files and writes every one; the later passes find
+    // each file holding the text already and leave it, as a refresh with no new prices does.
+    state.counters["first_pass_ms"] = passes.front() * 1e3;
+    state.counters["first_pass_ratio"] = passes.front() / bare;
+    state.counters["last_pass_ms"] = passes.back() * 1e3;
+    state.counters["last_pass_ratio"] = passes.back() / bare;
     state.counters["run_ms"] = per_run * 1e3;
     state.counters["bare_read_ms"] = bare * 1e3;
     state.counters["ratio_to_bare_read"] = per_run / bare;

@@ -50,6 +50,9 @@ void startup_host::start_stock_initialisation(const string_matrix&, int)
 startup_outcome run_startup(main_services& services, startup_host& host)
 {
     startup_outcome outcome;
+    // Every share created writes its lines: held and written together, not opened and
+    // appended to once a line (an error line still goes out at once, after them).
+    const activity_log_batch batch;
     log_activity("Velmora : Starting");
     services.start_time = platform::Now();
 

@@ -6,7 +6,10 @@
 // Symbol, market and subgroup are data from the share list or a download, so they go through
 // the path builder: a part that is empty or could leave its folder gives no folder at all ("")
 // and the caller reads or writes nothing.
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "platform/datetime.h"
 #include "platform/locks.h"
@@ -18,6 +21,22 @@ std::string instrument_archive_folder(const std::string& symbol, const std::stri
 // The same with the subgroup the share list records for symbol.market (read under the
 // market_info lock); a share the list does not hold has no subgroup and so no folder.
 std::string instrument_archive_folder(const std::string& symbol, const std::string& market);
+
+// The instrument folders that exist, from one listing of each "<market>/<subgroup>" folder of
+// the archive, taken when it is first asked about: for creating thousands of shares at once,
+// where a look-up per share would cost a file-system call each. A folder made after its
+// listing is not seen, so keep one only for such a burst.
+class instrument_folder_listing {
+public:
+    // True when the folder of the instrument was there when its market and subgroup were
+    // listed; false for parts that cannot name a folder.
+    bool holds(const std::string& symbol, const std::string& market, const std::string& subgroup);
+
+private:
+    std::string archive_;  // "<installation folder>/data_archive", read at the first question
+    bool have_archive_ = false;
+    std::map<std::string, std::vector<std::string>, std::less<>> listed_;  // sorted names
+};
 
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool make_instrument_folder(const std::string& folder);

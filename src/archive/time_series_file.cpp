@@ -1,18 +1,47 @@
 #include "archive/time_series_file.h"
 
 #include "archive/archive_rows.h"
-#include "platform/number_text.h"
+#include "platform/files.h"
+#include "text/number_format.h"
 #include "text/file_text.h"
+
+void append_time_series_text(std::string& text, const std::vector<vector2D>& points)
+{
+    constexpr std::size_t longest_line = 2 * g12_max_length + 3;
+    const std::size_t start = text.size();
+    text.resize(start + points.size() * longest_line);
+    char* out = text.data() + start;
+    for (const auto& point : points) {
+        out = write_g12(out, point.x);
+        *out++ = ' ';
+        *out++ = ' ';
+        out = write_g12(out, point.y);
+        *out++ = '\n';
+    }
+    text.resize(static_cast<std::size_t>(out - text.data()));
+}
 
 std::string time_series_text(const std::vector<vector2D>& points)
 {
     std::string text;
-    text.reserve(points.size() * 32);
-    for (const auto& point : points) {
-        text.append(platform::format_g12(point.x)).append("  ");
-        text.append(platform::format_g12(point.y)).push_back('\n');
-    }
+    append_time_series_text(text, points);
     return text;
+}
+
+bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points)
+{
+    // One buffer per thread, kept between files up to a limit: fresh memory for every file
+    // costs a page fault per page written.
+    constexpr std::size_t kept_capacity = std::size_t{16} << 20;
+    thread_local std::string text;
+    text.clear();
+    append_time_series_text(text, points);
+    bool same = false;
+    with_file_bytes(path, [&](std::string_view old) { same = old == text; });
+    const bool written = same || platform::replace_file_contents(path, text);
+    if (text.capacity() > kept_capacity)
+        std::string().swap(text);
+    return written;
 }
 
 int read_time_series_file(const std::string& path, std::vector<vector2D>& points)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <stdexcept>
@@ -55,6 +56,58 @@ std::pair<int, int> index_range(const time_series& series, double start, double 
 }
 
 // One file's bytes at a time per thread: the start-up load reads thousands of day files.
+
+// Points read from files before they join a series, in a buffer the thread keeps between
+// shares (up to a limit), so that a run over hundreds of shares does not take fresh memory,
+// and its page faults, for each.
+class scratch_series {
+public:
+    scratch_series()
+    {
+        auto& kept = spares();
+        if (!kept.empty()) {
+            points.swap(kept.back());
+            kept.pop_back();
+        }
+        points.clear();
+    }
+    ~scratch_series()
+    {
+        constexpr std::size_t kept_points = std::size_t{1} << 20;
+        constexpr std::size_t kept_buffers = 2;
+        auto& kept = spares();
+        if (points.capacity() <= kept_points && kept.size() < kept_buffers) {
+            try {
+                kept.push_back(std::move(points));
+            } catch (...) {
+                // Not kept: the next share takes fresh memory.
+            }
+        }
+    }
+    scratch_series(const scratch_series&) = delete;
+    scratch_series& operator=(const scratch_series&) = delete;
+
+    std::vector<vector2D> points;
+
+private:
+    static std::vector<std::vector<vector2D>>& spares()
+    {
+        thread_local std::vector<std::vector<vector2D>> kept;
+        return kept;
+    }
+};
+
+// Appends the points to the series, grown once to its new size, and sorts what was appended
+// into place.
+void append_sorted(time_series& series, const std::vector<vector2D>& points)
+{
+    if (points.empty())
+        return;
+    const std::size_t end = series.size();
+    series.reserve(end + points.size());
+    series.insert(series.end(), points.begin(), points.end());
+    time_series::sort_appended(series, end);
+}
 } // namespace
 
 std::string price_log_number(double value)
@@ -71,7 +124,8 @@ equity::equity(const std::string& symbol_, const std::string& market_,
                const std::string& market_subgroup_, const std::string& region_,
                const std::string& name_, const std::string& quote_symbol_,
                const std::string& /*download_symbol*/, const std::string& ceefax_symbol_,
-               const std::string& teletext_symbol_, const std::string& videotext_symbol_)
+               const std::string& teletext_symbol_, const std::string& videotext_symbol_,
+               instrument_folder_listing* folders)
     : name(name_), symbol(symbol_), key(symbol_ + "." + market_), quote_symbol(quote_symbol_),
       ceefax_symbol(ceefax_symbol_), teletext_symbol(teletext_symbol_),
       videotext_symbol(videotext_symbol_), market(market_), market_subgroup(market_subgroup_),
@@ -85,8 +139,10 @@ equity::equity(const std::string& symbol_, const std::string& market_,
 
     // Today's file gets its header at once, so a day without ticks still has a readable file;
     // the folder itself is only made when there is something to keep in it.
+    if (folders != nullptr && !folders->holds(symbol, market, market_subgroup))
+        return;
     const std::string folder = get_archive_folder();
-    if (folder.empty() || !platform::folder_exists(folder))
+    if (folder.empty() || (folders == nullptr && !platform::folder_exists(folder)))
         return;
     const std::string path = folder + intraday_file_name(symbol, platform::Date());
     std::lock_guard guard(instrument_folder_lock(folder));
@@ -440,13 +496,21 @@ int equity::load_all_intraday()
     // In date order the files append their ticks already sorted, and the one sort at the end
     // finds nothing to do; in name order ("dd-mm-yyyy") every file would have to be merged.
     const auto paths = day_files_in_date_order(folder);
-    const std::size_t price_end = price_series.size();
-    const std::size_t volume_end = volume_series.size();
+    // The ticks of all the files are gathered first, so that each series grows once, to its
+    // size, rather than by steps through the files.
+    scratch_series prices;
+    scratch_series volumes;
     int total = 0;
-    for (const auto& path : paths)
-        total += append_intraday_file(path);
-    time_series::sort_appended(price_series, price_end);
-    time_series::sort_appended(volume_series, volume_end);
+    try {
+        for (const auto& path : paths)
+            total += read_day_file_ticks(path, prices.points, volumes.points);
+    } catch (...) {
+        append_sorted(price_series, prices.points);
+        append_sorted(volume_series, volumes.points);
+        throw;
+    }
+    append_sorted(price_series, prices.points);
+    append_sorted(volume_series, volumes.points);
     return total;
 }
 
@@ -485,7 +549,7 @@ bool equity::export_prices(const std::string& path)
 {
     time_series::sort_by_time(price_series);
     time_series::remove_repeats(price_series);
-    return platform::replace_file_contents(path, time_series_text(price_series));
+    return write_time_series_file(path, price_series);
 }
 
 bool equity::save_time_series()
@@ -505,10 +569,24 @@ bool equity::save_time_series()
 
 int equity::import_prices(const std::string& path)
 {
-    const std::size_t price_end = price_series.size();
-    const int count = read_time_series_file(path, price_series);
-    time_series::sort_appended(price_series, price_end);
-    time_series::remove_repeats(price_series);
+    scratch_series prices;
+    const int count = read_time_series_file(path, prices.points);
+    if (!std::is_sorted(price_series.begin(), price_series.end())) {
+        append_sorted(price_series, prices.points);
+        time_series::remove_repeats(price_series);
+        return count;
+    }
+    // The file mostly repeats the series (a refresh reads back what it wrote last time): merged
+    // and freed of repeats aside, the series grows only by what is new, not by the whole file.
+    if (!std::is_sorted(prices.points.begin(), prices.points.end()))
+        std::stable_sort(prices.points.begin(), prices.points.end());
+    scratch_series merged;
+    merged.points.reserve(price_series.size() + prices.points.size());
+    std::merge(price_series.begin(), price_series.end(), prices.points.begin(),
+               prices.points.end(), std::back_inserter(merged.points));
+    merged.points.erase(std::unique(merged.points.begin(), merged.points.end()),
+                        merged.points.end());
+    price_series.assign(merged.points.begin(), merged.points.end());
     return count;
 }
 

@@ -16,6 +16,18 @@ void log_activity(const std::string& message)
         global_settings->write_activity_log(message);
 }
 
+activity_log_batch::activity_log_batch() : settings_(global_settings)
+{
+    if (settings_ != nullptr)
+        settings_->begin_activity_batch();
+}
+
+activity_log_batch::~activity_log_batch()
+{
+    if (settings_ != nullptr)
+        settings_->end_activity_batch();
+}
+
 std::string current_install_dir()
 {
     if (global_settings == nullptr)

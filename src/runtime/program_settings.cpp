@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cmath>
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
@@ -80,7 +81,11 @@ program_settings::program_settings()
     last_read_ok = now;
 }
 
-program_settings::~program_settings() = default;
+program_settings::~program_settings()
+{
+    std::lock_guard guard(lock_);
+    flush_held_activity();
+}
 
 bool program_settings::is_european_region() const
 {
@@ -95,7 +100,7 @@ void program_settings::set_region(const std::string& code)
 
 void program_settings::write_error_log(const std::string& message)
 {
-    write_log_line("error_", message, error_lines, error_lines_kept);
+    write_log_line("error_", message, error_lines, error_lines_kept, false);
 }
 
 void program_settings::write_activity_log(const std::string& message)
@@ -103,7 +108,7 @@ void program_settings::write_activity_log(const std::string& message)
     if (!logging_on)
         return;
     std::lock_guard guard(lock_);
-    write_log_line("activity_", message, activity_lines, activity_lines_kept);
+    write_log_line("activity_", message, activity_lines, activity_lines_kept, true);
     // The phrases hold no pattern characters, so a plain substring test is the same search.
     if (message.find("News Update") != std::string::npos)
         last_news_update = platform::Now();
@@ -116,7 +121,8 @@ void program_settings::write_activity_log(const std::string& message)
 }
 
 void program_settings::write_log_line(const char* prefix, const std::string& message,
-                                      std::deque<std::string>& lines, std::size_t keep)
+                                      std::deque<std::string>& lines, std::size_t keep,
+                                      bool may_hold)
 {
     if (!logging_on)
         return;
@@ -128,18 +134,62 @@ void program_settings::write_log_line(const char* prefix, const std::string& mes
 
     // Without an installation folder the path would point at the file-system root.
     if (!install_dir.empty()) {
-        const std::string path = install_dir + "/log/" + prefix +
-                                 platform::FormatDateTime("dd-mm-yyyy", now) + ".log";
-        // One open, append and close per line, so that no handle outlives the call and a
-        // reader always sees whole lines. Created readable by all, writable by the owner.
+        const std::string& path = log_path(prefix, now);
         line.push_back('\n');
-        platform::append_to_file(path, line, 0644);
+        if (may_hold && activity_batches > 0) {
+            if (path != held_activity_path) {
+                flush_held_activity();
+                held_activity_path = path;
+            }
+            held_activity += line;
+            if (held_activity.size() >= activity_batch_limit)
+                flush_held_activity();
+        } else {
+            flush_held_activity();
+            // One open, append and close per line, so that no handle outlives the call and a
+            // reader always sees whole lines. Created readable by all, writable by the owner.
+            platform::append_to_file(path, line, 0644);
+        }
         line.pop_back();
     }
 
     while (lines.size() > keep)
         lines.pop_front();
     lines.push_back(std::move(line));
+}
+
+const std::string& program_settings::log_path(const char* prefix, platform::TDateTime now)
+{
+    day_path& last = prefix[0] == 'e' ? error_path : activity_path;
+    // Days before the epoch count their time backwards, so only later days are reused.
+    const double day = std::floor(now);
+    if (now < 0 || day != last.day) {
+        last.path = install_dir + "/log/" + prefix + platform::FormatDateTime("dd-mm-yyyy", now) +
+                    ".log";
+        last.day = now < 0 ? -1e300 : day;
+    }
+    return last.path;
+}
+
+void program_settings::flush_held_activity()
+{
+    if (held_activity.empty())
+        return;
+    platform::append_to_file(held_activity_path, held_activity, 0644);
+    held_activity.clear();
+}
+
+void program_settings::begin_activity_batch()
+{
+    std::lock_guard guard(lock_);
+    ++activity_batches;
+}
+
+void program_settings::end_activity_batch()
+{
+    std::lock_guard guard(lock_);
+    if (activity_batches > 0 && --activity_batches == 0)
+        flush_held_activity();
 }
 
 update_stall program_settings::check_update_stall() const

@@ -72,6 +72,16 @@ public:
     void write_error_log(const std::string& message);
     void write_activity_log(const std::string& message);
 
+    // While a batch is open, activity lines (from any thread) are held and reach the day's
+    // file together: in one append when the last open batch closes, before any error line is
+    // written (so the file shows what led to the error), when the held text passes
+    // activity_batch_limit bytes, and when the day's file changes. The recent lines in memory
+    // and the update times change at once as before; error lines are never held. Batches
+    // nest. A crash loses at most the held lines.
+    void begin_activity_batch();
+    void end_activity_batch();
+    static constexpr std::size_t activity_batch_limit = 64 * 1024;
+
     // Caller holds the lock. Stalled when the last news update, price update and read
     // completion are all older than 20 minutes.
     update_stall check_update_stall() const;
@@ -92,7 +102,11 @@ public:
 
 private:
     void write_log_line(const char* prefix, const std::string& message,
-                        std::deque<std::string>& lines, std::size_t keep);
+                        std::deque<std::string>& lines, std::size_t keep, bool may_hold);
+    // The day's file of a log; caller holds the lock.
+    const std::string& log_path(const char* prefix, platform::TDateTime now);
+    // Appends the held activity lines to their file; caller holds the lock.
+    void flush_held_activity();
 
     mutable platform::critical_section lock_;
     std::string install_dir;
@@ -101,6 +115,16 @@ private:
     std::deque<std::string> activity_lines;
     std::deque<std::string> error_lines;
     bool logging_on = false;
+    int activity_batches = 0;
+    std::string held_activity;
+    std::string held_activity_path;
+    // The last path formed for each log, and the day it was formed for.
+    struct day_path {
+        double day = -1e300;
+        std::string path;
+    };
+    day_path error_path;
+    day_path activity_path;
     platform::TDateTime last_news_update = 0.0;
     platform::TDateTime last_price_update = 0.0;
     platform::TDateTime last_read_start = 0.0;

@@ -1,4 +1,6 @@
 // End-of-day loading, time-series files and day news files.
+#include <sstream>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -141,6 +143,50 @@ TEST_F(TimeSeriesFiles, ImportTakesNumbersInPairsAcrossLines)
     }
     auto share = make_share();
     EXPECT_EQ(share->import_prices(install.path("missing.ts")), 0);
+}
+
+TEST_F(TimeSeriesFiles, ImportIntoAFilledSeriesMergesAsAppendingSortingAndDroppingRepeatsDid)
+{
+    struct row {
+        const char* name;
+        std::vector<vector2D> series;
+        const char* file;
+    };
+    const row rows[] = {
+        {"the file repeats the series", {{1, 10}, {2, 20}, {3, 30}}, "1 10\n2 20\n3 30\n"},
+        {"new points between and after", {{1, 10}, {3, 30}}, "2 20\n3 30\n4 40\n"},
+        {"same times, other values", {{1, 10}, {2, 20}, {2, 21}}, "2 22\n2 20\n1 10\n1 11\n"},
+        {"an unsorted file", {{5, 50}}, "9 90\n1 10\n5 50\n3 30\n5 51\n"},
+        {"an unsorted series", {{3, 30}, {1, 10}, {3, 30}}, "2 20\n1 10\n"},
+        {"an empty series", {}, "2 20\n1 10\n1 10\n"},
+        {"no points in the file", {{2, 20}, {2, 20}, {1, 10}}, ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        install.write_file("in.ts", r.file);
+        // What the import did when it appended the file's points to the series itself.
+        time_series expected;
+        expected.assign(r.series.begin(), r.series.end());
+        const std::size_t end = expected.size();
+        std::vector<vector2D> in_file_order;
+        {
+            std::istringstream in(r.file);
+            double t = 0, v = 0;
+            while (in >> t >> v)
+                in_file_order.emplace_back(t, v);
+        }
+        expected.insert(expected.end(), in_file_order.begin(), in_file_order.end());
+        time_series::sort_appended(expected, end);
+        time_series::remove_repeats(expected);
+
+        auto share = make_share();
+        share->get_price_series().assign(r.series.begin(), r.series.end());
+        EXPECT_EQ(share->import_prices(install.path("in.ts")),
+                  static_cast<int>(in_file_order.size()));
+        EXPECT_EQ(std::vector<vector2D>(share->get_price_series().begin(),
+                                        share->get_price_series().end()),
+                  std::vector<vector2D>(expected.begin(), expected.end()));
+    }
 }
 
 TEST_F(TimeSeriesFiles, ExportThatCannotWriteReportsAndKeepsTheOldFile)

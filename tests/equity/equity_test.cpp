@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "equity_fixture.h"
+#include "archive/archive_folder.h"
 #include "platform/folders.h"
 
 namespace {
@@ -49,6 +50,24 @@ TEST_F(Equity, CreationWritesTodaysHeaderOnceAndOnlyIntoAnExistingFolder)
     install.write_file(day_file(today), header + "45364.5 100 10\n");
     make_share();
     EXPECT_EQ(install.read_file(day_file(today)), header + "45364.5 100 10\n");
+}
+
+TEST_F(Equity, CreationWithAFolderListingWritesTheSameHeadersWithoutALookUpPerShare)
+{
+    install.write_file(share_dir() + "other.txt", "");
+    instrument_folder_listing listing;
+    const platform::TDateTime later = now;
+    now = created_at;
+    for (const char* symbol : {"ABC", "DEF"})
+        equity(symbol, "LSE", "FTSE_100", "UK", "Name", "Q", "D", "C", "T", "V", &listing);
+    now = later;
+    EXPECT_EQ(install.read_file(day_file(today)),
+              "<intra_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</intra_day>\n");
+    EXPECT_FALSE(platform::folder_exists(install.path("data_archive/LSE/FTSE_100/DEF")))
+        << "creation makes no folder";
+    EXPECT_THAT(activity(), ElementsAre("Creating Equity : ABC.LSE", "Equity Destroyed : Name",
+                                        "Traded Entity : Destroyed", "Creating Equity : DEF.LSE",
+                                        "Equity Destroyed : Name", "Traded Entity : Destroyed"));
 }
 
 TEST_F(Equity, DestructionLogsTheNameThenTheEntity)

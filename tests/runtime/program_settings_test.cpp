@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "runtime/logs.h"
 #include "runtime/program_settings.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -276,6 +277,99 @@ TEST_F(Logs, LinesFromManyThreadsStayWhole)
         }
     }
     EXPECT_EQ(count, threads * lines_each);
+}
+
+TEST_F(Logs, BatchedActivityLinesReachTheFileTogetherWhenTheLastBatchCloses)
+{
+    inst_.write_start_file();
+    program_settings settings;
+    const std::string file = "activity_11-12-2006.log";
+    settings.begin_activity_batch();
+    settings.begin_activity_batch();  // batches nest
+    settings.write_activity_log("Velmora : Starting");
+    set_time(clock_ + minute);
+    settings.write_activity_log("Price Update(1) : VOD.LSE");
+
+    EXPECT_EQ(log_text(file), "") << "held while a batch is open";
+    EXPECT_EQ(settings.activity_log_lines().size(), 2u) << "the recent lines are kept at once";
+    EXPECT_EQ(settings.get_last_price_update(), clock_) << "and the update times set at once";
+
+    settings.end_activity_batch();
+    EXPECT_EQ(log_text(file), "") << "an inner batch's end writes nothing";
+    settings.end_activity_batch();
+    const std::string both = "11 Dec 2006 14:05:07.7 \tVelmora : Starting\n"
+                             "11 Dec 2006 14:06:07.7 \tPrice Update(1) : VOD.LSE\n";
+    EXPECT_EQ(log_text(file), both);
+
+    settings.write_activity_log("after the batch");
+    EXPECT_EQ(log_text(file), both + "11 Dec 2006 14:06:07.7 \tafter the batch\n");
+}
+
+TEST_F(Logs, AnErrorLineIsWrittenAtOnceAfterTheHeldLines)
+{
+    inst_.write_start_file();
+    program_settings settings;
+    settings.begin_activity_batch();
+    settings.write_activity_log("Creating Equity : A.LSE");
+    settings.write_activity_log("Creating Equity : B.LSE");
+    settings.write_error_log("Share list : row 4 : bad");
+    EXPECT_EQ(log_text("activity_11-12-2006.log"),
+              "11 Dec 2006 14:05:07.7 \tCreating Equity : A.LSE\n"
+              "11 Dec 2006 14:05:07.7 \tCreating Equity : B.LSE\n");
+    EXPECT_EQ(log_text("error_11-12-2006.log"), "11 Dec 2006 14:05:07.7 \tShare list : row 4 : bad\n");
+
+    settings.write_activity_log("Creating Equity : C.LSE");
+    EXPECT_FALSE(log_text("activity_11-12-2006.log").ends_with("C.LSE\n")) << "held again";
+    settings.end_activity_batch();
+    EXPECT_TRUE(log_text("activity_11-12-2006.log").ends_with("\tCreating Equity : C.LSE\n"));
+}
+
+TEST_F(Logs, ABatchIsWrittenInWholeLinesWhenItGrowsOrTheDayChanges)
+{
+    inst_.write_start_file();
+    program_settings settings;
+    settings.begin_activity_batch();
+    const std::string long_message(1000, 'x');
+    std::size_t written = 0;
+    while (log_text("activity_11-12-2006.log").empty() && written < 1000) {
+        settings.write_activity_log(long_message);
+        ++written;
+    }
+    const std::size_t line_size = std::string("11 Dec 2006 14:05:07.7 \t").size() + 1001;
+    EXPECT_EQ(written, program_settings::activity_batch_limit / line_size + 1)
+        << "written once the held text passes the limit";
+    EXPECT_EQ(log_text("activity_11-12-2006.log").size(), written * line_size) << "whole lines";
+
+    set_time(EncodeDate(2006, 12, 11) + EncodeTime(23, 59, 59, 0));
+    settings.write_activity_log("before midnight");
+    set_time(EncodeDate(2006, 12, 12) + EncodeTime(0, 0, 1, 0));
+    settings.write_activity_log("after midnight");
+    settings.end_activity_batch();
+    EXPECT_TRUE(log_text("activity_11-12-2006.log").ends_with("\tbefore midnight\n"));
+    EXPECT_EQ(log_text("activity_12-12-2006.log"), "12 Dec 2006 00:00:01.1 \tafter midnight\n");
+}
+
+TEST_F(Logs, HeldLinesAreWrittenWhenTheSettingsEndAndTheScopedBatchFollowsTheGlobalSettings)
+{
+    inst_.write_start_file();
+    {
+        activity_log_batch without_settings;  // nothing to hold: a no-op
+    }
+    {
+        program_settings settings;
+        global_settings = &settings;
+        {
+            const activity_log_batch batch;
+            log_activity("held");
+            EXPECT_EQ(log_text("activity_11-12-2006.log"), "");
+        }
+        EXPECT_EQ(log_text("activity_11-12-2006.log"), "11 Dec 2006 14:05:07.7 \theld\n");
+
+        settings.begin_activity_batch();
+        log_activity("still held at the end");
+        global_settings = nullptr;
+    }
+    EXPECT_TRUE(log_text("activity_11-12-2006.log").ends_with("\tstill held at the end\n"));
 }
 
 TEST_F(SettingsTest, StallTest)
