@@ -7,7 +7,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/sanitizers.cmake)
 # target velmora_threaded_suites builds them alone for the ThreadSanitizer run.
 set(VELMORA_THREADED_SUITES
   platform text regex runtime web news archive_upkeep equity capture extraction analysis
-  web_agents app)
+  portfolio web_agents app)
 
 # Headers that nearly every translation unit pulls in; precompiled once for the core folders
 # and once for the window folders, and reused by every folder target.
