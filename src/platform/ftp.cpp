@@ -7,18 +7,11 @@
 
 #include <curl/curl.h>
 
+#include "platform/network_library.h"
+
 namespace platform {
 
 namespace {
-
-void global_init_once()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw std::runtime_error("FTP: the network library could not start");
-    });
-}
 
 bool is_path_part(const std::string& part)
 {
@@ -166,7 +159,7 @@ void ftp_client::download(const ftp_account& account, const std::string& folder,
     if (!is_path_part(folder) || !is_path_part(name) ||
         account.host.find_first_of("/@ \r\n") != std::string::npos)
         throw ftp_error("FTP: a name that is no single path part", ftp_step::change_dir, 0);
-    global_init_once();
+    start_network_library();
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(),
                                                                &curl_easy_cleanup);

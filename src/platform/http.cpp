@@ -7,18 +7,11 @@
 
 #include <curl/curl.h>
 
+#include "platform/network_library.h"
+
 namespace platform {
 
 namespace {
-
-void global_init_once()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw std::runtime_error("HTTP: the network library could not start");
-    });
-}
 
 bool is_connection_error(CURLcode code)
 {
@@ -75,7 +68,7 @@ struct http_client::impl {
 
     impl()
     {
-        global_init_once();
+        start_network_library();
         handle = curl_easy_init();
         if (!handle)
             throw std::runtime_error("HTTP: could not create a client");

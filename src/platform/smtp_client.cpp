@@ -5,6 +5,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/network_library.h"
+
 namespace platform {
 
 namespace {
@@ -111,8 +113,11 @@ bool smtp_client::send(const mail_message& message, const std::string& password)
             throw smtp_error("smtp : attachment not found : " + path);
     }
 
-    static const CURLcode started = curl_global_init(CURL_GLOBAL_DEFAULT);
-    check(started, "start");
+    try {
+        start_network_library();
+    } catch (const std::runtime_error& e) {
+        throw smtp_error(std::string("smtp : start : ") + e.what());
+    }
     std::unique_ptr<CURL, easy_deleter> handle(curl_easy_init());
     if (!handle)
         throw smtp_error("smtp : out of memory");
