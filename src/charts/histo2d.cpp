@@ -5,6 +5,7 @@
 #include <cmath>
 #include <locale>
 #include <ostream>
+#include <string>
 
 #include "market/market_calendar.h"
 #include "text/conversions.h"
@@ -277,11 +278,38 @@ void histo2D::write(std::ostream& out) const
     out << " <bottom> " << bottom << " </bottom>\n";
     out << " <num_y_bins> " << num_y_bins << " </num_y_bins>\n";
     out << " <matrix>\n";
+    // The numbers go through to_chars into one line buffer: the same text as the stream's
+    // general format at its precision, without a formatted insertion per number (a large
+    // fan holds millions).
+    const int digits = static_cast<int>(out.precision());
+    std::string line;
+    char number[64];
+    auto put_double = [&](double v) {
+        const auto [end, ec] =
+            std::to_chars(number, number + sizeof number, v, std::chars_format::general, digits);
+        line.append(number, ec == std::errc() ? end : number);
+    };
+    auto put_int = [&](std::int64_t v) {
+        const auto [end, ec] = std::to_chars(number, number + sizeof number, v);
+        line.append(number, ec == std::errc() ? end : number);
+    };
     for (const auto& [index, h] : slices) {
-        out << index << ' ' << h.start << ' ' << h.end << ' ' << num_y_bins;
-        for (const histo1D::bin& b : h.bins)
-            out << ' ' << b.first << ' ' << b.second;
-        out << '\n';
+        line.clear();
+        put_int(index);
+        line += ' ';
+        put_double(h.start);
+        line += ' ';
+        put_double(h.end);
+        line += ' ';
+        put_int(num_y_bins);
+        for (const histo1D::bin& b : h.bins) {
+            line += ' ';
+            put_int(b.first);
+            line += ' ';
+            put_double(b.second);
+        }
+        line += '\n';
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
     out << " </matrix>\n";
     out << "</histo2D>\n";

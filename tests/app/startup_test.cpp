@@ -206,7 +206,7 @@ TEST_F(StartupTest, RunsTheStepsInOrder)
               (term_map{{"interest rates", 1}, {"profit warning", 1}}));
     EXPECT_EQ(services.concepts.proper_name_map, (term_map{{"Vodafone", 1}}));
 
-    // Parts not yet built are skipped and said so; the first line is the start.
+    // Steps whose windows are not built yet are skipped and said so; the first line is the start.
     const auto lines = activities();
     EXPECT_EQ(lines.front(), "Velmora : Starting");
     EXPECT_EQ(count_activity("Velmora : Starting : Data Capture, Task Processor and Market "

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -185,7 +187,7 @@ TEST(Histo2D, SliceTimesCountOpenMarketTime)
     EXPECT_NEAR(h.market_slice_time(1, "XX"), h.slice_time(1), 1e-12);
 }
 
-TEST(Histo2D, RecordRoundTripWithThePartsExampleLine)
+TEST(Histo2D, RecordRoundTripWithItsMatrixLines)
 {
     const double start = platform::EncodeDate(2024, 3, 12) + 10.25 / 24;
     histo2D h(rectangle(250, 0, start, start + 5), 5, 35);
@@ -231,6 +233,33 @@ TEST(Histo2D, WriteKeepsTwelveDigitsAndGivesTheStreamBack)
     h.write(out);
     EXPECT_NE(out.str().find(" <left> 45363.7291666667 </left>"), std::string::npos);
     EXPECT_EQ(out.precision(), 15);
+}
+
+// The matrix lines hold the same text the stream's own formatting gives at its precision.
+TEST(Histo2D, MatrixNumbersAsTheStreamWritesThem)
+{
+    const double weights[] = {0.1,     1.0 / 3,  -2.5,     1e-7,          123456789.123456,
+                              1e20,    5e-320,   0.0,      2.0 / 3 * 1e5, 45363.7291666667};
+    for (const std::streamsize precision : {std::streamsize(12), std::streamsize(15)}) {
+        histo2D h(rectangle(1.0 / 7, -3.25, 45363.7291666667, 45364.5), 3, 11);
+        std::int64_t bin = 0;
+        for (const double w : weights)
+            h.set_weight(1, bin++, w);
+        std::ostringstream out;
+        out.precision(precision);
+        h.write(out);
+        const histo1D* slice = h.slice(1);
+        ASSERT_NE(slice, nullptr);
+        std::ostringstream expected;
+        expected.imbue(std::locale::classic());
+        expected.precision(precision);
+        expected << 1 << ' ' << slice->start << ' ' << slice->end << ' ' << 11;
+        for (const histo1D::bin& b : slice->bins)
+            expected << ' ' << b.first << ' ' << b.second;
+        const std::vector<std::string> lines = matrix_lines(out.str());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected.str()), lines.end())
+            << "precision " << precision << ": " << out.str();
+    }
 }
 
 TEST(Histo2D, ReadsTheMatrixLineByLine)
