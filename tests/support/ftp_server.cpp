@@ -36,28 +36,6 @@ bool reply(int fd, const std::string& line)
     return send_all(fd, line + "\r\n");
 }
 
-// A socket listening on 127.0.0.1 at a port the system chooses; -1 when none could be made.
-int listen_on_loopback(int& port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    const int yes = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 16) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
 std::string upper(std::string text)
 {
     for (char& c : text)
@@ -70,10 +48,7 @@ std::string upper(std::string text)
 ftp_server::ftp_server(std::string user, std::string password)
     : user_(std::move(user)), password_(std::move(password))
 {
-    listen_fd_ = listen_on_loopback(port_);
-    if (listen_fd_ < 0)
-        throw std::runtime_error("ftp_server: cannot listen on 127.0.0.1");
-    acceptor_ = std::thread([this] { accept_loop(); });
+    listener_.start([this](int fd) { serve(fd); });
 }
 
 ftp_server::~ftp_server()
@@ -104,55 +79,7 @@ bool ftp_server::wait_for_command(const std::string& prefix,
     });
 }
 
-void ftp_server::stop()
-{
-    {
-        std::lock_guard lock(mutex_);
-        if (stopping_ && !acceptor_.joinable())
-            return;
-        stopping_ = true;
-        for (int fd : open_fds_)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-    changed_.notify_all();
-    if (acceptor_.joinable())
-        acceptor_.join();
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard lock(mutex_);
-        workers.swap(workers_);
-    }
-    for (auto& worker : workers)
-        worker.join();
-    if (listen_fd_ >= 0) {
-        ::close(listen_fd_);
-        listen_fd_ = -1;
-    }
-}
-
-void ftp_server::accept_loop()
-{
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_)
-                return;
-        }
-        pollfd waiting{listen_fd_, POLLIN, 0};
-        if (::poll(&waiting, 1, 50) <= 0)
-            continue;
-        const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        std::lock_guard lock(mutex_);
-        if (stopping_) {
-            ::close(fd);
-            return;
-        }
-        open_fds_.push_back(fd);
-        workers_.emplace_back([this, fd] { serve(fd); });
-    }
-}
+void ftp_server::stop() { listener_.stop(); }
 
 bool ftp_server::send_file(int data_listen_fd, const std::string& content)
 {
@@ -243,7 +170,7 @@ void ftp_server::serve(int fd)
         } else if (verb == "EPSV" || verb == "PASV") {
             close_data();
             int data_port = 0;
-            data_listen_fd = listen_on_loopback(data_port);
+            data_listen_fd = listen_on_loopback(data_port, 16);
             if (data_listen_fd < 0)
                 open = reply(fd, "425 No data connection");
             else if (verb == "EPSV")
@@ -283,8 +210,7 @@ void ftp_server::serve(int fd)
     }
     close_data();
     std::lock_guard lock(mutex_);
-    open_fds_.erase(std::remove(open_fds_.begin(), open_fds_.end(), fd), open_fds_.end());
-    ::close(fd);
+    listener_.close_connection(fd);
 }
 
 } // namespace test_support

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_listener.h"
+
 namespace test_support {
 
 class ftp_server {
@@ -20,7 +22,7 @@ public:
     ftp_server(const ftp_server&) = delete;
     ftp_server& operator=(const ftp_server&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
 
     // A file at a path of folders and a name, "data/ABC_LSE.ts".
     void set_file(const std::string& path, std::string content);
@@ -34,23 +36,18 @@ public:
     void stop();
 
 private:
-    void accept_loop();
     void serve(int fd);
     bool send_file(int data_listen_fd, const std::string& content);
 
     std::string user_;
     std::string password_;
-    int listen_fd_ = -1;
-    int port_ = 0;
-    std::thread acceptor_;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    bool stopping_ = false;
     std::map<std::string, std::string> files_;
     std::vector<std::string> commands_;
-    std::vector<std::thread> workers_;
-    std::vector<int> open_fds_;
+    // Last: stopped and destroyed before the files its connections send.
+    loopback_listener listener_{mutex_, changed_, "ftp_server", 16};
 };
 
 } // namespace test_support

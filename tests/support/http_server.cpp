@@ -81,24 +81,7 @@ std::string http_request_record::header(const std::string& name) const
 
 http_server::http_server()
 {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listen_fd_ < 0)
-        throw std::runtime_error("http_server: no socket");
-    const int yes = 1;
-    ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listen_fd_, 64) != 0) {
-        ::close(listen_fd_);
-        throw std::runtime_error("http_server: cannot listen on 127.0.0.1");
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    acceptor_ = std::thread([this] { accept_loop(); });
+    listener_.start([this](int fd) { serve(fd); });
 }
 
 http_server::~http_server()
@@ -108,7 +91,7 @@ http_server::~http_server()
 
 std::string http_server::url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
+    return "http://127.0.0.1:" + std::to_string(listener_.port()) + path;
 }
 
 void http_server::set_route(const std::string& target, http_route route)
@@ -149,69 +132,19 @@ bool http_server::wait_for_requests(std::size_t n, std::chrono::milliseconds tim
     return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= n; });
 }
 
-void http_server::stop()
-{
-    {
-        std::lock_guard lock(mutex_);
-        if (stopping_ && !acceptor_.joinable())
-            return;
-        stopping_ = true;
-        // Wakes workers blocked in recv or send; each closes its own descriptor.
-        for (int fd : open_fds_)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-    changed_.notify_all();
-    if (acceptor_.joinable())
-        acceptor_.join();
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard lock(mutex_);
-        workers.swap(workers_);
-    }
-    for (auto& worker : workers)
-        worker.join();
-    if (listen_fd_ >= 0) {
-        ::close(listen_fd_);
-        listen_fd_ = -1;
-    }
-}
+void http_server::stop() { listener_.stop(); }
 
 bool http_server::sleep_unless_stopped(std::chrono::milliseconds time)
 {
     std::unique_lock lock(mutex_);
-    return !changed_.wait_for(lock, time, [&] { return stopping_; });
-}
-
-void http_server::accept_loop()
-{
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_)
-                return;
-        }
-        pollfd waiting{listen_fd_, POLLIN, 0};
-        if (::poll(&waiting, 1, 50) <= 0)
-            continue;
-        const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        std::lock_guard lock(mutex_);
-        if (stopping_) {
-            ::close(fd);
-            return;
-        }
-        open_fds_.push_back(fd);
-        workers_.emplace_back([this, fd] { serve(fd); });
-    }
+    return !changed_.wait_for(lock, time, [&] { return listener_.stopping(); });
 }
 
 void http_server::serve(int fd)
 {
     auto finish = [&] {
         std::lock_guard lock(mutex_);
-        open_fds_.erase(std::remove(open_fds_.begin(), open_fds_.end(), fd), open_fds_.end());
-        ::close(fd);
+        listener_.close_connection(fd);
     };
 
     // The request head, then as much body as Content-Length announces.
@@ -300,7 +233,7 @@ void http_server::serve(int fd)
 
     if (route.silent) {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopping_; });
+        changed_.wait(lock, [&] { return listener_.stopping(); });
         lock.unlock();
         finish();
         return;

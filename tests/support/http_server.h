@@ -16,6 +16,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "support/loopback_listener.h"
 #include <utility>
 #include <vector>
 
@@ -54,7 +56,7 @@ public:
     http_server(const http_server&) = delete;
     http_server& operator=(const http_server&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
     // "http://127.0.0.1:<port>" followed by path.
     std::string url(const std::string& path) const;
 
@@ -73,21 +75,15 @@ public:
     void stop();
 
 private:
-    void accept_loop();
     void serve(int fd);
     bool sleep_unless_stopped(std::chrono::milliseconds time);
 
-    int listen_fd_ = -1;
-    int port_ = 0;
-    std::thread acceptor_;
-
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    bool stopping_ = false;
     std::map<std::string, http_route> routes_;
     std::vector<http_request_record> requests_;
-    std::vector<std::thread> workers_;
-    std::vector<int> open_fds_;
+    // Last: stopped and destroyed before the routes its connections read.
+    loopback_listener listener_{mutex_, changed_, "http_server"};
 };
 
 } // namespace test_support

@@ -96,23 +96,7 @@ std::string decode_base64(const std::string& text)
 
 smtp_server::smtp_server()
 {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listen_fd_ < 0)
-        throw std::runtime_error("smtp_server: no socket");
-    const int yes = 1;
-    ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listen_fd_, 16) != 0) {
-        ::close(listen_fd_);
-        throw std::runtime_error("smtp_server: cannot listen on 127.0.0.1");
-    }
-    socklen_t length = sizeof address;
-    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    acceptor_ = std::thread([this] { accept_loop(); });
+    listener_.start([this](int fd) { serve(fd); }, [this] { ++connections_; });
 }
 
 smtp_server::~smtp_server()
@@ -157,56 +141,7 @@ bool smtp_server::wait_for_closed_connections(std::size_t n,
     return changed_.wait_for(lock, timeout, [&] { return closed_ >= n; });
 }
 
-void smtp_server::stop()
-{
-    {
-        std::lock_guard lock(mutex_);
-        if (stopping_ && !acceptor_.joinable())
-            return;
-        stopping_ = true;
-        for (int fd : open_fds_)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-    changed_.notify_all();
-    if (acceptor_.joinable())
-        acceptor_.join();
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard lock(mutex_);
-        workers.swap(workers_);
-    }
-    for (auto& worker : workers)
-        worker.join();
-    if (listen_fd_ >= 0) {
-        ::close(listen_fd_);
-        listen_fd_ = -1;
-    }
-}
-
-void smtp_server::accept_loop()
-{
-    for (;;) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_)
-                return;
-        }
-        pollfd waiting{listen_fd_, POLLIN, 0};
-        if (::poll(&waiting, 1, 50) <= 0)
-            continue;
-        const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            continue;
-        std::lock_guard lock(mutex_);
-        if (stopping_) {
-            ::close(fd);
-            return;
-        }
-        ++connections_;
-        open_fds_.push_back(fd);
-        workers_.emplace_back([this, fd] { serve(fd); });
-    }
-}
+void smtp_server::stop() { listener_.stop(); }
 
 void smtp_server::serve(int fd)
 {
@@ -296,8 +231,7 @@ void smtp_server::serve(int fd)
     }
     {
         std::lock_guard lock(mutex_);
-        open_fds_.erase(std::remove(open_fds_.begin(), open_fds_.end(), fd), open_fds_.end());
-        ::close(fd);
+        listener_.close_connection(fd);
         ++closed_;
     }
     changed_.notify_all();

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/loopback_listener.h"
+
 namespace test_support {
 
 struct smtp_message {
@@ -28,7 +30,7 @@ public:
     smtp_server(const smtp_server&) = delete;
     smtp_server& operator=(const smtp_server&) = delete;
 
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
     void offer_starttls(bool on);
 
     std::vector<smtp_message> messages() const;
@@ -43,23 +45,17 @@ public:
     void stop();
 
 private:
-    void accept_loop();
     void serve(int fd);
-
-    int listen_fd_ = -1;
-    int port_ = 0;
-    std::thread acceptor_;
 
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    bool stopping_ = false;
     bool starttls_ = false;
     std::size_t connections_ = 0;
     std::size_t closed_ = 0;
     std::vector<smtp_message> messages_;
     std::vector<std::string> commands_;
-    std::vector<std::thread> workers_;
-    std::vector<int> open_fds_;
+    // Last: stopped and destroyed before what its connections record into.
+    loopback_listener listener_{mutex_, changed_, "smtp_server", 16};
 };
 
 // Decodes base64 text, skipping line ends and blanks.
