@@ -20,6 +20,31 @@
 
 namespace {
 
+// Line ends as any editor leaves them: every carriage return of a run that ends a line goes,
+// so that a file read, written and read again holds the same values ("\r\r\n" would
+// otherwise lose one return at each reading).
+void drop_returns_before_line_ends(std::string& text)
+{
+    std::size_t write = 0;
+    std::size_t read = 0;
+    while (read < text.size()) {
+        if (text[read] == '\r') {
+            std::size_t run_end = read;
+            while (run_end < text.size() && text[run_end] == '\r')
+                ++run_end;
+            if (run_end < text.size() && text[run_end] == '\n') {
+                read = run_end;
+                continue;
+            }
+            while (read < run_end)
+                text[write++] = text[read++];
+            continue;
+        }
+        text[write++] = text[read++];
+    }
+    text.resize(write);
+}
+
 void text_line(std::ostream& out, std::string_view tag, std::string_view value,
                std::string_view after = {})
 {
@@ -155,7 +180,7 @@ void portfolio_file::write_first(const first_portfolio_file& fields, const broke
 std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view raw)
 {
     std::string text(raw);
-    drop_cr_before_lf(text);
+    drop_returns_before_line_ends(text);
     std::vector<std::string> losses;
 
     const element_offsets root = find_tagged_element(text, "portfolio");

@@ -194,6 +194,21 @@ TEST_F(PortfolioFile, OwnCreationTimeIsNeverTakenFromARecordInside)
     EXPECT_EQ(p.get_trades().size(), 1u);
 }
 
+// Runs of carriage returns before a line end go whole, so reading what was written gives the
+// same values again.
+TEST_F(PortfolioFile, ReturnsBeforeLineEndsGoWholeSoARewriteReadsTheSame)
+{
+    const std::string text = "<portfolio>\r\n <user_name> erin </user_name>\r\r\n"
+                             " <unique_id> PFL_1 x\r\r\r\ny\rz </unique_id>\r\n</portfolio>\r\n";
+    portfolio first(context());
+    portfolio_file::read(first, text);
+    EXPECT_EQ(first.get_user_name(), "erin");
+    EXPECT_EQ(first.get_unique_id(), "PFL_1 x\ny\rz");
+    portfolio second(context());
+    portfolio_file::read(second, portfolio_file::to_text(first));
+    EXPECT_EQ(second.get_unique_id(), first.get_unique_id());
+}
+
 TEST_F(PortfolioFile, AFileReadWithLossesIsKeptAsideBeforeItIsRewritten)
 {
     const std::string trade = make_composite("VOD", "LSE", 2)->to_tagged_text();

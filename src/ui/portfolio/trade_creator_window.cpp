@@ -662,11 +662,8 @@ QDialog* TTradeCreator::show_text(const QString& caption, const std::string& tex
             const QRect area = s->geometry();
             view->move(area.width() - view->width() - 1, area.height() - view->height() - 30);
         }
+        // Guarded: the view may go first, or with this window.
         last_text_view_ = view;
-        connect(view, &QObject::destroyed, this, [this, view] {
-            if (last_text_view_ == view)
-                last_text_view_ = nullptr;
-        });
     }
     return view;
 }

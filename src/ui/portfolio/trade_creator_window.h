@@ -12,7 +12,9 @@
 // modeless; ShowCompositeTrade then puts a copy of an open trade into it to inspect. The
 // window frees itself when closed. The portfolio must outlive the window (the portfolio
 // window owns both); when the portfolio lets go of an analyser, call AnalyzersChanged.
+#include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
 #include <string>
 
@@ -156,7 +158,7 @@ private:
     trade_creator_owner* owner_ = nullptr;
     std::unique_ptr<trade_creator_owner> default_owner_;
     int clicked_row_ = -1;  // the leg of the last click on the trade list; -1 for none
-    QDialog* last_text_view_ = nullptr;
+    QPointer<QDialog> last_text_view_;
 };
 
 // A new Trade Creator for a new trade of the portfolio, shown modeless; it frees itself when
