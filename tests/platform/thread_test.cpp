@@ -62,7 +62,7 @@ bool eventually(const std::function<bool()>& condition)
     while (!condition()) {
         if (std::chrono::steady_clock::now() > give_up)
             return false;
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::yield();
     }
     return true;
 }

@@ -28,6 +28,7 @@
 #include "portfolio/recording_portfolio_owner.h"
 #include "support/installation_fixture.h"
 #include "trades/broker_account.h"
+#include "support/event_wait.h"
 #include "trades/composite_trade.h"
 #include "ui/portfolio/portfolio_window.h"
 
@@ -35,18 +36,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using portfolio_test::recording_portfolio_owner;
-
-bool run_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 void click(QWidget* target, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 {
@@ -313,12 +302,12 @@ TEST_F(PortfolioWindow, TheUserListFillsWhileTheLoadingRunsAndTheTimerThenStops)
     portfolio_form_timing fast;
     fast.check_for_portfolio = 20ms;
     open(fast);
-    ASSERT_TRUE(run_until([&] { return window->PfolioListBox->count() == 1; }));
+    ASSERT_TRUE(test_support::run_events_until([&] { return window->PfolioListBox->count() == 1; }));
     EXPECT_TRUE(window->CheckForPortfolioTimer->isActive());
     add_user("bob");
     owner.loaded = true;
-    ASSERT_TRUE(run_until([&] { return window->PfolioListBox->count() == 2; }));
-    ASSERT_TRUE(run_until([&] { return !window->CheckForPortfolioTimer->isActive(); }));
+    ASSERT_TRUE(test_support::run_events_until([&] { return window->PfolioListBox->count() == 2; }));
+    ASSERT_TRUE(test_support::run_events_until([&] { return !window->CheckForPortfolioTimer->isActive(); }));
     EXPECT_EQ(window->PfolioListBox->item(0)->text(), "ann");
     EXPECT_EQ(window->PfolioListBox->item(1)->text(), "bob");
 }
