@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -270,15 +271,21 @@ QGroupBox* TTradeCreator::build_trade_selection()
         TradeListBox->addItem(text_of(kind));
     TradeListBox->setMaximumHeight(70);
     AddTradeBtn = new QPushButton(QStringLiteral("Add"));
-    auto* explanation = new QLabel(QStringLiteral(
+    // More text than the box has room for: it scrolls rather than being cut off.
+    auto* explanation = new QPlainTextEdit(QStringLiteral(
         "Select one of the available trades to add to the composite trade;  a dialog box will "
         "appear from which you can set the parameters of the trade. Finally, use the payoff "
         "graph in the upper right corner to inspect the profitability. Or let Velmora search -"));
-    explanation->setWordWrap(true);
+    explanation->setReadOnly(true);
+    explanation->setFrameShape(QFrame::NoFrame);
+    explanation->viewport()->setAutoFillBackground(false);
+    explanation->setFocusPolicy(Qt::NoFocus);
+    explanation->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    explanation->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont small = explanation->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);
     explanation->setFont(small);
-    explanation->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    explanation->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     TradeSearchBtn = new QPushButton(QStringLiteral("Trade Search"));
     TradeSearchBtn->setToolTip(QStringLiteral("Exhaustive search of trade combinations"));
     grid->addWidget(new QLabel(QStringLiteral("Type")), 0, 0);
