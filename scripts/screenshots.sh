@@ -4,7 +4,8 @@
 # demo prices), and saves pictures of its windows into build/screenshots/ (the splash window as
 # it closes, then every window after start-up at a size that shows all its columns, and the
 # main window's menus), for people to look at what the program shows. The program ends through
-# SIGTERM, as a user's session would end it.
+# SIGTERM, as a user's session would end it. The main window, stock chart and portfolio window
+# pictures are also copied into doc/pictures/, where the README shows them.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMORA_BUILD_DIR:-$here/build}"
@@ -33,5 +34,16 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
 ' screenshots "$program"
 
 rm -f "$out/pictures.done"
+
+# The README shows three of them; refresh its copies.
+readme_pictures="$here/doc/pictures"
+mkdir -p "$readme_pictures"
+for pair in Main:main-window StockChart:stock-chart PortfolioForm:portfolio-window; do
+  if [ -f "$out/${pair%%:*}.png" ]; then
+    cp "$out/${pair%%:*}.png" "$readme_pictures/${pair#*:}.png"
+  else
+    echo "No picture of ${pair%%:*}: the README's copy was left as it was." >&2
+  fi
+done
 echo "Pictures of the windows in $out:"
 ls -1 "$out"

@@ -48,6 +48,9 @@ double starting_price(const std::string& symbol, std::uint64_t seed)
         return 4600;
     if (symbol == "^NDX")
         return 17500;
+    // The bundled demo portfolio's paper trade and analyser were made on Barclays near 200p.
+    if (symbol == "BARC")
+        return 200;
     return 100.0 + static_cast<double>(seed % 4900);
 }
 
