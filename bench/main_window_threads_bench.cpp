@@ -37,6 +37,7 @@
 #include "archive/eod_file.h"
 #include "equity/equity.h"
 #include "platform/datetime.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
 #include "runtime/program_settings.h"
@@ -370,6 +371,37 @@ void BM_BareReadOfTheRefreshFiles(benchmark::State& state)
         benchmark::DoNotOptimize(read_bytes(data.paths));
 }
 BENCHMARK(BM_BareReadOfTheRefreshFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The least a first refresh must do beyond reading: write every share's time-series text to a
+// new file durably (temporary file, fsync, rename), as the refresh writes it. Runs after the
+// refresh above has left the files; the copies go beside them and are removed after.
+void BM_DurableWriteOfTheRefreshOutput(benchmark::State& state)
+{
+    auto& data = ts_data();
+    std::vector<std::pair<std::string, std::string>> outputs;
+    std::size_t bytes = 0;
+    for (const auto& key : data.keys) {
+        const std::string symbol = key.substr(0, key.find('.'));
+        const std::string path =
+            dynamic_cast<equity&>(*data.services.find_traded_entity(symbol, "LSE")).get_archive_folder() +
+            time_series_file_name(symbol, "LSE");
+        std::string text;
+        with_file_bytes(path, [&](std::string_view b) { text.assign(b); });
+        bytes += text.size();
+        outputs.emplace_back(path + ".copy", std::move(text));
+    }
+    if (bytes == 0) {
+        state.SkipWithError("no time-series files: run the refresh first");
+        return;
+    }
+    for (auto _ : state)
+        for (const auto& [path, text] : outputs)
+            platform::replace_file_contents(path, text);
+    for (const auto& output : outputs)
+        fs::remove(output.first);
+    state.counters["output_mb"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_DurableWriteOfTheRefreshOutput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace
 
