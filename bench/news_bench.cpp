@@ -160,6 +160,39 @@ void BM_OneCombinedExpression(benchmark::State& state)
 }
 BENCHMARK(BM_OneCombinedExpression)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The combined expression again, but reading each article to its end for every match, as
+// classification must to count the keywords of each type: the reference above stops at an
+// article's first keyword. Reported beside classification in the same run.
+void BM_CombinedExpressionEveryMatch(benchmark::State& state)
+{
+    MFI_scale model;
+    model.parse(model_text());
+    const compiled_regex expression = combined_expression(model);
+    auto list = articles(10000);
+    auto every_match_pass = [&] {
+        std::size_t matches = 0;
+        for (const auto& a : list)
+            matches += find_all_matches(a.body, expression, 100000).size();
+        benchmark::DoNotOptimize(matches);
+    };
+    every_match_pass();
+    double total = 0;
+    for (auto _ : state)
+        total += best_of(every_match_pass);
+    for (auto& a : list)
+        model.classify_article(a);
+    const double classification = best_of([&] {
+        for (auto& a : list)
+            model.classify_article(a);
+        benchmark::DoNotOptimize(list.data());
+    });
+    state.counters["every_match_ms"] = total / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["classification_ms"] = classification * 1e3;
+    state.counters["classification_ratio"] =
+        classification / (total / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CombinedExpressionEveryMatch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 std::vector<news_article> headlines(int count)
 {
     std::mt19937 rng(3);
