@@ -72,7 +72,8 @@ day_span covered_days(platform::TDateTime first, platform::TDateTime last)
 
 int for_each_covered_day_file(const std::string& symbol, const std::string& market,
                               platform::TDateTime first, platform::TDateTime last,
-                              const std::function<int(const std::string& path)>& rewrite)
+                              const std::function<int(const std::string& path)>& rewrite,
+                              const upkeep_progress& progress)
 {
     const day_span days = covered_days(first, last);
     if (days.count == 0)
@@ -86,6 +87,8 @@ int for_each_covered_day_file(const std::string& symbol, const std::string& mark
             total += rewrite(folder + intraday_file_name(symbol, days.first_day + i));
         } catch (...) {
         }
+        if (progress && !progress(i + 1, days.count))
+            break;
     }
     return total;
 }

@@ -73,18 +73,19 @@ std::string data_utility_job::summary() const
     return {};
 }
 
-int data_utility_job::run_share(const std::string& symbol, const std::string& market)
+int data_utility_job::run_share(const std::string& symbol, const std::string& market,
+                                const upkeep_progress& progress)
 {
     const platform::TDateTime first = request_.today - request_.days;
     const platform::TDateTime last = request_.today;
     switch (request_.operation) {
     case utility_operation::filter:
         return filter_intraday_files(symbol, market, first, last, utility_tolerance,
-                                     utility_upper_factor, utility_lower_factor);
+                                     utility_upper_factor, utility_lower_factor, progress);
     case utility_operation::update:
-        return update_eod_from_intraday(symbol, market, first, last);
+        return update_eod_from_intraday(symbol, market, first, last, progress);
     case utility_operation::remove:
-        return remove_empty_intraday_files(symbol, market);
+        return remove_empty_intraday_files(symbol, market, progress);
     case utility_operation::delete_logs:
         break;
     }
@@ -117,14 +118,24 @@ void data_utility_job::run()
             shares.emplace_back(request_.symbol, request_.market);
         else
             shares = group_shares(request_.group);
+        const double share_count = static_cast<double>(shares.size());
         for (std::size_t i = 0; i < shares.size(); ++i) {
             if (!pause_point())
                 break;
             const auto& [symbol, market] = shares[i];
             set_status(symbol + "." + market);
+            // One share may hold years of day files: the bar moves within it too. The update
+            // tells this with its folder locked, so nothing here waits; the pause gate is
+            // between shares.
+            const auto within_share = [this, i, share_count](int files_done, int files) {
+                set_progress(100.0 * (static_cast<double>(i) +
+                                      static_cast<double>(files_done) / files) /
+                             share_count);
+                return !stop_requested();
+            };
             int done = 0;
             try {
-                done = run_share(symbol, market);
+                done = run_share(symbol, market, within_share);
             } catch (...) {
                 // One damaged share keeps none of the others from their turn.
             }
@@ -133,9 +144,13 @@ void data_utility_job::run()
                 count_ += done;
                 ++shares_;
             }
-            set_progress(100.0 * static_cast<double>(i + 1) / static_cast<double>(shares.size()));
+            if (stop_requested())
+                break;
+            set_progress(100.0 * static_cast<double>(i + 1) / share_count);
         }
     }
-    set_progress(100);
+    // A stopped run keeps the bar where it stood.
+    if (!stop_requested())
+        set_progress(100);
     set_status(summary());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The Data Utilities window's core (ui/archive/data_utility_window.h): four house-keeping
 // operations over the archive and the logs, for one share or every share of a stock group,
-// each run as a job of the program's job owner that can be cancelled between files or shares:
+// each run as a job of the program's job owner, its progress moving file by file, that can be
+// cancelled between files (a file in hand is finished first):
 // - filter: bad ticks out of the day files of the last N days (tick_filters.h);
 // - update: end-of-day rows rebuilt from the day files of the last N days (eod_rebuild.h);
 // - remove: the day files that hold no tick deleted (empty_files.h);
@@ -14,6 +15,7 @@
 #include <vector>
 #include <utility>
 
+#include "archive_upkeep/archive_upkeep.h"
 #include "platform/datetime.h"
 #include "runtime/job.h"
 
@@ -54,7 +56,9 @@ protected:
     void run() override;
 
 private:
-    int run_share(const std::string& symbol, const std::string& market);
+    // `progress` is told after each file of the share and stops it when it answers false.
+    int run_share(const std::string& symbol, const std::string& market,
+                  const upkeep_progress& progress);
     int delete_logs();
 
     const utility_request request_;

@@ -34,7 +34,8 @@ bool remove_empty_intraday_file(const std::string& path)
     return std::remove(path.c_str()) == 0;
 }
 
-int remove_empty_intraday_files(const std::string& symbol, const std::string& market)
+int remove_empty_intraday_files(const std::string& symbol, const std::string& market,
+                                const upkeep_progress& progress)
 {
     const std::string folder = instrument_archive_folder(symbol, market);
     if (folder.empty())
@@ -43,8 +44,12 @@ int remove_empty_intraday_files(const std::string& symbol, const std::string& ma
     if (!paths)
         return 0;
     int removed = 0;
-    for (const auto& path : *paths)
-        removed += remove_empty_intraday_file(path) ? 1 : 0;
+    const int files = static_cast<int>(paths->size());
+    for (int i = 0; i < files; ++i) {
+        removed += remove_empty_intraday_file((*paths)[static_cast<std::size_t>(i)]) ? 1 : 0;
+        if (progress && !progress(i + 1, files))
+            break;
+    }
     return removed;
 }
 

@@ -106,7 +106,8 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
 }
 
 int update_eod_from_intraday(const std::string& symbol, const std::string& market,
-                             platform::TDateTime first, platform::TDateTime last)
+                             platform::TDateTime first, platform::TDateTime last,
+                             const upkeep_progress& progress)
 {
     const day_span days = covered_days(first, last);
     if (days.count == 0)
@@ -121,6 +122,8 @@ int update_eod_from_intraday(const std::string& symbol, const std::string& marke
         std::vector<std::string> row;
         if (condense_day_file(folder + intraday_file_name(symbol, days.first_day + i), row))
             rebuilt.push_back(std::move(row));
+        if (progress && !progress(i + 1, days.count))
+            return 0;
     }
     if (rebuilt.empty())
         return 0;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_upkeep/archive_upkeep.h"
 #include "platform/datetime.h"
 
 // One day file into one end-of-day file. False when the day file cannot be read or holds no
@@ -22,9 +23,12 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
 
 // Every calendar day from the day of `first` to the day of `last` of the share symbol.market;
 // the number of days whose row was written. A share without an end-of-day file gets one with
-// its header when a day has ticks. 0 when last is before first.
+// its header when a day has ticks. 0 when last is before first. `progress` is told after each
+// day read, with the folder's lock held, so it must not wait; when it stops the walk nothing
+// is written (the file is written once, for the whole range) and the answer is 0.
 int update_eod_from_intraday(const std::string& symbol, const std::string& market,
-                             platform::TDateTime first, platform::TDateTime last);
+                             platform::TDateTime first, platform::TDateTime last,
+                             const upkeep_progress& progress = {});
 // The sum over the shares of a group (keys "symbol.market" of two pieces).
 int update_group_eod_from_intraday(const std::string& group, platform::TDateTime first,
                                    platform::TDateTime last);

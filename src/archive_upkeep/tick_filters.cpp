@@ -145,11 +145,15 @@ int filter_ts_file_rows(const std::string& path, double tolerance, double upper_
 
 int filter_intraday_files(const std::string& symbol, const std::string& market,
                           platform::TDateTime first, platform::TDateTime last, double tolerance,
-                          double upper_factor, double lower_factor)
+                          double upper_factor, double lower_factor,
+                          const upkeep_progress& progress)
 {
-    return for_each_covered_day_file(symbol, market, first, last, [&](const std::string& path) {
-        return filter_intraday_file_rows(path, tolerance, upper_factor, lower_factor);
-    });
+    return for_each_covered_day_file(
+        symbol, market, first, last,
+        [&](const std::string& path) {
+            return filter_intraday_file_rows(path, tolerance, upper_factor, lower_factor);
+        },
+        progress);
 }
 
 int filter_ts_file(const std::string& symbol, const std::string& market,

@@ -1,5 +1,6 @@
 #include "equity/chart_data_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -158,13 +159,17 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress)
         share.load_end_of_day();
         folder = share.get_archive_folder();
     }
-    const auto paths = folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
+    // Newest first: a load stopped part way still holds the days the chart is most likely
+    // showing. The series is kept in time order whatever the order of reading.
+    auto paths = folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
+    std::reverse(paths.begin(), paths.end());
     outcome.points = read_day_files(share, paths, progress, outcome.stopped);
-    if (outcome.stopped)
-        return outcome;
     std::lock_guard guard(share);
+    // The series was emptied above: a stopped load still merges the time-series file, so the
+    // chart keeps the history it showed, but leaves the file as it was.
     share.load_time_series();
-    outcome.written = share.save_time_series();
+    if (!outcome.stopped)
+        outcome.written = share.save_time_series();
     return outcome;
 }
 

@@ -38,8 +38,10 @@ struct load_all_outcome {
     bool stopped = false;  // progress asked to stop: the time-series file is left alone
     bool written = false;  // the time-series file was rewritten
 };
-// The end-of-day file, every day file of the share's folder, then the time-series file merged
-// in; the whole series, sorted and without repeats, is written back as the time-series file.
+// The end-of-day file, every day file of the share's folder (newest first), then the
+// time-series file merged in; the whole series, sorted and without repeats, is written back as
+// the time-series file. A stopped load keeps in the series what it read and the time-series
+// file's points, and writes nothing.
 load_all_outcome load_all_prices(equity& share, const load_progress& progress = {});
 
 // The filter limits of "Clean Visible Data".

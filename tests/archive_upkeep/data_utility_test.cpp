@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 
 #include "archive_fixture.h"
@@ -15,6 +16,7 @@ namespace {
 using archive_test::archive_fixture;
 using archive_test::day0;
 using archive_test::day_file_name;
+using archive_test::day_file_prices;
 using archive_test::day_file_text;
 using test_support::read_bytes;
 using test_support::write_bytes;
@@ -166,6 +168,82 @@ TEST_F(DataUtility, AStoppedGroupRunEndsBetweenShares)
     job.execute();
     EXPECT_TRUE(eod_dates("ABC").empty());
     EXPECT_TRUE(eod_dates("XYZ").empty());
+}
+
+TEST_F(DataUtility, AStopWithinOneShareEndsAfterTheFileInHand)
+{
+    // Four days, each with one bad tick among good ones, three empty day files of long ago,
+    // and the end-of-day file: what each operation may touch. The removal gets only the empty
+    // files, so that the first it looks at, in whatever order, is one it deletes.
+    const std::string folder = share_folder();
+    const auto write_share = [&](bool with_ticks) {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        for (int d = 0; with_ticks && d < 4; ++d) {
+            const double day = today - d;
+            write_bytes(folder + day_file_name("ABC", day),
+                        day_file_text({{day + 0.40, 100, 10},
+                                       {day + 0.41, 100, 10},
+                                       {day + 0.42, 900, 10},
+                                       {day + 0.43, 100, 10},
+                                       {day + 0.44, 100, 10}}));
+        }
+        for (int d = 0; d < 3; ++d)
+            write_bytes(folder + day_file_name("ABC", day0 - 100 - d), day_file_text({}));
+        write_bytes(folder + "ABC.eod", eod_header);
+    };
+    const auto contents = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files[entry.path().filename().string()] = read_bytes(entry.path().string());
+        return files;
+    };
+
+    struct row {
+        utility_operation operation;
+        // Files changed or gone once the first file of the share is done: the filter has
+        // cleaned the earliest day, the update (which writes once for the whole period) has
+        // written nothing, the removal has deleted one empty file.
+        int touched;
+    };
+    for (const row& r : {row{utility_operation::filter, 1}, row{utility_operation::update, 0},
+                         row{utility_operation::remove, 1}}) {
+        SCOPED_TRACE(working_caption(r.operation));
+        write_share(r.operation != utility_operation::remove);
+        const auto before = contents();
+        utility_request request;
+        request.operation = r.operation;
+        request.symbol = "ABC";
+        request.market = "LSE";
+        request.group = "SINGLE";
+        request.days = 3;
+        request.today = today;
+        data_utility_job job(request);
+        // The user's Cancel as the first file's progress shows.
+        bool asked = false;
+        job.set_change_notice([&] {
+            if (!asked && job.progress() > 0) {
+                asked = true;
+                job.request_stop();
+            }
+        });
+        job.execute();
+        EXPECT_EQ(job.state(), job_state::cancelled);
+        EXPECT_GT(job.progress(), 0);
+        EXPECT_LT(job.progress(), 100);
+
+        const auto after = contents();
+        int touched = 0;
+        for (const auto& [name, text] : before)
+            if (!after.count(name) || after.at(name) != text)
+                ++touched;
+        EXPECT_EQ(touched, r.touched);
+        if (r.operation == utility_operation::filter) {
+            EXPECT_EQ(day_file_prices(folder + day_file_name("ABC", today - 3)),
+                      (std::vector<double>{100, 100, 100, 100}));
+            EXPECT_EQ(day_file_prices(folder + day_file_name("ABC", today - 2)).size(), 5u);
+        }
+    }
 }
 
 } // namespace

@@ -216,6 +216,26 @@ TEST_F(ChartData, LoadAllWithoutDayFilesStillWritesAndAStoppedLoadWritesNothing)
     EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
 }
 
+TEST_F(ChartData, AStoppedLoadAllKeepsTheNewestDaysAndTheTimeSeriesInTheSeries)
+{
+    // The share first: made over an existing folder it would start today's day file.
+    auto share = make_share();
+    write_eod({{monday - 1, 50, 55, 49, 54, 1000}});
+    write_day(monday, {{10, 101}});
+    write_day(tuesday, {{10, 102}});
+    write_day(wednesday, {{10, 103}});
+    write_ts({{at(monday - 5, 12), 70}});
+    const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
+
+    // Cancelled after the first file.
+    const auto outcome = load_all_prices(*share, [](int done, int, int) { return done < 1; });
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.points, 1);
+    EXPECT_THAT(prices_of(*share), ElementsAre(70, 50, 103));
+    EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
+}
+
 TEST_F(ChartData, CleanFiltersEveryVisibleDayAndTheTimeSeriesThenReloads)
 {
     // A spike in the middle of each day; the last day is the one a width-based count missed.

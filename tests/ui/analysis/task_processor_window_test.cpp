@@ -13,7 +13,9 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <cstdlib>
+#include <filesystem>
 
+#include "analysis/analysis_fixture.h"
 #include "analysis/fake_task.h"
 #include "analysis/task_colours.h"
 #include "platform/datetime.h"
@@ -251,6 +253,57 @@ TEST_F(TaskProcessorWindow, Screenshot)
     dialog.show();
     QApplication::processEvents();
     dialog.grab().save(QString::fromLocal8Bit(dir) + "/random_walk_dialog.png");
+}
+
+// A real random-walk analyser, as the chart queues it.
+class TaskProcessorRealRun : public analysis_test::analysis_fixture {
+protected:
+    void SetUp() override
+    {
+        analysis_fixture::SetUp();
+        window = std::make_unique<TTaskProcessor>(nullptr, *jobs, install.install_dir(), &owner,
+                                                  task_processor_timing{});
+    }
+    void TearDown() override
+    {
+        window.reset();
+        analysis_fixture::TearDown();
+    }
+
+    recording_owner owner;
+    std::unique_ptr<TTaskProcessor> window;
+};
+
+TEST_F(TaskProcessorRealRun, PercentCompleteMovesAndDeleteJobEndsTheRun)
+{
+    write_ticks(5);
+    auto analysis = std::make_unique<stochastic_analyzer>(selection(), "alice");
+    analysis->set_num_runs(10000000);
+    const std::string id = analysis->get_unique_id();
+    window->AddTask(std::move(analysis));
+
+    const auto percent_shown = [&] {
+        const QTableWidgetItem* item = window->JobGrid->item(0, 3);
+        return item ? item->text().toDouble() : 0.0;
+    };
+    ASSERT_TRUE(test_support::run_events_until([&] {
+        const double shown = percent_shown();
+        return shown > 0 && shown < 100;
+    }));
+    EXPECT_EQ(window->JobGrid->item(0, 0)->text().toStdString(), id);
+
+    // Delete Job from the row's pop-up menu.
+    const QRect row = window->JobGrid->visualRect(window->JobGrid->model()->index(0, 0));
+    window->JobGridMouseUp(row.center());
+    window->KillJobMI->trigger();
+    EXPECT_EQ(window->core().size(), 0u);
+    EXPECT_TRUE(jobs->list().empty());
+    EXPECT_EQ(window->JobGrid->item(0, 0) ? window->JobGrid->item(0, 0)->text() : QString(),
+              QString());
+    EXPECT_EQ(window->statusBar()->currentMessage(), "Pending : 0   Completed : 0");
+    EXPECT_FALSE(std::filesystem::exists(
+        stochastic_analyzer::calendar_picture_path(install.install_dir(), id)));
+    EXPECT_TRUE(owner.returned.empty());
 }
 
 } // namespace

@@ -5,15 +5,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <filesystem>
+#include <mutex>
 
+#include "archive/archive_folder.h"
 #include "archive_window_fixture.h"
 #include "platform/datetime.h"
 #include "platform/number_text.h"
 #include "support/event_wait.h"
 #include "support/temp_install.h"
 #include "text/text_tables.h"
+#include "ui/common/job_progress.h"
 #include "ui/archive/data_utility_window.h"
 
 namespace {
@@ -165,6 +169,56 @@ TEST_F(DataUtilityWindow, ExitClosesTheIdleWindow)
     QPointer<TDataUtility> watched(window);
     window->ExitMI->trigger();
     ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
+}
+
+TEST_F(DataUtilityWindow, AGroupFilterShowsItsProgressAndCancelStopsItAfterTheDayInHand)
+{
+    // Four days of each share of FTSE_100 with one bad tick a day.
+    const double today = platform::Date();
+    const auto day_path = [&](const std::string& symbol, int days_ago) {
+        return folder(symbol) + symbol + "_" +
+               platform::FormatDateTime("dd-mm-yyyy", today - days_ago) + ".intra";
+    };
+    const auto tick_count = [&](const std::string& symbol, int days_ago) {
+        const auto rows = read_string_matrix(day_path(symbol, days_ago));
+        return rows && rows->size() > 4 ? rows->size() - 4 : 0;
+    };
+    for (const std::string symbol : {"ABC", "XYZ"})
+        for (int d = 0; d < 4; ++d) {
+            std::string text = "<intra_day>\n<symbol> " + symbol +
+                               " </symbol>\n<market> LSE </market>\n</intra_day>\n";
+            for (int t = 0; t < 5; ++t)
+                text += platform::format_g12(today - d + 0.4 + t / 100.0) +
+                        (t == 2 ? " 900 10\n" : " 100 10\n");
+            write_bytes(day_path(symbol, d), text);
+        }
+    window->SingleMultiListBox->setCurrentRow(1);  // FTSE_100: ABC, then XYZ
+    window->NumDaysEdit->setText("3");
+
+    const int before = ended;
+    {
+        // XYZ's folder held: the run does ABC, then waits at XYZ's first day.
+        std::lock_guard hold(instrument_folder_lock(instrument_archive_folder("XYZ", "LSE")));
+        window->FilterBtn->click();
+        ASSERT_TRUE(run_events_until([&] {
+            const int shown = window->Progress->ProgressBar->value();
+            return shown >= 50 && shown < 100;
+        }));
+        ASSERT_TRUE(window->Progress->CancelButton->isEnabled());
+        window->Progress->CancelButton->click();
+    }
+    ASSERT_TRUE(run_events_until([&] { return ended > before; }));
+
+    for (int d = 0; d < 4; ++d)
+        EXPECT_EQ(tick_count("ABC", d), 4u) << d;
+    // The day in hand when Cancel came is cleaned whole; the later days are not begun.
+    EXPECT_EQ(tick_count("XYZ", 3), 4u);
+    for (int d = 0; d < 3; ++d)
+        EXPECT_EQ(tick_count("XYZ", d), 5u) << d;
+    EXPECT_EQ(window->Progress->StatusLine->text(), "Cancelled");
+    EXPECT_LT(window->Progress->ProgressBar->value(), 100);
+    EXPECT_TRUE(window->StatusText->text().startsWith("Cancelled: "));
+    EXPECT_TRUE(window->FilterBtn->isEnabled());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -210,6 +211,37 @@ TEST_F(ChartDataCommands, ClosingTheChartCancelsItsCommandAndWaits)
     EXPECT_FALSE(std::filesystem::exists(share_folder() + "ABC_LSE.ts"));
     EXPECT_TRUE(chart_owner.Jobs().list().empty());
     EXPECT_TRUE(message_texts(*dialogs).empty());
+}
+
+TEST_F(ChartDataCommands, CancelDuringLoadAllKeepsTheChartsHistoryAndItsFile)
+{
+    for (int i = 0; i < 30; ++i)
+        write_day_file({{monday - 40 + i + 0.5, 100.0 + i}});
+    const double old_point = monday - 200 + 0.5;
+    write_ts_file({{old_point, 70}});
+    const std::string before = install.read_file("data_archive/LSE/FTSE_100/ABC/ABC_LSE.ts");
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    {
+        // The share held: the load, under way, waits for it before its first file.
+        std::lock_guard guard(*share);
+        chart->menu_item("LoadAllPricesMI")->trigger();
+        ASSERT_NE(chart->data_progress(), nullptr);
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            return chart->data_progress()->StatusLine->text() ==
+                   "Loading all available data ... please wait";
+        }));
+        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+    }
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(install.read_file("data_archive/LSE/FTSE_100/ABC/ABC_LSE.ts"), before);
+    EXPECT_TRUE(chart->menu_item("LoadAllPricesMI")->isEnabled());
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+    // The chart still holds the history it showed.
+    std::lock_guard guard(*share);
+    const auto& prices = share->get_price_series();
+    EXPECT_TRUE(std::any_of(prices.begin(), prices.end(),
+                            [&](const vector2D& p) { return p.x == old_point && p.y == 70; }));
 }
 
 TEST_F(ChartDataCommands, ExportWritesTheChosenFileAndACancelWritesNothing)
