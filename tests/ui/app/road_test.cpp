@@ -446,6 +446,12 @@ protected:
     {
         if (std::getenv(road_root_variable) != nullptr)
             GTEST_SKIP() << "the second start's process";
+        // The page exporter stamps its pages with the real time of day and the demo source
+        // keeps the hours 00:01 to 23:59: a road that runs over midnight, in real or in
+        // simulated time, would see a new day in the middle.
+        const double time_of_day = platform::Now() - std::floor(platform::Now());
+        if (time_of_day < 5.0 / 1440 || time_of_day > 23.5 / 24)
+            GTEST_SKIP() << "too close to midnight for the demo source's hours";
         std::string pattern = (fs::temp_directory_path() / "velmora-road-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
@@ -466,6 +472,8 @@ protected:
 
 TEST_F(Road, FromFirstStartToRestart)
 {
+    // The windows are mapped by an X server, as a user's are, not drawn offscreen.
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     point_home_at(root_);
     // The installation a new user gets from the run command.
     QProcess prepare;
@@ -656,7 +664,8 @@ TEST_F(Road, FromFirstStartToRestart)
         choose(creator->PredictorListBox, QString::fromStdString(analyser_id));
         QTest::mouseClick(creator->ConfirmBtn, Qt::LeftButton);
         choose(creator->TradeListBox, QStringLiteral("STOCK_TRADE"));
-        const QString price = QString::number(captured_price, 'f', 2);
+        // Bought ten pence below the price captured, so the position has a value to show.
+        const QString price = QString::number(std::floor(captured_price) - 10, 'f', 0);
         answer.answer_next<TCreateStockTrade>([&](TCreateStockTrade& dialog) {
             dialog.BidEdit->setText(price);
             dialog.OfferEdit->setText(price);
@@ -701,10 +710,29 @@ TEST_F(Road, FromFirstStartToRestart)
         EXPECT_EQ(shown("Underlying"), QString::fromStdString(share_key));
         EXPECT_EQ(shown("Status"), QStringLiteral("OPEN"));
         EXPECT_EQ(shown("Bid/Offer(Open)"), price + "/" + price);
-        EXPECT_EQ(shown("Last Price").toDouble(), price.toDouble());
-        bool number = false;
-        shown("Position").toDouble(&number);
-        EXPECT_TRUE(number) << shown("Position").toStdString();
+        // While capture runs the open trades are revalued at the share's last price, and the
+        // window shows the position's value.
+        main.UpdatePortfolioTimer->setInterval(100);
+        book.UpdateTimer->setInterval(100);
+        const auto leg_value = [&] {
+            std::lock_guard guard(main.services().portfolio_map_lock);
+            const portfolio* demo = main.services().portfolios.find_portfolio("Demo");
+            for (const auto& t : demo->get_trades())
+                if (auto* legs = dynamic_cast<const composite_trade*>(t.get()))
+                    for (const auto& leg : legs->get_legs())
+                        if (leg->get_id() == trade_leg_id)
+                            return std::pair(leg->get_last_price(), leg->get_current_profit());
+            return std::pair(0.0, 0.0);
+        };
+        EXPECT_TRUE(run_events_until([&] {
+            const auto [last, value] = leg_value();
+            return last == captured_price &&
+                   std::abs(shown("Last Price").toDouble() - captured_price) < 1e-6 &&
+                   std::abs(shown("Position").toDouble() - value) < 0.0051;
+        })) << "last price " << shown("Last Price").toStdString() << ", position "
+            << shown("Position").toStdString() << ", the trade's " << leg_value().second;
+        // Pence to pounds, less the costs of buying and of selling again.
+        EXPECT_LT(leg_value().second, (captured_price - price.toDouble()) * 1000 / 100);
         EXPECT_EQ(velmora.messages(), std::vector<std::string>{});
         EXPECT_EQ(answer.unexpected(), std::vector<std::string>{});
 
