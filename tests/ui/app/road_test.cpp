@@ -533,6 +533,7 @@ TEST_F(Road, FromFirstStartToRestart)
             return prices_read.match(cell_text(*capture.DataSourceGrid, 0, state_column)).hasMatch();
         }, 90s)) << "source state: "
                  << cell_text(*capture.DataSourceGrid, 0, state_column).toStdString();
+        const int capture_width = capture.width();
         double captured_price = 0;
         platform::TDateTime captured_time = 0;
         {
@@ -735,6 +736,9 @@ TEST_F(Road, FromFirstStartToRestart)
         EXPECT_LT(leg_value().second, (captured_price - price.toDouble()) * 1000 / 100);
         EXPECT_EQ(velmora.messages(), std::vector<std::string>{});
         EXPECT_EQ(answer.unexpected(), std::vector<std::string>{});
+
+        // Capture has refreshed its grid many times since: the window kept its width.
+        EXPECT_EQ(capture.width(), capture_width);
 
         // The user puts two windows elsewhere, then closes the program as a user does, with
         // capture still running.
