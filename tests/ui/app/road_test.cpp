@@ -13,10 +13,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
@@ -52,7 +50,6 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
-#include "platform/thread.h"
 #include "portfolio/portfolio.h"
 #include "support/event_wait.h"
 #include "trades/composite_trade.h"
@@ -853,7 +850,13 @@ TEST(RoadAgain, FindsWhatTheFirstStartLeft)
         }
 
         // The windows where the first start left them.
-        run_events_until([] { return false; }, 0ms);
+        // The X server answers the placements in its own time.
+        run_events_until([&] {
+            for (const auto& [name, window] : layout_windows(main))
+                if (geometry_text(window) != known.at("window " + name))
+                    return false;
+            return true;
+        }, 10s);
         for (const auto& [name, window] : layout_windows(main))
             EXPECT_EQ(geometry_text(window), known.at("window " + name)) << name;
 
