@@ -298,6 +298,10 @@ void TMain::create_long_lived_windows()
     task_processor_window =
         new TTaskProcessor(this, services_->jobs(), installation_file(""), this);
     market_summary_window = new TMarketSummary(this, *this);
+}
+
+void TMain::create_portfolio_window()
+{
     portfolio_window = new TPortfolioForm(this, *this);
 }
 

@@ -415,6 +415,7 @@ private:
     void build_web_links_menus() override { BuildWebLinksMenus(); }
     void share_list_missing(const std::string& path) override;
     void create_long_lived_windows() override;
+    void create_portfolio_window() override;
     void show_startup_view() override { ShowStartupView(); }
     void load_layout(const std::string& path) override { LoadLayout(path); }
     void start_stock_initialisation(const string_matrix& rows, int days) override;

@@ -597,6 +597,7 @@ void TDataReader::set_column_widths(const std::array<int, 6>& widths)
     bold.setBold(true);
     const QFontMetrics metrics(bold);
     const QFontMetrics header_metrics(DataSourceGrid->horizontalHeader()->font());
+    int columns = 0;
     for (int c = 0; c < column_count; ++c) {
         int width = widths[static_cast<std::size_t>(c)];
         if (const QTableWidgetItem* heading = DataSourceGrid->horizontalHeaderItem(c))
@@ -606,18 +607,18 @@ void TDataReader::set_column_widths(const std::array<int, 6>& widths)
                 if (const QTableWidgetItem* item = DataSourceGrid->item(r, c))
                     width = std::max(width, metrics.horizontalAdvance(item->text()) + 8);
         DataSourceGrid->setColumnWidth(c, width);
+        columns += width;
     }
-    fit_width_to_columns();
+    fit_width_to_columns(columns);
 }
 
-void TDataReader::fit_width_to_columns()
+void TDataReader::fit_width_to_columns(int columns)
 {
     // The last column says whether a source works: the window is never narrower than all the
     // columns side by side (it only grows here, so a width the user chose that shows them all
-    // is kept).
-    int columns = 0;
-    for (int c = 0; c < column_count; ++c)
-        columns += DataSourceGrid->columnWidth(c);
+    // is kept). `columns` is the sum of the widths the columns asked for: the last column
+    // stretches over whatever room the window gives it, and counting that would widen the
+    // window again at every refill of the grid.
     const QMargins central = centralWidget()->layout()->contentsMargins();
     const QMargins box = SourcesBox->contentsMargins();
     const QMargins inside = SourcesBox->layout()->contentsMargins();

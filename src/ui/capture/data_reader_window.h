@@ -180,7 +180,7 @@ private:
     template <class Dialog, class Source>
     void add_through_dialog(std::unique_ptr<Source> source);
     void set_column_widths(const std::array<int, 6>& widths);
-    void fit_width_to_columns();
+    void fit_width_to_columns(int columns);
     // Runs on the window thread with the sources lock taken by the caller or here.
     void write_source_row(int row, const data_source& source);
 

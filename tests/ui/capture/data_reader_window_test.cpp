@@ -108,6 +108,15 @@ TEST_F(DataCapture, TheWindowOpensWideEnoughForEveryColumn)
     EXPECT_LE(header->length(), w.DataSourceGrid->viewport()->width());
     EXPECT_GE(w.DataSourceGrid->viewport()->width() - columns, 240);
     EXPECT_LE(w.width(), w.maximumWidth());
+
+    // The grid is refilled at every pass of capture: once wide enough, the window keeps its
+    // width, however the last column stretches over it.
+    const int opened = w.width();
+    for (int pass = 0; pass < 5; ++pass) {
+        w.FillSourceGrid();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(w.width(), opened);
 }
 
 TEST_F(DataCapture, StartWithoutSourcesAsksForSourcesFirst)

@@ -1,0 +1,869 @@
+// The road a new user takes, end to end, on a fresh copy of the bundled installation under a
+// real X server: the program starts as its entry starts it (splash, then the main window with
+// the bundled shares), capture runs the bundled demo source, a stock chart shows the captured
+// ticks over the bundled history, a Random Walk queued from the chart runs to its end in the
+// Task Processor, a paper trade is made through the Trade Creator and its entry dialog, and
+// the program is closed as the user closes it. A second start, in a new process, must find
+// the ticks, the trade, the analyser and the windows where the first left them. Nothing may
+// reach the error log on the way.
+//
+// The first start runs in this process; it then starts this program again with the second
+// start's case and the folder of the installation in the environment. The clock runs faster
+// than real time, so that sources come due within seconds rather than minutes.
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis/analyzer.h"
+#include "analysis/task.h"
+#include "app/process_objects.h"
+#include "archive/archive_folder.h"
+#include "equity/data_selection.h"
+#include "equity/equity.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "portfolio/portfolio.h"
+#include "support/event_wait.h"
+#include "trades/composite_trade.h"
+#include "trades/trade.h"
+#include "ui/analysis/create_stoch_an.h"
+#include "ui/analysis/task_processor_window.h"
+#include "ui/app/main_window.h"
+#include "ui/app/splash_form.h"
+#include "ui/app/stocks_grid_model.h"
+#include "ui/app/velmora_application.h"
+#include "ui/capture/data_reader_window.h"
+#include "ui/charts/chart_creator_dialogs.h"
+#include "ui/charts/stock_chart_window.h"
+#include "ui/common/error_handler.h"
+#include "ui/portfolio/create_stock_trade.h"
+#include "ui/portfolio/portfolio_window.h"
+#include "ui/portfolio/trade_creator_window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test_support::run_events_until;
+
+// Names the folder of the first start's installation for the second start.
+constexpr const char* road_root_variable = "VELMORA_ROAD_ROOT";
+// Simulated seconds per real second.
+constexpr double clock_speed = 10.0;
+const std::string share_key = "VOD.LSE";
+
+// --- The home of the road: a temporary $HOME with its own XDG folders ----------------------
+
+void point_home_at(const std::string& root)
+{
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    platform::set_config_folder(root + "/config/velmora");
+    // The page exporter is found beside the program.
+    platform::set_program_path(VELMORA_EXE);
+}
+
+std::string install_dir_of(const std::string& root) { return root + "/data/velmora"; }
+
+// A clock from `start` at clock_speed times the real pace.
+void run_clock_from(platform::TDateTime start)
+{
+    const auto started = std::chrono::steady_clock::now();
+    platform::set_clock([start, started] {
+        const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - started;
+        return start + gone.count() * clock_speed / 86400.0;
+    });
+}
+
+// Today when it is a weekday, else the Monday after: price sources rest at weekends. The
+// time of day is the real one, as the page exporter, which runs on the real clock, stamps its
+// pages with it.
+platform::TDateTime first_start_time()
+{
+    const platform::TDateTime now = platform::Now();
+    platform::TDateTime day = std::floor(now);
+    while (platform::DayOfWeek(day) == 1 || platform::DayOfWeek(day) == 7)
+        day += 1;
+    return day + (now - std::floor(now));
+}
+
+// --- What the first start hands the second ---------------------------------------------------
+
+using facts = std::map<std::string, std::string>;
+
+void write_facts(const std::string& path, const facts& known)
+{
+    std::ofstream out(path);
+    for (const auto& [key, value] : known)
+        out << key << '\t' << value << '\n';
+}
+
+facts read_facts(const std::string& path)
+{
+    facts known;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto tab = line.find('\t');
+        if (tab != std::string::npos)
+            known[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    return known;
+}
+
+std::string number_text(double v)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(17);
+    out << v;
+    return out.str();
+}
+
+double number_of(const std::string& text)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double v = 0;
+    in >> v;
+    return v;
+}
+
+// --- Reading what the windows show -----------------------------------------------------------
+
+int column_titled(const QAbstractItemModel& model, const QString& title)
+{
+    for (int c = 0; c < model.columnCount(); ++c)
+        if (model.headerData(c, Qt::Horizontal).toString().trimmed() == title)
+            return c;
+    return -1;
+}
+
+int row_of_key(const stocks_grid_model& grid, const std::string& key)
+{
+    const auto keys = grid.row_keys();
+    for (std::size_t r = 0; r < keys.size(); ++r)
+        if (keys[r] == key)
+            return static_cast<int>(r);
+    return -1;
+}
+
+QString cell_text(const QTableWidget& grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid.item(row, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+// The rows of a table widget as lines of tab-separated cells, headings first.
+std::vector<std::string> table_lines(const QTableWidget& grid)
+{
+    std::vector<std::string> lines;
+    std::string heading;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const QTableWidgetItem* h = grid.horizontalHeaderItem(c);
+        heading += (h != nullptr ? h->text().toStdString() : std::string()) + "\t";
+    }
+    lines.push_back(heading);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        std::string line;
+        for (int c = 0; c < grid.columnCount(); ++c)
+            line += cell_text(grid, r, c).toStdString() + "\t";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The error logs of the installation: every line of every error_*.log.
+std::vector<std::string> error_log_lines(const std::string& install_dir)
+{
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(install_dir + "/log", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("error_", 0) != 0)
+            continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line))
+            lines.push_back(name + ": " + line);
+    }
+    return lines;
+}
+
+// The start-up steps the activity logs say were skipped.
+std::vector<std::string> skipped_start_steps(const std::string& install_dir)
+{
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(install_dir + "/log", ec)) {
+        if (entry.path().filename().string().rfind("activity_", 0) != 0)
+            continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("Velmora : Starting : ") != std::string::npos &&
+                line.find(" : skipped") != std::string::npos)
+                lines.push_back(line);
+    }
+    return lines;
+}
+
+// --- Answering modal dialogs through their controls ------------------------------------------
+
+// Answers the next modal dialog of a kind, once its own loop runs; any other modal dialog
+// that comes first is rejected and noted, so that the road never hangs in a dialog.
+class modal_answerer : public QObject {
+public:
+    template <class Dialog>
+    void answer_next(std::function<void(Dialog&)> answer)
+    {
+        pending_ = [answer = std::move(answer)](QWidget* modal) {
+            auto* dialog = qobject_cast<Dialog*>(modal);
+            if (dialog == nullptr)
+                return false;
+            answer(*dialog);
+            return true;
+        };
+        answered_ = false;
+        timer_.start();
+    }
+    bool answered() const { return answered_; }
+    const std::vector<std::string>& unexpected() const { return unexpected_; }
+
+    modal_answerer()
+    {
+        timer_.setInterval(20);
+        connect(&timer_, &QTimer::timeout, this, [this] { look(); });
+    }
+
+private:
+    void look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !pending_)
+            return;
+        if (pending_(modal)) {
+            pending_ = nullptr;
+            answered_ = true;
+            timer_.stop();
+            return;
+        }
+        unexpected_.push_back(modal->windowTitle().toStdString());
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    }
+
+    QTimer timer_;
+    std::function<bool(QWidget*)> pending_;
+    bool answered_ = false;
+    std::vector<std::string> unexpected_;
+};
+
+void choose(QListWidget* list, const QString& text)
+{
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    list->setCurrentItem(found.front());
+}
+
+// --- The program as its entry builds it ------------------------------------------------------
+
+// The splash as the user sees it: whether it was mapped, the gauge values it drew on the
+// screen and every value its gauge took.
+class splash_watch : public QObject {
+public:
+    splash_watch() { qApp->installEventFilter(this); }
+    ~splash_watch() override { qApp->removeEventFilter(this); }
+    std::set<int> painted;
+    std::vector<int> values;
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* splash = qobject_cast<TSplash2Form*>(watched)) {
+                shown = true;
+                connect(splash->CGauge, &QProgressBar::valueChanged, this,
+                        [this](int value) { values.push_back(value); });
+            }
+        if (event->type() == QEvent::Paint)
+            if (auto* bar = qobject_cast<QProgressBar*>(watched))
+                if (qobject_cast<TSplash2Form*>(bar->window()) != nullptr)
+                    painted.insert(bar->value());
+        return false;
+    }
+};
+
+// The process-wide pieces main() builds around the main window, with dialogs that record
+// their messages instead of waiting for a user (a message on this road is itself a fault).
+class program {
+public:
+    program()
+    {
+        auto recorder = std::make_unique<platform::recording_dialogs>();
+        dialogs = recorder.get();
+        previous_dialogs_ = platform::install_dialogs(std::move(recorder));
+        error_handler_ = std::make_unique<ErrorHandler>(
+            *static_cast<velmora_application*>(QCoreApplication::instance()));
+        global_error_handler = error_handler_.get();
+        objects_ = std::make_unique<process_objects>();
+    }
+    ~program()
+    {
+        main.reset();
+        objects_.reset();
+        global_error_handler = nullptr;
+        error_handler_.reset();
+        platform::install_dialogs(std::move(previous_dialogs_));
+    }
+    bool ready() const { return objects_->ready(); }
+    const std::string& install_dir() const { return objects_->install_dir(); }
+
+    // Builds and shows the main window, as main() does.
+    TMain& start()
+    {
+        main = std::make_unique<TMain>();
+        main->show();
+        return *main;
+    }
+
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : dialogs->messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    platform::recording_dialogs* dialogs = nullptr;
+    std::unique_ptr<TMain> main;
+
+private:
+    std::unique_ptr<platform::dialogs> previous_dialogs_;
+    std::unique_ptr<ErrorHandler> error_handler_;
+    std::unique_ptr<process_objects> objects_;
+};
+
+equity* share_of(TMain& main, const std::string& symbol, const std::string& market)
+{
+    return dynamic_cast<equity*>(main.services().find_traded_entity(symbol, market));
+}
+
+int ticks_since(equity& share, platform::TDateTime start)
+{
+    std::lock_guard hold(share);
+    int count = 0;
+    for (int i = 0; i < share.get_price_count(); ++i)
+        if (share.get_price_at(i).x >= start)
+            ++count;
+    return count;
+}
+
+bool portfolios_loaded(TMain& main)
+{
+    std::lock_guard guard(main.services().portfolio_map_lock);
+    return main.services().portfolios.portfolios_loaded();
+}
+
+// The windows the layout file keeps, by the names the facts use.
+std::vector<std::pair<std::string, QWidget*>> layout_windows(TMain& main)
+{
+    return {{"main", &main},
+            {"data_capture", main.data_reader_window},
+            {"task_processor", main.task_processor_window},
+            {"market_summary", main.market_summary_window},
+            {"portfolio", main.portfolio_window}};
+}
+
+std::string geometry_text(const QWidget* w)
+{
+    if (w == nullptr)
+        return "none";
+    const QRect g = w->geometry();
+    return std::to_string(g.x()) + " " + std::to_string(g.y()) + " " + std::to_string(g.width()) +
+           " " + std::to_string(g.height()) + (w->isVisible() ? " shown" : " hidden");
+}
+
+// The day-file ticks of a share on disk, as "time price" pairs of the day.
+std::string day_file_text(const std::string& install_dir, const std::string& symbol,
+                          platform::TDateTime day)
+{
+    std::ifstream in(install_dir + "/data_archive/LSE/FTSE_100/" + symbol + "/" +
+                     intraday_file_name(symbol, day));
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void load_user(TPortfolioForm& form, const std::string& user)
+{
+    ASSERT_TRUE(run_events_until([&] {
+        return !form.PfolioListBox->findItems(QString::fromStdString(user), Qt::MatchExactly)
+                    .isEmpty();
+    }, 60s)) << "no " << user << " in the portfolio window's list";
+    choose(form.PfolioListBox, QString::fromStdString(user));
+    QTest::mouseClick(form.LoadPortfolioBtn, Qt::LeftButton);
+}
+
+// --- The first start ---------------------------------------------------------------------------
+
+class Road : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv(road_root_variable) != nullptr)
+            GTEST_SKIP() << "the second start's process";
+        // The page exporter stamps its pages with the real time of day and the demo source
+        // keeps the hours 00:01 to 23:59: a road that runs over midnight, in real or in
+        // simulated time, would see a new day in the middle.
+        const double time_of_day = platform::Now() - std::floor(platform::Now());
+        if (time_of_day < 5.0 / 1440 || time_of_day > 23.5 / 24)
+            GTEST_SKIP() << "too close to midnight for the demo source's hours";
+        std::string pattern = (fs::temp_directory_path() / "velmora-road-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override
+    {
+        platform::set_clock({});
+        if (!root_.empty() && !HasFailure() && std::getenv("VELMORA_ROAD_KEEP") == nullptr) {
+            std::error_code ec;
+            fs::remove_all(root_, ec);
+        } else if (!root_.empty()) {
+            std::cout << "The road's home is kept for a look: " << root_ << "\n";
+        }
+    }
+
+    std::string root_;
+};
+
+TEST_F(Road, FromFirstStartToRestart)
+{
+    // The windows are mapped by an X server, as a user's are, not drawn offscreen.
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    point_home_at(root_);
+    // The installation a new user gets from the run command.
+    QProcess prepare;
+    prepare.start(QStringLiteral("bash"),
+                  {QStringLiteral(VELMORA_SOURCE_DIR "/scripts/prepare-install.sh"),
+                   QStringLiteral(VELMORA_BUILD_DIR)});
+    ASSERT_TRUE(prepare.waitForFinished(120000));
+    ASSERT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
+    const std::string install_dir = install_dir_of(root_);
+    ASSERT_TRUE(fs::exists(install_dir + "/velmora.setup"));
+
+    run_clock_from(first_start_time());
+    const platform::TDateTime today = std::floor(platform::Now());
+    facts known;
+
+    {
+        program velmora;
+        ASSERT_TRUE(velmora.ready());
+        EXPECT_EQ(velmora.install_dir(), install_dir + "/");
+
+        // The splash shows its progress, then the main window lists the bundled shares.
+        splash_watch splash;
+        TMain& main = velmora.start();
+        // The start-up reads the bundled files in well under a second, so the screen may show
+        // only a few of the gauge's steps; it moves up to full and is drawn.
+        EXPECT_TRUE(splash.shown);
+        EXPECT_FALSE(splash.painted.empty());
+        EXPECT_TRUE(std::is_sorted(splash.values.begin(), splash.values.end()));
+        ASSERT_GE(splash.values.size(), 2u);
+        EXPECT_EQ(splash.values.back(), 100);
+        ASSERT_TRUE(run_events_until([&] { return main.StocksGridModel->rowCount() >= 200; }, 60s))
+            << main.StocksGridModel->rowCount() << " rows";
+        EXPECT_TRUE(main.isVisible());
+        ASSERT_NE(main.data_reader_window, nullptr);
+        ASSERT_NE(main.task_processor_window, nullptr);
+        ASSERT_NE(main.portfolio_window, nullptr);
+        ASSERT_TRUE(run_events_until([&] { return portfolios_loaded(main); }, 60s));
+        equity* vod = share_of(main, "VOD", "LSE");
+        ASSERT_NE(vod, nullptr);
+        int ticks_before = 0;
+        {
+            std::lock_guard hold(*vod);
+            ticks_before = vod->get_price_count();
+        }
+
+        // Start capture from the Data Capture window: the demo source reads the exporter's
+        // page and the grid shows the prices of its shares.
+        TDataReader& capture = *main.data_reader_window;
+        ASSERT_GE(capture.DataSourceGrid->rowCount(), 1);
+        QTest::mouseClick(capture.StartBtn, Qt::LeftButton);
+        EXPECT_FALSE(capture.StartBtn->isEnabled());
+        EXPECT_TRUE(main.StopDataGatherButton->isEnabled());
+        const int state_column = capture.DataSourceGrid->columnCount() - 1;
+        // The state carries the time of the read after it: "OK: 110 prices, 10:02:13".
+        const QRegularExpression prices_read(QStringLiteral("^OK: [1-9][0-9]* prices, "));
+        ASSERT_TRUE(run_events_until([&] {
+            return prices_read.match(cell_text(*capture.DataSourceGrid, 0, state_column)).hasMatch();
+        }, 90s)) << "source state: "
+                 << cell_text(*capture.DataSourceGrid, 0, state_column).toStdString();
+        const int capture_width = capture.width();
+        double captured_price = 0;
+        platform::TDateTime captured_time = 0;
+        {
+            std::lock_guard hold(*vod);
+            ASSERT_GT(vod->get_price_count(), ticks_before);
+            captured_price = vod->get_last_price();
+            captured_time = vod->get_last_price_point().x;
+        }
+        EXPECT_GE(captured_time, today);
+        const int price_column = column_titled(*main.StocksGridModel, QStringLiteral("Last Price"));
+        ASSERT_GE(price_column, 0);
+        const int vod_row = row_of_key(*main.StocksGridModel, share_key);
+        ASSERT_GE(vod_row, 0);
+        ASSERT_TRUE(run_events_until([&] {
+            const QString shown =
+                main.StocksGridModel->index(vod_row, price_column).data().toString();
+            return std::abs(shown.toDouble() - captured_price) < 0.0051;
+        }, 20s)) << main.StocksGridModel->index(vod_row, price_column).data().toString().toStdString()
+                 << " shown, " << captured_price << " captured";
+
+        // Every share of the source's index groups shows the price it was given today.
+        const int group_column = column_titled(*main.StocksGridModel, QStringLiteral("Subgroup"));
+        ASSERT_GE(group_column, 0);
+        int priced_rows = 0;
+        for (int r = 0; r < main.StocksGridModel->rowCount(); ++r) {
+            const std::string group =
+                main.StocksGridModel->index(r, group_column).data().toString().toStdString();
+            if (group != "FTSE_100" && group != "FTSE_250")
+                continue;
+            const std::string key = main.StocksGridModel->row_key(r);
+            const auto dot = key.rfind('.');
+            equity* share = share_of(main, key.substr(0, dot), key.substr(dot + 1));
+            ASSERT_NE(share, nullptr) << key;
+            vector2D last;
+            {
+                std::lock_guard hold(*share);
+                last = share->get_last_price_point();
+            }
+            EXPECT_GE(last.x, today) << key << " got no price today";
+            const QString shown = main.StocksGridModel->index(r, price_column).data().toString();
+            EXPECT_NEAR(shown.toDouble(), last.y, 0.0051) << key << " shows " << shown.toStdString();
+            ++priced_rows;
+        }
+        EXPECT_GE(priced_rows, 100);
+
+        // The demo portfolio: the Random Walk runs for the current user.
+        QTest::mouseClick(main.PortfolioBtn, Qt::LeftButton);
+        TPortfolioForm& book = *main.portfolio_window;
+        EXPECT_TRUE(book.isVisible());
+        book.CheckForPortfolioTimer->setInterval(100);
+        load_user(book, "Demo");
+        ASSERT_EQ(main.current_portfolio_user(), "Demo");
+
+        // Show Chart on the share: today's ticks over the bundled history.
+        QTest::mouseClick(main.StocksGrid->viewport(), Qt::LeftButton, {},
+                          main.StocksGrid->visualRect(main.StocksGridModel->index(vod_row, 0)).center());
+        main.ShowChartPMI->trigger();
+        TStockChart* chart = nullptr;
+        ASSERT_TRUE(run_events_until([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* c = qobject_cast<TStockChart*>(w); c && c->isVisible())
+                    chart = c;
+            return chart != nullptr;
+        }, 20s));
+        ASSERT_EQ(chart->get_equity(), vod);
+        EXPECT_LE(chart->get_zoom_limits().left(), today - 300) << "no bundled history";
+        EXPECT_GE(chart->get_zoom_limits().right(), captured_time - 1e-6) << "no captured tick";
+        EXPECT_TRUE(run_events_until([&] { return chart->get_points_in_view() > 200; }))
+            << chart->get_points_in_view() << " points drawn";
+
+        // Select the whole history and queue a Random Walk from the chart's menu.
+        modal_answerer answer;
+        chart->menu_item("SelectDataMI")->trigger();
+        answer.answer_next<TCreateDataSelection>([](TCreateDataSelection& dialog) {
+            choose(dialog.TypeListBox, QStringLiteral("DAY"));
+            QTest::mouseClick(dialog.CreateBtn, Qt::LeftButton);
+        });
+        const QRect area = chart->client()->rect();
+        QTest::mousePress(chart->client(), Qt::LeftButton, {}, QPoint(area.width() / 20, area.height() / 2));
+        QTest::mouseMove(chart->client(), QPoint(area.width() / 2, area.height() / 2));
+        QTest::mouseRelease(chart->client(), Qt::LeftButton, {},
+                            QPoint(area.width() * 19 / 20, area.height() / 2));
+        ASSERT_TRUE(answer.answered());
+        ASSERT_NE(chart->get_selection(), nullptr);
+        answer.answer_next<TCreateStochAn>([](TCreateStochAn& dialog) {
+            choose(dialog.NumRunListBox, QStringLiteral("1000"));
+            QTest::mouseClick(dialog.CreateBtn, Qt::LeftButton);
+        });
+        chart->menu_item("StochasticMI")->trigger();
+        ASSERT_TRUE(answer.answered());
+
+        TTaskProcessor& tasks = *main.task_processor_window;
+        ASSERT_EQ(tasks.core().size(), 1u);
+        task* walk = tasks.core().job_at(0);
+        const std::string analyser_id = walk->get_unique_id();
+        EXPECT_EQ(walk->get_target(), share_key);
+        ASSERT_TRUE(run_events_until([&] { return walk->is_finished(); }, 90s));
+        EXPECT_EQ(walk->get_state(), "DONE_OK");
+        EXPECT_DOUBLE_EQ(walk->get_percent_complete(), 100.0);
+        tasks.UpdateDisplay();
+        bool hundred_shown = false;
+        for (const auto& line : table_lines(*tasks.JobGrid))
+            hundred_shown = hundred_shown || line.find("100") != std::string::npos;
+        EXPECT_TRUE(hundred_shown);
+        // The Task Processor hands it to the demo portfolio at its next look.
+        tasks.CompletionCheckTimer->setInterval(100);
+        ASSERT_TRUE(run_events_until([&] {
+            std::lock_guard guard(main.services().portfolio_map_lock);
+            const portfolio* demo = main.services().portfolios.find_portfolio("Demo");
+            for (const auto& a : demo->get_analyzers())
+                if (a->get_unique_id() == analyser_id)
+                    return true;
+            return false;
+        }, 30s));
+
+        // A paper trade through the Trade Creator: the analyser's prediction, a stock trade
+        // entered in its dialog, Open and Execute.
+        QTest::mouseClick(book.TradeBtn, Qt::LeftButton);
+        QPointer<TTradeCreator> creator;
+        ASSERT_TRUE(run_events_until([&] {
+            for (TTradeCreator* c : book.findChildren<TTradeCreator*>())
+                if (c->isVisible())
+                    creator = c;
+            return !creator.isNull();
+        }, 20s));
+        QTest::keyClicks(creator->SymbolEdit, "VOD");
+        choose(creator->MarketListBox, QStringLiteral("LSE"));
+        QTest::mouseClick(creator->LoadPredictorBtn, Qt::LeftButton);
+        choose(creator->PredictorListBox, QString::fromStdString(analyser_id));
+        QTest::mouseClick(creator->ConfirmBtn, Qt::LeftButton);
+        choose(creator->TradeListBox, QStringLiteral("STOCK_TRADE"));
+        // Bought ten pence below the price captured, so the position has a value to show.
+        const QString price = QString::number(std::floor(captured_price) - 10, 'f', 0);
+        answer.answer_next<TCreateStockTrade>([&](TCreateStockTrade& dialog) {
+            dialog.BidEdit->setText(price);
+            dialog.OfferEdit->setText(price);
+            QTest::mouseClick(dialog.AddBtn, Qt::LeftButton);
+        });
+        QTest::mouseClick(creator->AddTradeBtn, Qt::LeftButton);
+        ASSERT_TRUE(answer.answered());
+        ASSERT_EQ(creator->TradeListGrid->rowCount(), 1);
+        QTest::mouseClick(creator->OpenBtn, Qt::LeftButton);
+        ASSERT_TRUE(creator->ExecuteBtn->isEnabled());
+        QTest::mouseClick(creator->ExecuteBtn, Qt::LeftButton);
+        ASSERT_TRUE(run_events_until([&] { return creator.isNull() || !creator->isVisible(); }, 20s));
+        std::string trade_id;
+        std::string trade_leg_id;
+        {
+            std::lock_guard guard(main.services().portfolio_map_lock);
+            const portfolio* demo = main.services().portfolios.find_portfolio("Demo");
+            for (const auto& t : demo->get_trades())
+                if (t->get_symbol_key() == share_key) {
+                    trade_id = t->get_id();
+                    if (auto* legs = dynamic_cast<const composite_trade*>(t.get()))
+                        if (!legs->get_legs().empty())
+                            trade_leg_id = legs->get_legs().front()->get_id();
+                }
+        }
+        ASSERT_FALSE(trade_id.empty());
+
+        // The portfolio window lists it with its value.
+        QTest::mouseClick(book.TradeHistoryBtn, Qt::LeftButton);
+        book.ShowView();
+        const QTableWidget& trades = *book.InfoGrid;
+        int trade_row = -1;
+        for (int r = 0; r < trades.rowCount(); ++r)
+            if (cell_text(trades, r, column_titled(*trades.model(), QStringLiteral("Unique Id")))
+                    .toStdString() == trade_leg_id)
+                trade_row = r;
+        ASSERT_GE(trade_row, 0) << "the trade is not listed";
+        const auto shown = [&](const char* title) {
+            return cell_text(trades, trade_row,
+                             column_titled(*trades.model(), QString::fromLatin1(title)));
+        };
+        EXPECT_EQ(shown("Underlying"), QString::fromStdString(share_key));
+        EXPECT_EQ(shown("Status"), QStringLiteral("OPEN"));
+        EXPECT_EQ(shown("Bid/Offer(Open)"), price + "/" + price);
+        // While capture runs the open trades are revalued at the share's last price, and the
+        // window shows the position's value.
+        main.UpdatePortfolioTimer->setInterval(100);
+        book.UpdateTimer->setInterval(100);
+        const auto leg_value = [&] {
+            std::lock_guard guard(main.services().portfolio_map_lock);
+            const portfolio* demo = main.services().portfolios.find_portfolio("Demo");
+            for (const auto& t : demo->get_trades())
+                if (auto* legs = dynamic_cast<const composite_trade*>(t.get()))
+                    for (const auto& leg : legs->get_legs())
+                        if (leg->get_id() == trade_leg_id)
+                            return std::pair(leg->get_last_price(), leg->get_current_profit());
+            return std::pair(0.0, 0.0);
+        };
+        EXPECT_TRUE(run_events_until([&] {
+            const auto [last, value] = leg_value();
+            return last == captured_price &&
+                   std::abs(shown("Last Price").toDouble() - captured_price) < 1e-6 &&
+                   std::abs(shown("Position").toDouble() - value) < 0.0051;
+        })) << "last price " << shown("Last Price").toStdString() << ", position "
+            << shown("Position").toStdString() << ", the trade's " << leg_value().second;
+        // Pence to pounds, less the costs of buying and of selling again.
+        EXPECT_LT(leg_value().second, (captured_price - price.toDouble()) * 1000 / 100);
+        EXPECT_EQ(velmora.messages(), std::vector<std::string>{});
+        EXPECT_EQ(answer.unexpected(), std::vector<std::string>{});
+
+        // Capture has refreshed its grid many times since: the window kept its width.
+        EXPECT_EQ(capture.width(), capture_width);
+
+        // The user puts two windows elsewhere, then closes the program as a user does, with
+        // capture still running.
+        const QRect book_place(20, 560, main.portfolio_window->width(), 380);
+        const QRect tasks_place(700, 300, main.task_processor_window->width(), 240);
+        main.portfolio_window->setGeometry(book_place);
+        main.task_processor_window->setGeometry(tasks_place);
+        ASSERT_TRUE(run_events_until([&] {
+            return main.portfolio_window->geometry() == book_place &&
+                   main.task_processor_window->geometry() == tasks_place;
+        })) << geometry_text(main.portfolio_window) << " / "
+            << geometry_text(main.task_processor_window);
+        for (const auto& [name, window] : layout_windows(main))
+            known["window " + name] = geometry_text(window);
+        known["today's ticks"] = std::to_string(ticks_since(*vod, today));
+        vod = nullptr;
+        main.close();
+        EXPECT_EQ(main.data_reader_window, nullptr);
+        known["captured price"] = number_text(captured_price);
+        known["captured time"] = number_text(captured_time);
+        known["analyser"] = analyser_id;
+        known["trade"] = trade_id;
+        known["today"] = number_text(today);
+    }
+    known["clock"] = number_text(platform::Now());
+    EXPECT_EQ(error_log_lines(install_dir), std::vector<std::string>{});
+    EXPECT_EQ(skipped_start_steps(install_dir), std::vector<std::string>{});
+    ASSERT_FALSE(HasFailure());
+    write_facts(root_ + "/first_start.facts", known);
+
+    // The second start, in a new process.
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(road_root_variable), QString::fromStdString(root_));
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=RoadAgain.*")});
+    ASSERT_TRUE(second.waitForStarted(20000));
+    ASSERT_TRUE(second.waitForFinished(180000));
+    const std::string output = second.readAll().toStdString();
+    std::cout << "----- the second start -----\n" << output << "----- end -----\n";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos);
+}
+
+// --- The second start ----------------------------------------------------------------------------
+
+TEST(RoadAgain, FindsWhatTheFirstStartLeft)
+{
+    const char* root_value = std::getenv(road_root_variable);
+    if (root_value == nullptr)
+        GTEST_SKIP() << "run by the first start";
+    const std::string root = root_value;
+    point_home_at(root);
+    const facts known = read_facts(root + "/first_start.facts");
+    ASSERT_FALSE(known.empty());
+    run_clock_from(number_of(known.at("clock")) + 60.0 / 86400.0);
+    const std::string install_dir = install_dir_of(root);
+    const double captured_time = number_of(known.at("captured time"));
+    const double captured_price = number_of(known.at("captured price"));
+
+    {
+        program velmora;
+        ASSERT_TRUE(velmora.ready());
+        TMain& main = velmora.start();
+        ASSERT_TRUE(run_events_until([&] { return main.StocksGridModel->rowCount() >= 200; }, 60s));
+        ASSERT_TRUE(run_events_until([&] { return portfolios_loaded(main); }, 60s));
+
+        // The captured ticks: on the share and in today's day file.
+        equity* vod = share_of(main, "VOD", "LSE");
+        ASSERT_NE(vod, nullptr);
+        {
+            std::lock_guard hold(*vod);
+            EXPECT_NEAR(vod->get_last_price_point().x, captured_time, 1.0 / 86400);
+            EXPECT_NEAR(vod->get_last_price(), captured_price, 1e-9);
+        }
+        const std::string day_file =
+            day_file_text(install_dir, "VOD", number_of(known.at("today")));
+        bool tick_on_disk = false;
+        std::istringstream lines(day_file);
+        lines.imbue(std::locale::classic());
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            fields.imbue(std::locale::classic());
+            double t = 0, p = 0;
+            if (fields >> t >> p)
+                tick_on_disk = tick_on_disk || (std::abs(t - captured_time) < 1e-6 &&
+                                                std::abs(p - captured_price) < 1e-9);
+        }
+        EXPECT_TRUE(tick_on_disk) << "today's day file:\n" << day_file;
+        EXPECT_EQ(std::to_string(ticks_since(*vod, number_of(known.at("today")))),
+                  known.at("today's ticks"));
+
+        // The trade and the finished analyser in the demo portfolio.
+        {
+            std::lock_guard guard(main.services().portfolio_map_lock);
+            const portfolio* demo = main.services().portfolios.find_portfolio("Demo");
+            ASSERT_NE(demo, nullptr);
+            bool trade_found = false;
+            for (const auto& t : demo->get_trades())
+                trade_found = trade_found || t->get_id() == known.at("trade");
+            EXPECT_TRUE(trade_found) << known.at("trade");
+            bool analyser_found = false;
+            for (const auto& a : demo->get_analyzers())
+                if (a->get_unique_id() == known.at("analyser")) {
+                    analyser_found = true;
+                    EXPECT_EQ(a->get_state(), "DONE_OK");
+                }
+            EXPECT_TRUE(analyser_found) << known.at("analyser");
+        }
+
+        // The windows where the first start left them.
+        // The X server answers the placements in its own time.
+        run_events_until([&] {
+            for (const auto& [name, window] : layout_windows(main))
+                if (geometry_text(window) != known.at("window " + name))
+                    return false;
+            return true;
+        }, 10s);
+        for (const auto& [name, window] : layout_windows(main))
+            EXPECT_EQ(geometry_text(window), known.at("window " + name)) << name;
+
+        EXPECT_EQ(velmora.messages(), std::vector<std::string>{});
+        main.close();
+    }
+    EXPECT_EQ(error_log_lines(install_dir), std::vector<std::string>{});
+}
+
+} // namespace
