@@ -4,7 +4,8 @@
 // text-table reader alone: the ratio of the two is what the start-up adds to the bare read.
 //
 // The start-up writes two activity-log lines per share, as the running program does; the
-// entities' teardown (and its log lines) is left out of the timing.
+// entities' teardown (and its log lines) is left out of the timing and reported on its own
+// (teardown_ms).
 //
 // Both lines time their pass the same way, in a process that keeps the heap it has freed:
 // otherwise the C library hands the freed top of the heap back to the system after a pass, and
@@ -141,6 +142,7 @@ void BM_StartupCore(benchmark::State& state)
         reference += timed_read_of_share_list() / reference_reads;
     std::size_t shares = 0;
     double total = 0;
+    double teardown = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         auto services = std::make_unique<main_services>();
@@ -150,7 +152,9 @@ void BM_StartupCore(benchmark::State& state)
         shares = services->traded_entities.size();
         benchmark::DoNotOptimize(host.grid.row_count());
         state.PauseTiming();
+        const auto teardown_start = std::chrono::steady_clock::now();
         services.reset();
+        teardown += std::chrono::duration<double>(std::chrono::steady_clock::now() - teardown_start).count();
         state.ResumeTiming();
     }
     state.counters["shares"] = static_cast<double>(shares);
@@ -158,6 +162,8 @@ void BM_StartupCore(benchmark::State& state)
     state.counters["path_ms"] = per_run * 1e3;
     state.counters["reference_ms"] = reference * 1e3;
     state.counters["ratio"] = per_run / reference;
+    // Not in the path: the services' end, with the three activity lines each share writes.
+    state.counters["teardown_ms"] = teardown / static_cast<double>(state.iterations()) * 1e3;
     global_market_info = nullptr;
     global_settings = nullptr;
 }

@@ -7,17 +7,22 @@
 //   start-up: the main window built over a copy of the bundled installation and shown (its
 //     first paint done); beside a bare Qt Widgets window (menu bar, a table filled from the
 //     same share list, status bar) built and shown the same way. The aim is within 3x.
+//     Beside it, the floor: the five windows the start-up view shows, bare, at their sizes
+//     (floor_ms): what any start-up showing those windows pays for its widgets and their first
+//     paint.
 //     Both run in one process whose application object already exists, so what the two share
 //     (starting a process, loading Qt, connecting to the display) is left out of both.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
 #include <atomic>
@@ -29,6 +34,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "app/stocks_grid.h"
 #include "equity/equity.h"
@@ -188,13 +194,17 @@ const temporary_installation& bundled_installation()
 }
 
 double show_bare_widgets_window();
+double show_bare_start_up_windows();
 
 void BM_StartUpToMainWindowShown(benchmark::State& state)
 {
     bundled_installation();
     double reference = 1e9;
-    for (int i = 0; i < 3; ++i)
+    double floor = 1e9;
+    for (int i = 0; i < 3; ++i) {
         reference = std::min(reference, show_bare_widgets_window());
+        floor = std::min(floor, show_bare_start_up_windows());
+    }
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -211,6 +221,8 @@ void BM_StartUpToMainWindowShown(benchmark::State& state)
     state.counters["path_ms"] = per_run * 1e3;
     state.counters["reference_ms"] = reference * 1e3;
     state.counters["ratio"] = per_run / reference;
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["ratio_to_floor"] = per_run / floor;
 }
 BENCHMARK(BM_StartUpToMainWindowShown)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -247,6 +259,63 @@ double show_bare_widgets_window()
     QApplication::processEvents();
     return seconds;
 }
+
+// What any start-up that shows the same windows pays: the five windows the start-up view
+// shows (main window, Data Capture, Task Processor, Market Summary, portfolio), each a bare
+// main window of the same size with a menu bar, a table in a group box and a status bar, the
+// first table holding the share list; built, shown together and painted. Seconds.
+double show_bare_start_up_windows()
+{
+    const QString share_list =
+        QString::fromStdString((bundled_installation().install() / "stockslist.csv").string());
+    const QSize sizes[] = {{697, 320}, {728, 478}, {546, 216}, {620, 369}, {1017, 317}};
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<QMainWindow>> windows;
+    for (const QSize& size : sizes) {
+        auto window = std::make_unique<QMainWindow>();
+        for (const char* title : {"File", "Edit", "Help"})
+            window->menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("Item"));
+        auto* box = new QGroupBox(QStringLiteral("Items"));
+        auto* table = new QTableWidget(box);
+        (new QVBoxLayout(box))->addWidget(table);
+        table->setColumnCount(6);
+        if (windows.empty()) {
+            QFile file(share_list);
+            file.open(QIODevice::ReadOnly | QIODevice::Text);
+            const QList<QByteArray> lines = file.readAll().split('\n');
+            table->setRowCount(static_cast<int>(lines.size()));
+            int row = 0;
+            for (const QByteArray& line : lines) {
+                const QList<QByteArray> cells = line.split(',');
+                for (int c = 0; c < 4 && c < cells.size(); ++c)
+                    table->setItem(row, c, new QTableWidgetItem(QString::fromLatin1(cells[c])));
+                ++row;
+            }
+        }
+        window->setCentralWidget(box);
+        window->statusBar()->showMessage(QStringLiteral("Ready"));
+        window->resize(size);
+        window->show();
+        windows.push_back(std::move(window));
+    }
+    wait_until_shown(*windows.front());
+    for (const auto& window : windows)
+        while (!window->windowHandle()->isExposed())
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QApplication::processEvents();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    windows.clear();
+    QApplication::processEvents();
+    return seconds;
+}
+
+void BM_BareStartUpWindowsShown(benchmark::State& state)
+{
+    for (auto _ : state)
+        state.SetIterationTime(show_bare_start_up_windows());
+}
+BENCHMARK(BM_BareStartUpWindowsShown)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_BareWidgetsWindowShown(benchmark::State& state)
 {

@@ -66,6 +66,8 @@ main_services::~main_services()
     stop_grid_ticks();
     jobs_.shutdown();
     portfolios.destroy_all();
+    // The lines of every entity and company destroyed, written together.
+    const activity_log_batch batch;
     {
         std::lock_guard guard(entity_map_lock);
         traded_entities.clear();

@@ -31,6 +31,9 @@ void shutdown_sequence::finish() const
 
 void destroy_registries(main_services& services)
 {
+    // Every entity and company destroyed writes its lines (three a share): held and written
+    // together rather than a file opened and appended to once a line.
+    const activity_log_batch batch;
     // Every change reached each portfolio's file when it was made; a save that failed is
     // tried once more as the portfolio ends.
     services.portfolios.destroy_all();

@@ -82,11 +82,10 @@ startup_outcome run_startup(main_services& services, startup_host& host)
             services.share_regions[share_key((*table)[row][0], (*table)[row][1])] = (*table)[row][3];
     host.show_progress(1.0);
 
-    string_grid& grid = host.stocks_grid();
-    services.companies->fill_grid(grid);
+    // Filled once, in the order of the markets: every row of a fill in key order would be
+    // written over at once.
     services.sort_ascending = true;
-    services.companies->fill_grid_with(
-        grid, services.companies->get_sorted_keys("Market", services.sort_ascending));
+    services.companies->fill_grid_sorted(host.stocks_grid(), "Market", services.sort_ascending);
 
     services.load_aux_data_sources();
     host.show_status("Auxiliary Datasources : Loaded");

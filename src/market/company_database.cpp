@@ -130,6 +130,27 @@ void company_database::fill_grid_with(string_grid& grid,
 std::vector<std::string> company_database::get_sorted_keys(const std::string& column,
                                                            bool ascending) const
 {
+    const std::vector<const company*> order = sorted_companies(column, ascending);
+    std::vector<std::string> keys;
+    keys.reserve(order.size());
+    for (const company* entry : order)
+        keys.push_back(entry->get_key());
+    return keys;
+}
+
+void company_database::fill_grid_sorted(string_grid& grid, const std::string& column,
+                                        bool ascending) const
+{
+    const std::vector<const company*> order = sorted_companies(column, ascending);
+    write_header(grid, static_cast<int>(order.size()) + 1);
+    int row = 1;
+    for (const company* entry : order)
+        write_row(grid, row++, *entry);
+}
+
+std::vector<const company*> company_database::sorted_companies(const std::string& column,
+                                                               bool ascending) const
+{
     // Each company with its rank, in key order; the stable sorts below keep key order
     // among equal values.
     struct ranked {
@@ -170,15 +191,15 @@ std::vector<std::string> company_database::get_sorted_keys(const std::string& co
             });
     }
 
-    std::vector<std::string> keys;
-    keys.reserve(list.size());
+    std::vector<const company*> order;
+    order.reserve(list.size());
     if (ascending)
         for (const auto& item : list)
-            keys.push_back(item.entry->get_key());
+            order.push_back(item.entry);
     else
         for (auto it = list.rbegin(); it != list.rend(); ++it)
-            keys.push_back(it->entry->get_key());
-    return keys;
+            order.push_back(it->entry);
+    return order;
 }
 
 const company* company_database::find_company(const std::string& key) const

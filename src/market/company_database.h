@@ -32,11 +32,17 @@ public:
     // the region), "Subgroup" (index ranking of the region) or "Name"; any other text sorts
     // by symbol. Descending is the exact reverse of ascending.
     std::vector<std::string> get_sorted_keys(const std::string& column, bool ascending) const;
+    // The header and one row per company in that order: the same grid as
+    // fill_grid_with(grid, get_sorted_keys(column, ascending)), without a key per row to copy
+    // and look up again.
+    void fill_grid_sorted(string_grid& grid, const std::string& column, bool ascending) const;
 
     const company* find_company(const std::string& key) const;
     std::size_t size() const { return companies.size(); }
 
 private:
+    std::vector<const company*> sorted_companies(const std::string& column, bool ascending) const;
+
     std::map<std::string, std::unique_ptr<company>> companies;
 };
 

@@ -157,8 +157,7 @@ void market_info::load_share_list(const std::string& path)
         const std::string& group = row[2];
         const std::string& key = row[5];
         const std::string& quote = row[6];
-        company_names.try_emplace(key, row[4]);
-        market_subgroups.try_emplace(key, group);
+        names_by_key.try_emplace(key, share_names{row[4], group});
         all_stocks.push_back(key);
         quote_symbols.try_emplace(key, quote);
         download_symbols.try_emplace(key, row[7]);
@@ -231,13 +230,20 @@ void market_info::load_quote_symbol_renames(const std::string& path)
 std::string market_info::get_market_subgroup(const std::string& symbol,
                                              const std::string& market) const
 {
-    return lookup(market_subgroups, join_with_dot(symbol, market));
+    return get_share_names(symbol, market).subgroup;
 }
 
 std::string market_info::get_company_name(const std::string& symbol,
                                           const std::string& market) const
 {
-    return lookup(company_names, join_with_dot(symbol, market));
+    return get_share_names(symbol, market).name;
+}
+
+market_info::share_names market_info::get_share_names(const std::string& symbol,
+                                                      const std::string& market) const
+{
+    const auto found = names_by_key.find(join_with_dot(symbol, market));
+    return found == names_by_key.end() ? share_names{} : found->second;
 }
 
 std::string market_info::get_quote_symbol(const std::string& symbol,

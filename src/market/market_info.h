@@ -48,6 +48,12 @@ public:
     // By share: the key is symbol "." market, compared exactly. "" when the share is unknown.
     std::string get_market_subgroup(const std::string& symbol, const std::string& market) const;
     std::string get_company_name(const std::string& symbol, const std::string& market) const;
+    // Both at once, as a company takes them when it is made: one look-up for the pair.
+    struct share_names {
+        std::string name;
+        std::string subgroup;
+    };
+    share_names get_share_names(const std::string& symbol, const std::string& market) const;
     // After one step of the renames of "YAHOO_NEW_INDEX.info".
     std::string get_quote_symbol(const std::string& symbol, const std::string& market) const;
     std::string get_download_symbol(const std::string& symbol, const std::string& market) const;
@@ -109,11 +115,12 @@ private:
     code_table cfd2_rows;
     code_table spread_bet_rows;
     code_table spread_bet2_rows;
-    text_map market_subgroups;
+    // Name and subgroup by share key, of the first row of each key; looked up for every
+    // company made, never walked in order.
+    std::unordered_map<std::string, share_names> names_by_key;
     text_map stock_column_8;
     text_map stock_column_10;
     text_map stock_column_9;
-    text_map company_names;
     text_map quote_symbols;
     list_map group_members;
     list_map group_symbols;

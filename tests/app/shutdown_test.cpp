@@ -2,11 +2,14 @@
 // activity line says how the shutdown went; the registries go under their locks.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #include "app/main_services.h"
 #include "app/shutdown.h"
 #include "equity/equity.h"
+#include "market/company.h"
+#include "platform/folders.h"
 #include "support/installation_fixture.h"
 
 namespace {
@@ -61,6 +64,38 @@ TEST_F(ShutdownTest, RegistriesGoEntitiesFirstThenTheCompanies)
     EXPECT_EQ(order, (std::vector<std::string>{"Equity Destroyed : Name A",
                                                "Equity Destroyed : Name B",
                                                "Companies Database : Destroyed OK"}));
+}
+
+// The lines of the destroyed shares and companies are written together at the end, all of
+// them, in the order they were made.
+TEST_F(ShutdownTest, TheDestroyedRegistriesLinesAllReachTheFileInOrder)
+{
+    main_services services;
+    for (const char* symbol : {"C", "A", "B"}) {
+        services.companies->add_company(std::make_unique<company>(symbol, "LSE"));
+        std::unique_ptr<traded_entity> share = std::make_unique<equity>(
+            symbol, "LSE", "FTSE_100", "UK", std::string("Name ") + symbol, symbol, symbol, "",
+            "", "");
+        services.add_traded_entity(std::string(symbol) + ".LSE", share);
+    }
+    destroy_registries(services);
+
+    std::vector<std::string> written;
+    for (const std::string& name : platform::list_files(install.path("log"), "activity_*.log")) {
+        std::vector<std::string> lines;
+        std::istringstream text(install.read_file("log/" + name));
+        for (std::string line; std::getline(text, line);)
+            lines.push_back(line);
+        for (const std::string& message : log_messages(lines))
+            if (message.find("Destroyed") != std::string::npos)
+                written.push_back(message);
+    }
+    EXPECT_EQ(written, (std::vector<std::string>{
+                           "Equity Destroyed : Name A", "Traded Entity : Destroyed",
+                           "Equity Destroyed : Name B", "Traded Entity : Destroyed",
+                           "Equity Destroyed : Name C", "Traded Entity : Destroyed",
+                           "Company Destroyed : A LSE", "Company Destroyed : B LSE",
+                           "Company Destroyed : C LSE", "Companies Database : Destroyed OK"}));
 }
 
 } // namespace

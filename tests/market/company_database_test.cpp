@@ -222,6 +222,44 @@ TEST_F(CompanyDatabase, SortsByEachColumn)
     }
 }
 
+// The grid filled straight from the sorted companies is the grid the sorted keys give, row
+// for row, whatever the grid held before.
+TEST_F(CompanyDatabase, FillsTheGridSortedAsTheSortedKeysDo)
+{
+    const auto cells = [](const plain_string_grid& grid) {
+        std::vector<list> rows;
+        for (int row = 0; row < grid.row_count(); ++row) {
+            list& cells_of_row = rows.emplace_back();
+            for (int column = 0; column < grid.column_count(); ++column)
+                cells_of_row.push_back(grid.cell(column, row));
+        }
+        return rows;
+    };
+    const company_database empty;
+    plain_string_grid from_empty;
+    empty.fill_grid_sorted(from_empty, "Market", true);
+    EXPECT_EQ(from_empty.row_count(), 1);
+    EXPECT_EQ(from_empty.cell(0, 0), "Symbol");
+
+    fill_database();
+    for (const char* region : {"UK", "US", "EU"}) {
+        set_region(region);
+        for (const char* column : {"Symbol", "Market", "Subgroup", "Name", "Last Price"}) {
+            for (const bool ascending : {true, false}) {
+                SCOPED_TRACE(std::string(region) + " " + column + (ascending ? " up" : " down"));
+                plain_string_grid by_keys;
+                database->fill_grid_with(by_keys, database->get_sorted_keys(column, ascending));
+                plain_string_grid sorted;
+                sorted.set_column_count(8);
+                sorted.set_row_count(40);
+                sorted.set_cell(4, 3, "old price");
+                database->fill_grid_sorted(sorted, column, ascending);
+                EXPECT_EQ(cells(sorted), cells(by_keys));
+            }
+        }
+    }
+}
+
 TEST_F(CompanyDatabase, SortingManyUnrankedCompaniesIsWellDefined)
 {
     // Enough equal ranks to make an ordering that is not strict misbehave.

@@ -503,7 +503,6 @@ private:
 
     // Stocks grid.
     void select_grid_row(int row);
-    void fill_grid(const std::vector<std::string>& keys);
     // Layout and arrangement.
     std::array<QWidget*, layout_window_count> layout_windows();
     QRect screen_area_for_arrangement() const;

@@ -33,6 +33,7 @@
 #include "ui/app/main_window.h"
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
+#include "ui/common/standard_icons.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/create_new_portfolio.h"
 
@@ -53,7 +54,7 @@ QToolButton* picture_button(QWidget* parent, const char* name, const QString& ca
                             const QString& hint, QStyle::StandardPixmap glyph)
 {
     auto* button = new QToolButton(parent);
-    auto* action = new QAction(parent->style()->standardIcon(glyph), caption, button);
+    auto* action = new QAction(standard_icon(*parent->style(), glyph), caption, button);
     action->setToolTip(hint);
     button->setDefaultAction(action);
     button->setObjectName(QString::fromLatin1(name));

@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "app/stocks_grid.h"
+#include "market/company_database.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "ui/app/stocks_grid_model.h"
@@ -62,16 +63,11 @@ void TMain::build_stocks_grid(QWidget* central)
             &TMain::StocksGridContextMenu);
 }
 
-void TMain::fill_grid(const std::vector<std::string>& keys)
-{
-    services_->companies->fill_grid_with(*StocksGridModel, keys);
-}
-
 void TMain::SortByColumn(const std::string& title)
 {
     if (closing_ || !services_->companies)
         return;
-    fill_grid(services_->companies->get_sorted_keys(title, services_->sort_ascending));
+    services_->companies->fill_grid_sorted(*StocksGridModel, title, services_->sort_ascending);
     services_->sort_ascending = !services_->sort_ascending;
     UpdateGridPrices();
     // The first row's share is the selected one, though no row is painted as selected.

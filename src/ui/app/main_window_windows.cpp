@@ -11,6 +11,7 @@
 #include "app/ts_refresh_job.h"
 #include "app/update_check_thread.h"
 #include "app/window_arrangement.h"
+#include "market/company_database.h"
 #include "runtime/logs.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
@@ -99,7 +100,7 @@ void TMain::ShowStartupView()
 {
     // Sorted by name, without prices: the movers timer brings them a minute later.
     if (services_->companies) {
-        fill_grid(services_->companies->get_sorted_keys("Name", services_->sort_ascending));
+        services_->companies->fill_grid_sorted(*StocksGridModel, "Name", services_->sort_ascending);
         services_->sort_ascending = !services_->sort_ascending;
     }
     const auto windows = layout_windows();
