@@ -20,6 +20,7 @@
 #include "runtime/job_owner.h"
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/job_progress.h"
+#include "ui/common/standard_icons.h"
 
 using archive_windows::q;
 using archive_windows::text_of;
@@ -31,7 +32,7 @@ const char* const status_line = "Utilities help maintain the quality of our data
 QPushButton* picture_button(QWidget* parent, const char* name, const char* caption,
                             QStyle::StandardPixmap glyph)
 {
-    auto* b = new QPushButton(parent->style()->standardIcon(glyph), QString::fromLatin1(caption),
+    auto* b = new QPushButton(standard_icon(*parent->style(), glyph), QString::fromLatin1(caption),
                               parent);
     b->setObjectName(QLatin1String(name));
     return b;

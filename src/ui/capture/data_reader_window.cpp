@@ -42,6 +42,7 @@
 #include "text/price_text.h"
 #include "ui/capture/create_file_price.h"
 #include "ui/common/cell_painter.h"
+#include "ui/common/standard_icons.h"
 #include "ui/common/text_view.h"
 #include "ui/capture/create_news_source.h"
 #include "ui/capture/create_teletext_source.h"
@@ -241,7 +242,7 @@ void TDataReader::build_form()
         auto* button = new QToolButton(top_panel);
         button->setObjectName(QLatin1String(name));
         button->setText(caption);
-        button->setIcon(style()->standardIcon(glyph));
+        button->setIcon(standard_icon(*style(), glyph));
         button->setIconSize(QSize(24, 24));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setFixedSize(65, 51);

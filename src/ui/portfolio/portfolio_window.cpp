@@ -35,6 +35,7 @@
 #include "text/file_text.h"
 #include "ui/common/bitmap_print.h"
 #include "ui/common/cell_painter.h"
+#include "ui/common/standard_icons.h"
 #include "ui/common/text_view.h"
 #include "ui/portfolio/trade_creator_window.h"
 
@@ -175,7 +176,7 @@ void TPortfolioForm::build_buttons(QWidget* central)
         b->setObjectName(QString::fromLatin1(name));
         b->setText(QString::fromLatin1(caption));
         b->setToolTip(QString::fromLatin1(hint));
-        b->setIcon(look->standardIcon(picture));
+        b->setIcon(standard_icon(*look, picture));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setFixedSize(91, 55);
         row->addWidget(b);
