@@ -35,6 +35,7 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
+#include "archive/time_series_file.h"
 #include "equity/equity.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
@@ -379,6 +380,7 @@ void BM_DurableWriteOfTheRefreshOutput(benchmark::State& state)
 {
     auto& data = ts_data();
     std::vector<std::pair<std::string, std::string>> outputs;
+    std::vector<std::string> read_by_a_later_pass = data.paths;
     std::size_t bytes = 0;
     for (const auto& key : data.keys) {
         const std::string symbol = key.substr(0, key.find('.'));
@@ -389,6 +391,7 @@ void BM_DurableWriteOfTheRefreshOutput(benchmark::State& state)
         with_file_bytes(path, [&](std::string_view b) { text.assign(b); });
         bytes += text.size();
         outputs.emplace_back(path + ".copy", std::move(text));
+        read_by_a_later_pass.push_back(path);
     }
     if (bytes == 0) {
         state.SkipWithError("no time-series files: run the refresh first");
@@ -400,6 +403,24 @@ void BM_DurableWriteOfTheRefreshOutput(benchmark::State& state)
     for (const auto& output : outputs)
         fs::remove(output.first);
     state.counters["output_mb"] = static_cast<double>(bytes) / 1e6;
+    // A later refresh reads each share's time-series file too, to merge with and compare to.
+    state.counters["bare_read_with_time_series_ms"] = best_bare_read(read_by_a_later_pass) * 1e3;
+    // And parses it: the numbers of the time-series files alone, read into points.
+    // And parses it, and writes its text again to compare with the file: the time-series
+    // files' numbers alone, read into points and formatted back.
+    std::vector<std::vector<vector2D>> series(outputs.size());
+    const auto parse_start = clock_type::now();
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        read_time_series_file(outputs[i].first.substr(0, outputs[i].first.size() - 5), series[i]);
+    state.counters["parse_time_series_ms"] = seconds_since(parse_start) * 1e3;
+    const auto format_start = clock_type::now();
+    std::string text;
+    for (const auto& points : series) {
+        text.clear();
+        append_time_series_text(text, points);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["format_time_series_ms"] = seconds_since(format_start) * 1e3;
 }
 BENCHMARK(BM_DurableWriteOfTheRefreshOutput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

@@ -39,8 +39,7 @@ void refresh_time_series(main_services& services, const std::string& key)
         if (auto* share = dynamic_cast<equity*>(entity)) {
             share->load_end_of_day();
             share->load_all_intraday();
-            share->load_time_series();
-            if (!share->save_time_series())
+            if (!share->refresh_time_series_file())
                 log_error("TS refresh " + key + " : the time-series file could not be written");
         }
     }

@@ -571,23 +571,49 @@ int equity::import_prices(const std::string& path)
 {
     scratch_series prices;
     const int count = read_time_series_file(path, prices.points);
-    if (!std::is_sorted(price_series.begin(), price_series.end())) {
-        append_sorted(price_series, prices.points);
+    merge_prices(prices.points);
+    return count;
+}
+
+bool equity::refresh_time_series_file()
+{
+    const std::string folder = get_archive_folder();
+    if (!folder.empty()) {
+        scratch_series file;
+        read_time_series_file(folder + time_series_file_name(symbol, market), file.points);
+        const bool file_in_order = std::is_sorted(file.points.begin(), file.points.end());
+        merge_prices(file.points);
+        time_series::sort_by_time(price_series);
         time_series::remove_repeats(price_series);
-        return count;
+        // Numbers read from a file's text give that text again when written, so a file that
+        // already holds every point of the series, in order and once each, is what a write
+        // would make: it is left alone without formatting the series.
+        if (file_in_order && !file.points.empty() &&
+            std::equal(price_series.begin(), price_series.end(), file.points.begin(),
+                       file.points.end()))
+            return true;
+    }
+    return save_time_series();
+}
+
+void equity::merge_prices(std::vector<vector2D>& prices)
+{
+    if (!std::is_sorted(price_series.begin(), price_series.end())) {
+        append_sorted(price_series, prices);
+        time_series::remove_repeats(price_series);
+        return;
     }
     // The file mostly repeats the series (a refresh reads back what it wrote last time): merged
     // and freed of repeats aside, the series grows only by what is new, not by the whole file.
-    if (!std::is_sorted(prices.points.begin(), prices.points.end()))
-        std::stable_sort(prices.points.begin(), prices.points.end());
+    if (!std::is_sorted(prices.begin(), prices.end()))
+        std::stable_sort(prices.begin(), prices.end());
     scratch_series merged;
-    merged.points.reserve(price_series.size() + prices.points.size());
-    std::merge(price_series.begin(), price_series.end(), prices.points.begin(),
-               prices.points.end(), std::back_inserter(merged.points));
+    merged.points.reserve(price_series.size() + prices.size());
+    std::merge(price_series.begin(), price_series.end(), prices.begin(), prices.end(),
+               std::back_inserter(merged.points));
     merged.points.erase(std::unique(merged.points.begin(), merged.points.end()),
                         merged.points.end());
     price_series.assign(merged.points.begin(), merged.points.end());
-    return count;
 }
 
 int equity::load_time_series()

@@ -141,6 +141,10 @@ public:
     // Adds the (time, value) pairs of a file to the price series; returns how many.
     int import_prices(const std::string& path);
     int load_time_series();
+    // load_time_series then save_time_series, for a refresh: a time-series file that already
+    // holds exactly the merged series is left alone, as save_time_series leaves a file whose
+    // text it would write again, but without writing the series' text to find that out.
+    bool refresh_time_series_file();
     // The end-of-day file, then the day files of the period; returns the day files' count.
     int load_period(platform::TDateTime start, platform::TDateTime end);
 
@@ -184,6 +188,10 @@ public:
     std::int32_t get_unsaved_count() const { return unsaved_count; }
 
 private:
+    // Merges sorted-or-not points into the price series (sorting `prices` in place when they
+    // are out of order), once each.
+    void merge_prices(std::vector<vector2D>& prices);
+
     // Steps shared by add_price_point and add_price once the tick is admitted; false when
     // the tick is stale and dropped.
     bool record_tick(const price_record& tick);

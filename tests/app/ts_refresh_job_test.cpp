@@ -100,4 +100,51 @@ TEST_F(TsRefreshTest, AFailingShareIsLoggedAndTheRunGoesOn)
     EXPECT_EQ(count_activity("TS refresh MSFT.NAS"), 1u);
 }
 
+// A refresh writes the file only when it would change: a file that holds the series already is
+// left as it was (its time stamp stays), and one whose points are out of order, repeated or
+// short of a new tick is written afresh.
+TEST_F(TsRefreshTest, TheFileIsWrittenOnlyWhenTheSeriesDiffersFromIt)
+{
+    const double day = platform::EncodeDate(2024, 3, 12);
+    const std::string folder = "data_archive/LSE/FTSE_100/VOD/";
+    const std::string ts = folder + "VOD_LSE.ts";
+    const auto day_file = [&](const std::string& ticks) {
+        install.write_file(folder + intraday_file_name("VOD", day),
+                           intraday_header("VOD", "LSE") + ticks);
+    };
+    const std::string two_ticks = platform::format_g12(day + 0.5) + " 103 10\n" +
+                                  platform::format_g12(day + 0.6) + " 104 10\n";
+    const std::string written = time_series_text({{day - 5, 90}, {day + 0.5, 103}, {day + 0.6, 104}});
+    struct case_ {
+        const char* name;
+        std::string old_file;
+        std::string ticks;
+        std::string expected;
+        bool rewritten;
+    };
+    const std::vector<case_> cases = {
+        {"holds the series", written, two_ticks, written, false},
+        {"out of order",
+         time_series_text({{day + 0.6, 104}, {day - 5, 90}, {day + 0.5, 103}}), two_ticks,
+         written, true},
+        {"a point twice",
+         time_series_text({{day - 5, 90}, {day - 5, 90}, {day + 0.5, 103}, {day + 0.6, 104}}),
+         two_ticks, written, true},
+        {"a new tick", written, two_ticks + platform::format_g12(day + 0.7) + " 105 10\n",
+         time_series_text({{day - 5, 90}, {day + 0.5, 103}, {day + 0.6, 104}, {day + 0.7, 105}}),
+         true},
+    };
+    const auto long_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    for (const auto& c : cases) {
+        install.write_file(ts, c.old_file);
+        day_file(c.ticks);
+        std::filesystem::last_write_time(install.path(ts), long_ago);
+        ts_refresh_run run({"VOD.LSE"});
+        run.step(services);
+        EXPECT_EQ(install.read_file(ts), c.expected) << c.name;
+        EXPECT_EQ(std::filesystem::last_write_time(install.path(ts)) != long_ago, c.rewritten)
+            << c.name;
+    }
+}
+
 } // namespace
