@@ -8,6 +8,7 @@
 #include "text/string_helpers.h"
 #include "trades/cfd.h"
 #include "trades/option_trade.h"
+#include "trades/single_position.h"
 #include "trades/spread_bet.h"
 #include "trades/stock_trade.h"
 
@@ -60,12 +61,22 @@ private:
     std::string error_;
 };
 
+// The fields the share trade, the CFD and the spread bet take alike.
+template <class Entry>
+void set_position(const Entry& entry, double bid, double offer, single_position& target)
+{
+    target.set_symbol(to_upper_copy(entry.symbol));
+    target.set_market(entry.market);
+    target.set_action(entry.action);
+    target.set_bid_price(bid);
+    target.set_offer_price(offer);
+}
+
 } // namespace
 
 std::string apply_trade_entry(const stock_trade_entry& entry, stock_trade& target)
 {
     field_reader read;
-    const std::string symbol = to_upper_copy(entry.symbol);
     const double bid = read.price("Bid Price", entry.bid);
     const double offer = read.price("Offer Price", entry.offer);
     const int shares = read.count("Number of Shares", entry.shares);
@@ -74,11 +85,7 @@ std::string apply_trade_entry(const stock_trade_entry& entry, stock_trade& targe
     const double stamp_duty = read.rate("Stamp Duty", entry.stamp_duty);
     if (read.failed())
         return read.refusal("StockTrade");
-    target.set_symbol(symbol);
-    target.set_market(entry.market);
-    target.set_action(entry.action);
-    target.set_bid_price(bid);
-    target.set_offer_price(offer);
+    set_position(entry, bid, offer, target);
     target.set_num_shares(shares);
     target.set_transaction_cost(flat_rate, commission, stamp_duty);
     return {};
@@ -113,7 +120,6 @@ std::string apply_trade_entry(const option_trade_entry& entry, option_trade& tar
 std::string apply_trade_entry(const cfd_entry& entry, CFD& target)
 {
     field_reader read;
-    const std::string symbol = to_upper_copy(entry.symbol);
     const double bid = read.price("Bid Price", entry.bid);
     const double offer = read.price("Offer Price", entry.offer);
     const int shares = read.count("Number of Shares", entry.shares);
@@ -122,11 +128,7 @@ std::string apply_trade_entry(const cfd_entry& entry, CFD& target)
     const double financing = read.rate("Daily Financing", entry.daily_financing);
     if (read.failed())
         return read.refusal("CFD");
-    target.set_symbol(symbol);
-    target.set_market(entry.market);
-    target.set_action(entry.action);
-    target.set_bid_price(bid);
-    target.set_offer_price(offer);
+    set_position(entry, bid, offer, target);
     target.set_num_shares(shares);
     target.set_transaction_cost(flat_rate, commission, financing);
     return {};
@@ -135,18 +137,13 @@ std::string apply_trade_entry(const cfd_entry& entry, CFD& target)
 std::string apply_trade_entry(const spread_bet_entry& entry, spread_bet& target)
 {
     field_reader read;
-    const std::string symbol = to_upper_copy(entry.symbol);
     const double bid = read.price("Lower - Spread", entry.bid);
     const double offer = read.price("Upper - Spread", entry.offer);
     const double stake = read.amount("Stake (per point)", entry.stake);
     const double financing = read.rate("Daily Financing", entry.daily_financing);
     if (read.failed())
         return read.refusal("Spread Bet");
-    target.set_symbol(symbol);
-    target.set_market(entry.market);
-    target.set_action(entry.action);
-    target.set_bid_price(bid);
-    target.set_offer_price(offer);
+    set_position(entry, bid, offer, target);
     target.set_stake(stake);
     target.set_transaction_cost(0, 0, financing);
     return {};

@@ -2,11 +2,11 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "portfolio/trade_closing.h"
 #include "trades/broker_account.h"
@@ -31,14 +31,7 @@ TCreateBrokerAccount::TCreateBrokerAccount(QWidget* owner, bool& ok, broker_acco
     LoginNameEdit = add_text_row(form, QStringLiteral("Login Name"), "LoginNameEdit");
     PasswordEdit = add_text_row(form, QStringLiteral("Login Password"), "PasswordEdit");
     PasswordEdit->setEchoMode(QLineEdit::Password);
-    auto* buttons = new QHBoxLayout;
-    CreateBtn = new QPushButton(QStringLiteral("Create"), group);
-    CreateBtn->setObjectName(QStringLiteral("CreateBtn"));
-    QuitBtn = new QPushButton(QStringLiteral("Quit"), group);
-    QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
-    buttons->addWidget(CreateBtn);
-    buttons->addWidget(QuitBtn);
-    form->addRow(buttons);
+    std::tie(CreateBtn, QuitBtn) = add_create_quit_row(form, "CreateBtn", "QuitBtn");
     outer->addWidget(group);
     StatusBar = add_status_line(this, QStringLiteral("Use an online broker for discount trading"));
     connect(CreateBtn, &QPushButton::clicked, this, [this] { CreateBtnClick(); });

@@ -3,11 +3,11 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "platform/text_codec.h"
 #include "portfolio/trade_entry.h"
@@ -44,14 +44,7 @@ TCreateCFD::TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& 
                                   "CommissionEdit", QStringLiteral("0."));
     FinancingEdit = add_text_row(cost_form, QStringLiteral("Daily Financing (%age)"),
                                  "FinancingEdit", QStringLiteral("0."));
-    auto* buttons = new QHBoxLayout;
-    CreateBtn = new QPushButton(QStringLiteral("Create"), costs);
-    CreateBtn->setObjectName(QStringLiteral("CreateBtn"));
-    CancelBtn = new QPushButton(QStringLiteral("Quit"), costs);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    buttons->addWidget(CreateBtn);
-    buttons->addWidget(CancelBtn);
-    cost_form->addRow(buttons);
+    std::tie(CreateBtn, CancelBtn) = add_create_quit_row(cost_form, "CreateBtn", "CancelBtn");
     outer->addWidget(costs);
     StatusBar = add_status_line(this, QStringLiteral("CFD means 'contract-for-difference'"));
     connect(CreateBtn, &QPushButton::clicked, this, [this] { CreateBtnClick(); });
@@ -70,13 +63,7 @@ void TCreateCFD::CreateBtnClick()
     entry.flat_rate = text_of(FlatRateEdit);
     entry.commission = text_of(CommissionEdit);
     entry.daily_financing = text_of(FinancingEdit);
-    const std::string refused = apply_trade_entry(entry, trade_);
-    if (!refused.empty()) {
-        StatusBar->showMessage(platform::cp1252_to_qstring(refused));
-        return;
-    }
-    ok_ = true;
-    accept();
+    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_));
 }
 
 void TCreateCFD::CancelBtnClick()

@@ -3,11 +3,11 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -38,14 +38,7 @@ TCreateNewPortfolio::TCreateNewPortfolio(QWidget* owner, std::string& portfolio_
                                  {QStringLiteral("UK"), QStringLiteral("US"), QStringLiteral("EU")});
     HostEdit = add_text_row(form, QStringLiteral("Email Host"), "HostEdit");
     UserIdEdit = add_text_row(form, QStringLiteral("Email User ID"), "UserIdEdit");
-    auto* buttons = new QHBoxLayout;
-    CreateBtn = new QPushButton(QStringLiteral("Create"), group);
-    CreateBtn->setObjectName(QStringLiteral("CreateBtn"));
-    QuitBtn = new QPushButton(QStringLiteral("Quit"), group);
-    QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
-    buttons->addWidget(CreateBtn);
-    buttons->addWidget(QuitBtn);
-    form->addRow(buttons);
+    std::tie(CreateBtn, QuitBtn) = add_create_quit_row(form, "CreateBtn", "QuitBtn");
     outer->addWidget(group);
     StatusBar = add_status_line(this, QStringLiteral("A Portfolio holds your trading interests"));
     connect(CreateBtn, &QPushButton::clicked, this, [this] { CreateBtnClick(); });

@@ -3,11 +3,11 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "platform/datetime.h"
 #include "platform/text_codec.h"
@@ -54,14 +54,7 @@ TCreateOptionTrade::TCreateOptionTrade(QWidget* owner, bool& ok, option_trade& t
                                 QStringLiteral("15."));
     CommissionEdit = add_text_row(cost_form, QStringLiteral("Commission (%age)"),
                                   "CommissionEdit", QStringLiteral("0.5"));
-    auto* buttons = new QHBoxLayout;
-    AddBtn = new QPushButton(QStringLiteral("Create"), costs);
-    AddBtn->setObjectName(QStringLiteral("AddBtn"));
-    QuitBtn = new QPushButton(QStringLiteral("Quit"), costs);
-    QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
-    buttons->addWidget(AddBtn);
-    buttons->addWidget(QuitBtn);
-    cost_form->addRow(buttons);
+    std::tie(AddBtn, QuitBtn) = add_create_quit_row(cost_form, "AddBtn", "QuitBtn");
     outer->addWidget(costs);
     StatusBar = add_status_line(this, QStringLiteral("An OPTION is a kind of derivative"));
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
@@ -82,13 +75,7 @@ void TCreateOptionTrade::AddBtnClick()
     entry.shares_per_contract = text_of(SharesPerContractListBox);
     entry.flat_rate = text_of(FlatRateEdit);
     entry.commission = text_of(CommissionEdit);
-    const std::string refused = apply_trade_entry(entry, trade_);
-    if (!refused.empty()) {
-        StatusBar->showMessage(platform::cp1252_to_qstring(refused));
-        return;
-    }
-    ok_ = true;
-    accept();
+    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_));
 }
 
 void TCreateOptionTrade::QuitBtnClick()

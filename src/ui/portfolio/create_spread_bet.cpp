@@ -3,11 +3,11 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "platform/text_codec.h"
 #include "portfolio/trade_entry.h"
@@ -41,14 +41,7 @@ TCreateSpreadBet::TCreateSpreadBet(QWidget* owner, bool& ok, spread_bet& trade,
     auto* cost_form = new QFormLayout(costs);
     FinancingEdit = add_text_row(cost_form, QStringLiteral("Daily Financing (%age)"),
                                  "FinancingEdit", QStringLiteral("0."));
-    auto* buttons = new QHBoxLayout;
-    AddBtn = new QPushButton(QStringLiteral("Create"), costs);
-    AddBtn->setObjectName(QStringLiteral("AddBtn"));
-    QuitBtn = new QPushButton(QStringLiteral("Quit"), costs);
-    QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
-    buttons->addWidget(AddBtn);
-    buttons->addWidget(QuitBtn);
-    cost_form->addRow(buttons);
+    std::tie(AddBtn, QuitBtn) = add_create_quit_row(cost_form, "AddBtn", "QuitBtn");
     outer->addWidget(costs);
     StatusBar = add_status_line(this, QStringLiteral("This is a bet on market direction"));
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
@@ -65,13 +58,7 @@ void TCreateSpreadBet::AddBtnClick()
     entry.offer = text_of(OfferEdit);
     entry.stake = text_of(StakeEdit);
     entry.daily_financing = text_of(FinancingEdit);
-    const std::string refused = apply_trade_entry(entry, trade_);
-    if (!refused.empty()) {
-        StatusBar->showMessage(platform::cp1252_to_qstring(refused));
-        return;
-    }
-    ok_ = true;
-    accept();
+    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_));
 }
 
 void TCreateSpreadBet::QuitBtnClick()

@@ -3,11 +3,11 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "platform/text_codec.h"
 #include "portfolio/trade_entry.h"
@@ -51,14 +51,7 @@ TCreateStockTrade::TCreateStockTrade(QWidget* owner, bool& ok, stock_trade& trad
     StampDutyEdit = add_text_row(cost_form, QStringLiteral("Stamp Duty (%age)"), "StampDutyEdit",
                                  QStringLiteral("0.5"));
     StampDutyEdit->setToolTip(QStringLiteral("Input as a percentage"));
-    auto* buttons = new QHBoxLayout;
-    AddBtn = new QPushButton(QStringLiteral("Create"), costs);
-    AddBtn->setObjectName(QStringLiteral("AddBtn"));
-    QuitBtn = new QPushButton(QStringLiteral("Quit"), costs);
-    QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
-    buttons->addWidget(AddBtn);
-    buttons->addWidget(QuitBtn);
-    cost_form->addRow(buttons);
+    std::tie(AddBtn, QuitBtn) = add_create_quit_row(cost_form, "AddBtn", "QuitBtn");
     outer->addWidget(costs);
     StatusBar = add_status_line(this, QStringLiteral("Buy or sell shares in a company"));
     connect(AddBtn, &QPushButton::clicked, this, [this] { AddBtnClick(); });
@@ -77,13 +70,7 @@ void TCreateStockTrade::AddBtnClick()
     entry.flat_rate = text_of(FlatRateEdit);
     entry.commission = text_of(CommissionEdit);
     entry.stamp_duty = text_of(StampDutyEdit);
-    const std::string refused = apply_trade_entry(entry, trade_);
-    if (!refused.empty()) {
-        StatusBar->showMessage(platform::cp1252_to_qstring(refused));
-        return;
-    }
-    ok_ = true;
-    accept();
+    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_));
 }
 
 void TCreateStockTrade::QuitBtnClick()

@@ -1,11 +1,14 @@
 #include "ui/portfolio/dialog_rows.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QMargins>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include "platform/text_codec.h"
@@ -47,6 +50,31 @@ QStatusBar* add_status_line(QWidget* dialog, const QString& text)
     if (dialog->minimumWidth() < needed && dialog->maximumWidth() >= needed)
         dialog->setMinimumWidth(needed);
     return status;
+}
+
+std::pair<QPushButton*, QPushButton*> add_create_quit_row(QFormLayout* form,
+                                                          const char* create_name,
+                                                          const char* quit_name)
+{
+    auto* create = new QPushButton(QStringLiteral("Create"), form->parentWidget());
+    create->setObjectName(QString::fromLatin1(create_name));
+    auto* quit = new QPushButton(QStringLiteral("Quit"), form->parentWidget());
+    quit->setObjectName(QString::fromLatin1(quit_name));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(create);
+    buttons->addWidget(quit);
+    form->addRow(buttons);
+    return {create, quit};
+}
+
+void finish_entry(QDialog& dialog, bool& ok, QStatusBar* status, const std::string& refused)
+{
+    if (!refused.empty()) {
+        status->showMessage(platform::cp1252_to_qstring(refused));
+        return;
+    }
+    ok = true;
+    dialog.accept();
 }
 
 std::string text_of(const QLineEdit* field)

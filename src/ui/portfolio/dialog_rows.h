@@ -4,10 +4,13 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <utility>
 
 class QComboBox;
+class QDialog;
 class QFormLayout;
 class QLineEdit;
+class QPushButton;
 class QStatusBar;
 class QWidget;
 
@@ -19,6 +22,13 @@ QLineEdit* add_text_row(QFormLayout* form, const QString& label, const char* nam
 QComboBox* add_list_row(QFormLayout* form, const QString& label, const char* name,
                         const QStringList& entries);
 QStatusBar* add_status_line(QWidget* dialog, const QString& text);
+// "Create" and "Quit" side by side as the form's last row, with the object names given.
+std::pair<QPushButton*, QPushButton*> add_create_quit_row(QFormLayout* form,
+                                                          const char* create_name,
+                                                          const char* quit_name);
+// The end of a press of Create on an entry: a refusal is shown in the status line and the
+// dialog stays open; otherwise the dialog closes, accepted.
+void finish_entry(QDialog& dialog, bool& ok, QStatusBar* status, const std::string& refused);
 
 // The field's or the selected entry's text in the program's 8-bit form.
 std::string text_of(const QLineEdit* field);
