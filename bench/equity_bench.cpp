@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_installation.h"
 #include "archive/archive_folder.h"
 #include "equity/equity.h"
 #include "text/file_text.h"
@@ -41,22 +42,12 @@ std::string symbol_of(int i) { return "S" + std::to_string(i); }
 // A temporary installation folder with 600 shares' recent day files and one share with 500
 // day files, removed when the program ends.
 class archive_on_disk {
-public:
-    archive_on_disk()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        root = pattern;
-        fs::create_directories(root / "install" / "log");
-        fs::create_directories(root / "config");
-        platform::set_config_folder((root / "config").string());
-        std::ofstream((root / "config" / "velmora_free.start"))
-            << " <install_dir> " << (root / "install").string() << " </install_dir>\n";
-        platform::set_clock([] { return today + 0.55; });
-        settings = std::make_unique<program_settings>();
-        global_settings = settings.get();
+    // First, so that it is made before and goes after everything that uses it.
+    bench_installation installation;
 
+public:
+    archive_on_disk() : installation(today + 0.55)
+    {
         unsigned seed = 12345;
         for (int s = 0; s < share_count; ++s) {
             shares.push_back(make_share(symbol_of(s)));
@@ -66,17 +57,6 @@ public:
         long_history = make_share("LONG");
         for (int d = 0; d < all_day_files; ++d)
             all_paths.push_back(write_day(*long_history, today - 800 + d, seed));
-    }
-
-    ~archive_on_disk()
-    {
-        shares.clear();
-        long_history.reset();
-        global_settings = nullptr;
-        settings.reset();
-        platform::set_clock({});
-        std::error_code error;
-        fs::remove_all(root, error);
     }
 
     std::vector<std::unique_ptr<equity>> shares;
@@ -114,8 +94,6 @@ private:
         return path;
     }
 
-    fs::path root;
-    std::unique_ptr<program_settings> settings;
 };
 
 archive_on_disk& archive()

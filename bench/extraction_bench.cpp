@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_installation.h"
 #include "capture/price_hint.h"
 #include "equity/equity.h"
 #include "extraction/extraction_host.h"
@@ -106,23 +107,14 @@ private:
 
 // A temporary installation with 1,000 shares, their reference data and the pages.
 class bench_world {
-public:
-    bench_world()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        root = pattern;
-        fs::create_directories(root / "install" / "log");
-        fs::create_directories(root / "config");
-        platform::set_config_folder((root / "config").string());
-        std::ofstream(root / "config" / "velmora_free.start")
-            << " <install_dir> " << (root / "install").string() << " </install_dir>\n";
-        platform::set_clock([] { return today() + 0.55; });
-        settings = std::make_unique<program_settings>();
-        global_settings = settings.get();
+    // First, so that it is made before and goes after everything that uses it.
+    bench_installation installation;
 
-        std::ofstream csv(root / "install" / "stockslist.csv");
+public:
+    bench_world() : installation(today() + 0.55)
+    {
+
+        std::ofstream csv(installation.install() / "stockslist.csv");
         csv << "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,Ceefax "
                "Symbol,Teletext Symbol,Videotext Symbol\n";
         // Every share in BENCH; the first 100, 350 and 500 also in N100, N350 and N500.
@@ -136,7 +128,7 @@ public:
                         << ".LSE," << symbol << ".L," << symbol << ".L,,,\n";
         }
         csv.close();
-        info = std::make_unique<market_info>((root / "install").string());
+        info = std::make_unique<market_info>(installation.install().string());
         global_market_info = info.get();
 
         for (int i = 0; i < most_shares; ++i) {
@@ -157,11 +149,6 @@ public:
         host.entities.clear();
         global_market_info = nullptr;
         info.reset();
-        global_settings = nullptr;
-        settings.reset();
-        platform::set_clock({});
-        std::error_code error;
-        fs::remove_all(root, error);
     }
 
     std::vector<equity*> shares;
@@ -247,8 +234,6 @@ private:
         news_page += "</body></html>\n";
     }
 
-    fs::path root;
-    std::unique_ptr<program_settings> settings;
     std::unique_ptr<market_info> info;
 };
 

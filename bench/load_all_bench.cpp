@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_installation.h"
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/time_series_file.h"
@@ -40,38 +41,18 @@ constexpr int ticks_per_file = 500;
 const platform::TDateTime today = platform::EncodeDate(2024, 3, 13);
 
 class archive_on_disk {
-public:
-    archive_on_disk()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmora-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        root = pattern;
-        fs::create_directories(root / "install" / "log");
-        fs::create_directories(root / "config");
-        platform::set_config_folder((root / "config").string());
-        std::ofstream((root / "config" / "velmora_free.start"))
-            << " <install_dir> " << (root / "install").string() << " </install_dir>\n";
-        platform::set_clock([] { return today + 0.55; });
-        settings = std::make_unique<program_settings>();
-        global_settings = settings.get();
+    // First, so that it is made before and goes after everything that uses it.
+    bench_installation installation;
 
+public:
+    archive_on_disk() : installation(today + 0.55)
+    {
         share = std::make_unique<equity>("LONG", "LSE", "FTSE_100", "UK", "Long Plc", "LONG.L",
                                          "", "", "", "");
         unsigned seed = 12345;
         for (int d = 0; d < day_files; ++d)
             paths.push_back(write_day(today - 1100 + d, seed));
         ts_path = share->get_archive_folder() + time_series_file_name("LONG", "LSE");
-    }
-
-    ~archive_on_disk()
-    {
-        share.reset();
-        global_settings = nullptr;
-        settings.reset();
-        platform::set_clock({});
-        std::error_code error;
-        fs::remove_all(root, error);
     }
 
     std::unique_ptr<equity> share;
@@ -100,8 +81,6 @@ private:
         return path;
     }
 
-    fs::path root;
-    std::unique_ptr<program_settings> settings;
 };
 
 archive_on_disk& archive()

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_installation.h"
 #include "archive/archive_folder.h"
 #include "charts/colour_schemes.h"
 #include "charts/stock_chart_render.h"
@@ -187,22 +188,12 @@ BENCHMARK(BM_RenderChart)
 // A temporary installation with one share of 750 day files of 500 ticks up to today and a
 // 1,000,000-line time-series file, removed when the program ends.
 class long_archive {
-public:
-    long_archive()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmora-chart-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary folder");
-        root = pattern;
-        fs::create_directories(root / "install" / "log");
-        fs::create_directories(root / "config");
-        platform::set_config_folder((root / "config").string());
-        std::ofstream(root / "config" / "velmora_free.start")
-            << " <install_dir> " << (root / "install").string() << " </install_dir>\n";
-        platform::set_clock([] { return today + 0.7; });
-        settings = std::make_unique<program_settings>();
-        global_settings = settings.get();
+    // First, so that it is made before and goes after everything that uses it.
+    bench_installation installation;
 
+public:
+    long_archive() : installation(today + 0.7)
+    {
         share = std::make_unique<equity>("LONG", "LSE", "FTSE_100", "UK", "Long Plc", "LONG.L",
                                          "", "", "", "");
         const std::string folder = share->get_archive_folder();
@@ -237,16 +228,6 @@ public:
         recent_paths.push_back(ts_path);
     }
 
-    ~long_archive()
-    {
-        share.reset();
-        global_settings = nullptr;
-        settings.reset();
-        platform::set_clock({});
-        std::error_code error;
-        fs::remove_all(root, error);
-    }
-
     void hide_time_series() { fs::rename(ts_path, ts_path + ".away"); }
     void restore_time_series() { fs::rename(ts_path + ".away", ts_path); }
 
@@ -256,8 +237,6 @@ public:
     std::string ts_path;
 
 private:
-    fs::path root;
-    std::unique_ptr<program_settings> settings;
 };
 
 long_archive& archive()
