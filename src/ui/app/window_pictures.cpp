@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPixmap>
+#include <QPoint>
 #include <QTableView>
 #include <QWidget>
 #include <algorithm>
@@ -52,7 +53,8 @@ public:
         if (!window.isWindow())
             return;
         for (QTableView* view : window.findChildren<QTableView*>()) {
-            if (!view->isVisibleTo(&window))
+            // Tables of the window's own child windows are theirs to show.
+            if (view->window() != &window || !view->isVisibleTo(&window))
                 continue;
             const int missing = view->horizontalHeader()->length() - view->viewport()->width();
             if (missing <= 0)
@@ -70,6 +72,19 @@ public:
         window.resize(std::max(window.width(), window.minimumSizeHint().width()), window.height());
         if (window.layout() != nullptr)
             window.layout()->activate();
+        // A table whose layout does not pass its new minimum up to the window reaches past
+        // the window's edge: the window grows by what sticks out, and a margin.
+        int still_missing = 0;
+        for (const auto& [view, minimum] : widened_) {
+            const int right = view->mapTo(&window, QPoint(view->width(), 0)).x();
+            if (right > window.width())
+                still_missing = std::max(still_missing, right - window.width() + 12);
+        }
+        if (still_missing > 0) {
+            window.resize(window.width() + still_missing, window.height());
+            if (window.layout() != nullptr)
+                window.layout()->activate();
+        }
     }
     ~columns_in_sight()
     {
