@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "charts/colour_map.h"
-#include "charts/histo2d.h"
+#include "plotting/colour_map.h"
+#include "plotting/histo2d.h"
 #include "platform/bitmap.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/time_series_file.h"
-#include "equity/chart_data_commands.h"
+#include "charts/chart_data_commands.h"
 #include "equity/equity.h"
 #include "platform/datetime.h"
 #include "platform/folders.h"

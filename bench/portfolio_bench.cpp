@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "analysis/stochastic_analyzer.h"
-#include "charts/histo2d.h"
+#include "plotting/histo2d.h"
 #include "portfolio/load_portfolio_job.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"

@@ -34,11 +34,11 @@
 
 #include "bench_installation.h"
 #include "archive/archive_folder.h"
-#include "charts/colour_schemes.h"
+#include "plotting/colour_schemes.h"
 #include "charts/stock_chart_render.h"
 #include "charts/stock_chart_view.h"
 #include "equity/equity.h"
-#include "equity/stock_chart_prices.h"
+#include "charts/stock_chart_prices.h"
 #include "platform/canvas.h"
 #include "platform/datetime.h"
 #include "platform/folders.h"

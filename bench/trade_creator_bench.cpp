@@ -13,8 +13,8 @@
 #include <string>
 
 #include "analysis/analyzer.h"
-#include "charts/histo1d.h"
-#include "charts/histo2d.h"
+#include "plotting/histo1d.h"
+#include "plotting/histo2d.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "portfolio/portfolio.h"

@@ -2,8 +2,8 @@
 # it. src/ and tests/ both walk this one list (a folder without a CMakeLists.txt is skipped).
 set(VELMORA_FOLDERS
   # core: no Qt Widgets
-  platform text regex runtime market dates web news charts archive archive_upkeep equity
-  capture extraction analysis trades portfolio web_agents app
+  platform geometry text regex runtime market context dates web news plotting archive
+  archive_upkeep equity charts capture extraction analysis trades portfolio web_agents app
   # windows
   ui/common ui/market ui/archive ui/capture ui/news ui/charts ui/analysis ui/trades ui/portfolio
   ui/web_agents ui/app)

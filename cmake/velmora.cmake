@@ -6,7 +6,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/sanitizers.cmake)
 # The suites that start threads of their own. They carry the CTest label "threads", and the
 # target velmora_threaded_suites builds them alone for the ThreadSanitizer run.
 set(VELMORA_THREADED_SUITES
-  platform text regex runtime web news archive_upkeep equity capture extraction analysis
+  platform text regex runtime web news archive_upkeep equity charts capture extraction analysis
   portfolio web_agents app)
 
 # Headers that nearly every translation unit pulls in; precompiled once for the core folders

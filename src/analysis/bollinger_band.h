@@ -5,7 +5,7 @@
 // the preceding 14 days above and below it.
 #include <string>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "equity/time_series.h"
 #include "platform/colour.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "analysis/cta_chart_data.h"
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "equity/time_series.h"
 #include "platform/colour.h"
 

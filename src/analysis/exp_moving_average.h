@@ -5,7 +5,7 @@
 // fall by one factor per point, so the sums slide along the series in one pass.
 #include <string>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "equity/time_series.h"
 #include "platform/colour.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "equity/time_series.h"
 #include "platform/canvas.h"
 #include "platform/colour.h"

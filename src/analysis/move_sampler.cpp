@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "charts/histo1d.h"
+#include "plotting/histo1d.h"
 
 move_sampler::move_sampler(const histo1D& moves)
 {

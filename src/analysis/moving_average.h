@@ -5,7 +5,7 @@
 // constructor, in one pass whatever the period.
 #include <string>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "equity/time_series.h"
 #include "platform/colour.h"
 

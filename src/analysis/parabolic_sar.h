@@ -5,7 +5,7 @@
 // most 0.2), and flips to the other side when the price crosses it, the factor back at 0.02.
 #include <string>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "equity/time_series.h"
 #include "platform/colour.h"
 

@@ -4,7 +4,7 @@
 // 100 * U / (U + |D|), from 0 (only falls) to 100 (only rises); 50 when nothing moved.
 #include <string>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "equity/time_series.h"
 #include "platform/colour.h"
 

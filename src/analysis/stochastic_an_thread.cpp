@@ -6,8 +6,8 @@
 
 #include "analysis/stochastic_analyzer.h"
 #include "analysis/walk_plan.h"
-#include "charts/colour_map.h"
-#include "charts/histo2d.h"
+#include "plotting/colour_map.h"
+#include "plotting/histo2d.h"
 #include "equity/regularized_timeseries.h"
 #include "platform/bitmap.h"
 #include "runtime/logs.h"

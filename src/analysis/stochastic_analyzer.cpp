@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "analysis/stochastic_an_thread.h"
-#include "charts/colour_map.h"
-#include "charts/histo2d.h"
+#include "plotting/colour_map.h"
+#include "plotting/histo2d.h"
 #include "platform/bitmap.h"
 #include "platform/data_path.h"
 #include "platform/datetime.h"

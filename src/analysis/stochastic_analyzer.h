@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "analysis/analyzer.h"
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "equity/data_selection.h"
 #include "platform/locks.h"
 

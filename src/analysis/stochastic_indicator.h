@@ -4,7 +4,7 @@
 // the lowest) to 100 (at the highest).
 #include <string>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "equity/time_series.h"
 #include "platform/colour.h"
 

@@ -3,7 +3,7 @@
 // identifier) and its Finish Time cell by the time left.
 #include <string>
 
-#include "charts/colour_map.h"
+#include "plotting/colour_map.h"
 #include "platform/colour.h"
 
 // "ST" (the stochastic analyser) and the codes reserved for the other analysis kinds; white

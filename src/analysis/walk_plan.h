@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "analysis/move_sampler.h"
-#include "charts/geometry.h"
-#include "charts/histo1d.h"
-#include "charts/histo2d.h"
+#include "geometry/geometry.h"
+#include "plotting/histo1d.h"
+#include "plotting/histo2d.h"
 #include "platform/locks.h"
 
 class regularized_timeseries;

@@ -4,7 +4,7 @@
 // of that range (0 at the high, 100 at the low).
 #include <string>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "equity/time_series.h"
 #include "platform/colour.h"
 

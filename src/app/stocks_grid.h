@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "platform/coalesced_notice.h"
 #include "platform/datetime.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 
 // One tick row, ended by "\n", numbers at 12 significant digits.
 void append_day_file_row(std::string& rows, double time, double price, double volume);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 
 // "<symbol>.eod" in the folder of the share symbol.market, the subgroup taken from the share
 // list; "" when the share's identity names no folder.

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 
 // The file's text for the points, in their order.
 std::string time_series_text(const std::vector<vector2D>& points);

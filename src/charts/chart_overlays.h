@@ -4,7 +4,7 @@
 // in which black pixels leave the chart under them visible.
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 
 namespace platform {
 class bitmap;

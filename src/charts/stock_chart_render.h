@@ -14,8 +14,8 @@
 #include <span>
 #include <string>
 
-#include "charts/colour_scheme.h"
-#include "charts/geometry.h"
+#include "plotting/colour_scheme.h"
+#include "geometry/geometry.h"
 #include "platform/datetime.h"
 
 namespace platform {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "platform/datetime.h"
 
 // The extent of the prices widened by a tenth about its centre, its right edge kept at least

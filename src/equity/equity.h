@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "equity/price_record.h"
 #include "equity/time_series.h"
 #include "equity/traded_entity.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "charts/histo1d.h"
+#include "plotting/histo1d.h"
 #include "equity/data_selection.h"
 #include "equity/time_series.h"
 #include "runtime/program_settings.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "platform/datetime.h"
 
 class data_selection;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "charts/histo1d.h"
+#include "plotting/histo1d.h"
 #include "platform/canvas.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"

@@ -2,7 +2,7 @@
 
 #include "analysis/analyzer.h"
 #include "analysis/stochastic_analyzer.h"
-#include "charts/histo2d.h"
+#include "plotting/histo2d.h"
 #include "portfolio/portfolio.h"
 
 namespace {

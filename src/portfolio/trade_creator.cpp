@@ -7,8 +7,8 @@
 
 #include "analysis/analyzer.h"
 #include "analysis/stochastic_analyzer.h"
-#include "charts/histo1d.h"
-#include "charts/histo2d.h"
+#include "plotting/histo1d.h"
+#include "plotting/histo2d.h"
 #include "platform/number_text.h"
 #include "portfolio/portfolio.h"
 #include "runtime/logs.h"

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "charts/colour_map.h"
-#include "charts/geometry.h"
+#include "plotting/colour_map.h"
+#include "geometry/geometry.h"
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
 #include "portfolio/trade_creator_payoff.h"

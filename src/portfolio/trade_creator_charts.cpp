@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "charts/histo1d.h"
-#include "charts/histo2d.h"
+#include "plotting/histo1d.h"
+#include "plotting/histo2d.h"
 #include "equity/time_series.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"

@@ -5,7 +5,7 @@
 // of each profit). Nothing is worked out here that the creator does not already hold; the
 // painters only place it. Each paints the drawing area of a box whose client size is given:
 // (2, 15) to (width - 2, height - 2).
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 
 class trade_creator;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "charts/histo1d.h"
-#include "charts/histo2d.h"
+#include "plotting/histo1d.h"
+#include "plotting/histo2d.h"
 #include "equity/time_series.h"
 #include "platform/number_text.h"
 #include "trades/composite_trade.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 
 class composite_trade;
 class histo1D;

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "charts/colour_map.h"
+#include "plotting/colour_map.h"
 #include "text/string_helpers.h"
 #include "trades/composite_record.h"
 #include "trades/leg_copy.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 
 using profit_at = std::function<double(double price)>;
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "platform/colour.h"
 #include "platform/datetime.h"
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/stochastic_analyzer.h"
-#include "charts/colour_map.h"
-#include "charts/histo2d.h"
+#include "plotting/colour_map.h"
+#include "plotting/histo2d.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/colour.h"

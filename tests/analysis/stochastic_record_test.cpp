@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/stochastic_analyzer.h"
-#include "charts/histo2d.h"
+#include "plotting/histo2d.h"
 #include "platform/datetime.h"
 #include "runtime/job_owner.h"
 #include "support/installation_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "analysis/stochastic_analyzer.h"
 #include "analysis_fixture.h"
-#include "charts/histo2d.h"
+#include "plotting/histo2d.h"
 #include "platform/bitmap.h"
 #include "platform/random_numbers.h"
 #include "support/event_wait.h"

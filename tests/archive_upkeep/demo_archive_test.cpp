@@ -8,7 +8,7 @@
 #include "archive_fixture.h"
 #include "archive_upkeep/demo_archive.h"
 #include "equity/equity.h"
-#include "equity/stock_chart_prices.h"
+#include "charts/stock_chart_prices.h"
 #include "text/file_text.h"
 
 namespace {

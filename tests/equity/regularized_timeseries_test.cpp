@@ -9,7 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "charts/histo1d.h"
+#include "plotting/histo1d.h"
 #include "archive/archive_folder.h"
 #include "equity/data_selection.h"
 #include "equity/time_series.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "charts/histo1d.h"
+#include "plotting/histo1d.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 

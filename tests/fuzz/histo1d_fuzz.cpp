@@ -8,7 +8,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "charts/histo1d.h"
+#include "plotting/histo1d.h"
 #include "fuzz_support.h"
 #include "platform/number_text.h"
 #include "platform/random_numbers.h"

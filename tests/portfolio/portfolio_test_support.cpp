@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "charts/histo2d.h"
+#include "plotting/histo2d.h"
 #include "platform/bitmap.h"
 #include "trades/cfd.h"
 #include "trades/stock_trade.h"

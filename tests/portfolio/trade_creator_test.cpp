@@ -9,8 +9,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "charts/histo1d.h"
-#include "charts/histo2d.h"
+#include "plotting/histo1d.h"
+#include "plotting/histo2d.h"
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
 #include "portfolio/portfolio.h"

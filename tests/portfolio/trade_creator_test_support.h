@@ -7,7 +7,7 @@
 
 #include "analysis/analyzer.h"
 #include "platform/bitmap.h"
-#include "charts/histo2d.h"
+#include "plotting/histo2d.h"
 #include "trades/option_trade.h"
 
 namespace trade_creator_test {

@@ -19,7 +19,7 @@
 #include "app/window_layout.h"
 #include "archive_upkeep/archive_windows_owner.h"
 #include "equity/equity.h"
-#include "equity/stock_chart_owner.h"
+#include "charts/stock_chart_owner.h"
 #include "platform/smtp_client.h"
 #include "portfolio/portfolio_form_owner.h"
 #include "ui/charts/analysis_windows.h"

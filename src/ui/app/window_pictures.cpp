@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "analysis/analyzer.h"
-#include "charts/histo1d.h"
+#include "plotting/histo1d.h"
 #include "platform/datetime.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/trade_closing.h"

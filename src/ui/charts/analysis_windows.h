@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "charts/colour_scheme.h"
+#include "plotting/colour_scheme.h"
 
 class QObject;
 class data_selection;

@@ -12,7 +12,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "equity/chart_creators.h"
+#include "charts/chart_creators.h"
 #include "equity/data_selection.h"
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"

@@ -4,7 +4,7 @@
 // multi-chart and the scatter chart, the histogram's bin count and the Monte-Carlo settings.
 // Each writes straight into what its caller passes by reference, with an accepted flag that
 // the caller clears before the run; closing a dialog by its close box leaves every result as
-// it was. The rules are equity/chart_creators'.
+// it was. The rules are charts/chart_creators'.
 #include <QDialog>
 #include <string>
 

@@ -1,9 +1,9 @@
 #pragma once
 // The histogram window: the distribution of the price changes of a period selected on a
-// stock chart (equity/histogram_chart). Freed when closed.
+// stock chart (charts/histogram_chart). Freed when closed.
 #include <string>
 
-#include "equity/histogram_chart.h"
+#include "charts/histogram_chart.h"
 #include "ui/charts/small_chart_window.h"
 
 class data_selection;

@@ -1,10 +1,10 @@
 #pragma once
 // The multi-chart window: two shares' prices over a period selected on a stock chart, in two
-// panes one above the other (equity/multi_chart). Freed when closed.
+// panes one above the other (charts/multi_chart). Freed when closed.
 #include <memory>
 #include <string>
 
-#include "equity/multi_chart.h"
+#include "charts/multi_chart.h"
 #include "ui/charts/small_chart_window.h"
 
 class data_selection;

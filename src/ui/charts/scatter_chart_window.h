@@ -1,10 +1,10 @@
 #pragma once
 // The scatter chart window: two shares' percentage changes over a period selected on a stock
-// chart, with the fitted line (equity/scatter_chart). Freed when closed.
+// chart, with the fitted line (charts/scatter_chart). Freed when closed.
 #include <memory>
 #include <string>
 
-#include "equity/scatter_chart.h"
+#include "charts/scatter_chart.h"
 #include "ui/charts/small_chart_window.h"
 
 class data_selection;

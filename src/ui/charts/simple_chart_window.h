@@ -1,10 +1,10 @@
 #pragma once
 // The simple chart window: a period selected on a stock chart, resampled, as a line of
-// values with their changes as bars below (equity/simple_chart). Menu "Action": "Print" and
+// values with their changes as bars below (charts/simple_chart). Menu "Action": "Print" and
 // "Close". Freed when closed.
 #include <string>
 
-#include "equity/simple_chart.h"
+#include "charts/simple_chart.h"
 #include "ui/charts/small_chart_window.h"
 
 class QAction;

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "charts/colour_schemes.h"
+#include "plotting/colour_schemes.h"
 #include "charts/stock_chart_render.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"

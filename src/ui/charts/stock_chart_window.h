@@ -3,7 +3,7 @@
 // selection of a period for analysis, colour themes, the inspector, picture saving and
 // printing, and menus that reach the analysis, trading and help functions.
 //
-// The work is the core's: equity/stock_chart holds the view, the settings and the selection,
+// The work is the core's: charts/stock_chart holds the view, the settings and the selection,
 // answers the mouse and runs the commands, reaching the rest of the program through the
 // stock_chart_owner given here. The window forwards its input there, paints the chart in its
 // paint event through a picture buffer, shows the status texts and menu marks the model keeps,
@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "charts/colour_scheme.h"
-#include "charts/geometry.h"
-#include "equity/stock_chart.h"
+#include "plotting/colour_scheme.h"
+#include "geometry/geometry.h"
+#include "charts/stock_chart.h"
 
 class QAction;
 class QLabel;

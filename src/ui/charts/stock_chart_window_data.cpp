@@ -1,13 +1,13 @@
 // The stock chart window's data commands: each hands its work to the chart's data commands
-// (equity/stock_chart_data), which run it as a job; the window shows the job in its status
+// (charts/stock_chart_data), which run it as a job; the window shows the job in its status
 // bar, disables the data items while it runs and repaints when it ends.
 #include <QAction>
 #include <QStatusBar>
 
 #include "archive/archive_folder.h"
 #include "equity/equity.h"
-#include "equity/price_download.h"
-#include "equity/stock_chart_data.h"
+#include "charts/price_download.h"
+#include "charts/stock_chart_data.h"
 #include "platform/dialogs.h"
 #include "ui/charts/delete_data_form.h"
 #include "ui/charts/stock_chart_window.h"

@@ -7,7 +7,7 @@
 #include <QStatusBar>
 #include <algorithm>
 
-#include "equity/stock_chart_owner.h"
+#include "charts/stock_chart_owner.h"
 #include "platform/text_codec.h"
 #include "ui/charts/stock_chart_window.h"
 

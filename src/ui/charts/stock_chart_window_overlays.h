@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "charts/chart_overlays.h"
-#include "charts/geometry.h"
-#include "equity/stock_chart_owner.h"
+#include "geometry/geometry.h"
+#include "charts/stock_chart_owner.h"
 #include "platform/colour.h"
 
 class analyzer;

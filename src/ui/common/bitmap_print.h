@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "charts/geometry.h"
+#include "geometry/geometry.h"
 #include "platform/bitmap.h"
 
 class QWidget;

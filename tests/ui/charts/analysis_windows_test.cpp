@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "chart_fixture.h"
-#include "equity/chart_creators.h"
+#include "charts/chart_creators.h"
 #include "equity/data_selection.h"
 #include "platform/bitmap.h"
 #include "ui/charts/analysis_windows.h"

@@ -20,7 +20,7 @@
 #include "archive/day_file.h"
 #include "archive/time_series_file.h"
 #include "chart_fixture.h"
-#include "equity/stock_chart_data.h"
+#include "charts/stock_chart_data.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
 #include "ui/charts/delete_data_form.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "equity/equity.h"
-#include "equity/stock_chart_owner.h"
+#include "charts/stock_chart_owner.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "support/installation_fixture.h"

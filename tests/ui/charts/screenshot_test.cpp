@@ -9,8 +9,8 @@
 
 #include "archive_upkeep/demo_archive.h"
 #include "chart_fixture.h"
-#include "charts/colour_schemes.h"
-#include "equity/chart_creators.h"
+#include "plotting/colour_schemes.h"
+#include "charts/chart_creators.h"
 #include "equity/data_selection.h"
 #include "ui/charts/chart_creator_dialogs.h"
 #include "ui/charts/histogram_chart_window.h"

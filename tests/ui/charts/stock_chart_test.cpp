@@ -13,7 +13,7 @@
 
 #include "chart_fixture.h"
 #include "support/event_wait.h"
-#include "charts/colour_schemes.h"
+#include "plotting/colour_schemes.h"
 #include "charts/stock_chart_render.h"
 #include "equity/data_selection.h"
 #include "platform/bitmap.h"

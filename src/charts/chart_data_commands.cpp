@@ -1,0 +1,254 @@
+#include "charts/chart_data_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+#include "archive/archive_folder.h"
+#include "archive/day_file.h"
+#include "archive_upkeep/archive_upkeep.h"
+#include "archive_upkeep/eod_rebuild.h"
+#include "archive_upkeep/level_deletion.h"
+#include "archive_upkeep/tick_filters.h"
+#include "equity/equity.h"
+#include "platform/dialogs.h"
+#include "runtime/logs.h"
+
+namespace {
+
+// Ticks read from day files outside the share's lock, handed to the share in batches: a
+// batch is one merge into the series, where a merge per file would make a long load
+// quadratic, and capture only waits for the share while a batch goes in.
+class tick_batch {
+public:
+    explicit tick_batch(equity& share) : share_(share) {}
+
+    // Reads the file under its folder's lock, so a tick being appended is never read
+    // half-written. The prices the file added.
+    int read(const std::string& path)
+    {
+        std::lock_guard guard(archive_file_lock(path));
+        return read_day_file_ticks(path, prices_, volumes_);
+    }
+    bool full() const { return prices_.size() >= 50000; }
+
+    void flush()
+    {
+        if (prices_.empty() && volumes_.empty())
+            return;
+        std::lock_guard guard(share_);
+        append(share_.get_price_series(), prices_);
+        append(share_.get_volume_series(), volumes_);
+        prices_.clear();
+        volumes_.clear();
+    }
+
+private:
+    static void append(time_series& series, const std::vector<vector2D>& points)
+    {
+        const std::size_t first_new = series.size();
+        series.insert(series.end(), points.begin(), points.end());
+        time_series::sort_appended(series, first_new);
+    }
+
+    equity& share_;
+    std::vector<vector2D> prices_;
+    std::vector<vector2D> volumes_;
+};
+
+struct share_files {
+    std::string folder;
+    std::string symbol;
+    std::string market;
+};
+
+// The day files, batch by batch into the share, telling progress after each file.
+int read_day_files(equity& share, const std::vector<std::string>& paths,
+                   const load_progress& progress, bool& stopped)
+{
+    tick_batch batch(share);
+    int points = 0;
+    stopped = false;
+    const int files = static_cast<int>(paths.size());
+    for (int i = 0; i < files; ++i) {
+        try {
+            points += batch.read(paths[static_cast<std::size_t>(i)]);
+        } catch (const std::exception&) {
+            log_error("Data Loading : Failed : " + share.log_identity());
+        }
+        if (batch.full())
+            batch.flush();
+        if (progress && !progress(i + 1, files, points)) {
+            stopped = true;
+            break;
+        }
+    }
+    batch.flush();
+    return points;
+}
+
+// Every tick of days first_day .. last_day lies strictly inside this window: the deletion
+// rule compares times strictly, and whole days are meant.
+std::pair<platform::TDateTime, platform::TDateTime> whole_days(platform::TDateTime left,
+                                                                platform::TDateTime right)
+{
+    const double first = std::floor(left);
+    return {std::nextafter(first, -std::numeric_limits<double>::infinity()),
+            std::floor(right) + 1.0};
+}
+
+} // namespace
+
+std::vector<std::string> visible_day_files(const std::string& folder, const std::string& symbol,
+                                           platform::TDateTime left, platform::TDateTime right)
+{
+    std::vector<std::string> paths;
+    const day_span days = covered_days(left, right);
+    paths.reserve(static_cast<std::size_t>(days.count));
+    for (int i = 0; i < days.count; ++i)
+        paths.push_back(folder + intraday_file_name(symbol, days.first_day + i));
+    return paths;
+}
+
+void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
+                           bool with_time_series)
+{
+    share.clear_prices();
+    share.load_end_of_day();
+    const std::string folder = share.get_archive_folder();
+    if (!folder.empty()) {
+        const std::size_t price_end = share.get_price_series().size();
+        const std::size_t volume_end = share.get_volume_series().size();
+        for (const auto& path : visible_day_files(folder, share.get_symbol(), left, right))
+            read_day_file_ticks(path, share.get_price_series(), share.get_volume_series());
+        time_series::sort_appended(share.get_price_series(), price_end);
+        time_series::sort_appended(share.get_volume_series(), volume_end);
+    }
+    if (with_time_series)
+        share.load_time_series();
+}
+
+int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
+                     const load_progress& progress)
+{
+    if (!(right >= left))
+        return 0;
+    std::string folder;
+    {
+        std::lock_guard guard(share);
+        share.load_end_of_day();
+        folder = share.get_archive_folder();
+    }
+    if (folder.empty())
+        return 0;
+    bool stopped = false;
+    return read_day_files(share, visible_day_files(folder, share.get_symbol(), left, right),
+                          progress, stopped);
+}
+
+load_all_outcome load_all_prices(equity& share, const load_progress& progress)
+{
+    load_all_outcome outcome;
+    std::string folder;
+    {
+        std::lock_guard guard(share);
+        share.clear_prices();
+        share.load_end_of_day();
+        folder = share.get_archive_folder();
+    }
+    // Newest first: a load stopped part way still holds the days the chart is most likely
+    // showing. The series is kept in time order whatever the order of reading.
+    auto paths = folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
+    std::reverse(paths.begin(), paths.end());
+    outcome.points = read_day_files(share, paths, progress, outcome.stopped);
+    std::lock_guard guard(share);
+    // The series was emptied above: a stopped load still merges the time-series file, so the
+    // chart keeps the history it showed, but leaves the file as it was.
+    share.load_time_series();
+    if (!outcome.stopped)
+        outcome.written = share.save_time_series();
+    return outcome;
+}
+
+int clean_visible_data(equity& share, platform::TDateTime left, platform::TDateTime right)
+{
+    const std::string symbol = share.get_symbol();
+    const std::string market = share.get_market();
+    int count = 0;
+    try {
+        count = filter_intraday_files(symbol, market, left, right, clean_tolerance,
+                                      clean_upper_factor, clean_lower_factor);
+    } catch (const std::exception&) {
+        count = 0;
+        log_error("Filter failed : 1 : " + symbol + " " + market);
+    }
+    try {
+        count += filter_ts_file(symbol, market, left, right, clean_tolerance, clean_upper_factor,
+                                clean_lower_factor);
+    } catch (const std::exception&) {
+        log_error("Filter failed : 2 : " + symbol + " " + market);
+    }
+    std::lock_guard guard(share);
+    reload_visible_prices(share, left, right, true);
+    return count;
+}
+
+int delete_visible_data(equity& share, bool above, double threshold, platform::TDateTime left,
+                        platform::TDateTime right)
+{
+    const std::string symbol = share.get_symbol();
+    const std::string market = share.get_market();
+    const auto [day_start, day_end] = whole_days(left, right);
+    int count = 0;
+    if (right >= left)
+        count = for_each_covered_day_file(
+            symbol, market, left, right, [&, start = day_start, end = day_end](const std::string& path) {
+                return delete_intraday_file_rows(path, above, threshold, start, end);
+            });
+    count += delete_ts_selection(symbol, market, above, threshold, left, right);
+    std::lock_guard guard(share);
+    reload_visible_prices(share, left, right, true);
+    return count;
+}
+
+int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right)
+{
+    const std::string symbol = share.get_symbol();
+    const std::string market = share.get_market();
+    int count = 0;
+    try {
+        count = update_eod_from_intraday(symbol, market, left, right);
+    } catch (const std::exception&) {
+        count = 0;
+        log_error("EOD Update failed : " + symbol + " " + market);
+    }
+    std::lock_guard guard(share);
+    reload_visible_prices(share, left, right, false);
+    return count;
+}
+
+bool export_chart_prices(equity& share, const std::string& path)
+{
+    bool written = false;
+    {
+        std::lock_guard guard(share);
+        written = share.export_prices(path);
+    }
+    if (!written) {
+        log_error("Export Prices : cannot write " + path + " : " + share.log_identity());
+        platform::show_error("The prices could not be written to " + path);
+    }
+    return written;
+}
+
+void remove_time_series_file(equity& share)
+{
+    const std::string folder = share.get_archive_folder();
+    if (folder.empty())
+        return;
+    std::lock_guard guard(instrument_folder_lock(folder));
+    std::remove((folder + time_series_file_name(share.get_symbol(), share.get_market())).c_str());
+}

@@ -1,0 +1,141 @@
+#include "charts/price_download.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include <unistd.h>
+
+#include "archive/archive_folder.h"
+#include "archive/time_series_file.h"
+#include "equity/equity.h"
+#include "platform/registry.h"
+#include "runtime/logs.h"
+#include "runtime/program_settings.h"
+
+namespace {
+
+// "connection failed" and the like for the step that failed, in the words of the log.
+std::string failure_line(platform::ftp_step step)
+{
+    switch (step) {
+    case platform::ftp_step::connect:
+        return "chart::prices download::connection failed";
+    case platform::ftp_step::login:
+        return "chart::prices download::authentication failed";
+    case platform::ftp_step::change_dir:
+        return "chart::price download::ChangeDir Failure";
+    default:
+        return "chart::price download::Download Failure";
+    }
+}
+
+// A new, empty file of a name no one else has, beside the share's file; "" when none could
+// be made.
+std::string make_temporary_file(const std::string& folder, const std::string& name)
+{
+    std::vector<char> pattern(folder.begin(), folder.end());
+    const std::string tail = "." + name + ".XXXXXX";
+    pattern.insert(pattern.end(), tail.begin(), tail.end());
+    pattern.push_back('\0');
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return pattern.data();
+}
+
+} // namespace
+
+price_server_settings price_server_from_settings()
+{
+    price_server_settings server;
+    auto value = [](const char* name) {
+        return platform::read_registry_string(settings_registry_key, name);
+    };
+    server.account.host = value("Price Server");
+    server.account.user = value("Price Server User");
+    server.account.password = value("Price Server Password");
+    const std::string port = value("Price Server Port");
+    if (!port.empty()) {
+        char* end = nullptr;
+        const long number = std::strtol(port.c_str(), &end, 10);
+        if (end && *end == '\0' && number > 0 && number < 65536)
+            server.account.port = static_cast<int>(number);
+    }
+    return server;
+}
+
+price_download_outcome download_time_series(equity& share, const price_server_settings& server,
+                                            platform::ftp_client& client)
+{
+    price_download_outcome outcome;
+    if (!server.configured()) {
+        outcome.failure = "no price server is configured";
+        return outcome;
+    }
+    const std::string folder = share.get_archive_folder();
+    const std::string name = time_series_file_name(share.get_symbol(), share.get_market());
+    if (folder.empty() || !make_instrument_folder(folder)) {
+        outcome.failure = "the share has no archive folder";
+        log_error("chart::price download::no folder : " + share.log_identity());
+        return outcome;
+    }
+    const std::string temporary = make_temporary_file(folder, name);
+    if (temporary.empty()) {
+        outcome.failure = "no temporary file could be made in " + folder;
+        log_error("chart::price download::no temporary file : " + folder);
+        return outcome;
+    }
+
+    // The lines are kept and logged after the transfer: the log takes the settings lock,
+    // which the transfer's thread need not hold up for.
+    std::vector<std::string> lines;
+    std::uint64_t logged_tenth = 0;
+    client.on_status = [&](const std::string& line) { lines.push_back(line); };
+    client.on_received = [&](std::uint64_t received, std::uint64_t total) {
+        const std::uint64_t tenth = total > 0 ? received * 10 / total : 0;
+        if (total > 0 && tenth == logged_tenth)
+            return;
+        logged_tenth = tenth;
+        lines.push_back(std::to_string(received) + " bytes of " + std::to_string(total) +
+                        " received");
+    };
+    bool fetched = false;
+    try {
+        log_activity("chart::prices download::connecting");
+        client.download(server.account, server.folder, name, temporary);
+        fetched = true;
+    } catch (const platform::ftp_error& e) {
+        outcome.failure = e.what();
+        lines.push_back(failure_line(e.step()));
+    }
+    client.on_status = nullptr;
+    client.on_received = nullptr;
+    for (const auto& line : lines)
+        log_activity(line);
+
+    if (fetched && !is_time_series_file(temporary)) {
+        fetched = false;
+        outcome.failure = "the server's file " + name + " is no time-series file";
+        log_activity("chart::price download::Download Failure : not a time-series file");
+    }
+    if (fetched) {
+        std::lock_guard guard(instrument_folder_lock(folder));
+        fetched = std::rename(temporary.c_str(), (folder + name).c_str()) == 0;
+        if (!fetched)
+            outcome.failure = "the file could not be put in place in " + folder;
+    }
+    if (!fetched) {
+        std::remove(temporary.c_str());
+        log_error("chart::price download::failed : " + share.log_identity() + " : " +
+                  outcome.failure);
+        return outcome;
+    }
+    log_activity("chart::price download::Download Success");
+    std::lock_guard guard(share);
+    outcome.imported = share.import_prices(folder + name);
+    outcome.succeeded = true;
+    return outcome;
+}

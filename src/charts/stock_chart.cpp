@@ -1,0 +1,350 @@
+#include "charts/stock_chart.h"
+
+#include <QObject>
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+#include "plotting/colour_schemes.h"
+#include "equity/data_selection.h"
+#include "equity/equity.h"
+#include "charts/stock_chart_data.h"
+#include "charts/stock_chart_prices.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/coalesced_notice.h"
+#include "platform/time_units.h"
+#include "runtime/logs.h"
+
+// --- Construction and closing -----------------------------------------------------------------
+
+stock_chart::stock_chart(equity* share, stock_chart_owner* owner)
+    // A chart without an owner gets one of its own, where every service is missing; its
+    // job owner then ends with the chart.
+    : own_owner_(owner ? nullptr : std::make_unique<stock_chart_owner>()),
+      owner_(owner ? owner : own_owner_.get())
+{
+    if (!share)
+        throw std::invalid_argument("stock chart : no share");
+    share_ = share;
+    colours_ = red_blue_scheme;
+
+    std::lock_guard guard(*share_);
+    symbol_ = share_->get_symbol();
+    market_subgroup_ = share_->get_market_subgroup();
+    market_ = share_->get_market();
+    key_ = share_->get_key();
+    caption_ = symbol_ + " " + market_;
+
+    const chart_load_result loaded = load_chart_prices(*share_);
+    if (has_chart_extent(loaded)) {
+        view_ = loaded.extent;
+        zoom_limits_ = loaded.extent;
+        zoom_limits_.zoom(2);
+        view_.set_limits(&zoom_limits_);
+        view_.set_min_height(0.0001 * view_.height());
+        view_.set_min_width(ONE_SECOND);
+        fit_view();
+    } else {
+        const rectangle frame = default_chart_frame(platform::Now());
+        zoom_limits_ = frame;
+        view_ = frame;
+    }
+    zoom_history_.reset(view_);
+    region_ = share_->get_region();
+    share_->on_chart_open();
+}
+
+stock_chart::~stock_chart()
+{
+    data_.reset();
+    // The share may have gone already: only the link is cut, never the share touched.
+    if (price_link_) {
+        std::lock_guard guard(price_link_->mutex);
+        price_link_->notice = nullptr;
+    }
+}
+
+void stock_chart::watch_prices(std::function<void()> on_change, std::chrono::milliseconds interval)
+{
+    stop_watching_prices();
+    if (!share_)
+        return;
+    price_notice_ = std::make_unique<platform::coalesced_notice>(interval, std::move(on_change));
+    price_link_ = std::make_shared<price_notice_link>();
+    price_link_->notice = price_notice_.get();
+    price_listener_ = share_->add_tick_listener([link = price_link_] {
+        std::lock_guard guard(link->mutex);
+        if (link->notice)
+            link->notice->notify();
+    });
+}
+
+void stock_chart::stop_watching_prices()
+{
+    // The listener goes first: once removed it never runs again, so the notice can go.
+    if (share_ && price_listener_ != 0)
+        share_->remove_tick_listener(price_listener_);
+    price_listener_ = 0;
+    if (price_link_) {
+        std::lock_guard guard(price_link_->mutex);
+        price_link_->notice = nullptr;
+    }
+    price_link_.reset();
+    price_notice_.reset();
+}
+
+stock_chart_data* stock_chart::data()
+{
+    if (!share_)
+        return nullptr;
+    if (!data_)
+        data_ = std::make_unique<stock_chart_data>(*share_, owner_->Jobs());
+    return data_.get();
+}
+
+void stock_chart::close()
+{
+    // A data command works on the share: it ends before the share is let go.
+    data_.reset();
+    stop_watching_prices();
+    show_iso_contours_ = false;
+    show_heatmap_ = false;
+    if (share_) {
+        std::lock_guard guard(*share_);
+        trim_prices_after_chart(*share_);
+    }
+    share_ = nullptr;
+    selection_.reset();
+}
+
+QObject* stock_chart::owner_window() const { return window_ ? window_->parent() : nullptr; }
+
+bool stock_chart::served_by_main_window() const
+{
+    return owner_->is_main_window(owner_window());
+}
+
+// --- Client area and painting -----------------------------------------------------------------
+
+void stock_chart::set_margins(double right, double bottom)
+{
+    right_margin_ = right;
+    bottom_margin_ = bottom;
+    screen_ = chart_area(client_width_, client_height_, right_margin_, bottom_margin_);
+}
+
+void stock_chart::resize(int client_width, int client_height)
+{
+    client_width_ = client_width;
+    client_height_ = client_height;
+    screen_ = chart_area(client_width_, client_height_, right_margin_, bottom_margin_);
+}
+
+stock_chart_scene stock_chart::scene(platform::TDateTime now) const
+{
+    stock_chart_scene scene;
+    scene.client_width = client_width_;
+    scene.client_height = client_height_;
+    scene.right_margin = right_margin_;
+    scene.bottom_margin = bottom_margin_;
+    scene.view = view_;
+    scene.colours = colours_;
+    scene.drawing_algorithm = drawing_algorithm_;
+    scene.box_style = box_style_;
+    scene.percentage_axis = percentage_axis_;
+    scene.inspector = inspector_;
+    scene.drag_box_visible = drag_box_visible_;
+    scene.mouse_mode = mouse_mode_;
+    scene.show_expiry_dates = show_expiry_dates_;
+    scene.show_end_of_day = show_end_of_day_;
+    scene.show_event_stream = show_event_stream_;
+    scene.cursor_point = cursor_point_;
+    scene.press_point = press_point_;
+    scene.caption = caption_;
+    scene.region = current_region();
+    if (scene.region.empty())
+        scene.region = "UK";
+    scene.now = now;
+    if (served_by_main_window()) {
+        scene.overlays = [this](platform::canvas& c, const rectangle& view,
+                                const rectangle& screen) {
+            chart_overlay_request request;
+            request.key = key_;
+            request.symbol = symbol_;
+            request.market = market_;
+            request.view = view;
+            request.screen = screen;
+            request.contour_colour = colours_.frame_colour;
+            request.show_heatmap = show_heatmap_;
+            request.show_iso_contours = show_iso_contours_;
+            request.trading_time_only = trading_time_only_;
+            try {
+                owner_->paint_overlays(c, request);
+            } catch (...) {
+                // An analyser that cannot paint is left out; the chart is drawn all the same.
+            }
+        };
+    }
+    return scene;
+}
+
+void stock_chart::render(platform::canvas& canvas)
+{
+    const stock_chart_scene drawn = scene(platform::Now());
+    std::lock_guard guard(*share_);
+    const stock_chart_series series{share_->get_price_series(), share_->get_open_series(),
+                                    share_->get_high_series(), share_->get_low_series(),
+                                    share_->get_close_series()};
+    const stock_chart_paint painted = render_stock_chart(canvas, drawn, series, points_in_view_);
+    screen_ = painted.screen;
+    points_in_view_ = painted.points_in_view;
+}
+
+void stock_chart::paint(platform::canvas& canvas, int client_width, int client_height)
+{
+    client_width_ = client_width;
+    client_height_ = client_height;
+    if (share_) {
+        render(canvas);
+    } else {
+        canvas.set_brush_style(platform::brush_style::solid);
+        canvas.set_brush_colour(colours_.background_colour);
+        canvas.fill_rect(0, 0, client_width_, client_height_);
+    }
+    canvas.set_brush_colour(colours_.frame_colour);
+    canvas.frame_rect(0, 0, to_pixel(client_width_ - right_margin_),
+                      to_pixel(client_height_ - bottom_margin_));
+    painted_ = true;
+}
+
+std::unique_ptr<platform::bitmap> stock_chart::picture(int client_width, int client_height)
+{
+    const int w = to_pixel(client_width - right_margin_);
+    const int h = to_pixel(client_height - bottom_margin_);
+    auto picture = std::make_unique<platform::bitmap>(std::max(w, 0), std::max(h, 0));
+    if (!picture->empty()) {
+        platform::canvas canvas(*picture);
+        paint(canvas, client_width, client_height);
+    }
+    return picture;
+}
+
+// --- The view ---------------------------------------------------------------------------------
+
+void stock_chart::fit_view()
+{
+    if (!share_)
+        return;
+    rectangle extent;
+    {
+        std::lock_guard guard(*share_);
+        if (share_->get_price_count() <= 2)
+            return;
+        extent = share_->get_price_extent();
+    }
+    view_ = fitted_chart_view(extent, platform::Now());
+}
+
+void stock_chart::set_view_window(double left, double right)
+{
+    double latest = 0;
+    if (share_) {
+        std::lock_guard guard(*share_);
+        latest = share_->get_last_price();
+    }
+    view_ = view_window(view_, left, right, latest);
+}
+
+void stock_chart::zoom_previous() { view_ = zoom_history_.previous(); }
+
+void stock_chart::reset_view()
+{
+    fit_view();
+    zoom_history_.reset(view_);
+}
+
+void stock_chart::zoom_to(preset_period period)
+{
+    view_ = preset_view(view_, period, platform::Now());
+    if (share_) {
+        // The range of the view before would leave a share whose prices lie outside it with
+        // an empty chart.
+        std::lock_guard guard(*share_);
+        if (show_end_of_day_)
+            view_ = fit_prices_in_view(view_, {share_->get_price_series(),
+                                               share_->get_high_series(),
+                                               share_->get_low_series()});
+        else
+            view_ = fit_prices_in_view(view_, {share_->get_price_series()});
+    }
+    zoom_history_.push(view_);
+}
+
+bool stock_chart::follow_clock()
+{
+    const auto moved = ::follow_clock(view_, platform::Now());
+    if (moved)
+        view_ = *moved;
+    return moved.has_value();
+}
+
+// --- Probability displays and trading overlays --------------------------------------------
+
+void stock_chart::toggle_iso_contours()
+{
+    iso_contours_chosen_ = !iso_contours_chosen_;
+    show_iso_contours_ = iso_contours_chosen_;
+    if (show_iso_contours_)
+        alarm_regions_ = false;
+}
+
+void stock_chart::toggle_heatmap()
+{
+    heatmap_chosen_ = !heatmap_chosen_;
+    show_heatmap_ = heatmap_chosen_;
+    if (show_heatmap_)
+        alarm_regions_ = false;
+}
+
+void stock_chart::toggle_alarm_regions()
+{
+    alarm_regions_ = !alarm_regions_;
+    if (alarm_regions_) {
+        iso_contours_chosen_ = false;
+        show_iso_contours_ = false;
+        heatmap_chosen_ = false;
+        show_heatmap_ = false;
+    }
+}
+
+// --- Status -----------------------------------------------------------------------------------
+
+std::string stock_chart::status_text(int panel) const
+{
+    switch (panel) {
+    case 0:
+        if (mouse_mode_ == mouse_select_data)
+            return "SELECT DATA";
+        if (mouse_mode_ == mouse_select_news)
+            return "SELECT NEWS";
+        return "DISPLAY";
+    case 1: return painted_ ? std::to_string(points_in_view_) : "CHART";
+    case 2: return box_zoom_ ? "BOX ZOOM" : "POINT ZOOM";
+    case 3: return selection_status_;
+    default: return {};
+    }
+}
+
+// --- Axis arithmetic --------------------------------------------------------------------------
+
+double stock_chart::view_width() const { return ::view_width(view_); }
+double stock_chart::time_step() const { return ::time_step(::view_width(view_)); }
+double stock_chart::next_time_tick(double step, double t) const
+{
+    return ::next_time_tick(step, t);
+}
+double stock_chart::first_time_tick() const { return ::first_time_tick(view_); }
+double stock_chart::price_step() const { return ::price_step(view_); }
+double stock_chart::first_price_tick() const { return ::first_price_tick(view_); }
+double stock_chart::gap_pixels() const { return ::gap_pixels(view_, screen_); }

@@ -1,0 +1,215 @@
+#include "charts/stock_chart_data.h"
+
+#include <memory>
+#include <utility>
+
+#include "charts/chart_data_commands.h"
+#include "equity/equity.h"
+#include "charts/price_download.h"
+#include "platform/dialogs.h"
+#include "platform/ftp.h"
+#include "runtime/job_owner.h"
+
+namespace {
+
+// Progress of a load: the share of files read, and the points so far in the status line.
+load_progress load_reporter(chart_data_job& self, const char* words)
+{
+    return [&self, words](int files_done, int files, int points) {
+        return self.report(files > 0 ? 100.0 * files_done / files : 100.0,
+                           words + std::to_string(points));
+    };
+}
+
+} // namespace
+
+std::string deletions_made_message(int count)
+{
+    return "Deletions made : " + std::to_string(count);
+}
+
+std::string end_of_day_updated_message(int count)
+{
+    return "End of Day Updated : " + std::to_string(count);
+}
+
+chart_data_job::chart_data_job(std::string title, body work, std::function<void()> stop_hook)
+    : job(std::move(title)), work_(std::move(work)), stop_hook_(std::move(stop_hook))
+{
+}
+
+bool chart_data_job::report(double percent, std::string status)
+{
+    set_progress(percent);
+    set_status(std::move(status));
+    return pause_point();
+}
+
+void chart_data_job::run()
+{
+    message_ = work_(*this);
+}
+
+void chart_data_job::on_stop()
+{
+    if (stop_hook_)
+        stop_hook_();
+}
+
+stock_chart_data::stock_chart_data(equity& share, job_owner& jobs) : share_(share), jobs_(jobs) {}
+
+stock_chart_data::~stock_chart_data()
+{
+    stop();
+}
+
+bool stock_chart_data::start(const std::string& title, chart_data_job::body work,
+                             std::function<void()> stop_hook)
+{
+    if (busy())
+        return false;
+    auto command = std::make_unique<chart_data_job>(share_.get_symbol() + " : " + title,
+                                                    std::move(work), std::move(stop_hook));
+    job_id_ = jobs_.start(std::move(command), [this](job& finished) { ended(finished); });
+    if (job_id_ == 0)
+        return false;
+    if (on_change)
+        on_change();
+    return true;
+}
+
+void stock_chart_data::ended(job& finished)
+{
+    const int id = job_id_;
+    job_id_ = 0;
+    std::string message;
+    if (finished.state() == job_state::failed)
+        message = finished.title() + " failed : " + finished.error();
+    else if (auto* command = dynamic_cast<chart_data_job*>(&finished))
+        message = command->message();
+    // The owner keeps an ended job listed; this chart shows only its own running one.
+    jobs_.remove(id);
+    if (on_change)
+        on_change();
+    if (!message.empty())
+        platform::show_message(message);
+}
+
+void stock_chart_data::cancel()
+{
+    if (busy())
+        jobs_.cancel(job_id_);
+}
+
+void stock_chart_data::stop()
+{
+    if (!busy())
+        return;
+    const int id = job_id_;
+    job_id_ = 0;
+    jobs_.discard(id);
+}
+
+bool stock_chart_data::load_more(platform::TDateTime left, platform::TDateTime right)
+{
+    equity* share = &share_;
+    return start("Load More Prices", [share, left, right](chart_data_job& self) {
+        self.report(0, "Loading intra-day prices for window ... please wait");
+        load_more_prices(*share, left, right, load_reporter(self, "Loading Tick Data ... "));
+        return std::string();
+    });
+}
+
+bool stock_chart_data::load_all()
+{
+    equity* share = &share_;
+    return start("Load All Prices", [share](chart_data_job& self) {
+        self.report(0, "Loading all available data ... please wait");
+        const auto outcome =
+            load_all_prices(*share, load_reporter(self, "Loading Price Data ... "));
+        if (!outcome.stopped && !outcome.written)
+            return std::string("The time-series file of ") + share->log_identity() +
+                   " could not be written";
+        return std::string();
+    });
+}
+
+bool stock_chart_data::reset_time_series()
+{
+    equity* share = &share_;
+    return start("Reset default TS file", [share](chart_data_job& self) {
+        self.report(0, "Loading all available data ... please wait");
+        remove_time_series_file(*share);
+        const auto outcome =
+            load_all_prices(*share, load_reporter(self, "Loading Price Data ... "));
+        if (!outcome.stopped && !outcome.written)
+            return std::string("The time-series file of ") + share->log_identity() +
+                   " could not be written";
+        return std::string();
+    });
+}
+
+bool stock_chart_data::clean_visible(platform::TDateTime left, platform::TDateTime right)
+{
+    equity* share = &share_;
+    return start("Clean Visible Data", [share, left, right](chart_data_job& self) {
+        self.report(0, "Filtering Bad Data ... please wait");
+        const int count = clean_visible_data(*share, left, right);
+        return count > 0 ? deletions_made_message(count) : std::string();
+    });
+}
+
+bool stock_chart_data::make_deletions(bool above, double threshold, platform::TDateTime left,
+                                      platform::TDateTime right)
+{
+    equity* share = &share_;
+    return start("Make Deletions", [share, above, threshold, left, right](chart_data_job& self) {
+        self.report(0, "Deleting Corrupted Data ... please wait");
+        try {
+            const int count = delete_visible_data(*share, above, threshold, left, right);
+            return count > 0 ? deletions_made_message(count) : std::string();
+        } catch (const std::exception&) {
+            return std::string(deletion_failed_message);
+        }
+    });
+}
+
+bool stock_chart_data::update_end_of_day(platform::TDateTime left, platform::TDateTime right)
+{
+    equity* share = &share_;
+    return start("Update End-of-Day", [share, left, right](chart_data_job& self) {
+        self.report(0, "Updating End-of-Day files ... please wait");
+        const int count = update_visible_end_of_day(*share, left, right);
+        return count > 0 ? end_of_day_updated_message(count) : std::string();
+    });
+}
+
+bool stock_chart_data::download(const price_server_settings& server)
+{
+    if (!server.configured()) {
+        platform::show_message("Download Intra-Day Prices from Web : no price server is "
+                               "configured (settings \"Price Server\", \"Price Server User\" "
+                               "and \"Price Server Password\")");
+        return false;
+    }
+    if (busy())
+        return false;
+    equity* share = &share_;
+    auto client = std::make_shared<platform::ftp_client>();
+    return start(
+        "Download Intra-Day Prices from Web",
+        [share, server, client](chart_data_job& self) {
+            self.report(0, "Connecting to Server ...");
+            const auto outcome = download_time_series(*share, server, *client);
+            if (self.stop_requested())
+                return std::string();
+            self.report(100, outcome.succeeded ? "Download Success" : "Download Failure");
+            return outcome.succeeded ? std::string() : "Download Failure : " + outcome.failure;
+        },
+        [client] { client->abort(); });
+}
+
+bool stock_chart_data::export_prices(const std::string& path)
+{
+    return export_chart_prices(share_, path);
+}

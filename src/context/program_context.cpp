@@ -1,0 +1,35 @@
+#include "context/program_context.h"
+
+#include "runtime/job_owner.h"
+
+program_context::program_context(std::string install_dir, std::string temp_folder,
+                                 market_region region, market_info* market)
+    : install_dir_(std::move(install_dir)),
+      temp_folder_(std::move(temp_folder)),
+      region_(region),
+      market_(market),
+      jobs_(std::make_unique<job_owner>())
+{
+}
+
+program_context::~program_context() = default;
+
+std::string program_context::installation_file(std::string_view relative_path) const
+{
+    std::string path = install_dir_;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path.append(relative_path);
+    return path;
+}
+
+std::string program_context::region_code() const
+{
+    return std::string(market_region_code(region()));
+}
+
+void program_context::set_region(market_region region)
+{
+    if (region != market_region::unknown)
+        region_.store(region);
+}

@@ -1,0 +1,416 @@
+#include "plotting/histo2d.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <locale>
+#include <ostream>
+#include <string>
+
+#include "market/market_calendar.h"
+#include "text/conversions.h"
+#include "text/tagged_text.h"
+
+namespace {
+
+// Truncation toward zero; NaN and values beyond 64 bits index nothing and become -1.
+std::int64_t truncate_index(double v)
+{
+    if (!(v > -9.2e18 && v < 9.2e18))
+        return -1;
+    return static_cast<std::int64_t>(v);
+}
+
+double finite_or_zero(double v) { return std::isfinite(v) ? v : 0; }
+
+} // namespace
+
+histo2D::histo2D() { slices.emplace(0, histo1D()); }
+
+histo2D::histo2D(const rectangle& area, std::int64_t slices_, std::int64_t bins)
+    : left(area.left()), right(area.right()), num_slices(slices_), bottom(area.bottom()),
+      top(area.top()), num_y_bins(bins)
+{
+    for (std::int64_t s = 0; s < slices_; ++s)
+        slices.emplace_hint(slices.end(), s, histo1D(bottom, top, bins));
+}
+
+// --- Geometry and lookups ---------------------------------------------------------------------
+
+double histo2D::slice_width() const
+{
+    if (num_slices == 0)
+        return 0;
+    return finite_or_zero((right - left) / static_cast<double>(num_slices));
+}
+
+double histo2D::bin_height() const
+{
+    if (num_y_bins == 0)
+        return 0;
+    return finite_or_zero((top - bottom) / static_cast<double>(num_y_bins));
+}
+
+const histo1D* histo2D::slice(std::int64_t index) const
+{
+    const auto it = slices.find(index);
+    return it == slices.end() ? nullptr : &it->second;
+}
+
+double histo2D::cell_weight(std::int64_t s, std::int64_t bin) const
+{
+    const histo1D* h = slice(s);
+    return h ? finite_or_zero(h->weight(bin)) : 0;
+}
+
+double histo2D::cell_fraction(std::int64_t s, std::int64_t bin) const
+{
+    const histo1D* h = slice(s);
+    return h ? finite_or_zero(h->fraction(bin)) : 0;
+}
+
+std::int64_t histo2D::slice_index_of(double x) const
+{
+    if (x == left)
+        return 0;
+    if (x == right)
+        return num_slices - 1;
+    const double w = slice_width();
+    if (w == 0)
+        return -1;
+    const std::int64_t s = truncate_index((x - left) / w);
+    // Rounding can carry a time just before right one slice too far.
+    return s >= num_slices ? num_slices - 1 : s;
+}
+
+std::pair<std::int64_t, std::int64_t> histo2D::cell_of(const vector2D& p) const
+{
+    if (p.x < left || p.x > right || p.y < bottom || p.y > top)
+        return {-1, -1};
+    const std::int64_t s = slice_index_of(p.x);
+    std::int64_t b = -1;
+    if (p.y == bottom)
+        b = 0;
+    else if (p.y == top)
+        b = num_y_bins - 1;
+    else if (s != -1)
+        if (const histo1D* h = slice(s))
+            b = h->bin_of(p.y);
+    return {s, b};
+}
+
+const histo1D* histo2D::slice_at(double x) const
+{
+    const auto [s, b] = cell_of(vector2D(x, (top + bottom) * 0.5));
+    return s == -1 ? nullptr : slice(s);
+}
+
+std::int64_t histo2D::lowest_occupied_bin() const
+{
+    std::int64_t lo = num_y_bins - 1;
+    for (const auto& [index, h] : slices)
+        lo = std::min(lo, h.first_bin_or_zero());
+    return lo < 0 ? 0 : lo;
+}
+
+std::int64_t histo2D::highest_occupied_bin() const
+{
+    std::int64_t hi = 0;
+    for (const auto& [index, h] : slices)
+        hi = std::max(hi, h.last_bin_or_zero());
+    return hi >= num_y_bins ? num_y_bins - 1 : hi;
+}
+
+std::unique_ptr<rectangle> histo2D::new_occupied_rectangle() const
+{
+    double low = top;
+    double high = bottom;
+    for (const auto& [index, h] : slices) {
+        low = std::min(low, h.occupied_left());
+        high = std::max(high, h.occupied_right());
+    }
+    high = std::min(high, top);
+    low = std::max(low, bottom);
+    return std::make_unique<rectangle>(high, low, left, right);
+}
+
+std::unique_ptr<curve2D> histo2D::new_percentile_curve(double p) const
+{
+    p = std::clamp(p, 0.0, 100.0);
+    const double w = slice_width();
+    auto curve = std::make_unique<curve2D>();
+    for (std::int64_t s = 0; s < num_slices; ++s) {
+        const histo1D* h = slice(s);
+        if (!h)
+            return nullptr;
+        curve->points.emplace_back(left + static_cast<double>(s) * w + 0.5 * w,
+                                   h->percentile(p));
+    }
+    return curve;
+}
+
+double histo2D::slice_time(std::int64_t n) const
+{
+    const double w = slice_width();
+    double t = left + 0.5 * w;
+    if (!is_trading_time(t))
+        t = next_trading_open(t);
+    for (std::int64_t i = 0; i < n; ++i)
+        t = add_trading_time(t, w);
+    return t;
+}
+
+double histo2D::market_slice_time(std::int64_t n, const std::string& region) const
+{
+    const double w = slice_width();
+    double t = left + 0.5 * w;
+    if (!is_trading_time_in_region(t, region))
+        t = next_trading_open_in_region(t, region);
+    for (std::int64_t i = 0; i < n; ++i)
+        t = add_trading_time_in_region(t, w, region);
+    return t;
+}
+
+// --- Changes ------------------------------------------------------------------------------
+
+void histo2D::set_weight(std::int64_t s, std::int64_t bin, double weight)
+{
+    const auto it = slices.find(s);
+    if (it != slices.end())
+        it->second.set_weight(bin, weight);
+}
+
+namespace {
+
+// histo1D::increment with one search instead of two: this runs once for every point of every
+// random walk of an analysis.
+void count_one(histo1D& h, std::int64_t b)
+{
+    if (b < 0 || b >= h.num_bins)
+        return;
+    const auto it = std::lower_bound(
+        h.bins.begin(), h.bins.end(), b,
+        [](const histo1D::bin& a, std::int64_t i) { return a.first < i; });
+    if (it != h.bins.end() && it->first == b)
+        it->second += 1;
+    else
+        h.bins.insert(it, histo1D::bin(b, 1));
+}
+
+} // namespace
+
+void histo2D::add_points(const std::vector<vector2D>& points)
+{
+    // A walk visits every slice in turn, so the slices are looked up by position rather than
+    // through the map for each point.
+    constexpr std::int64_t most_indexed = 1 << 20;
+    std::vector<histo1D*> by_index;
+    if (num_slices > 0 && num_slices <= most_indexed) {
+        by_index.assign(static_cast<std::size_t>(num_slices), nullptr);
+        for (auto& [index, h] : slices)
+            if (index >= 0 && index < num_slices)
+                by_index[static_cast<std::size_t>(index)] = &h;
+    }
+    for (const vector2D& p : points) {
+        if (!(p.x >= left && p.x <= right))
+            continue;
+        const std::int64_t s = slice_index_of(p.x);
+        if (s < 0)
+            continue;
+        histo1D* h = nullptr;
+        if (s < static_cast<std::int64_t>(by_index.size())) {
+            h = by_index[static_cast<std::size_t>(s)];
+        } else {
+            const auto it = slices.find(s);
+            h = it == slices.end() ? nullptr : &it->second;
+        }
+        if (!h)
+            continue;
+        std::int64_t b;
+        if (p.y < bottom)
+            b = 0;
+        else if (p.y > top)
+            b = h->num_bins - 1;
+        else if (p.y == bottom)
+            b = 0;
+        else if (p.y == top)
+            b = num_y_bins - 1;
+        else
+            b = h->bin_of(p.y);
+        count_one(*h, b);
+    }
+}
+
+void histo2D::set_bottom(double v)
+{
+    bottom = v;
+    for (auto& [index, h] : slices)
+        h.start = v;
+}
+
+void histo2D::set_top(double v)
+{
+    top = v;
+    for (auto& [index, h] : slices)
+        h.end = v;
+}
+
+void histo2D::set_num_y_bins(std::int32_t n)
+{
+    num_y_bins = n;
+    for (auto& [index, h] : slices)
+        h.num_bins = n;
+}
+
+// --- The record -----------------------------------------------------------------------------
+
+void histo2D::write(std::ostream& out) const
+{
+    // Date-times need 12 digits to keep their minutes (6 lose up to a twentieth of a day);
+    // a caller that asks for more gets more.
+    const std::locale old_locale = out.imbue(std::locale::classic());
+    const std::streamsize old_precision = out.precision(std::max<std::streamsize>(out.precision(), 12));
+    out << "<histo2D>\n";
+    out << " <left> " << left << " </left>\n";
+    out << " <right> " << right << " </right>\n";
+    out << " <num_slices> " << num_slices << " </num_slices>\n";
+    out << " <top> " << top << " </top>\n";
+    out << " <bottom> " << bottom << " </bottom>\n";
+    out << " <num_y_bins> " << num_y_bins << " </num_y_bins>\n";
+    out << " <matrix>\n";
+    // The numbers go through to_chars into one line buffer: the same text as the stream's
+    // general format at its precision, without a formatted insertion per number (a large
+    // fan holds millions).
+    const int digits = static_cast<int>(out.precision());
+    std::string line;
+    char number[64];
+    auto put_double = [&](double v) {
+        const auto [end, ec] =
+            std::to_chars(number, number + sizeof number, v, std::chars_format::general, digits);
+        line.append(number, ec == std::errc() ? end : number);
+    };
+    auto put_int = [&](std::int64_t v) {
+        const auto [end, ec] = std::to_chars(number, number + sizeof number, v);
+        line.append(number, ec == std::errc() ? end : number);
+    };
+    for (const auto& [index, h] : slices) {
+        line.clear();
+        put_int(index);
+        line += ' ';
+        put_double(h.start);
+        line += ' ';
+        put_double(h.end);
+        line += ' ';
+        put_int(num_y_bins);
+        for (const histo1D::bin& b : h.bins) {
+            line += ' ';
+            put_int(b.first);
+            line += ' ';
+            put_double(b.second);
+        }
+        line += '\n';
+        out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    }
+    out << " </matrix>\n";
+    out << "</histo2D>\n";
+    out.flush();
+    out.precision(old_precision);
+    out.imbue(old_locale);
+}
+
+// The older form: <slice> holds <index> n </index> <value> (a histo1D record) </value> pairs.
+void histo2D::read_slice_form(std::string_view content)
+{
+    slices.clear();
+    std::size_t offset = 0;
+    while (offset < content.size()) {
+        const element_offsets index = find_tagged_element(content, "index", offset);
+        if (!index.found())
+            break;
+        const element_offsets value = find_tagged_element(content, "value", offset);
+        if (!value.found())
+            break;
+        const std::int64_t s = string_to_int(tagged_element_content(content, index, "index"));
+        histo1D h;
+        h.read(tagged_element_raw_content(content, value, "value"));
+        slices.emplace(s, std::move(h));
+        offset = value.close_pos + 1;
+    }
+}
+
+// One slice per line: index, start, end, bin count, then (bin, weight) pairs. A line ends at
+// its first word that is not a number; lines of fewer than six numbers make no slice.
+void histo2D::read_matrix(std::string_view content)
+{
+    slices.clear();
+    constexpr std::size_t longest_line = 99999;
+    std::vector<double> numbers;
+    std::size_t pos = 0;
+    while (pos < content.size()) {
+        std::size_t eol = content.find('\n', pos);
+        if (eol == std::string_view::npos)
+            eol = content.size();
+        const std::string_view line = content.substr(pos, eol - pos);
+        pos = eol + 1;
+        if (line.size() > longest_line)
+            break;
+        numbers.clear();
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+                ++i;
+            if (i == line.size())
+                break;
+            std::size_t j = i;
+            while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j])))
+                ++j;
+            const char* first = line.data() + i;
+            const char* last = line.data() + j;
+            if (*first == '+')
+                ++first;
+            double v = 0;
+            const auto [end, ec] = std::from_chars(first, last, v);
+            if (ec != std::errc() || end != last)
+                break;
+            numbers.push_back(v);
+            i = j;
+        }
+        if (numbers.size() < 6)
+            continue;
+        const std::int64_t s = truncate_index(numbers[0]);
+        histo1D h;
+        h.start = numbers[1];
+        h.end = numbers[2];
+        h.num_bins = truncate_index(numbers[3]);
+        for (std::size_t k = 4; k + 1 < numbers.size(); k += 2)
+            h.bins.emplace_back(truncate_index(numbers[k]), numbers[k + 1]);
+        // Written in ascending order; a hand-edited line is put in order for the lookups.
+        std::stable_sort(h.bins.begin(), h.bins.end(),
+                         [](const histo1D::bin& a, const histo1D::bin& b) {
+                             return a.first < b.first;
+                         });
+        slices.emplace(s, std::move(h));
+    }
+}
+
+void histo2D::read(std::string_view text)
+{
+    left = string_to_double(tagged_value(text, "left"));
+    right = string_to_double(tagged_value(text, "right"));
+    top = string_to_double(tagged_value(text, "top"));
+    bottom = string_to_double(tagged_value(text, "bottom"));
+    num_slices = string_to_int(tagged_value(text, "num_slices"));
+    num_y_bins = string_to_int(tagged_value(text, "num_y_bins"));
+
+    const element_offsets slice_form = find_tagged_element(text, "slice");
+    if (slice_form.found()) {
+        read_slice_form(tagged_element_raw_content(text, slice_form, "slice"));
+    } else {
+        const element_offsets matrix = find_tagged_element(text, "matrix");
+        if (!matrix.found())
+            return;
+        read_matrix(tagged_element_raw_content(text, matrix, "matrix"));
+    }
+    if (!slices.empty())
+        num_y_bins = slices.rbegin()->second.num_bins;
+}

@@ -1,0 +1,447 @@
+// The stock chart's data commands without a window: the visible days, Load More and Load All,
+// cleaning, deletion, the end-of-day rebuild, export, and the same commands as jobs.
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "archive/archive_folder.h"
+#include "archive/day_file.h"
+#include "archive/eod_file.h"
+#include "archive/time_series_file.h"
+#include "charts/chart_data_commands.h"
+#include "charts/stock_chart_data.h"
+#include "equity/equity_fixture.h"
+#include "platform/dialogs.h"
+#include "platform/number_text.h"
+#include "runtime/job_owner.h"
+#include "support/event_wait.h"
+
+namespace {
+
+using equity_test::clock_of;
+using equity_test::day_of;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// ABC on LSE in FTSE_100, with the share list the archive upkeep looks its folder up in, and
+// recording dialogs.
+class ChartData : public equity_test::archive_fixture {
+protected:
+    void SetUp() override
+    {
+        archive_fixture::SetUp();
+        load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
+                        "Ceefax,Teletext,Videotext\n"
+                        "ABC,LSE,FTSE_100,UK,Abc Plc,ABC.LSE,ABC.L,ABC.L,ABC,ABC,ABC\n");
+        auto recorder = std::make_unique<platform::recording_dialogs>();
+        dialogs = recorder.get();
+        previous_dialogs = platform::install_dialogs(std::move(recorder));
+        errors_before = errors().size();
+    }
+    void TearDown() override
+    {
+        platform::install_dialogs(std::move(previous_dialogs));
+        archive_fixture::TearDown();
+    }
+    // The error-log lines of the test itself (the share list's set-up writes some).
+    std::vector<std::string> new_errors() const
+    {
+        const auto all = errors();
+        return std::vector<std::string>(all.begin() + static_cast<long>(errors_before), all.end());
+    }
+
+    // Ticks (hours of the day, price) into the day file of `day`.
+    void write_day(platform::TDateTime day, const std::vector<std::pair<double, double>>& ticks)
+    {
+        std::string rows;
+        for (const auto& [hours, price] : ticks)
+            append_day_file_row(rows, day + hours / 24.0, price, 100);
+        install.write_file(day_file(day), intraday_header("ABC", "LSE") + rows);
+    }
+    void write_eod(const std::vector<std::vector<double>>& rows)
+    {
+        std::string text = write_eod_header("ABC", "LSE");
+        for (const auto& row : rows) {
+            for (double v : row)
+                text += platform::format_g12(v) + " ";
+            text += "\n";
+        }
+        install.write_file(share_dir() + "ABC.eod", text);
+    }
+    void write_ts(const std::vector<vector2D>& points)
+    {
+        install.write_file(share_dir() + "ABC_LSE.ts", time_series_text(points));
+    }
+    std::vector<vector2D> ts_points() const
+    {
+        std::vector<vector2D> points;
+        read_time_series_file(install.path(share_dir() + "ABC_LSE.ts"), points);
+        return points;
+    }
+    std::vector<vector2D> day_ticks(platform::TDateTime day) const
+    {
+        std::vector<vector2D> prices, volumes;
+        read_day_file_ticks(install.path(day_file(day)), prices, volumes);
+        return prices;
+    }
+    std::vector<double> prices_of(equity& share)
+    {
+        std::lock_guard guard(share);
+        std::vector<double> prices;
+        for (const auto& p : share.get_price_series())
+            prices.push_back(p.y);
+        return prices;
+    }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : dialogs->messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+    static double at(platform::TDateTime day, double hours) { return day + hours / 24.0; }
+
+    // Monday, Tuesday and Wednesday of the test's week.
+    platform::TDateTime monday = day_of(2024, 3, 11);
+    platform::TDateTime tuesday = day_of(2024, 3, 12);
+    platform::TDateTime wednesday = day_of(2024, 3, 13);
+
+    platform::recording_dialogs* dialogs = nullptr;
+    std::unique_ptr<platform::dialogs> previous_dialogs;
+    std::size_t errors_before = 0;
+};
+
+TEST_F(ChartData, VisibleDaysAreEveryCalendarDayTheViewTouches)
+{
+    struct row {
+        const char* what;
+        double left, right;
+        std::vector<std::string> days;
+    };
+    const std::vector<row> rows = {
+        {"10:00 to 14:00 of one day", at(monday, 10), at(monday, 14), {"11-03-2024"}},
+        {"16:00 to 10:00 two days later", at(monday, 16), at(wednesday, 10),
+         {"11-03-2024", "12-03-2024", "13-03-2024"}},
+        {"16:00 to 10:00 the next day", at(monday, 16), at(tuesday, 10),
+         {"11-03-2024", "12-03-2024"}},
+        {"midnight to midnight", monday, tuesday, {"11-03-2024", "12-03-2024"}},
+        {"right before left", at(tuesday, 10), at(monday, 16), {}},
+    };
+    for (const auto& r : rows) {
+        std::vector<std::string> expected;
+        for (const auto& d : r.days)
+            expected.push_back("/f/ABC_" + d + ".intra");
+        EXPECT_EQ(visible_day_files("/f/", "ABC", r.left, r.right), expected) << r.what;
+    }
+}
+
+TEST_F(ChartData, LoadMoreReadsTheLastDayOfTheViewAndDropsEarlierLoads)
+{
+    write_eod({{monday - 7, 90, 95, 89, 94, 1000}});
+    write_day(monday - 3, {{10, 80}});
+    write_day(monday, {{17, 101}});
+    write_day(tuesday, {{9, 102}});
+    write_day(wednesday, {{9.5, 103}});
+    auto share = make_share();
+    {
+        std::lock_guard guard(*share);
+        share->read_intraday_file(install.path(day_file(monday - 3)));
+    }
+
+    std::vector<int> points_told;
+    const int points = load_more_prices(*share, at(monday, 16), at(wednesday, 10),
+                                        [&](int done, int files, int points_so_far) {
+                                            EXPECT_EQ(files, 3);
+                                            points_told.push_back(points_so_far);
+                                            return done <= files;
+                                        });
+    EXPECT_EQ(points, 3);
+    EXPECT_THAT(points_told, ElementsAre(1, 2, 3));
+    // The end-of-day open, then the three days; the tick of the earlier load is gone.
+    EXPECT_THAT(prices_of(*share), ElementsAre(90, 101, 102, 103));
+
+    // A view whose right edge lies before its left loads nothing and leaves the series.
+    EXPECT_EQ(load_more_prices(*share, at(wednesday, 10), at(monday, 16)), 0);
+    EXPECT_THAT(prices_of(*share), ElementsAre(90, 101, 102, 103));
+}
+
+TEST_F(ChartData, LoadAllRewritesTheTimeSeriesFileSortedWithoutRepeats)
+{
+    write_eod({{monday - 1, 50, 55, 49, 54, 1000}});
+    // Written out of date order, a point repeated within a day file and one the old file
+    // holds already.
+    write_day(wednesday, {{9, 103}, {9, 103}, {11, 104}});
+    write_day(monday, {{10, 101}});
+    write_day(tuesday, {{10, 102}});
+    write_ts({{at(monday - 5, 12), 70}, {at(tuesday, 10), 102}});
+    auto share = make_share();
+
+    const auto outcome = load_all_prices(*share);
+    EXPECT_TRUE(outcome.written);
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(outcome.points, 5);
+    const auto written = ts_points();
+    ASSERT_EQ(written.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(written.begin(), written.end(),
+                               [](const vector2D& a, const vector2D& b) { return a.x < b.x; }));
+    std::vector<double> prices;
+    for (const auto& p : written)
+        prices.push_back(p.y);
+    EXPECT_THAT(prices, ElementsAre(70, 50, 101, 102, 103, 104));
+    EXPECT_THAT(prices_of(*share), ElementsAre(70, 50, 101, 102, 103, 104));
+}
+
+TEST_F(ChartData, LoadAllWithoutDayFilesStillWritesAndAStoppedLoadWritesNothing)
+{
+    // The share first: made over an existing folder it would start today's day file.
+    auto share = make_share();
+    write_eod({{monday, 50, 55, 49, 54, 1000}});
+    int told = 0;
+    auto outcome = load_all_prices(*share, [&](int, int, int) { return ++told, true; });
+    EXPECT_EQ(told, 0);
+    EXPECT_TRUE(outcome.written);
+    EXPECT_EQ(ts_points().size(), 1u);
+
+    write_day(monday, {{10, 101}});
+    write_day(tuesday, {{10, 102}});
+    const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
+    outcome = load_all_prices(*share, [](int done, int, int) { return done < 1; });
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
+}
+
+TEST_F(ChartData, AStoppedLoadAllKeepsTheNewestDaysAndTheTimeSeriesInTheSeries)
+{
+    // The share first: made over an existing folder it would start today's day file.
+    auto share = make_share();
+    write_eod({{monday - 1, 50, 55, 49, 54, 1000}});
+    write_day(monday, {{10, 101}});
+    write_day(tuesday, {{10, 102}});
+    write_day(wednesday, {{10, 103}});
+    write_ts({{at(monday - 5, 12), 70}});
+    const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
+
+    // Cancelled after the first file.
+    const auto outcome = load_all_prices(*share, [](int done, int, int) { return done < 1; });
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(outcome.points, 1);
+    EXPECT_THAT(prices_of(*share), ElementsAre(70, 50, 103));
+    EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
+}
+
+TEST_F(ChartData, CleanFiltersEveryVisibleDayAndTheTimeSeriesThenReloads)
+{
+    // A spike in the middle of each day; the last day is the one a width-based count missed.
+    for (auto day : {monday, tuesday, wednesday})
+        write_day(day, {{9, 100}, {10, 101}, {11, 900}, {12, 101}, {13, 100}});
+    write_ts({{at(monday - 3, 9), 100},
+              {at(monday - 3, 10), 101},
+              {at(monday - 3, 11), 0},
+              {at(monday - 3, 12), 101},
+              {at(monday - 3, 13), 100}});
+    auto share = make_share();
+
+    const int removed = clean_visible_data(*share, at(monday, 16), at(wednesday, 10));
+    EXPECT_EQ(removed, 4);
+    for (auto day : {monday, tuesday, wednesday})
+        EXPECT_EQ(day_ticks(day).size(), 4u) << platform::FormatDateTime("dd-mm-yyyy", day);
+    EXPECT_EQ(ts_points().size(), 4u);
+    // Reloaded: the three days and the time-series file, without the bad ticks.
+    const auto prices = prices_of(*share);
+    EXPECT_EQ(prices.size(), 16u);
+    EXPECT_EQ(std::count(prices.begin(), prices.end(), 0.0), 0);
+    EXPECT_EQ(std::count(prices.begin(), prices.end(), 900.0), 0);
+    EXPECT_TRUE(new_errors().empty()) << ::testing::PrintToString(new_errors());
+}
+
+TEST_F(ChartData, CleaningWaitsForAWriterHoldingTheShareFolderAndKeepsItsTick)
+{
+    write_day(wednesday, {{9, 100}, {10, 101}, {11, 900}, {12, 101}});
+    auto share = make_share();
+    const std::string folder = share->get_archive_folder();
+    std::atomic<bool> cleaned{false};
+    std::thread cleaner;
+    {
+        std::lock_guard writer(instrument_folder_lock(folder));
+        cleaner = std::thread([&] {
+            clean_visible_data(*share, at(wednesday, 9), at(wednesday, 12));
+            cleaned = true;
+        });
+        // What capture appends while it holds the folder, as the share's saves do.
+        std::string rows;
+        append_day_file_row(rows, at(wednesday, 12.5), 102, 100);
+        ASSERT_TRUE(append_day_file_rows(install.path(day_file(wednesday)), "ABC", "LSE", rows));
+        EXPECT_FALSE(cleaned.load());
+    }
+    cleaner.join();
+    const auto ticks = day_ticks(wednesday);
+    ASSERT_EQ(ticks.size(), 4u);
+    EXPECT_EQ(ticks.back().y, 102);
+    EXPECT_EQ(std::count_if(ticks.begin(), ticks.end(), [](auto p) { return p.y == 900; }), 0);
+}
+
+TEST_F(ChartData, DeletionTakesWholeVisibleDaysButOnlyTheViewOfTheTimeSeries)
+{
+    struct row {
+        const char* what;
+        bool above;
+        double threshold;
+        std::vector<double> monday_left, tuesday_left, ts_left;
+        int count;
+    };
+    const std::vector<row> rows = {
+        {"below 0 takes only prices at or below 0", false, 0, {100, 5, 200}, {120, 300},
+         {5, 300, 100}, 0},
+        {"above 0 takes every tick of the visible days", true, 0, {}, {}, {5, 100}, 6},
+        {"above 150 at the level itself", true, 150, {100, 5}, {120}, {5, 100}, 3},
+        {"below 100 at the level itself", false, 100, {200}, {120, 300}, {5, 300, 100}, 2},
+    };
+    for (const auto& r : rows) {
+        // Ticks before the view's left edge on its first day still go (whole days); the
+        // time-series points outside the view stay.
+        write_day(monday, {{9, 100}, {15, 5}, {17, 200}});
+        write_day(tuesday, {{9, 120}, {11, 300}});
+        write_ts({{at(monday, 9), 5}, {at(monday, 17), 300}, {at(tuesday, 11), 100}});
+        auto share = make_share();
+        const int count = delete_visible_data(*share, r.above, r.threshold, at(monday, 16),
+                                              at(tuesday, 10));
+        auto left_of = [](const std::vector<vector2D>& points) {
+            std::vector<double> prices;
+            for (const auto& p : points)
+                prices.push_back(p.y);
+            return prices;
+        };
+        EXPECT_EQ(left_of(day_ticks(monday)), r.monday_left) << r.what;
+        EXPECT_EQ(left_of(day_ticks(tuesday)), r.tuesday_left) << r.what;
+        EXPECT_EQ(left_of(ts_points()), r.ts_left) << r.what;
+        EXPECT_EQ(count, r.count) << r.what;
+    }
+}
+
+TEST_F(ChartData, EndOfDayRebuildCoversTheLastDayOfTheView)
+{
+    write_eod({{monday - 7, 90, 95, 89, 94, 1000}});
+    write_day(monday, {{17, 101}, {18, 99}});
+    write_day(tuesday, {{9, 102}});
+    write_day(wednesday, {{9.5, 103}});
+    auto share = make_share();
+    EXPECT_EQ(update_visible_end_of_day(*share, at(monday, 16), at(wednesday, 10)), 3);
+    std::lock_guard guard(*share);
+    // The end-of-day rows of the three days, and their ticks reloaded.
+    EXPECT_EQ(share->get_close_series().size(), 4u);
+    EXPECT_EQ(share->get_close_series().back().y, 103);
+
+    // Days without day files rebuild nothing.
+    EXPECT_EQ(update_visible_end_of_day(*share, at(monday - 30, 9), at(monday - 28, 9)), 0);
+}
+
+TEST_F(ChartData, ExportWritesEachPointOnceAndReportsAFileThatCannotBeOpened)
+{
+    auto share = make_share();
+    {
+        std::lock_guard guard(*share);
+        share->get_price_series() = {{at(tuesday, 9), 2}, {at(monday, 9), 1}, {at(tuesday, 9), 2}};
+    }
+    const std::string path = install.path("export.ts");
+    EXPECT_TRUE(export_chart_prices(*share, path));
+    EXPECT_EQ(test_support::read_bytes(path),
+              time_series_text({{at(monday, 9), 1}, {at(tuesday, 9), 2}}));
+    EXPECT_TRUE(messages().empty());
+
+    const std::string unreachable = install.path("no_such_folder/export.ts");
+    EXPECT_FALSE(export_chart_prices(*share, unreachable));
+    EXPECT_FALSE(std::filesystem::exists(unreachable));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], HasSubstr(unreachable));
+    ASSERT_EQ(new_errors().size(), 1u) << ::testing::PrintToString(new_errors());
+    EXPECT_THAT(new_errors()[0], HasSubstr("Export Prices : cannot write " + unreachable));
+}
+
+class ChartDataJobs : public ChartData {
+protected:
+    void SetUp() override
+    {
+        ChartData::SetUp();
+        share = make_share();
+        data = std::make_unique<stock_chart_data>(*share, jobs);
+    }
+    void TearDown() override
+    {
+        data.reset();
+        jobs.shutdown();
+        ChartData::TearDown();
+    }
+    bool wait_idle()
+    {
+        return test_support::run_events_until([&] { return !data->busy(); });
+    }
+    job_owner jobs;
+    std::unique_ptr<equity> share;
+    std::unique_ptr<stock_chart_data> data;
+};
+
+TEST_F(ChartDataJobs, OneCommandAtATimeEachEndingWithItsMessage)
+{
+    write_day(monday, {{9, 100}, {10, 101}, {11, 900}, {12, 101}});
+    int changes = 0;
+    data->on_change = [&] { ++changes; };
+    {
+        // The share held: the job waits at its first step, so it is certainly running.
+        std::lock_guard guard(*share);
+        ASSERT_TRUE(data->clean_visible(at(monday, 9), at(monday, 12)));
+        EXPECT_TRUE(data->busy());
+        EXPECT_FALSE(data->load_all());
+        EXPECT_FALSE(data->update_end_of_day(at(monday, 9), at(monday, 12)));
+    }
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(changes, 2);
+    EXPECT_THAT(messages(), ElementsAre("Deletions made : 1"));
+    EXPECT_TRUE(jobs.list().empty());
+
+    ASSERT_TRUE(data->update_end_of_day(at(monday, 9), at(monday, 12)));
+    ASSERT_TRUE(wait_idle());
+    EXPECT_THAT(messages(), ElementsAre("Deletions made : 1", "End of Day Updated : 1"));
+
+    // Nothing to do: no message.
+    ASSERT_TRUE(data->clean_visible(at(monday, 9), at(monday, 12)));
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(messages().size(), 2u);
+}
+
+TEST_F(ChartDataJobs, ResetRebuildsTheTimeSeriesFileFromTheArchive)
+{
+    write_day(monday, {{10, 101}});
+    write_ts({{at(monday - 5, 12), 70}});
+    ASSERT_TRUE(data->reset_time_series());
+    ASSERT_TRUE(wait_idle());
+    const auto points = ts_points();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0].y, 101);
+}
+
+TEST_F(ChartDataJobs, StoppingCancelsTheRunningLoadAndWaitsForIt)
+{
+    for (int i = 0; i < 40; ++i)
+        write_day(monday - 60 + i, {{10, 100.0 + i}});
+    write_ts({{at(monday - 90, 12), 70}});
+    const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
+    {
+        std::lock_guard guard(*share);
+        ASSERT_TRUE(data->load_all());
+        data->cancel();
+    }
+    data->stop();
+    EXPECT_FALSE(data->busy());
+    EXPECT_TRUE(jobs.list().empty());
+    EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
+    EXPECT_TRUE(messages().empty());
+}
+
+} // namespace

@@ -1,0 +1,676 @@
+// The stock chart's model without a window: the view and its history, the mouse, the
+// selection, the status texts, the scene it hands the renderer, and the commands that go to
+// its owner.
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "archive/archive_folder.h"
+#include "archive/day_file.h"
+#include "plotting/colour_schemes.h"
+#include "equity/data_selection.h"
+#include "charts/stock_chart.h"
+#include "equity/equity_fixture.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "platform/time_units.h"
+
+namespace {
+
+using equity_test::clock_of;
+
+// Answers as a test sets it up and records what the chart asked.
+class recording_owner : public stock_chart_owner {
+public:
+    bool is_main_window(const QObject* window) const override
+    {
+        return window != nullptr && window == main_window;
+    }
+    void add_child_process(std::uint32_t process_id) override { children.push_back(process_id); }
+    bool open_option_price_page(const option_page_request& request) override
+    {
+        calls.push_back("option page");
+        option_request = request;
+        return option_page_found;
+    }
+    void web_search(const std::string& query, int count, bool random_choice) override
+    {
+        calls.push_back("search " + query + " " + std::to_string(count) +
+                        (random_choice ? " random" : ""));
+    }
+    QObject* open_text_view(QObject* chart_window, const std::string& caption,
+                            const std::string& text) override
+    {
+        calls.push_back("text view " + caption);
+        window = chart_window;
+        this->text = text;
+        return viewer;
+    }
+    void paint_overlays(platform::canvas&, const chart_overlay_request& request) override
+    {
+        overlays.push_back(request);
+        if (overlays_fail)
+            throw std::runtime_error("the analyser cannot paint");
+    }
+    bool create_data_selection(QObject* chart_window, data_selection& s) override
+    {
+        calls.push_back("selection dialog");
+        window = chart_window;
+        selection = s;
+        return accept_selection;
+    }
+    void open_simple_chart(QObject* chart_window, data_selection& s, const std::string& c,
+                           const colour_scheme& colours) override
+    {
+        opened("simple chart", chart_window, s, c, colours);
+    }
+    void open_histogram_chart(QObject* chart_window, data_selection& s, const std::string& c,
+                              const colour_scheme& colours) override
+    {
+        opened("histogram", chart_window, s, c, colours);
+    }
+    void open_scatter_chart(QObject* chart_window, data_selection& s, const std::string& c,
+                            const colour_scheme& colours) override
+    {
+        opened("scatter", chart_window, s, c, colours);
+    }
+    void open_multi_chart(QObject* chart_window, data_selection& s, const std::string& c,
+                          const colour_scheme& colours) override
+    {
+        opened("multi", chart_window, s, c, colours);
+    }
+    void open_technical_analysis(QObject* owner_window, const std::string& c,
+                                 data_selection& s) override
+    {
+        opened("technical analysis", owner_window, s, c, {});
+    }
+    bool start_random_walk(QObject* chart_window, data_selection& s) override
+    {
+        opened("random walk", chart_window, s, "", {});
+        return portfolio_open;
+    }
+
+    // How it answers.
+    const QObject* main_window = nullptr;
+    bool option_page_found = true;
+    bool accept_selection = true;
+    bool portfolio_open = true;
+    bool overlays_fail = false;
+    QObject* viewer = nullptr;
+
+    // What it was asked.
+    std::vector<std::string> calls;
+    std::vector<std::uint32_t> children;
+    QObject* window = nullptr;
+    data_selection selection;
+    const data_selection* shared_selection = nullptr;
+    std::string caption;
+    std::string text;
+    colour_scheme colours;
+    option_page_request option_request;
+    std::vector<chart_overlay_request> overlays;
+
+private:
+    void opened(const std::string& what, QObject* w, data_selection& s, const std::string& c,
+                const colour_scheme& scheme)
+    {
+        calls.push_back(what);
+        window = w;
+        selection = s;
+        shared_selection = &s;
+        caption = c;
+        colours = scheme;
+    }
+};
+
+class StockChartModel : public equity_test::archive_fixture {
+protected:
+    void SetUp() override
+    {
+        archive_fixture::SetUp();
+        auto recorder = std::make_unique<platform::recording_dialogs>();
+        dialogs = recorder.get();
+        previous_dialogs = platform::install_dialogs(std::move(recorder));
+    }
+    void TearDown() override
+    {
+        platform::install_dialogs(std::move(previous_dialogs));
+        archive_fixture::TearDown();
+    }
+
+    // Two trading days of ticks a minute apart: 100 on the first, 120 on the second.
+    void write_two_days()
+    {
+        for (int day = 2; day >= 1; --day) {
+            std::string rows;
+            for (int i = 0; i <= 480; ++i)
+                append_day_file_row(rows, today - day + clock_of(9, 0) + i / 1440.0,
+                                    day == 2 ? 100 : 120, 100);
+            install.write_file(day_file(today - day), intraday_header("ABC", "LSE") + rows);
+        }
+    }
+
+    // A chart of the share in a window that the main window owns, with a client area of
+    // 770 x 507 whose bottom 20 pixels are the status bar.
+    std::unique_ptr<stock_chart> open(equity* share, stock_chart_owner* chart_owner)
+    {
+        auto chart = std::make_unique<stock_chart>(share, chart_owner);
+        chart->set_window(&chart_window);
+        chart->set_margins(0, 20);
+        chart->resize(770, 507);
+        return chart;
+    }
+
+    // The data point under a pixel of the chart's plotting area.
+    static vector2D point_at(const stock_chart& chart, int x, int y)
+    {
+        return map_point(chart.get_screen(), chart.get_view(), vector2D(x, y));
+    }
+
+    static void drag(stock_chart& chart, int x0, int y0, int x1, int y1, bool left = true)
+    {
+        chart.mouse_press(left, x0, y0);
+        chart.mouse_move(left, x1, y1);
+        chart.end_mouse_move();
+        chart.mouse_release(left, x1, y1);
+    }
+
+    std::vector<std::string> message_texts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : dialogs->messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    QObject main_window;
+    QObject chart_window{&main_window};
+    recording_owner owner;
+    platform::recording_dialogs* dialogs = nullptr;
+    std::unique_ptr<platform::dialogs> previous_dialogs;
+};
+
+void expect_same_frame(const rectangle& a, const rectangle& b)
+{
+    EXPECT_NEAR(a.left(), b.left(), 1e-5);
+    EXPECT_NEAR(a.right(), b.right(), 1e-5);
+    EXPECT_NEAR(a.top(), b.top(), 1e-9);
+    EXPECT_NEAR(a.bottom(), b.bottom(), 1e-9);
+}
+
+std::vector<std::string> status_texts(const stock_chart& chart)
+{
+    return {chart.status_text(0), chart.status_text(1), chart.status_text(2),
+            chart.status_text(3)};
+}
+
+TEST_F(StockChartModel, OpensOnTheFittedPricesOrTheDefaultFrame)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    const rectangle extent(120, 100, today - 2 + clock_of(9, 0), today - 1 + clock_of(17, 0));
+    expect_same_frame(chart->get_view(), fitted_chart_view(extent, now));
+    EXPECT_EQ(chart->zoom_history_size(), 1u);
+    EXPECT_EQ(chart->caption(), "ABC LSE");
+    EXPECT_EQ(chart->get_key(), "ABC.LSE");
+    EXPECT_EQ(status_texts(*chart),
+              (std::vector<std::string>{"DISPLAY", "CHART", "BOX ZOOM", "NO DATA SELECTED"}));
+    expect_same_frame(chart->get_screen(), rectangle(0, 487, 0, 770));
+
+    auto empty = make_share("Xyz Plc", "XYZ");
+    const auto bare = open(empty.get(), &owner);
+    expect_same_frame(bare->get_view(), default_chart_frame(now));
+    EXPECT_THROW(stock_chart(nullptr, &owner), std::invalid_argument);
+}
+
+TEST_F(StockChartModel, PresetsAndTheZoomHistory)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    const rectangle opened = chart->get_view();
+    const struct {
+        preset_period period;
+        double left;
+        double right;
+    } presets[] = {
+        {preset_period::today, now - 8 * ONE_HOUR, now + 2.5 * ONE_HOUR},
+        {preset_period::last_week, now - 10, now + 2},
+        {preset_period::last_month, now - 40, now + 14},
+    };
+    std::size_t pushed = 1;
+    for (const auto& p : presets) {
+        chart->zoom_to(p.period);
+        EXPECT_NEAR(chart->get_view().left(), p.left, 1e-9);
+        EXPECT_NEAR(chart->get_view().right(), p.right, 1e-9);
+        // Top and bottom stay as they were.
+        EXPECT_DOUBLE_EQ(chart->get_view().top(), opened.top());
+        EXPECT_EQ(chart->zoom_history_size(), ++pushed);
+    }
+    chart->zoom_previous();
+    EXPECT_NEAR(chart->get_view().left(), now - 10, 1e-9);
+    chart->zoom_previous();
+    chart->zoom_previous();
+    chart->zoom_previous();  // the oldest view stays
+    expect_same_frame(chart->get_view(), opened);
+    EXPECT_EQ(chart->zoom_history_size(), 1u);
+
+    // Reset fits again and empties the history down to the fitted view.
+    chart->zoom_to(preset_period::last_week);
+    chart->zoom_to(preset_period::today);
+    chart->reset_view();
+    expect_same_frame(chart->get_view(), opened);
+    EXPECT_EQ(chart->zoom_history_size(), 1u);
+
+    // The view window narrows the prices about the latest (120) and is not pushed.
+    chart->set_view_window(today + clock_of(9, 0), today + clock_of(15, 0));
+    EXPECT_NEAR(chart->get_view().top(), 121, 1e-9);
+    EXPECT_NEAR(chart->get_view().bottom(), 114, 1e-9);
+    EXPECT_EQ(chart->zoom_history_size(), 1u);
+    // An intraday view near now follows the clock; a wider one stays.
+    now = today + clock_of(14, 0);
+    EXPECT_TRUE(chart->follow_clock());
+    EXPECT_NEAR(chart->get_view().left(), today + clock_of(6, 0), 1e-9);
+    chart->zoom_to(preset_period::last_week);
+    EXPECT_FALSE(chart->follow_clock());
+}
+
+TEST_F(StockChartModel, PresetsFitThePriceRangeToThePricesInTheirPeriod)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    // A box over the upper tenth of the chart leaves the 100s of two days ago below the view.
+    drag(*chart, 20, 5, 700, 40);
+    ASSERT_GT(chart->get_view().bottom(), 110);
+    chart->zoom_to(preset_period::last_week);
+    // 100 to 120 widened by a tenth.
+    EXPECT_NEAR(chart->get_view().top(), 121, 1e-9);
+    EXPECT_NEAR(chart->get_view().bottom(), 99, 1e-9);
+    // Today has no price yet: the range of the view before stays.
+    chart->zoom_to(preset_period::today);
+    EXPECT_NEAR(chart->get_view().top(), 121, 1e-9);
+    EXPECT_NEAR(chart->get_view().bottom(), 99, 1e-9);
+}
+
+TEST_F(StockChartModel, BoxAndPointZoomWithTheMouse)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    const rectangle opened = chart->get_view();
+
+    // Too little to the right, or up and to the left: nothing changes, not even the overlays.
+    chart->mouse_press(true, 100, 100);
+    EXPECT_FALSE(chart->get_show_iso_contours());
+    EXPECT_EQ(chart->mouse_release(true, 104, 300), release_outcome::ignored);
+    EXPECT_FALSE(chart->get_show_iso_contours());
+    drag(*chart, 300, 300, 100, 100);
+    expect_same_frame(chart->get_view(), opened);
+    EXPECT_EQ(chart->zoom_history_size(), 1u);
+
+    const vector2D corner1 = point_at(*chart, 100, 100), corner2 = point_at(*chart, 300, 300);
+    drag(*chart, 100, 100, 300, 300);
+    EXPECT_DOUBLE_EQ(chart->get_view().left(), corner1.x);
+    EXPECT_DOUBLE_EQ(chart->get_view().top(), corner1.y);
+    EXPECT_DOUBLE_EQ(chart->get_view().right(), corner2.x);
+    EXPECT_DOUBLE_EQ(chart->get_view().bottom(), corner2.y);
+    EXPECT_EQ(chart->zoom_history_size(), 2u);
+    EXPECT_TRUE(chart->get_show_iso_contours());  // the release puts the overlays back
+    // Another button in zoom mode only ends the release.
+    EXPECT_EQ(chart->mouse_release(false, 500, 400), release_outcome::ended);
+    EXPECT_EQ(chart->zoom_history_size(), 2u);
+
+    // Point zoom: 0.8 of the width about the release point, down to one second.
+    chart->set_box_zoom(false);
+    EXPECT_EQ(chart->status_text(2), "POINT ZOOM");
+    const double width = chart->view_width();
+    const vector2D target = point_at(*chart, 200, 150);
+    chart->mouse_release(true, 200, 150);
+    EXPECT_NEAR(chart->view_width(), 0.8 * width, 1e-9);
+    EXPECT_NEAR(chart->get_view().centre().x, target.x, 1e-9);
+    for (int i = 0; i < 80; ++i)
+        chart->mouse_release(true, 200, 150);
+    EXPECT_NEAR(chart->view_width(), ONE_SECOND, 1e-9);
+    EXPECT_NEAR(chart->get_view().height(), 0.0001 * 20, 1e-12);
+}
+
+TEST_F(StockChartModel, MovesRepaintForTheInspectorAndTheDragBox)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    EXPECT_FALSE(chart->mouse_move(false, 200, 200));
+    EXPECT_EQ(chart->get_cursor_point(), point_at(*chart, 200, 200));
+    EXPECT_TRUE(chart->get_show_iso_contours());
+
+    EXPECT_TRUE(chart->mouse_move(true, 250, 200));
+    EXPECT_TRUE(chart->scene(now).drag_box_visible);
+    EXPECT_FALSE(chart->get_show_iso_contours() || chart->get_show_heatmap());
+    chart->end_mouse_move();
+    EXPECT_FALSE(chart->scene(now).drag_box_visible);
+
+    chart->toggle_inspector();
+    EXPECT_TRUE(chart->mouse_move(false, 260, 200));
+    EXPECT_FALSE(chart->scene(now).drag_box_visible);
+    EXPECT_TRUE(chart->scene(now).inspector);
+}
+
+TEST_F(StockChartModel, DraggingSelectsAPeriodThroughTheOwnersDialog)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    const rectangle view = chart->get_view();
+    chart->choose_select_data();
+    EXPECT_EQ(chart->status_text(0), "SELECT DATA");
+    drag(*chart, 400, 200, 100, 220);  // right to left
+    ASSERT_NE(chart->get_selection(), nullptr);
+    const data_selection& s = *chart->get_selection();
+    EXPECT_DOUBLE_EQ(s.start, point_at(*chart, 100, 0).x);
+    EXPECT_DOUBLE_EQ(s.end, point_at(*chart, 400, 0).x);
+    EXPECT_EQ(s.detail_level, "DAILY");
+    EXPECT_EQ(s.equity, share.get());
+    EXPECT_EQ(s.region, "UK");
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"selection dialog", "simple chart"}));
+    EXPECT_EQ(owner.window, &chart_window);
+    EXPECT_EQ(owner.shared_selection, chart->get_selection());  // shared, not copied
+    EXPECT_EQ(owner.caption, "Selected Data - ABC LSE");
+    EXPECT_EQ(owner.colours, red_blue_scheme);
+    EXPECT_EQ(status_texts(*chart)[0], "DISPLAY");
+    EXPECT_EQ(status_texts(*chart)[3], "DATA SELECTED");
+    EXPECT_EQ(chart->get_mouse_mode(), mouse_zoom);
+    expect_same_frame(chart->get_view(), view);  // selecting does not zoom
+
+    // A right-button release selects too; a cancelled dialog leaves no selection.
+    owner.accept_selection = false;
+    owner.calls.clear();
+    chart->choose_select_data();
+    EXPECT_EQ(chart->mouse_release(false, 200, 200), release_outcome::ended);
+    EXPECT_EQ(owner.calls, std::vector<std::string>{"selection dialog"});
+    EXPECT_EQ(chart->get_selection(), nullptr);
+    EXPECT_EQ(chart->status_text(3), "NO SELECTION");
+}
+
+TEST_F(StockChartModel, AnalysisCommandsGoToTheOwner)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    chart->histogram();
+    chart->scatter_chart();
+    chart->multi_chart();
+    chart->random_walk();
+    EXPECT_TRUE(owner.calls.empty());
+    EXPECT_EQ(message_texts(),
+              (std::vector<std::string>{
+                  "You need to select some data before using the Histogram Chart",
+                  "You need to select some data before using the ScatterChart",
+                  "You need to select some data before using the MultiChart",
+                  "To use this function - 1) open a portfolio and 2) select data"}));
+    dialogs->messages.clear();
+
+    chart->choose_select_data();
+    drag(*chart, 100, 200, 300, 200);
+    chart->choose_colours(green_black_scheme);
+    const struct {
+        void (stock_chart::*command)();
+        const char* call;
+        const char* caption;
+    } commands[] = {
+        {&stock_chart::histogram, "histogram", "Price Movements - ABC LSE"},
+        {&stock_chart::scatter_chart, "scatter", "ABC LSE"},
+        {&stock_chart::multi_chart, "multi", "ABC LSE"},
+    };
+    for (const auto& c : commands) {
+        owner.calls.clear();
+        (chart.get()->*c.command)();
+        EXPECT_EQ(owner.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(owner.window, &chart_window) << c.call;
+        EXPECT_EQ(owner.shared_selection, chart->get_selection()) << c.call;
+        EXPECT_EQ(owner.caption, c.caption);
+        EXPECT_EQ(owner.colours, green_black_scheme) << c.call;
+    }
+    EXPECT_TRUE(dialogs->messages.empty());
+
+    // Without a portfolio the random walk says what it needs.
+    owner.portfolio_open = false;
+    chart->random_walk();
+    EXPECT_EQ(message_texts(), std::vector<std::string>{
+                                   "To use this function - 1) open a portfolio and 2) select data"});
+
+    // The technical analysis covers the visible period at half-hour detail, for the window
+    // that owns the chart.
+    chart->zoom_to(preset_period::last_week);
+    chart->technical_analysis();
+    EXPECT_EQ(owner.calls.back(), "technical analysis");
+    EXPECT_EQ(owner.window, &main_window);
+    EXPECT_EQ(owner.caption, "ABC LSE");
+    EXPECT_DOUBLE_EQ(owner.selection.start, chart->get_view().left());
+    EXPECT_DOUBLE_EQ(owner.selection.end, chart->get_view().right());
+    EXPECT_EQ(owner.selection.detail_level, "30_MINUTE");
+}
+
+TEST_F(StockChartModel, WithoutAnOwnerTheCommandsSayTheyAreNotAvailable)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), nullptr);
+    EXPECT_FALSE(chart->served_by_main_window());
+    chart->technical_analysis();
+    chart->choose_select_data();
+    drag(*chart, 100, 200, 300, 200);
+    // The selection stands as dragged.
+    ASSERT_NE(chart->get_selection(), nullptr);
+    EXPECT_EQ(chart->status_text(3), "DATA SELECTED");
+    chart->histogram();
+    chart->scatter_chart();
+    chart->multi_chart();
+    chart->random_walk();
+    chart->automatic_query();  // not the main window's chart: nothing at all
+    chart->option_prices();
+    EXPECT_FALSE(chart->explain(chart_explanation::what_is_this).viewer);
+    EXPECT_EQ(message_texts(),
+              (std::vector<std::string>{
+                  "Classical Technical Analysis : not available in this version",
+                  "Histogram of Movements : not available in this version",
+                  "Scatter Chart : not available in this version",
+                  "Multi Chart : not available in this version",
+                  "Random Walk : not available in this version",
+                  "Option prices are not available for this stock"}));
+}
+
+TEST_F(StockChartModel, MainWindowServicesOnlyForTheMainWindowsCharts)
+{
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    chart->automatic_query();
+    chart->option_prices();
+    EXPECT_TRUE(owner.calls.empty());
+    EXPECT_EQ(message_texts(),
+              std::vector<std::string>{"Option prices are not available for this stock"});
+    dialogs->messages.clear();
+
+    owner.main_window = &main_window;
+    EXPECT_TRUE(chart->served_by_main_window());
+    chart->automatic_query();
+    chart->option_prices();
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"search Abc Plc 2", "option page"}));
+    EXPECT_EQ(owner.option_request.symbol, "ABC");
+    EXPECT_EQ(owner.option_request.market, "LSE");
+    EXPECT_EQ(owner.option_request.subgroup, "FTSE_100");
+    EXPECT_EQ(owner.option_request.region, "UK");
+    EXPECT_TRUE(dialogs->messages.empty());
+    owner.option_page_found = false;
+    chart->option_prices();
+    chart->cfd_page();
+    chart->spread_bet_page();
+    EXPECT_EQ(message_texts(),
+              (std::vector<std::string>{"Option prices are not available for this stock",
+                                        "CFDs are not available for this stock",
+                                        "SpreadBets are not available for this stock"}));
+    // A window owned by another window is not the main window's, whoever serves it.
+    QObject other_window;
+    chart->set_window(&other_window);
+    EXPECT_FALSE(chart->served_by_main_window());
+}
+
+TEST_F(StockChartModel, ExplanationsOpenInTheOwnersTextViewer)
+{
+    install.write_file("doc/what_is/chart_whatis.txt", "The chart of a share.\n");
+    install.write_file("benchmark.info", "<benchmark> 42 </benchmark>\n");
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    QObject viewer;
+    owner.viewer = &viewer;
+
+    const opened_text_view what = chart->explain(chart_explanation::what_is_this);
+    EXPECT_EQ(what.viewer, &viewer);
+    EXPECT_EQ(owner.window, &chart_window);
+    EXPECT_EQ(owner.text, "The chart of a share.\n");
+    EXPECT_EQ(what.width, 340);
+    EXPECT_EQ(what.height, 220);
+    EXPECT_EQ(what.place, text_view_place::top_left);
+
+    const opened_text_view bench = chart->explain(chart_explanation::benchmark);
+    EXPECT_EQ(owner.text, "<benchmark> 42 </benchmark>\n");
+    EXPECT_EQ(bench.place, text_view_place::right_middle);
+
+    // No document, no viewer.
+    EXPECT_EQ(chart->explain(chart_explanation::how_to_use).viewer, nullptr);
+    EXPECT_EQ(owner.calls, (std::vector<std::string>{"text view Stock Chart",
+                                                     "text view Performance"}));
+}
+
+TEST_F(StockChartModel, ProbabilityDisplaysFollowTheirMarks)
+{
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    // A fresh chart has the heatmap marked but not shown; a click shows what the marks say.
+    EXPECT_TRUE(chart->heatmap_chosen());
+    EXPECT_FALSE(chart->get_show_heatmap());
+    chart->click();
+    EXPECT_TRUE(chart->get_show_heatmap() && chart->get_show_iso_contours());
+
+    chart->toggle_alarm_regions();
+    EXPECT_TRUE(chart->alarm_regions());
+    EXPECT_FALSE(chart->iso_contours_chosen() || chart->heatmap_chosen());
+    EXPECT_FALSE(chart->get_show_iso_contours() || chart->get_show_heatmap());
+    chart->toggle_heatmap();
+    EXPECT_TRUE(chart->get_show_heatmap());
+    EXPECT_FALSE(chart->alarm_regions());
+    chart->toggle_alarm_regions();
+    chart->toggle_alarm_regions();  // off again: the others stay off
+    EXPECT_FALSE(chart->iso_contours_chosen() || chart->heatmap_chosen());
+
+    chart->toggle_iso_contours();
+    chart->mouse_press(false, 10, 10);
+    EXPECT_FALSE(chart->get_show_iso_contours());
+    chart->mouse_release(false, 10, 10);
+    EXPECT_TRUE(chart->get_show_iso_contours());
+}
+
+TEST_F(StockChartModel, TheSceneIsTheChartsState)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    chart->choose_colours(funky_scheme);
+    chart->set_drawing_algorithm(drawing_crosses);
+    chart->set_box_style(false);
+    chart->toggle_percentage_axis();
+    chart->toggle_expiry_dates();
+    chart->mouse_press(true, 50, 60);
+    chart->mouse_move(false, 70, 80);
+    const stock_chart_scene scene = chart->scene(now);
+    EXPECT_EQ(scene.client_width, 770);
+    EXPECT_EQ(scene.client_height, 507);
+    EXPECT_EQ(scene.bottom_margin, 20);
+    expect_same_frame(scene.view, chart->get_view());
+    EXPECT_EQ(scene.colours, funky_scheme);
+    EXPECT_EQ(scene.drawing_algorithm, drawing_crosses);
+    EXPECT_FALSE(scene.box_style);
+    EXPECT_TRUE(scene.percentage_axis && scene.show_expiry_dates);
+    EXPECT_EQ(scene.press_point, point_at(*chart, 50, 60));
+    EXPECT_EQ(scene.cursor_point, point_at(*chart, 70, 80));
+    EXPECT_EQ(scene.caption, "ABC LSE");
+    EXPECT_EQ(scene.region, "UK");
+    EXPECT_DOUBLE_EQ(scene.now, now);
+    EXPECT_FALSE(scene.overlays);  // not the main window's chart
+
+    // Painted, the point count goes to the second status panel.
+    platform::bitmap picture(770, 487);
+    {
+        platform::canvas canvas(picture);
+        chart->paint(canvas, 770, 507);
+    }
+    EXPECT_GT(chart->get_points_in_view(), 900);
+    EXPECT_EQ(chart->status_text(1), std::to_string(chart->get_points_in_view()));
+
+    // The main window's chart asks for the overlays over views wider than half a day; an
+    // analyser that fails is left out.
+    owner.main_window = &main_window;
+    owner.overlays_fail = true;
+    chart->toggle_trading_time_only();
+    EXPECT_EQ(chart->picture(770, 507)->width(), 770);
+    ASSERT_EQ(owner.overlays.size(), 1u);
+    EXPECT_EQ(owner.overlays[0].key, "ABC.LSE");
+    EXPECT_EQ(owner.overlays[0].contour_colour, funky_scheme.frame_colour);
+    EXPECT_FALSE(owner.overlays[0].trading_time_only);
+    chart->zoom_to(preset_period::today);
+    chart->picture(770, 507);
+    EXPECT_EQ(owner.overlays.size(), 1u);
+}
+
+TEST_F(StockChartModel, ClosingLetsTheShareGo)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    chart->choose_select_data();
+    drag(*chart, 100, 200, 300, 200);
+    chart->click();
+    chart->close();
+    EXPECT_FALSE(chart->is_open());
+    EXPECT_EQ(chart->get_selection(), nullptr);
+    EXPECT_FALSE(chart->get_show_iso_contours() || chart->get_show_heatmap());
+    {
+        std::lock_guard guard(*share);
+        // The latest price, then the day files of the last three days.
+        EXPECT_EQ(share->get_price_count(), 1 + 962);
+    }
+    // Afterwards a paint draws the background and the frame only; commands do nothing.
+    platform::bitmap picture(770, 487);
+    platform::canvas canvas(picture);
+    chart->paint(canvas, 770, 507);
+    EXPECT_EQ(picture.pixel(100, 100), red_blue_scheme.background_colour);
+    EXPECT_EQ(picture.pixel(0, 100), red_blue_scheme.frame_colour);
+    chart->cfd_page();
+    chart->reset_view();
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(StockChartModel, AxisArithmeticOverTheView)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    // The fitted view: from 07:24 two days ago to 16:31 today, prices 99 to 121.
+    EXPECT_NEAR(chart->view_width(), 2.38, 0.01);
+    EXPECT_DOUBLE_EQ(chart->time_step(), ONE_DAY);
+    EXPECT_DOUBLE_EQ(chart->first_time_tick(), today - 1);
+    EXPECT_DOUBLE_EQ(chart->next_time_tick(ONE_DAY, today - 2), today - 1);
+    EXPECT_DOUBLE_EQ(chart->price_step(), 10);
+    EXPECT_DOUBLE_EQ(chart->first_price_tick(), 100);
+    chart->zoom_to(preset_period::today);
+    EXPECT_DOUBLE_EQ(chart->time_step(), ONE_HOUR);
+    EXPECT_GT(chart->gap_pixels(), 0);
+}
+
+} // namespace

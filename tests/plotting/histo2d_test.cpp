@@ -1,0 +1,380 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include "plotting/colour_map.h"
+#include "plotting/histo2d.h"
+#include "platform/bitmap.h"
+#include "platform/datetime.h"
+
+namespace {
+
+using cell = std::pair<std::int64_t, std::int64_t>;
+
+// 10 slices over days 0 .. 10, 20 bins over values 0 .. 100: slice width 1, bin height 5.
+histo2D ten_by_twenty() { return histo2D(rectangle(100, 0, 0, 10), 10, 20); }
+
+std::string written(const histo2D& h)
+{
+    std::ostringstream out;
+    h.write(out);
+    return out.str();
+}
+
+std::vector<std::string> matrix_lines(const std::string& record)
+{
+    std::vector<std::string> lines;
+    const std::size_t from = record.find("<matrix>\n") + 9;
+    const std::size_t to = record.find(" </matrix>");
+    std::istringstream in(record.substr(from, to - from));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(Histo2D, DefaultHistogram)
+{
+    const histo2D h;
+    EXPECT_EQ(h.slice_width(), 0);
+    EXPECT_EQ(h.bin_height(), 0);
+    ASSERT_EQ(h.slices.size(), 1u);
+    EXPECT_NE(h.slice(0), nullptr);
+    EXPECT_EQ(written(h), "<histo2D>\n"
+                          " <left> 0 </left>\n"
+                          " <right> 0 </right>\n"
+                          " <num_slices> 1 </num_slices>\n"
+                          " <top> 0 </top>\n"
+                          " <bottom> 0 </bottom>\n"
+                          " <num_y_bins> 1 </num_y_bins>\n"
+                          " <matrix>\n"
+                          "0 0 0 1\n"
+                          " </matrix>\n"
+                          "</histo2D>\n");
+}
+
+TEST(Histo2D, ConstructionAndSettersKeepSlicesInStep)
+{
+    histo2D h = ten_by_twenty();
+    EXPECT_DOUBLE_EQ(h.slice_width(), 1);
+    EXPECT_DOUBLE_EQ(h.bin_height(), 5);
+    ASSERT_EQ(h.slices.size(), 10u);
+    for (const auto& [i, s] : h.slices) {
+        EXPECT_EQ(s.start, 0);
+        EXPECT_EQ(s.end, 100);
+        EXPECT_EQ(s.num_bins, 20);
+    }
+    h.set_weight(3, 7, 2);
+    h.set_bottom(-50);
+    h.set_top(150);
+    h.set_num_y_bins(40);
+    for (const auto& [i, s] : h.slices) {
+        EXPECT_EQ(s.start, -50);
+        EXPECT_EQ(s.end, 150);
+        EXPECT_EQ(s.num_bins, 40);
+    }
+    EXPECT_EQ(h.cell_weight(3, 7), 2);  // weights keep their bin indexes
+
+    const histo2D copy = h;
+    h.set_weight(3, 7, 9);
+    EXPECT_EQ(copy.cell_weight(3, 7), 2);
+}
+
+TEST(Histo2D, CellsAtTheEdgesAndPointsOutside)
+{
+    const histo2D h = ten_by_twenty();
+    const std::pair<vector2D, cell> rows[] = {
+        {{10, 50}, {9, 10}},    // x = right: last slice
+        {{5.5, 100}, {5, 19}},  // y = top: last bin
+        {{0, 0}, {0, 0}},       // left, bottom
+        {{2.5, 12.5}, {2, 2}},
+        {{-0.1, 50}, {-1, -1}},
+        {{10.1, 50}, {-1, -1}},
+        {{5, -1}, {-1, -1}},
+        {{5, 101}, {-1, -1}},
+    };
+    for (const auto& [p, expected] : rows)
+        EXPECT_EQ(h.cell_of(p), expected) << p.x << ", " << p.y;
+
+    histo2D counted = ten_by_twenty();
+    counted.add_points({{10, 100}, {0, 0}, {3.5, -40}, {3.5, 400}, {-1, 50}, {11, 50}, {4.2, 33}});
+    EXPECT_EQ(counted.cell_weight(9, 19), 1);
+    EXPECT_EQ(counted.cell_weight(0, 0), 1);
+    EXPECT_EQ(counted.cell_weight(3, 0), 1);   // below bottom: first bin of its slice
+    EXPECT_EQ(counted.cell_weight(3, 19), 1);  // above top: last bin
+    EXPECT_EQ(counted.cell_weight(4, 6), 1);
+    double total = 0;
+    for (const auto& [i, s] : counted.slices)
+        total += s.total_weight();
+    EXPECT_EQ(total, 5);  // the two points outside the time range count nowhere
+    EXPECT_DOUBLE_EQ(counted.cell_fraction(3, 0), 0.5);
+    EXPECT_EQ(counted.cell_fraction(42, 0), 0);
+}
+
+TEST(Histo2D, MissingSlicesBehaveAsEmptyAndAreNeverAdded)
+{
+    histo2D h = ten_by_twenty();
+    h.slices.erase(4);
+    EXPECT_EQ(h.cell_weight(4, 1), 0);
+    EXPECT_EQ(h.cell_fraction(4, 1), 0);
+    h.set_weight(4, 1, 3);
+    h.add_points({{4.5, 50}});
+    EXPECT_EQ(h.slice_at(4.5), nullptr);
+    EXPECT_EQ(h.slices.count(4), 0u);
+    EXPECT_EQ(h.new_percentile_curve(50), nullptr);
+    EXPECT_EQ(h.slice_at(5.5), h.slice(5));
+    EXPECT_EQ(h.slice_at(10.5), nullptr);
+}
+
+TEST(Histo2D, OccupiedBinsAndRectangle)
+{
+    histo2D h = ten_by_twenty();
+    EXPECT_EQ(h.lowest_occupied_bin(), 0);  // an empty slice counts as bin 0
+    for (std::int64_t s = 0; s < 10; ++s)
+        h.set_weight(s, 3 + s % 3, 1);
+    h.set_weight(6, 12, 1);
+    EXPECT_EQ(h.lowest_occupied_bin(), 3);
+    EXPECT_EQ(h.highest_occupied_bin(), 12);
+    const auto r = h.new_occupied_rectangle();
+    EXPECT_DOUBLE_EQ(r->bottom(), 15);
+    EXPECT_DOUBLE_EQ(r->top(), 65);
+    EXPECT_EQ(r->left(), 0);
+    EXPECT_EQ(r->right(), 10);
+
+    // Bins stored beyond the range (a damaged record) are held to it.
+    h.slices[2].bins.emplace_back(30, 1);
+    EXPECT_EQ(h.highest_occupied_bin(), 19);
+    EXPECT_DOUBLE_EQ(h.new_occupied_rectangle()->top(), 100);
+}
+
+TEST(Histo2D, PercentileCurveStandsAtSliceCentres)
+{
+    histo2D h = ten_by_twenty();
+    for (std::int64_t s = 0; s < 10; ++s) {
+        h.set_weight(s, 4, 1);  // 20 .. 25
+        h.set_weight(s, 5, 1);  // 25 .. 30
+    }
+    for (const double p : {50.0, 25.0, 75.0}) {
+        const auto curve = h.new_percentile_curve(p);
+        ASSERT_NE(curve, nullptr);
+        ASSERT_EQ(curve->points.size(), 10u);
+        for (std::size_t s = 0; s < 10; ++s) {
+            EXPECT_DOUBLE_EQ(curve->points[s].x, s + 0.5);
+            EXPECT_NEAR(curve->points[s].y, 20 + 10 * p / 100, 1e-9) << p;
+        }
+    }
+    // Outside 0 .. 100 the percentage is held to the range.
+    EXPECT_DOUBLE_EQ(h.new_percentile_curve(-5)->points[0].y, 0);
+    EXPECT_DOUBLE_EQ(h.new_percentile_curve(250)->points[0].y, 100);
+}
+
+TEST(Histo2D, SliceTimesCountOpenMarketTime)
+{
+    // Tuesday 12 March 2024, 17:30: half a slice on is 18:00, after the UK close.
+    const double tuesday = platform::EncodeDate(2024, 3, 12);
+    const double hour = 1.0 / 24;
+    histo2D h(rectangle(100, 0, tuesday + 17.5 * hour, tuesday + 17.5 * hour + 20 * hour), 20,
+              10);
+    EXPECT_NEAR(h.slice_time(0), tuesday + 1 + 8 * hour, 1e-9);
+    EXPECT_NEAR(h.slice_time(1), tuesday + 1 + 9 * hour, 1e-9);
+    EXPECT_NEAR(h.slice_time(10), tuesday + 2 + 9 * hour, 1e-9);  // 9 hours a day
+    EXPECT_NEAR(h.slice_time(-3), tuesday + 1 + 8 * hour, 1e-9);
+    // 18:00 lies inside the US hours (13:00 to 22:00).
+    EXPECT_NEAR(h.market_slice_time(0, "US"), tuesday + 18 * hour, 1e-9);
+    EXPECT_NEAR(h.market_slice_time(5, "US"), tuesday + 1 + 14 * hour, 1e-9);
+    EXPECT_NEAR(h.market_slice_time(1, "XX"), h.slice_time(1), 1e-12);
+}
+
+TEST(Histo2D, RecordRoundTripWithItsMatrixLines)
+{
+    const double start = platform::EncodeDate(2024, 3, 12) + 10.25 / 24;
+    histo2D h(rectangle(250, 0, start, start + 5), 5, 35);
+    h.set_weight(4, 3, 12);
+    h.set_weight(4, 4, 210);
+    h.set_weight(4, 5, 31);
+    h.set_weight(1, 0, 0.5);
+    const std::string record = written(h);
+    const std::vector<std::string> lines = matrix_lines(record);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "0 0 250 35");
+    EXPECT_EQ(lines[1], "1 0 250 35 0 0.5");
+    EXPECT_EQ(lines[4], "4 0 250 35 3 12 4 210 5 31");
+    EXPECT_LT(record.find("<top>"), record.find("<bottom>"));
+
+    histo2D back;
+    back.read(record);
+    EXPECT_NEAR(back.left, start, 1e-6);  // well inside a second: 12 digits
+    EXPECT_NEAR(back.right, start + 5, 1e-6);
+    EXPECT_EQ(back.num_slices, 5);
+    EXPECT_EQ(back.top, 250);
+    EXPECT_EQ(back.bottom, 0);
+    EXPECT_EQ(back.num_y_bins, 35);
+    // Empty slices were written as four numbers and are not read back: they are missing.
+    EXPECT_EQ(back.slices.size(), 2u);
+    EXPECT_EQ(back.slice(0), nullptr);
+    EXPECT_EQ(back.cell_weight(0, 3), 0);
+    EXPECT_EQ(back.cell_weight(4, 4), 210);
+    EXPECT_EQ(back.cell_weight(1, 0), 0.5);
+    EXPECT_EQ(written(back).find("4 0 250 35 3 12 4 210 5 31\n") != std::string::npos, true);
+}
+
+TEST(Histo2D, WriteKeepsTwelveDigitsAndGivesTheStreamBack)
+{
+    histo2D h;
+    h.left = 45363.7291666667;  // a date-time at 17:30
+    std::ostringstream out;      // the stream's default of 6 digits
+    h.write(out);
+    EXPECT_NE(out.str().find(" <left> 45363.7291667 </left>"), std::string::npos) << out.str();
+    EXPECT_EQ(out.precision(), 6);
+    out.str("");
+    out.precision(15);
+    h.write(out);
+    EXPECT_NE(out.str().find(" <left> 45363.7291666667 </left>"), std::string::npos);
+    EXPECT_EQ(out.precision(), 15);
+}
+
+// The matrix lines hold the same text the stream's own formatting gives at its precision.
+TEST(Histo2D, MatrixNumbersAsTheStreamWritesThem)
+{
+    const double weights[] = {0.1,     1.0 / 3,  -2.5,     1e-7,          123456789.123456,
+                              1e20,    5e-320,   0.0,      2.0 / 3 * 1e5, 45363.7291666667};
+    for (const std::streamsize precision : {std::streamsize(12), std::streamsize(15)}) {
+        histo2D h(rectangle(1.0 / 7, -3.25, 45363.7291666667, 45364.5), 3, 11);
+        std::int64_t bin = 0;
+        for (const double w : weights)
+            h.set_weight(1, bin++, w);
+        std::ostringstream out;
+        out.precision(precision);
+        h.write(out);
+        const histo1D* slice = h.slice(1);
+        ASSERT_NE(slice, nullptr);
+        std::ostringstream expected;
+        expected.imbue(std::locale::classic());
+        expected.precision(precision);
+        expected << 1 << ' ' << slice->start << ' ' << slice->end << ' ' << 11;
+        for (const histo1D::bin& b : slice->bins)
+            expected << ' ' << b.first << ' ' << b.second;
+        const std::vector<std::string> lines = matrix_lines(out.str());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected.str()), lines.end())
+            << "precision " << precision << ": " << out.str();
+    }
+}
+
+TEST(Histo2D, ReadsTheMatrixLineByLine)
+{
+    histo2D h;
+    h.read("<histo2D> <left> 1 </left> <right> 3 </right> <num_slices> 2 </num_slices>"
+           " <top> 10 </top> <bottom> 0 </bottom> <num_y_bins> 99 </num_y_bins>\n"
+           " <matrix>\n"
+           "0 0 10 5 1 2 3\n"           // seven numbers: one pair, the seventh ignored
+           "1 0 10 5 2 4 x 3 9\r\n"     // a word ends the line
+           "2 0 10 5\n"                 // too short: no slice
+           "0 0 10 8 4 4\n"             // an index already read is not replaced
+           "5 0 10 7 1 1 2 2\n"
+           " </matrix>\n</histo2D>\n");
+    EXPECT_EQ(h.left, 1);
+    EXPECT_EQ(h.right, 3);
+    EXPECT_EQ(h.num_slices, 2);
+    ASSERT_EQ(h.slices.size(), 3u);
+    EXPECT_EQ(h.slice(0)->bins, (std::vector<histo1D::bin>{{1, 2}}));
+    EXPECT_EQ(h.slice(0)->num_bins, 5);
+    EXPECT_EQ(h.slice(1)->bins, (std::vector<histo1D::bin>{{2, 4}}));
+    EXPECT_EQ(h.slice(2), nullptr);
+    EXPECT_EQ(h.num_y_bins, 7);  // the highest-indexed slice's bin count
+}
+
+TEST(Histo2D, ReadsTheOlderSliceForm)
+{
+    const std::string text =
+        "<histo2D>\n <left> 40000.5 </left>\n <right> 40002.5 </right>\n"
+        " <num_slices> 2 </num_slices>\n <top> 20 </top>\n <bottom> 10 </bottom>\n"
+        " <num_y_bins> 4 </num_y_bins>\n"
+        " <slice>\n"
+        "  <index> 0 </index> <value> <start> 10 </start> <end> 20 </end>"
+        " <num_bins> 4 </num_bins> <data_>\n1 3\n2 5\n</data_> </value>\n"
+        "  <index> 1 </index> <value> <start> 10 </start> <end> 20 </end>"
+        " <num_bins> 5 </num_bins> <data_>\n0 1\n</data_> </value>\n"
+        " </slice>\n"
+        " <matrix>\n7 0 1 1 0 1\n </matrix>\n"
+        "</histo2D>\n";
+    histo2D h = ten_by_twenty();
+    h.read(text);
+    EXPECT_EQ(h.left, 40000.5);
+    EXPECT_EQ(h.bottom, 10);
+    ASSERT_EQ(h.slices.size(), 2u);  // the matrix is ignored
+    EXPECT_EQ(h.cell_weight(0, 1), 3);
+    EXPECT_EQ(h.cell_weight(0, 2), 5);
+    EXPECT_EQ(h.cell_weight(1, 0), 1);
+    EXPECT_EQ(h.num_y_bins, 5);
+    EXPECT_DOUBLE_EQ(h.cell_fraction(0, 2), 5.0 / 8);
+}
+
+TEST(Histo2D, ReadWithoutSlicesChangesOnlyTheScalars)
+{
+    histo2D h = ten_by_twenty();
+    h.set_weight(2, 2, 4);
+    h.read("<left> 5 </left> <top> abc </top> <num_y_bins> 3.5 </num_y_bins>");
+    EXPECT_EQ(h.left, 5);
+    EXPECT_EQ(h.right, -1);   // missing
+    EXPECT_EQ(h.top, -1);     // bad
+    EXPECT_EQ(h.num_slices, 0);
+    EXPECT_EQ(h.num_y_bins, 0);
+    EXPECT_EQ(h.slices.size(), 10u);
+    EXPECT_EQ(h.cell_weight(2, 2), 4);
+}
+
+TEST(Histo2D, ReadSurvivesHostileText)
+{
+    const std::string long_line(120000, '1');
+    const char* texts[] = {
+        "",
+        "<matrix>",
+        "<slice><index> 1 </index></slice>",
+        "<slice><index>0</index><value><start>0</start><end>1</end><num_bins>-4</num_bins>"
+        "<data_>9 9</data_></value></slice>",
+        "<matrix>\n1e300 nan inf 1e30 -1e300 2\n-0 0 0 0 0 0 0\n</matrix>",
+    };
+    for (const char* t : texts) {
+        histo2D h;
+        h.read(t);
+        h.add_points({{0, 0}});
+        (void)written(h);
+    }
+    histo2D h;
+    h.read("<matrix>\n0 0 1 2 1 1\n" + long_line + "\n1 0 1 2 1 1\n</matrix>");
+    EXPECT_EQ(h.slices.size(), 1u);  // a line too long ends the reading
+}
+
+TEST(Histo2D, DensityBitmapHasARowForEveryOccupiedBin)
+{
+    colour_map map;
+    map.colours = {{0, 0, 0}, {1, 1, 1}};
+    map.min_value = 2;
+    map.max_value = 7;
+    histo2D h = ten_by_twenty();
+    for (std::int64_t s = 0; s < 10; ++s)
+        h.set_weight(s, 3 + s % 8, 1);  // bins 3 .. 10
+    auto picture = h.new_density_bitmap(map);
+    EXPECT_EQ(picture->width(), 10);
+    EXPECT_EQ(picture->height(), 8);
+    EXPECT_EQ(map.min_value, 2);
+    EXPECT_EQ(map.max_value, 7);
+    // Row 0 is bin 10 (slice 7), the last row bin 3 (slices 0 and 8).
+    EXPECT_EQ(picture->pixel(7, 0), platform::clWhite);
+    EXPECT_EQ(picture->pixel(6, 0), platform::clBlack);
+    EXPECT_EQ(picture->pixel(0, 7), platform::clWhite);
+    EXPECT_EQ(picture->pixel(8, 7), platform::clWhite);
+    EXPECT_EQ(picture->pixel(1, 7), platform::clBlack);
+
+    // All points in one bin: one row, not none.
+    histo2D one = ten_by_twenty();
+    for (std::int64_t s = 0; s < 10; ++s)
+        one.set_weight(s, 6, 2);
+    picture = one.new_density_bitmap(map);
+    EXPECT_EQ(picture->height(), 1);
+    EXPECT_EQ(picture->pixel(4, 0), platform::clWhite);
+}
+
+} // namespace
