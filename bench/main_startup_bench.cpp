@@ -25,6 +25,7 @@
 #include <string>
 
 #include "app/main_services.h"
+#include "context/program_context.h"
 #include "app/startup.h"
 #include "market/market_info.h"
 #include "platform/folders.h"
@@ -145,7 +146,9 @@ void BM_StartupCore(benchmark::State& state)
     double teardown = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto services = std::make_unique<main_services>();
+        program_context context(settings.get_install_dir(), settings.get_temp_folder(),
+                                market_region::uk, &info);
+        auto services = std::make_unique<main_services>(context);
         headless_host host;
         run_startup(*services, host);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

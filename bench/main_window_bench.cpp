@@ -45,6 +45,7 @@
 #include "runtime/program_settings.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
+#include "context/program_context.h"
 
 #ifndef VELMORA_SOURCE_DIR
 #error "VELMORA_SOURCE_DIR names the source tree, for the bundled installation"
@@ -83,6 +84,7 @@ public:
     }
     ~temporary_installation()
     {
+        context_.reset();
         global_market_info = nullptr;
         info_.reset();
         global_settings = nullptr;
@@ -91,11 +93,18 @@ public:
         fs::remove_all(root_, error);
     }
     fs::path install() const { return root_ / "install"; }
+    // A new context for each main window: the window's end shuts its job owner down.
+    program_context& fresh_context() const
+    {
+        context_ = program_context::from_settings(*settings_, info_.get());
+        return *context_;
+    }
 
 private:
     fs::path root_;
     std::unique_ptr<program_settings> settings_;
     std::unique_ptr<market_info> info_;
+    mutable std::unique_ptr<program_context> context_;
 };
 
 // Runs the event loop until the window has been shown and painted.
@@ -121,7 +130,7 @@ void BM_GridRefresh5000RowsWhileCaptureUpdates(benchmark::State& state)
             csv << 'G' << i << ",LSE,FTSE_100,UK,Company " << i << " Plc,K,Q,D\n";
         std::ofstream(install / "velmora.setup") << " <region> UK </region>\n";
     });
-    auto main = std::make_unique<TMain>();
+    auto main = std::make_unique<TMain>(place.fresh_context());
     main_services& services = main->services();
     const double now = platform::Now();
     std::vector<equity*> shares;
@@ -208,7 +217,7 @@ void BM_StartUpToMainWindowShown(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto main = std::make_unique<TMain>();
+        auto main = std::make_unique<TMain>(bundled_installation().fresh_context());
         wait_until_shown(*main);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();

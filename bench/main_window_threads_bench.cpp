@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "app/main_services.h"
+#include "context/program_context.h"
 #include "app/ts_refresh_job.h"
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
@@ -103,6 +104,13 @@ generated_install& install()
     return folder;
 }
 
+// A context of its own for each set of services, whose end shuts its job owner down.
+std::unique_ptr<program_context> make_context()
+{
+    install();
+    return program_context::from_settings(*global_settings, nullptr);
+}
+
 std::unique_ptr<traded_entity> make_share(const std::string& symbol, const std::string& group)
 {
     return std::make_unique<equity>(symbol, "LSE", group, "UK", symbol + " Plc", symbol + ".L",
@@ -159,7 +167,8 @@ constexpr int init_days = 4;  // today and the three days before
 constexpr int init_ticks = 5000;
 
 struct init_archive {
-    main_services services;
+    std::unique_ptr<program_context> context = make_context();
+    main_services services{*context};
     string_matrix rows;
     std::vector<std::string> keys;
     std::vector<std::string> paths;
@@ -252,7 +261,8 @@ constexpr int ts_day_files = 30;
 constexpr int ts_ticks = 300;
 
 struct ts_archive {
-    main_services services;
+    std::unique_ptr<program_context> context = make_context();
+    main_services services{*context};
     std::vector<std::string> keys;
     std::vector<std::string> paths;
 

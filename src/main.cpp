@@ -71,7 +71,7 @@ int main(int argc, char** argv)
             1);
         terminate.route_terminate_signals();
         // Every window and thread ends inside this block, before the objects above go.
-        TMain main_window;
+        TMain main_window(objects.context());
         main_window_built = &main_window;
         main_window.show();
         save_pictures_after_start(main_window);

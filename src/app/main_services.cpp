@@ -51,11 +51,12 @@ std::string installation_file(std::string_view relative_path)
     return path;
 }
 
-main_services::main_services()
+main_services::main_services(program_context& context)
     : companies(std::make_unique<company_database>()),
       extraction_host_(make_main_extraction_host(*this)),
       dispatch_(std::make_unique<source_dispatch>(*extraction_host_)),
-      status_texts_(initial_status_texts)
+      status_texts_(initial_status_texts),
+      context_(context)
 {
 }
 
@@ -64,7 +65,7 @@ main_services::~main_services()
     // The jobs and threads use the entities: they end first, and so do the listeners on them.
     stop_start_up_threads();
     stop_grid_ticks();
-    jobs_.shutdown();
+    jobs().shutdown();
     portfolios.destroy_all();
     // The lines of every entity and company destroyed, written together.
     const activity_log_batch batch;
@@ -266,7 +267,7 @@ void main_services::start_stock_initialisation(const string_matrix& rows, int da
         if (loaded && on_loaded)
             on_loaded();
     };
-    stock_init_job = jobs_.start(std::make_unique<stock_initialisation_job>(days, rows, *this),
+    stock_init_job = jobs().start(std::make_unique<stock_initialisation_job>(days, rows, *this),
                                  std::move(ended));
 }
 
@@ -287,7 +288,7 @@ stock_initialisation_job* main_services::stock_initialisation()
     std::lock_guard guard(thread_reference_lock);
     if (stock_init_job == 0)
         return nullptr;
-    return dynamic_cast<stock_initialisation_job*>(jobs_.find(stock_init_job));
+    return dynamic_cast<stock_initialisation_job*>(jobs().find(stock_init_job));
 }
 
 portfolio_context main_services::make_portfolio_context(const std::string& install_dir) const
@@ -309,7 +310,7 @@ void main_services::start_portfolio_loading(const std::string& install_dir)
             std::lock_guard map(portfolio_map_lock);
             portfolios.add_portfolio(loaded);
         });
-    portfolio_load_job = jobs_.start(std::move(work), [this](job& ended) {
+    portfolio_load_job = jobs().start(std::move(work), [this](job& ended) {
         if (ended.state() != job_state::finished)
             return;  // stopped: the loading never ended
         std::lock_guard map(portfolio_map_lock);
@@ -354,7 +355,7 @@ bool main_services::portfolio_loading_running()
         id = portfolio_load_job;
     }
     job_info state;
-    return id != 0 && jobs_.info(id, state) && !job_ended(state.state);
+    return id != 0 && jobs().info(id, state) && !job_ended(state.state);
 }
 
 void main_services::stop_start_up_threads()
@@ -368,9 +369,9 @@ void main_services::stop_start_up_threads()
         stock_init_finished = false;
     }
     if (id != 0)
-        jobs_.discard(id);
+        jobs().discard(id);
     if (portfolio_id != 0)
-        jobs_.discard(portfolio_id);
+        jobs().discard(portfolio_id);
 }
 
 // --- Browser processes --------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "analysis/task.h"
 #include "app/portfolio_registry.h"
 #include "app/setup_links.h"
+#include "context/program_context.h"
 #include "capture/price_hint.h"
 #include "capture/source_update_handler.h"
 #include "equity/traded_entity.h"
@@ -56,8 +57,9 @@ using traded_entity_map = std::map<std::string, std::unique_ptr<traded_entity>>;
 
 class main_services : public source_update_handler {
 public:
-    // On the window thread: the job owner delivers its notices there.
-    main_services();
+    // On the window thread: the context's job owner delivers its notices there. The context
+    // outlives the services.
+    explicit main_services(program_context& context);
     // Ends the grid's tick watch, stops and joins every job, then destroys the entities and
     // then the company database, each under its lock.
     ~main_services() override;
@@ -132,9 +134,10 @@ public:
     }
 
     // --- Jobs ---------------------------------------------------------------------------------
-    // The program's one job owner: the long work of every window runs on it. Shut down (every
-    // job stopped and joined) before the entities go.
-    job_owner& jobs() { return jobs_; }
+    // The context's job owner: the long work of every window runs on it. The services shut it
+    // down (every job stopped and joined) before their entities go, since the jobs use them.
+    job_owner& jobs() { return context_.jobs(); }
+    program_context& context() { return context_; }
 
     // --- Start-up threads -------------------------------------------------------------------
     // Starts the stock initialisation over a copy of the share table's rows, as a job that
@@ -278,7 +281,7 @@ private:
     mutable std::mutex child_process_lock_;
     std::vector<std::uint32_t> child_processes_;
 
-    job_owner jobs_;
+    program_context& context_;
 };
 
 // Share key: symbol "." market.

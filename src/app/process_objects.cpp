@@ -1,5 +1,6 @@
 #include "app/process_objects.h"
 
+#include "context/program_context.h"
 #include "market/benchmark.h"
 #include "market/market_info.h"
 #include "runtime/hardware.h"
@@ -20,10 +21,12 @@ process_objects::process_objects()
     global_market_info = market_.get();
     bench_ = std::make_unique<benchmark>(install_dir_);
     global_benchmark = bench_.get();
+    context_ = program_context::from_settings(*settings_, market_.get());
 }
 
 process_objects::~process_objects()
 {
+    context_.reset();
     global_benchmark = nullptr;
     bench_.reset();
     global_market_info = nullptr;

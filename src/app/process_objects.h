@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide objects of the running program, built in this order and destroyed in the
 // reverse one: the settings (which discover the installation folder once), the host probe,
-// the market reference data and the benchmark, both read from the folder the settings found.
+// the market reference data and the benchmark, both read from the folder the settings found,
+// and last the program context handed to the windows.
 // Each global pointer (global_settings, global_hardware, global_market_info,
 // global_benchmark) is set while its object exists and cleared before it goes.
 //
@@ -14,6 +15,7 @@ class program_settings;
 class hardware;
 class market_info;
 class benchmark;
+class program_context;
 
 class process_objects {
 public:
@@ -31,6 +33,9 @@ public:
     hardware& host() const { return *host_; }
     market_info& market() const { return *market_; }
     benchmark& bench() const { return *bench_; }
+    // What the windows and core objects are given: made last, from the settings' folders and
+    // region, with the program's one job owner; gone first.
+    program_context& context() const { return *context_; }
 
 private:
     std::string install_dir_;
@@ -38,4 +43,5 @@ private:
     std::unique_ptr<hardware> host_;
     std::unique_ptr<market_info> market_;
     std::unique_ptr<benchmark> bench_;
+    std::unique_ptr<program_context> context_;
 };

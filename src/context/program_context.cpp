@@ -1,6 +1,7 @@
 #include "context/program_context.h"
 
 #include "runtime/job_owner.h"
+#include "runtime/program_settings.h"
 
 program_context::program_context(std::string install_dir, std::string temp_folder,
                                  market_region region, market_info* market)
@@ -10,6 +11,13 @@ program_context::program_context(std::string install_dir, std::string temp_folde
       market_(market),
       jobs_(std::make_unique<job_owner>())
 {
+}
+
+std::unique_ptr<program_context> program_context::from_settings(const program_settings& settings,
+                                                                market_info* market)
+{
+    return std::make_unique<program_context>(settings.get_install_dir(), settings.get_temp_folder(),
+                                             parse_market_region(settings.get_region()), market);
 }
 
 program_context::~program_context() = default;

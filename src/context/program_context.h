@@ -16,6 +16,7 @@
 
 class job_owner;
 class market_info;
+class program_settings;
 
 class program_context {
 public:
@@ -23,6 +24,9 @@ public:
     // made here, so the context must be made on the window thread (job_owner.h).
     program_context(std::string install_dir, std::string temp_folder, market_region region,
                     market_info* market = nullptr);
+    // What the settings found at start: their installation and temporary folders and region.
+    static std::unique_ptr<program_context> from_settings(const program_settings& settings,
+                                                          market_info* market);
     ~program_context();
     program_context(const program_context&) = delete;
     program_context& operator=(const program_context&) = delete;
@@ -45,6 +49,8 @@ public:
     // The reference tables; callers hold the object's lock around each look-up. Null when the
     // context was made without them.
     market_info* market() const { return market_; }
+    // For a context made before the tables were read (tests whose services are made first).
+    void set_market(market_info* market) { market_ = market; }
 
     // The program's one owner of long work. Shut down (every job stopped and joined) before
     // anything the jobs use goes.

@@ -56,7 +56,7 @@ TEST_F(DemoPages, EveryShareOnTheExportedPagesGetsItsPrice)
     process_objects objects;  // the program's process-wide objects, as at start
     ASSERT_TRUE(objects.ready());
     load_share_list(share_list);
-    main_services services;
+    main_services services{context()};
     const auto rows = *read_comma_separated_file(install.path("stockslist.csv"), csv_trim_set);
     std::map<std::string, equity*> shares;
     for (std::size_t r = 1; r < rows.size(); ++r) {

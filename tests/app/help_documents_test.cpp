@@ -13,7 +13,7 @@ namespace {
 
 class HelpDocumentsTest : public test_support::installation_fixture {
 protected:
-    main_services services;
+    main_services services{context()};
 };
 
 TEST_F(HelpDocumentsTest, DocumentsOpenWithTheirOpener)

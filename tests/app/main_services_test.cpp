@@ -50,7 +50,7 @@ protected:
         share.add_price_point({platform::Now() - 0.01, price, 100.0});
     }
 
-    main_services services;
+    main_services services{context()};
 };
 
 TEST_F(MainServicesTest, LookUpsAndLastPrices)

@@ -27,7 +27,7 @@ TEST_F(PortfolioLoading, EveryFileReachesTheMapAndTheEndIsReported)
     pfl("a.pfl", "ann");
     pfl("b.pfl", "bob");
     pfl("c.pfl", "ann");
-    main_services services;
+    main_services services{context()};
     services.share_regions["VOD.LSE"] = "UK";
     services.start_portfolio_loading(install.install_dir());
     ASSERT_TRUE(test_support::run_events_until([&] { return loaded(services); }));
@@ -40,7 +40,7 @@ TEST_F(PortfolioLoading, EveryFileReachesTheMapAndTheEndIsReported)
 
 TEST_F(PortfolioLoading, AnEmptyFolderStillEndsTheLoading)
 {
-    main_services services;
+    main_services services{context()};
     services.start_portfolio_loading(install.install_dir());
     ASSERT_TRUE(test_support::run_events_until([&] { return loaded(services); }));
     EXPECT_FALSE(services.portfolio_loading_running());
@@ -50,7 +50,7 @@ TEST_F(PortfolioLoading, StoppedAtShutdownWithoutAnEndReport)
 {
     for (int i = 0; i < 200; ++i)
         pfl("p" + std::to_string(1000 + i) + ".pfl", "user" + std::to_string(i));
-    main_services services;
+    main_services services{context()};
     services.start_portfolio_loading(install.install_dir());
     services.stop_start_up_threads();  // asks it to stop, waits for it, forgets it
     EXPECT_FALSE(services.portfolio_loading_running());

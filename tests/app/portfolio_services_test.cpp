@@ -64,7 +64,7 @@ protected:
             std::count(lines.begin(), lines.end(), "update trade position : all trades, all pfolio"));
     }
 
-    main_services services;
+    main_services services{context()};
 };
 
 TEST_F(PortfolioServices, ANewPortfolioJoinsTheMapUnlessItsNameIsTaken)

@@ -47,7 +47,7 @@ protected:
         return opener->opened(count);
     }
 
-    main_services services;
+    main_services services{context()};
     std::unique_ptr<test_support::opener_recorder> opener;
 };
 

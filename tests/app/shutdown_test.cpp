@@ -46,7 +46,7 @@ TEST_F(ShutdownTest, AFailingStepIsLoggedAndTheNextOneRuns)
 
 TEST_F(ShutdownTest, RegistriesGoEntitiesFirstThenTheCompanies)
 {
-    main_services services;
+    main_services services{context()};
     for (const char* symbol : {"B", "A"}) {
         std::unique_ptr<traded_entity> share = std::make_unique<equity>(
             symbol, "LSE", "FTSE_100", "UK", std::string("Name ") + symbol, symbol, symbol, "",
@@ -70,7 +70,7 @@ TEST_F(ShutdownTest, RegistriesGoEntitiesFirstThenTheCompanies)
 // them, in the order they were made.
 TEST_F(ShutdownTest, TheDestroyedRegistriesLinesAllReachTheFileInOrder)
 {
-    main_services services;
+    main_services services{context()};
     for (const char* symbol : {"C", "A", "B"}) {
         services.companies->add_company(std::make_unique<company>(symbol, "LSE"));
         std::unique_ptr<traded_entity> share = std::make_unique<equity>(

@@ -28,7 +28,7 @@ protected:
         services.add_traded_entity("BP.LSE", entity);
     }
 
-    main_services services;
+    main_services services{context()};
     equity* bp = nullptr;
 };
 

@@ -82,7 +82,7 @@ protected:
         return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
     }
 
-    main_services services;
+    main_services services{context()};
     recording_host host;
 };
 
@@ -142,7 +142,7 @@ TEST_F(StartupTest, EmptyAndTitleOnlyShareListsCreateNothing)
 {
     for (const std::string& csv : {std::string(), title_row}) {
         write_share_list(csv);
-        main_services fresh;
+        main_services fresh{context()};
         const auto table = ::load_share_list(fresh, install.path("stockslist.csv"));
         ASSERT_NE(table, nullptr);
         EXPECT_TRUE(fresh.traded_entities.empty());

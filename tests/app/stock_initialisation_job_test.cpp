@@ -90,7 +90,7 @@ protected:
 
     double today = platform::EncodeDate(2024, 3, 13);
     double now = today + 15.0 / 24;
-    main_services services;
+    main_services services{context()};
     std::unique_ptr<string_matrix> table;
 };
 

@@ -89,7 +89,7 @@ class GridPriceCells : public test_support::installation_fixture {};
 TEST_F(GridPriceCells, SharesWithAndWithoutPrices)
 {
     const double now = platform::EncodeDate(2024, 3, 13) + 0.5;
-    main_services services;
+    main_services services{context()};
     for (const char* symbol : {"ABC", "EMPTY"}) {
         std::unique_ptr<traded_entity> share = std::make_unique<equity>(
             symbol, "LSE", "FTSE_100", "UK", symbol, symbol, symbol, "", "", "");
@@ -147,7 +147,7 @@ protected:
     std::vector<cells> shown{rows.size()};
     std::vector<std::string> told;
     bool told_on_window_thread = true;
-    main_services services;
+    main_services services{context()};
 };
 
 TEST_F(GridTicks, TicksRecordedOnAWorkerReachTheCellsOfTheirRows)

@@ -38,7 +38,7 @@ protected:
         return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
     }
 
-    main_services services;
+    main_services services{context()};
     std::unique_ptr<string_matrix> table;
 };
 

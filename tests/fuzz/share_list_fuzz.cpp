@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::write_file(path, text);
     const std::string where = fuzz::shown(text);
 
-    main_services services;
+    program_context context(fuzz::scratch_folder(), fuzz::scratch_folder() + "/", market_region::uk);
+    main_services services{context};
     std::vector<double> fractions;
     std::vector<std::string> statuses;
     const auto table = load_share_list(services, path, [&](double f, const std::string& s) {

@@ -26,6 +26,16 @@ void installation_fixture::SetUp()
     rebuild_settings();
 }
 
+program_context& installation_fixture::context()
+{
+    // Fixtures whose services are members ask for it before SetUp has built the settings.
+    if (!context_)
+        context_ = std::make_unique<program_context>(
+            install.install_dir(), install.install_dir() + "/temp/",
+            settings ? parse_market_region(settings->get_region()) : market_region::uk, info.get());
+    return *context_;
+}
+
 void installation_fixture::TearDown()
 {
     global_market_info = nullptr;
@@ -49,6 +59,8 @@ void installation_fixture::load_share_list(const std::string& csv)
     global_market_info = nullptr;
     info = std::make_unique<market_info>(install.install_dir());
     global_market_info = info.get();
+    if (context_)
+        context_->set_market(info.get());
 }
 
 } // namespace test_support

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "context/program_context.h"
 #include "market/market_info.h"
 #include "runtime/program_settings.h"
 #include "support/temp_install.h"
@@ -31,12 +32,18 @@ protected:
     // Writes "stockslist.csv" and builds the reference data from the installation folder.
     void load_share_list(const std::string& csv);
 
+    // The program context over the installation, as start-up makes it from the settings and
+    // the reference data (load_share_list hands it the new tables); made at the first call,
+    // which may come before SetUp; it outlives the fixture's own members.
+    program_context& context();
+
     std::vector<std::string> error_lines() const { return settings->error_log_lines(); }
     std::vector<std::string> activity_lines() const { return settings->activity_log_lines(); }
 
     temp_install install;
     std::unique_ptr<program_settings> settings;
     std::unique_ptr<market_info> info;
+    std::unique_ptr<program_context> context_;
 };
 
 } // namespace test_support

@@ -50,8 +50,8 @@ constexpr std::array<int, 6> grid_column_widths = {70, 70, 100, 170, 95, 95};
 
 } // namespace
 
-TMain::TMain(QWidget* parent)
-    : QMainWindow(parent), services_(std::make_unique<main_services>())
+TMain::TMain(program_context& context, QWidget* parent)
+    : QMainWindow(parent), services_(std::make_unique<main_services>(context))
 {
     build_form();
     services_->set_status_listener([this](int panel, const std::string& text) {

@@ -59,7 +59,7 @@ class TMain : public QMainWindow,
               private portfolio_form_owner {
     Q_OBJECT
 public:
-    explicit TMain(QWidget* parent = nullptr);
+    explicit TMain(program_context& context, QWidget* parent = nullptr);
     ~TMain() override;
 
     main_services& services() { return *services_; }

@@ -83,7 +83,7 @@ protected:
     TMain& start(const std::string& csv)
     {
         load_share_list(csv);
-        window = std::make_unique<TMain>();
+        window = std::make_unique<TMain>(context());
         return *window;
     }
 

@@ -92,7 +92,7 @@ protected:
     TMain& start(const std::string& csv = share_list)
     {
         load_share_list(csv);
-        window = std::make_unique<TMain>();
+        window = std::make_unique<TMain>(context());
         return *window;
     }
 
@@ -362,7 +362,7 @@ TEST_F(MainWindowTest, AMissingShareListIsToldAndTheProgramCloses)
 {
     load_share_list(share_list);
     std::filesystem::remove(install.path("stockslist.csv"));
-    window = std::make_unique<TMain>();
+    window = std::make_unique<TMain>(context());
     window->show();
     ASSERT_TRUE(wait_until([this] { return !window->isVisible(); }));
 

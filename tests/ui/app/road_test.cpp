@@ -352,7 +352,7 @@ public:
     // Builds and shows the main window, as main() does.
     TMain& start()
     {
-        main = std::make_unique<TMain>();
+        main = std::make_unique<TMain>(objects_->context());
         main->show();
         return *main;
     }
