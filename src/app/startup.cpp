@@ -85,7 +85,8 @@ startup_outcome run_startup(main_services& services, startup_host& host)
     // Filled once, in the order of the markets: every row of a fill in key order would be
     // written over at once.
     services.sort_ascending = true;
-    services.companies->fill_grid_sorted(host.stocks_grid(), "Market", services.sort_ascending);
+    services.companies->fill_grid_sorted(host.stocks_grid(), "Market", services.sort_ascending,
+                                         services.context().region());
 
     services.load_aux_data_sources();
     host.show_status("Auxiliary Datasources : Loaded");
