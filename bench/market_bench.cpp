@@ -179,7 +179,8 @@ void BM_AddTradingTime(benchmark::State& state)
     for (auto _ : state) {
         double sum = 0;
         for (int i = 0; i < 1000; ++i)
-            sum += add_trading_time_in_region(start + i * 0.01, (i % 50) / 24.0, "UK");
+            sum += add_trading_time_in_region(start + i * 0.01, (i % 50) / 24.0,
+                                              market_region::uk);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 1000);

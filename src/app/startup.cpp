@@ -5,6 +5,7 @@
 
 #include "app/main_services.h"
 #include "app/share_list.h"
+#include "market/region.h"
 #include "runtime/logs.h"
 
 namespace {
@@ -79,7 +80,8 @@ startup_outcome run_startup(main_services& services, startup_host& host)
     // The region column, for placing the analysers' chart icons in their market's hours.
     for (std::size_t row = 1; row < table->size(); ++row)
         if ((*table)[row].size() > 3)
-            services.share_regions[share_key((*table)[row][0], (*table)[row][1])] = (*table)[row][3];
+            services.share_regions[share_key((*table)[row][0], (*table)[row][1])] =
+                parse_market_region((*table)[row][3]);
     host.show_progress(1.0);
 
     // Filled once, in the order of the markets: every row of a fill in key order would be
