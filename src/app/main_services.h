@@ -252,8 +252,8 @@ public:
     // The portfolio loading job's id on jobs() (0 for none), kept until it is joined; guarded
     // by thread_reference_lock.
     int portfolio_load_job = 0;
-    // Share key to the share list's region ("UK", "EU", "US"); filled at start, then read only.
-    std::map<std::string, std::string> share_regions;
+    // Share key to the share list's region; filled at start, then read only.
+    std::map<std::string, market_region> share_regions;
 
     platform::critical_section entity_map_lock;
     platform::critical_section company_database_lock;

@@ -159,7 +159,7 @@ protected:
     // 770 x 507 whose bottom 20 pixels are the status bar.
     std::unique_ptr<stock_chart> open(equity* share, stock_chart_owner* chart_owner)
     {
-        auto chart = std::make_unique<stock_chart>(share, chart_owner);
+        auto chart = std::make_unique<stock_chart>(share, chart_owner, context());
         chart->set_window(&chart_window);
         chart->set_margins(0, 20);
         chart->resize(770, 507);
@@ -226,7 +226,7 @@ TEST_F(StockChartModel, OpensOnTheFittedPricesOrTheDefaultFrame)
     auto empty = make_share("Xyz Plc", "XYZ");
     const auto bare = open(empty.get(), &owner);
     expect_same_frame(bare->get_view(), default_chart_frame(now));
-    EXPECT_THROW(stock_chart(nullptr, &owner), std::invalid_argument);
+    EXPECT_THROW(stock_chart(nullptr, &owner, context()), std::invalid_argument);
 }
 
 TEST_F(StockChartModel, PresetsAndTheZoomHistory)
@@ -377,7 +377,7 @@ TEST_F(StockChartModel, DraggingSelectsAPeriodThroughTheOwnersDialog)
     EXPECT_DOUBLE_EQ(s.end, point_at(*chart, 400, 0).x);
     EXPECT_EQ(s.detail_level, "DAILY");
     EXPECT_EQ(s.equity, share.get());
-    EXPECT_EQ(s.region, "UK");
+    EXPECT_EQ(s.region, market_region::uk);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"selection dialog", "simple chart"}));
     EXPECT_EQ(owner.window, &chart_window);
     EXPECT_EQ(owner.shared_selection, chart->get_selection());  // shared, not copied
@@ -600,9 +600,12 @@ TEST_F(StockChartModel, TheSceneIsTheChartsState)
     EXPECT_EQ(scene.press_point, point_at(*chart, 50, 60));
     EXPECT_EQ(scene.cursor_point, point_at(*chart, 70, 80));
     EXPECT_EQ(scene.caption, "ABC LSE");
-    EXPECT_EQ(scene.region, "UK");
+    EXPECT_EQ(scene.region, market_region::uk);
     EXPECT_DOUBLE_EQ(scene.now, now);
     EXPECT_FALSE(scene.overlays);  // not the main window's chart
+    // The labels follow the program's region, not the share's, from the next paint on.
+    context().set_region(market_region::us);
+    EXPECT_EQ(chart->scene(now).region, market_region::us);
 
     // Painted, the point count goes to the second status panel.
     platform::bitmap picture(770, 487);

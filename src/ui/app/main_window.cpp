@@ -350,7 +350,8 @@ void TMain::OpenStockChart(QObject* owner, const std::string& key)
             return;
         std::lock_guard share_guard(*share);
         auto* owner_widget = qobject_cast<QWidget*>(owner);
-        auto* chart = new TStockChart(owner_widget ? owner_widget : this, share, this);
+        auto* chart = new TStockChart(owner_widget ? owner_widget : this, share, this,
+                                      services_->context());
         chart->show();
     } catch (...) {
         log_error("main : could not open stock chart");

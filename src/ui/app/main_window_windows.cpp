@@ -100,7 +100,8 @@ void TMain::ShowStartupView()
 {
     // Sorted by name, without prices: the movers timer brings them a minute later.
     if (services_->companies) {
-        services_->companies->fill_grid_sorted(*StocksGridModel, "Name", services_->sort_ascending);
+        services_->companies->fill_grid_sorted(*StocksGridModel, "Name", services_->sort_ascending,
+                                               services_->context().region());
         services_->sort_ascending = !services_->sort_ascending;
     }
     const auto windows = layout_windows();
