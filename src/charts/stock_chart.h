@@ -78,8 +78,8 @@ class stock_chart {
 public:
     // Loads the share's prices for charting (charts/stock_chart_prices) and opens on the view
     // that fits them, or on the default frame when there are too few; raises
-    // std::invalid_argument without a share. owner: who serves the analysis, trading and help
-    // commands; null gives the defaults of stock_chart_owner.
+    // std::invalid_argument without a share or an owner. owner: who serves the analysis,
+    // trading and help commands, and runs the chart's jobs.
     stock_chart(equity* share, stock_chart_owner* owner);
     ~stock_chart();
     stock_chart(const stock_chart&) = delete;
@@ -251,7 +251,6 @@ private:
 
     void stop_watching_prices();
 
-    std::unique_ptr<stock_chart_owner> own_owner_;  // only for a chart given no owner
     stock_chart_owner* owner_;
     QObject* window_ = nullptr;
     // The share's listener reaches the notice through this, so a chart destroyed without its
