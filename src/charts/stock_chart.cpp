@@ -20,13 +20,12 @@
 // --- Construction and closing -----------------------------------------------------------------
 
 stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_context& context)
-    // A chart without an owner gets one of its own, where every service is missing; its
-    // job owner then ends with the chart.
-    : own_owner_(owner ? nullptr : std::make_unique<stock_chart_owner>()),
-      owner_(owner ? owner : own_owner_.get()), context_(context)
+    : owner_(owner), context_(context)
 {
     if (!share)
         throw std::invalid_argument("stock chart : no share");
+    if (!owner)
+        throw std::invalid_argument("stock chart : no owner");
     share_ = share;
     colours_ = red_blue_scheme;
 

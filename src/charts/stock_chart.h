@@ -79,8 +79,8 @@ class stock_chart {
 public:
     // Loads the share's prices for charting (charts/stock_chart_prices) and opens on the view
     // that fits them, or on the default frame when there are too few; raises
-    // std::invalid_argument without a share. owner: who serves the analysis, trading and help
-    // commands; null gives the defaults of stock_chart_owner. context: the program's region,
+    // std::invalid_argument without a share or an owner. owner: who serves the analysis,
+    // trading and help commands, and runs the chart's jobs. context: the program's region,
     // read at every paint for the time labels, so that a change of region shows at once.
     stock_chart(equity* share, stock_chart_owner* owner, const program_context& context);
     ~stock_chart();
@@ -254,7 +254,6 @@ private:
 
     void stop_watching_prices();
 
-    std::unique_ptr<stock_chart_owner> own_owner_;  // only for a chart given no owner
     stock_chart_owner* owner_;
     const program_context& context_;
     QObject* window_ = nullptr;

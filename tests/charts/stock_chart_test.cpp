@@ -19,14 +19,27 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/time_units.h"
+#include "runtime/job_owner.h"
 
 namespace {
 
 using equity_test::clock_of;
 
-// Answers as a test sets it up and records what the chart asked.
-class recording_owner : public stock_chart_owner {
+// Gives the chart its job owner and leaves every other service to the interface's defaults.
+class plain_owner : public stock_chart_owner {
 public:
+    explicit plain_owner(job_owner& jobs) : jobs_(jobs) {}
+    job_owner& Jobs() override { return jobs_; }
+
+private:
+    job_owner& jobs_;
+};
+
+// Answers as a test sets it up and records what the chart asked.
+class recording_owner : public plain_owner {
+public:
+    using plain_owner::plain_owner;
+
     bool is_main_window(const QObject* window) const override
     {
         return window != nullptr && window == main_window;
@@ -190,7 +203,7 @@ protected:
 
     QObject main_window;
     QObject chart_window{&main_window};
-    recording_owner owner;
+    recording_owner owner{context().jobs()};
     platform::recording_dialogs* dialogs = nullptr;
     std::unique_ptr<platform::dialogs> previous_dialogs;
 };
@@ -227,6 +240,7 @@ TEST_F(StockChartModel, OpensOnTheFittedPricesOrTheDefaultFrame)
     const auto bare = open(empty.get(), &owner);
     expect_same_frame(bare->get_view(), default_chart_frame(now));
     EXPECT_THROW(stock_chart(nullptr, &owner, context()), std::invalid_argument);
+    EXPECT_THROW(stock_chart(share.get(), nullptr, context()), std::invalid_argument);
 }
 
 TEST_F(StockChartModel, PresetsAndTheZoomHistory)
@@ -457,11 +471,12 @@ TEST_F(StockChartModel, AnalysisCommandsGoToTheOwner)
     EXPECT_EQ(owner.selection.detail_level, "30_MINUTE");
 }
 
-TEST_F(StockChartModel, WithoutAnOwnerTheCommandsSayTheyAreNotAvailable)
+TEST_F(StockChartModel, WithoutTheOwnersServicesTheCommandsSayTheyAreNotAvailable)
 {
     write_two_days();
     auto share = make_share();
-    const auto chart = open(share.get(), nullptr);
+    plain_owner without_services(context().jobs());
+    const auto chart = open(share.get(), &without_services);
     EXPECT_FALSE(chart->served_by_main_window());
     chart->technical_analysis();
     chart->choose_select_data();

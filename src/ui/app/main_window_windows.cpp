@@ -9,7 +9,6 @@
 
 #include "app/shutdown.h"
 #include "app/ts_refresh_job.h"
-#include "app/update_check_thread.h"
 #include "app/window_arrangement.h"
 #include "market/company_database.h"
 #include "runtime/logs.h"
@@ -267,7 +266,8 @@ void TMain::FormClose()
     UpdateMoversTimer->stop();
     UpdatePortfolioTimer->stop();
     stop_ts_refresh();
-    update_check_.reset();
+    if (update_check_id_ != 0)
+        services_->jobs().discard(std::exchange(update_check_id_, 0));
 
     shutdown_sequence sequence;
     // A start-up that stopped early (no share list) leaves the saved layout as it was.
