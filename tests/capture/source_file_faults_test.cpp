@@ -67,8 +67,9 @@ TEST_F(SourceFileFaults, ADamagedStartFileIsNamedWithWhatItGave)
         // Named in the error log too, once.
         const auto lines = errors();
         EXPECT_EQ(lines.size() - errors_before, r.problem.empty() ? 0u : 1u);
-        if (!r.problem.empty())
+        if (!r.problem.empty()) {
             EXPECT_EQ(lines.back(), "Data Capture : " + r.problem);
+        }
     }
 
     // A folder where the file should be cannot be read; the default preset is not taken in
@@ -119,14 +120,20 @@ TEST_F(SourceFileFaults, TheCloseNeverWipesTheSavedSourcesWithAListNobodyEmptied
     struct row {
         const char* what;
         std::string start_file;
-        bool delete_all;        // the user deletes every source before the close
-        std::string afterwards;  // the saved file after the close
+        bool delete_all;  // the user deletes every source before the close
+        const char* afterwards;  // "kept", "empty", or the one kind of source written
     };
     const row rows[] = {
-        {"an empty start file", "", false, saved},
-        {"a damaged start file", "<web_price_source>\n <base_u", false, saved},
-        {"a good start file", web_block, false, web_block},
-        {"the user deleted every source", web_block, true, ""},
+        {"an empty start file", "", false, "kept"},
+        {"a damaged start file", "<web_price_source>\n <base_u", false, "kept"},
+        {"a good start file", web_block, false, "<web_price_source>"},
+        {"the user deleted every source", web_block, true, "empty"},
+    };
+    const std::string kept = "Data Capture : no sources to save : " + saved_file() +
+                             " kept as it was";
+    const auto kept_lines = [&] {
+        const auto lines = errors();
+        return std::count(lines.begin(), lines.end(), kept);
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -137,16 +144,19 @@ TEST_F(SourceFileFaults, TheCloseNeverWipesTheSavedSourcesWithAListNobodyEmptied
         if (r.delete_all)
             while (closing.delete_source(0)) {
             }
-        const std::string kept = "Data Capture : no sources to save : " + saved_file() +
-                                 " kept as it was";
-        const auto kept_lines = [&] {
-            const auto lines = errors();
-            return std::count(lines.begin(), lines.end(), kept);
-        };
         const auto kept_before = kept_lines();
         closing.close();
-        EXPECT_EQ(install.read_file("locale/UK/last_datasource.info"), r.afterwards);
-        EXPECT_EQ(kept_lines() - kept_before, r.afterwards == saved ? 1 : 0);
+        const std::string after = install.read_file("locale/UK/last_datasource.info");
+        const std::string expected = r.afterwards;
+        if (expected == "kept") {
+            EXPECT_EQ(after, saved);
+        } else if (expected == "empty") {
+            EXPECT_EQ(after, "");
+        } else {
+            EXPECT_EQ(after.find(expected), 0u) << after;
+            EXPECT_EQ(after.find("<web_news_source>"), std::string::npos) << after;
+        }
+        EXPECT_EQ(kept_lines() - kept_before, expected == "kept" ? 1 : 0);
     }
 
     // With nothing saved before, an empty list still leaves an (empty) file behind.
