@@ -54,8 +54,8 @@ public:
     // made absolute against page_address. The identifier line a source appends to its page
     // is not read as page text.
     news_pass update_news(const std::string& identifier, const std::string& text,
-                    const std::string& subgroups, const std::string& page_address,
-                    handover_pause& pauses = waiting_pause());
+                          const std::string& subgroups, const std::string& page_address,
+                          handover_pause& pauses = waiting_pause());
 
     // Offers the articles to the shares of the keys, in order; returns how many times an
     // article was added to a share. An article the share has stored today already is not
