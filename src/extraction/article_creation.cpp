@@ -17,6 +17,14 @@ bool near(int offset, int position)
     return std::abs(offset - position) < association_window;
 }
 
+// The first item strictly after the chunk; one at the chunk's own offset counts as before.
+std::vector<text_match>::const_iterator first_after(const std::vector<text_match>& items,
+                                                    int position)
+{
+    return std::upper_bound(items.begin(), items.end(), position,
+                            [](int p, const text_match& item) { return p < item.offset; });
+}
+
 // Fills the date-time from the article's texts, keeping the default when reading fails, and
 // repairs a value that is negative or in the future.
 void settle_date_time(double& value, const std::string& date_text, const std::string& time_text,
@@ -72,10 +80,7 @@ void associate_nearby(const std::vector<text_match>* items, int position, std::s
 {
     if (items == nullptr || items->empty())
         return;
-    // The first item strictly after the chunk; one at the chunk's own offset counts as before.
-    const auto next = std::upper_bound(
-        items->begin(), items->end(), position,
-        [](int p, const text_match& item) { return p < item.offset; });
+    const auto next = first_after(*items, position);
     if (next == items->end())
         return;
     if (next == items->begin()) {
@@ -114,9 +119,7 @@ void associate_either_side(const std::vector<text_match>* items, int position, s
 {
     if (items == nullptr || items->empty())
         return;
-    const auto next = std::upper_bound(
-        items->begin(), items->end(), position,
-        [](int p, const text_match& item) { return p < item.offset; });
+    const auto next = first_after(*items, position);
     const text_match* after = next != items->end() && near(next->offset, position) ? &*next : nullptr;
     const text_match* before =
         next != items->begin() && near(std::prev(next)->offset, position) ? &*std::prev(next) : nullptr;
