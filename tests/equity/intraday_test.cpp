@@ -20,14 +20,8 @@ using equity_test::day_of;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const std::string header =
-    "<intra_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</intra_day>\n";
-
-std::string row(double t, double p, double v)
-{
-    return platform::format_g12(t) + " " + platform::format_g12(p) + " " +
-           platform::format_g12(v) + "\n";
-}
+const std::string& header = equity_test::day_file_header;
+constexpr auto row = &equity_test::tick_row;
 
 using DayFiles = archive_fixture;
 
