@@ -9,6 +9,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
 #include "archive/time_series_file.h"
