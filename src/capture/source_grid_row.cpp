@@ -37,11 +37,22 @@ std::string yield_text(const capture_yield& yield)
     return {};
 }
 
+// Ticks that could not be written outweigh what the text gave: the read went through, but
+// nothing of it may be on disk.
+std::string unsaved_text(const update_report& report)
+{
+    const int shares = report.yield.unsaved;
+    return "NOT SAVED " + clock_text(report.when) + " : prices of " + int_to_string(shares) +
+           (shares == 1 ? " share" : " shares") + " could not be written to the archive";
+}
+
 std::string status_text(const update_report& report)
 {
     switch (report.outcome) {
     case update_report::state::none: return "not read yet";
     case update_report::state::ok:
+        if (report.yield.unsaved > 0)
+            return unsaved_text(report);
         if (const std::string yielded = yield_text(report.yield); !yielded.empty())
             return "OK: " + yielded + ", " + clock_text(report.when);
         return "OK " + clock_text(report.when);
@@ -103,7 +114,8 @@ source_grid_row describe_source(const data_source& source, const decoder_control
     const auto [location, page] = place_of(source);
     const update_report report = source.get_update_report();
     std::string status = status_text(report);
-    const bool failed = report.outcome == update_report::state::failed;
+    const bool failed = report.outcome == update_report::state::failed ||
+                        (report.outcome == update_report::state::ok && report.yield.unsaved > 0);
     const bool read_ok = report.outcome == update_report::state::ok ||
                          report.outcome == update_report::state::unchanged;
     if (source.kind() == source_kind::teletext && !read_ok && !decoder.serves_channel(location))

@@ -200,6 +200,10 @@ int news_extraction::offer_articles(std::vector<news_article>& articles,
             log_error("Update News : share skipped : " + key);
         }
         pauses.pause(pauses_.between_shares);
+        if (pauses.stop_requested()) {
+            log_activity("Update News : stopped at " + key);
+            break;
+        }
     }
     return added;
 }

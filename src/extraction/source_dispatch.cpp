@@ -16,11 +16,11 @@ capture_yield source_dispatch::handle_captured_text(const captured_text& capture
     case source_kind::file_price: {
         current_page_address_.clear();
         log_activity("Update Price : Begin");
-        const int recorded = prices_.update_prices(captured.text, captured.identifier,
-                                                   captured.market_subgroups,
-                                                   captured.post_processing, pauses);
+        const price_tally tally = prices_.update_prices(captured.text, captured.identifier,
+                                                        captured.market_subgroups,
+                                                        captured.post_processing, pauses);
         log_activity("update Price : End");
-        return {capture_yield::unit::prices, recorded};
+        return {capture_yield::unit::prices, tally.recorded, -1, tally.unsaved};
     }
     case source_kind::web_news:
     case source_kind::file_news: {
