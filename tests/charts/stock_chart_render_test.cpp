@@ -430,8 +430,13 @@ TEST(StockChartRendering, NothingOfTheDataLandsOnTheAxesLabels)
         EXPECT_EQ(count_colour(p.picture, data, 0, 256, 400, 300), 0) << data;
     }
     // The labels themselves are there to read: the price column and the time strip hold text.
-    EXPECT_GT(count_colour(p.picture, layers.text_colour, 345, 0, 400, 250), 20);
-    EXPECT_GT(count_colour(p.picture, layers.text_colour, 0, 258, 340, 300), 20);
+    // (Drawn smoothed: any pixel off the background is ink.)
+    const auto ink = [&](int left, int top, int right, int bottom) {
+        return (right - left) * (bottom - top) -
+               count_colour(p.picture, background, left, top, right, bottom);
+    };
+    EXPECT_GT(ink(345, 0, 400, 250), 20);
+    EXPECT_GT(ink(0, 258, 340, 300), 20);
 }
 
 TEST(StockChartLabels, TheLatestPriceLabelStaysInTheDataArea)
