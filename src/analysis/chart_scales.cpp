@@ -27,6 +27,15 @@ std::string time_tick_label(double step, double t, market_region region)
     return platform::FormatDateTime(time_label_format(step, region), t);
 }
 
+// Marks in the pen, labels in the font, both in the scale's ink; labels on what is under them.
+void use_ink(platform::canvas& canvas, platform::TColor ink)
+{
+    canvas.set_pen_width(1);
+    canvas.set_pen_colour(ink);
+    canvas.set_font_colour(ink);
+    canvas.set_brush_style(platform::brush_style::clear);
+}
+
 } // namespace
 
 std::vector<double> value_ticks(double low, double high, int max_count)
@@ -114,10 +123,7 @@ void draw_value_scale(platform::canvas& canvas, const rectangle& frame, const re
     const int column_left = to_pixel(column.left()) + mark_length + 2;
     const int column_top = to_pixel(column.top());
     const int column_bottom = to_pixel(column.bottom());
-    canvas.set_pen_width(1);
-    canvas.set_pen_colour(ink);
-    canvas.set_font_colour(ink);
-    canvas.set_brush_style(platform::brush_style::clear);
+    use_ink(canvas, ink);
     for (const double v : ticks) {
         const int y = to_pixel(map_point(frame, plot, vector2D(frame.left(), v)).y);
         canvas.move_to(edge - mark_length, y);
@@ -137,10 +143,7 @@ void draw_time_scale(platform::canvas& canvas, const rectangle& view, const rect
     const int bottom = to_pixel(plot.bottom());
     const int strip_left = to_pixel(strip.left());
     const int strip_right = to_pixel(strip.right());
-    canvas.set_pen_width(1);
-    canvas.set_pen_colour(ink);
-    canvas.set_font_colour(ink);
-    canvas.set_brush_style(platform::brush_style::clear);
+    use_ink(canvas, ink);
     for (const double t : ticks.times) {
         const int x = to_pixel(map_point(view, plot, vector2D(t, view.bottom())).x);
         canvas.move_to(x, bottom - mark_length);

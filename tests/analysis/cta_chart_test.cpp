@@ -256,14 +256,19 @@ TEST(CtaChart, StatusSaysWhatTheChartShowsAndHintsAtItsCommands)
     EXPECT_EQ(chart_over({}).status_text(), "No prices of ABC in the chosen period");
 }
 
-int count_colour(const platform::bitmap& b, platform::TColor c, int top = 0, int bottom = -1)
+int count_in(const platform::bitmap& b, platform::TColor c, int left, int top, int right,
+             int bottom)
 {
-    bottom = bottom < 0 ? b.height() : bottom;
     int n = 0;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < b.width(); ++x)
+        for (int x = left; x < right; ++x)
             n += b.pixel(x, y) == c;
     return n;
+}
+
+int count_colour(const platform::bitmap& b, platform::TColor c, int top = 0, int bottom = -1)
+{
+    return count_in(b, c, 0, top, b.width(), bottom < 0 ? b.height() : bottom);
 }
 
 TEST(CtaChartPaint, PlotsAndTheirMessages)
@@ -298,17 +303,23 @@ TEST(CtaChartPaint, PlotsAndTheirMessages)
     EXPECT_EQ(chart.status_text(), "Error drawing OHLC bars : 2");
 }
 
+platform::bitmap painted(cta_chart& chart, int width, int height)
+{
+    platform::bitmap picture(width, height);
+    {
+        platform::canvas canvas(picture);
+        chart.paint(canvas, width, height);
+    }
+    return picture;
+}
+
 TEST(CtaChartPaint, SubWindowsInTheirPanels)
 {
     cta_chart chart = chart_over(hourly_clock(100, 40));
     chart.toggle_sub_window(cta_sub_window::volume);
     chart.toggle_sub_window(cta_sub_window::rsi);
     chart.toggle_overlay(cta_overlay::ma10);
-    platform::bitmap picture(600, 360);
-    {
-        platform::canvas canvas(picture);
-        chart.paint(canvas, 600, 360);
-    }
+    const platform::bitmap picture = painted(chart, 600, 360);
     // Without volume data the panel still shows, and says so.
     EXPECT_EQ(chart.status_text(), "Volume data not available");
     // The price panel over two thirds, then volume (slot 1) and RSI (slot 2), a sixth each.
@@ -316,16 +327,6 @@ TEST(CtaChartPaint, SubWindowsInTheirPanels)
     EXPECT_EQ(count_colour(picture, cta_chart::sub_window_colour(cta_sub_window::rsi), 300, 360) > 0, true);
     EXPECT_EQ(count_colour(picture, cta_chart::sub_window_colour(cta_sub_window::rsi), 0, 300), 0);
     EXPECT_GT(count_colour(picture, cta_chart::overlay_colour(cta_overlay::ma10), 0, 240), 0);
-}
-
-int count_in(const platform::bitmap& b, platform::TColor c, int left, int top, int right,
-             int bottom)
-{
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += b.pixel(x, y) == c;
-    return n;
 }
 
 // Pixels of text: labels are drawn smoothed, so any pixel off the white background counts.
@@ -342,11 +343,7 @@ TEST(CtaChartPaint, ScalesStandBesideAndUnderThePlotsAndNothingIsDrawnOverThem)
     chart.toggle_sub_window(cta_sub_window::stochastic);
     chart.toggle_overlay(cta_overlay::ma10);
     chart.toggle_overlay(cta_overlay::bollinger);
-    platform::bitmap picture(600, 400);
-    {
-        platform::canvas canvas(picture);
-        chart.paint(canvas, 600, 400);
-    }
+    const platform::bitmap picture = painted(chart, 600, 400);
     const rectangle& plot = chart.price_plot();
     const int column = to_pixel(plot.right()) + 1;
     const int strip = to_pixel(plot.bottom()) + 1;
