@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "charts/stock_chart_render.h"
 #include "platform/canvas.h"
@@ -38,21 +39,26 @@ void use_ink(platform::canvas& canvas, platform::TColor ink)
 
 } // namespace
 
-std::vector<double> value_ticks(double low, double high, int max_count)
+double value_tick_step(double low, double high, int max_count)
 {
-    std::vector<double> ticks;
     if (!std::isfinite(low) || !std::isfinite(high) || !(high > low))
-        return ticks;
+        return 0;
     const int count = std::clamp(max_count, 1, max_ticks);
-    const double rough = (high - low) / count;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double power = std::pow(10.0, std::floor(std::log10((high - low) / count)));
     double step = power;
     for (const double m : {1.0, 2.0, 5.0, 10.0}) {
         step = m * power;
         if ((high - low) / step <= count)
             break;
     }
-    if (!(step > 0) || !std::isfinite(step))
+    return step > 0 && std::isfinite(step) ? step : 0;
+}
+
+std::vector<double> value_ticks(double low, double high, int max_count)
+{
+    std::vector<double> ticks;
+    const double step = value_tick_step(low, high, max_count);
+    if (step == 0)
         return ticks;
     for (double k = std::ceil(low / step); ticks.size() < static_cast<std::size_t>(max_ticks); ++k) {
         const double v = k * step;
@@ -66,6 +72,8 @@ std::vector<double> value_ticks(double low, double high, int max_count)
 
 std::string value_tick_label(double value, double step)
 {
+    if (value == 0)
+        return "0";
     const double size = std::max(std::fabs(value), std::fabs(step));
     if (size >= 1e7 && std::fabs(step) >= 1e5)
         return value_tick_label(value / 1e6, step / 1e6) + "M";
@@ -118,7 +126,7 @@ void draw_value_scale(platform::canvas& canvas, const rectangle& frame, const re
     const std::vector<double> ticks = value_ticks(frame.bottom(), frame.top(), room);
     if (ticks.empty())
         return;
-    const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : frame.top() - frame.bottom();
+    const double step = value_tick_step(frame.bottom(), frame.top(), room);
     const int edge = to_pixel(plot.right());
     const int column_left = to_pixel(column.left()) + mark_length + 2;
     const int column_top = to_pixel(column.top());
@@ -144,14 +152,18 @@ void draw_time_scale(platform::canvas& canvas, const rectangle& view, const rect
     const int strip_left = to_pixel(strip.left());
     const int strip_right = to_pixel(strip.right());
     use_ink(canvas, ink);
+    int written_to = std::numeric_limits<int>::min() / 2;
     for (const double t : ticks.times) {
         const int x = to_pixel(map_point(view, plot, vector2D(t, view.bottom())).x);
         canvas.move_to(x, bottom - mark_length);
         canvas.line_to(x, bottom + mark_length);
         const std::string label = time_tick_label(ticks.step, t, region);
         const int width = canvas.text_width(label);
-        // Centred on its tick, but never past the strip's ends.
+        // Centred on its tick, but never past the strip's ends nor onto the label before.
         const int left = std::clamp(x - width / 2, strip_left, std::max(strip_left, strip_right - width));
+        if (left < written_to + label_gap / 2)
+            continue;
         canvas.text_out(left, to_pixel(strip.top()) + 1, label);
+        written_to = left + width;
     }
 }

@@ -396,6 +396,11 @@ TEST(CtaChartScales, ValueTicksAndTheirLabels)
     EXPECT_EQ(value_tick_label(0.05, 0.05), "0.05");
     EXPECT_EQ(value_tick_label(120000, 20000), "120k");
     EXPECT_EQ(value_tick_label(25000000, 5000000), "25M");
+    EXPECT_EQ(value_tick_label(0, 500000), "0");
+    // A panel with room for one label labels it with the step the range asks for.
+    EXPECT_DOUBLE_EQ(value_tick_step(-57, 61, 1), 200);
+    EXPECT_EQ(value_tick_label(0.0, value_tick_step(-57, 61, 1)), "0");
+    EXPECT_EQ(value_tick_label(100, value_tick_step(-57, 61, 2)), "100");
 }
 
 TEST(CtaChartScales, TimeTicksLeaveRoomForTheirLabels)
