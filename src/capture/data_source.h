@@ -16,6 +16,8 @@ struct capture_yield {
     enum class unit { unknown, prices, articles };
     unit what = unit::unknown;
     int count = 0;
+    // Of the articles, how many were stored for the first time; -1 when not told.
+    int fresh = -1;
 };
 
 // How a source's last update went, for the Data Capture window's grid.

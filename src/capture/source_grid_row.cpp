@@ -15,8 +15,8 @@ std::string clock_text(platform::TDateTime when)
     return platform::FormatDateTime("hh:nn:ss", when);
 }
 
-// What an OK update's text gave: "14 prices", "no price found", "3 articles"; "" when the
-// receiver of the text did not say.
+// What an OK update's text gave: "14 prices", "no price found", "3 articles, 1 new"; "" when
+// the receiver of the text did not say.
 std::string yield_text(const capture_yield& yield)
 {
     const auto counted = [&](const char* one, const char* many, const char* none) {
@@ -27,7 +27,12 @@ std::string yield_text(const capture_yield& yield)
     switch (yield.what) {
     case capture_yield::unit::unknown: return {};
     case capture_yield::unit::prices: return counted("price", "prices", "no price found");
-    case capture_yield::unit::articles: return counted("article", "articles", "no article found");
+    case capture_yield::unit::articles: {
+        std::string text = counted("article", "articles", "no article found");
+        if (yield.count > 0 && yield.fresh >= 0)
+            text += ", " + int_to_string(yield.fresh) + " new";
+        return text;
+    }
     }
     return {};
 }

@@ -214,7 +214,7 @@ TEST_F(CaptureFaults, ANewsPageReadAgainStoresNothingTwiceAndItsAddressIsNoText)
     for (const pass& p : passes) {
         SCOPED_TRACE(p.minutes_later);
         now = today + clock_of(13, 0) + p.minutes_later / 1440;
-        EXPECT_GT(news.update_news(address, p.text, "FTSE_100 FTSE_250", address), 0);
+        EXPECT_GT(news.update_news(address, p.text, "FTSE_100 FTSE_250", address).found, 0);
         EXPECT_EQ(count_of(news_file("ABC.LSE"), "<news_article>"), p.abc_items);
         EXPECT_EQ(count_of(news_file("XBP.LSE"), "<news_article>"), 1);
     }

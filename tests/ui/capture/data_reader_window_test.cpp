@@ -386,9 +386,10 @@ TEST_F(DataCapture, NoStallIsDeclaredWhileEverySourceIsOutsideItsHours)
     w.capture().add_source(std::move(source));
     w.StartBtn->click();
     now_ = platform::EncodeDate(2024, 1, 10) + 23.0 / 24;  // an idle night
-    const std::size_t lines = activity_lines().size();
     w.StallCheckTimerTimer();
-    EXPECT_EQ(activity_lines().size(), lines);
+    // The capture thread may note its own start meanwhile; no restart is begun.
+    EXPECT_FALSE(has(activities(), "restart datacapture"));
+    EXPECT_FALSE(has(activities(), "datareader : stalled"));
     EXPECT_FALSE(has(errors(), "datacapture : stalled"));
     ASSERT_TRUE(stop_capture());
 }
