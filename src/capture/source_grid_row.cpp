@@ -127,7 +127,7 @@ source_grid_row describe_source(const data_source& source, const decoder_control
     source_grid_row row;
     row.cells = {source_type_text(source.kind()), location, page,
                  int_to_string(source.get_update_rate()),
-                 short_number_text(source.get_due_factor()), status};
+                 due_factor_text(source.get_due_factor()), status};
     row.kind = source.kind();
     row.failed = failed;
     return row;

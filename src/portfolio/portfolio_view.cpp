@@ -255,7 +255,7 @@ void portfolio_view::show_analysis()
     std::vector<grid_row> rows;
     for (const auto& item : current_->get_analyzers())
         rows.push_back({{item->get_unique_id(), item->get_target(), item->get_type_name(),
-                         platform::FormatDateTime("dd mmm yyyy hh:nn:ss AM/PM",
+                         platform::FormatDateTime("dd mmm yyyy hh:nn:ss",
                                                   item->get_creation_time())},
                         item->get_unique_id()});
     if (!rows.empty())

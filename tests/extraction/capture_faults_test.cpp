@@ -82,11 +82,12 @@ TEST_F(CaptureFaults, AStaleTickIsDroppedAndLoggedAsDropped)
         EXPECT_EQ(activity().back(), r.line);
         const auto new_errors = errors().size() - before;
         EXPECT_EQ(new_errors, r.recorded ? 0u : 1u);
-        if (!r.recorded)
+        if (!r.recorded) {
             EXPECT_NE(errors().back().find("dropped : more than 120 minutes older than the last "
                                            "point : ABC LSE"),
                       std::string::npos)
                 << errors().back();
+        }
         share.get_price_series().clear();
         share.get_volume_series().clear();
     }

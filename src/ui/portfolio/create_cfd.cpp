@@ -39,11 +39,11 @@ TCreateCFD::TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& 
     auto* costs = new QGroupBox(QStringLiteral("Costs"), this);
     auto* cost_form = new QFormLayout(costs);
     FlatRateEdit = add_text_row(cost_form, QStringLiteral("Flat Rate"), "FlatRateEdit",
-                                QStringLiteral("0."));
+                                QStringLiteral("0"));
     CommissionEdit = add_text_row(cost_form, QStringLiteral("Commission (%age)"),
-                                  "CommissionEdit", QStringLiteral("0."));
+                                  "CommissionEdit", QStringLiteral("0"));
     FinancingEdit = add_text_row(cost_form, QStringLiteral("Daily Financing (%age)"),
-                                 "FinancingEdit", QStringLiteral("0."));
+                                 "FinancingEdit", QStringLiteral("0"));
     std::tie(CreateBtn, CancelBtn) = add_create_quit_row(cost_form, "CreateBtn", "CancelBtn");
     outer->addWidget(costs);
     StatusBar = add_status_line(this, QStringLiteral("CFD means 'contract-for-difference'"));

@@ -51,7 +51,7 @@ TCreateOptionTrade::TCreateOptionTrade(QWidget* owner, bool& ok, option_trade& t
     auto* costs = new QGroupBox(QStringLiteral("Costs"), this);
     auto* cost_form = new QFormLayout(costs);
     FlatRateEdit = add_text_row(cost_form, QStringLiteral("Flat Rate Charge"), "FlatRateEdit",
-                                QStringLiteral("15."));
+                                QStringLiteral("15"));
     CommissionEdit = add_text_row(cost_form, QStringLiteral("Commission (%age)"),
                                   "CommissionEdit", QStringLiteral("0.5"));
     std::tie(AddBtn, QuitBtn) = add_create_quit_row(cost_form, "AddBtn", "QuitBtn");

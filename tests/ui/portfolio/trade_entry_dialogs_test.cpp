@@ -142,7 +142,7 @@ TEST_F(TradeEntryDialogs, CfdAndSpreadBetTakeTheSymbolInUpperCase)
     TCreateSpreadBet bet(nullptr, ok, s, "ftse", "LSE");
     bet.show();
     EXPECT_EQ(bet.windowTitle(), "Spread Bet");
-    EXPECT_EQ(bet.StakeEdit->text(), "10.");
+    EXPECT_EQ(bet.StakeEdit->text(), "10");
     bet.SymbolEdit->setText("ukx");
     bet.BidEdit->setText("7000");
     bet.OfferEdit->setText("7002");
