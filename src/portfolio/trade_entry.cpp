@@ -35,7 +35,7 @@ public:
         if (!error_.empty())
             return 0;
         if (!platform::TryStrToInt(text, value) || value <= 0)
-            error_ = std::string(label) + " must be a whole number above 0";
+            error_.assign(label).append(" must be a whole number above 0");
         return value;
     }
     bool failed() const { return !error_.empty(); }
@@ -54,7 +54,7 @@ private:
         if (!error_.empty())
             return 0;
         if (!platform::TryStrToFloat(text, value) || !std::isfinite(value) || !check(value))
-            error_ = std::string(label) + rule;
+            error_.assign(label).append(rule);
         return value;
     }
 
@@ -67,7 +67,7 @@ void set_position(const Entry& entry, double bid, double offer, single_position&
 {
     target.set_symbol(to_upper_copy(entry.symbol));
     target.set_market(entry.market);
-    target.set_action(entry.action);
+    target.set_action(recorded_action::from_text(entry.action));
     target.set_bid_price(bid);
     target.set_offer_price(offer);
 }
@@ -106,9 +106,9 @@ std::string apply_trade_entry(const option_trade_entry& entry, option_trade& tar
         return read.refusal("Option Trade");
     target.set_u_symbol(symbol);
     target.set_u_market(entry.market);
-    target.set_action(entry.action);
+    target.set_action(recorded_action::from_text(entry.action));
     target.set_strike(strike);
-    target.set_type(entry.option_type);
+    target.set_type(recorded_option_type::from_text(entry.option_type));
     target.set_bid_price(bid);
     target.set_offer_price(offer);
     target.set_num_contracts(contracts);

@@ -1,7 +1,8 @@
 #pragma once
-// What the trade entry dialogs hand to a new trade: the texts of their fields as typed, read
-// into numbers and passed to the trade's setters. Every field is read before the first
-// setter, so a field that is not a number leaves the trade exactly as the caller made it.
+// What the trade entry dialogs hand to a new trade: the texts of their fields as typed or
+// picked, read into numbers and words and passed to the trade's setters. Every field is read
+// before the first setter, so a field that is not a number leaves the trade exactly as the
+// caller made it.
 //
 // Prices must be above 0, sizes (shares, contracts, stake) above 0, and cost rates 0 or more;
 // numbers use "." whatever the locale. A refused entry gives a message naming the field

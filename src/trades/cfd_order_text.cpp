@@ -6,7 +6,7 @@
 std::string cfd_order_text::open_text() const
 {
     const bool buy = order_.buy();
-    std::string text = order_.action + " " + int_to_string(order_.shares) + " CFD shares of " +
+    std::string text = order_.action.text() + " " + int_to_string(order_.shares) + " CFD shares of " +
                        order_.symbol + ":" + order_.market + " at " + (buy ? "OFFER" : "BID") +
                        " price of " +
                        order_price_text(buy ? order_.offer_price : order_.bid_price) +

@@ -4,18 +4,22 @@
 // leave the account name for the user to complete.
 #include <string>
 
+#include "trades/trade_words.h"
+
 // The terms an order for whole shares names (a share trade or a CFD).
 struct share_order {
-    std::string action;  // exactly "BUY" buys; anything else sells
+    recorded_action action;  // anything but a purchase sells
     int shares = 0;
     std::string symbol;
     std::string market;
     double bid_price = 0;
     double offer_price = 0;
 
-    bool buy() const { return action == "BUY"; }
-    // "SELL" closes a purchase, "BUY" anything else.
-    std::string closing_action() const { return buy() ? "SELL" : "BUY"; }
+    bool buy() const { return action == trade_action::buy; }
+    std::string closing_action() const
+    {
+        return std::string(trade_action_text(closing_side(action)));
+    }
 };
 
 class share_order_text {

@@ -25,7 +25,7 @@ TCreateCFD::TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& 
     auto* outer = new QVBoxLayout(this);
     auto* params = new QGroupBox(QStringLiteral("Enter Parameters"), this);
     auto* form = new QFormLayout(params);
-    ActionListBox = add_list_row(form, QStringLiteral("Action"), "ActionListBox", {"BUY", "SELL"});
+    ActionListBox = add_action_row(form);
     SymbolEdit = add_text_row(form, QStringLiteral("Symbol"), "SymbolEdit",
                               platform::cp1252_to_qstring(symbol));
     MarketListBox = add_list_row(form, QStringLiteral("Market"), "MarketListBox",

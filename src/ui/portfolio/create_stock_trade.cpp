@@ -29,7 +29,7 @@ TCreateStockTrade::TCreateStockTrade(QWidget* owner, bool& ok, stock_trade& trad
                               platform::cp1252_to_qstring(symbol), true);
     MarketListBox = add_list_row(form, QStringLiteral("Market"), "MarketListBox",
                                  {"LSE", "NYS", "NAS", "GER", "FRA", "PAR", "MIL", "MAD", "AEX"});
-    ActionListBox = add_list_row(form, QStringLiteral("Action"), "ActionListBox", {"BUY", "SELL"});
+    ActionListBox = add_action_row(form);
     BidEdit = add_text_row(form, QStringLiteral("Bid Price"), "BidEdit");
     BidEdit->setToolTip(QStringLiteral("Bid price in pennies"));
     form->labelForField(BidEdit)->setToolTip(QStringLiteral("The price you SELL at"));

@@ -3,7 +3,9 @@
 // lists in a form layout, and the one-part status line under them.
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 
 class QComboBox;
@@ -21,6 +23,10 @@ QLineEdit* add_text_row(QFormLayout* form, const QString& label, const char* nam
 // A one-line list with its first entry selected.
 QComboBox* add_list_row(QFormLayout* form, const QString& label, const char* name,
                         const QStringList& entries);
+// The "Action" list (object name "ActionListBox"): a purchase, selected, then a sale.
+QComboBox* add_action_row(QFormLayout* form);
+// List entries from the program's own words ("BUY", "CALL" ...).
+QStringList entries_of(std::initializer_list<std::string_view> words);
 QStatusBar* add_status_line(QWidget* dialog, const QString& text);
 // "Create" and "Quit" side by side as the form's last row, with the object names given.
 std::pair<QPushButton*, QPushButton*> add_create_quit_row(QFormLayout* form,
