@@ -90,12 +90,8 @@ double option_trade::get_closing_cost_at(double option_bid, double option_offer)
 
 void option_trade::close_at_estimated_price(double underlying_price, double spread_percent)
 {
-    if (!is_open)
-        return;
-    current_profit = get_profit_at_price(underlying_price, spread_percent);
-    profit_made = current_profit;
-    last_price = underlying_price;
-    is_open = false;
+    if (is_open)
+        close_valued_at(underlying_price, spread_percent);
 }
 
 void option_trade::close_at_prices(double underlying_bid, double underlying_offer)
@@ -106,9 +102,14 @@ void option_trade::close_at_prices(double underlying_bid, double underlying_offe
     // The half spread as a percentage of the middle, so that the exit prices estimated from
     // it are the lower and the higher of the two; without a middle there is no spread.
     const double spread_percent = mid != 0 ? 100 * std::fabs(underlying_offer - mid) / mid : 0;
-    current_profit = get_profit_at_price(mid, spread_percent);
+    close_valued_at(mid, spread_percent);
+}
+
+void option_trade::close_valued_at(double underlying_price, double spread_percent)
+{
+    current_profit = get_profit_at_price(underlying_price, spread_percent);
     profit_made = current_profit;
-    last_price = mid;
+    last_price = underlying_price;
     is_open = false;
 }
 

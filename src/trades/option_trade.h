@@ -80,6 +80,8 @@ private:
     void read_own_fields(const record_reader& record) override;
     option_valuation valuation() const;
     option_order order() const;
+    // Closes at the profit valued at that price of the underlying, kept as the last price.
+    void close_valued_at(double underlying_price, double spread_percent);
     bool call() const { return type == option_type::call; }
 
     recorded_option_type type;

@@ -3,6 +3,7 @@
 // at and its price; the closing order is a plain order to sell (or buy back) the shares. Both
 // leave the account name for the user to complete.
 #include <string>
+#include <string_view>
 
 #include "trades/trade_words.h"
 
@@ -16,10 +17,11 @@ struct share_order {
     double offer_price = 0;
 
     bool buy() const { return action == trade_action::buy; }
-    std::string closing_action() const
-    {
-        return std::string(trade_action_text(closing_side(action)));
-    }
+    // "BUY 1000 <units> of ABC:LSE", with the action that opens the position or the one that
+    // closes it.
+    std::string deal_text(std::string_view units, bool closing) const;
+    // " at OFFER price of 250.00" for a purchase, " at BID price of ..." otherwise.
+    std::string quote_text() const;
 };
 
 class share_order_text {
