@@ -14,7 +14,8 @@ class option_trade;
 class spread_bet;
 class stock_trade;
 
-struct stock_trade_entry {
+// What the share trade's and the CFD's dialogs have alike.
+struct share_entry {
     std::string symbol;
     std::string market;
     std::string action;
@@ -23,6 +24,9 @@ struct stock_trade_entry {
     std::string shares;
     std::string flat_rate;
     std::string commission;  // percent
+};
+
+struct stock_trade_entry : share_entry {
     std::string stamp_duty;  // percent
 };
 
@@ -40,15 +44,7 @@ struct option_trade_entry {
     std::string commission;  // percent
 };
 
-struct cfd_entry {
-    std::string symbol;
-    std::string market;
-    std::string action;
-    std::string bid;
-    std::string offer;
-    std::string shares;
-    std::string flat_rate;
-    std::string commission;       // percent
+struct cfd_entry : share_entry {
     std::string daily_financing;  // percent
 };
 

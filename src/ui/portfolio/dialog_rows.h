@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "portfolio/trade_entry.h"
+
 class QComboBox;
 class QDialog;
 class QFormLayout;
@@ -39,5 +41,15 @@ void finish_entry(QDialog& dialog, bool& ok, QStatusBar* status, const std::stri
 // The field's or the selected entry's text in the program's 8-bit form.
 std::string text_of(const QLineEdit* field);
 std::string text_of(const QComboBox* list);
+
+// What the share trade and CFD dialogs have alike, as typed and picked.
+template <class Dialog>
+share_entry share_fields_of(const Dialog& dialog)
+{
+    return {text_of(dialog.SymbolEdit),    text_of(dialog.MarketListBox),
+            text_of(dialog.ActionListBox), text_of(dialog.BidEdit),
+            text_of(dialog.OfferEdit),     text_of(dialog.NumSharesEdit),
+            text_of(dialog.FlatRateEdit),  text_of(dialog.CommissionEdit)};
+}
 
 } // namespace portfolio_dialogs
