@@ -37,7 +37,6 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class TSplash2Form;
-class UpdateCheckThread;
 class data_capture_control;
 class stocks_grid_model;
 
@@ -521,7 +520,7 @@ private:
     analysis_windows analysis_windows_{[this](const std::string& symbol, const std::string& market) {
         return dynamic_cast<equity*>(services_->find_traded_entity(symbol, market));
     }};
-    std::unique_ptr<UpdateCheckThread> update_check_;
+    int update_check_id_ = 0;  // the update check's job; 0 when none runs
     QString caption_before_check_;
     bool closing_ = false;
     bool shut_down_ = false;

@@ -189,7 +189,7 @@ bool TMain::SaveChartImage(const std::string& key, platform::TDateTime start,
     std::lock_guard share_guard(*share);
     // Laid out as on the screen but never put there: the picture is painted afresh from the
     // chart, whatever covers the screen.
-    auto chart = std::make_unique<TStockChart>(this, share, this);
+    auto chart = std::make_unique<TStockChart>(this, share, this, services_->context());
     chart->setAttribute(Qt::WA_DontShowOnScreen);
     chart->show();
     chart->SetViewWindow(start, end);

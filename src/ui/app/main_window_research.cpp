@@ -261,7 +261,7 @@ void TMain::process_news_stats_step()
         if (const auto found = entities.find(key); found != entities.end()) {
             if (auto* share = dynamic_cast<equity*>(found->second.get())) {
                 std::lock_guard share_guard(*share);
-                chart = new TStockChart(this, share, this);
+                chart = new TStockChart(this, share, this, services_->context());
             }
         }
     } catch (...) {

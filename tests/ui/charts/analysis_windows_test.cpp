@@ -102,7 +102,7 @@ TEST_F(CreatorDialogs, HistogramBinCountTable)
 TEST_F(CreatorDialogs, SelectPriceData)
 {
     bool accepted = false;
-    data_selection selection(1, 2, "DAILY", nullptr, "UK");
+    data_selection selection(1, 2, "DAILY", nullptr, market_region::uk);
     const double start = platform::EncodeDate(2024, 3, 11) + 9.5 / 24;
     const double end = platform::EncodeDate(2024, 3, 12) + 16.25 / 24;
     {
@@ -189,7 +189,8 @@ protected:
     }
     data_selection hourly(equity* share) const
     {
-        return data_selection(today - 2 + 8.0 / 24, today - 1 + 17.0 / 24, "HOUR", share, "UK");
+        return data_selection(today - 2 + 8.0 / 24, today - 1 + 17.0 / 24, "HOUR", share,
+                              market_region::uk);
     }
 };
 
@@ -224,7 +225,7 @@ TEST_F(AnalysisWindows, SmallChartsShowTheirData)
 
     // A selection shorter than one step of its level has no change to count.
     const data_selection too_short(today - 2 + 8.0 / 24, today - 2 + 8.5 / 24, "DAY",
-                                   share.get(), "UK");
+                                   share.get(), market_region::uk);
     THistogramChart none(owner.get(), 10, "Price Movements - ABC LSE", too_short);
     EXPECT_EQ(none.windowTitle(), "Error");
     EXPECT_EQ(none.status_text(), "Data not available");
