@@ -25,7 +25,7 @@ TCreateSpreadBet::TCreateSpreadBet(QWidget* owner, bool& ok, spread_bet& trade,
     auto* outer = new QVBoxLayout(this);
     auto* params = new QGroupBox(QStringLiteral("Enter Parameters"), this);
     auto* form = new QFormLayout(params);
-    ActionListBox = add_list_row(form, QStringLiteral("Action"), "ActionListBox", {"BUY", "SELL"});
+    ActionListBox = add_action_row(form);
     ActionListBox->setToolTip(QStringLiteral("Also called an UP-BET or a DOWN-BET"));
     SymbolEdit = add_text_row(form, QStringLiteral("Symbol"), "SymbolEdit",
                               platform::cp1252_to_qstring(symbol));
