@@ -200,10 +200,14 @@ void thread::suspend()
 
 void thread::terminate()
 {
-    std::lock_guard lock(mutex_);
-    terminated_ = true;
-    paused_ = false;
-    gate_.notify_all();
+    {
+        std::lock_guard lock(mutex_);
+        terminated_ = true;
+        paused_ = false;
+        gate_.notify_all();
+    }
+    // Whoever waits for this thread to be told to end asks again.
+    wake_waiting_threads();
 }
 
 bool thread::suspended() const

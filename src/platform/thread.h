@@ -58,7 +58,8 @@ public:
     void resume();
     // Closes the pause gate: execute() waits at its next pause_point() until resumed.
     void suspend();
-    // Asks execute() to end: sets the flag and opens the gate so a paused loop sees it.
+    // Asks execute() to end: sets the flag and opens the gate so a paused loop sees it; the
+    // waiters of wait_serving_calls ask their conditions again.
     void terminate();
 
     bool started() const { return started_; }

@@ -141,8 +141,7 @@ TEST_F(DataReaderCommands, RestartGivesAHangingCaptureANewThreadAndNothingWhileO
     add_test_source("HANG", [&] {
         // The first fetch is one that no abort reaches: it ends when its thread is told to.
         if (++fetches == 1)
-            while (!first->terminated())
-                std::this_thread::sleep_for(1ms);
+            EXPECT_TRUE(platform::wait_serving_calls([first] { return first->terminated(); }, 60s));
         return std::string("text");
     });
     // Off, the thread never comes to a selection: the restart gives up after its wait.
