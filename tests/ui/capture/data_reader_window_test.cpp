@@ -760,6 +760,11 @@ TEST_F(DataCaptureRun, WhileSavesFailTheGridAndTheStatusLineSaySo)
                                            "to the archive"),
               -1)
         << w.StatusText->text().toStdString();
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        w.resize(900, 478);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_not_saved.png"));
+    }
     const int row = row_ending("/quotes");
     EXPECT_EQ(w.DataSourceGrid->item(row, 1)->toolTip(), cell(row, 5));
 
