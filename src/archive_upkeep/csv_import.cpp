@@ -64,19 +64,22 @@ bool csv_history_rows(std::string text, string_matrix& rows)
         const platform::TDateTime date = parse_eod_date(cells[0]);
         if (date == -1.0)
             continue;
-        double close = 0.0;
-        double adjusted = 0.0;
-        cell_number(cells[4], close);
-        cell_number(cells[6], adjusted);
+        // A price or volume that is no number ("n/a", a cut cell) makes no day: the archive's
+        // reader would refuse the row, and a scale taken from it would zero the prices.
+        double numbers[csv_day_cells] = {};
+        bool all_numbers = true;
+        for (std::size_t c = 1; c < csv_day_cells && all_numbers; ++c)
+            all_numbers = cell_number(cells[c], numbers[c]);
+        if (!all_numbers)
+            continue;
+        const double close = numbers[4];
+        const double adjusted = numbers[6];
         // Scaled to the adjusted close, so that splits and dividends leave no steps in the
         // history; a row without a close cannot be scaled and stays as it was.
         if (close != 0.0) {
             const double factor = adjusted / close;
-            for (std::size_t c = 1; c <= 3; ++c) {
-                double value = 0.0;
-                cell_number(cells[c], value);
-                cells[c] = double_to_string(value * factor);
-            }
+            for (std::size_t c = 1; c <= 3; ++c)
+                cells[c] = double_to_string(numbers[c] * factor);
             cells[4] = cells[6];
         }
         cells[0] = double_to_string(date);

@@ -117,6 +117,8 @@ TEST_F(CsvImport, LeavesOutLinesThatAreNoDay)
               "28-Nov-06,1,,1,1,1,1\r\n"              // an empty field: six cells
               "2006-11-27,2,2,2,2,2,2\r\n"            // year first: no date
               "27-11-06,3,3,3,3,3,3\r\n"
+              "26-11-06,4,4,4,n/a,4,4\r\n"          // a close that is no number
+              "25-11-06,5,5,5,5,5,\xFF\r\n"         // nor is this adjusted close
               "<!-- served by chart1 uncompressed Mon Nov 27 2006 -->\r\n");
     const std::string out = install.path("temp/rows.eod");
     ASSERT_TRUE(convert_csv_to_eod(csv_path(), out));
