@@ -117,13 +117,6 @@ inline bool archive_number(std::string_view cell, double& value)
            try_string_to_double(cell, value);
 }
 
-// A cell as a number; text that is no number reads 0.
-inline double archive_cell_number(std::string_view cell)
-{
-    double value = 0.0;
-    return archive_number(cell, value) ? value : 0.0;
-}
-
 // Why a row after the header was not taken.
 enum class archive_row_fault {
     too_few_cells,

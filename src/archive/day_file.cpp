@@ -95,11 +95,13 @@ off_t end_of_last_line(int fd, off_t size)
 bool holds_header(int fd, off_t size)
 {
     char start[4096];
-    const auto length = static_cast<std::size_t>(std::min<off_t>(size, sizeof start));
+    // Longer than any header of a few short lines: a save, which comes with every tick, reads
+    // nothing more of a day file that has grown past its first rows.
+    if (size > static_cast<off_t>(sizeof start))
+        return true;
+    const auto length = static_cast<std::size_t>(size);
     if (!read_at(fd, start, length, 0))
         return true;  // leave a file that cannot be read as it is; the append reports it
-    if (length < static_cast<std::size_t>(size))
-        return true;  // longer than any header of a few short lines
     int rows = 0;
     bool cells = false;
     for (std::size_t i = 0; i < length && rows < 4; ++i) {

@@ -140,6 +140,9 @@ void histo2D::draw_bands(platform::canvas& canvas, const rectangle& data,
                          const std::function<std::unique_ptr<curve2D>(double)>& curve_of) const
 {
     const colour_map map = band_map();
+    // A band that ends at the screen's edge keeps its label on the screen, clear of whatever
+    // stands beyond it (a chart's price axis).
+    const int edge = to_pixel(std::max(screen.left(), screen.right()));
     for (const double p : percentages) {
         if (!(p > 0 && p < 100))
             continue;
@@ -155,9 +158,6 @@ void histo2D::draw_bands(platform::canvas& canvas, const rectangle& data,
                 if (p > 0.01) {
                     canvas.set_font_colour(text_colour);
                     const platform::pixel_point at = canvas.pen_position();
-                    // A band that ends at the screen's edge keeps its label on the screen,
-                    // clear of whatever stands beyond it (a chart's price axis).
-                    const int edge = to_pixel(std::max(screen.left(), screen.right()));
                     canvas.text_out(std::min(at.x - 8, edge - canvas.text_width(label)), at.y,
                                     label);
                 }
