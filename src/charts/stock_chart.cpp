@@ -12,16 +12,18 @@
 #include "charts/stock_chart_prices.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "context/program_context.h"
 #include "platform/coalesced_notice.h"
 #include "platform/time_units.h"
 #include "runtime/logs.h"
 
 // --- Construction and closing -----------------------------------------------------------------
 
-stock_chart::stock_chart(equity* share, stock_chart_owner* owner)
+stock_chart::stock_chart(const program_context& context, equity* share, stock_chart_owner* owner)
     // A chart without an owner gets one of its own, where every service is missing; its
     // job owner then ends with the chart.
-    : own_owner_(owner ? nullptr : std::make_unique<stock_chart_owner>()),
+    : context_(context),
+      own_owner_(owner ? nullptr : std::make_unique<stock_chart_owner>()),
       owner_(owner ? owner : own_owner_.get())
 {
     if (!share)
@@ -162,7 +164,7 @@ stock_chart_scene stock_chart::scene(platform::TDateTime now) const
     scene.cursor_point = cursor_point_;
     scene.press_point = press_point_;
     scene.caption = caption_;
-    scene.region = current_region();
+    scene.region = context_.region_code();
     if (scene.region.empty())
         scene.region = "UK";
     scene.now = now;

@@ -24,6 +24,7 @@
 class QObject;
 class data_selection;
 class equity;
+class program_context;
 class stock_chart_data;
 
 namespace platform {
@@ -79,8 +80,9 @@ public:
     // Loads the share's prices for charting (charts/stock_chart_prices) and opens on the view
     // that fits them, or on the default frame when there are too few; raises
     // std::invalid_argument without a share. owner: who serves the analysis, trading and help
-    // commands; null gives the defaults of stock_chart_owner.
-    stock_chart(equity* share, stock_chart_owner* owner);
+    // commands; null gives the defaults of stock_chart_owner. The context gives the
+    // installation folder of the help pages and explanations; it outlives the chart.
+    stock_chart(const program_context& context, equity* share, stock_chart_owner* owner);
     ~stock_chart();
     stock_chart(const stock_chart&) = delete;
     stock_chart& operator=(const stock_chart&) = delete;
@@ -91,6 +93,7 @@ public:
     void set_window(QObject* window) { window_ = window; }
     QObject* window() const { return window_; }
     stock_chart_owner& owner() const { return *owner_; }
+    const program_context& context() const { return context_; }
     bool served_by_main_window() const;
 
     // The window closes: the probability overlays off, the share's prices trimmed to what it
@@ -251,6 +254,7 @@ private:
 
     void stop_watching_prices();
 
+    const program_context& context_;
     std::unique_ptr<stock_chart_owner> own_owner_;  // only for a chart given no owner
     stock_chart_owner* owner_;
     QObject* window_ = nullptr;

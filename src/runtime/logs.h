@@ -25,6 +25,8 @@ private:
     program_settings* settings_;
 };
 
-// The installation folder ("" without settings) and the region, read under the settings lock.
+// The installation folder ("" without settings) and the region as start-up read it from
+// velmora.setup, under the settings lock. Code below the start-up is given the program
+// context's folders and region instead: the region the user chooses later is only there.
 std::string current_install_dir();
 std::string current_region();

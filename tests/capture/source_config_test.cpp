@@ -355,7 +355,8 @@ TEST_F(SourceConfig, UnclosedBlockEndsOnlyItsKind)
 
 TEST_F(SourceConfig, ReaderReplacesLoadsAndSavesItsSources)
 {
-    settings->set_region("US");
+    install.write_file("velmora.setup", " <region> US </region>\n");
+    rebuild_settings();
     data_reader reader;
     EXPECT_EQ(reader.locale_folder(), install.path("locale/US"));
 
@@ -395,7 +396,8 @@ TEST_F(SourceConfig, ReaderReplacesLoadsAndSavesItsSources)
 
 TEST_F(SourceConfig, EuropeanRegionFallsBackToTheTeletextPreset)
 {
-    settings->set_region("UK");
+    install.write_file("velmora.setup", " <region> UK </region>\n");
+    rebuild_settings();
     install.write_file("locale/UK/ds_default_ttx_dialup.info",
                        "<teletext_source> <channel> BBC2 </channel> <page> 220 </page>"
                        " <localtime> 0 </localtime> </teletext_source>\n");

@@ -40,8 +40,8 @@ protected:
 
     void set_region(const std::string& region)
     {
-        std::lock_guard guard(*settings);
-        settings->set_region(region);
+        install.write_file("velmora.setup", " <region> " + region + " </region>\n");
+        rebuild_settings();
     }
 
     bool load(const char* handler)

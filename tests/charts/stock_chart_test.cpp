@@ -159,7 +159,7 @@ protected:
     // 770 x 507 whose bottom 20 pixels are the status bar.
     std::unique_ptr<stock_chart> open(equity* share, stock_chart_owner* chart_owner)
     {
-        auto chart = std::make_unique<stock_chart>(share, chart_owner);
+        auto chart = std::make_unique<stock_chart>(context(), share, chart_owner);
         chart->set_window(&chart_window);
         chart->set_margins(0, 20);
         chart->resize(770, 507);
@@ -226,7 +226,26 @@ TEST_F(StockChartModel, OpensOnTheFittedPricesOrTheDefaultFrame)
     auto empty = make_share("Xyz Plc", "XYZ");
     const auto bare = open(empty.get(), &owner);
     expect_same_frame(bare->get_view(), default_chart_frame(now));
-    EXPECT_THROW(stock_chart(nullptr, &owner), std::invalid_argument);
+    EXPECT_THROW(stock_chart(context(), nullptr, &owner), std::invalid_argument);
+}
+
+TEST_F(StockChartModel, TheSceneDrawsInTheRegionTheUserChoseLast)
+{
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    const struct {
+        market_region chosen;
+        const char* drawn;
+    } cases[] = {{market_region::us, "US"}, {market_region::eu, "EU"}, {market_region::uk, "UK"}};
+    for (const auto& c : cases) {
+        context().set_region(c.chosen);
+        EXPECT_EQ(chart->scene(now).region, c.drawn);
+    }
+    // A region the program does not know is drawn as the UK's.
+    program_context unknown(install.install_dir(), install.install_dir() + "/temp/",
+                            market_region::unknown);
+    stock_chart other(unknown, share.get(), &owner);
+    EXPECT_EQ(other.scene(now).region, "UK");
 }
 
 TEST_F(StockChartModel, PresetsAndTheZoomHistory)

@@ -21,7 +21,6 @@
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
-#include "archive_upkeep/archive_windows_owner.h"
 #include "equity/equity.h"
 #include "ui/archive/data_import_window.h"
 #include "ui/common/buffered_client.h"
@@ -91,8 +90,9 @@ QString text_of(const std::string& bytes) { return platform::cp1252_to_qstring(b
 
 // --- Construction and closing -------------------------------------------------------------
 
-TStockChart::TStockChart(QWidget* owner, equity* share, stock_chart_owner* main)
-    : QMainWindow(owner, Qt::Window), chart_(std::make_unique<stock_chart>(share, main))
+TStockChart::TStockChart(QWidget* owner, const program_context& context, equity* share,
+                         stock_chart_owner* main)
+    : QMainWindow(owner, Qt::Window), chart_(std::make_unique<stock_chart>(context, share, main))
 {
     chart_->set_window(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -504,11 +504,10 @@ void TStockChart::WhatisthisMIClick() { show_explanation(chart_explanation::what
 
 void TStockChart::ImportCSVMIClick()
 {
-    // The main window that serves the chart serves the import window too; a chart served by
-    // nothing else gives a window that can open files but not download.
-    auto* owner = dynamic_cast<archive_windows_owner*>(&chart_->owner());
+    // The chart's owner serves the import window too; without it the window can open files
+    // but not download.
     QWidget* parent = parentWidget() != nullptr ? parentWidget() : this;
-    auto* window = new TDataImport(parent, owner);
+    auto* window = new TDataImport(parent, chart_->context(), chart_->owner().archive_windows());
     if (const equity* share = chart_->get_equity())
         window->SymbolEdit->setText(text_of(share->get_symbol()));
     window->show();

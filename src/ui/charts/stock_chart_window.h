@@ -33,6 +33,7 @@ class canvas;
 
 class stock_chart_client;
 class job_progress;
+class program_context;
 
 class TStockChart : public QMainWindow {
     Q_OBJECT
@@ -40,8 +41,10 @@ public:
     // The caller shows the window. owner: the main window or the window that asked it to
     // open the chart; the chart is a top-level window that the owner destroys with itself.
     // main: the services the chart's commands reach (the main window's); null gives a chart
-    // whose analysis and search commands say that they are not available.
-    TStockChart(QWidget* owner, equity* share, stock_chart_owner* main);
+    // whose analysis and search commands say that they are not available. The context
+    // outlives the window.
+    TStockChart(QWidget* owner, const program_context& context, equity* share,
+                stock_chart_owner* main);
     ~TStockChart() override;
 
     stock_chart& core() { return *chart_; }

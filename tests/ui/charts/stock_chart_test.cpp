@@ -96,7 +96,7 @@ TEST_F(StockChart, OpensOnTheFittedPrices)
 TEST_F(StockChart, AShareWithoutPricesOpensOnTheDefaultFrame)
 {
     auto share = make_share();
-    auto* chart = new TStockChart(owner.get(), share.get(), &chart_owner);
+    auto* chart = new TStockChart(owner.get(), context(), share.get(), &chart_owner);
     expect_same_frame(chart->get_view(), default_chart_frame(now));
     EXPECT_EQ(chart->status_text(1), "CHART");  // until the first paint
     EXPECT_EQ(chart->get_colours(), red_blue_scheme);
@@ -111,7 +111,7 @@ TEST_F(StockChart, AShareWithoutPricesOpensOnTheDefaultFrame)
     chart->ResetViewPMIClick();
     EXPECT_EQ(chart->zoom_history_size(), 1u);
     expect_same_frame(chart->get_view(), today_view);
-    EXPECT_THROW(TStockChart(owner.get(), nullptr, &chart_owner), std::invalid_argument);
+    EXPECT_THROW(TStockChart(owner.get(), context(), nullptr, &chart_owner), std::invalid_argument);
 }
 
 TEST_F(StockChart, BoxZoomWithTheMouseAndZoomPrevious)
