@@ -26,6 +26,7 @@
 
 #include "capture/data_reader.h"
 #include "capture/web_price_source.h"
+#include "context/program_context.h"
 #include "platform/datetime.h"
 #include "platform/folders.h"
 #include "runtime/program_settings.h"
@@ -64,6 +65,7 @@ public:
         std::filesystem::remove_all(root_, ec);
     }
     void advance_seconds(double seconds) { now_ = now_.load() + seconds / 86400.0; }
+    std::string install_dir() const { return (root_ / "install").string(); }
 
 private:
     std::filesystem::path root_;
@@ -117,13 +119,13 @@ void BM_reference_sort_200_doubles(benchmark::State& state)
 
 class counting_handler : public source_update_handler {
 public:
-    void handle_source_update(const std::string& text, const std::string&, const std::string&,
-                            const std::string&) override
+    capture_yield handle_captured_text(const captured_text& captured, handover_pause&) override
     {
         std::lock_guard lock(mutex_);
         ++count_;
-        bytes_ += text.size();
+        bytes_ += captured.text.size();
         changed_.notify_all();
+        return {};
     }
     void wait_for(long count)
     {
@@ -147,8 +149,10 @@ void BM_capture_pass_50_web_price(benchmark::State& state)
         server.set_page("/p" + std::to_string(i), quote_page(i));
 
     counting_handler handler;
+    const program_context context(installation.install_dir(), installation.install_dir() + "/temp/",
+                                  market_region::uk);
     {
-        data_reader reader;
+        data_reader reader(context);
         reader.set_pass_pause(std::chrono::milliseconds(0));
         reader.set_update_handler(&handler);
         for (int i = 0; i < page_count; ++i)

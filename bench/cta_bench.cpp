@@ -118,11 +118,11 @@ INDICATOR_BENCH(MA10, moving_average(s, 10).points.size())
 INDICATOR_BENCH(MA200, moving_average(s, 200).points.size())
 INDICATOR_BENCH(EMA10, exp_moving_average(s, 10).points.size())
 INDICATOR_BENCH(EMA200, exp_moving_average(s, 200).points.size())
-INDICATOR_BENCH(Bollinger, bollinger_band(s, 2.0, "UK").upper_band.size())
-INDICATOR_BENCH(ParabolicSar, parabolic_sar(s, "UK").sar_points.size())
-INDICATOR_BENCH(Stochastic, stochastic_indicator(s, 14, "UK").points.size())
+INDICATOR_BENCH(Bollinger, bollinger_band(s, 2.0, market_region::uk).upper_band.size())
+INDICATOR_BENCH(ParabolicSar, parabolic_sar(s, market_region::uk).sar_points.size())
+INDICATOR_BENCH(Stochastic, stochastic_indicator(s, 14, market_region::uk).points.size())
 INDICATOR_BENCH(Rsi, rsi(s).points.size())
-INDICATOR_BENCH(WilliamsR, williams_indicator(s, "UK", 14).points.size())
+INDICATOR_BENCH(WilliamsR, williams_indicator(s, market_region::uk, 14).points.size())
 INDICATOR_BENCH(Macd, macd(s).points.size())
 
 void BM_CtaPaint(benchmark::State& state)
@@ -133,7 +133,7 @@ void BM_CtaPaint(benchmark::State& state)
     data.price = prices();
     for (std::size_t i = 0; i < data.price.size(); i += 18)
         data.volume.emplace_back(data.price[i].x + 0.3, 1000.0 + static_cast<double>(i % 977));
-    cta_chart chart(std::move(data), "UK", 1.0 / 48.0);
+    cta_chart chart(std::move(data), market_region::uk, 1.0 / 48.0);
     for (int i = 0; i < cta_overlay_count; ++i)
         chart.toggle_overlay(static_cast<cta_overlay>(i));
     for (int i = 0; i < cta_sub_window_count; ++i)

@@ -148,7 +148,8 @@ void BM_SortCompanies(benchmark::State& state, const char* column)
     for (const auto& [symbol, market] : install().keys())
         database.add_company(std::make_unique<company>(symbol, market));
     for (auto _ : state)
-        benchmark::DoNotOptimize(database.get_sorted_keys(column, state.range(0) != 0));
+        benchmark::DoNotOptimize(
+            database.get_sorted_keys(column, state.range(0) != 0, market_region::uk));
     global_market_info = nullptr;
 }
 BENCHMARK_CAPTURE(BM_SortCompanies, Symbol, "Symbol")->Arg(1)->Unit(benchmark::kMillisecond);
@@ -163,7 +164,8 @@ void BM_FillGrid(benchmark::State& state)
     company_database database;
     for (const auto& [symbol, market] : install().keys())
         database.add_company(std::make_unique<company>(symbol, market));
-    const std::vector<std::string> order = database.get_sorted_keys("Name", true);
+    const std::vector<std::string> order =
+        database.get_sorted_keys("Name", true, market_region::uk);
     plain_string_grid grid;
     for (auto _ : state)
         database.fill_grid_with(grid, order);
@@ -177,7 +179,8 @@ void BM_AddTradingTime(benchmark::State& state)
     for (auto _ : state) {
         double sum = 0;
         for (int i = 0; i < 1000; ++i)
-            sum += add_trading_time_in_region(start + i * 0.01, (i % 50) / 24.0, "UK");
+            sum += add_trading_time_in_region(start + i * 0.01, (i % 50) / 24.0,
+                                              market_region::uk);
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * 1000);

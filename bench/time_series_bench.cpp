@@ -38,10 +38,10 @@ time_series session_ticks(int days, double mean_gap)
     double price = 250.0;
     for (int d = 0; d < days; ++d) {
         const double day = first_monday + d;
-        if (!is_trading_time_in_region(day + 0.5, "UK"))
+        if (!is_trading_time_in_region(day + 0.5, market_region::uk))
             continue;
-        for (double t = region_open_time(day, "UK"); t <= region_close_time(day, "UK");
-             t += gap(engine)) {
+        const double close = region_close_time(day, market_region::uk);
+        for (double t = region_open_time(day, market_region::uk); t <= close; t += gap(engine)) {
             price += move(engine);
             ticks.emplace_back(t, price);
         }
@@ -55,7 +55,7 @@ void BM_RegularizeMonthAtSecond(benchmark::State& state)
     random_source::reseed(1);
     std::size_t samples = 0;
     for (auto _ : state) {
-        const regularized_timeseries r(ticks, first_monday, ONE_SECOND, "UK");
+        const regularized_timeseries r(ticks, first_monday, ONE_SECOND, market_region::uk);
         samples = r.values.size();
         benchmark::DoNotOptimize(r.values.data());
     }
@@ -97,11 +97,11 @@ public:
         char buf[64];
         for (int d = 0; d < 365; ++d) {
             const double day = first_monday + d;
-            if (!is_trading_time_in_region(day + 0.5, "UK"))
+            if (!is_trading_time_in_region(day + 0.5, market_region::uk))
                 continue;
             std::string text = intraday_header("BNCH", "LSE");
-            const double open = region_open_time(day, "UK");
-            const double span = region_close_time(day, "UK") - open;
+            const double open = region_open_time(day, market_region::uk);
+            const double span = region_close_time(day, market_region::uk) - open;
             for (int i = 0; i < ticks_per_day; ++i) {
                 price += move(engine);
                 text += number(buf, open + span * i / ticks_per_day) + ' ' + number(buf, price) +
@@ -143,7 +143,8 @@ private:
 void BM_DataRequestYearOfDayFiles(benchmark::State& state)
 {
     year_of_day_files files;
-    const data_selection request(first_monday, first_monday + 365, "DAY", &files.share(), "UK");
+    const data_selection request(first_monday, first_monday + 365, "DAY", &files.share(),
+                                 market_region::uk);
     std::size_t points = 0;
     for (auto _ : state) {
         const std::unique_ptr<time_series> series = request.load_series();

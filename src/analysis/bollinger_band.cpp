@@ -4,6 +4,7 @@
 
 #include "analysis/indicator_drawing.h"
 #include "analysis/indicator_windows.h"
+#include "market/region_hours.h"
 #include "analysis/moving_average.h"
 #include "platform/canvas.h"
 
@@ -13,12 +14,12 @@ constexpr int band_days = 14;
 
 } // namespace
 
-time_series daily_typical_prices(const time_series& series, const std::string& region)
+time_series daily_typical_prices(const time_series& series, market_region region)
 {
     time_series typical;
     if (series.empty())
         return typical;
-    const double close_time = close_time_of_day(region);
+    const double close_time = daily_bar_hours(region).close;
     const double t1 = series.back().x;
     // Days without a price are passed over by jumping to the next price's day, so a long gap
     // costs one search, not one per empty day.
@@ -36,7 +37,7 @@ time_series daily_typical_prices(const time_series& series, const std::string& r
     return typical;
 }
 
-bollinger_band::bollinger_band(const time_series& series, double width, const std::string& region)
+bollinger_band::bollinger_band(const time_series& series, double width, market_region region)
 {
     const time_series typical = daily_typical_prices(series, region);
     middle_band = moving_average(typical, band_days).points;

@@ -7,6 +7,7 @@
 
 #include "geometry/geometry.h"
 #include "equity/time_series.h"
+#include "market/region.h"
 #include "platform/colour.h"
 
 namespace platform {
@@ -15,8 +16,8 @@ class canvas;
 
 class bollinger_band {
 public:
-    // The day's close is the price at the region's closing time (close_time_of_day).
-    bollinger_band(const time_series& series, double width, const std::string& region);
+    // The day's close is the price at the region's closing time (daily_bar_hours).
+    bollinger_band(const time_series& series, double width, market_region region);
 
     // The upper band in `second`, the lower in `third` and the middle band in `first`, when
     // at least 3 middle points lie in view; otherwise only a frame of the screen rectangle in
@@ -36,4 +37,4 @@ public:
 
 // The daily typical prices (day start, (high + low + close) / 3) of the days from the first
 // price's day on whose high, low (over [d, d + 1]) and close are all found.
-time_series daily_typical_prices(const time_series& series, const std::string& region);
+time_series daily_typical_prices(const time_series& series, market_region region);

@@ -15,6 +15,7 @@
 #include "analysis/williams_indicator.h"
 #include "archive/time_series_file.h"
 #include "equity/data_selection.h"
+#include "market/region_hours.h"
 #include "platform/data_path.h"
 #include "platform/files.h"
 
@@ -48,15 +49,6 @@ const char* cta_sub_window_name(cta_sub_window which)
     case cta_sub_window::macd: return "MACD";
     }
     return "";
-}
-
-cta_day_window cta_day_window_of(const std::string& region)
-{
-    if (region == "US")
-        return {13.0 / 24.0, 21.0 / 24.0};
-    if (region == "EU")
-        return {7.0 / 24.0, 16.0 / 24.0};
-    return {8.0 / 24.0, 17.0 / 24.0};
 }
 
 std::vector<rectangle> cta_panel_layout(int sub_windows, double width, double height)
@@ -102,7 +94,7 @@ cta_chart::cta_chart(const data_selection& selection)
 {
 }
 
-cta_chart::cta_chart(cta_chart_data data, const std::string& region, double detail_interval)
+cta_chart::cta_chart(cta_chart_data data, market_region region, double detail_interval)
     : data_(std::move(data)), region_(region), detail_interval_(detail_interval)
 {
     hints_ = {"",
@@ -128,7 +120,7 @@ void cta_chart::build_daily_bars()
     const time_series& price = data_.price;
     if (price.empty())
         return;
-    const cta_day_window window = cta_day_window_of(region_);
+    const region_hours window = daily_bar_hours(region_);
     const double first_day = std::floor(time_series::min_time(price));
     const double last_day = std::floor(time_series::max_time(price));
     for (double d = first_day; d <= last_day; d += 1.0) {

@@ -17,6 +17,7 @@
 #include "analysis/cta_chart_data.h"
 #include "geometry/geometry.h"
 #include "equity/time_series.h"
+#include "market/region.h"
 #include "platform/colour.h"
 
 class data_selection;
@@ -45,14 +46,6 @@ inline constexpr int cta_sub_window_count = 5;
 // "VOLUME", "STOCH", "RSI", "W%R", "MACD".
 const char* cta_sub_window_name(cta_sub_window which);
 
-// The trading day a daily bar spans: "US" 13:00 to 21:00, "EU" 07:00 to 16:00, any other
-// region 08:00 to 17:00 (fractions of a day).
-struct cta_day_window {
-    double open = 0;
-    double close = 0;
-};
-cta_day_window cta_day_window_of(const std::string& region);
-
 // The price panel, then n sub-window panels from the top, over a plot area of width x height:
 // none take the whole area; 1 or 2 share the lowest third; 3 to 5 share the lower half.
 std::vector<rectangle> cta_panel_layout(int sub_windows, double width, double height);
@@ -63,7 +56,7 @@ public:
     // selection is read, not kept.
     explicit cta_chart(const data_selection& selection);
     // Over data already loaded; `price` resampled as the chart shows it.
-    cta_chart(cta_chart_data data, const std::string& region, double detail_interval);
+    cta_chart(cta_chart_data data, market_region region, double detail_interval);
     ~cta_chart();
     cta_chart(const cta_chart&) = delete;
     cta_chart& operator=(const cta_chart&) = delete;
@@ -132,7 +125,7 @@ public:
     bool export_prices(const std::string& path);
 
     // ---- state ----
-    const std::string& region() const { return region_; }
+    market_region region() const { return region_; }
     const std::string& symbol() const { return data_.symbol; }
     const std::string& market() const { return data_.market; }
     const std::string& subgroup() const { return data_.subgroup; }
@@ -171,7 +164,7 @@ private:
     vector2D to_data(int x, int y) const;
 
     cta_chart_data data_;
-    std::string region_;
+    market_region region_ = market_region::uk;
     double detail_interval_ = 0;
 
     bool line_ = false;

@@ -3,15 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-double close_time_of_day(const std::string& region)
-{
-    if (region == "US")
-        return 21.0 / 24.0;
-    if (region == "EU")
-        return 16.0 / 24.0;
-    return 17.0 / 24.0;
-}
-
 std::size_t first_at_or_after(const time_series& series, double t)
 {
     return static_cast<std::size_t>(

@@ -14,10 +14,6 @@ struct window_point {
     vector2D point;
 };
 
-// The time of day the region's market closes, as a fraction of a day: "US" 21:00, "EU" 16:00,
-// anything else the UK's 17:00.
-double close_time_of_day(const std::string& region);
-
 // Index of the first point with x >= t (lower) or x > t (upper); the size when none.
 std::size_t first_at_or_after(const time_series& series, double t);
 std::size_t first_after(const time_series& series, double t);

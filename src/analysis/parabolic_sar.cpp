@@ -6,6 +6,7 @@
 
 #include "analysis/indicator_drawing.h"
 #include "analysis/indicator_windows.h"
+#include "market/region_hours.h"
 #include "platform/canvas.h"
 
 namespace {
@@ -34,11 +35,11 @@ day_range range_of_day(const time_series& series, double end)
 
 } // namespace
 
-parabolic_sar::parabolic_sar(const time_series& series, const std::string& region)
+parabolic_sar::parabolic_sar(const time_series& series, market_region region)
 {
     if (series.empty())
         return;
-    const double close_time = close_time_of_day(region);
+    const double close_time = daily_bar_hours(region).close;
     const double t1 = series.back().x;
     // The first day with a close, a range and a next day with both: a series that opens on a
     // weekend or a holiday starts at its first two traded days instead of never.

@@ -7,6 +7,7 @@
 
 #include "geometry/geometry.h"
 #include "equity/time_series.h"
+#include "market/region.h"
 #include "platform/colour.h"
 
 namespace platform {
@@ -15,7 +16,7 @@ class canvas;
 
 class parabolic_sar {
 public:
-    parabolic_sar(const time_series& series, const std::string& region);
+    parabolic_sar(const time_series& series, market_region region);
 
     // A circle of radius 3 at every point in view but the first, filled in `rising` where the
     // trend rose and `falling` where it fell; nothing with fewer than 3 points in view.

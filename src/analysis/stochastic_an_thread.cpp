@@ -15,7 +15,7 @@
 StochasticAnalyzerThread::StochasticAnalyzerThread(stochastic_analyzer& analysis,
                                                    data_selection selection,
                                                    std::string install_dir, std::uint64_t seed)
-    : job("Monte-Carlo " + analysis.get_target()),
+    : job("Monte-Carlo " + analysis.get_target(), job_length::long_running),
       analysis_(analysis),
       selection_(std::move(selection)),
       install_dir_(std::move(install_dir)),

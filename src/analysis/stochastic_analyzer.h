@@ -22,6 +22,7 @@
 #include "analysis/analyzer.h"
 #include "geometry/geometry.h"
 #include "equity/data_selection.h"
+#include "market/region.h"
 #include "platform/locks.h"
 
 class StochasticAnalyzerThread;
@@ -104,7 +105,7 @@ public:
     int get_num_steps() const;
     double get_interval() const;
     vector2D get_start_pt() const;
-    const std::string& get_region() const { return region; }
+    market_region get_region() const { return region; }
     // The worker's id on the job owner while the job keeps one; 0 otherwise.
     int worker_id() const;
     // True while the worker waits at its pause gate.
@@ -142,7 +143,7 @@ private:
     std::string type_name = "STOCHASTIC";
     std::string target_index;
     double creation_time = 0;
-    std::string region;
+    market_region region = market_region::unknown;
     std::string state = task_not_started;
     bool finished = false;
     int runs_done = 0;

@@ -4,15 +4,16 @@
 
 #include "analysis/indicator_drawing.h"
 #include "analysis/indicator_windows.h"
+#include "market/region_hours.h"
 #include "platform/canvas.h"
 
-time_series close_in_range(const time_series& series, int period, const std::string& region,
+time_series close_in_range(const time_series& series, int period, market_region region,
                            std::size_t first_point, bool from_high)
 {
     time_series result;
     if (period < 0 || series.size() <= first_point)
         return result;
-    const double close_time = close_time_of_day(region);
+    const double close_time = daily_bar_hours(region).close;
     const trailing_extremes range = trailing_window_extremes(series, period);
     result.reserve(series.size() - first_point);
     // Points of one day share their close: it is looked up once per day.
@@ -37,7 +38,7 @@ time_series close_in_range(const time_series& series, int period, const std::str
 }
 
 stochastic_indicator::stochastic_indicator(const time_series& series, int period,
-                                           const std::string& region)
+                                           market_region region)
     : points(close_in_range(series, period, region, 0, false))
 {
 }

@@ -6,6 +6,7 @@
 
 #include "geometry/geometry.h"
 #include "equity/time_series.h"
+#include "market/region.h"
 #include "platform/colour.h"
 
 namespace platform {
@@ -14,9 +15,9 @@ class canvas;
 
 class stochastic_indicator {
 public:
-    // The close is the price at the region's closing time (close_time_of_day) of the day
+    // The close is the price at the region's closing time (daily_bar_hours) of the day
     // before each point's day. Points without that close, or whose range is flat, are left out.
-    stochastic_indicator(const time_series& series, int period, const std::string& region);
+    stochastic_indicator(const time_series& series, int period, market_region region);
 
     // The panel over 0..100 (with 5 to spare each way) and its reference lines at 25, 50, 75;
     // only the left and right of `data` are used.
@@ -32,5 +33,5 @@ public:
 
 // The value of the previous day's close within each point's trailing range, shared with the
 // Williams %R: `from_high` measures down from the high (Williams), else up from the low.
-time_series close_in_range(const time_series& series, int period, const std::string& region,
+time_series close_in_range(const time_series& series, int period, market_region region,
                            std::size_t first_point, bool from_high);

@@ -4,7 +4,7 @@
 #include "analysis/stochastic_indicator.h"
 #include "platform/canvas.h"
 
-williams_indicator::williams_indicator(const time_series& series, const std::string& region,
+williams_indicator::williams_indicator(const time_series& series, market_region region,
                                        int period_)
     : period(period_)
 {

@@ -6,6 +6,7 @@
 
 #include "geometry/geometry.h"
 #include "equity/time_series.h"
+#include "market/region.h"
 #include "platform/colour.h"
 
 namespace platform {
@@ -15,7 +16,7 @@ class canvas;
 class williams_indicator {
 public:
     // Empty for fewer than 4 prices; points without a close or with a flat range are left out.
-    williams_indicator(const time_series& series, const std::string& region, int period);
+    williams_indicator(const time_series& series, market_region region, int period);
 
     // The panel over 0..100 (5 to spare each way) with its reference line at 50.
     void draw(platform::canvas* canvas, const rectangle& data, const rectangle& screen,

@@ -7,9 +7,11 @@ concept_build_job::concept_build_job(std::string archive_folder)
 
 void concept_build_job::run()
 {
-    result_ = build_concept_lists(archive_folder_, [this](const std::string& path) {
+    // The walk and the reading threads alike name their file and stop or hold before the next.
+    const auto in_hand = [this](const std::string& path) {
         set_status(path);
         return pause_point();
-    });
+    };
+    result_ = build_concept_lists(archive_folder_, in_hand, in_hand);
     set_status("Files read : " + std::to_string(result_.files_read));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // "Build Concept Lists" as a job: the word and concept statistics of the news archive
 // (news/concept_lists.h) built on a worker, its status line naming the file in hand. A stop
-// ends the walk at the next file; the files are then written from what was counted so far.
+// ends the walk or the reading at the next file; the files are then written from what was
+// counted so far.
 #include <string>
 
 #include "news/concept_lists.h"

@@ -300,7 +300,7 @@ portfolio_context main_services::make_portfolio_context(const std::string& insta
 {
     return {install_dir, [this](const std::string& symbol, const std::string& market) {
                 const auto at = share_regions.find(share_key(symbol, market));
-                return at == share_regions.end() ? std::string() : at->second;
+                return at == share_regions.end() ? market_region::unknown : at->second;
             }};
 }
 

@@ -199,12 +199,8 @@ public:
     // The source dispatch of the price and news extraction: a captured text goes down the
     // price or the news road by its source's kind (extraction/source_dispatch.h). Exceptions
     // pass on to the capture thread.
-    void handle_source_update(const std::string& text, const std::string& source_id,
-                            const std::string& kind, const std::string& market_subgroups) override;
-    capture_yield handle_captured_text(const captured_text& captured) override;
-    // The Data Capture model whose update-in-progress flag the roads clear for the pauses
-    // between shares; null (the default) leaves no flag to clear. Set while capture is off.
-    void set_capture_reader(data_reader* reader);
+    capture_yield handle_captured_text(const captured_text& captured,
+                                       handover_pause& pauses) override;
 
     // --- Market movers ----------------------------------------------------------------------
     // Rebuilt from every equity of the master map under the movers lock and entity_map_lock;
@@ -259,8 +255,8 @@ public:
     // The portfolio loading job's id on jobs() (0 for none), kept until it is joined; guarded
     // by thread_reference_lock.
     int portfolio_load_job = 0;
-    // Share key to the share list's region ("UK", "EU", "US"); filled at start, then read only.
-    std::map<std::string, std::string> share_regions;
+    // Share key to the share list's region; filled at start, then read only.
+    std::map<std::string, market_region> share_regions;
 
     platform::critical_section entity_map_lock;
     platform::critical_section company_database_lock;

@@ -1,10 +1,8 @@
 #pragma once
 // The price and news roads' view of the main window's core: its map of traded entities under
-// entity_map_lock, the price hints read at start, the news event model and the Data Capture
-// model's update-in-progress flag.
+// entity_map_lock, the price hints read at start and the news event model.
 #include <memory>
 
-class data_reader;
 class extraction_host;
 class main_services;
 

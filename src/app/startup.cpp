@@ -5,6 +5,7 @@
 
 #include "app/main_services.h"
 #include "app/share_list.h"
+#include "market/region.h"
 #include "runtime/logs.h"
 
 namespace {
@@ -79,13 +80,15 @@ startup_outcome run_startup(main_services& services, startup_host& host)
     // The region column, for placing the analysers' chart icons in their market's hours.
     for (std::size_t row = 1; row < table->size(); ++row)
         if ((*table)[row].size() > 3)
-            services.share_regions[share_key((*table)[row][0], (*table)[row][1])] = (*table)[row][3];
+            services.share_regions[share_key((*table)[row][0], (*table)[row][1])] =
+                parse_market_region((*table)[row][3]);
     host.show_progress(1.0);
 
     // Filled once, in the order of the markets: every row of a fill in key order would be
     // written over at once.
     services.sort_ascending = true;
-    services.companies->fill_grid_sorted(host.stocks_grid(), "Market", services.sort_ascending);
+    services.companies->fill_grid_sorted(host.stocks_grid(), "Market", services.sort_ascending,
+                                         services.context().region());
 
     services.load_aux_data_sources();
     host.show_status("Auxiliary Datasources : Loaded");

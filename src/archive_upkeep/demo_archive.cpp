@@ -15,6 +15,7 @@
 #include "archive_upkeep/instrument_files.h"
 #include "market/market_calendar.h"
 #include "market/market_info.h"
+#include "market/region.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "platform/time_units.h"
@@ -52,16 +53,6 @@ double starting_price(const std::string& symbol, std::uint64_t seed)
     if (symbol == "BARC")
         return 200;
     return 100.0 + static_cast<double>(seed % 4900);
-}
-
-// The trading hours the ticks follow: the US exchanges', London's, else the continent's.
-std::string market_region(const std::string& market)
-{
-    if (market == "NYS" || market == "NAS")
-        return "US";
-    if (market == "LSE")
-        return "UK";
-    return "EU";
 }
 
 bool is_weekday(platform::TDateTime day)
@@ -144,7 +135,8 @@ bool write_demo_prices(const std::string& symbol, const std::string& market,
     std::lock_guard folder_guard(instrument_folder_lock(folder));
     const double step = settings.tick_minutes * ONE_MINUTE;
     const double tick_volatility = daily_volatility / std::sqrt(8.5 * 60 / settings.tick_minutes);
-    const std::string region = market_region(market);
+    // The ticks follow the hours of the share's exchange.
+    const market_region region = region_of_exchange(market);
     for (const platform::TDateTime day : recent) {
         const double open = region_open_time(day, region);
         const double close = region_close_time(day, region) - 0.5 * ONE_HOUR;

@@ -1,6 +1,8 @@
 #include "capture/data_reader.h"
 
+#include "capture/scheduled_source.h"
 #include "capture/source_factory.h"
+#include "context/program_context.h"
 #include "market/region.h"
 #include "platform/data_path.h"
 #include "platform/files.h"
@@ -13,32 +15,26 @@
 
 namespace {
 
-std::string proxy_list_path()
+std::string installation_path(const program_context& context,
+                              std::initializer_list<std::string_view> parts)
 {
-    const std::string install = current_install_dir();
-    return install.empty() ? std::string()
-                           : build_data_path(install, {"temp", "proxy_server.list"});
+    const std::string& install = context.install_dir();
+    return install.empty() ? std::string() : build_data_path(install, parts);
 }
 
-std::string region_locale_folder()
+// Where teletext is broadcast, and the page exporter runs whatever the sources.
+bool broadcasts_teletext(market_region region)
 {
-    const std::string install = current_install_dir();
-    const std::string region = current_region();
-    if (install.empty() || region.empty())
-        return {};
-    return build_data_path(install, {"locale", region});
-}
-
-bool european_region()
-{
-    const market_region region = parse_market_region(current_region());
     return region == market_region::uk || region == market_region::eu;
 }
 
 } // namespace
 
-data_reader::data_reader()
-    : locale_folder_(region_locale_folder()), http_(proxy_list_path())
+data_reader::data_reader(const program_context& context, stall_watchdog::clock_function clock,
+                         data_reader_waits waits)
+    : context_(context), temp_folder_(installation_path(context, {"temp"})), waits_(waits),
+      http_(installation_path(context, {"temp", "proxy_server.list"})),
+      decoder_(temp_folder_, default_decoder_path()), watchdog_(std::move(clock))
 {
     sources_.reserve(200);
     http_.read_proxy_list();
@@ -70,7 +66,7 @@ void data_reader::add_source(std::unique_ptr<data_source> source)
 bool data_reader::delete_source(std::size_t index)
 {
     std::lock_guard lock(sources_lock_);
-    if (index >= sources_.size())
+    if (index >= sources_.size() || state_ != capture_state::off)
         return false;
     sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
@@ -80,15 +76,15 @@ void data_reader::create_sources_from_file(const std::string& path)
 {
     std::lock_guard lock(sources_lock_);
     sources_.clear();
-    sources_ = create_sources_from_text(read_file_to_string(path), &http_);
+    sources_ = create_sources_from_text(read_file_to_string(path), &http_, temp_folder_);
 }
 
 std::string data_reader::locale_file(const std::string& name) const
 {
-    const std::string folder = region_locale_folder();
-    if (folder.empty())
+    const std::string_view region = market_region_code(context_.region());
+    if (region.empty())
         return {};
-    return build_data_path(folder, {name});
+    return installation_path(context_, {"locale", region, name});
 }
 
 void data_reader::load_start_sources()
@@ -96,8 +92,8 @@ void data_reader::load_start_sources()
     std::string path = locale_file("datasource.info");
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error))
-        path = locale_file(european_region() ? "ds_default_ttx_dialup.info"
-                                             : "ds_default_dialup.info");
+        path = locale_file(broadcasts_teletext(context_.region()) ? "ds_default_ttx_dialup.info"
+                                                                  : "ds_default_dialup.info");
     create_sources_from_file(path);
 }
 
@@ -127,6 +123,13 @@ void data_reader::clear_updating_flag()
     updating_ = false;
 }
 
+void data_reader::flag_pause::pause(std::chrono::milliseconds duration)
+{
+    reader_.clear_updating_flag();
+    handover_pause::pause(duration);
+    reader_.set_updating_flag();
+}
+
 bool data_reader::is_updating() const
 {
     std::lock_guard lock(updating_mutex_);
@@ -154,7 +157,7 @@ capture_yield data_reader::pass_update_to_main(const captured_text& captured)
     }
     if (handler == nullptr)
         return {};
-    const capture_yield yield = handler->handle_captured_text(captured);
+    const capture_yield yield = handler->handle_captured_text(captured, flag_pause_);
     std::lock_guard lock(status_mutex_);
     status_.buffer_text = captured.text;
     status_.received_bytes += static_cast<std::int64_t>(captured.text.size());
@@ -216,6 +219,7 @@ bool data_reader::replace_capture_thread(std::chrono::milliseconds join_bound)
     thread_->set_pause(pass_pause_);
     reading_.reset();
     clear_updating_flag();
+    state_ = capture_state::off;
     return true;
 }
 
@@ -228,6 +232,7 @@ bool data_reader::any_source_in_time_window(platform::TDateTime now)
 
 void data_reader::start_capture()
 {
+    state_ = capture_state::running;
     http_.clear_abort();
     thread_->resume();
 }
@@ -242,6 +247,7 @@ bool data_reader::try_stop_capture(std::chrono::milliseconds wait)
         if (!is_updating()) {
             log_activity("Stop Btn : updating off");
             thread_->suspend();
+            state_ = capture_state::off;
             return true;
         }
     }
@@ -251,6 +257,7 @@ bool data_reader::try_stop_capture(std::chrono::milliseconds wait)
 void data_reader::stop_capture_soon()
 {
     log_activity("Stop Btn : aborting the update in progress");
+    state_ = capture_state::stopping;
     thread_->suspend();
     http_.abort();
 }
@@ -267,6 +274,7 @@ int data_reader::end_capture()
     if (capture_ended_)
         return thread_->return_value();
     capture_ended_ = true;
+    state_ = capture_state::off;
     thread_->terminate();
     http_.abort();
     // An abort that lands just before a request begins is forgotten by the client, so it is
@@ -277,4 +285,118 @@ int data_reader::end_capture()
     if (value != 0)
         log_activity("Datathread: return value : " + int_to_string(value));
     return value;
+}
+
+// ---- the window's commands -------------------------------------------------------------------
+
+bool data_reader::holds_teletext_source()
+{
+    std::lock_guard lock(sources_lock_);
+    return std::any_of(sources_.begin(), sources_.end(),
+                       [](const auto& source) { return source->kind() == source_kind::teletext; });
+}
+
+bool data_reader::wants_page_exporter()
+{
+    // The bundled configurations of every region read the demonstration pages.
+    return broadcasts_teletext(context_.region()) || holds_teletext_source();
+}
+
+void data_reader::open()
+{
+    load_start_sources();
+    if (wants_page_exporter()) {
+        std::lock_guard lock(sources_lock_);
+        decoder_.restart_decoder(sources_);
+    }
+}
+
+bool data_reader::start()
+{
+    if (source_count() == 0)
+        return false;
+    start_capture();
+    return true;
+}
+
+capture_state data_reader::stop()
+{
+    if (state_ == capture_state::running && !try_stop_capture(waits_.stop))
+        stop_capture_soon();
+    return state_;
+}
+
+bool data_reader::finish_stopping()
+{
+    if (state_ != capture_state::stopping || !capture_halted())
+        return false;
+    // The thread rests at its gate: the ordinary Stop goes through at once.
+    try_stop_capture(std::chrono::milliseconds(0));
+    state_ = capture_state::off;
+    return true;
+}
+
+bool data_reader::restart()
+{
+    if (state_ == capture_state::stopping)
+        return false;  // the thread is coming to rest already
+    log_activity("datacapture : restart datacapture : begin");
+    if (!reading_.wait_for(waits_.restart)) {
+        log_error("datareader : stalled : could not restart : IsReading not signaled");
+        return false;
+    }
+    bool replaced = false;
+    try {
+        replaced = replace_capture_thread(waits_.join);
+    } catch (...) {
+        log_error("datareader : could not terminate");
+    }
+    if (!replaced) {
+        // The old thread stays told to end; capture counts as on, so the next tick tries
+        // again once it has.
+        log_error("datareader : stalled : could not restart : capture thread did not end");
+        return false;
+    }
+    return true;
+}
+
+stall_watchdog::outcome data_reader::check_stall(const std::function<bool()>& restart)
+{
+    return watchdog_.tick(
+        state_ != capture_state::off,
+        [this] { return any_source_in_time_window(watchdog_.now()); }, restart);
+}
+
+void data_reader::close()
+{
+    decoder_.stop_decoder();
+    const std::string path = locale_file("last_datasource.info");
+    set_status_handler({});
+    end_capture();
+    if (!path.empty())
+        write_sources(path);
+    {
+        std::lock_guard lock(sources_lock_);
+        sources_.clear();
+    }
+    log_activity("Datasources Destroyed : OK");
+}
+
+bool data_reader::load_preset(const source_preset& preset, const std::function<void()>& refill_grid)
+{
+    if (state_ != capture_state::off)
+        return false;
+    return load_source_preset(*this, decoder_, preset, refill_grid);
+}
+
+bool data_reader::change_update_rate(std::size_t index, int change)
+{
+    // The capture thread reorders the list while capture runs.
+    std::lock_guard lock(sources_lock_);
+    if (index >= sources_.size())
+        return false;
+    data_source& source = *sources_[index];
+    const int rate = source.get_update_rate() + change;
+    source.set_update_rate(change < 0 ? std::max(minimum_update_rate, rate) : rate);
+    return true;
 }

@@ -1,14 +1,19 @@
 #pragma once
-// The Data Capture window's model: the list of data sources with its lock, the capture
-// thread, the update-in-progress flag, the "IsReading" event, the shared HTTP client with
-// the proxy list, and the last handed-over text. The window (TDataReader) shows it and
-// drives it; the main window's dispatch receives the captured texts through
+// The Data Capture window's core object: the list of data sources with its lock, the capture
+// thread, the update-in-progress flag, the "IsReading" event, the shared HTTP client with the
+// proxy list, the page exporter's control, the stall watchdog, whether capture runs, and the
+// last handed-over text. The window (TDataReader) forwards its commands here and draws what
+// this says; the main window's dispatch receives the captured texts through
 // source_update_handler.
 //
 // Locks: the sources lock guards the list (the capture thread takes it to choose and sort,
 // the window to show, change, load and save); the flag has a lock of its own, taken alone
-// or inside the sources lock, never the other way round. The list is changed only while
-// capture is off.
+// or inside the sources lock, never the other way round. The list is replaced and sources
+// are deleted only while capture is off.
+//
+// The installation folder and the region come from the program context; the region is read
+// each time a file of its locale folder is wanted, since the user may change it at any time.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,26 +25,88 @@
 #include "capture/capture_http.h"
 #include "capture/data_source.h"
 #include "capture/data_thread.h"
+#include "capture/decoder_control.h"
+#include "capture/source_presets.h"
 #include "capture/source_update_handler.h"
+#include "capture/stall_watchdog.h"
 #include "platform/locks.h"
+
+class program_context;
 
 // What the window shows after each pass.
 struct capture_status {
     std::string buffer_text;          // the last text handed over
     std::int64_t received_bytes = 0;  // characters of all handed-over texts
-    std::string last_kind;            // kind name of the last text handed over
+    source_kind last_kind = source_kind::unknown;  // kind of the last text handed over
+};
+
+// Whether capture runs, as the window's Start and Stop show it.
+enum class capture_state {
+    off,       // the thread rests (or never ran): Start may be pressed, the sources changed
+    running,   // the thread runs its passes: Stop may be pressed
+    stopping,  // Stop aborted the update in hand; the thread is coming to rest
+};
+
+// How long the commands wait for the capture thread (tests shorten them).
+struct data_reader_waits {
+    std::chrono::milliseconds stop{2000};     // Stop: for the "IsReading" event
+    std::chrono::milliseconds restart{5000};  // restart: for the "IsReading" event
+    std::chrono::milliseconds join{10000};    // restart: for the old thread to end
 };
 
 class data_reader {
 public:
-    // The folders come from the program settings: the locale folder of the region
-    // ("<install>/locale/<region>") and the proxy list "<install>/temp/proxy_server.list",
-    // which is read now. The capture thread is created suspended.
-    data_reader();
+    // The proxy list "<install>/temp/proxy_server.list" is read now; the capture thread is
+    // created suspended; the page exporter is the configured one (default_decoder_path). The
+    // clock serves the stall watchdog. The context outlives the reader.
+    explicit data_reader(const program_context& context,
+                         stall_watchdog::clock_function clock = &platform::Now,
+                         data_reader_waits waits = {});
     // Ends capture (as end_capture()) and destroys the sources.
     ~data_reader();
     data_reader(const data_reader&) = delete;
     data_reader& operator=(const data_reader&) = delete;
+
+    const program_context& context() const { return context_; }
+    // "<install>/temp": where the exporter writes the teletext pages and its script.
+    const std::string& temp_folder() const { return temp_folder_; }
+
+    // ---- the window's commands (window thread) ----
+    capture_state state() const { return state_; }
+    // The window's start: the start configuration (load_start_sources), then the page
+    // exporter when the region broadcasts teletext (UK, EU) or a source reads its pages.
+    void open();
+    bool wants_page_exporter();
+    // Start: the capture thread runs. False, and nothing starts, without sources.
+    bool start();
+    // Stop: when the thread is past its selection with no update in progress, capture is off
+    // at once (try_stop_capture). Otherwise the update in hand is aborted and capture is
+    // stopping until the thread has come to rest (finish_stopping). The state afterwards;
+    // nothing happens unless capture is running.
+    capture_state stop();
+    // While stopping: true, and capture is off, once the thread rests at its gate.
+    bool finish_stopping();
+    // The restart after a stall ("Reset Data Capture"): waits for the "IsReading" event,
+    // then puts a new thread in place of the old one (replace_capture_thread); capture is
+    // then off, and start() runs the new thread. False, with the cause logged, when the event
+    // did not come, the old thread did not end, or capture is stopping.
+    bool restart();
+    // The stall watchdog's tick: capture counts as on unless it is off; restart is called
+    // on a stall (the window's restart, which starts capture again).
+    stall_watchdog::outcome check_stall(const std::function<bool()>& restart);
+    // The shutdown, in this order: the exporter is ended, the capture thread ended, the
+    // sources written to "last_datasource.info" of the region's locale folder and destroyed,
+    // "Datasources Destroyed : OK" logged. The status handler is no longer called.
+    void close();
+    // A preset of the "Preset Configurations" menu (load_source_preset); false when its file
+    // does not exist or capture is not off.
+    bool load_preset(const source_preset& preset, const std::function<void()>& refill_grid);
+    // The interval of the source at the index, changed by `change` seconds: a shorter one
+    // never below the minimum of 60 s, a longer one without limit. The new rate acts from
+    // the source's next update on. False when there is no such source.
+    bool change_update_rate(std::size_t index, int change);
+
+    decoder_control& decoder() { return decoder_; }
 
     // ---- sources ----
     platform::critical_section& sources_lock() { return sources_lock_; }
@@ -47,28 +114,26 @@ public:
     source_list& sources() { return sources_; }
     std::size_t source_count();
     void add_source(std::unique_ptr<data_source> source);
-    // Removes and destroys the source at the index; false when there is none.
+    // Removes and destroys the source at the index; false when there is none or capture is
+    // not off (the capture thread may be updating it).
     bool delete_source(std::size_t index);
     // Destroys every source, then creates those of the configuration file (an unreadable
     // file gives none). The list is first all web price sources, then the teletext, web news,
     // file price and file news sources, each kind in file order.
     void create_sources_from_file(const std::string& path);
-    // At start: "datasource.info" of the locale folder when it exists, else the region's
-    // default preset ("ds_default_ttx_dialup.info" in the UK and EU, "ds_default_dialup.info"
-    // in the US).
+    // "datasource.info" of the locale folder when it exists, else the region's default
+    // preset ("ds_default_ttx_dialup.info" in the UK and EU, "ds_default_dialup.info" in the
+    // US).
     void load_start_sources();
     // Writes every source's block, in list order, replacing the file atomically. False when
     // the file cannot be written (the old one then stays).
     bool write_sources(const std::string& path);
-    // "<install>/locale/<region>" (no trailing "/"); "" without settings.
-    const std::string& locale_folder() const { return locale_folder_; }
-    // A file of the locale folder of the region as it stands now (the region may change while
-    // the program runs); "" when the name is not a plain file name.
+    // A file of the locale folder of the region as it stands now
+    // ("<install>/locale/<region>/<name>"); "" for an unknown region or when the name is not
+    // a plain file name.
     std::string locale_file(const std::string& name) const;
 
-    // ---- what the capture thread and the extraction use ----
-    void set_updating_flag();
-    void clear_updating_flag();
+    // ---- what the capture thread uses ----
     bool is_updating() const;
     platform::event& reading_event() { return reading_; }
     // Held by a capture thread while it updates a source, so that a thread that replaced
@@ -80,9 +145,10 @@ public:
     void set_update_handler(source_update_handler* handler);
     // Run on the window thread after every pass (the window's status refresh).
     void set_status_handler(std::function<void()> handler);
-    // On the capture thread: hands the text to the receiver, then keeps the text as the
-    // buffer text, counts its characters and keeps the kind. Answers what the receiver says
-    // the text yielded; without a receiver, nothing happens and the yield is unknown.
+    // On the capture thread: hands the text to the receiver, with the pause at which the
+    // receiver lets Stop in between items; then keeps the text as the buffer text, counts its
+    // characters and keeps the kind. Answers what the receiver says the text yielded; without
+    // a receiver, nothing happens and the yield is unknown.
     capture_yield pass_update_to_main(const captured_text& captured);
     // On the capture thread: notes the yield on the source, when it is still listed.
     void note_update_yield(const data_source* source, const capture_yield& yield);
@@ -94,31 +160,31 @@ public:
     DataThread& capture_thread() { return *thread_; }
     // The pause between the steps of a pass (10 ms).
     void set_pass_pause(std::chrono::milliseconds pause);
-    // Starts the thread or opens its gate again.
+    // Starts the thread or opens its gate again; capture is running.
     void start_capture();
-    // The core of the window's Stop: waits up to `wait` for the "IsReading" event and gives up
-    // when it comes (the thread is choosing or updating a source); otherwise, under the
-    // sources lock, makes up to 11 checks of the update-in-progress flag and closes the
-    // thread's gate at the first that finds it clear. True when the gate was closed.
+    // The core of Stop: waits up to `wait` for the "IsReading" event and gives up when it
+    // comes (the thread is choosing or updating a source); otherwise, under the sources lock,
+    // makes up to 11 checks of the update-in-progress flag and closes the thread's gate at the
+    // first that finds it clear. True (capture off) when the gate was closed.
     bool try_stop_capture(std::chrono::milliseconds wait = std::chrono::milliseconds(2000));
     // Stop for a thread that is busy with a source (try_stop_capture gave up): closes the
     // thread's gate and aborts the request in hand, so that the pass ends soon and the
-    // thread then waits at the gate. capture_halted() tells when it does.
+    // thread then waits at the gate; capture is stopping. capture_halted() tells when it does.
     void stop_capture_soon();
     // True when the thread's gate is closed and the thread waits at it (or never started).
     bool capture_halted() const;
     // Tells the thread to end, aborts the HTTP request in progress (again until the thread
     // has ended) and waits for it, running the window thread's synchronised calls meanwhile.
     // Logs "Datathread: return value : " and the value when it is not 0. The return value.
-    // Capture cannot start again afterwards.
+    // Capture is off and cannot start again afterwards.
     int end_capture();
     // For the stall restart: tells the current thread to end, aborts its request (again
     // until the thread has ended) and waits up to join_bound for it, running the window
     // thread's synchronised calls meanwhile; then puts a new thread, suspended, in its place,
-    // resets the "IsReading" event and clears the update-in-progress flag. start_capture()
-    // then runs the new thread. The old thread and its successor never run side by side:
-    // when the old one has not ended within the bound, nothing is replaced and the answer is
-    // false (the old thread stays told to end; a later call waits for it again).
+    // resets the "IsReading" event and clears the update-in-progress flag: capture is off.
+    // The old thread and its successor never run side by side: when the old one has not
+    // ended within the bound, nothing is replaced and the answer is false (the old thread
+    // stays told to end; a later call waits for it again).
     bool replace_capture_thread(std::chrono::milliseconds join_bound = std::chrono::seconds(10));
 
     // True when some source may update at `now` by its time window (whether due or not);
@@ -126,15 +192,38 @@ public:
     bool any_source_in_time_window(platform::TDateTime now);
 
 private:
-    std::string locale_folder_;
+    friend class DataThread;
+
+    // The pause the capture thread offers with each text: the flag is down while it lasts.
+    class flag_pause final : public handover_pause {
+    public:
+        explicit flag_pause(data_reader& reader) : reader_(reader) {}
+        void pause(std::chrono::milliseconds duration) override;
+
+    private:
+        data_reader& reader_;
+    };
+
+    // The capture thread's own: raised around each hand-over, lowered for its pauses.
+    void set_updating_flag();
+    void clear_updating_flag();
+    bool holds_teletext_source();
+
+    const program_context& context_;
+    std::string temp_folder_;
+    data_reader_waits waits_;
+    std::atomic<capture_state> state_{capture_state::off};
     platform::critical_section sources_lock_;
     source_list sources_;
 
     mutable std::mutex updating_mutex_;
     bool updating_ = false;
+    flag_pause flag_pause_{*this};
     platform::event reading_{true, false};
 
     capture_http http_;
+    decoder_control decoder_;
+    stall_watchdog watchdog_;
 
     mutable std::mutex handlers_mutex_;
     source_update_handler* update_handler_ = nullptr;

@@ -13,6 +13,19 @@ double usable_factor(const data_source* source)
 
 } // namespace
 
+const char* source_kind_name(source_kind kind)
+{
+    switch (kind) {
+    case source_kind::teletext: return "teletext_source";
+    case source_kind::web_price: return "web_price_source";
+    case source_kind::web_news: return "web_news_source";
+    case source_kind::file_price: return "file_price_source";
+    case source_kind::file_news: return "file_news_source";
+    case source_kind::unknown: break;
+    }
+    return "Unknown Origin";
+}
+
 bool compare_sources_by_due_factor(const data_source* a, const data_source* b)
 {
     return usable_factor(a) < usable_factor(b);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/source_kind.h"
 #include "platform/datetime.h"
 
 // What the extraction made of one captured text: how many prices it recorded or how many
@@ -30,6 +31,8 @@ class data_source {
 public:
     virtual ~data_source() = default;
 
+    // Which of the kinds the source is; handed to the extraction with every text.
+    virtual source_kind kind() const = 0;
     // Handed to the extraction with every text.
     virtual std::string get_identifier() const = 0;
     // Writes the kind's tagged configuration block.

@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "capture/data_reader.h"
-#include "capture/source_factory.h"
 #include "platform/errors.h"
 #include "runtime/logs.h"
 
@@ -97,7 +96,7 @@ bool DataThread::select_and_update()
     text_.clear();
     identifier_.clear();
     market_subgroups_.clear();
-    kind_.clear();
+    kind_ = source_kind::unknown;
     post_processing_.clear();
     updated_ = nullptr;
     platform::event& reading = reader_.reading_event();
@@ -115,14 +114,16 @@ bool DataThread::select_and_update()
         data_source* head = sources.front().get();
         if (head->get_due_factor() > 0.0) {
             lock.unlock();
-            const std::string kind = source_kind_name(*head);
+            const source_kind kind = head->kind();
+            const std::string kind_name = source_kind_name(kind);
             try {
                 std::lock_guard one_update(reader_.update_mutex());
                 head->update();
             } catch (const std::exception& e) {
-                log_error("datathread update : source update failed : " + kind + " : " + e.what());
+                log_error("datathread update : source update failed : " + kind_name + " : " +
+                          e.what());
             } catch (...) {
-                log_error("datathread update : source update failed : " + kind +
+                log_error("datathread update : source update failed : " + kind_name +
                           " : unknown error");
             }
             if (terminated())

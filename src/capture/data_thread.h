@@ -2,8 +2,9 @@
 // The capture thread. Each pass looks at the head of the Data Capture window's source list,
 // updates it when it is due (outside the sources lock), copies its text, identifier, kind and
 // market subgroups, sorts the list so the most overdue source leads the next pass, hands a
-// non-empty text to the main window's dispatch with the update-in-progress flag set, and
-// runs the window's status refresh on the window thread, waiting for it.
+// non-empty text to the main window's dispatch with the update-in-progress flag raised
+// (lowered only while the receiver pauses between items at the pause handed over with the
+// text), and runs the window's status refresh on the window thread, waiting for it.
 //
 // The "IsReading" event is set from the start of a pass's selection until the sources lock
 // is released at its end, so the window's Stop can tell a thread that is choosing or
@@ -66,6 +67,6 @@ private:
     std::string post_processing_;
     std::string text_;
     std::string identifier_;
-    std::string kind_;
+    source_kind kind_ = source_kind::unknown;
     std::string market_subgroups_;
 };

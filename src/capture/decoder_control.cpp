@@ -1,7 +1,5 @@
 #include "capture/decoder_control.h"
 
-#include <typeinfo>
-
 #include "capture/page_exporter.h"
 #include "capture/teletext_source.h"
 #include "platform/data_path.h"
@@ -31,11 +29,7 @@ std::vector<std::string> decoder_script_lines(const source_list& sources,
     std::vector<std::string> lines = {"VTPLUS SCRIPT", "MULTICHANNEL=YES", "", "WINDOW CASCADE"};
     std::vector<std::string> keys;
     for (const auto& source : sources) {
-        // Only plain teletext sources take part, not kinds derived from them.
-        if (!source)
-            continue;
-        const auto& item = *source;
-        if (typeid(item) != typeid(teletext_source))
+        if (!source || source->kind() != source_kind::teletext)
             continue;
         const auto* teletext = static_cast<const teletext_source*>(source.get());
         const std::string channel = teletext->get_channel();

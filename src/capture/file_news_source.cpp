@@ -2,10 +2,10 @@
 
 #include "runtime/logs.h"
 
-file_news_source::file_news_source() : file_source("file_news_source") {}
+file_news_source::file_news_source() : file_source(source_kind::file_news) {}
 
 file_news_source::file_news_source(const std::string& block)
-    : file_source("file_news_source", block)
+    : file_source(source_kind::file_news, block)
 {
     log_activity("File News Source : Created : " + filename);
 }

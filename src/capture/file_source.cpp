@@ -10,10 +10,10 @@
 #include "text/tagged_text.h"
 #include "web/post_processing.h"
 
-file_source::file_source(const char* root_tag) : scheduled_source(false), root_tag_(root_tag) {}
+file_source::file_source(source_kind kind) : scheduled_source(false), kind_(kind) {}
 
-file_source::file_source(const char* root_tag, const std::string& block)
-    : scheduled_source(false), root_tag_(root_tag)
+file_source::file_source(source_kind kind, const std::string& block)
+    : scheduled_source(false), kind_(kind)
 {
     filename = source_value(block, "filename");
     update_rate = string_to_int(source_value(block, "update_rate"));
@@ -28,7 +28,8 @@ file_source::file_source(const char* root_tag, const std::string& block)
 
 void file_source::write_config(std::ostream& out) const
 {
-    out << '<' << root_tag_ << ">\n";
+    const char* const root_tag = source_kind_name(kind_);
+    out << '<' << root_tag << ">\n";
     write_source_element(out, "filename", filename);
     write_source_element(out, "update_rate", int_to_string(update_rate), true);
     write_source_element(out, "start", fraction_to_stored_time(start), true);
@@ -38,7 +39,7 @@ void file_source::write_config(std::ostream& out) const
     write_source_element(out, "market_subgroups", market_subgroups);
     write_text_format(out, format, file_format_layout);
     write_source_element(out, "post_processing", post_processing, true);
-    out << "</" << root_tag_ << ">\n";
+    out << "</" << root_tag << ">\n";
     out.flush();
 }
 

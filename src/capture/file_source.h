@@ -5,7 +5,8 @@
 // is appended to the text. Not due on Saturdays and Sundays.
 //
 // The price and news kinds (file_price_source.h, file_news_source.h) share all of this and
-// differ in their block's root tag, their log lines and where the extraction sends the text.
+// differ in their kind (and with it their block's root tag), their log lines and where the
+// extraction sends the text.
 #include <string>
 
 #include "capture/scheduled_source.h"
@@ -13,6 +14,7 @@
 
 class file_source : public scheduled_source {
 public:
+    source_kind kind() const final { return kind_; }
     std::string get_identifier() const override { return identifier; }
     void write_config(std::ostream& out) const override;
     void update() override;
@@ -30,10 +32,9 @@ public:
     void set_post_processing(const std::string& v) { post_processing = v; }
 
 protected:
-    // root_tag: the block's root tag, which is also the kind's name.
-    explicit file_source(const char* root_tag);
+    explicit file_source(source_kind kind);
     // From the content of one block; a `localtime` that is not a number reads as 0.
-    file_source(const char* root_tag, const std::string& block);
+    file_source(source_kind kind, const std::string& block);
 
     std::string filename;
     std::string market_subgroups;
@@ -43,5 +44,5 @@ protected:
     std::string post_processing;
 
 private:
-    const char* root_tag_;
+    source_kind kind_;
 };

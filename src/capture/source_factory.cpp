@@ -3,7 +3,6 @@
 #include <exception>
 #include <functional>
 #include <sstream>
-#include <typeinfo>
 
 #include "capture/file_news_source.h"
 #include "capture/file_price_source.h"
@@ -20,9 +19,10 @@ namespace {
 using block_reader = std::function<std::unique_ptr<data_source>(const std::string& block,
                                                                 std::string& description)>;
 
-void read_blocks(const std::string& text, const char* tag, const block_reader& make,
+void read_blocks(const std::string& text, source_kind kind, const block_reader& make,
                  source_list& into)
 {
+    const std::string tag = source_kind_name(kind);
     std::size_t offset = 0;
     for (;;) {
         const element_offsets at = find_tagged_element(text, tag, offset);
@@ -33,10 +33,9 @@ void read_blocks(const std::string& text, const char* tag, const block_reader& m
             std::string description;
             std::unique_ptr<data_source> source = make(block, description);
             into.push_back(std::move(source));
-            log_activity(std::string("Created ") + tag + " : " + description);
+            log_activity("Created " + tag + " : " + description);
         } catch (const std::exception& e) {
-            log_error(std::string("Source configuration : ") + tag +
-                      " block skipped : " + e.what());
+            log_error("Source configuration : " + tag + " block skipped : " + e.what());
         }
         offset = at.close_pos + 1;
     }
@@ -46,52 +45,42 @@ void read_blocks(const std::string& text, const char* tag, const block_reader& m
 
 std::string source_kind_name(const data_source& source)
 {
-    const std::type_info& type = typeid(source);
-    if (type == typeid(teletext_source))
-        return teletext_kind;
-    if (type == typeid(web_price_source))
-        return web_price_kind;
-    if (type == typeid(web_news_source))
-        return web_news_kind;
-    if (type == typeid(file_price_source))
-        return file_price_kind;
-    if (type == typeid(file_news_source))
-        return file_news_kind;
-    return unknown_kind;
+    return source_kind_name(source.kind());
 }
 
-source_list create_sources_from_text(const std::string& text, capture_http* http)
+source_list create_sources_from_text(const std::string& text, capture_http* http,
+                                     const std::string& export_folder)
 {
     source_list sources;
-    read_blocks(text, web_price_kind,
+    read_blocks(text, source_kind::web_price,
                 [http](const std::string& block, std::string& description) {
                     auto source = std::make_unique<web_price_source>(block, http);
                     description = source->get_base_url();
                     return source;
                 },
                 sources);
-    read_blocks(text, teletext_kind,
-                [](const std::string& block, std::string& description) {
-                    auto source = std::make_unique<teletext_source>(block);
+    read_blocks(text, source_kind::teletext,
+                [&export_folder](const std::string& block, std::string& description) {
+                    auto source = std::make_unique<teletext_source>(block, export_folder);
                     description = source->get_channel() + " " + int_to_string(source->get_page());
                     return source;
                 },
                 sources);
-    read_blocks(text, web_news_kind,
+    read_blocks(text, source_kind::web_news,
                 [http](const std::string& block, std::string& description) {
                     auto source = std::make_unique<web_news_source>(block, http);
                     description = source->get_base_url();
                     return source;
                 },
                 sources);
-    read_blocks(text, file_price_kind,
+    read_blocks(text, source_kind::file_price,
                 [](const std::string& block, std::string& description) {
                     auto source = std::make_unique<file_price_source>(block);
                     description = source->get_filename();
                     return source;
                 },
                 sources);
-    read_blocks(text, file_news_kind,
+    read_blocks(text, source_kind::file_news,
                 [](const std::string& block, std::string& description) {
                     auto source = std::make_unique<file_news_source>(block);
                     description = source->get_filename();

@@ -9,23 +9,17 @@
 
 class capture_http;
 
-inline constexpr const char* teletext_kind = "teletext_source";
-inline constexpr const char* web_price_kind = "web_price_source";
-inline constexpr const char* web_news_kind = "web_news_source";
-inline constexpr const char* file_price_kind = "file_price_source";
-inline constexpr const char* file_news_kind = "file_news_source";
-inline constexpr const char* unknown_kind = "Unknown Origin";
-
-// The kind name of a source: its class name, decided by its exact type; "Unknown Origin"
-// for a source of any other class.
+// The kind name of a source (source_kind_name of its kind).
 std::string source_kind_name(const data_source& source);
 
 // The sources of a configuration text, kind by kind in this order: web price, teletext, web
 // news, file price, file news, each kind in the order of its blocks. A block without its
 // closing tag ends the reading of its kind. A block that cannot be read is logged and
 // skipped; the others are still read. Each source created is logged ("Created
-// web_price_source : " and its base URL, and so on). Web sources use http.
-source_list create_sources_from_text(const std::string& text, capture_http* http);
+// web_price_source : " and its base URL, and so on). Web sources use http; teletext sources
+// read their pages from export_folder.
+source_list create_sources_from_text(const std::string& text, capture_http* http,
+                                     const std::string& export_folder = {});
 
 // The blocks of the sources in list order, each as its kind writes it.
 std::string sources_to_text(const source_list& sources);

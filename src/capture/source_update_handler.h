@@ -1,8 +1,10 @@
 #pragma once
 // Where the capture thread hands every non-empty text it fetched: the main window's source
-// dispatch implements this. The call runs on the capture thread with the Data Capture
-// window's update-in-progress flag set; the texts are copies the receiver may keep.
+// dispatch implements this. The call runs on the capture thread with the capture's
+// update-in-progress flag raised; the texts are copies the receiver may keep.
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "capture/data_source.h"
 
@@ -10,28 +12,48 @@
 struct captured_text {
     std::string text;
     std::string identifier;
-    // The source's kind name ("teletext_source", "web_price_source", ..., "Unknown Origin").
-    std::string kind;
+    source_kind kind = source_kind::unknown;
     // Names separated by white space.
     std::string market_subgroups;
     // The post-processing commands the source has already run on the text.
     std::string post_processing;
 };
 
+// Where the receiver of a captured text pauses between the items it works through (shares,
+// articles), holding no lock: the one moment at which capture can be stopped while a text is
+// worked through. The capture thread's pause lowers its update-in-progress flag while it
+// lasts; this one only waits.
+class handover_pause {
+public:
+    virtual ~handover_pause() = default;
+    // Waits for the duration (not at all for 0).
+    virtual void pause(std::chrono::milliseconds duration)
+    {
+        if (duration.count() > 0)
+            std::this_thread::sleep_for(duration);
+    }
+};
+
+// A pause that only waits, for texts handed over outside capture.
+inline handover_pause& waiting_pause()
+{
+    static handover_pause pause;
+    return pause;
+}
+
 class source_update_handler {
 public:
     virtual ~source_update_handler() = default;
 
-    virtual void handle_source_update(const std::string& text, const std::string& identifier,
-                                    const std::string& kind,
-                                    const std::string& market_subgroups) = 0;
+    // What the capture thread calls; the receiver pauses at `pauses` between items. What the
+    // text yielded; unknown when the receiver cannot tell.
+    virtual capture_yield handle_captured_text(const captured_text& captured,
+                                               handover_pause& pauses) = 0;
 
-    // What the capture thread calls. A receiver that can tell what the text yielded answers
-    // it; by default the text goes to handle_source_update and the yield is unknown.
-    virtual capture_yield handle_captured_text(const captured_text& captured)
+    // A text handed over outside capture (tools, tests): its pauses only wait.
+    capture_yield handle_source_update(const std::string& text, const std::string& identifier,
+                                       source_kind kind, const std::string& market_subgroups)
     {
-        handle_source_update(captured.text, captured.identifier, captured.kind,
-                             captured.market_subgroups);
-        return {};
+        return handle_captured_text({text, identifier, kind, market_subgroups, {}}, waiting_pause());
     }
 };

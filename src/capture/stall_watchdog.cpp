@@ -1,10 +1,8 @@
 #include "capture/stall_watchdog.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "runtime/logs.h"
-#include "runtime/program_settings.h"
 
 stall_state stall_state_at(platform::TDateTime now, platform::TDateTime last_news_update,
                            platform::TDateTime last_price_update, platform::TDateTime last_read_ok)
@@ -31,21 +29,13 @@ stall_watchdog::outcome stall_watchdog::tick(bool capture_on,
 
     log_activity("datacapture : stall check : begin");
     const platform::TDateTime now = clock_();
-    stall_state state;
-    if (global_settings != nullptr) {
-        std::lock_guard guard(*global_settings);
-        state = stall_state_at(now, global_settings->get_last_news_update(),
-                               global_settings->get_last_price_update(),
-                               global_settings->get_last_read_ok());
-    }
+    const activity_times last = last_activity_times();
+    const stall_state state = stall_state_at(now, last.news_update, last.price_update, last.read_ok);
     if (state.stalled && state.elapsed > stall_limit) {
         log_error("datacapture : stalled");
         if (!restart || !restart())
             return outcome::restart_failed;
-        if (global_settings != nullptr) {
-            std::lock_guard guard(*global_settings);
-            global_settings->reset_update_times();
-        }
+        reset_activity_times();
         log_activity("datareader : stalled : restart OK");
         return outcome::restarted;
     }

@@ -8,7 +8,8 @@
 // kinds that keep to weekdays) checks nothing: capture brings nothing in then by design,
 // and a stall found on a quiet night would restart capture every 25 minutes until morning.
 //
-// The clock is injectable; the activity times are read from global_settings under its lock.
+// The clock is injectable; the activity times are those the activity log notes
+// (last_activity_times in runtime/logs.h).
 #include <functional>
 
 #include "platform/datetime.h"
@@ -37,7 +38,7 @@ public:
 
     explicit stall_watchdog(clock_function clock = &platform::Now);
 
-    // One tick. capture_on: the window's Start button is disabled. any_source_in_window:
+    // One tick. capture_on: capture is not off. any_source_in_window:
     // asked only while capture is on. restart: replaces the capture thread and starts
     // capture; true when it did. After a successful restart the four activity times are set
     // to now, so the next stall can only be declared 20 minutes later.

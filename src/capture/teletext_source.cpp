@@ -11,16 +11,6 @@
 #include "text/tagged_text.h"
 #include "web/post_processing.h"
 
-namespace {
-
-std::string temp_folder_of_installation()
-{
-    const std::string install = current_install_dir();
-    return install.empty() ? std::string() : build_data_path(install, {"temp"});
-}
-
-} // namespace
-
 bool is_valid_teletext_channel(const std::string& channel)
 {
     if (channel.empty())
@@ -47,13 +37,10 @@ std::string teletext_export_path(const std::string& folder, const std::string& c
     return build_data_path(folder, {channel + "_" + int_to_string(page) + ".txt"});
 }
 
-teletext_source::teletext_source()
-    : scheduled_source(false), export_folder(temp_folder_of_installation())
-{
-}
+teletext_source::teletext_source() : scheduled_source(false) {}
 
-teletext_source::teletext_source(const std::string& block)
-    : scheduled_source(false), export_folder(temp_folder_of_installation())
+teletext_source::teletext_source(const std::string& block, std::string folder)
+    : scheduled_source(false), export_folder(std::move(folder))
 {
     channel = source_value(block, "channel");
     page = string_to_int(source_value(block, "page"));

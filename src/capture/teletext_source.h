@@ -1,7 +1,8 @@
 #pragma once
 // A broadcast teletext page. The outside decoder program exports each page a teletext source
-// names into "<channel>_<page>.txt" in the installation's temporary folder; when due, the
-// source reads that file whole and runs its post-processing on it.
+// names into "<channel>_<page>.txt" in the installation's temporary folder (the export
+// folder the source is given); when due, the source reads that file whole and runs its
+// post-processing on it. A source without an export folder reads nothing.
 //
 // The channel and the page name a file, so they are checked before they do: a channel is
 // letters, digits, "_" and "-", a page a number from 100 to 899. A source with anything else
@@ -24,11 +25,13 @@ std::string teletext_export_path(const std::string& folder, const std::string& c
 class teletext_source : public scheduled_source {
 public:
     teletext_source();
-    // From the content of one <teletext_source> block. A `localtime` that is missing or not a
-    // number reads as 0 and is logged.
-    explicit teletext_source(const std::string& block);
+    // From the content of one <teletext_source> block; export_folder: where the decoder writes
+    // the pages (no trailing "/"). A `localtime` that is missing or not a number reads as 0
+    // and is logged.
+    teletext_source(const std::string& block, std::string export_folder);
     ~teletext_source() override;
 
+    source_kind kind() const final { return source_kind::teletext; }
     std::string get_identifier() const override { return identifier; }
     void write_config(std::ostream& out) const override;
     void update() override;
@@ -48,6 +51,7 @@ public:
     void set_market_subgroups(const std::string& v) { market_subgroups = v; }
     void set_post_processing(const std::string& v) { post_processing = v; }
     void set_page(int v) { page = v; }
+    void set_export_folder(const std::string& v) { export_folder = v; }
     // Kept as the block stores it: the local time as a number, no thousands separator.
     void set_text_format(const text_format& v)
     {

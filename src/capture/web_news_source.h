@@ -18,6 +18,7 @@ public:
     web_news_source(const std::string& block, capture_http* http);
     ~web_news_source() override;
 
+    source_kind kind() const final { return source_kind::web_news; }
     std::string get_identifier() const override { return identifier; }
     void write_config(std::ostream& out) const override;
     void update() override;

@@ -29,6 +29,7 @@ public:
     web_price_source(const std::string& block, capture_http* http);
     ~web_price_source() override;
 
+    source_kind kind() const final { return source_kind::web_price; }
     std::string get_identifier() const override { return identifier; }
     void write_config(std::ostream& out) const override;
     void update() override;

@@ -10,24 +10,22 @@
 #include "equity/equity.h"
 #include "charts/stock_chart_data.h"
 #include "charts/stock_chart_prices.h"
+#include "context/program_context.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
-#include "context/program_context.h"
 #include "platform/coalesced_notice.h"
 #include "platform/time_units.h"
 #include "runtime/logs.h"
 
 // --- Construction and closing -----------------------------------------------------------------
 
-stock_chart::stock_chart(const program_context& context, equity* share, stock_chart_owner* owner)
-    // A chart without an owner gets one of its own, where every service is missing; its
-    // job owner then ends with the chart.
-    : context_(context),
-      own_owner_(owner ? nullptr : std::make_unique<stock_chart_owner>()),
-      owner_(owner ? owner : own_owner_.get())
+stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_context& context)
+    : owner_(owner), context_(context)
 {
     if (!share)
         throw std::invalid_argument("stock chart : no share");
+    if (!owner)
+        throw std::invalid_argument("stock chart : no owner");
     share_ = share;
     colours_ = red_blue_scheme;
 
@@ -53,7 +51,7 @@ stock_chart::stock_chart(const program_context& context, equity* share, stock_ch
         view_ = frame;
     }
     zoom_history_.reset(view_);
-    region_ = share_->get_region();
+    region_ = parse_market_region(share_->get_region());
     share_->on_chart_open();
 }
 
@@ -164,9 +162,7 @@ stock_chart_scene stock_chart::scene(platform::TDateTime now) const
     scene.cursor_point = cursor_point_;
     scene.press_point = press_point_;
     scene.caption = caption_;
-    scene.region = context_.region_code();
-    if (scene.region.empty())
-        scene.region = "UK";
+    scene.region = known_region_or_uk(context_.region());
     scene.now = now;
     if (served_by_main_window()) {
         scene.overlays = [this](platform::canvas& c, const rectangle& view,

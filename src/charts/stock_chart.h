@@ -79,10 +79,10 @@ class stock_chart {
 public:
     // Loads the share's prices for charting (charts/stock_chart_prices) and opens on the view
     // that fits them, or on the default frame when there are too few; raises
-    // std::invalid_argument without a share. owner: who serves the analysis, trading and help
-    // commands; null gives the defaults of stock_chart_owner. The context gives the
-    // installation folder of the help pages and explanations; it outlives the chart.
-    stock_chart(const program_context& context, equity* share, stock_chart_owner* owner);
+    // std::invalid_argument without a share or an owner. owner: who serves the analysis,
+    // trading and help commands, and runs the chart's jobs. context: the program's region,
+    // read at every paint for the time labels, so that a change of region shows at once.
+    stock_chart(equity* share, stock_chart_owner* owner, const program_context& context);
     ~stock_chart();
     stock_chart(const stock_chart&) = delete;
     stock_chart& operator=(const stock_chart&) = delete;
@@ -211,7 +211,8 @@ public:
     equity* get_equity() const { return share_; }
     const std::string& caption() const { return caption_; }
     const std::string& get_key() const { return key_; }
-    const std::string& get_region() const { return region_; }
+    // The share's region, from the share list.
+    market_region get_region() const { return region_; }
     const rectangle& get_view() const { return view_; }
     const rectangle& get_screen() const { return screen_; }
     const rectangle& get_zoom_limits() const { return zoom_limits_; }
@@ -254,9 +255,8 @@ private:
 
     void stop_watching_prices();
 
-    const program_context& context_;
-    std::unique_ptr<stock_chart_owner> own_owner_;  // only for a chart given no owner
     stock_chart_owner* owner_;
+    const program_context& context_;
     QObject* window_ = nullptr;
     // The share's listener reaches the notice through this, so a chart destroyed without its
     // close (the share may be gone by then) leaves a listener that does nothing.
@@ -273,7 +273,7 @@ private:
     std::string symbol_;
     std::string market_subgroup_;
     std::string market_;
-    std::string region_;
+    market_region region_ = market_region::unknown;
     std::string caption_;
 
     rectangle view_;

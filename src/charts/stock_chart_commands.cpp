@@ -111,8 +111,8 @@ void stock_chart::option_prices()
         request.symbol = share_->get_symbol();
         request.market = share_->get_market();
         request.subgroup = share_->get_market_subgroup();
+        request.region = share_->get_region();
     }
-    request.region = region_;
     // Only a code that is a web page address goes to the browser; a bare trading code is
     // looked up through the option price pages instead.
     if (const auto address = web_page_address(code)) {

@@ -1,7 +1,6 @@
 #include "charts/stock_chart_owner.h"
 
 #include "platform/dialogs.h"
-#include "runtime/job_owner.h"
 
 void say_not_available(const std::string& feature)
 {
@@ -11,13 +10,6 @@ void say_not_available(const std::string& feature)
 stock_chart_owner::stock_chart_owner() = default;
 
 stock_chart_owner::~stock_chart_owner() = default;
-
-job_owner& stock_chart_owner::Jobs()
-{
-    if (!own_jobs_)
-        own_jobs_ = std::make_unique<job_owner>();
-    return *own_jobs_;
-}
 
 bool stock_chart_owner::is_main_window(const QObject*) const { return false; }
 

@@ -6,7 +6,7 @@
 //
 // Each operation's default is what the chart does where the program has no such service: the
 // analysis and search commands say that they are not available, the rest do nothing. An owner
-// overrides what it provides; a chart without an owner gets the defaults throughout.
+// overrides what it provides, and always gives the program's job owner.
 //
 // Windows are passed as Qt objects, never as widgets: the owner, which lives among the
 // windows, makes and parents what it opens, and the chart only hands the objects through.
@@ -53,8 +53,8 @@ public:
     virtual ~stock_chart_owner();
 
     // The program's job owner, which runs the chart's long data commands (loads, cleaning,
-    // rebuilds, downloads). Default: one of this object's own, made when first asked.
-    virtual job_owner& Jobs();
+    // rebuilds, downloads).
+    virtual job_owner& Jobs() = 0;
 
     // True for the main window: only a chart whose window it owns itself draws overlays, asks
     // the option price endpoints and runs web searches (the charts it opens for other windows
@@ -103,9 +103,6 @@ public:
     // the Task Processor. False when there is no current portfolio. The default says that it
     // is not available and gives true: there is nothing more to tell the user.
     virtual bool start_random_walk(QObject* chart_window, data_selection& selection);
-
-private:
-    std::unique_ptr<job_owner> own_jobs_;
 };
 
 // "<feature> : not available in this version", as a message to the user.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "market/market_calendar.h"
+#include "market/region_hours.h"
 #include "platform/canvas.h"
 #include "platform/number_text.h"
 #include "platform/time_units.h"
@@ -508,26 +509,12 @@ double gap_pixels(const rectangle& view, const rectangle& screen)
 
 // --- Labels ---------------------------------------------------------------------------------
 
-double region_clock_offset(const std::string& region)
+std::string region_date_time_format(market_region region)
 {
-    if (region == "US")
-        return -5 * ONE_HOUR;
-    if (region == "EU")
-        return ONE_HOUR;
-    return 0.0;
+    return std::string(region_date_format(region)) + " hh:nn";
 }
 
-std::string region_date_format(const std::string& region)
-{
-    return region == "US" ? "mmm dd yyyy" : "dd mmm yyyy";
-}
-
-std::string region_date_time_format(const std::string& region)
-{
-    return region_date_format(region) + " hh:nn";
-}
-
-std::string time_label_format(double step, const std::string& region)
+std::string time_label_format(double step, market_region region)
 {
     if (step == ONE_CENTURY || step == ONE_DECADE || step == ONE_YEAR)
         return "yyyy";
@@ -542,7 +529,7 @@ std::string time_label_format(double step, const std::string& region)
     return "hh:nn:ss";
 }
 
-std::string time_label(double step, double t, const std::string& region)
+std::string time_label(double step, double t, market_region region)
 {
     return platform::FormatDateTime(time_label_format(step, region),
                                     t + region_clock_offset(region));

@@ -16,6 +16,7 @@
 
 #include "plotting/colour_scheme.h"
 #include "geometry/geometry.h"
+#include "market/region.h"
 #include "platform/datetime.h"
 
 namespace platform {
@@ -54,8 +55,9 @@ struct stock_chart_scene {
     // The window's caption: the index charts "^FTSE LSE", "^DJI NYS" and "^NDX NAS" mark
     // third Fridays, every other chart third Wednesdays.
     std::string caption;
-    // The program's region (not the share's): clock offset and date formats of the labels.
-    std::string region = "UK";
+    // The program's region (not the share's): clock offset and date formats of the labels
+    // (region_hours.h).
+    market_region region = market_region::uk;
     platform::TDateTime now = 0;
     // The analysers' probability overlays, painted under the grids of views wider than 12
     // hours; empty when the window has none to draw.
@@ -114,15 +116,12 @@ double gap_pixels(const rectangle& view, const rectangle& screen);
 
 // --- Labels ---------------------------------------------------------------------------------
 
-// Clock offset (days) added to labelled times: US -5 hours, EU +1 hour, otherwise none.
-double region_clock_offset(const std::string& region);
-// "dd mmm yyyy" ("mmm dd yyyy" for US) and the same followed by " hh:nn".
-std::string region_date_format(const std::string& region);
-std::string region_date_time_format(const std::string& region);
+// The region's date format (region_date_format) followed by " hh:nn".
+std::string region_date_time_format(market_region region);
 // The format of a time tick's label for a time step.
-std::string time_label_format(double step, const std::string& region);
-// The label of the time tick t (offset applied).
-std::string time_label(double step, double t, const std::string& region);
+std::string time_label_format(double step, market_region region);
+// The label of the time tick t, read on the region's clock (region_clock_offset).
+std::string time_label(double step, double t, market_region region);
 // The label of a price grid line; with the percentage axis the change from the latest price
 // follows (" +5.000%", " -5.000%"), left out when the latest price is 0.
 std::string price_label(double price, bool percentage_axis, double latest_price);

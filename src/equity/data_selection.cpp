@@ -35,7 +35,7 @@ private:
 
 data_selection::data_selection(platform::TDateTime start_, platform::TDateTime end_,
                                const std::string& detail_level_, ::equity* share,
-                               const std::string& region_)
+                               market_region region_)
     : start(start_), end(end_), detail_level(detail_level_), equity(share), region(region_)
 {
 }

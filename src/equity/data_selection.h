@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "market/region.h"
 #include "platform/datetime.h"
 
 class equity;
@@ -21,7 +22,7 @@ public:
     data_selection() = default;
     data_selection(platform::TDateTime start_, platform::TDateTime end_,
                    const std::string& detail_level_, ::equity* share,
-                   const std::string& region_);
+                   market_region region_);
 
     // The share's points with start <= t < end, reloaded from its archive files (end-of-day
     // file, day files of the period, time-series file) under its lock; never null, empty when
@@ -38,7 +39,7 @@ public:
     platform::TDateTime end = 0.0;
     std::string detail_level = "DAY";
     ::equity* equity = nullptr;  // not owned
-    std::string region = "UK";
+    market_region region = market_region::uk;
 };
 
 // The points with start <= t < end that `reload` loads into the share's emptied series,

@@ -11,14 +11,8 @@
 #include "runtime/program_settings.h"
 #include "platform/random_numbers.h"
 #include "market/market_calendar.h"
-#include "market/region.h"
 
 namespace {
-
-std::string known_region(const std::string& code)
-{
-    return std::string(market_region_code(known_region_or_uk(parse_market_region(code))));
-}
 
 // The spread of one step's price change: the spread of the observed changes, scaled from
 // their mean spacing (counted in trading days of nine hours) to the step. 0 when the points
@@ -43,7 +37,7 @@ double gaussian(double deviation)
     });
 }
 
-vector2D into_trading_hours(vector2D p, const std::string& region)
+vector2D into_trading_hours(vector2D p, market_region region)
 {
     if (!is_trading_time_in_region(p.x, region))
         p.x = next_trading_open_in_region(p.x, region);
@@ -54,7 +48,7 @@ vector2D into_trading_hours(vector2D p, const std::string& region)
 
 regularized_timeseries::regularized_timeseries(const data_selection& selection)
     : start(selection.start), step(selection.get_detail_interval()),
-      region(known_region(selection.region))
+      region(known_region_or_uk(selection.region))
 {
     if (!selection.equity) {
         log_error("Regularized Timeseries : null initial data");
@@ -66,8 +60,8 @@ regularized_timeseries::regularized_timeseries(const data_selection& selection)
 
 regularized_timeseries::regularized_timeseries(const time_series& points,
                                                platform::TDateTime start_, double step_,
-                                               const std::string& region_)
-    : start(start_), step(step_), region(known_region(region_))
+                                               market_region region_)
+    : start(start_), step(step_), region(known_region_or_uk(region_))
 {
     sample(points);
 }

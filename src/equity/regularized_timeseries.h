@@ -3,10 +3,10 @@
 // take no room. Where no price lies close to a sampling time the value is interpolated
 // between its neighbours and given noise of the size the observed price changes suggest.
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "geometry/geometry.h"
+#include "market/region.h"
 #include "platform/datetime.h"
 
 class data_selection;
@@ -15,12 +15,12 @@ class time_series;
 class regularized_timeseries {
 public:
     // Loads the request's points (data_selection::load_series) and samples them at the
-    // request's detail interval in its region's trading hours ("UK" hours for any region
-    // other than "UK", "EU" and "US"). Problems go to the error log.
+    // request's detail interval in its region's trading hours (the UK's for an unknown
+    // region). Problems go to the error log.
     explicit regularized_timeseries(const data_selection& selection);
     // The same over points already loaded, sorted by time.
     regularized_timeseries(const time_series& points, platform::TDateTime start_, double step_,
-                           const std::string& region_);
+                           market_region region_);
 
     // The values on trading-time steps from `start`; null when there are none.
     std::unique_ptr<time_series> new_trading_time_series() const;
@@ -33,7 +33,8 @@ public:
     std::vector<double> values;
     // The last loaded point; (start, 0) when fewer than two points were loaded.
     vector2D end;
-    std::string region = "UK";
+    // Never unknown: an unknown region is kept as the UK, whose hours it samples in.
+    market_region region = market_region::uk;
 
 private:
     void sample(const time_series& points);

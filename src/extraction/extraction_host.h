@@ -1,7 +1,7 @@
 #pragma once
 // What the price and news roads need from the object that owns the traded entities (the main
-// window's core): its map of entities under the map lock, the capture window's
-// update-in-progress flag, the price hints read at start-up and the news event model. The
+// window's core): its map of entities under the map lock, the price hints read at start-up
+// and the news event model. The
 // roads run on the capture thread and take the locks in one order: the map lock, then one
 // entity's own lock; the market_info lock only while neither is held (or, inside a share's
 // price update, after both).
@@ -23,11 +23,6 @@ public:
     // The entity of the key, or null; the caller holds the map lock.
     virtual traded_entity* find_entity(const std::string& key) = 0;
 
-    // The capture window's update-in-progress flag: the roads clear it only for the pauses
-    // between shares, the one moment at which the capture can be stopped.
-    virtual void clear_updating_flag() {}
-    virtual void set_updating_flag() {}
-
     // The price hints in the order of their file. The list changes only in
     // refresh_price_hints(), which the price road calls on the capture thread before it reads
     // the list for a text.
@@ -41,14 +36,11 @@ public:
     virtual bool classify_article(news_article& /*item*/) { return false; }
 };
 
-// The pauses between shares. Tests and benchmarks set them to 0, which skips the sleep but
-// still clears and sets the update-in-progress flag.
+// How long the roads pause between shares (at the hand-over's pause, handover_pause in
+// capture/source_update_handler.h). Tests and benchmarks set them to 0, which skips the wait
+// but still makes each pause.
 struct extraction_pauses {
     std::chrono::milliseconds between_shares{10};  // after every share key, prices and news
     std::chrono::milliseconds after_news{10};      // after a share has taken an article
     std::chrono::milliseconds between_articles{1}; // after every fifth article looked at
 };
-
-// Clears the flag, sleeps for the duration (not at all for 0) and sets the flag again. The
-// caller has released the map and entity locks.
-void pause_between_shares(extraction_host& host, std::chrono::milliseconds duration);

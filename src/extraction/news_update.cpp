@@ -115,7 +115,7 @@ compiled_regex news_extraction::news_expression(const std::vector<std::string>& 
 
 int news_extraction::offer_to_share(std::vector<news_article>& articles,
                                     const article_bodies& bodies, std::vector<char>& classified,
-                                    const std::string& key)
+                                    const std::string& key, handover_pause& pauses)
 {
     int added = 0;
     share_hold hold(host_, key);
@@ -153,7 +153,7 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
         }
         if (named[i]) {
             hold.release();
-            pause_between_shares(host_, pauses_.after_news);
+            pauses.pause(pauses_.after_news);
             // The map may have changed while it was free: find the share again.
             share = hold.reacquire();
             if (share == nullptr)
@@ -161,7 +161,7 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
         }
         if (visited > articles_between_short_pauses) {
             hold.release();
-            pause_between_shares(host_, pauses_.between_articles);
+            pauses.pause(pauses_.between_articles);
             share = hold.reacquire();
             if (share == nullptr)
                 return added;
@@ -173,20 +173,21 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
 }
 
 int news_extraction::offer_articles(std::vector<news_article>& articles,
-                                    const std::vector<std::string>& keys)
+                                    const std::vector<std::string>& keys,
+                                    handover_pause& pauses)
 {
     int added = 0;
     std::vector<char> classified(articles.size(), 0);
     const article_bodies bodies(articles);
     for (const auto& key : keys) {
         try {
-            added += offer_to_share(articles, bodies, classified, key);
+            added += offer_to_share(articles, bodies, classified, key, pauses);
         } catch (const std::exception& error) {
             log_error("Update News : share skipped : " + key + " : " + error.what());
         } catch (...) {
             log_error("Update News : share skipped : " + key);
         }
-        pause_between_shares(host_, pauses_.between_shares);
+        pauses.pause(pauses_.between_shares);
     }
     return added;
 }
@@ -200,7 +201,8 @@ std::string_view page_without_identifier(std::string_view text, std::string_view
 }
 
 int news_extraction::update_news(const std::string& identifier, const std::string& text,
-                                 const std::string& subgroups, const std::string& page_address)
+                                 const std::string& subgroups, const std::string& page_address,
+                                 handover_pause& pauses)
 {
     if (text.empty() || subgroups.empty())
         return 0;
@@ -226,7 +228,7 @@ int news_extraction::update_news(const std::string& identifier, const std::strin
         return found;
     }
     log_activity("Update News : loop : begin");
-    offer_articles(*articles, keys);
+    offer_articles(*articles, keys, pauses);
     log_activity("Update News : loop : complete");
     articles.reset();
     log_activity("Update News : All Complete");

@@ -2,15 +2,16 @@
 // The news road: a fetched news page becomes news articles, and each article goes to every
 // equity of the source's market subgroups whose company name or identifiers stand in its
 // body, classified against the news event model when one is loaded, and into the equity's
-// news file of the day. Runs on the capture thread with the update-in-progress flag set; the
-// locks and the flag are let go for short pauses between shares, after an article has been
-// added and after every fifth article looked at.
+// news file of the day. Runs on the capture thread; the locks are let go for short pauses at
+// the hand-over's pause (where capture may be stopped) between shares, after an article has
+// been added and after every fifth article looked at.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "capture/source_update_handler.h"
 #include "extraction/expression_cache.h"
 #include "extraction/extraction_host.h"
 #include "news/news_article.h"
@@ -46,18 +47,21 @@ public:
     // made absolute against page_address. The identifier line a source appends to its page
     // is not read as page text. The number of articles read from the page.
     int update_news(const std::string& identifier, const std::string& text,
-                    const std::string& subgroups, const std::string& page_address);
+                    const std::string& subgroups, const std::string& page_address,
+                    handover_pause& pauses = waiting_pause());
 
     // Offers the articles to the shares of the keys, in order; returns how many times an
     // article was added to a share. An article the share has stored today already is not
     // added again. A share whose news search fails is logged and skipped.
-    int offer_articles(std::vector<news_article>& articles, const std::vector<std::string>& keys);
+    int offer_articles(std::vector<news_article>& articles, const std::vector<std::string>& keys,
+                       handover_pause& pauses = waiting_pause());
 
 private:
     // The search expression of a share's news terms; empty when there are none.
     compiled_regex news_expression(const std::vector<std::string>& terms);
     int offer_to_share(std::vector<news_article>& articles, const article_bodies& bodies,
-                       std::vector<char>& classified, const std::string& key);
+                       std::vector<char>& classified, const std::string& key,
+                       handover_pause& pauses);
 
     extraction_host& host_;
     extraction_pauses pauses_;

@@ -45,7 +45,8 @@ const price_hint* price_extraction::find_hint(const std::string& text)
 }
 
 template <class Update>
-int price_extraction::update_shares(const std::vector<std::string>& keys, Update&& update)
+int price_extraction::update_shares(const std::vector<std::string>& keys, handover_pause& pauses,
+                                    Update&& update)
 {
     int recorded = 0;
     for (const auto& key : keys) {
@@ -55,24 +56,25 @@ int price_extraction::update_shares(const std::vector<std::string>& keys, Update
                 if (update(*share))
                     ++recorded;
         }
-        pause_between_shares(host_, pauses_.between_shares);
+        pauses.pause(pauses_.between_shares);
     }
     return recorded;
 }
 
 int price_extraction::plain_route(const std::vector<std::string>& keys,
-                                  const std::string& text, const std::string& source)
+                                  const std::string& text, const std::string& source,
+                                  handover_pause& pauses)
 {
-    return update_shares(keys, [&](equity& share) {
+    return update_shares(keys, pauses, [&](equity& share) {
         return record_found_tick(share, locator_.find_price(share, text, source),
                                  page_route::plain);
     });
 }
 
 int price_extraction::hint_route(const std::vector<std::string>& keys, const std::string& text,
-                                 const price_hint& hint)
+                                 const price_hint& hint, handover_pause& pauses)
 {
-    return update_shares(keys, [&](equity& share) {
+    return update_shares(keys, pauses, [&](equity& share) {
         price_search_result result = reader_.find_price_by_hint(share, text, hint);
         // A hint that asks for no volume has found none.
         if (hint.volume_pattern.empty())
@@ -82,7 +84,8 @@ int price_extraction::hint_route(const std::vector<std::string>& keys, const std
 }
 
 int price_extraction::update_prices(const std::string& text, const std::string& source,
-                                    const std::string& subgroups, const std::string& already_run)
+                                    const std::string& subgroups, const std::string& already_run,
+                                    handover_pause& pauses)
 {
     if (text.empty())
         return 0;
@@ -90,7 +93,7 @@ int price_extraction::update_prices(const std::string& text, const std::string& 
     const price_hint* found = find_hint(text);
     if (found == nullptr) {
         log_activity("Price Update : no hint");
-        return plain_route(group_member_keys(split_group_names(subgroups)), text, source);
+        return plain_route(group_member_keys(split_group_names(subgroups)), text, source, pauses);
     }
     log_activity("Found Price Hint : " + found->identifier);
     // The shares read the text with their own copy of the hint, which leaves out what the
@@ -98,30 +101,31 @@ int price_extraction::update_prices(const std::string& text, const std::string& 
     price_hint chosen = *found;
     chosen.preprocessing = post_processing_not_yet_run(chosen.preprocessing, already_run);
     if (is_quote_table_hint(chosen))
-        return table_route(text, chosen, subgroups);
+        return table_route(text, chosen, subgroups, pauses);
     log_activity("Price Update : using hint");
-    return hint_route(group_member_keys(split_group_names(subgroups)), text, chosen);
+    return hint_route(group_member_keys(split_group_names(subgroups)), text, chosen, pauses);
 }
 
 int price_extraction::update_group_prices(const std::string& text, const std::string& source,
-                                          const std::string& subgroup)
+                                          const std::string& subgroup, handover_pause& pauses)
 {
     if (text.empty() || subgroup.empty())
         return 0;
-    return plain_route(group_member_keys({subgroup}), text, source);
+    return plain_route(group_member_keys({subgroup}), text, source, pauses);
 }
 
 int price_extraction::update_group_prices_with_hint(const std::string& text,
                                                     const std::string& subgroup,
-                                                    const price_hint& hint)
+                                                    const price_hint& hint,
+                                                    handover_pause& pauses)
 {
     if (text.empty() || subgroup.empty())
         return 0;
-    return hint_route(group_member_keys({subgroup}), text, hint);
+    return hint_route(group_member_keys({subgroup}), text, hint, pauses);
 }
 
 int price_extraction::table_route(const std::string& text, const price_hint& hint,
-                                  const std::string& subgroups)
+                                  const std::string& subgroups, handover_pause& pauses)
 {
     log_activity("Price Update : csv matrix");
     std::string working = text;
@@ -137,7 +141,7 @@ int price_extraction::table_route(const std::string& text, const price_hint& hin
         return 0;
     }
     log_activity("Price Update : begin loop");
-    const int recorded = update_shares(keys, [&](equity& share) {
+    const int recorded = update_shares(keys, pauses, [&](equity& share) {
         const std::string symbol = share.get_quote_symbol();
         const quote_row* row = find_quote_row(table, symbol);
         if (row == nullptr)

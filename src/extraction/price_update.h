@@ -11,13 +11,14 @@
 // The tick found goes into the share and its day file here (found_tick.h); the share itself
 // knows nothing of pages.
 // Each share is updated inside one hold of the map lock and its own lock; between shares the
-// locks and the update-in-progress flag are let go for a short pause. A share that two of the
-// subgroups name is updated once.
+// locks are let go for a short pause at the hand-over's pause, where capture may be stopped.
+// A share that two of the subgroups name is updated once.
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "capture/source_update_handler.h"
 #include "extraction/extraction_host.h"
 #include "extraction/hint_price_reading.h"
 #include "extraction/price_location.h"
@@ -31,15 +32,17 @@ public:
 
     // Nothing happens for an empty text. already_run: the post-processing commands the
     // source has run on the text, which the hint's preprocessing does not run again. The
-    // number of shares whose price was recorded.
+    // number of shares whose price was recorded. Pauses at `pauses` after every share.
     int update_prices(const std::string& text, const std::string& source,
-                      const std::string& subgroups, const std::string& already_run = {});
+                      const std::string& subgroups, const std::string& already_run = {},
+                      handover_pause& pauses = waiting_pause());
     // One subgroup's shares, each finding its own price in the page.
     int update_group_prices(const std::string& text, const std::string& source,
-                            const std::string& subgroup);
+                            const std::string& subgroup, handover_pause& pauses = waiting_pause());
     // One subgroup's shares, each reading its price by the hint.
     int update_group_prices_with_hint(const std::string& text, const std::string& subgroup,
-                                      const price_hint& hint);
+                                      const price_hint& hint,
+                                      handover_pause& pauses = waiting_pause());
 
     // The first hint whose identifier occurs in the text; null when none does. A hint whose
     // identifier is no valid expression is logged once and never chosen.
@@ -47,14 +50,15 @@ public:
 
 private:
     int table_route(const std::string& text, const price_hint& hint,
-                    const std::string& subgroups);
+                    const std::string& subgroups, handover_pause& pauses);
     // update(share) answers whether the share recorded a price; the count of those that did.
     template <class Update>
-    int update_shares(const std::vector<std::string>& keys, Update&& update);
+    int update_shares(const std::vector<std::string>& keys, handover_pause& pauses,
+                      Update&& update);
     int plain_route(const std::vector<std::string>& keys, const std::string& text,
-                    const std::string& source);
+                    const std::string& source, handover_pause& pauses);
     int hint_route(const std::vector<std::string>& keys, const std::string& text,
-                   const price_hint& hint);
+                   const price_hint& hint, handover_pause& pauses);
 
     extraction_host& host_;
     extraction_pauses pauses_;

@@ -1,13 +1,13 @@
 #pragma once
 // The one door through which a captured text reaches extraction: the kind of the source that
 // captured it chooses the price road or the news road. Runs on the capture thread, one text
-// at a time, with the update-in-progress flag set.
+// at a time; the roads pause at the hand-over's pause between shares.
 //
-// | kind                                                  | road  | page address          |
-// | "web_price_source", "teletext_source", "file_price_source" | price | emptied          |
-// | "web_news_source", "file_news_source"                 | news  | the source identifier |
-// | anything else                                         | none: "Update Error : datasource is unknown type" |
-// Kinds are compared exactly. Exceptions from a road pass on to the capture thread.
+// | kind                                | road  | page address          |
+// | teletext, web price, file price     | price | emptied               |
+// | web news, file news                 | news  | the source identifier |
+// | unknown                             | none: "Update Error : datasource is unknown type" |
+// Exceptions from a road pass on to the capture thread.
 #include <string>
 
 #include "capture/source_update_handler.h"
@@ -19,11 +19,10 @@ class source_dispatch : public source_update_handler {
 public:
     explicit source_dispatch(extraction_host& host, extraction_pauses pauses = {});
 
-    void handle_source_update(const std::string& text, const std::string& identifier,
-                            const std::string& kind, const std::string& subgroups) override;
-    // The same, answering how many prices the price road recorded or how many articles the
-    // news road read; unknown for an unknown kind.
-    capture_yield handle_captured_text(const captured_text& captured) override;
+    // Answers how many prices the price road recorded or how many articles the news road
+    // read; unknown for an unknown kind.
+    capture_yield handle_captured_text(const captured_text& captured,
+                                       handover_pause& pauses) override;
 
     // The address of the news page being worked on, against which its relative links are
     // made absolute; empty after a price text.

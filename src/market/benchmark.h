@@ -16,7 +16,8 @@ public:
 private:
     void load(const std::string& install_dir);
 
-    // Declared for the figures of a benchmark run; nothing fills them yet.
+    // The figures of a benchmark run as the record lays them out; the notes are kept as text,
+    // so these stay empty.
     std::string title;
     std::vector<std::string> labels;
     std::vector<std::string> units;

@@ -1,7 +1,7 @@
 #pragma once
 // The company information record of one listed share. Its identity is filled from the market
 // reference data when it is built; the profile behind it follows the elements of the company
-// template file and starts empty: nothing in the program fills or reads it yet.
+// template file and starts empty: nothing in the program fills or reads it.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -34,7 +34,7 @@ struct workforce {
     educational_profile education;
 };
 
-// The list elements of the profile. Their numeric parts have no fixed meaning yet.
+// The list elements of the profile. Their numeric parts have no fixed meaning.
 struct lawsuit {
     std::string title;
     std::string parties;
@@ -95,7 +95,7 @@ public:
     const std::string& get_name() const { return name; }
     const std::string& get_market_subgroup() const { return market_subgroup; }
 
-    // The profile: declared for the company template's elements, empty until filled.
+    // The profile, one member per element of the company template.
     std::array<double, 4> leading_figures{};
     std::string sector;
     std::string sector_detail;

@@ -2,10 +2,6 @@
 #include "runtime/logs.h"
 
 #include <algorithm>
-#include <mutex>
-
-#include "market/region.h"
-#include "runtime/program_settings.h"
 
 namespace {
 
@@ -32,12 +28,12 @@ void write_row(string_grid& grid, int row, const company& entry)
 }
 
 // The US and EU have their own; any other region the UK's.
-const std::vector<std::string>& pick_by_region(const std::string& code,
+const std::vector<std::string>& pick_by_region(market_region region,
                                                const std::vector<std::string>& uk,
                                                const std::vector<std::string>& us,
                                                const std::vector<std::string>& eu)
 {
-    switch (parse_market_region(code)) {
+    switch (region) {
     case market_region::us:
         return us;
     case market_region::eu:
@@ -61,7 +57,7 @@ bool name_less(const company& a, const company& b)
     return a.get_name() < b.get_name();
 }
 
-const std::vector<std::string>& exchange_ranking(const std::string& region)
+const std::vector<std::string>& exchange_ranking(market_region region)
 {
     static const std::vector<std::string> uk{"LSE", "NYS", "NAS", "GER", "FRA",
                                              "PAR", "AEX", "MAD", "MIL"};
@@ -72,7 +68,7 @@ const std::vector<std::string>& exchange_ranking(const std::string& region)
     return pick_by_region(region, uk, us, eu);
 }
 
-const std::vector<std::string>& index_ranking(const std::string& region)
+const std::vector<std::string>& index_ranking(market_region region)
 {
     static const std::vector<std::string> uk{"FTSE_100", "DOW_JONES", "NAS_100", "EUROSTOXX_50",
                                              "FTSE_250", "DAX_30",    "FTSE_AIM"};
@@ -128,9 +124,10 @@ void company_database::fill_grid_with(string_grid& grid,
 }
 
 std::vector<std::string> company_database::get_sorted_keys(const std::string& column,
-                                                           bool ascending) const
+                                                           bool ascending,
+                                                           market_region region) const
 {
-    const std::vector<const company*> order = sorted_companies(column, ascending);
+    const std::vector<const company*> order = sorted_companies(column, ascending, region);
     std::vector<std::string> keys;
     keys.reserve(order.size());
     for (const company* entry : order)
@@ -139,9 +136,9 @@ std::vector<std::string> company_database::get_sorted_keys(const std::string& co
 }
 
 void company_database::fill_grid_sorted(string_grid& grid, const std::string& column,
-                                        bool ascending) const
+                                        bool ascending, market_region region) const
 {
-    const std::vector<const company*> order = sorted_companies(column, ascending);
+    const std::vector<const company*> order = sorted_companies(column, ascending, region);
     write_header(grid, static_cast<int>(order.size()) + 1);
     int row = 1;
     for (const company* entry : order)
@@ -149,7 +146,8 @@ void company_database::fill_grid_sorted(string_grid& grid, const std::string& co
 }
 
 std::vector<const company*> company_database::sorted_companies(const std::string& column,
-                                                               bool ascending) const
+                                                               bool ascending,
+                                                               market_region region) const
 {
     // Each company with its rank, in key order; the stable sorts below keep key order
     // among equal values.
@@ -163,7 +161,6 @@ std::vector<const company*> company_database::sorted_companies(const std::string
     const bool by_market = column == "Market";
     const bool by_subgroup = column == "Subgroup";
     if (by_market || by_subgroup) {
-        const std::string region = current_region();
         const std::vector<std::string>& ranking =
             by_market ? exchange_ranking(region) : index_ranking(region);
         for (const auto& entry : companies) {

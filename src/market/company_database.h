@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "market/company.h"
+#include "market/region.h"
 #include "market/string_grid.h"
 
 class company_database {
@@ -31,17 +32,20 @@ public:
     // The keys ordered by a column header's text: "Symbol", "Market" (exchange ranking of
     // the region), "Subgroup" (index ranking of the region) or "Name"; any other text sorts
     // by symbol. Descending is the exact reverse of ascending.
-    std::vector<std::string> get_sorted_keys(const std::string& column, bool ascending) const;
+    std::vector<std::string> get_sorted_keys(const std::string& column, bool ascending,
+                                             market_region region) const;
     // The header and one row per company in that order: the same grid as
-    // fill_grid_with(grid, get_sorted_keys(column, ascending)), without a key per row to copy
-    // and look up again.
-    void fill_grid_sorted(string_grid& grid, const std::string& column, bool ascending) const;
+    // fill_grid_with(grid, get_sorted_keys(column, ascending, region)), without a key per row
+    // to copy and look up again.
+    void fill_grid_sorted(string_grid& grid, const std::string& column, bool ascending,
+                          market_region region) const;
 
     const company* find_company(const std::string& key) const;
     std::size_t size() const { return companies.size(); }
 
 private:
-    std::vector<const company*> sorted_companies(const std::string& column, bool ascending) const;
+    std::vector<const company*> sorted_companies(const std::string& column, bool ascending,
+                                                 market_region region) const;
 
     std::map<std::string, std::unique_ptr<company>> companies;
 };
@@ -50,9 +54,9 @@ private:
 bool symbol_less(const company& a, const company& b);
 bool name_less(const company& a, const company& b);
 
-// Rankings of the exchanges and indices by the region's interest: "US" and "EU" have their
-// own, every other region text uses the UK one. A value that is not ranked gets the size
-// of the ranking, so that it sorts after every ranked one.
-const std::vector<std::string>& exchange_ranking(const std::string& region);
-const std::vector<std::string>& index_ranking(const std::string& region);
+// Rankings of the exchanges and indices by the region's interest: the US and EU have their
+// own, an unknown region uses the UK one. A value that is not ranked gets the size of the
+// ranking, so that it sorts after every ranked one.
+const std::vector<std::string>& exchange_ranking(market_region region);
+const std::vector<std::string>& index_ranking(market_region region);
 std::size_t rank_in(const std::vector<std::string>& ranking, const std::string& value);

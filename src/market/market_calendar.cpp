@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "market/region.h"
+#include "market/region_hours.h"
 #include "platform/time_units.h"
 
 namespace {
@@ -19,30 +19,6 @@ constexpr int wednesday = 4;
 constexpr int friday = 6;
 constexpr int saturday = 7;
 
-struct trading_hours {
-    double open;
-    double close;
-};
-
-trading_hours hours_of(market_region region)
-{
-    switch (region) {
-    case market_region::us:
-        return {13.0 / 24.0, 22.0 / 24.0};
-    case market_region::eu:
-        return {7.0 / 24.0, 16.0 / 24.0};
-    case market_region::uk:
-    case market_region::unknown:
-        break;
-    }
-    return {8.0 / 24.0, 17.0 / 24.0};
-}
-
-trading_hours hours_of(const std::string& code)
-{
-    return hours_of(parse_market_region(code));
-}
-
 double time_of_day(TDateTime t)
 {
     return std::fmod(t, 1.0);
@@ -53,7 +29,7 @@ TDateTime day_of(TDateTime t)
     return t - std::fmod(t, 1.0);
 }
 
-bool trading_moment(TDateTime t, const trading_hours& hours)
+bool trading_moment(TDateTime t, const region_hours& hours)
 {
     const int weekday = platform::DayOfWeek(t);
     if (weekday == saturday || weekday == sunday)
@@ -62,7 +38,7 @@ bool trading_moment(TDateTime t, const trading_hours& hours)
     return f >= hours.open - half_millisecond && f <= hours.close + half_millisecond;
 }
 
-TDateTime next_open(TDateTime t, const trading_hours& hours)
+TDateTime next_open(TDateTime t, const region_hours& hours)
 {
     const TDateTime day = day_of(t);
     const int weekday = platform::DayOfWeek(t);
@@ -77,7 +53,7 @@ TDateTime next_open(TDateTime t, const trading_hours& hours)
     return day + 1 + hours.open;
 }
 
-TDateTime add_open_time(TDateTime t, double d, const trading_hours& hours)
+TDateTime add_open_time(TDateTime t, double d, const region_hours& hours)
 {
     if (d <= 0)
         return t;
@@ -171,45 +147,45 @@ TDateTime add_hours(TDateTime t, int n)
 
 bool is_trading_time(TDateTime t)
 {
-    return trading_moment(t, hours_of(market_region::uk));
+    return trading_moment(t, session_hours(market_region::uk));
 }
 
-bool is_trading_time_in_region(TDateTime t, const std::string& region)
+bool is_trading_time_in_region(TDateTime t, market_region region)
 {
-    return trading_moment(t, hours_of(region));
+    return trading_moment(t, session_hours(region));
 }
 
 TDateTime next_trading_open(TDateTime t)
 {
-    return next_open(t, hours_of(market_region::uk));
+    return next_open(t, session_hours(market_region::uk));
 }
 
-TDateTime next_trading_open_in_region(TDateTime t, const std::string& region)
+TDateTime next_trading_open_in_region(TDateTime t, market_region region)
 {
-    return next_open(t, hours_of(region));
+    return next_open(t, session_hours(region));
 }
 
 TDateTime trading_close_time(TDateTime t)
 {
-    return day_of(t) + hours_of(market_region::uk).close;
+    return day_of(t) + session_hours(market_region::uk).close;
 }
 
-TDateTime region_open_time(TDateTime t, const std::string& region)
+TDateTime region_open_time(TDateTime t, market_region region)
 {
-    return day_of(t) + hours_of(region).open;
+    return day_of(t) + session_hours(region).open;
 }
 
-TDateTime region_close_time(TDateTime t, const std::string& region)
+TDateTime region_close_time(TDateTime t, market_region region)
 {
-    return day_of(t) + hours_of(region).close;
+    return day_of(t) + session_hours(region).close;
 }
 
 TDateTime add_trading_time(TDateTime t, double d)
 {
-    return add_open_time(t, d, hours_of(market_region::uk));
+    return add_open_time(t, d, session_hours(market_region::uk));
 }
 
-TDateTime add_trading_time_in_region(TDateTime t, double d, const std::string& region)
+TDateTime add_trading_time_in_region(TDateTime t, double d, market_region region)
 {
-    return add_open_time(t, d, hours_of(region));
+    return add_open_time(t, d, session_hours(region));
 }

@@ -1,17 +1,12 @@
 #pragma once
 // The markets' trading calendar: trading hours by region, the next opening, adding
 // open-market time, and the third Friday and Wednesday of a month. Stateless; safe on any
-// thread. Regions are the codes of the program settings: "US" and "EU" have their own hours,
-// every other text (the empty one and "UK" included) the UK hours. Monday to Friday trade,
-// with no holidays.
-//
-//   region   opens   closes
-//   UK       08:00   17:00
-//   EU       07:00   16:00
-//   US       13:00   22:00
+// thread. The hours are each region's session (session_hours, region_hours.h); an unknown
+// region keeps the UK's. Monday to Friday trade, with no holidays. The functions without a
+// region are the UK's.
 #include <cstdint>
-#include <string>
 
+#include "market/region.h"
 #include "platform/datetime.h"
 
 // A date and time taken apart into its fields.
@@ -44,21 +39,20 @@ platform::TDateTime add_hours(platform::TDateTime t, int n);
 
 // Inside the trading hours of a trading day; the opening and closing moments belong to them.
 bool is_trading_time(platform::TDateTime t);
-bool is_trading_time_in_region(platform::TDateTime t, const std::string& region);
+bool is_trading_time_in_region(platform::TDateTime t, market_region region);
 
 // The next session's opening: the same day's when t is a trading day before its opening,
 // else the following trading day's. Never earlier than t.
 platform::TDateTime next_trading_open(platform::TDateTime t);
-platform::TDateTime next_trading_open_in_region(platform::TDateTime t,
-                                                const std::string& region);
+platform::TDateTime next_trading_open_in_region(platform::TDateTime t, market_region region);
 
 // Opening and closing moments on t's day.
 platform::TDateTime trading_close_time(platform::TDateTime t);
-platform::TDateTime region_open_time(platform::TDateTime t, const std::string& region);
-platform::TDateTime region_close_time(platform::TDateTime t, const std::string& region);
+platform::TDateTime region_open_time(platform::TDateTime t, market_region region);
+platform::TDateTime region_close_time(platform::TDateTime t, market_region region);
 
 // t moved by d days of open-market time: the closed hours and days in between do not count.
 // A start outside trading hours first moves to the next opening; d <= 0 gives t unchanged.
 platform::TDateTime add_trading_time(platform::TDateTime t, double d);
 platform::TDateTime add_trading_time_in_region(platform::TDateTime t, double d,
-                                               const std::string& region);
+                                               market_region region);

@@ -30,3 +30,12 @@ market_region known_region_or_uk(market_region region)
 {
     return region == market_region::unknown ? market_region::uk : region;
 }
+
+market_region region_of_exchange(std::string_view market)
+{
+    if (market == "NYS" || market == "NAS")
+        return market_region::us;
+    if (market == "LSE")
+        return market_region::uk;
+    return market_region::eu;
+}

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "news/concept_terms.h"
 #include "platform/files.h"
+#include "platform/parallel_for.h"
 #include "regex/regex_finders.h"
 #include "text/file_text.h"
 
@@ -231,7 +230,8 @@ bool is_concept_source(const std::string& path)
 }
 
 concept_build_result build_concept_lists(const std::string& archive_folder,
-                                         const concept_progress& progress)
+                                         const concept_progress& progress,
+                                         const concept_reading& reading)
 {
     concept_build_result result;
     const std::string root = with_slash(archive_folder);
@@ -260,75 +260,68 @@ concept_build_result build_concept_lists(const std::string& archive_folder,
         }
     }
 
-    // The term extraction is what costs: the files are shared out among a few workers, each
+    // The term extraction is what costs: the files are shared out among a few lanes, each
     // counting into tallies of its own and sorting them, merged at the end (the counts do not
     // depend on the order).
-    const unsigned workers =
-        std::max(1u, std::min({std::thread::hardware_concurrency(), 4u,
+    const unsigned lanes =
+        std::max(1u, std::min({platform::hardware_lanes(), 4u,
                                static_cast<unsigned>(sources.size() / 8 + 1)}));
-    std::vector<std::array<term_tallies, kind_count>> tallies(workers);
-    std::vector<std::array<std::vector<sorted_term>, kind_count>> sorted(workers);
-    std::vector<int> files_read(workers, 0);
-    std::atomic<std::size_t> next{0};
-    auto work = [&](unsigned w) {
-        std::string without_cr;
+    struct lane_state {
+        std::array<term_tallies, kind_count> tallies;
+        std::array<std::vector<sorted_term>, kind_count> sorted;
         concept_term_scanner scanner;
-        auto& mine = tallies[w];
-        for (std::size_t i = next++; i < sources.size(); i = next++) {
-            const std::size_t file = i + 1;
-            const auto count = [&](concept_kind kind, std::string_view term) {
-                term_tally& tally = mine[static_cast<std::size_t>(kind)].at(term);
-                if (tally.files == 0 || tally.last_file != file) {
-                    ++tally.files;
-                    tally.last_file = file;
-                }
-            };
-            const bool read = with_file_bytes(sources[i], [&](std::string_view bytes) {
-                // The text-mode rule: a CR before an LF is dropped (a copy only when there is one).
-                if (bytes.find("\r\n") == std::string_view::npos) {
-                    scanner.scan(bytes, max_terms_per_file, count);
-                    return;
-                }
-                without_cr.assign(bytes);
-                drop_cr_before_lf(without_cr);
-                scanner.scan(without_cr, max_terms_per_file, count);
-            });
-            if (read)
-                ++files_read[w];
-        }
-        for (std::size_t k = 0; k < kind_count; ++k)
-            sorted[w][k] = sorted_terms(mine[k]);
+        std::string without_cr;
+        int files_read = 0;
     };
-    {
-        std::vector<std::thread> threads;
-        for (unsigned w = 1; w < workers; ++w)
-            threads.emplace_back(work, w);
-        work(0);
-        for (auto& t : threads)
-            t.join();
-    }
-    for (unsigned w = 0; w < workers; ++w)
-        result.files_read += files_read[w];
+    std::vector<lane_state> lane_states(lanes);
+    platform::parallel_for(sources.size(), lanes, [&](std::size_t i, unsigned lane) {
+        if (reading && !reading(sources[i]))
+            return false;
+        lane_state& mine = lane_states[lane];
+        const std::size_t file = i + 1;
+        const auto count = [&](concept_kind kind, std::string_view term) {
+            term_tally& tally = mine.tallies[static_cast<std::size_t>(kind)].at(term);
+            if (tally.files == 0 || tally.last_file != file) {
+                ++tally.files;
+                tally.last_file = file;
+            }
+        };
+        const bool read = with_file_bytes(sources[i], [&](std::string_view bytes) {
+            // The text-mode rule: a CR before an LF is dropped (a copy only when there is one).
+            if (bytes.find("\r\n") == std::string_view::npos) {
+                mine.scanner.scan(bytes, max_terms_per_file, count);
+                return;
+            }
+            mine.without_cr.assign(bytes);
+            drop_cr_before_lf(mine.without_cr);
+            mine.scanner.scan(mine.without_cr, max_terms_per_file, count);
+        });
+        if (read)
+            ++mine.files_read;
+        return true;
+    });
+    platform::parallel_for(lanes, lanes, [&](std::size_t lane, unsigned) {
+        lane_state& mine = lane_states[lane];
+        for (std::size_t k = 0; k < kind_count; ++k)
+            mine.sorted[k] = sorted_terms(mine.tallies[k]);
+        return true;
+    });
+    for (const lane_state& lane : lane_states)
+        result.files_read += lane.files_read;
 
-    // Each kind merged and written on a thread of its own (the writes wait for the disk).
+    // The kinds merged and written side by side (the writes wait for the disk). The ten files
+    // are one set, so a stop no longer reaches the build here.
     static const std::array<const char*, kind_count> kinds = {"word", "biword", "triword", "name"};
     std::array<std::vector<sorted_term>, kind_count> counts;
     std::array<bool, kind_count> written{};
-    {
-        auto merge_and_write = [&](std::size_t k) {
-            std::vector<const std::vector<sorted_term>*> lists;
-            for (unsigned w = 0; w < workers; ++w)
-                lists.push_back(&sorted[w][k]);
-            counts[k] = merged(lists, false);
-            written[k] = write_kind(root, kinds[k], counts[k]);
-        };
-        std::vector<std::thread> threads;
-        for (std::size_t k = 1; k < kind_count; ++k)
-            threads.emplace_back(merge_and_write, k);
-        merge_and_write(0);
-        for (auto& t : threads)
-            t.join();
-    }
+    platform::parallel_for(kind_count, kind_count, [&](std::size_t k, unsigned) {
+        std::vector<const std::vector<sorted_term>*> lists;
+        for (const lane_state& lane : lane_states)
+            lists.push_back(&lane.sorted[k]);
+        counts[k] = merged(lists, false);
+        written[k] = write_kind(root, kinds[k], counts[k]);
+        return true;
+    });
 
     // A term already there keeps the count of the kind written first.
     std::vector<const std::vector<sorted_term>*> concept_sources;

@@ -27,6 +27,10 @@ bool is_concept_source(const std::string& path);
 // Called on the calling thread with the path of each file the walk reaches (also those it
 // skips), before any is read; false ends the walk there (the files found so far are counted).
 using concept_progress = std::function<bool(const std::string& path)>;
+// Called with the path of each file about to be read and counted, on whichever of the build's
+// threads reads it, so it must be safe to call from several at once; false ends the reading
+// there (what the other threads are reading is still counted).
+using concept_reading = std::function<bool(const std::string& path)>;
 
 struct concept_build_result {
     int files_read = 0;
@@ -35,9 +39,11 @@ struct concept_build_result {
     int write_failures = 0;
 };
 
-// Walks archive_folder (ending in "/" or not) and writes the ten files into it.
+// Walks archive_folder (ending in "/" or not), counts the files it found and writes the ten
+// files into it. Ended early by either callback, it writes what was counted until then.
 concept_build_result build_concept_lists(const std::string& archive_folder,
-                                         const concept_progress& progress = {});
+                                         const concept_progress& progress = {},
+                                         const concept_reading& reading = {});
 
 // Fills the two maps from all_concept.list and all_name.list of archive_folder, each term
 // with count 1; a missing or unreadable file leaves its map as it was.

@@ -9,7 +9,7 @@
 
 rss_news_job::rss_news_job(const std::deque<std::string>& sources,
                            rss_headline_receiver* receiver, rss_feed_timing timing)
-    : job("RSS News"), market_summary(receiver), timing_(timing)
+    : job("RSS News", job_length::long_running), market_summary(receiver), timing_(timing)
 {
     for (const auto& url : sources)
         source_queue.emplace_back(url, 0.0);

@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace platform {
@@ -24,6 +25,9 @@ struct main_queue {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::shared_ptr<pending_call>> calls;
+    // Counts the wakes, so that a waiter whose condition turned true between its look and
+    // its wait does not sleep through the wake.
+    std::uint64_t wakes = 0;
     std::recursive_mutex no_app_lock;
 };
 
@@ -38,13 +42,6 @@ std::thread::id fallback_main_id()
 {
     static const std::thread::id id = std::this_thread::get_id();
     return id;
-}
-
-void wake_main_waiters()
-{
-    auto& q = queue();
-    std::lock_guard lock(q.mutex);
-    q.changed.notify_all();
 }
 
 } // namespace
@@ -112,6 +109,54 @@ int process_synchronised_calls()
         call.reset();
         q.changed.notify_all();
     }
+}
+
+void wake_waiting_threads()
+{
+    auto& q = queue();
+    std::lock_guard lock(q.mutex);
+    ++q.wakes;
+    q.changed.notify_all();
+}
+
+namespace {
+
+bool wait_serving_calls_until(const std::function<bool()>& done,
+                              std::optional<std::chrono::steady_clock::time_point> deadline)
+{
+    auto& q = queue();
+    const bool pump = is_main_thread();
+    for (;;) {
+        std::uint64_t seen = 0;
+        {
+            std::lock_guard lock(q.mutex);
+            seen = q.wakes;
+        }
+        if (pump)
+            process_synchronised_calls();
+        if (done())
+            return true;
+        std::unique_lock lock(q.mutex);
+        const auto woken = [&] { return q.wakes != seen || (pump && !q.calls.empty()); };
+        if (!deadline)
+            q.changed.wait(lock, woken);
+        else if (!q.changed.wait_until(lock, *deadline, woken)) {
+            lock.unlock();
+            return done();
+        }
+    }
+}
+
+} // namespace
+
+bool wait_serving_calls(const std::function<bool()>& done, std::chrono::milliseconds timeout)
+{
+    return wait_serving_calls_until(done, std::chrono::steady_clock::now() + timeout);
+}
+
+void wait_serving_calls(const std::function<bool()>& done)
+{
+    wait_serving_calls_until(done, std::nullopt);
 }
 
 thread::thread() = default;
@@ -225,7 +270,7 @@ void thread::run()
         }
     }
     finished_ = true;
-    wake_main_waiters();
+    wake_waiting_threads();
 }
 
 void thread::join_worker()

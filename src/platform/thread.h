@@ -32,6 +32,17 @@ void run_on_main_thread(const std::function<void()>& fn);
 // Runs the calls waiting for the window thread; the number run. Only on the window thread.
 int process_synchronised_calls();
 
+// Waits until done() holds, up to the time-out; true when it does. On the window thread it
+// runs the synchronised calls meanwhile, as thread::wait_for does, so a worker that must reach
+// the window thread before it can make done() true is served. done() is asked again after
+// every wake_waiting_threads() (and whenever a thread ends), so whoever changes what it reads
+// calls that afterwards. done() runs without any lock of this layer held.
+bool wait_serving_calls(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+// The same without a time-out.
+void wait_serving_calls(const std::function<bool()>& done);
+// Any thread: the waiters of wait_serving_calls ask their conditions again.
+void wake_waiting_threads();
+
 class thread {
 public:
     thread();

@@ -160,7 +160,7 @@ double histo2D::slice_time(std::int64_t n) const
     return t;
 }
 
-double histo2D::market_slice_time(std::int64_t n, const std::string& region) const
+double histo2D::market_slice_time(std::int64_t n, market_region region) const
 {
     const double w = slice_width();
     double t = left + 0.5 * w;

@@ -20,6 +20,7 @@
 #include "plotting/curve2d.h"
 #include "geometry/geometry.h"
 #include "plotting/histo1d.h"
+#include "market/region.h"
 #include "platform/colour.h"
 
 class colour_map;
@@ -78,7 +79,7 @@ public:
     std::unique_ptr<curve2D> new_percentile_curve(double p) const;
     // The centre of slice n counted in open-market time, default (UK) hours or a region's.
     double slice_time(std::int64_t n) const;
-    double market_slice_time(std::int64_t n, const std::string& region) const;
+    double market_slice_time(std::int64_t n, market_region region) const;
 
     // ---- changes ----
     // Nothing for a missing slice.
@@ -113,30 +114,30 @@ public:
                                const rectangle& screen, const std::vector<double>& percentages,
                                platform::TColor text_colour) const;
 
-    // Open-market layout of a region ("UK", "EU", "US"; anything else the UK hours).
-    std::vector<market_time_slice> market_time_layout(const std::string& region) const;
+    // Open-market layout of a region (an unknown region in the UK's hours).
+    std::vector<market_time_slice> market_time_layout(market_region region) const;
     // One point per slice at its end in open-market time; null when a slice is missing.
     std::unique_ptr<curve2D> new_market_time_percentile_curve(double p,
-                                                              const std::string& region) const;
+                                                              market_region region) const;
     // Cells in open-market layout, the closed period unpainted; the map's value range is left
     // at 0..1.
     void draw_market_time_density(platform::canvas& canvas, const rectangle& data,
                                   const rectangle& screen, colour_map& map,
-                                  const std::string& region) const;
+                                  market_region region) const;
     // The same painting as a list of filled blocks, for callers that paint elsewhere.
     void paint_market_time_density(const block_painter& fill, const rectangle& data,
                                    const rectangle& screen, colour_map& map,
-                                   const std::string& region) const;
+                                   market_region region) const;
     // Rows as new_density_bitmap, across linear in calendar time from one slice width before
     // the first slice's centre to one after the last's, painted with the band map; a slice
     // over a close covers the closed period too.
     std::unique_ptr<platform::bitmap> new_market_time_density_bitmap(
-        const std::string& region) const;
+        market_region region) const;
     void draw_market_time_percentile_bands(platform::canvas& canvas, const rectangle& data,
                                            const rectangle& screen,
                                            const std::vector<double>& percentages,
                                            platform::TColor text_colour,
-                                           const std::string& region) const;
+                                           market_region region) const;
 
     // The colour scale of the bands: black, blue, green, cyan, red, light grey over 0..1.
     static colour_map band_map();

@@ -174,7 +174,7 @@ void histo2D::draw_percentile_bands(platform::canvas& canvas, const rectangle& d
 
 // --- Open-market time ---------------------------------------------------------------------
 
-std::vector<market_time_slice> histo2D::market_time_layout(const std::string& region) const
+std::vector<market_time_slice> histo2D::market_time_layout(market_region region) const
 {
     std::vector<market_time_slice> layout;
     if (num_slices <= 0)
@@ -203,7 +203,7 @@ std::vector<market_time_slice> histo2D::market_time_layout(const std::string& re
 }
 
 std::unique_ptr<curve2D> histo2D::new_market_time_percentile_curve(
-    double p, const std::string& region) const
+    double p, market_region region) const
 {
     p = std::clamp(p, 0.0, 100.0);
     const double w = slice_width();
@@ -223,7 +223,7 @@ std::unique_ptr<curve2D> histo2D::new_market_time_percentile_curve(
 
 void histo2D::paint_market_time_density(const block_painter& fill, const rectangle& data,
                                         const rectangle& screen, colour_map& map,
-                                        const std::string& region) const
+                                        market_region region) const
 {
     set_unit_range(map);
     const double h = bin_height();
@@ -250,7 +250,7 @@ void histo2D::paint_market_time_density(const block_painter& fill, const rectang
 
 void histo2D::draw_market_time_density(platform::canvas& canvas, const rectangle& data,
                                        const rectangle& screen, colour_map& map,
-                                       const std::string& region) const
+                                       market_region region) const
 {
     paint_market_time_density(
         [&canvas](const pixel_block& b, platform::TColor colour) {
@@ -263,7 +263,7 @@ void histo2D::draw_market_time_density(platform::canvas& canvas, const rectangle
 }
 
 std::unique_ptr<platform::bitmap> histo2D::new_market_time_density_bitmap(
-    const std::string& region) const
+    market_region region) const
 {
     const std::int64_t lo = lowest_occupied_bin();
     const std::int64_t hi = highest_occupied_bin();
@@ -311,9 +311,9 @@ void histo2D::draw_market_time_percentile_bands(platform::canvas& canvas,
                                                 const rectangle& data, const rectangle& screen,
                                                 const std::vector<double>& percentages,
                                                 platform::TColor text_colour,
-                                                const std::string& region) const
+                                                market_region region) const
 {
-    draw_bands(canvas, data, screen, percentages, text_colour, [this, &region](double q) {
+    draw_bands(canvas, data, screen, percentages, text_colour, [this, region](double q) {
         return new_market_time_percentile_curve(q, region);
     });
 }

@@ -47,7 +47,7 @@ std::string create_new_portfolio_file(const std::string& install_dir,
             "The name may hold letters, digits, blanks, \"_\", \"-\" and \".\" (up to " +
             std::to_string(max_portfolio_name_length) +
             "), starting with a letter or a digit - please try again");
-    if (details.region != "UK" && details.region != "US" && details.region != "EU")
+    if (details.region == market_region::unknown)
         throw new_portfolio_error("The region must be UK, US or EU - please try again");
     const std::string folder = build_data_path(install_dir, {"portfolio"});
     const std::string path = build_data_path(install_dir, {"portfolio", details.name + ".pfl"});
@@ -62,7 +62,7 @@ std::string create_new_portfolio_file(const std::string& install_dir,
     fields.email = details.email;
     fields.email_account_host = details.email_host;
     fields.email_account_userid = details.email_userid;
-    fields.region = details.region;
+    fields.region = market_region_code(details.region);
     fields.creation_time = now;
     fields.telephone_number = details.telephone;
     fields.unique_id = new_portfolio_unique_id(now);

@@ -11,13 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "market/region.h"
 #include "platform/datetime.h"
 
 struct new_portfolio_details {
     std::string name;
     std::string email;
     std::string telephone;
-    std::string region = "UK";  // "UK", "US" or "EU"
+    market_region region = market_region::uk;  // an unknown one is refused
     std::string email_host;
     std::string email_userid;
 };

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "geometry/geometry.h"
+#include "market/region.h"
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
@@ -35,8 +36,9 @@ struct analyzer_icon {
 // its portfolio/ folder) and the region of a share, from the share list, for placing icons.
 struct portfolio_context {
     std::string install_dir;
-    // "UK", "EU" or "US" for a share; "" when the share is not known.
-    std::function<std::string(const std::string& symbol, const std::string& market)> share_region;
+    // The share list's region of a share; unknown when the share or its region is not known.
+    std::function<market_region(const std::string& symbol, const std::string& market)>
+        share_region;
 };
 
 class portfolio {
@@ -143,8 +145,8 @@ public:
     // The pictures stay the portfolio's; use them only while drawing.
     std::vector<analyzer_icon> get_analyzer_icons(const std::string& symbol, const std::string& market) const;
     std::vector<analyzer_icon> get_trading_time_icons(const std::string& symbol, const std::string& market) const;
-    // The region whose open-market hours place an analyser's icons ("UK", "EU", "US").
-    std::string icon_region(const std::string& target_key) const;
+    // The region whose open-market hours place an analyser's icons; never unknown.
+    market_region icon_region(const std::string& target_key) const;
 
     void lock() { portfolio_lock.enter(); }
     void unlock() { portfolio_lock.leave(); }

@@ -15,24 +15,20 @@ bool file_exists(const std::string& path)
 
 } // namespace
 
-std::string portfolio::icon_region(const std::string& target_key) const
+market_region portfolio::icon_region(const std::string& target_key) const
 {
     // Symbols may hold dots themselves ("BT.A"): the market is after the last one.
     const std::size_t dot = target_key.rfind('.');
     if (dot == std::string::npos)
-        return "UK";
+        return market_region::uk;
     const std::string symbol = target_key.substr(0, dot);
     const std::string market = target_key.substr(dot + 1);
     if (context.share_region) {
-        const std::string region = context.share_region(symbol, market);
-        if (region == "UK" || region == "EU" || region == "US")
+        const market_region region = context.share_region(symbol, market);
+        if (region != market_region::unknown)
             return region;
     }
-    if (market == "NYS" || market == "NAS")
-        return "US";
-    if (market == "LSE")
-        return "UK";
-    return "EU";
+    return region_of_exchange(market);
 }
 
 portfolio::loaded_icons portfolio::load_icons(const analyzer& item) const
@@ -49,7 +45,7 @@ portfolio::loaded_icons portfolio::load_icons(const analyzer& item) const
     if (!has_calendar && !has_trading)
         return icons;
 
-    const std::string region = icon_region(item.get_target_key());
+    const market_region region = icon_region(item.get_target_key());
     const double w = output->slice_width();
     const double right = output->market_slice_time(output->num_slices - 1, region) + w;
     const std::unique_ptr<rectangle> occupied = output->new_occupied_rectangle();

@@ -23,7 +23,7 @@ bool job_ended(job_state state)
            || state == job_state::cancelled;
 }
 
-job::job(std::string title) : title_(std::move(title)) {}
+job::job(std::string title, job_length length) : title_(std::move(title)), length_(length) {}
 
 job::~job() = default;
 

@@ -9,7 +9,7 @@
 // it may be held. A job that is blocked where no flag reaches it (a network fetch) ends that
 // call in on_stop(), which runs on the thread asking it to stop.
 //
-// Jobs never free themselves: the owner destroys a job once its worker has been joined.
+// Jobs never free themselves: the owner destroys a job once its worker has let go of it.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +20,11 @@
 
 enum class job_state { queued, running, finished, failed, cancelled };
 
+// How long a job holds its worker. A bounded job ends of itself once its work is done; a
+// long-running one runs until it is stopped (a feed) or for minutes (an analyser), and the
+// owner keeps such jobs from taking the workers that the user's commands wait for.
+enum class job_length { bounded, long_running };
+
 // "Queued", "Running", "Finished", "Failed", "Cancelled".
 std::string_view job_state_name(job_state state);
 // Finished, failed or cancelled: run() has returned (or never will run).
@@ -27,12 +32,13 @@ bool job_ended(job_state state);
 
 class job {
 public:
-    explicit job(std::string title);
+    explicit job(std::string title, job_length length = job_length::bounded);
     virtual ~job();
     job(const job&) = delete;
     job& operator=(const job&) = delete;
 
     const std::string& title() const { return title_; }
+    job_length length() const { return length_; }
 
     // --- any thread ---------------------------------------------------------------------------
     // Asks run() to end where it can; opens the pause gate so a held job sees it. Every call
@@ -57,7 +63,8 @@ public:
 
     // Runs the job on the calling thread: queued -> running -> finished, failed or cancelled.
     // An exception from run() is caught here and logged. A job whose stop was requested
-    // before it began never runs. Called once, by the owner's worker.
+    // before it began never runs: it goes from queued to cancelled. Called once, by the
+    // owner's worker, or by the owner when it cancels a job that is still queued.
     void execute();
     // Told of every change of state, progress, status or pause; set before execute().
     void set_change_notice(std::function<void()> notice) { change_notice_ = std::move(notice); }
@@ -79,6 +86,7 @@ private:
     void changed() const;
 
     const std::string title_;
+    const job_length length_;
     std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     // Wakes a held or sleeping run() on a stop or resume, and waiters on the end.

@@ -5,44 +5,46 @@
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "platform/coalesced_notice.h"
+#include "platform/parallel_for.h"
 #include "platform/thread.h"
 
-// The worker of one job. platform::thread brings the join that runs the window thread's
+int default_job_workers()
+{
+    return static_cast<int>(std::max(4u, platform::hardware_lanes()));
+}
+
+// A worker of the pool. platform::thread brings the join that runs the window thread's
 // synchronised calls while it waits.
 class job_owner::worker : public platform::thread {
 public:
-    worker(job_owner& owner, int id, job& work) : owner_(owner), id_(id), work_(work) {}
+    explicit worker(job_owner& owner) : owner_(owner) {}
     // The owner has joined it already; this is the last resort.
-    ~worker() override
-    {
-        work_.request_stop();
-        wait_for();
-    }
+    ~worker() override { wait_for(); }
 
 protected:
-    void execute() override
-    {
-        work_.execute();
-        owner_.job_ended_on_worker(id_);
-    }
+    void execute() override { owner_.serve(); }
 
 private:
     job_owner& owner_;
-    const int id_;
-    job& work_;
 };
 
 struct job_owner::entry {
+    int id = 0;
     std::unique_ptr<job> work;
-    // Declared after the job: destroyed (joined) before it.
-    std::unique_ptr<worker> thread;
     finished_notice on_finished;
     bool notice_done = false;
+    // Off the queue and in the hands of a worker (or of a cancel ending it unstarted), which
+    // uses the job until it lets go; the job may be destroyed only after that.
+    bool taken = false;
+    bool let_go = false;
 };
 
-job_owner::job_owner(std::chrono::milliseconds notice_interval)
-    : notice_(std::make_unique<platform::coalesced_notice>(notice_interval,
+job_owner::job_owner(std::chrono::milliseconds notice_interval, job_pool_limits limits)
+    : limits_{std::max(1, limits.workers), std::max(1, limits.long_running)},
+      notice_(std::make_unique<platform::coalesced_notice>(notice_interval,
                                                            [this] { tell_listeners(); })),
       context_(std::make_unique<QObject>())
 {
@@ -77,19 +79,112 @@ int job_owner::start(std::unique_ptr<job> work, finished_notice on_finished)
         }
         id = next_id_++;
         auto added = std::make_unique<entry>();
+        added->id = id;
         added->work = std::move(work);
         added->on_finished = std::move(on_finished);
         added->work->set_change_notice([this] { job_changed(); });
-        added->thread = std::make_unique<worker>(*this, id, *added->work);
-        // Started under the lock: a shutdown never finds a worker that is about to start.
-        added->thread->start();
+        queue_.push_back(added.get());
         jobs_.emplace(id, std::move(added));
+        dispatch_locked();
     }
     job_changed();
     // The poll must run while the job may change; a worker starting a job has it started.
     if (!platform::is_main_thread())
         platform::run_on_main_thread([this] { watch_changes(); });
     return id;
+}
+
+int job_owner::worker_count() const
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(workers_.size());
+}
+
+job_owner::entry* job_owner::take_next_locked()
+{
+    bool bounded_free = running_bounded_ < limits_.workers;
+    bool long_free = running_long_ < limits_.long_running;
+    for (auto at = queue_.begin(); at != queue_.end() && (bounded_free || long_free); ++at) {
+        entry* next = *at;
+        const bool long_running = next->work->length() == job_length::long_running;
+        if (!(long_running ? long_free : bounded_free))
+            continue;
+        queue_.erase(at);
+        next->taken = true;
+        ++(long_running ? running_long_ : running_bounded_);
+        return next;
+    }
+    return nullptr;
+}
+
+void job_owner::dispatch_locked()
+{
+    if (shut_down_)
+        return;
+    // The jobs that may start now, as the workers will take them.
+    int bounded_room = limits_.workers - running_bounded_;
+    int long_room = limits_.long_running - running_long_;
+    int startable = 0;
+    for (const entry* queued : queue_) {
+        int& room = queued->work->length() == job_length::long_running ? long_room : bounded_room;
+        if (room > 0) {
+            --room;
+            ++startable;
+        }
+    }
+    if (startable == 0)
+        return;
+    // The jobs on workers are within the limits, so this never makes more workers than the
+    // two limits together.
+    while (idle_ < startable) {
+        auto added = std::make_unique<worker>(*this);
+        // Started under the lock: a shutdown never finds a worker that is about to start.
+        added->start();
+        workers_.push_back(std::move(added));
+        ++idle_;
+    }
+    work_ready_.notify_all();
+}
+
+void job_owner::serve()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        entry* next = shut_down_ ? nullptr : take_next_locked();
+        if (next == nullptr) {
+            if (shut_down_)
+                return;
+            work_ready_.wait(lock);
+            continue;
+        }
+        --idle_;
+        lock.unlock();
+        next->work->execute();
+        hand_over_end(next->id);
+        lock.lock();
+        // Idle again before the job's room is given out, so that no worker is made for a job
+        // this one takes next.
+        ++idle_;
+        --(next->work->length() == job_length::long_running ? running_long_ : running_bounded_);
+        next->let_go = true;
+        dispatch_locked();
+        lock.unlock();
+        // Waiters on the window thread look again: the job may be removed now.
+        platform::wake_waiting_threads();
+        lock.lock();
+    }
+}
+
+void job_owner::end_unstarted(entry& stopped)
+{
+    // Its stop is requested: execute() ends it cancelled without running it.
+    stopped.work->execute();
+    hand_over_end(stopped.id);
+    {
+        std::lock_guard lock(mutex_);
+        stopped.let_go = true;
+    }
+    platform::wake_waiting_threads();
 }
 
 namespace {
@@ -139,12 +234,26 @@ job* job_owner::find(int id) const
 
 bool job_owner::cancel(int id)
 {
-    // Under the lock, so that a job cannot be removed while it is told.
-    std::lock_guard lock(mutex_);
-    const auto found = jobs_.find(id);
-    if (found == jobs_.end())
-        return false;
-    found->second->work->request_stop();
+    entry* unstarted = nullptr;
+    {
+        // Under the lock, so that a job cannot be removed or taken by a worker while it is
+        // told.
+        std::lock_guard lock(mutex_);
+        const auto found = jobs_.find(id);
+        if (found == jobs_.end())
+            return false;
+        entry& cancelled = *found->second;
+        cancelled.work->request_stop();
+        const auto queued = std::find(queue_.begin(), queue_.end(), &cancelled);
+        if (queued != queue_.end()) {
+            queue_.erase(queued);
+            cancelled.taken = true;
+            unstarted = &cancelled;
+        }
+    }
+    // A queued job ends now rather than when a worker comes free for it.
+    if (unstarted != nullptr)
+        end_unstarted(*unstarted);
     return true;
 }
 
@@ -168,38 +277,50 @@ bool job_owner::resume(int id)
     return true;
 }
 
+bool job_owner::released(int id) const
+{
+    std::lock_guard lock(mutex_);
+    const auto found = jobs_.find(id);
+    return found == jobs_.end() || found->second->let_go;
+}
+
 bool job_owner::wait(int id, std::chrono::milliseconds timeout)
 {
-    worker* thread = nullptr;
+    // Only the window thread removes jobs, so there the job is looked up again and again;
+    // the wait there also runs the calls a worker waits on, its end's handover among them.
+    if (platform::is_main_thread())
+        return platform::wait_serving_calls([this, id] { return released(id); }, timeout);
     job* work = nullptr;
     {
         std::lock_guard lock(mutex_);
         const auto found = jobs_.find(id);
         if (found == jobs_.end())
             return true;
-        thread = found->second->thread.get();
         work = found->second->work.get();
     }
-    // Only the window thread removes jobs, so on it the worker stays while it is waited for;
-    // there the wait also runs the calls a blocked worker waits on.
-    if (platform::is_main_thread())
-        return thread->wait_for(timeout);
     return work->wait_ended(timeout);
 }
 
 bool job_owner::remove(int id)
 {
-    std::unique_ptr<entry> gone;
     {
         std::lock_guard lock(mutex_);
         const auto found = jobs_.find(id);
         if (found == jobs_.end() || !job_ended(found->second->work->state()))
             return false;
+    }
+    // Its worker may still be handing the end over, which takes this thread. The job has
+    // ended, so the wait is short.
+    platform::wait_serving_calls([this, id] { return released(id); });
+    std::unique_ptr<entry> gone;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = jobs_.find(id);
+        if (found == jobs_.end())
+            return false;
         gone = std::move(found->second);
         jobs_.erase(found);
     }
-    // Joined outside the lock: the worker's last step takes it. Its job has ended, so the
-    // join is short.
     gone.reset();
     job_changed();
     return true;
@@ -228,26 +349,55 @@ void job_owner::remove_listener(int listener_id)
 
 void job_owner::shutdown()
 {
-    std::map<int, std::unique_ptr<entry>> all;
     {
         std::lock_guard lock(mutex_);
         if (shut_down_)
             return;
         shut_down_ = true;
-        all.swap(jobs_);
+        // Queued jobs never start; they go with the others below.
+        queue_.clear();
+        work_ready_.notify_all();
     }
     listeners_.clear();
     poll_->stop();
-    // A job that has ended is not asked to stop: its stop hook may reach what its run used.
-    for (auto& [id, stopping] : all)
-        if (!stopping->thread->finished())
-            stopping->work->request_stop();
-    for (auto& [id, stopping] : all) {
+    // Only this thread destroys jobs, so the ones found stay while they are told, unlocked:
+    // a stop hook may take its time, and a change notice may look at the owner.
+    const auto ask_to_stop = [this] {
+        for (job* running : running_jobs())
+            running->request_stop();
+    };
+    ask_to_stop();
+    // No worker is made after the shutdown began, so the list stands still.
+    for (auto& pooled : workers_) {
         // A stop hook can miss a blocking call that began just after it: ask again.
-        while (!stopping->thread->wait_for(std::chrono::milliseconds(50)))
-            stopping->work->request_stop();
+        while (!pooled->wait_for(std::chrono::milliseconds(50)))
+            ask_to_stop();
+    }
+    workers_.clear();
+    // A cancel on another thread may still be ending a job that never started.
+    platform::wait_serving_calls([this] {
+        std::lock_guard lock(mutex_);
+        return std::all_of(jobs_.begin(), jobs_.end(), [](const auto& listed) {
+            return !listed.second->taken || listed.second->let_go;
+        });
+    });
+    std::map<int, std::unique_ptr<entry>> all;
+    {
+        std::lock_guard lock(mutex_);
+        all.swap(jobs_);
     }
     all.clear();
+}
+
+std::vector<job*> job_owner::running_jobs() const
+{
+    // A job that has ended is not asked to stop: its stop hook may reach what its run used.
+    std::lock_guard lock(mutex_);
+    std::vector<job*> running;
+    for (const auto& [id, listed] : jobs_)
+        if (listed->taken && !listed->let_go && !job_ended(listed->work->state()))
+            running.push_back(listed->work.get());
+    return running;
 }
 
 bool job_owner::shut_down() const
@@ -293,7 +443,7 @@ void job_owner::poll_changes()
         poll_->stop();
 }
 
-void job_owner::job_ended_on_worker(int id)
+void job_owner::hand_over_end(int id)
 {
     // Without a Qt application object there is no window thread to tell.
     if (QCoreApplication::instance() == nullptr)

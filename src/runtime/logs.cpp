@@ -28,18 +28,27 @@ activity_log_batch::~activity_log_batch()
         settings_->end_activity_batch();
 }
 
+activity_times last_activity_times()
+{
+    if (global_settings == nullptr)
+        return {};
+    std::lock_guard guard(*global_settings);
+    return {global_settings->get_last_news_update(), global_settings->get_last_price_update(),
+            global_settings->get_last_read_ok()};
+}
+
+void reset_activity_times()
+{
+    if (global_settings == nullptr)
+        return;
+    std::lock_guard guard(*global_settings);
+    global_settings->reset_update_times();
+}
+
 std::string current_install_dir()
 {
     if (global_settings == nullptr)
         return {};
     std::lock_guard guard(*global_settings);
     return global_settings->get_install_dir();
-}
-
-std::string current_region()
-{
-    if (global_settings == nullptr)
-        return {};
-    std::lock_guard guard(*global_settings);
-    return global_settings->get_region();
 }

@@ -4,6 +4,8 @@
 // then dropped and a setting reads "".
 #include <string>
 
+#include "platform/datetime.h"
+
 class program_settings;
 
 // One line to the day's error log / activity log.
@@ -25,8 +27,17 @@ private:
     program_settings* settings_;
 };
 
-// The installation folder ("" without settings) and the region as start-up read it from
-// velmora.setup, under the settings lock. Code below the start-up is given the program
-// context's folders and region instead: the region the user chooses later is only there.
+// The moments at which the activity log last received a line of a news update, a price
+// update and a successful read ("News Update", "Price Update", "Read OK"); 0 without settings.
+struct activity_times {
+    platform::TDateTime news_update = 0.0;
+    platform::TDateTime price_update = 0.0;
+    platform::TDateTime read_ok = 0.0;
+};
+activity_times last_activity_times();
+// Sets those moments, and that of the last read started, to now.
+void reset_activity_times();
+
+// The installation folder as start-up read it from velmora.setup ("" without settings),
+// under the settings lock. Code below the start-up is given the program context's folders.
 std::string current_install_dir();
-std::string current_region();

@@ -63,7 +63,7 @@ protected:
 
     data_selection selection() const
     {
-        return data_selection(monday, last_day, "30_MINUTE", share.get(), "UK");
+        return data_selection(monday, last_day, "30_MINUTE", share.get(), market_region::uk);
     }
 
     std::vector<std::string> errors() const { return test_support::log_messages(error_lines()); }

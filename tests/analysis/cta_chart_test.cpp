@@ -31,7 +31,7 @@ time_series hourly_clock(double first_day, int days)
     return s;
 }
 
-cta_chart chart_over(time_series price, const std::string& region = "UK",
+cta_chart chart_over(time_series price, market_region region = market_region::uk,
                      double detail = half_hour)
 {
     cta_chart_data data;
@@ -49,7 +49,8 @@ TEST(CtaChart, DailyBarHoursByRegion)
         double open_hour, close_hour;
     } rows[] = {{"US", 13, 21}, {"EU", 7, 16}, {"UK", 8, 17}, {"", 8, 17}, {"JP", 8, 17}};
     for (const auto& row : rows) {
-        const cta_chart chart = chart_over(hourly_clock(100, 3), row.region);
+        const cta_chart chart =
+            chart_over(hourly_clock(100, 3), parse_market_region(row.region));
         ASSERT_EQ(chart.open_series().size(), 3u) << row.region;
         for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_DOUBLE_EQ(chart.open_series()[i].x, 100.0 + i);
@@ -74,7 +75,8 @@ TEST(CtaChart, DailyBarsOnlyForTradedDaysAndFineDetail)
     EXPECT_EQ(chart.open_series()[0].x, 100.0);
     EXPECT_EQ(chart.open_series()[1].x, 102.0);
     // Prices at the daily level are not made into bars.
-    EXPECT_TRUE(chart_over(hourly_clock(100, 3), "UK", 0.375).open_series().empty());
+    EXPECT_TRUE(
+        chart_over(hourly_clock(100, 3), market_region::uk, 0.375).open_series().empty());
 }
 
 TEST(CtaChart, BarOfTheEndOfDayFileWinsItsDay)
@@ -85,7 +87,7 @@ TEST(CtaChart, BarOfTheEndOfDayFileWinsItsDay)
     data.high = {{101, 30.0}};
     data.low = {{101, 0.5}};
     data.close = {{101, 2.5}};
-    const cta_chart chart(std::move(data), "UK", half_hour);
+    const cta_chart chart(std::move(data), market_region::uk, half_hour);
     ASSERT_EQ(chart.open_series().size(), 3u);
     EXPECT_EQ(chart.open_series()[1], vector2D(101, 1.5));
     EXPECT_EQ(chart.high_series()[1], vector2D(101, 30.0));
@@ -316,7 +318,7 @@ TEST_F(CtaChartFiles, ExportSortsDropsRepeatsAndNeverProposesArchiveFiles)
     data.symbol = "ABC";
     data.market = "LSE";
     data.price = {{45000.375, 245.5}, {45000.5, 246}, {45000.5, 246}, {45000.25, 244}};
-    cta_chart chart(std::move(data), "UK", 0.375);
+    cta_chart chart(std::move(data), market_region::uk, 0.375);
 
     const std::string folder = install.path("exports");
     ASSERT_TRUE(platform::force_folders(folder));
@@ -333,7 +335,8 @@ TEST_F(CtaChartFiles, ExportSortsDropsRepeatsAndNeverProposesArchiveFiles)
     cta_chart_data odd;
     odd.symbol = "../ABC";
     odd.market = "LSE";
-    EXPECT_EQ(cta_chart(std::move(odd), "UK", 0.375).export_default_path(folder), "");
+    EXPECT_EQ(cta_chart(std::move(odd), market_region::uk, 0.375).export_default_path(folder),
+              "");
 }
 
 TEST_F(CtaChartFiles, LoadsIntoItsOwnSeriesLeavingTheShareAlone)
@@ -374,7 +377,8 @@ TEST_F(CtaChartFiles, LoadsIntoItsOwnSeriesLeavingTheShareAlone)
     EXPECT_EQ(data.price[2], vector2D(today + clock_of(9, 0), 12.5));
 
     // The chart over the selection resamples those prices into its own line.
-    const data_selection selection(today - 3, today + 1, "30_MINUTE", share.get(), "UK");
+    const data_selection selection(today - 3, today + 1, "30_MINUTE", share.get(),
+                                   market_region::uk);
     const cta_chart chart(selection);
     EXPECT_FALSE(chart.price_series().empty());
     EXPECT_EQ(chart.symbol(), "ABC");

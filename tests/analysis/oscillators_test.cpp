@@ -99,8 +99,8 @@ time_series two_days_and_a_morning()
 TEST(Stochastic, PreviousCloseAtTheHighAndAtTheLow)
 {
     const time_series s = two_days_and_a_morning();
-    const stochastic_indicator stoch(s, 14, "UK");
-    const williams_indicator wr(s, "UK", 14);
+    const stochastic_indicator stoch(s, 14, market_region::uk);
+    const williams_indicator wr(s, market_region::uk, 14);
     // Day 0's prices have no previous close. Day 1 compares day 0's close, 12, the highest
     // price so far; day 2 compares day 1's close, 8, the lowest.
     ASSERT_EQ(stoch.points.size(), 3u);
@@ -119,7 +119,7 @@ TEST(Stochastic, WindowOfThePeriodOnly)
     // A high 3 days back leaves a 2-day window: the range is then the last two days'.
     const double close = 17.0 / 24.0;
     const time_series s{{0 + close, 50}, {1 + close, 20}, {2 + close, 30}, {3 + close, 25}};
-    const stochastic_indicator stoch(s, 2, "UK");
+    const stochastic_indicator stoch(s, 2, market_region::uk);
     ASSERT_EQ(stoch.points.size(), 3u);
     EXPECT_DOUBLE_EQ(stoch.points.back().y, (30.0 - 20.0) * 100.0 / (30.0 - 20.0));
     EXPECT_DOUBLE_EQ(stoch.points[0].y, (50.0 - 20.0) * 100.0 / (50.0 - 20.0));
@@ -129,12 +129,12 @@ TEST(Stochastic, ShortAndFlatSeries)
 {
     time_series three = two_days_and_a_morning();
     three.resize(3);
-    EXPECT_TRUE(williams_indicator(three, "UK", 14).points.empty());
-    EXPECT_EQ(stochastic_indicator(three, 14, "UK").points.size(), 1u);
+    EXPECT_TRUE(williams_indicator(three, market_region::uk, 14).points.empty());
+    EXPECT_EQ(stochastic_indicator(three, 14, market_region::uk).points.size(), 1u);
 
     const time_series flat = daily(std::vector<double>(30, 5.0), 0.0, 17.0 / 24.0);
-    EXPECT_TRUE(stochastic_indicator(flat, 14, "UK").points.empty());
-    EXPECT_TRUE(williams_indicator(flat, "UK", 14).points.empty());
+    EXPECT_TRUE(stochastic_indicator(flat, 14, market_region::uk).points.empty());
+    EXPECT_TRUE(williams_indicator(flat, market_region::uk, 14).points.empty());
 }
 
 TEST(Macd, DifferenceOfTheTwoAverages)

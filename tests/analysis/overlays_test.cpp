@@ -143,10 +143,6 @@ TEST(WindowSearches, ExtremesAndDays)
     EXPECT_TRUE(day_has_points(s, 1.0));
     EXPECT_FALSE(day_has_points(s, 2.5));  // the next sample is 1.5 days later
     EXPECT_FALSE(day_has_points(s, 4.0));  // the last point
-    EXPECT_DOUBLE_EQ(close_time_of_day("US"), 21.0 / 24.0);
-    EXPECT_DOUBLE_EQ(close_time_of_day("EU"), 16.0 / 24.0);
-    EXPECT_DOUBLE_EQ(close_time_of_day("UK"), 17.0 / 24.0);
-    EXPECT_DOUBLE_EQ(close_time_of_day(""), 17.0 / 24.0);
 }
 
 std::vector<day_bar> wavy_bars(int days)
@@ -164,7 +160,7 @@ TEST(BollingerBand, TypicalPricesOfWholeDaysOnly)
     auto bars = wavy_bars(5);
     time_series s = intraday(bars);
     s.pop_back();  // the last day ends at 13:00: its close lies after the last price
-    const time_series typical = daily_typical_prices(s, "UK");
+    const time_series typical = daily_typical_prices(s, market_region::uk);
     ASSERT_EQ(typical.size(), 4u);
     for (std::size_t i = 0; i < typical.size(); ++i) {
         EXPECT_DOUBLE_EQ(typical[i].x, bars[i].day);
@@ -175,7 +171,7 @@ TEST(BollingerBand, TypicalPricesOfWholeDaysOnly)
 TEST(BollingerBand, BandsLieWidthTimesTheDeviationAroundTheMiddle)
 {
     const time_series s = intraday(wavy_bars(60));
-    const bollinger_band band(s, 2.0, "UK");
+    const bollinger_band band(s, 2.0, market_region::uk);
     ASSERT_GT(band.middle_band.size(), 10u);
     ASSERT_EQ(band.upper_band.size(), band.lower_band.size());
     // The first middle point has nothing before it to measure from.
@@ -214,7 +210,7 @@ std::vector<day_bar> climbing_bars(int days, bool weekend_gap)
 
 TEST(ParabolicSar, RisingTrendAcceleratesUpToTheLimit)
 {
-    const parabolic_sar sar(intraday(climbing_bars(20, false)), "UK");
+    const parabolic_sar sar(intraday(climbing_bars(20, false)), market_region::uk);
     ASSERT_EQ(sar.sar_points.size(), 19u);  // day ends 1 .. 19
     EXPECT_EQ(sar.sar_points[0], vector2D(1.0, 100.0));  // the first day's low
     for (std::size_t k = 0; k + 1 < sar.sar_points.size(); ++k) {
@@ -238,7 +234,7 @@ TEST(ParabolicSar, FlipPutsTheLevelAtTheExtremeAndResetsTheFactor)
     // A collapse on day 20, then a steady fall.
     for (int j = 0; j < 4; ++j)
         bars.push_back({20.0 + j, 51.0 - 2 * j, 50.0 - 2 * j, 50.5 - 2 * j});
-    const parabolic_sar sar(intraday(bars), "UK");
+    const parabolic_sar sar(intraday(bars), market_region::uk);
     std::size_t flip = 0;
     while (flip < sar.trend_points.size() && sar.trend_points[flip].y == 1.0)
         ++flip;
@@ -253,8 +249,8 @@ TEST(ParabolicSar, FlipPutsTheLevelAtTheExtremeAndResetsTheFactor)
 
 TEST(ParabolicSar, DaysWithoutPricesAddNothingAndChangeNothing)
 {
-    const parabolic_sar plain(intraday(climbing_bars(16, false)), "UK");
-    const parabolic_sar gapped(intraday(climbing_bars(16, true)), "UK");
+    const parabolic_sar plain(intraday(climbing_bars(16, false)), market_region::uk);
+    const parabolic_sar gapped(intraday(climbing_bars(16, true)), market_region::uk);
     ASSERT_EQ(plain.sar_points.size(), gapped.sar_points.size());
     for (std::size_t i = 0; i < plain.sar_points.size(); ++i)
         EXPECT_NEAR(plain.sar_points[i].y, gapped.sar_points[i].y, 1e-12) << i;
@@ -270,15 +266,16 @@ TEST(ParabolicSar, StartsAtTheFirstTwoTradedDays)
         b.day += 2;
     time_series s = intraday(bars);
     s.insert(s.begin(), vector2D(0.4, 99.0));
-    const parabolic_sar sar(s, "UK");
+    const parabolic_sar sar(s, market_region::uk);
     ASSERT_FALSE(sar.sar_points.empty());
     EXPECT_EQ(sar.sar_points.front(), vector2D(3.0, 100.0));  // Monday's low, at its end
 }
 
 TEST(ParabolicSar, NeedsTwoWholeDaysToStart)
 {
-    EXPECT_TRUE(parabolic_sar(intraday(climbing_bars(1, false)), "UK").sar_points.empty());
-    EXPECT_TRUE(parabolic_sar(time_series{}, "UK").sar_points.empty());
+    EXPECT_TRUE(
+        parabolic_sar(intraday(climbing_bars(1, false)), market_region::uk).sar_points.empty());
+    EXPECT_TRUE(parabolic_sar(time_series{}, market_region::uk).sar_points.empty());
 }
 
 // Drawing, recorded on a picture.
@@ -316,7 +313,7 @@ TEST(OverlayDrawing, OnlyWithEnoughPointsInView)
 
 TEST(OverlayDrawing, SarSkipsTheFirstPointInView)
 {
-    const parabolic_sar sar(intraday(climbing_bars(20, false)), "UK");
+    const parabolic_sar sar(intraday(climbing_bars(20, false)), market_region::uk);
     const platform::TColor up = platform::rgb(0, 128, 0), down = platform::rgb(255, 0, 0);
     // A view holding exactly the SAR points at day ends 2, 3 and 4.
     const rectangle data(vector2D(1.5, 140), vector2D(4.5, 90));

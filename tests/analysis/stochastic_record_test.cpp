@@ -172,12 +172,12 @@ TEST_F(StochasticRecord, IdentifiersNamePicturesInThePortfolioFolderOnly)
 TEST_F(StochasticRecord, NewAnalyserFromASelection)
 {
     platform::set_clock([] { return 45355.25; });
-    const data_selection selection(45350, 45355, "30_MINUTE", nullptr, "US");
+    const data_selection selection(45350, 45355, "30_MINUTE", nullptr, market_region::us);
     stochastic_analyzer job(selection, "alice");
     platform::set_clock({});
     EXPECT_EQ(job.get_unique_id(), "ST45355.25");
     EXPECT_EQ(job.get_owner_name(), "alice");
-    EXPECT_EQ(job.get_region(), "US");
+    EXPECT_EQ(job.get_region(), market_region::us);
     EXPECT_EQ(job.get_num_runs(), 5000);
     EXPECT_EQ(job.get_num_bins(), 35);
     EXPECT_EQ(job.get_colour(), 0xFFF7EAu);

@@ -76,7 +76,7 @@ TEST_F(StochasticRun, SeededJobEndsDoneOkWithBothPictures)
     platform::bitmap trading;
     trading.load_from_file(
         stochastic_analyzer::trading_picture_path(install.install_dir(), job->get_unique_id()));
-    const auto expected = fan.new_market_time_density_bitmap("UK");
+    const auto expected = fan.new_market_time_density_bitmap(market_region::uk);
     ASSERT_NE(expected, nullptr);
     EXPECT_EQ(trading.width(), expected->width());
     EXPECT_EQ(trading.height(), expected->height());
@@ -136,9 +136,9 @@ TEST_F(StochasticRun, UnusableSelectionsEndDoneFail)
 {
     write_ticks(5);
     // No share; one day at daily detail (one value); the five days at daily detail (5).
-    const data_selection none(monday, last_day, "30_MINUTE", nullptr, "UK");
-    const data_selection one_day(monday, monday + 1, "DAY", share.get(), "UK");
-    const data_selection week(monday, last_day, "DAY", share.get(), "UK");
+    const data_selection none(monday, last_day, "30_MINUTE", nullptr, market_region::uk);
+    const data_selection one_day(monday, monday + 1, "DAY", share.get(), market_region::uk);
+    const data_selection week(monday, last_day, "DAY", share.get(), market_region::uk);
     for (const data_selection* from : {&none, &one_day, &week}) {
         auto job = make_job(100, *from);
         job->start(*jobs, install.install_dir());

@@ -10,7 +10,6 @@
 
 #include "app/main_services.h"
 #include "app/process_objects.h"
-#include "capture/data_reader.h"
 #include "capture/decoder_control.h"
 #include "capture/page_exporter.h"
 #include "capture/teletext_source.h"
@@ -66,12 +65,10 @@ TEST_F(DemoPages, EveryShareOnTheExportedPagesGetsItsPrice)
         std::unique_ptr<traded_entity> entity = std::move(share);
         services.add_traded_entity(c[0] + "." + c[1], entity);
     }
-    data_reader reader;
-    services.set_capture_reader(&reader);
-
     source_list sources;
     for (const auto& [page, groups] : {std::pair{220, "FTSE_100"}, std::pair{221, "DAX_30"}}) {
         auto source = std::make_unique<teletext_source>();
+        source->set_export_folder(install.path("temp"));
         source->set_channel("DEMO");
         source->set_page(page);
         source->set_identifier("CEEFAX");  // the page kind: shares by their CEEFAX symbols
@@ -91,8 +88,8 @@ TEST_F(DemoPages, EveryShareOnTheExportedPagesGetsItsPrice)
     for (const auto& source : sources) {
         source->update();
         ASSERT_FALSE(source->get_text().empty());
-        services.handle_source_update(source->get_text(), source->get_identifier(), "teletext_source",
-                                    source->get_market_subgroups());
+        services.handle_source_update(source->get_text(), source->get_identifier(),
+                                      source_kind::teletext, source->get_market_subgroups());
     }
     const std::map<std::string, std::string> regions = {
         {"^FTSE", "UK"}, {"HLN", "UK"}, {"VOD", "UK"}, {"EOAN", "EU"}, {"IFX", "EU"}};
@@ -106,7 +103,6 @@ TEST_F(DemoPages, EveryShareOnTheExportedPagesGetsItsPrice)
         EXPECT_LT(share->get_last_price_point().x, platform::Now());
         EXPECT_GT(share->get_last_price_point().x, platform::Now() - 1.0 / 24);
     }
-    services.set_capture_reader(nullptr);
 }
 
 } // namespace

@@ -28,14 +28,14 @@ TEST_F(PortfolioLoading, EveryFileReachesTheMapAndTheEndIsReported)
     pfl("b.pfl", "bob");
     pfl("c.pfl", "ann");
     main_services services{context()};
-    services.share_regions["VOD.LSE"] = "UK";
+    services.share_regions["VOD.LSE"] = market_region::uk;
     services.start_portfolio_loading(install.install_dir());
     ASSERT_TRUE(test_support::run_events_until([&] { return loaded(services); }));
     std::lock_guard guard(services.portfolio_map_lock);
     EXPECT_EQ(services.portfolios.get_portfolio_names(), (std::vector<std::string>{"ann", "bob"}));
     EXPECT_EQ(services.portfolios.find_portfolio("ann")->get_file_path(),
               install.path("portfolio/a.pfl"));
-    EXPECT_EQ(services.portfolios.find_portfolio("bob")->icon_region("VOD.LSE"), "UK");
+    EXPECT_EQ(services.portfolios.find_portfolio("bob")->icon_region("VOD.LSE"), market_region::uk);
 }
 
 TEST_F(PortfolioLoading, AnEmptyFolderStillEndsTheLoading)

@@ -1,10 +1,9 @@
 // The main window's core as the capture thread's receiver: captured texts reach its equities
-// through the dispatch, the news road follows its page address, the Data Capture model's flag
-// is cleared for the pauses.
+// through the dispatch, the news road follows its page address, the roads pause at the
+// capture's hand-over pause.
 #include <gtest/gtest.h>
 
 #include "app/main_services.h"
-#include "capture/data_reader.h"
 #include "capture/price_hint.h"
 #include "equity/equity.h"
 #include "platform/datetime.h"
@@ -34,26 +33,27 @@ protected:
 
 TEST_F(SourceUpdates, CapturedTextsReachTheEquities)
 {
-    data_reader reader;
-    services.set_capture_reader(&reader);
-    reader.set_updating_flag();
+    struct counting_pause : handover_pause {
+        void pause(std::chrono::milliseconds) override { ++count; }
+        int count = 0;
+    } pauses;
 
     source_update_handler& handler = services;
-    handler.handle_source_update(" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n", "CEEFAX",
-                               "teletext_source", "FTSE_100");
+    handler.handle_captured_text({" FTSE 100 SHARES  11:32 \n BP AMOCO   512.25 \n", "CEEFAX",
+                                  source_kind::teletext, "FTSE_100", {}},
+                                 pauses);
     {
         std::lock_guard hold(*bp);
         EXPECT_EQ(bp->get_price_count(), 1);
         EXPECT_DOUBLE_EQ(bp->get_last_price(), 512.25);
     }
-    EXPECT_TRUE(reader.is_updating());
+    EXPECT_EQ(pauses.count, 1);  // after the one share of the subgroup
     EXPECT_EQ(services.news_source_id, "");
 
-    handler.handle_source_update("", "http://news.example.com/", "web_news_source", "FTSE_100");
+    handler.handle_source_update("", "http://news.example.com/", source_kind::web_news, "FTSE_100");
     EXPECT_EQ(services.news_source_id, "http://news.example.com/");
-    handler.handle_source_update("", "x", "Unknown Origin", "FTSE_100");
+    handler.handle_source_update("", "x", source_kind::unknown, "FTSE_100");
     EXPECT_EQ(services.news_source_id, "http://news.example.com/");
-    services.set_capture_reader(nullptr);
 }
 
 } // namespace
@@ -68,10 +68,10 @@ TEST_F(SourceUpdates, AHintWrittenWhileRunningIsUsedForTheNextText)
     ASSERT_TRUE(services.price_hints.empty());
     source_update_handler& handler = services;
     const std::string page = "Quotes from quotes.example 13/03/2024 11:40\nBP AMOCO 512.25 \n";
-    captured_text captured{page, "quotes.example", "web_price_source", "FTSE_100", "NONE"};
+    captured_text captured{page, "quotes.example", source_kind::web_price, "FTSE_100", "NONE"};
     // Without a hint the page is read as a quote page, which names shares by their quote
     // symbols: nothing is found.
-    capture_yield yield = handler.handle_captured_text(captured);
+    capture_yield yield = handler.handle_captured_text(captured, waiting_pause());
     EXPECT_EQ(yield.what, capture_yield::unit::prices);
     EXPECT_EQ(yield.count, 0);
 
@@ -86,14 +86,14 @@ TEST_F(SourceUpdates, AHintWrittenWhileRunningIsUsedForTheNextText)
     hint.assoc_sp_t = "FIRST";
     hint.localtime = "0";
     ASSERT_TRUE(append_price_hint(install.path("price_hint.info"), hint));
-    yield = handler.handle_captured_text(captured);
+    yield = handler.handle_captured_text(captured, waiting_pause());
     EXPECT_EQ(yield.count, 1);
     ASSERT_EQ(services.price_hints.size(), 1u);
     std::lock_guard hold(*bp);
     EXPECT_DOUBLE_EQ(bp->get_last_price(), 512.25);
     EXPECT_EQ(bp->get_last_volume(), -1);
 
-    EXPECT_EQ(handler.handle_captured_text({"x", "x", "Unknown Origin", "FTSE_100", ""}).what,
+    EXPECT_EQ(handler.handle_source_update("x", "x", source_kind::unknown, "FTSE_100").what,
               capture_yield::unit::unknown);
 }
 

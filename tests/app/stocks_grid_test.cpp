@@ -137,7 +137,7 @@ protected:
     {
         std::thread capture_thread([this, page] {
             source_update_handler& handler = services;
-            handler.handle_source_update(page, "CEEFAX", "teletext_source", "FTSE_100 FTSE_250");
+            handler.handle_source_update(page, "CEEFAX", source_kind::teletext, "FTSE_100 FTSE_250");
         });
         capture_thread.join();
     }

@@ -1,9 +1,14 @@
-// The update check: version texts, and the check against a real HTTP server on 127.0.0.1.
+// The update check: version texts, and the check against a real HTTP server on 127.0.0.1,
+// alone and as a job.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <optional>
 
-#include "app/update_check_thread.h"
+#include "app/update_check_job.h"
+#include "runtime/job_owner.h"
+#include "support/event_wait.h"
 #include "support/http_server.h"
 
 namespace {
@@ -93,27 +98,25 @@ TEST(UpdateCheck, AgainstTheMakersSite)
     EXPECT_NE(missing.reason.find("404"), std::string::npos) << missing.reason;
 }
 
-TEST(UpdateCheck, RunsOnAWorkerAndEndsWhenDestroyedMidFetch)
+TEST(UpdateCheck, RunsAsAJobAndAStopEndsTheFetch)
 {
     test_support::http_server server;
     server.set_page("/latest_version.txt", "1.32\n");
-    {
-        UpdateCheckThread check(server.url("/latest_version.txt"));
-        check.start();
-        ASSERT_TRUE(check.wait_for(10s));
-        EXPECT_EQ(check.result().status, update_status::newer_available);
-        EXPECT_EQ(check.result().latest_version, "1.32");
-    }
+    job_owner jobs;
+    std::optional<update_check_result> seen;
+    jobs.start(std::make_unique<update_check_job>(server.url("/latest_version.txt")),
+               [&seen](job& ended) { seen = dynamic_cast<update_check_job&>(ended).result(); });
+    ASSERT_TRUE(test_support::run_events_until([&seen] { return seen.has_value(); }));
+    EXPECT_EQ(seen->status, update_status::newer_available);
+    EXPECT_EQ(seen->latest_version, "1.32");
 
     test_support::http_route silent;
     silent.silent = true;
     server.set_route("/latest_version.txt", silent);
     const auto started = std::chrono::steady_clock::now();
-    {
-        UpdateCheckThread check(server.url("/latest_version.txt"));
-        check.start();
-        ASSERT_TRUE(server.wait_for_requests(2, 20s));
-    }  // aborts the fetch that would wait the full minute
+    const int id = jobs.start(std::make_unique<update_check_job>(server.url("/latest_version.txt")));
+    ASSERT_TRUE(server.wait_for_requests(2, 20s));
+    jobs.discard(id);  // aborts the fetch that would wait the full minute
     EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/data_reader.h"
 #include "capture/data_source.h"
 #include "capture/scheduled_source.h"
 #include "platform/datetime.h"
@@ -87,7 +88,7 @@ private:
     std::atomic<platform::TDateTime> now_{0.0};
 };
 
-// A source of no listed kind whose fetch the test provides; its kind name is "Unknown Origin".
+// A source of no listed kind whose fetch the test provides.
 class test_source : public scheduled_source {
 public:
     explicit test_source(std::string id, std::function<std::string()> fetch = {})
@@ -95,6 +96,7 @@ public:
     {
     }
 
+    source_kind kind() const override { return source_kind::unknown; }
     std::string get_identifier() const override { return id_; }
     void write_config(std::ostream& out) const override { out << "<test_source/>\n"; }
     void update() override
@@ -111,6 +113,27 @@ public:
 private:
     std::string id_;
     std::function<std::string()> fetch_;
+};
+
+// The fixture with a Data Capture core object over the installation: the test's SetUp makes
+// it; it goes before the installation does.
+class reader_fixture : public capture_fixture {
+protected:
+    void TearDown() override
+    {
+        reader.reset();
+        capture_fixture::TearDown();
+    }
+
+    test_source* add_test_source(const std::string& id, std::function<std::string()> fetch = {})
+    {
+        auto source = std::make_unique<test_source>(id, std::move(fetch));
+        test_source* raw = source.get();
+        reader->add_source(std::move(source));
+        return raw;
+    }
+
+    std::unique_ptr<data_reader> reader;
 };
 
 } // namespace capture_test

@@ -28,19 +28,20 @@ struct hand_over {
 // The main window's dispatch as the tests see it: records every text, and can throw.
 class recording_handler : public source_update_handler {
 public:
-    void handle_source_update(const std::string& text, const std::string& identifier,
-                            const std::string& kind, const std::string& subgroups) override
+    capture_yield handle_captured_text(const captured_text& captured, handover_pause&) override
     {
         std::function<void(int)> thrower;
         int index = 0;
         {
             std::lock_guard lock(mutex_);
-            received_.push_back({text, identifier, kind, subgroups});
+            received_.push_back({captured.text, captured.identifier,
+                                 source_kind_name(captured.kind), captured.market_subgroups});
             index = static_cast<int>(received_.size());
             thrower = throw_on_call;
         }
         if (thrower)
             thrower(index);
+        return {};
     }
 
     std::vector<hand_over> received() const
@@ -68,12 +69,12 @@ private:
     std::vector<hand_over> received_;
 };
 
-class CaptureThread : public capture_fixture {
+class CaptureThread : public reader_fixture {
 protected:
     void SetUp() override
     {
         capture_fixture::SetUp();
-        reader = std::make_unique<data_reader>();
+        reader = std::make_unique<data_reader>(context());
         reader->set_pass_pause(0ms);
         reader->set_update_handler(&handler);
         reader->set_status_handler([this] {
@@ -86,19 +87,6 @@ protected:
                 at_status();
         });
     }
-    void TearDown() override
-    {
-        reader.reset();
-        capture_fixture::TearDown();
-    }
-
-    test_source* add_test_source(const std::string& id, std::function<std::string()> fetch = {})
-    {
-        auto source = std::make_unique<test_source>(id, std::move(fetch));
-        test_source* raw = source.get();
-        reader->add_source(std::move(source));
-        return raw;
-    }
 
     std::size_t status_calls()
     {
@@ -109,7 +97,6 @@ protected:
     recording_handler handler;
     // Run on the window thread inside each status call, while the thread waits for it.
     std::function<void()> at_status;
-    std::unique_ptr<data_reader> reader;
     std::mutex status_mutex;
     std::vector<std::size_t> handed_over_at_status;
 };
@@ -134,7 +121,7 @@ TEST_F(CaptureThread, EqualSourcesAreUpdatedInTheOrderACB)
     const capture_status status = reader->status();
     EXPECT_EQ(status.received_bytes, 18);
     EXPECT_EQ(status.buffer_text, "B text");
-    EXPECT_EQ(status.last_kind, "Unknown Origin");
+    EXPECT_EQ(status.last_kind, source_kind::unknown);
 
     const int value = reader->end_capture();
     EXPECT_GE(value, 1);
@@ -317,7 +304,8 @@ TEST_F(CaptureThread, EveryKindIsCapturedAndHandedOver)
     reader->add_source(std::make_unique<teletext_source>(
         "<channel> BBC2 </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
         " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>"
-        " <update_rate> 300 </update_rate>" + window));
+        " <update_rate> 300 </update_rate>" + window,
+        install.path("temp")));
     auto file = std::make_unique<file_price_source>();
     file->set_filename(install.path("feed/prices.txt"));
     file->set_identifier("FEED");
@@ -378,11 +366,7 @@ using namespace std::chrono_literals;
 // A receiver that says what each text yielded, as the main window's dispatch does.
 class yielding_handler : public source_update_handler {
 public:
-    void handle_source_update(const std::string&, const std::string&, const std::string&,
-                            const std::string&) override
-    {
-    }
-    capture_yield handle_captured_text(const captured_text& captured) override
+    capture_yield handle_captured_text(const captured_text& captured, handover_pause&) override
     {
         std::lock_guard lock(mutex);
         post_processing.push_back(captured.post_processing);
@@ -404,7 +388,7 @@ protected:
         reader.reset();
         capture_fixture::TearDown();
     }
-    std::unique_ptr<data_reader> reader = std::make_unique<data_reader>();
+    std::unique_ptr<data_reader> reader = std::make_unique<data_reader>(context());
 };
 
 TEST_F(CaptureThreadYield, TheYieldOfEachTextIsNotedOnItsSource)

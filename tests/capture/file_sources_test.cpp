@@ -13,6 +13,7 @@ protected:
     std::unique_ptr<teletext_source> make(const std::string& channel, int page)
     {
         auto source = std::make_unique<teletext_source>();
+        source->set_export_folder(install.path("temp"));
         source->set_channel(channel);
         source->set_page(page);
         source->set_update_rate(300);

@@ -114,6 +114,7 @@ TEST_F(PageExporter, TheBundledExporterWritesThePagesOfItsScript)
     source_list sources;
     for (const int page : {220, 221}) {
         auto source = std::make_unique<teletext_source>();
+        source->set_export_folder(install.path("temp"));
         source->set_channel("DEMO");
         source->set_page(page);
         source->set_start(1.0 / 2400);

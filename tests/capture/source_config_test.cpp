@@ -355,10 +355,9 @@ TEST_F(SourceConfig, UnclosedBlockEndsOnlyItsKind)
 
 TEST_F(SourceConfig, ReaderReplacesLoadsAndSavesItsSources)
 {
-    install.write_file("velmora.setup", " <region> US </region>\n");
-    rebuild_settings();
-    data_reader reader;
-    EXPECT_EQ(reader.locale_folder(), install.path("locale/US"));
+    context().set_region(market_region::us);
+    data_reader reader(context());
+    EXPECT_EQ(reader.locale_file("x.info"), install.path("locale/US/x.info"));
 
     install.write_file("locale/US/ds_default_dialup.info",
                        "<web_price_source> <base_url> http://dialup/ </base_url>"
@@ -396,12 +395,11 @@ TEST_F(SourceConfig, ReaderReplacesLoadsAndSavesItsSources)
 
 TEST_F(SourceConfig, EuropeanRegionFallsBackToTheTeletextPreset)
 {
-    install.write_file("velmora.setup", " <region> UK </region>\n");
-    rebuild_settings();
+    context().set_region(market_region::uk);
     install.write_file("locale/UK/ds_default_ttx_dialup.info",
                        "<teletext_source> <channel> BBC2 </channel> <page> 220 </page>"
                        " <localtime> 0 </localtime> </teletext_source>\n");
-    data_reader reader;
+    data_reader reader(context());
     reader.load_start_sources();
     ASSERT_EQ(reader.source_count(), 1u);
     EXPECT_EQ(source_kind_name(*reader.sources()[0]), "teletext_source");

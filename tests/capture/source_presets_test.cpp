@@ -28,7 +28,7 @@ protected:
         set_region("UK");
         install.write_file("bin/exporter", "#!/bin/sh\nwhile true; do sleep 1; done\n");
         std::filesystem::permissions(install.path("bin/exporter"), std::filesystem::perms::owner_all);
-        reader = std::make_unique<data_reader>();
+        reader = std::make_unique<data_reader>(context());
         decoder = std::make_unique<decoder_control>(install.path("temp"), install.path("bin/exporter"));
     }
     void TearDown() override
@@ -38,11 +38,7 @@ protected:
         capture_fixture::TearDown();
     }
 
-    void set_region(const std::string& region)
-    {
-        install.write_file("velmora.setup", " <region> " + region + " </region>\n");
-        rebuild_settings();
-    }
+    void set_region(const std::string& region) { context().set_region(parse_market_region(region)); }
 
     bool load(const char* handler)
     {

@@ -120,7 +120,7 @@ TEST_F(StallWatchdog, AFailedRestartKeepsTheTimesAndIsTriedAgainAtTheNextTick)
 // joined first, and when it does not end within the bound nothing is replaced.
 TEST_F(StallWatchdog, ReplacingTheCaptureThreadWaitsForTheOldOneWithABound)
 {
-    data_reader reader;
+    data_reader reader(context());
     reader.set_pass_pause(0ms);
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -163,7 +163,7 @@ TEST_F(StallWatchdog, ReplacingTheCaptureThreadWaitsForTheOldOneWithABound)
 
 TEST_F(StallWatchdog, SourcesInsideTheirHoursAreTold)
 {
-    data_reader reader;
+    data_reader reader(context());
     EXPECT_FALSE(reader.any_source_in_time_window(now()));
     auto source = std::make_unique<test_source>("A");
     source->set_start(8.0 / 24);

@@ -73,13 +73,13 @@ TEST_F(UpdateReport, EachKindTellsWhetherItsLastUpdateWentThroughAndWhyNot)
                                                        &http),
                     state::failed, "no symbols for \"NONE_SUCH\""});
     rows.push_back({"teletext page", std::make_unique<teletext_source>(
-                        "<channel> BBC2 </channel> <page> 221 </page>" + window),
+                        "<channel> BBC2 </channel> <page> 221 </page>" + window, install.path("temp")),
                     state::ok, ""});
     rows.push_back({"teletext page not exported", std::make_unique<teletext_source>(
-                        "<channel> BBC2 </channel> <page> 222 </page>" + window),
+                        "<channel> BBC2 </channel> <page> 222 </page>" + window, install.path("temp")),
                     state::failed, "page not exported: BBC2_222.txt"});
     rows.push_back({"teletext channel that names no file", std::make_unique<teletext_source>(
-                        "<channel> ../x </channel> <page> 222 </page>" + window),
+                        "<channel> ../x </channel> <page> 222 </page>" + window, install.path("temp")),
                     state::failed, "not a valid channel or page"});
     rows.push_back({"price file", std::make_unique<file_price_source>(
                         "<filename> " + install.path("feed/prices.txt") + " </filename>" + window),

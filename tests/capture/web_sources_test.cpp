@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         capture_fixture::SetUp();
-        reader = std::make_unique<data_reader>();
+        reader = std::make_unique<data_reader>(context());
     }
     void TearDown() override
     {

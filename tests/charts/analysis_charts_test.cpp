@@ -84,7 +84,8 @@ TEST(SimpleChart, OneValueOrNoneDrawsNoLineAndNoBars)
         EXPECT_EQ(count_of(picture, platform::clRed), 0);
     }
     // A share without prices resamples to nothing.
-    simple_chart none(data_selection(45000, 45010, "DAY", nullptr, "UK"), simple_colours);
+    simple_chart none(data_selection(45000, 45010, "DAY", nullptr, market_region::uk),
+                      simple_colours);
     EXPECT_EQ(none.caption("x"), "x");
     EXPECT_EQ(none.status_text(), "Number of Data Points : 0");
 }
@@ -174,7 +175,7 @@ TEST(ScatterChart, MissingOrTooFewPricesGiveTheErrorState)
         (void)painted(chart, 300, 270);
     }
     // Loading through selections: a share that has no prices gives the error state too.
-    scatter_chart none(data_selection(45000, 45010, "DAY", nullptr, "UK"),
+    scatter_chart none(data_selection(45000, 45010, "DAY", nullptr, market_region::uk),
                        std::make_unique<data_selection>(), {});
     EXPECT_TRUE(none.failed());
 }

@@ -166,7 +166,8 @@ TEST(StockChartLabels, TimeLabelsByStepAndRegion)
         {ONE_CENTURY, midnight, "US", "2024"},
     };
     for (const auto& r : rows)
-        EXPECT_EQ(time_label(r.step, r.t, r.region), r.label) << r.step << " " << r.region;
+        EXPECT_EQ(time_label(r.step, r.t, parse_market_region(r.region)), r.label)
+            << r.step << " " << r.region;
 }
 
 TEST(StockChartLabels, PriceLabelsWithPercentageAxis)

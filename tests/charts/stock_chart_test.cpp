@@ -19,14 +19,27 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/time_units.h"
+#include "runtime/job_owner.h"
 
 namespace {
 
 using equity_test::clock_of;
 
-// Answers as a test sets it up and records what the chart asked.
-class recording_owner : public stock_chart_owner {
+// Gives the chart its job owner and leaves every other service to the interface's defaults.
+class plain_owner : public stock_chart_owner {
 public:
+    explicit plain_owner(job_owner& jobs) : jobs_(jobs) {}
+    job_owner& Jobs() override { return jobs_; }
+
+private:
+    job_owner& jobs_;
+};
+
+// Answers as a test sets it up and records what the chart asked.
+class recording_owner : public plain_owner {
+public:
+    using plain_owner::plain_owner;
+
     bool is_main_window(const QObject* window) const override
     {
         return window != nullptr && window == main_window;
@@ -159,7 +172,7 @@ protected:
     // 770 x 507 whose bottom 20 pixels are the status bar.
     std::unique_ptr<stock_chart> open(equity* share, stock_chart_owner* chart_owner)
     {
-        auto chart = std::make_unique<stock_chart>(context(), share, chart_owner);
+        auto chart = std::make_unique<stock_chart>(share, chart_owner, context());
         chart->set_window(&chart_window);
         chart->set_margins(0, 20);
         chart->resize(770, 507);
@@ -190,7 +203,7 @@ protected:
 
     QObject main_window;
     QObject chart_window{&main_window};
-    recording_owner owner;
+    recording_owner owner{context().jobs()};
     platform::recording_dialogs* dialogs = nullptr;
     std::unique_ptr<platform::dialogs> previous_dialogs;
 };
@@ -226,26 +239,23 @@ TEST_F(StockChartModel, OpensOnTheFittedPricesOrTheDefaultFrame)
     auto empty = make_share("Xyz Plc", "XYZ");
     const auto bare = open(empty.get(), &owner);
     expect_same_frame(bare->get_view(), default_chart_frame(now));
-    EXPECT_THROW(stock_chart(context(), nullptr, &owner), std::invalid_argument);
+    EXPECT_THROW(stock_chart(nullptr, &owner, context()), std::invalid_argument);
+    EXPECT_THROW(stock_chart(share.get(), nullptr, context()), std::invalid_argument);
 }
 
 TEST_F(StockChartModel, TheSceneDrawsInTheRegionTheUserChoseLast)
 {
     auto share = make_share();
     const auto chart = open(share.get(), &owner);
-    const struct {
-        market_region chosen;
-        const char* drawn;
-    } cases[] = {{market_region::us, "US"}, {market_region::eu, "EU"}, {market_region::uk, "UK"}};
-    for (const auto& c : cases) {
-        context().set_region(c.chosen);
-        EXPECT_EQ(chart->scene(now).region, c.drawn);
+    for (const market_region chosen : {market_region::us, market_region::eu, market_region::uk}) {
+        context().set_region(chosen);
+        EXPECT_EQ(chart->scene(now).region, chosen);
     }
     // A region the program does not know is drawn as the UK's.
     program_context unknown(install.install_dir(), install.install_dir() + "/temp/",
                             market_region::unknown);
-    stock_chart other(unknown, share.get(), &owner);
-    EXPECT_EQ(other.scene(now).region, "UK");
+    stock_chart other(share.get(), &owner, unknown);
+    EXPECT_EQ(other.scene(now).region, market_region::uk);
 }
 
 TEST_F(StockChartModel, PresetsAndTheZoomHistory)
@@ -396,7 +406,7 @@ TEST_F(StockChartModel, DraggingSelectsAPeriodThroughTheOwnersDialog)
     EXPECT_DOUBLE_EQ(s.end, point_at(*chart, 400, 0).x);
     EXPECT_EQ(s.detail_level, "DAILY");
     EXPECT_EQ(s.equity, share.get());
-    EXPECT_EQ(s.region, "UK");
+    EXPECT_EQ(s.region, market_region::uk);
     EXPECT_EQ(owner.calls, (std::vector<std::string>{"selection dialog", "simple chart"}));
     EXPECT_EQ(owner.window, &chart_window);
     EXPECT_EQ(owner.shared_selection, chart->get_selection());  // shared, not copied
@@ -476,11 +486,12 @@ TEST_F(StockChartModel, AnalysisCommandsGoToTheOwner)
     EXPECT_EQ(owner.selection.detail_level, "30_MINUTE");
 }
 
-TEST_F(StockChartModel, WithoutAnOwnerTheCommandsSayTheyAreNotAvailable)
+TEST_F(StockChartModel, WithoutTheOwnersServicesTheCommandsSayTheyAreNotAvailable)
 {
     write_two_days();
     auto share = make_share();
-    const auto chart = open(share.get(), nullptr);
+    plain_owner without_services(context().jobs());
+    const auto chart = open(share.get(), &without_services);
     EXPECT_FALSE(chart->served_by_main_window());
     chart->technical_analysis();
     chart->choose_select_data();
@@ -619,9 +630,12 @@ TEST_F(StockChartModel, TheSceneIsTheChartsState)
     EXPECT_EQ(scene.press_point, point_at(*chart, 50, 60));
     EXPECT_EQ(scene.cursor_point, point_at(*chart, 70, 80));
     EXPECT_EQ(scene.caption, "ABC LSE");
-    EXPECT_EQ(scene.region, "UK");
+    EXPECT_EQ(scene.region, market_region::uk);
     EXPECT_DOUBLE_EQ(scene.now, now);
     EXPECT_FALSE(scene.overlays);  // not the main window's chart
+    // The labels follow the program's region, not the share's, from the next paint on.
+    context().set_region(market_region::us);
+    EXPECT_EQ(chart->scene(now).region, market_region::us);
 
     // Painted, the point count goes to the second status panel.
     platform::bitmap picture(770, 487);

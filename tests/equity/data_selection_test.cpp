@@ -70,7 +70,7 @@ protected:
 
     time_series load(platform::TDateTime start, platform::TDateTime end)
     {
-        const data_selection request(start, end, "HOUR", share.get(), "UK");
+        const data_selection request(start, end, "HOUR", share.get(), market_region::uk);
         const std::unique_ptr<time_series> points = request.load_series();
         EXPECT_NE(points, nullptr);
         return points ? *points : time_series();
@@ -156,7 +156,7 @@ TEST_F(DataSelection, FailedReloadStillGivesTheShareItsPricesBack)
 
 TEST_F(DataSelection, KeyAndMissingShare)
 {
-    data_selection request(monday, tuesday, "HOUR", share.get(), "UK");
+    data_selection request(monday, tuesday, "HOUR", share.get(), market_region::uk);
     EXPECT_EQ(request.get_equity_key(), "ABC.LSE");
 
     request.equity = nullptr;
@@ -173,7 +173,7 @@ TEST(DataSelectionDetail, DefaultsAndIntervals)
     EXPECT_EQ(request.end, 0.0);
     EXPECT_EQ(request.detail_level, "DAY");
     EXPECT_EQ(request.equity, nullptr);
-    EXPECT_EQ(request.region, "UK");
+    EXPECT_EQ(request.region, market_region::uk);
     EXPECT_EQ(request.get_detail_interval(), 0.375);
 
     struct row {

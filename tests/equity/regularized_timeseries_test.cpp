@@ -50,7 +50,7 @@ TEST_F(Regularized, NightBetweenNeighboursIsTakenOut)
     const time_series points = {{monday + clock_of(16, 0), 10},
                                 {tuesday + clock_of(10, 0), 13},
                                 {tuesday + clock_of(12, 0, 1), 16}};
-    const regularized_timeseries r(points, monday, ONE_HOUR, "UK");
+    const regularized_timeseries r(points, monday, ONE_HOUR, market_region::uk);
     // Mon 16:00, Mon 17:00 (Tuesday's 10:00 counts as Monday 19:00), Tue 09:00 (Monday's
     // 16:00 counts as Tuesday 07:00: two thirds of the way), Tue 10:00, 11:00, 12:00.
     ASSERT_EQ(r.values.size(), 6u);
@@ -58,7 +58,7 @@ TEST_F(Regularized, NightBetweenNeighboursIsTakenOut)
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_NEAR(r.values[i], expected[i], 1e-6) << i;
     EXPECT_EQ(r.end, points.back());
-    EXPECT_EQ(r.region, "UK");
+    EXPECT_EQ(r.region, market_region::uk);
     EXPECT_EQ(r.step, ONE_HOUR);
     EXPECT_EQ(r.start, monday);
 
@@ -80,7 +80,7 @@ TEST_F(Regularized, WeekendStartMovesToMondaysOpening)
     const time_series points = {{saturday + clock_of(12, 0), 5},
                                 {monday + clock_of(8, 30), 6},
                                 {monday + clock_of(9, 30), 7}};
-    const regularized_timeseries r(points, saturday, ONE_HOUR, "UK");
+    const regularized_timeseries r(points, saturday, ONE_HOUR, market_region::uk);
     // Monday 08:00 holds Saturday's value; 09:00 lies halfway between its neighbours; 10:00
     // is past the last point.
     EXPECT_THAT(r.values, ElementsAre(5, DoubleNear(6.5, 1e-9)));
@@ -96,12 +96,12 @@ TEST_F(Regularized, RegionChoosesTheTradingHours)
                                 {monday + clock_of(8, 30), 2},
                                 {monday + clock_of(9, 30), 3}};
     for (const char* region : {"UK", "", "XX", "uk"}) {
-        const regularized_timeseries r(points, monday, ONE_HOUR, region);
-        EXPECT_EQ(r.region, "UK") << region;
+        const regularized_timeseries r(points, monday, ONE_HOUR, parse_market_region(region));
+        EXPECT_EQ(r.region, market_region::uk) << region;
         EXPECT_THAT(r.values, ElementsAre(1, DoubleNear(2.5, 1e-9))) << region;
     }
-    const regularized_timeseries eu(points, monday, ONE_HOUR, "EU");
-    EXPECT_EQ(eu.region, "EU");
+    const regularized_timeseries eu(points, monday, ONE_HOUR, market_region::eu);
+    EXPECT_EQ(eu.region, market_region::eu);
     ASSERT_EQ(eu.values.size(), 3u);
     EXPECT_NEAR(eu.values[1], 2, 1e-9);
     EXPECT_NEAR(eu.values[2], 3, 1e-9);
@@ -113,7 +113,7 @@ TEST_F(Regularized, NearbyPointIsTakenExactlyDespiteNoise)
     const time_series points = {{monday + clock_of(8, 0), 1},
                                 {monday + clock_of(9, 10), 50},
                                 {monday + clock_of(12, 0, 30), 3}};
-    const regularized_timeseries r(points, monday, ONE_HOUR, "UK");
+    const regularized_timeseries r(points, monday, ONE_HOUR, market_region::uk);
     // 08:00 .. 12:00: one value per hour. 09:00 is ten minutes (less than 0.2 hour) from the
     // 09:10 point, 12:00 half a minute from the last one.
     ASSERT_EQ(r.values.size(), 5u);
@@ -142,11 +142,11 @@ TEST_F(Regularized, SeededNoiseRepeatsAndHasTheObservedSpread)
     const time_series points = week_of_ticks(monday);
     const double step = 5 * ONE_MINUTE;
     random_source::reseed(1234);
-    const regularized_timeseries first(points, monday, step, "UK");
+    const regularized_timeseries first(points, monday, step, market_region::uk);
     random_source::reseed(1234);
-    const regularized_timeseries again(points, monday, step, "UK");
+    const regularized_timeseries again(points, monday, step, market_region::uk);
     random_source::reseed(99);
-    const regularized_timeseries other(points, monday, step, "UK");
+    const regularized_timeseries other(points, monday, step, market_region::uk);
 
     EXPECT_EQ(first.values, again.values);
     // Monday 08:00 to Friday 16:30: four days of nine hours and eight and a half hours.
@@ -177,14 +177,14 @@ TEST_F(Regularized, SeededNoiseRepeatsAndHasTheObservedSpread)
 
 TEST_F(Regularized, TooFewOrCoincidentPointsGiveNoNaN)
 {
-    const regularized_timeseries none(time_series(), monday, ONE_HOUR, "UK");
+    const regularized_timeseries none(time_series(), monday, ONE_HOUR, market_region::uk);
     EXPECT_THAT(none.values, IsEmpty());
     EXPECT_EQ(none.end, vector2D(monday, 0));
     EXPECT_EQ(none.new_trading_time_series(), nullptr);
     EXPECT_EQ(none.new_calendar_time_series(), nullptr);
 
     const time_series single = {{monday + clock_of(10, 0), 42}};
-    const regularized_timeseries one(single, monday, ONE_HOUR, "UK");
+    const regularized_timeseries one(single, monday, ONE_HOUR, market_region::uk);
     EXPECT_THAT(one.values, ElementsAre(42));
     EXPECT_EQ(one.end, vector2D(monday, 0));
     EXPECT_THAT(errors(), Contains("Regularized Timeseries : input series too small"));
@@ -192,7 +192,7 @@ TEST_F(Regularized, TooFewOrCoincidentPointsGiveNoNaN)
     // All at one time: no spacing to scale the noise by.
     const double ten = monday + clock_of(10, 0);
     const time_series same = {{ten, 1}, {ten, 9}, {ten, 4}};
-    const regularized_timeseries coincident(same, monday, ONE_HOUR, "UK");
+    const regularized_timeseries coincident(same, monday, ONE_HOUR, market_region::uk);
     EXPECT_THAT(coincident.values, ElementsAre(1));
     EXPECT_EQ(coincident.end, vector2D(ten, 4));
 }
@@ -212,9 +212,10 @@ TEST_F(Regularized, FromAChartRequest)
     install.write_file(in_share_folder(intraday_file_name("ABC", monday)), ticks);
     auto share = make_share();
 
-    const data_selection request(monday, tuesday, "HOUR", share.get(), "Mars");
+    const data_selection request(monday, tuesday, "HOUR", share.get(),
+                                 parse_market_region("Mars"));
     const regularized_timeseries r(request);
-    EXPECT_EQ(r.region, "UK");
+    EXPECT_EQ(r.region, market_region::uk);
     EXPECT_EQ(r.start, monday);
     EXPECT_EQ(r.step, ONE_HOUR);
     ASSERT_EQ(r.values.size(), 9u);
@@ -225,11 +226,11 @@ TEST_F(Regularized, FromAChartRequest)
     EXPECT_EQ(r.end.y, 116);
     EXPECT_TRUE(share->get_price_series().empty());
 
-    const data_selection nobody(monday, tuesday, "MINUTE", nullptr, "US");
+    const data_selection nobody(monday, tuesday, "MINUTE", nullptr, market_region::us);
     const regularized_timeseries empty(nobody);
     EXPECT_THAT(empty.values, IsEmpty());
     EXPECT_EQ(empty.end, vector2D(0, 0));
-    EXPECT_EQ(empty.region, "US");
+    EXPECT_EQ(empty.region, market_region::us);
     EXPECT_EQ(empty.step, ONE_MINUTE);
     EXPECT_THAT(errors(), Contains("Regularized Timeseries : null initial data"));
 }

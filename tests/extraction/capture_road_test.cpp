@@ -25,22 +25,6 @@ namespace {
 using namespace extraction_test;
 using namespace std::chrono_literals;
 
-// The capture window's flag as the dispatch sees it.
-class capture_host : public test_host {
-public:
-    void clear_updating_flag() override
-    {
-        test_host::clear_updating_flag();
-        reader->clear_updating_flag();
-    }
-    void set_updating_flag() override
-    {
-        test_host::set_updating_flag();
-        reader->set_updating_flag();
-    }
-    data_reader* reader = nullptr;
-};
-
 bool pump_until(const std::function<bool()>& condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -70,7 +54,7 @@ protected:
     }
 
     test_support::http_server server;
-    capture_host host;
+    test_host host;
     std::vector<price_hint> hints;
 };
 
@@ -81,8 +65,7 @@ TEST_F(CaptureRoad, CapturedPagesReachTheEquities)
     server.set_page("/news", "<p>Abc Holdings Plc raised its dividend after record "
                              "profits!  </p>\n<p><a href=\"/city/abc.html\">More</a></p>\n");
 
-    auto reader = std::make_unique<data_reader>();
-    host.reader = reader.get();
+    auto reader = std::make_unique<data_reader>(context());
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
     reader->set_pass_pause(0ms);
     reader->set_update_handler(&dispatch);
@@ -117,7 +100,7 @@ TEST_F(CaptureRoad, CapturedPagesReachTheEquities)
     EXPECT_NE(test_support::read_bytes(abc_news).find(server.url("/city/abc.html")),
               std::string::npos);
     EXPECT_EQ(dispatch.current_page_address().empty(),
-              reader->status().last_kind == "web_price_source");
+              reader->status().last_kind == source_kind::web_price);
     EXPECT_FALSE(reader->is_updating());
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A temporary installation with a small share list, a fixed clock, and a host that owns the
-// map of traded entities the way the main window does, counting the locks it hands out and
-// the pauses of the update-in-progress flag.
+// A temporary installation with a small share list, a fixed clock, a host that owns the map
+// of traded entities the way the main window does, counting the locks it hands out, and a
+// hand-over pause that counts the roads' pauses as the capture's flag would see them.
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/source_update_handler.h"
 #include "equity/equity.h"
 #include "equity/traded_entity.h"
 #include "extraction/extraction_host.h"
@@ -74,19 +75,6 @@ public:
         const auto found = entities.find(key);
         return found == entities.end() ? nullptr : found->second.get();
     }
-    void clear_updating_flag() override
-    {
-        EXPECT_EQ(map_depth, 0) << "flag cleared with the map lock held";
-        ++clears;
-        flag = false;
-        if (on_pause)
-            on_pause();
-    }
-    void set_updating_flag() override
-    {
-        ++sets;
-        flag = true;
-    }
     const std::vector<price_hint>& price_hints() const override { return *hints; }
     bool classify_article(news_article& item) override
     {
@@ -101,14 +89,35 @@ public:
     platform::critical_section map_lock;
     int map_depth = 0;
     int map_locks = 0;
-    int clears = 0;
-    int sets = 0;
-    bool flag = true;
     int classified = 0;
     std::function<void(news_article&)> classifier;
     std::function<void(const std::string&)> on_find;
-    std::function<void()> on_pause;  // while the locks are free
     const std::vector<price_hint>* hints = nullptr;
+};
+
+// The capture's pause as the roads use it: the flag is down while a pause lasts, and no map
+// lock may be held then.
+class test_pause : public handover_pause {
+public:
+    explicit test_pause(const test_host& host) : host_(host) {}
+    void pause(std::chrono::milliseconds) override
+    {
+        EXPECT_EQ(host_.map_depth, 0) << "paused with the map lock held";
+        ++clears;
+        flag = false;
+        if (on_pause)
+            on_pause();
+        ++sets;
+        flag = true;
+    }
+
+    int clears = 0;
+    int sets = 0;
+    bool flag = true;
+    std::function<void()> on_pause;  // while the locks are free
+
+private:
+    const test_host& host_;
 };
 
 class extraction_fixture : public test_support::installation_fixture {

@@ -61,6 +61,7 @@ protected:
 
     test_support::http_server server;
     test_host host;
+    test_pause pauses{host};
     std::string page;
     extraction_pauses no_pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                                 std::chrono::milliseconds(0)};
@@ -119,18 +120,18 @@ TEST_F(NewsUpdate, PausesBetweenSharesAndArticles)
     std::vector<news_article> articles(12);
     for (auto& item : articles)
         item.body = "Nothing about any listed share";
-    news.offer_articles(articles, {"BP.LSE"});
+    news.offer_articles(articles, {"BP.LSE"}, pauses);
     // Short pauses after the 6th and 11th article, then the one between shares.
-    EXPECT_EQ(host.clears, 3);
-    EXPECT_EQ(host.sets, 3);
-    EXPECT_TRUE(host.flag);
+    EXPECT_EQ(pauses.clears, 3);
+    EXPECT_EQ(pauses.sets, 3);
+    EXPECT_TRUE(pauses.flag);
 
-    host.clears = host.sets = 0;
+    pauses.clears = pauses.sets = 0;
     articles[0].body = "Abc Holdings Plc news";
     articles[1].body = "More Abc Holdings Plc news";
-    EXPECT_EQ(news.offer_articles(articles, {"ABC.LSE", "GONE.LSE", "ODD.LSE"}), 2);
+    EXPECT_EQ(news.offer_articles(articles, {"ABC.LSE", "GONE.LSE", "ODD.LSE"}, pauses), 2);
     // ABC: one pause per article taken and two short ones; one per key.
-    EXPECT_EQ(host.clears, 2 + 2 + 3);
+    EXPECT_EQ(pauses.clears, 2 + 2 + 3);
     EXPECT_EQ(host.map_depth, 0);
 }
 
@@ -140,10 +141,10 @@ TEST_F(NewsUpdate, TheShareIsLookedUpAgainAfterAPause)
     for (auto& item : articles)
         item.body = "Abc Holdings Plc news";
     // While the locks are free the share leaves the map.
-    host.on_pause = [this] { host.entities.erase("ABC.LSE"); };
+    pauses.on_pause = [this] { host.entities.erase("ABC.LSE"); };
     news_extraction news(host, no_pauses);
     const std::string folder = share_of(host, "ABC.LSE").get_archive_folder();
-    EXPECT_EQ(news.offer_articles(articles, {"ABC.LSE"}), 1);
+    EXPECT_EQ(news.offer_articles(articles, {"ABC.LSE"}, pauses), 1);
     EXPECT_EQ(count_of(test_support::read_bytes(folder + news_file_name("ABC", today)),
                        "<news_article>"),
               1);

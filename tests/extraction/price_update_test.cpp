@@ -44,6 +44,7 @@ protected:
     double last_price_of(const std::string& key) { return share_of(host, key).get_last_price(); }
 
     test_host host;
+    test_pause pauses{host};
     std::vector<price_hint> hints;
     extraction_pauses no_pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                                 std::chrono::milliseconds(0)};
@@ -64,7 +65,7 @@ TEST_F(PriceUpdate, TableRouteRejectsBadRowsAndUpdatesEachShareOnce)
     hints = {hint_for("finance\\.yahoo\\.com", "NONE")};
     price_extraction prices(host, no_pauses);
     prices.update_prices(quote_rows, "http://download.finance.yahoo.com/d/quotes.csv",
-                        "FTSE_100 FTSE_250");
+                         "FTSE_100 FTSE_250", {}, pauses);
 
     EXPECT_EQ(prices_of("BP.LSE"), 1);
     EXPECT_DOUBLE_EQ(last_price_of("BP.LSE"), 512.25);
@@ -85,8 +86,8 @@ TEST_F(PriceUpdate, TableRouteRejectsBadRowsAndUpdatesEachShareOnce)
     EXPECT_EQ(starting_with(log, "Price Update : loop : ended").size(), 1u);
     EXPECT_TRUE(starting_with(log, "Price Update(2) : Failed").empty());
     // One pause per share key (BP, ABC, XBP, GONE, ODD), with the flag set again.
-    EXPECT_EQ(host.clears, 5);
-    EXPECT_TRUE(host.flag);
+    EXPECT_EQ(pauses.clears, 5);
+    EXPECT_TRUE(pauses.flag);
     EXPECT_EQ(host.map_depth, 0);
 }
 
@@ -149,8 +150,8 @@ TEST_F(PriceUpdate, HintRouteEveryShareReadsItsPriceByTheHint)
     hints[0].symbol_price_pattern = "SYMBOL";
     price_extraction prices(host, no_pauses);
     prices.update_prices("Prices 13/03/2024\nBP 512.25 at 12:30\nXBP 12.40 at 11:05\n"
-                        "quotes.example.com\n",
-                        "http://quotes.example.com/list", "FTSE_100 FTSE_250");
+                         "quotes.example.com\n",
+                         "http://quotes.example.com/list", "FTSE_100 FTSE_250", {}, pauses);
     EXPECT_DOUBLE_EQ(last_price_of("BP.LSE"), 512.25);
     EXPECT_NEAR(share_of(host, "BP.LSE").get_last_price_point().x, today + clock_of(12, 30),
                 1e-9);
@@ -164,21 +165,21 @@ TEST_F(PriceUpdate, HintRouteEveryShareReadsItsPriceByTheHint)
     EXPECT_EQ(starting_with(log, "Price Update(5) : BP LSE").size(), 1u);
     EXPECT_EQ(starting_with(log, "Price Update(5) : Failed : price not found ABC LSE").size(),
               1u);
-    EXPECT_EQ(host.clears, 5);
+    EXPECT_EQ(pauses.clears, 5);
 }
 
 TEST_F(PriceUpdate, PlainRouteEveryShareLooksForItsPriceOnThePage)
 {
     price_extraction prices(host, no_pauses);
     prices.update_prices(" FTSE 100 SHARES   11:32 \n BP AMOCO   512.25  -1.0\n", "CEEFAX",
-                        "FTSE_100");
+                         "FTSE_100", {}, pauses);
     EXPECT_DOUBLE_EQ(last_price_of("BP.LSE"), 512.25);
     const auto log = activity();
     EXPECT_EQ(starting_with(log, "Price Update : no hint").size(), 1u);
     EXPECT_EQ(starting_with(log, "Price Update(3) : BP LSE").size(), 1u);
     EXPECT_EQ(starting_with(log, "Price Update(3) : Failed : price not found ABC LSE").size(),
               1u);
-    EXPECT_EQ(host.clears, 2);
+    EXPECT_EQ(pauses.clears, 2);
 }
 
 TEST_F(PriceUpdate, HintLookup)
@@ -202,15 +203,15 @@ TEST_F(PriceUpdate, GroupUpdates)
 {
     price_extraction prices(host, no_pauses);
     // An empty text or subgroup does nothing, not even a pause.
-    prices.update_group_prices("", "CEEFAX", "FTSE_100");
-    prices.update_group_prices(" BP AMOCO 512.25 \n 11:00 \n", "CEEFAX", "");
-    prices.update_prices("", "CEEFAX", "FTSE_100");
-    EXPECT_EQ(host.clears, 0);
+    prices.update_group_prices("", "CEEFAX", "FTSE_100", pauses);
+    prices.update_group_prices(" BP AMOCO 512.25 \n 11:00 \n", "CEEFAX", "", pauses);
+    prices.update_prices("", "CEEFAX", "FTSE_100", {}, pauses);
+    EXPECT_EQ(pauses.clears, 0);
     EXPECT_TRUE(starting_with(activity(), "Price Update").empty());
 
     // FTSE_250: XBP, ABC, GONE (not in the map), ODD (no equity): a pause after each key.
-    prices.update_group_prices(" XBP 12.5 \n 11:00 \n", "CEEFAX", "FTSE_250");
-    EXPECT_EQ(host.clears, 4);
+    prices.update_group_prices(" XBP 12.5 \n 11:00 \n", "CEEFAX", "FTSE_250", pauses);
+    EXPECT_EQ(pauses.clears, 4);
 
     // The same text under another page kind reads another identifier.
     const price_hint hint = hint_for("x", "NONE");

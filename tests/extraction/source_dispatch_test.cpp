@@ -42,6 +42,7 @@ protected:
     }
 
     test_host host;
+    test_pause pauses{host};
     std::vector<price_hint> hints;
     extraction_pauses no_pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                                 std::chrono::milliseconds(0)};
@@ -53,7 +54,7 @@ TEST_F(SourceDispatch, KindsChooseTheRoad)
 {
     using lines = std::vector<std::string>;
     struct row {
-        std::string kind;
+        source_kind kind;
         lines expected;
         int bp_prices;
     };
@@ -61,14 +62,12 @@ TEST_F(SourceDispatch, KindsChooseTheRoad)
     const lines news{"Update News : Begin", "Update News : End"};
     const lines unknown{"Update Error : datasource is unknown type"};
     const row rows[] = {
-        {"teletext_source", price, 1},      {"web_price_source", price, 1},
-        {"file_price_source", price, 1},    {"web_news_source", news, 0},
-        {"file_news_source", news, 0},      {"Unknown Origin", unknown, 0},
-        {"Web_price_source", unknown, 0},   {"web_price_source ", unknown, 0},
-        {"", unknown, 0},
+        {source_kind::teletext, price, 1},   {source_kind::web_price, price, 1},
+        {source_kind::file_price, price, 1}, {source_kind::web_news, news, 0},
+        {source_kind::file_news, news, 0},   {source_kind::unknown, unknown, 0},
     };
     for (const row& r : rows) {
-        SCOPED_TRACE(r.kind);
+        SCOPED_TRACE(source_kind_name(r.kind));
         fill_map(host);
         rebuild_settings();  // fresh logs
         source_dispatch dispatch(host, no_pauses);
@@ -81,12 +80,12 @@ TEST_F(SourceDispatch, KindsChooseTheRoad)
 TEST_F(SourceDispatch, EmptyPriceTextGivesTheBracketsOnly)
 {
     source_dispatch dispatch(host, no_pauses);
-    dispatch.handle_source_update("", "CEEFAX", "web_price_source", "FTSE_100");
+    dispatch.handle_captured_text({"", "CEEFAX", source_kind::web_price, "FTSE_100", {}}, pauses);
     const auto log = activity();
     const std::vector<std::string> expected{"Update Price : Begin", "update Price : End"};
     EXPECT_EQ(brackets(), expected);
     EXPECT_TRUE(starting_with(log, "Price Update").empty());
-    EXPECT_EQ(host.clears, 0);
+    EXPECT_EQ(pauses.clears, 0);
 }
 
 TEST_F(SourceDispatch, PageAddressFollowsTheRoads)
@@ -99,19 +98,19 @@ TEST_F(SourceDispatch, PageAddressFollowsTheRoads)
     ASSERT_TRUE(http_get(server.url("/city/index.html"), page));
 
     source_dispatch dispatch(host, no_pauses);
-    dispatch.handle_source_update(page, server.url("/city/index.html"), "web_news_source",
-                                "FTSE_100");
+    dispatch.handle_source_update(page, server.url("/city/index.html"), source_kind::web_news,
+                                  "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), server.url("/city/index.html"));
     equity& abc = share_of(host, "ABC.LSE");
     const std::string stored =
         test_support::read_bytes(abc.get_archive_folder() + news_file_name("ABC", today));
     EXPECT_NE(stored.find(server.url("/markets/abc.html")), std::string::npos) << stored;
 
-    dispatch.handle_source_update(teletext_page, "CEEFAX", "teletext_source", "FTSE_100");
+    dispatch.handle_source_update(teletext_page, "CEEFAX", source_kind::teletext, "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), "");
-    dispatch.handle_source_update("", "file:news", "file_news_source", "FTSE_100");
+    dispatch.handle_source_update("", "file:news", source_kind::file_news, "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), "file:news");
-    dispatch.handle_source_update("", "x", "Unknown Origin", "FTSE_100");
+    dispatch.handle_source_update("", "x", source_kind::unknown, "FTSE_100");
     EXPECT_EQ(dispatch.current_page_address(), "file:news");
 }
 
@@ -119,8 +118,8 @@ TEST_F(SourceDispatch, AnExceptionOnTheRoadPassesOnWithoutTheEndLine)
 {
     host.on_find = [](const std::string&) { throw std::runtime_error("map failed"); };
     source_dispatch dispatch(host, no_pauses);
-    EXPECT_THROW(dispatch.handle_source_update(teletext_page, "CEEFAX", "teletext_source",
-                                             "FTSE_100"),
+    EXPECT_THROW(dispatch.handle_source_update(teletext_page, "CEEFAX", source_kind::teletext,
+                                               "FTSE_100"),
                  std::runtime_error);
     const std::vector<std::string> expected{"Update Price : Begin"};
     EXPECT_EQ(brackets(), expected);

@@ -62,12 +62,6 @@ protected:
             EXPECT_TRUE(database->add_company(std::make_unique<company>(l.symbol, l.market)));
     }
 
-    void set_region(const std::string& region)
-    {
-        install.write_file("velmora.setup", " <region> " + region + " </region>\n");
-        rebuild_settings();
-    }
-
     std::unique_ptr<market_info> info;
     std::unique_ptr<company_database> database;
 };
@@ -165,7 +159,7 @@ TEST_F(CompanyDatabase, EmptyDatabase)
     db.fill_grid(grid);
     EXPECT_EQ(grid.row_count(), 1);
     EXPECT_EQ(grid.cell(5, 0), "Last Update");
-    EXPECT_TRUE(db.get_sorted_keys("Market", true).empty());
+    EXPECT_TRUE(db.get_sorted_keys("Market", true, market_region::uk).empty());
 }
 
 TEST_F(CompanyDatabase, SortsByEachColumn)
@@ -214,11 +208,13 @@ TEST_F(CompanyDatabase, SortsByEachColumn)
     fill_database();
     for (const auto& r : rows) {
         SCOPED_TRACE("region '" + r.region + "' column '" + r.column + "'");
-        set_region(r.region);
-        EXPECT_THAT(database->get_sorted_keys(r.column, true), ElementsAreArray(r.ascending));
+        const market_region region = parse_market_region(r.region);
+        EXPECT_THAT(database->get_sorted_keys(r.column, true, region),
+                    ElementsAreArray(r.ascending));
         // Descending is the exact reverse, ties included.
         const list descending(r.ascending.rbegin(), r.ascending.rend());
-        EXPECT_THAT(database->get_sorted_keys(r.column, false), ElementsAreArray(descending));
+        EXPECT_THAT(database->get_sorted_keys(r.column, false, region),
+                    ElementsAreArray(descending));
     }
 }
 
@@ -237,23 +233,24 @@ TEST_F(CompanyDatabase, FillsTheGridSortedAsTheSortedKeysDo)
     };
     const company_database empty;
     plain_string_grid from_empty;
-    empty.fill_grid_sorted(from_empty, "Market", true);
+    empty.fill_grid_sorted(from_empty, "Market", true, market_region::uk);
     EXPECT_EQ(from_empty.row_count(), 1);
     EXPECT_EQ(from_empty.cell(0, 0), "Symbol");
 
     fill_database();
-    for (const char* region : {"UK", "US", "EU"}) {
-        set_region(region);
+    for (const market_region region : {market_region::uk, market_region::us, market_region::eu}) {
         for (const char* column : {"Symbol", "Market", "Subgroup", "Name", "Last Price"}) {
             for (const bool ascending : {true, false}) {
-                SCOPED_TRACE(std::string(region) + " " + column + (ascending ? " up" : " down"));
+                SCOPED_TRACE(std::string(market_region_code(region)) + " " + column +
+                             (ascending ? " up" : " down"));
                 plain_string_grid by_keys;
-                database->fill_grid_with(by_keys, database->get_sorted_keys(column, ascending));
+                database->fill_grid_with(by_keys,
+                                         database->get_sorted_keys(column, ascending, region));
                 plain_string_grid sorted;
                 sorted.set_column_count(8);
                 sorted.set_row_count(40);
                 sorted.set_cell(4, 3, "old price");
-                database->fill_grid_sorted(sorted, column, ascending);
+                database->fill_grid_sorted(sorted, column, ascending, region);
                 EXPECT_EQ(cells(sorted), cells(by_keys));
             }
         }
@@ -267,7 +264,7 @@ TEST_F(CompanyDatabase, SortingManyUnrankedCompaniesIsWellDefined)
     for (int i = 0; i < 300; ++i)
         db.add_company(std::make_unique<company>("S" + std::to_string(1000 + (i * 7919) % 300),
                                                  i % 2 ? "XXX" : "LSE"));
-    const list keys = db.get_sorted_keys("Market", true);
+    const list keys = db.get_sorted_keys("Market", true, market_region::uk);
     ASSERT_EQ(keys.size(), 300u);
     for (std::size_t i = 0; i < 150; ++i)
         EXPECT_NE(keys[i].find(".LSE"), std::string::npos) << keys[i];

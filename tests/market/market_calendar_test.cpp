@@ -53,7 +53,7 @@ TEST(MarketCalendar, TradingMomentsAtTheSessionEdges)
         {at(monday, 22), "us", false},
     };
     for (const auto& r : rows) {
-        EXPECT_EQ(is_trading_time_in_region(r.t, r.region), r.trading)
+        EXPECT_EQ(is_trading_time_in_region(r.t, parse_market_region(r.region)), r.trading)
             << shown(r.t) << " " << r.region;
         if (r.region == "UK") {
             EXPECT_EQ(is_trading_time(r.t), r.trading) << shown(r.t);
@@ -78,12 +78,13 @@ TEST(MarketCalendar, NextOpening)
         // Once the session has opened, the next opening is the next day's.
         {at(wednesday, 8), "UK", at(thursday, 8)},
         {at(friday, 12), "UK", at(next_monday, 8)},
-        {region_close_time(at(friday, 9), "EU"), "EU", at(next_monday, 7)},
+        {region_close_time(at(friday, 9), market_region::eu), "EU", at(next_monday, 7)},
         {at(friday, 22), "US", at(next_monday, 13)},
         {at(monday, 12), "US", at(monday, 13)},
     };
     for (const auto& r : rows) {
-        EXPECT_NEAR(next_trading_open_in_region(r.t, r.region), r.expected, 1e-9)
+        EXPECT_NEAR(next_trading_open_in_region(r.t, parse_market_region(r.region)), r.expected,
+                    1e-9)
             << shown(r.t) << " " << r.region;
         if (r.region == "UK") {
             EXPECT_NEAR(next_trading_open(r.t), r.expected, 1e-9) << shown(r.t);
@@ -94,10 +95,11 @@ TEST(MarketCalendar, NextOpening)
 TEST(MarketCalendar, OpeningAndClosingTimesOfTheDay)
 {
     EXPECT_NEAR(trading_close_time(at(tuesday, 3)), at(tuesday, 17), 1e-9);
-    EXPECT_NEAR(region_open_time(at(tuesday, 23), "US"), at(tuesday, 13), 1e-9);
-    EXPECT_NEAR(region_close_time(at(tuesday, 0), "US"), at(tuesday, 22), 1e-9);
-    EXPECT_NEAR(region_open_time(at(tuesday, 12), "EU"), at(tuesday, 7), 1e-9);
-    EXPECT_NEAR(region_close_time(at(tuesday, 12), "XX"), at(tuesday, 17), 1e-9);
+    EXPECT_NEAR(region_open_time(at(tuesday, 23), market_region::us), at(tuesday, 13), 1e-9);
+    EXPECT_NEAR(region_close_time(at(tuesday, 0), market_region::us), at(tuesday, 22), 1e-9);
+    EXPECT_NEAR(region_open_time(at(tuesday, 12), market_region::eu), at(tuesday, 7), 1e-9);
+    EXPECT_NEAR(region_close_time(at(tuesday, 12), parse_market_region("XX")), at(tuesday, 17),
+                1e-9);
 }
 
 TEST(MarketCalendar, AddingTradingTime)
@@ -129,7 +131,7 @@ TEST(MarketCalendar, AddingTradingTime)
         {at(friday, 15), 3 * hour, "EU", at(next_monday, 9)},
     };
     for (const auto& r : rows) {
-        const TDateTime sum = add_trading_time_in_region(r.t, r.d, r.region);
+        const TDateTime sum = add_trading_time_in_region(r.t, r.d, parse_market_region(r.region));
         EXPECT_NEAR(sum, r.expected, 1e-8)
             << shown(r.t) << " + " << r.d * 24 << " h " << r.region << " gave " << shown(sum);
         if (r.region == "UK") {
@@ -175,7 +177,8 @@ TEST(MarketCalendar, AddingTradingTimeAgreesWithCountingMinutes)
             for (long long minutes : {1LL, 59LL, 540LL, 541LL, 1234LL, 2700LL, 6000LL}) {
                 const TDateTime expected = region.clock.add(start, minutes) / 1440.0;
                 const TDateTime sum =
-                    add_trading_time_in_region(start / 1440.0, minutes / 1440.0, region.region);
+                    add_trading_time_in_region(start / 1440.0, minutes / 1440.0,
+                                               parse_market_region(region.region));
                 ASSERT_NEAR(sum, expected, 1e-7)
                     << region.region << " " << shown(start / 1440.0) << " + " << minutes
                     << " min gave " << shown(sum) << ", counting gives " << shown(expected);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "news/concept_lists.h"
 #include "support/temp_install.h"
 
@@ -78,6 +80,41 @@ TEST(ConceptLists, AFileInTwoPlacesCountsTwiceOnceEach)
     build_concept_lists(install.path("data_archive"));
     EXPECT_EQ(install.read_file("data_archive/all_word.histo"), "market 2\n");
     EXPECT_EQ(install.read_file("data_archive/all_biword.histo"), "market market 1\n");
+}
+
+TEST(ConceptLists, AStopInTheWalkOrTheReadingWritesWhatWasCounted)
+{
+    constexpr int files = 40;  // enough for the reading to share them among several threads
+    struct row {
+        const char* name;
+        int walk_allowed;  // files the walk may reach
+        int read_allowed;  // files the reading may start
+        int counted;
+    };
+    const row rows[] = {
+        {"no stop", files, files, files},
+        {"walk stopped", 7, files, 7},
+        {"reading stopped at once", files, 0, 0},
+        {"reading stopped midway", files, 13, 13},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        test_support::temp_install install;
+        for (int i = 0; i < files; ++i)
+            install.write_file("data_archive/LSE/S" + std::to_string(i % 4) + "/N_" + std::to_string(i) + ".news",
+                               "market report");
+        int reached = 0;
+        std::atomic<int> started{0};
+        const auto result = build_concept_lists(
+            install.path("data_archive"), [&](const std::string&) { return ++reached <= r.walk_allowed; },
+            [&](const std::string&) { return ++started <= r.read_allowed; });
+        EXPECT_EQ(result.files_read, r.counted);
+        const std::string n = std::to_string(r.counted);
+        EXPECT_EQ(install.read_file("data_archive/all_word.histo"),
+                  r.counted == 0 ? "" : "market " + n + "\nreport " + n + "\n");
+        EXPECT_EQ(install.read_file("data_archive/all_concept.list"),
+                  r.counted == 0 ? "" : "market\nmarket report\nreport\n");
+    }
 }
 
 } // namespace

@@ -146,6 +146,25 @@ TEST(Thread, SynchronisedCallsCompleteWhileTheWindowThreadWaits)
     EXPECT_EQ(seen_on_main.back(), -1);
 }
 
+TEST(Thread, AConditionWaitOnTheWindowThreadServesTheCallsItWaitsOn)
+{
+    // The worker must reach the window thread before it can make the condition true, and no
+    // event loop runs while the window thread waits.
+    std::atomic<bool> done{false};
+    std::atomic<bool> served_on_main{false};
+    lambda_thread t([&](lambda_thread& self) {
+        self.synchronize([&served_on_main] { served_on_main = is_main_thread(); });
+        done = true;
+        wake_waiting_threads();
+    });
+    t.start();
+    EXPECT_TRUE(wait_serving_calls([&done] { return done.load(); }, 20s));
+    EXPECT_TRUE(served_on_main);
+    t.wait_for();
+    // A condition that never holds ends at the time-out.
+    EXPECT_FALSE(wait_serving_calls([] { return false; }, 20ms));
+}
+
 TEST(Thread, ErrorsStayInsideTheThread)
 {
     lambda_thread failing([](lambda_thread&) { throw std::runtime_error("disk full"); });

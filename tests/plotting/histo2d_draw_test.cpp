@@ -106,7 +106,7 @@ TEST(Histo2DDrawing, MarketTimeLayoutAroundTheClose)
     // Hour slices from 16:00 on Tuesday: the first ends exactly at the close, which belongs
     // to trading hours; the second runs over the close into Wednesday morning.
     const histo2D h(rectangle(10, 0, tuesday + 16 * hour, tuesday + 19 * hour), 3, 2);
-    const std::vector<market_time_slice> layout = h.market_time_layout("UK");
+    const std::vector<market_time_slice> layout = h.market_time_layout(market_region::uk);
     ASSERT_EQ(layout.size(), 3u);
     EXPECT_FALSE(layout[0].over_close);
     EXPECT_NEAR(layout[0].end, tuesday + 17 * hour, 1e-9);
@@ -119,8 +119,10 @@ TEST(Histo2DDrawing, MarketTimeLayoutAroundTheClose)
 
     // A start outside the hours moves to the next opening; the US hours differ.
     const histo2D night(rectangle(10, 0, tuesday + 23 * hour, tuesday + 25 * hour), 2, 2);
-    EXPECT_NEAR(night.market_time_layout("UK")[0].start, tuesday + 1 + 8 * hour, 1e-9);
-    EXPECT_NEAR(night.market_time_layout("US")[0].start, tuesday + 1 + 13 * hour, 1e-9);
+    EXPECT_NEAR(night.market_time_layout(market_region::uk)[0].start, tuesday + 1 + 8 * hour,
+                1e-9);
+    EXPECT_NEAR(night.market_time_layout(market_region::us)[0].start, tuesday + 1 + 13 * hour,
+                1e-9);
 }
 
 TEST(Histo2DDrawing, SliceOverTheCloseIsPaintedInTwoBlocks)
@@ -136,7 +138,7 @@ TEST(Histo2DDrawing, SliceOverTheCloseIsPaintedInTwoBlocks)
     std::vector<recorded_fill> fills;
     h.paint_market_time_density(
         [&](const pixel_block& b, platform::TColor c) { fills.push_back({b, c}); }, data, screen,
-        map, "UK");
+        map, market_region::uk);
     EXPECT_EQ(map.min_value, 0);  // left at 0 .. 1
     EXPECT_EQ(map.max_value, 1);
     ASSERT_EQ(fills.size(), 3u);
@@ -160,7 +162,7 @@ TEST(Histo2DDrawing, SliceOverTheCloseIsPaintedInTwoBlocks)
     {
         platform::canvas canvas(picture);
         canvas.set_brush_colour(platform::clRed);
-        h.draw_market_time_density(canvas, data, screen, map, "UK");
+        h.draw_market_time_density(canvas, data, screen, map, market_region::uk);
         EXPECT_EQ(canvas.brush_colour(), platform::clRed);
     }
     EXPECT_EQ(picture.pixel(75, 25), platform::clWhite);
@@ -178,7 +180,7 @@ TEST(Histo2DDrawing, MarketTimeBitmapCoversTheClosedPeriod)
     histo2D h(rectangle(10, 0, tuesday + 16.5 * hour, tuesday + 19.5 * hour), 3, 2);
     for (int s = 0; s < 3; ++s)
         h.set_weight(s, 1, 2);
-    const auto picture = h.new_market_time_density_bitmap("UK");
+    const auto picture = h.new_market_time_density_bitmap(market_region::uk);
     ASSERT_EQ(picture->width(), 3);
     ASSERT_EQ(picture->height(), 1);
     const platform::TColor top_of_band = histo2D::band_map().tcolor_at(1);
@@ -191,7 +193,7 @@ TEST(Histo2DDrawing, MarketTimeBitmapCoversTheClosedPeriod)
     histo2D tall(rectangle(10, 0, tuesday + 9 * hour, tuesday + 11 * hour), 2, 5);
     tall.set_weight(0, 3, 1);
     tall.set_weight(1, 1, 1);
-    const auto rows = tall.new_market_time_density_bitmap("UK");
+    const auto rows = tall.new_market_time_density_bitmap(market_region::uk);
     EXPECT_EQ(rows->height(), 3);
     EXPECT_EQ(rows->width(), 2);
 }
@@ -210,7 +212,8 @@ TEST(Histo2DDrawing, PercentageBands)
         platform::canvas canvas(picture);
         canvas.set_brush_colour(platform::clWhite);
         if (market)
-            fan.draw_market_time_percentile_bands(canvas, data, screen, list, text, "UK");
+            fan.draw_market_time_percentile_bands(canvas, data, screen, list, text,
+                                                  market_region::uk);
         else
             fan.draw_percentile_bands(canvas, data, screen, list, text);
         return picture;
@@ -235,7 +238,7 @@ TEST(Histo2DDrawing, MarketTimePercentileCurveStandsAtSliceEnds)
     histo2D h(rectangle(10, 0, tuesday + 16 * hour, tuesday + 18 * hour), 2, 10);
     h.set_weight(0, 2, 1);
     h.set_weight(1, 7, 1);
-    const auto curve = h.new_market_time_percentile_curve(50, "UK");
+    const auto curve = h.new_market_time_percentile_curve(50, market_region::uk);
     ASSERT_NE(curve, nullptr);
     ASSERT_EQ(curve->points.size(), 2u);
     EXPECT_NEAR(curve->points[0].x, tuesday + 17 * hour, 1e-9);

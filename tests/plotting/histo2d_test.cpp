@@ -182,9 +182,9 @@ TEST(Histo2D, SliceTimesCountOpenMarketTime)
     EXPECT_NEAR(h.slice_time(10), tuesday + 2 + 9 * hour, 1e-9);  // 9 hours a day
     EXPECT_NEAR(h.slice_time(-3), tuesday + 1 + 8 * hour, 1e-9);
     // 18:00 lies inside the US hours (13:00 to 22:00).
-    EXPECT_NEAR(h.market_slice_time(0, "US"), tuesday + 18 * hour, 1e-9);
-    EXPECT_NEAR(h.market_slice_time(5, "US"), tuesday + 1 + 14 * hour, 1e-9);
-    EXPECT_NEAR(h.market_slice_time(1, "XX"), h.slice_time(1), 1e-12);
+    EXPECT_NEAR(h.market_slice_time(0, market_region::us), tuesday + 18 * hour, 1e-9);
+    EXPECT_NEAR(h.market_slice_time(5, market_region::us), tuesday + 1 + 14 * hour, 1e-9);
+    EXPECT_NEAR(h.market_slice_time(1, parse_market_region("XX")), h.slice_time(1), 1e-12);
 }
 
 TEST(Histo2D, RecordRoundTripWithItsMatrixLines)

@@ -110,7 +110,7 @@ TEST_F(NewPortfolio, TheChosenRegionStandsInTheFirstFileAndAMissingFolderIsMade)
 {
     fs::remove_all(install.path("portfolio"));
     new_portfolio_details d = ann();
-    d.region = "EU";
+    d.region = market_region::eu;
     const std::string path = create_new_portfolio_file(install.install_dir(), d, 46003.5);
     EXPECT_TRUE(fs::is_regular_file(path));
     EXPECT_THAT(test_support::read_bytes(path), HasSubstr(" <region> EU </region>"));
@@ -137,7 +137,7 @@ TEST_F(NewPortfolio, RefusedBeforeAnythingIsWritten)
     for (const auto& c : cases) {
         new_portfolio_details d = ann();
         d.name = c.name;
-        d.region = c.region;
+        d.region = parse_market_region(c.region);
         try {
             create_new_portfolio_file(install.install_dir(), d, 46003.5, taken);
             ADD_FAILURE() << "accepted " << c.name;

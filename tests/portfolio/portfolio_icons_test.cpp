@@ -114,23 +114,26 @@ TEST_F(PortfolioIcons, TheRightEdgeFollowsTheShareRegion)
     std::map<std::string, std::string> share_list = {{"BT.A/LSE", "UK"}, {"SAP/GER", "EU"}};
     portfolio p({install.install_dir(), [&](const std::string& symbol, const std::string& market) {
                      const auto at = share_list.find(symbol + "/" + market);
-                     return at == share_list.end() ? std::string() : at->second;
+                     return parse_market_region(at == share_list.end() ? "" : at->second);
                  }});
-    EXPECT_EQ(p.icon_region("IBM.NYS"), "US");
-    EXPECT_EQ(p.icon_region("AAPL.NAS"), "US");
-    EXPECT_EQ(p.icon_region("SAP.GER"), "EU");
-    EXPECT_EQ(p.icon_region("BT.A.LSE"), "UK");  // split at the last dot
-    EXPECT_EQ(p.icon_region("VOD.LSE"), "UK");   // not in the list: London hours still
-    EXPECT_EQ(p.icon_region("NOKEY"), "UK");
+    EXPECT_EQ(p.icon_region("IBM.NYS"), market_region::us);
+    EXPECT_EQ(p.icon_region("AAPL.NAS"), market_region::us);
+    EXPECT_EQ(p.icon_region("SAP.GER"), market_region::eu);
+    EXPECT_EQ(p.icon_region("BT.A.LSE"), market_region::uk);  // split at the last dot
+    EXPECT_EQ(p.icon_region("VOD.LSE"), market_region::uk);   // not in the list: London hours
+    EXPECT_EQ(p.icon_region("NOKEY"), market_region::uk);
     share_list["ODD/NYS"] = "EU";
-    EXPECT_EQ(p.icon_region("ODD.NYS"), "EU");  // the share list has the last word
+    EXPECT_EQ(p.icon_region("ODD.NYS"), market_region::eu);  // the share list has the last word
+    // A region the share list does not know leaves the exchange's.
+    share_list["ODD/NYS"] = "uk";
+    EXPECT_EQ(p.icon_region("ODD.NYS"), market_region::us);
 
     // Monday 06:00 to 09:36: the last slice ends at different times in the three regions'
     // hours.
     std::set<double> rights;
-    for (const auto& [id, key, region] : {std::tuple{"ST4.1", "IBM.NYS", "US"},
-                                           std::tuple{"ST4.2", "SAP.GER", "EU"},
-                                           std::tuple{"ST4.3", "BT.A.LSE", "UK"}}) {
+    for (const auto& [id, key, region] : {std::tuple{"ST4.1", "IBM.NYS", market_region::us},
+                                           std::tuple{"ST4.2", "SAP.GER", market_region::eu},
+                                           std::tuple{"ST4.3", "BT.A.LSE", market_region::uk}}) {
         SCOPED_TRACE(key);
         pictures(id, true, true);
         std::unique_ptr<analyzer> a = finished_analyzer(id, key, 45355.2, 45355.25, 45355.4);

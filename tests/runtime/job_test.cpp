@@ -1,6 +1,6 @@
 // Jobs under their owner: what the window thread sees of progress and state, cancel, pause,
-// failures, the finished notice, the list, and a shutdown while workers are busy or blocked
-// on the window thread.
+// failures, the finished notice, the list, the pool's bounds and queue, and a shutdown while
+// workers are busy or blocked on the window thread.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -22,6 +22,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::run_events_for;
 using test_support::run_events_until;
 
 // Waits on a worker's flag without running anything of the window thread.
@@ -69,8 +70,8 @@ public:
     using body = std::function<void(test_job&)>;
 
     test_job(std::string title, body work, std::shared_ptr<probe> seen = std::make_shared<probe>(),
-             std::function<void()> stop_hook = {})
-        : job(std::move(title)), work_(std::move(work)), seen_(std::move(seen)),
+             std::function<void()> stop_hook = {}, job_length length = job_length::bounded)
+        : job(std::move(title), length), work_(std::move(work)), seen_(std::move(seen)),
           stop_hook_(std::move(stop_hook))
     {
     }
@@ -393,6 +394,145 @@ TEST_F(JobOwnerTest, ShutdownJoinsEveryWorkerAndDeliversNothingAfter)
     EXPECT_EQ(notices, 0);
     EXPECT_EQ(told, told_before);
     jobs.reset();  // a second shutdown finds nothing to do
+}
+
+// A job held at a gate until the test opens it, as the pool tests start them.
+struct gated {
+    gate release;
+    std::shared_ptr<probe> seen = std::make_shared<probe>();
+    int id = 0;
+
+    int start(job_owner& jobs, const std::string& title, job_length length = job_length::bounded)
+    {
+        id = jobs.start(std::make_unique<test_job>(
+            title, [this](test_job&) { release.wait(); }, seen, [this] { release.open(); },
+            length));
+        return id;
+    }
+};
+
+job_state state_of(const job_owner& jobs, int id)
+{
+    job_info info;
+    return jobs.info(id, info) ? info.state : job_state::failed;
+}
+
+TEST_F(JobOwnerTest, BeyondTheBoundJobsQueueAndStartInTurn)
+{
+    // Declared before the owner: its jobs' hooks use them until the owner has gone.
+    gated commands[4];
+    gated feeds[2];
+    job_owner jobs(10ms, {.workers = 2, .long_running = 1});
+    commands[0].start(jobs, "Load 0");
+    feeds[0].start(jobs, "Feed 0", job_length::long_running);
+    commands[1].start(jobs, "Load 1");
+    feeds[1].start(jobs, "Feed 1", job_length::long_running);
+    commands[2].start(jobs, "Load 2");
+    commands[3].start(jobs, "Load 3");
+    // The window thread runs its events, as it does in the program: a worker is free for the
+    // next job once the window thread has taken the end of the last.
+    const auto started = [](const gated& job) {
+        return run_events_until([&job] { return job.seen->started.load(); });
+    };
+    // The endless feed runs beside the commands and takes none of their workers.
+    ASSERT_TRUE(started(commands[0]));
+    ASSERT_TRUE(started(commands[1]));
+    ASSERT_TRUE(started(feeds[0]));
+    for (const gated* waiting : {&commands[2], &commands[3], &feeds[1]}) {
+        EXPECT_EQ(state_of(jobs, waiting->id), job_state::queued);
+        EXPECT_FALSE(waiting->seen->started);
+    }
+
+    // Oldest first: a free worker takes the next command, the one behind it waits on.
+    commands[1].release.open();
+    ASSERT_TRUE(started(commands[2]));
+    EXPECT_EQ(state_of(jobs, commands[3].id), job_state::queued);
+    commands[0].release.open();
+    ASSERT_TRUE(started(commands[3]));
+    EXPECT_EQ(state_of(jobs, feeds[1].id), job_state::queued);
+    jobs.cancel(feeds[0].id);
+    ASSERT_TRUE(started(feeds[1]));
+
+    commands[2].release.open();
+    commands[3].release.open();
+    feeds[1].release.open();
+    for (const gated& ended : commands)
+        EXPECT_TRUE(jobs.wait(ended.id, 10s));
+    EXPECT_TRUE(jobs.wait(feeds[1].id, 10s));
+    // Later jobs reuse the workers there are.
+    std::vector<int> quick;
+    for (int i = 0; i < 20; ++i)
+        quick.push_back(jobs.start(std::make_unique<test_job>("Quick", [](test_job&) {})));
+    for (int id : quick)
+        EXPECT_TRUE(jobs.wait(id, 10s));
+    EXPECT_LE(jobs.worker_count(), 3);
+}
+
+TEST_F(JobOwnerTest, QueuedJobsCancelPauseAndShutDownUnstarted)
+{
+    gated busy;
+    auto jobs = std::make_unique<job_owner>(10ms, job_pool_limits{.workers = 1, .long_running = 1});
+    busy.start(*jobs, "Busy");
+    ASSERT_TRUE(wait_for_flag(busy.seen->started));
+
+    std::vector<std::pair<std::string, job_state>> notices;
+    bool notices_on_window_thread = true;
+    const auto note = [&](job& ended) {
+        notices_on_window_thread &= platform::is_main_thread();
+        notices.emplace_back(ended.title(), ended.state());
+    };
+    auto cancelled = std::make_shared<probe>();
+    const int cancelled_id =
+        jobs->start(std::make_unique<test_job>("Cancelled", [](test_job&) {}, cancelled), note);
+    std::atomic<bool> worked{false};
+    auto paused = std::make_shared<probe>();
+    const int paused_id = jobs->start(std::make_unique<test_job>("Paused",
+                                                                  [&](test_job& self) {
+                                                                      if (!self.pause_point())
+                                                                          return;
+                                                                      worked = true;
+                                                                      until_stopped(self);
+                                                                  },
+                                                                  paused),
+                                      note);
+    auto unstarted = std::make_shared<probe>();
+    const int unstarted_id =
+        jobs->start(std::make_unique<test_job>("Unstarted", [](test_job&) {}, unstarted), note);
+
+    // A cancel ends a queued job at once, without a worker and without running it.
+    EXPECT_TRUE(jobs->cancel(cancelled_id));
+    EXPECT_EQ(state_of(*jobs, cancelled_id), job_state::cancelled);
+    EXPECT_TRUE(jobs->wait(cancelled_id, 0ms));
+    ASSERT_TRUE(run_events_until([&] { return notices.size() == 1; }));
+    EXPECT_EQ(notices[0], std::make_pair(std::string("Cancelled"), job_state::cancelled));
+    EXPECT_FALSE(cancelled->started);
+    EXPECT_TRUE(jobs->remove(cancelled_id));
+    EXPECT_TRUE(cancelled->destroyed);
+
+    // A job paused while queued starts in its turn and holds at its first pause point.
+    EXPECT_TRUE(jobs->pause(paused_id));
+    job_info info;
+    ASSERT_TRUE(jobs->info(paused_id, info));
+    EXPECT_EQ(info.state, job_state::queued);
+    EXPECT_TRUE(info.paused);
+    EXPECT_FALSE(jobs->remove(paused_id));
+    busy.release.open();
+    job* held = jobs->find(paused_id);
+    ASSERT_TRUE(run_events_until([&] { return held->held(); }));
+    EXPECT_FALSE(worked);
+    jobs->resume(paused_id);
+    ASSERT_TRUE(wait_for_flag(worked));
+    EXPECT_EQ(state_of(*jobs, unstarted_id), job_state::queued);
+
+    // The shutdown stops the running job and destroys the queued one unstarted.
+    jobs->shutdown();
+    EXPECT_TRUE(paused->returned);
+    EXPECT_TRUE(paused->destroyed);
+    EXPECT_TRUE(unstarted->destroyed);
+    EXPECT_FALSE(unstarted->started);
+    run_events_for(100ms);
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices_on_window_thread);
 }
 
 } // namespace

@@ -1,27 +1,24 @@
 #include "ui/app/data_reader_control.h"
 
-#include <QToolButton>
-
 #include "ui/app/main_window.h"
 
 data_reader_control* data_reader_control::create(TMain& main)
 {
     auto* control = new data_reader_control(main);
-    control->window_ = new TDataReader(&main, control);
+    control->window_ = new TDataReader(&main, control, main.services().context());
     control->setParent(control->window_);
-    main.services().set_capture_reader(&control->window_->capture());
     control->window_->capture().set_update_handler(&main.services());
     return control;
 }
 
 bool data_reader_control::start_enabled() const
 {
-    return window_->StartBtn->isEnabled();
+    return window_->capture().state() == capture_state::off;
 }
 
 bool data_reader_control::stop_enabled() const
 {
-    return window_->StopBtn->isEnabled();
+    return window_->capture().state() == capture_state::running;
 }
 
 void data_reader_control::start(QObject*)
@@ -37,9 +34,8 @@ void data_reader_control::stop(QObject*)
 void data_reader_control::close_for_shutdown(QObject* sender)
 {
     window_->FormClose(sender);
-    // The capture thread has ended: nothing hands texts over or pauses the flag any more.
+    // The capture thread has ended: nothing hands texts over any more.
     window_->capture().set_update_handler(nullptr);
-    main_.services().set_capture_reader(nullptr);
 }
 
 void data_reader_control::SetDataCaptureOn()

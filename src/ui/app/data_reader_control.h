@@ -12,9 +12,8 @@ class TMain;
 class data_reader_control : public QObject, public data_capture_control, public data_capture_owner {
     Q_OBJECT
 public:
-    // Creates the Data Capture window owned by the main window and connects it to the main
-    // window's services: the captured texts go to its dispatch, the extraction's pauses to the
-    // window's update-in-progress flag.
+    // Creates the Data Capture window owned by the main window over the program context and
+    // connects it to the main window's services: the captured texts go to their dispatch.
     static data_reader_control* create(TMain& main);
 
     TDataReader* window() const { return window_; }

@@ -19,7 +19,7 @@
 #include "app/help_documents.h"
 #include "app/stocks_grid.h"
 #include "app/ts_refresh_job.h"
-#include "app/update_check_thread.h"
+#include "app/update_check_job.h"
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
@@ -89,7 +89,8 @@ TMain::~TMain()
     closing_ = true;
     services_->stop_grid_ticks();
     stop_ts_refresh();
-    update_check_.reset();
+    if (update_check_id_ != 0)
+        services_->jobs().discard(std::exchange(update_check_id_, 0));
     // The Market Summary's feed runs on the services' job owner: the window goes first.
     close_market_summary_window();
     close_web_agent_windows();
@@ -489,28 +490,27 @@ void TMain::OnlineBrokerageLinkClick() { open_links_item(services_->links.broker
 
 void TMain::CheckforUpdateMIClick()
 {
-    if (update_check_ || closing_)
+    if (update_check_id_ != 0 || closing_)
         return;
     CheckforUpdateMI->setEnabled(false);
     caption_before_check_ = windowTitle();
     setWindowTitle(QStringLiteral("Checking website for new version of program ..."));
-    update_check_ = std::make_unique<UpdateCheckThread>(services_->maker.update_check_url);
-    update_check_->client().set_transfer_timeout(update_check_timeout);
-    // The end arrives on the window thread while the worker waits; the messages are shown
-    // from the event loop afterwards, never from inside a wait.
-    update_check_->set_on_terminate([this] {
-        if (!closing_)
-            QMetaObject::invokeMethod(this, &TMain::update_check_done, Qt::QueuedConnection);
-    });
-    update_check_->start();
+    auto check = std::make_unique<update_check_job>(services_->maker.update_check_url);
+    check->client().set_transfer_timeout(update_check_timeout);
+    // The finished notice comes from the event loop, so the messages are never shown from
+    // inside a wait.
+    update_check_id_ =
+        services_->jobs().start(std::move(check), [this](job&) { update_check_done(); });
 }
 
 void TMain::update_check_done()
 {
-    if (!update_check_ || closing_)
+    if (update_check_id_ == 0 || closing_)
         return;
-    const update_check_result result = update_check_->result();
-    update_check_.reset();
+    const int id = std::exchange(update_check_id_, 0);
+    const auto* check = dynamic_cast<const update_check_job*>(services_->jobs().find(id));
+    const update_check_result result = check ? check->result() : update_check_result{};
+    services_->jobs().remove(id);
     switch (result.status) {
     case update_status::could_not_check:
         platform::show_message("Could not check for a new version of VelmoraFree: " +

@@ -30,7 +30,6 @@ class QTableView;
 class QTimer;
 class QToolButton;
 class TSplash2Form;
-class UpdateCheckThread;
 class data_capture_control;
 class stocks_grid_model;
 class TDataReader;
@@ -401,7 +400,7 @@ private:
     std::unique_ptr<stock_chart_control> charts_;
     std::unique_ptr<portfolio_control> portfolios_;
     std::unique_ptr<market_summary_control> market_summary_;
-    std::unique_ptr<UpdateCheckThread> update_check_;
+    int update_check_id_ = 0;  // the update check's job; 0 when none runs
     QString caption_before_check_;
     bool closing_ = false;
     bool shut_down_ = false;

@@ -67,7 +67,8 @@ void TMain::SortByColumn(const std::string& title)
 {
     if (closing_ || !services_->companies)
         return;
-    services_->companies->fill_grid_sorted(*StocksGridModel, title, services_->sort_ascending);
+    services_->companies->fill_grid_sorted(*StocksGridModel, title, services_->sort_ascending,
+                                           services_->context().region());
     services_->sort_ascending = !services_->sort_ascending;
     UpdateGridPrices();
     // The first row's share is the selected one, though no row is painted as selected.

@@ -9,7 +9,6 @@
 
 #include "app/shutdown.h"
 #include "app/ts_refresh_job.h"
-#include "app/update_check_thread.h"
 #include "app/window_arrangement.h"
 #include "market/company_database.h"
 #include "runtime/logs.h"
@@ -101,7 +100,8 @@ void TMain::ShowStartupView()
 {
     // Sorted by name, without prices: the movers timer brings them a minute later.
     if (services_->companies) {
-        services_->companies->fill_grid_sorted(*StocksGridModel, "Name", services_->sort_ascending);
+        services_->companies->fill_grid_sorted(*StocksGridModel, "Name", services_->sort_ascending,
+                                               services_->context().region());
         services_->sort_ascending = !services_->sort_ascending;
     }
     const auto windows = layout_windows();
@@ -268,7 +268,8 @@ void TMain::FormClose()
     UpdateMoversTimer->stop();
     UpdatePortfolioTimer->stop();
     stop_ts_refresh();
-    update_check_.reset();
+    if (update_check_id_ != 0)
+        services_->jobs().discard(std::exchange(update_check_id_, 0));
 
     shutdown_sequence sequence;
     // A start-up that stopped early (no share list) leaves the saved layout as it was.

@@ -41,7 +41,7 @@ TStockChart* stock_chart_control::new_stock_chart(QWidget* owner, const std::str
 {
     TStockChart* chart = nullptr;
     services_.with_equity(key, [&](equity& share) {
-        chart = new TStockChart(owner, services_.context(), &share, this);
+        chart = new TStockChart(owner, &share, this, services_.context());
     });
     return chart;
 }
@@ -64,7 +64,7 @@ bool stock_chart_control::save_chart_image(const std::string& key, platform::TDa
     return services_.with_equity(key, [&](equity& share) {
         // Laid out as on the screen but never put there: the picture is painted afresh from
         // the chart, whatever covers the screen.
-        auto chart = std::make_unique<TStockChart>(&main_window_, services_.context(), &share, this);
+        auto chart = std::make_unique<TStockChart>(&main_window_, &share, this, services_.context());
         chart->setAttribute(Qt::WA_DontShowOnScreen);
         chart->show();
         chart->SetViewWindow(start, end);

@@ -7,9 +7,11 @@
 #include "capture/file_price_source.h"
 #include "ui/capture/source_dialog_lists.h"
 
-TCreateFilePrice::TCreateFilePrice(QWidget* owner, file_price_source& source, bool& result)
+TCreateFilePrice::TCreateFilePrice(QWidget* owner, file_price_source& source, bool& result,
+                                   const std::string& install_dir)
     : price_source_dialog(owner, QStringLiteral("File Price Source"),
-                          QStringLiteral("Use this to access data from a subscriber service"), 2, result),
+                          QStringLiteral("Use this to access data from a subscriber service"), 2,
+                          result, install_dir),
       source_(source)
 {
     setObjectName(QStringLiteral("CreateFilePrice"));

@@ -10,7 +10,9 @@ class file_price_source;
 class TCreateFilePrice : public price_source_dialog {
     Q_OBJECT
 public:
-    TCreateFilePrice(QWidget* owner, file_price_source& source, bool& result);
+    // install_dir: the installation folder, whose "price_hint.info" takes the hints.
+    TCreateFilePrice(QWidget* owner, file_price_source& source, bool& result,
+                     const std::string& install_dir);
 
     QLineEdit* FileEdit = nullptr;
     QComboBox* SubgroupListBox = nullptr;

@@ -7,9 +7,11 @@
 #include "capture/teletext_source.h"
 #include "ui/capture/source_dialog_lists.h"
 
-TCreateTeletextSource::TCreateTeletextSource(QWidget* owner, teletext_source& source, bool& result)
+TCreateTeletextSource::TCreateTeletextSource(QWidget* owner, teletext_source& source, bool& result,
+                                             const std::string& install_dir)
     : price_source_dialog(owner, QStringLiteral("New Teletext Source"),
-                          QStringLiteral("Teletext is broadcast via the TV signal"), 2, result),
+                          QStringLiteral("Teletext is broadcast via the TV signal"), 2,
+                          result, install_dir),
       source_(source)
 {
     setObjectName(QStringLiteral("CreateTeletextSource"));

@@ -10,7 +10,9 @@ class teletext_source;
 class TCreateTeletextSource : public price_source_dialog {
     Q_OBJECT
 public:
-    TCreateTeletextSource(QWidget* owner, teletext_source& source, bool& result);
+    // install_dir: the installation folder, whose "price_hint.info" takes the hints.
+    TCreateTeletextSource(QWidget* owner, teletext_source& source, bool& result,
+                          const std::string& install_dir);
 
     QLineEdit* ChannelEdit = nullptr;
     QLineEdit* PageEdit = nullptr;

@@ -7,9 +7,11 @@
 #include "capture/web_price_source.h"
 #include "ui/capture/source_dialog_lists.h"
 
-TCreateWebPriceSource::TCreateWebPriceSource(QWidget* owner, web_price_source& source, bool& result)
+TCreateWebPriceSource::TCreateWebPriceSource(QWidget* owner, web_price_source& source, bool& result,
+                                             const std::string& install_dir)
     : price_source_dialog(owner, QStringLiteral("New Web Price Source"),
-                          QStringLiteral("Download web prices from a quote server"), 2, result),
+                          QStringLiteral("Download web prices from a quote server"), 2,
+                          result, install_dir),
       source_(source)
 {
     setObjectName(QStringLiteral("CreateWebPriceSource"));

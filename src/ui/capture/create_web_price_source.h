@@ -10,7 +10,9 @@ class web_price_source;
 class TCreateWebPriceSource : public price_source_dialog {
     Q_OBJECT
 public:
-    TCreateWebPriceSource(QWidget* owner, web_price_source& source, bool& result);
+    // install_dir: the installation folder, whose "price_hint.info" takes the hints.
+    TCreateWebPriceSource(QWidget* owner, web_price_source& source, bool& result,
+                          const std::string& install_dir);
 
     QLineEdit* BaseUrlEdit = nullptr;
     QLineEdit* PreArgEdit = nullptr;

@@ -179,6 +179,13 @@ double source_dialog::number_of(const QLineEdit* edit)
     return value;
 }
 
+price_source_dialog::price_source_dialog(QWidget* owner, const QString& caption,
+                                         const QString& status_text, int columns, bool& result,
+                                         std::string install_dir)
+    : source_dialog(owner, caption, status_text, columns, result), install_dir_(std::move(install_dir))
+{
+}
+
 text_format price_source_dialog::chosen_text_format() const
 {
     text_format format;
@@ -204,8 +211,8 @@ void price_source_dialog::append_hint_if_checked(const text_format& format) cons
     hint.assoc_sp_d = choice(PriceDateAssocListBox);
     hint.assoc_sp_t = choice(PriceTimeAssocListBox);
     hint.assoc_sp_v = "NONE";
-    const std::string install = current_install_dir();
-    const std::string path = install.empty() ? std::string() : build_data_path(install, {"price_hint.info"});
+    const std::string path = install_dir_.empty() ? std::string()
+                                                  : build_data_path(install_dir_, {"price_hint.info"});
     if (path.empty() || !append_price_hint(path, hint))
         log_error("price hint : could not append to " + path);
 }

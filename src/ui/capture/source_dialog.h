@@ -90,7 +90,9 @@ public:
     QCheckBox* HintCheckBox = nullptr;
 
 protected:
-    using source_dialog::source_dialog;
+    // install_dir: the installation folder, whose "price_hint.info" takes the hints.
+    price_source_dialog(QWidget* owner, const QString& caption, const QString& status_text,
+                        int columns, bool& result, std::string install_dir);
 
     // The stamp patterns, local time, formats and separators the controls give; raises
     // invalid_parameter when the local time is not a number.
@@ -100,4 +102,7 @@ protected:
     // dialog's other choices to the installation's "price_hint.info" (created when missing);
     // a failed write is logged, the source is made all the same.
     void append_hint_if_checked(const text_format& format) const;
+
+private:
+    std::string install_dir_;
 };

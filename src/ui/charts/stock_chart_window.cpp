@@ -90,9 +90,9 @@ QString text_of(const std::string& bytes) { return platform::cp1252_to_qstring(b
 
 // --- Construction and closing -------------------------------------------------------------
 
-TStockChart::TStockChart(QWidget* owner, const program_context& context, equity* share,
-                         stock_chart_owner* main)
-    : QMainWindow(owner, Qt::Window), chart_(std::make_unique<stock_chart>(context, share, main))
+TStockChart::TStockChart(QWidget* owner, equity* share, stock_chart_owner* main,
+                         const program_context& context)
+    : QMainWindow(owner, Qt::Window), chart_(std::make_unique<stock_chart>(share, main, context))
 {
     chart_->set_window(this);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -41,10 +41,10 @@ public:
     // The caller shows the window. owner: the main window or the window that asked it to
     // open the chart; the chart is a top-level window that the owner destroys with itself.
     // main: the services the chart's commands reach (the main window's); null gives a chart
-    // whose analysis and search commands say that they are not available. The context
-    // outlives the window.
-    TStockChart(QWidget* owner, const program_context& context, equity* share,
-                stock_chart_owner* main);
+    // whose analysis and search commands say that they are not available. context: the
+    // program's region, which the time labels follow.
+    TStockChart(QWidget* owner, equity* share, stock_chart_owner* main,
+                const program_context& context);
     ~TStockChart() override;
 
     stock_chart& core() { return *chart_; }
@@ -101,7 +101,7 @@ public:
     bool get_show_expiry_dates() const { return chart_->get_show_expiry_dates(); }
     int get_points_in_view() const { return chart_->get_points_in_view(); }
     double get_bottom_margin() const { return chart_->get_bottom_margin(); }
-    const std::string& get_region() const { return chart_->get_region(); }
+    market_region get_region() const { return chart_->get_region(); }
     const std::string& get_key() const { return chart_->get_key(); }
     // The client area the chart paints in (below the menu bar, the status bar inside it).
     QWidget* client() const;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+#include "market/region.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "portfolio/new_portfolio.h"
@@ -34,8 +35,12 @@ TCreateNewPortfolio::TCreateNewPortfolio(QWidget* owner, std::string& portfolio_
         QStringLiteral("Letters, digits, blanks, \"_\", \"-\" and \".\"; also the file's name"));
     EmailEdit = add_text_row(form, QStringLiteral("E-mail"), "EmailEdit");
     TelEdit = add_text_row(form, QStringLiteral("Telephone"), "TelEdit");
-    RegionListBox = add_list_row(form, QStringLiteral("Region"), "RegionListBox",
-                                 {QStringLiteral("UK"), QStringLiteral("US"), QStringLiteral("EU")});
+    QStringList region_codes;
+    for (const market_region region : known_market_regions) {
+        const std::string_view code = market_region_code(region);
+        region_codes << QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
+    }
+    RegionListBox = add_list_row(form, QStringLiteral("Region"), "RegionListBox", region_codes);
     HostEdit = add_text_row(form, QStringLiteral("Email Host"), "HostEdit");
     UserIdEdit = add_text_row(form, QStringLiteral("Email User ID"), "UserIdEdit");
     std::tie(CreateBtn, QuitBtn) = add_create_quit_row(form, "CreateBtn", "QuitBtn");
@@ -51,7 +56,7 @@ void TCreateNewPortfolio::CreateBtnClick()
     details.name = text_of(NameEdit);
     details.email = text_of(EmailEdit);
     details.telephone = text_of(TelEdit);
-    details.region = text_of(RegionListBox);
+    details.region = parse_market_region(text_of(RegionListBox));
     details.email_host = text_of(HostEdit);
     details.email_userid = text_of(UserIdEdit);
     try {

@@ -61,7 +61,7 @@ protected:
     // The stock chart's request: the last 60 days at half-hour detail.
     TCTAChart* open()
     {
-        const data_selection selection(now - 60, now, "30_MINUTE", share.get(), "UK");
+        const data_selection selection(now - 60, now, "30_MINUTE", share.get(), market_region::uk);
         auto* window = new TCTAChart(nullptr, "ABC LSE", selection);
         window->show();
         QApplication::processEvents();

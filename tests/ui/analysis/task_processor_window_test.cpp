@@ -220,7 +220,7 @@ TEST_F(TaskProcessorWindow, ClosingByHandOnlyHides)
 
 TEST_F(TaskProcessorWindow, RandomWalkDialogSetsTheAnalyser)
 {
-    const data_selection selection(today - 5, today, "30_MINUTE", nullptr, "UK");
+    const data_selection selection(today - 5, today, "30_MINUTE", nullptr, market_region::uk);
     stochastic_analyzer analysis(selection, "alice");
     TCreateStochAn dialog(nullptr, analysis);
     EXPECT_EQ(dialog.NumBinsListBox->currentItem()->text(), "65");
@@ -247,7 +247,7 @@ TEST_F(TaskProcessorWindow, Screenshot)
     click_row(1);
     QApplication::processEvents();
     window->grab().save(QString::fromLocal8Bit(dir) + "/task_processor.png");
-    const data_selection selection(today - 5, today, "30_MINUTE", nullptr, "UK");
+    const data_selection selection(today - 5, today, "30_MINUTE", nullptr, market_region::uk);
     stochastic_analyzer analysis(selection, "alice");
     TCreateStochAn dialog(window.get(), analysis);
     dialog.show();

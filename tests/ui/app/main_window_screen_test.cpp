@@ -451,6 +451,8 @@ TEST_F(MainWindowScreen, ShutdownWithTheStockInitialisationThreadStillAtWork)
     TMain& main = start(csv);
     main.show();
     EXPECT_TRUE(main.services().stock_initialisation_running());
+    // The job may wait in the pool's queue for a moment; the close must come while it works.
+    ASSERT_TRUE(wait_until([&] { return count_activity("Stock Initialisation thread : started") == 1; }));
     main.close();
     EXPECT_FALSE(main.services().stock_initialisation_running());
 

@@ -57,7 +57,7 @@ protected:
     {
         traded_entity* share = main.services().find_traded_entity("VOD", "LSE");
         return data_selection(monday, monday + 7, "30_MINUTE", dynamic_cast<equity*>(share),
-                              "UK");
+                              market_region::uk);
     }
 
     // Confirms the Random Walk dialog with `runs` runs.

@@ -65,7 +65,8 @@ protected:
         waits.stop = std::chrono::milliseconds(300);
         waits.restart = std::chrono::milliseconds(500);
         waits.join = std::chrono::milliseconds(5000);
-        window = std::make_unique<TDataReader>(nullptr, &main, [this] { return now_.load(); }, waits);
+        window = std::make_unique<TDataReader>(nullptr, &main, context(), [this] { return now_.load(); },
+                                               waits);
         window->capture().set_pass_pause(std::chrono::milliseconds(1));
         return *window;
     }

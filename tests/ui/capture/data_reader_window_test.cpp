@@ -37,10 +37,10 @@ const std::string all_day = " <start> 24 </start> <stop> 2376 </stop> ";
 
 class counting_handler : public source_update_handler {
 public:
-    void handle_source_update(const std::string&, const std::string&, const std::string&,
-                            const std::string&) override
+    capture_yield handle_captured_text(const captured_text&, handover_pause&) override
     {
         ++count;
+        return {};
     }
     std::atomic<int> count{0};
 };
@@ -61,7 +61,8 @@ protected:
     teletext_source* add_teletext_source(const std::string& channel, int page)
     {
         auto source = std::make_unique<teletext_source>("<channel> " + channel + " </channel> <page> " +
-                                                        std::to_string(page) + " </page> <localtime> 0 </localtime>" + all_day);
+                                                        std::to_string(page) + " </page> <localtime> 0 </localtime>" + all_day,
+                                                        install.path("temp"));
         teletext_source* raw = source.get();
         window->capture().add_source(std::move(source));
         return raw;
@@ -156,7 +157,7 @@ TEST_F(DataCapture, StartAndStopToggleTheThreadTheMenusAndTheMainWindowsButtons)
 
     // A window that the main window does not own stops after its source check.
     window.reset();
-    window = std::make_unique<TDataReader>(nullptr, nullptr);
+    window = std::make_unique<TDataReader>(nullptr, nullptr, context());
     window->capture().add_source(std::make_unique<file_price_source>());
     window->StartBtn->click();
     EXPECT_TRUE(window->StartBtn->isEnabled());

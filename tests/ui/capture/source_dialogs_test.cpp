@@ -59,7 +59,7 @@ TEST_F(SourceDialogs, TeletextDefaultsWithAPageGiveTheDocumentedSource)
 {
     teletext_source source;
     bool result = false;
-    TCreateTeletextSource dialog(nullptr, source, result);
+    TCreateTeletextSource dialog(nullptr, source, result, install.install_dir());
     EXPECT_EQ(dialog.windowTitle(), "New Teletext Source");
     EXPECT_EQ(dialog.StatusText->text(), "Teletext is broadcast via the TV signal");
     EXPECT_EQ(dialog.HintCheckBox->text(), "Create Price Hint");
@@ -96,7 +96,7 @@ TEST_F(SourceDialogs, ABadNumberKeepsTheDialogOpenAndWritesNoHint)
                         row{"localtime not a number", "220", "abc"}, row{"empty localtime", "220", ""}}) {
         teletext_source source;
         bool result = false;
-        TCreateTeletextSource dialog(nullptr, source, result);
+        TCreateTeletextSource dialog(nullptr, source, result, install.install_dir());
         dialog.show();
         dialog.NameEdit->setText("Shares");
         dialog.PageEdit->setText(r.page);
@@ -123,7 +123,7 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
                     "SIE,GER,DAX_30,EU,Siemens,SIE.GER,SIE.DE,SIE.DE\n");
     web_price_source source;
     bool result = false;
-    TCreateWebPriceSource dialog(nullptr, source, result);
+    TCreateWebPriceSource dialog(nullptr, source, result, install.install_dir());
     EXPECT_EQ(dialog.windowTitle(), "New Web Price Source");
     EXPECT_EQ(dialog.StatusText->text(), "Download web prices from a quote server");
     EXPECT_EQ(dialog.BaseUrlEdit->text(), " ");
@@ -148,7 +148,7 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
     // An identifier kind as Arg gives the group's quote symbols at once; 0800 to 1700 is
     // stored as the clock numbers.
     web_price_source batch;
-    TCreateWebPriceSource second(nullptr, batch, result);
+    TCreateWebPriceSource second(nullptr, batch, result, install.install_dir());
     second.ArgEdit->setText("YAHOO_INDEX");
     second.SubgroupListBox->setCurrentText("DAX_30");
     second.StartTimeListBox->setCurrentText("0800");
@@ -206,7 +206,7 @@ TEST_F(SourceDialogs, FilePriceNeedsALocaltimeAndThenGivesTheDocumentedSource)
 {
     file_price_source source;
     bool result = false;
-    TCreateFilePrice dialog(nullptr, source, result);
+    TCreateFilePrice dialog(nullptr, source, result, install.install_dir());
     EXPECT_EQ(dialog.windowTitle(), "File Price Source");
     EXPECT_EQ(dialog.StatusText->text(), "Use this to access data from a subscriber service");
     EXPECT_EQ(dialog.DecSepEdit->text(), "");
@@ -243,7 +243,7 @@ TEST_F(SourceDialogs, ACheckedHintAppendsOneBlockForTheSource)
 
     teletext_source teletext;
     bool result = false;
-    TCreateTeletextSource a(nullptr, teletext, result);
+    TCreateTeletextSource a(nullptr, teletext, result, install.install_dir());
     a.IDEdit->setText("BBC2 shares");
     a.PageEdit->setText("221");
     a.FieldSepEdit->setText(";");
@@ -252,13 +252,13 @@ TEST_F(SourceDialogs, ACheckedHintAppendsOneBlockForTheSource)
     ASSERT_TRUE(result);
 
     web_price_source web;
-    TCreateWebPriceSource b(nullptr, web, result);
+    TCreateWebPriceSource b(nullptr, web, result, install.install_dir());
     b.IDEdit->setText("quotes.example");
     b.HintCheckBox->setChecked(true);
     b.CreateBtn->click();
 
     file_price_source file;
-    TCreateFilePrice c(nullptr, file, result);
+    TCreateFilePrice c(nullptr, file, result, install.install_dir());
     c.IDEdit->setText("FEED");
     c.LocalTimeEdit->setText("1.5");
     c.DecSepEdit->setText(",");
@@ -304,10 +304,10 @@ TEST_F(SourceDialogs, Screenshots)
 {
     bool result = false;
     teletext_source teletext;
-    TCreateTeletextSource a(nullptr, teletext, result);
+    TCreateTeletextSource a(nullptr, teletext, result, install.install_dir());
     save_screenshot(a, "create_teletext_source");
     web_price_source web;
-    TCreateWebPriceSource b(nullptr, web, result);
+    TCreateWebPriceSource b(nullptr, web, result, install.install_dir());
     save_screenshot(b, "create_web_price_source");
     web_news_source news;
     TCreateWebNewsSource c(nullptr, news, result);
@@ -316,7 +316,7 @@ TEST_F(SourceDialogs, Screenshots)
     TCreateFileNews d(nullptr, file_news, result);
     save_screenshot(d, "create_file_news");
     file_price_source file_price;
-    TCreateFilePrice e(nullptr, file_price, result);
+    TCreateFilePrice e(nullptr, file_price, result, install.install_dir());
     save_screenshot(e, "create_file_price");
 }
 

@@ -102,7 +102,7 @@ TEST_F(CreatorDialogs, HistogramBinCountTable)
 TEST_F(CreatorDialogs, SelectPriceData)
 {
     bool accepted = false;
-    data_selection selection(1, 2, "DAILY", nullptr, "UK");
+    data_selection selection(1, 2, "DAILY", nullptr, market_region::uk);
     const double start = platform::EncodeDate(2024, 3, 11) + 9.5 / 24;
     const double end = platform::EncodeDate(2024, 3, 12) + 16.25 / 24;
     {
@@ -174,6 +174,19 @@ TEST_F(CreatorDialogs, SecondShareDialogs)
 
 
 // Two shares with day files of the same prices on the Monday and Tuesday before `today`.
+// The selection windows as a whole chart owner: the jobs are the test program's.
+class selection_windows : public analysis_windows {
+public:
+    selection_windows(share_finder find, job_owner& jobs)
+        : analysis_windows(std::move(find)), jobs_(jobs)
+    {
+    }
+    job_owner& Jobs() override { return jobs_; }
+
+private:
+    job_owner& jobs_;
+};
+
 class AnalysisWindows : public chart_fixture {
 protected:
     void write_prices(const std::string& symbol, double scale)
@@ -189,7 +202,8 @@ protected:
     }
     data_selection hourly(equity* share) const
     {
-        return data_selection(today - 2 + 8.0 / 24, today - 1 + 17.0 / 24, "HOUR", share, "UK");
+        return data_selection(today - 2 + 8.0 / 24, today - 1 + 17.0 / 24, "HOUR", share,
+                              market_region::uk);
     }
 };
 
@@ -224,7 +238,7 @@ TEST_F(AnalysisWindows, SmallChartsShowTheirData)
 
     // A selection shorter than one step of its level has no change to count.
     const data_selection too_short(today - 2 + 8.0 / 24, today - 2 + 8.5 / 24, "DAY",
-                                   share.get(), "UK");
+                                   share.get(), market_region::uk);
     THistogramChart none(owner.get(), 10, "Price Movements - ABC LSE", too_short);
     EXPECT_EQ(none.windowTitle(), "Error");
     EXPECT_EQ(none.status_text(), "Data not available");
@@ -272,9 +286,11 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
     write_prices("^FTSE", 2);
     auto share = make_share();
     auto index = make_share("^FTSE");
-    analysis_windows windows([&](const std::string& symbol, const std::string& market) {
-        return symbol == "^FTSE" && market == "LSE" ? index.get() : nullptr;
-    });
+    selection_windows windows(
+        [&](const std::string& symbol, const std::string& market) {
+            return symbol == "^FTSE" && market == "LSE" ? index.get() : nullptr;
+        },
+        context().jobs());
     services.create_data_selection = [&](QWidget* c, data_selection& s) {
         return windows.create_data_selection(c, s);
     };

@@ -79,7 +79,7 @@ TEST_F(ChartScreenshot, AnalysisWindows)
     ASSERT_TRUE(write_demo_prices("^FTSE", "LSE", demo));
     auto share = make_share();
     auto index = make_share("^FTSE");
-    const data_selection selection(now - 20, now, "HOUR", share.get(), "UK");
+    const data_selection selection(now - 20, now, "HOUR", share.get(), market_region::uk);
     const colour_scheme& k = red_blue_scheme;
     const auto save = [&](QWidget& w, const char* name) {
         w.show();

@@ -73,7 +73,7 @@ TEST_F(StockChart, OpensOnTheFittedPrices)
     TStockChart* chart = open_chart(share.get());
     EXPECT_EQ(chart->windowTitle(), "ABC LSE");
     EXPECT_EQ(chart->get_key(), "ABC.LSE");
-    EXPECT_EQ(chart->get_region(), "UK");
+    EXPECT_EQ(chart->get_region(), market_region::uk);
     const rectangle extent(120, 100, today - 2 + 9.0 / 24, today - 1 + 17.0 / 24);
     expect_same_frame(chart->get_view(), fitted_chart_view(extent, now));
     rectangle limits = extent;
@@ -96,7 +96,7 @@ TEST_F(StockChart, OpensOnTheFittedPrices)
 TEST_F(StockChart, AShareWithoutPricesOpensOnTheDefaultFrame)
 {
     auto share = make_share();
-    auto* chart = new TStockChart(owner.get(), context(), share.get(), &chart_owner);
+    auto* chart = new TStockChart(owner.get(), share.get(), &chart_owner, context());
     expect_same_frame(chart->get_view(), default_chart_frame(now));
     EXPECT_EQ(chart->status_text(1), "CHART");  // until the first paint
     EXPECT_EQ(chart->get_colours(), red_blue_scheme);
@@ -111,7 +111,7 @@ TEST_F(StockChart, AShareWithoutPricesOpensOnTheDefaultFrame)
     chart->ResetViewPMIClick();
     EXPECT_EQ(chart->zoom_history_size(), 1u);
     expect_same_frame(chart->get_view(), today_view);
-    EXPECT_THROW(TStockChart(owner.get(), context(), nullptr, &chart_owner), std::invalid_argument);
+    EXPECT_THROW(TStockChart(owner.get(), nullptr, &chart_owner, context()), std::invalid_argument);
 }
 
 TEST_F(StockChart, BoxZoomWithTheMouseAndZoomPrevious)
@@ -192,7 +192,7 @@ TEST_F(StockChart, DraggingRightToLeftSelectsTheSamePeriod)
     EXPECT_DOUBLE_EQ(s->end, map_point(chart->get_screen(), view, {400, 0}).x);
     EXPECT_EQ(s->detail_level, "DAILY");
     EXPECT_EQ(s->equity, share.get());
-    EXPECT_EQ(s->region, "UK");
+    EXPECT_EQ(s->region, market_region::uk);
     EXPECT_EQ(simple_caption, "Selected Data - ABC LSE");
     EXPECT_EQ(chart->status_text(3), "DATA SELECTED");
     EXPECT_EQ(chart->status_text(0), "DISPLAY");

@@ -1,4 +1,4 @@
-#include "app/update_check_thread.h"
+#include "app/update_check_job.h"
 
 #include <algorithm>
 
@@ -81,32 +81,13 @@ update_check_result check_for_update(platform::http_client& client, const std::s
     return result;
 }
 
-UpdateCheckThread::UpdateCheckThread(std::string url, std::string current)
-    : url_(std::move(url)), current_(std::move(current))
+update_check_job::update_check_job(std::string url, std::string current)
+    : job("Check for Update"), url_(std::move(url)), current_(std::move(current))
 {
+    result_.reason = "the check was cancelled";
 }
 
-UpdateCheckThread::~UpdateCheckThread()
+void update_check_job::run()
 {
-    // An abort that lands just before the fetch starts is forgotten by the client, so keep
-    // aborting until the worker has ended.
-    terminate();
-    do
-        client_.abort();
-    while (!wait_for(std::chrono::milliseconds(50)));
-}
-
-void UpdateCheckThread::abort()
-{
-    terminate();
-    client_.abort();
-}
-
-void UpdateCheckThread::execute()
-{
-    if (terminated()) {
-        result_.reason = "the check was cancelled";
-        return;
-    }
     result_ = check_for_update(client_, url_, current_);
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/http.h"
-#include "platform/thread.h"
+#include "runtime/job.h"
 
 // The program's own version, as the main window's caption shows it.
 inline constexpr std::string_view program_version = "1.31";
@@ -42,22 +42,22 @@ struct update_check_result {
 update_check_result check_for_update(platform::http_client& client, const std::string& url,
                                      std::string_view current = program_version);
 
-// The check as a worker: start() it, and read result() once it has finished (its
-// on-terminate handler runs on the window thread). Destroying it aborts the fetch and waits.
-class UpdateCheckThread : public platform::thread {
+// The check as a job of the program's job owner: read result() once it has ended (its
+// finished notice comes on the window thread). A stop aborts the fetch; the owner asks again
+// until the job has ended, since an abort that lands just before the fetch starts is
+// forgotten by the client.
+class update_check_job : public job {
 public:
-    explicit UpdateCheckThread(std::string url, std::string current = std::string(program_version));
-    ~UpdateCheckThread() override;
+    explicit update_check_job(std::string url, std::string current = std::string(program_version));
 
-    // Before start().
+    // Before the job is started.
     platform::http_client& client() { return client_; }
-    // Ends a fetch in progress soon; the result is then "could not check".
-    void abort();
-    // Valid once finished() is true.
+    // Valid once the job has ended; a check stopped before it fetched could not check.
     const update_check_result& result() const { return result_; }
 
 protected:
-    void execute() override;
+    void run() override;
+    void on_stop() override { client_.abort(); }
 
 private:
     std::string url_;

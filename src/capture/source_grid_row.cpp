@@ -1,0 +1,117 @@
+#include "capture/source_grid_row.h"
+
+#include "capture/decoder_control.h"
+#include "capture/file_source.h"
+#include "capture/teletext_source.h"
+#include "capture/web_news_source.h"
+#include "capture/web_price_source.h"
+#include "text/conversions.h"
+#include "text/price_text.h"
+
+namespace {
+
+std::string clock_text(platform::TDateTime when)
+{
+    return platform::FormatDateTime("hh:nn:ss", when);
+}
+
+// What an OK update's text gave: "14 prices", "no price found", "3 articles"; "" when the
+// receiver of the text did not say.
+std::string yield_text(const capture_yield& yield)
+{
+    const auto counted = [&](const char* one, const char* many, const char* none) {
+        if (yield.count <= 0)
+            return std::string(none);
+        return int_to_string(yield.count) + " " + (yield.count == 1 ? one : many);
+    };
+    switch (yield.what) {
+    case capture_yield::unit::unknown: return {};
+    case capture_yield::unit::prices: return counted("price", "prices", "no price found");
+    case capture_yield::unit::articles: return counted("article", "articles", "no article found");
+    }
+    return {};
+}
+
+std::string status_text(const update_report& report)
+{
+    switch (report.outcome) {
+    case update_report::state::none: return "not read yet";
+    case update_report::state::ok:
+        if (const std::string yielded = yield_text(report.yield); !yielded.empty())
+            return "OK: " + yielded + ", " + clock_text(report.when);
+        return "OK " + clock_text(report.when);
+    case update_report::state::unchanged: return "unchanged " + clock_text(report.when);
+    case update_report::state::failed:
+        return "FAILED " + clock_text(report.when) + " : " + report.reason;
+    }
+    return {};
+}
+
+// The location and the page column of a source.
+std::pair<std::string, std::string> place_of(const data_source& source)
+{
+    switch (source.kind()) {
+    case source_kind::teletext: {
+        const auto& teletext = static_cast<const teletext_source&>(source);
+        return {teletext.get_channel(), int_to_string(teletext.get_page())};
+    }
+    case source_kind::web_price:
+        return {static_cast<const web_price_source&>(source).get_base_url(), " "};
+    case source_kind::web_news:
+        return {static_cast<const web_news_source&>(source).get_base_url(), " "};
+    case source_kind::file_price:
+    case source_kind::file_news:
+        return {static_cast<const file_source&>(source).get_filename(), " "};
+    case source_kind::unknown:
+        break;
+    }
+    return {source.get_identifier(), " "};
+}
+
+} // namespace
+
+std::string source_type_text(source_kind kind)
+{
+    switch (kind) {
+    case source_kind::teletext: return "Teletext";
+    case source_kind::web_price: return "Web Price";
+    case source_kind::web_news: return "Web News";
+    case source_kind::file_price: return "File Price";
+    case source_kind::file_news: return "File News";
+    case source_kind::unknown: break;
+    }
+    return "Unknown";
+}
+
+std::string source_grid_row::tool_tip(int column) const
+{
+    const std::string& location = cells[location_column];
+    const std::string& status = cells[columns - 1];
+    if (column == location_column && !failed && location != status)
+        return location + "\n" + status;
+    return status;
+}
+
+source_grid_row describe_source(const data_source& source, const decoder_control& decoder,
+                                platform::TDateTime now)
+{
+    const auto [location, page] = place_of(source);
+    const update_report report = source.get_update_report();
+    std::string status = status_text(report);
+    const bool failed = report.outcome == update_report::state::failed;
+    const bool read_ok = report.outcome == update_report::state::ok ||
+                         report.outcome == update_report::state::unchanged;
+    if (source.kind() == source_kind::teletext && !read_ok && !decoder.serves_channel(location))
+        status = (decoder.path().empty() ? std::string("no page exporter configured")
+                                         : "no exporter for channel " + location) +
+                 (failed ? " (" + status + ")" : std::string());
+    else if (const std::string resting = source.resting_reason(now); !resting.empty())
+        status = "resting: " + resting;
+    source_grid_row row;
+    row.cells = {source_type_text(source.kind()), location, page,
+                 int_to_string(source.get_update_rate()),
+                 short_number_text(source.get_due_factor()), status};
+    row.kind = source.kind();
+    row.failed = failed;
+    return row;
+}

@@ -1,0 +1,181 @@
+#include "ui/capture/source_grid.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "platform/text_codec.h"
+#include "runtime/logs.h"
+#include "ui/common/cell_painter.h"
+
+namespace {
+
+constexpr int location_column = source_grid_row::location_column;
+constexpr int status_column = source_grid_row::columns - 1;
+
+const QColor failed_fill(255, 205, 205);
+const QColor failed_ink(128, 0, 0);
+
+// Roles of every cell of a row: whether the row's source's last update failed (the Type cell
+// and the status cell then stand out, so a failure shows also at the window's narrowest), and
+// the source's kind.
+constexpr int failed_role = Qt::UserRole + 1;
+constexpr int kind_role = Qt::UserRole + 2;
+
+// The grid's cells: empty cells white; the selected row navy with bold white text; a failed
+// status cell light red; every other cell in its row's kind colour with black text.
+class source_cell_painter : public cell_painter {
+public:
+    explicit source_cell_painter(QObject* parent)
+        : cell_painter(parent, 2, Qt::AlignLeft | Qt::AlignVCenter)
+    {
+    }
+
+protected:
+    // Web addresses begin alike ("http://127.0.0.1:1..."): a location shows its end.
+    Qt::TextElideMode elide_mode(const QModelIndex& index) const override
+    {
+        return index.column() == location_column ? Qt::ElideLeft : Qt::ElideNone;
+    }
+
+    void choose(const QModelIndex& index, look& cell) const override
+    {
+        if (index.data(failed_role).toBool() &&
+            (index.column() == source_grid::type_column || index.column() == status_column)) {
+            cell.fill = failed_fill;
+            cell.ink = failed_ink;
+            cell.font.setBold(true);
+        } else {
+            const QVariant kind = index.data(kind_role);
+            if (kind.isValid())
+                cell.fill = source_grid::kind_colour(static_cast<source_kind>(kind.toInt()));
+        }
+    }
+};
+
+} // namespace
+
+QColor source_grid::kind_colour(source_kind kind)
+{
+    switch (kind) {
+    case source_kind::teletext: return {215, 255, 235};
+    case source_kind::web_price: return {198, 255, 226};
+    case source_kind::web_news: return {220, 220, 237};
+    case source_kind::file_price:
+    case source_kind::file_news:
+    case source_kind::unknown: break;
+    }
+    return Qt::white;
+}
+
+source_grid::source_grid(QWidget* parent) : QTableWidget(parent)
+{
+    setObjectName(QStringLiteral("DataSourceGrid"));
+    setColumnCount(column_count);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(18);
+    horizontalHeader()->setDefaultSectionSize(90);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The window decides what is selected (never while capture runs).
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setShowGrid(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setItemDelegate(new source_cell_painter(this));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
+        if (!selectable_)
+            return;
+        selected_row_ = 0;
+        clearSelection();
+    });
+}
+
+void source_grid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (selectable_ && event->button() == Qt::LeftButton) {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (!index.isValid()) {
+            log_error("Data Grid : MouseToCell failed");
+        } else {
+            selected_row_ = index.row() + 1;
+            if (row_shows_source(selected_row_))
+                select_row(index.row());
+            else
+                clearSelection();
+        }
+    }
+    QTableWidget::mouseReleaseEvent(event);
+}
+
+void source_grid::set_headings()
+{
+    setHorizontalHeaderLabels({QStringLiteral("Type"), QStringLiteral("Location"), QString(),
+                               QStringLiteral("Refresh(secs)"), QStringLiteral("Priority"),
+                               QStringLiteral("Last Update")});
+}
+
+void source_grid::show_rows(const std::vector<source_grid_row>& rows)
+{
+    set_headings();
+    setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < rowCount(); ++r) {
+        const source_grid_row& row = rows[static_cast<std::size_t>(r)];
+        for (int c = 0; c < column_count; ++c) {
+            const std::string& text = row.cells[static_cast<std::size_t>(c)];
+            auto* cell = new QTableWidgetItem(platform::cp1252_to_qstring(text));
+            cell->setData(failed_role, row.failed);
+            cell->setData(kind_role, static_cast<int>(row.kind));
+            cell->setToolTip(platform::cp1252_to_qstring(row.tool_tip(c)));
+            setItem(r, c, cell);
+        }
+    }
+    set_column_widths({60, 110, 30, 80, 150, 240});
+}
+
+void source_grid::show_empty()
+{
+    set_headings();
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < column_count; ++c)
+            setItem(r, c, new QTableWidgetItem(QString()));
+    set_column_widths({70, 160, 40, 80, 100, 150});
+}
+
+void source_grid::set_column_widths(const std::array<int, column_count>& widths)
+{
+    // Bold: the selected row and a failed Type cell are drawn in bold.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QFontMetrics header_metrics(horizontalHeader()->font());
+    columns_width_ = 0;
+    for (int c = 0; c < column_count; ++c) {
+        int width = widths[static_cast<std::size_t>(c)];
+        if (const QTableWidgetItem* heading = horizontalHeaderItem(c))
+            width = std::max(width, header_metrics.horizontalAdvance(heading->text()) + 16);
+        if (c == type_column || c == 2 || c == 3)
+            for (int r = 0; r < rowCount(); ++r)
+                if (const QTableWidgetItem* cell = item(r, c))
+                    width = std::max(width, metrics.horizontalAdvance(cell->text()) + 8);
+        setColumnWidth(c, width);
+        columns_width_ += width;
+    }
+}
+
+void source_grid::select_row(int row)
+{
+    const QModelIndex first = model()->index(row, 0);
+    const QModelIndex last = model()->index(row, column_count - 1);
+    selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+}
+
+bool source_grid::row_shows_source(int row) const
+{
+    const QTableWidgetItem* type = item(row - 1, type_column);
+    return type != nullptr && !type->text().isEmpty();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The Data Capture window's grid of sources: one row per source, each cell in its row's kind
+// colour and a failed update standing out in light red; the selected row navy. The window
+// says what the rows hold (capture/source_grid_row.h) and whether a row may be selected; a
+// click selects the row under the mouse (a heading clears the selection).
+#include <QTableWidget>
+#include <array>
+#include <vector>
+
+#include "capture/source_grid_row.h"
+
+class source_grid : public QTableWidget {
+    Q_OBJECT
+public:
+    static constexpr int type_column = 0;
+    static constexpr int column_count = source_grid_row::columns;
+
+    explicit source_grid(QWidget* parent);
+
+    // The colour of a kind's rows (and of the buffer that shows its last text).
+    static QColor kind_colour(source_kind kind);
+
+    // The rows, one per source in list order.
+    void show_rows(const std::vector<source_grid_row>& rows);
+    // The headings over emptied cells; the row count stays as it was.
+    void show_empty();
+    // Whether clicks select rows (only while capture is off).
+    void set_selectable(bool selectable) { selectable_ = selectable; }
+    // The row last clicked while rows could be selected: 1 for the first row, 0 for none.
+    int selected_row() const { return selected_row_; }
+    // Whether the row (1 for the first) shows a source: its Type cell is not empty.
+    bool row_shows_source(int row) const;
+    // The sum of the widths the columns asked for at the last fill; the last column
+    // stretches over whatever room the grid gives it beyond that.
+    int columns_width() const { return columns_width_; }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void set_headings();
+    // The widths are the least each column gets; the header and the short cells (type, page,
+    // rate) are never cut off, whatever the font.
+    void set_column_widths(const std::array<int, column_count>& widths);
+
+    void select_row(int row);
+
+    int columns_width_ = 0;
+    bool selectable_ = true;
+    int selected_row_ = 0;
+};
