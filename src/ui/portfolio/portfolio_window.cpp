@@ -553,7 +553,7 @@ close_trade_choice TPortfolioForm::close_trade(const std::string&)
 
 std::unique_ptr<broker_account> TPortfolioForm::new_account()
 {
-    return ask_new_broker_account(this);
+    return ask_new_broker_account(this, install_dir_);
 }
 
 // ---- closing ----------------------------------------------------------------------------------
