@@ -75,6 +75,7 @@ public:
 
         settings = std::make_unique<program_settings>();
         global_settings = settings.get();
+        set_archive_installation(install.string());
         reference = std::make_unique<market_info>(install.string());
         global_market_info = reference.get();
 
@@ -85,6 +86,7 @@ public:
     ~archive_on_disk()
     {
         global_market_info = nullptr;
+        set_archive_installation({});
         global_settings = nullptr;
         reference.reset();
         settings.reset();

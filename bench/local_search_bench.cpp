@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "context/program_context.h"
 #include "runtime/job_owner.h"
 #include "ui/web_agents/local_doc_search.h"
 #include "web_agents/local_search.h"
@@ -203,27 +204,14 @@ void run_grep(benchmark::State& state, const char* query)
     }
 }
 
-class owner_stub : public help_search_owner {
-public:
-    owner_stub(job_owner& jobs, std::string install) : jobs_(jobs), install_(std::move(install)) {}
-    job_owner& Jobs() override { return jobs_; }
-    std::string InstallDir() override { return install_; }
-    void WebSearch(const std::string&, int, bool) override {}
-
-private:
-    job_owner& jobs_;
-    std::string install_;
-};
-
 void BM_window_with_5000_results(benchmark::State& state)
 {
     const search_fixture& f = fixture();
     for (auto _ : state) {
-        job_owner jobs;
-        owner_stub owner(jobs, f.install());
+        program_context context(f.install(), f.install() + "/temp/", market_region::uk);
         const auto start = clock_type::now();
         // Every news file holds one "unique marker": 5,000 articles, plus the help pages.
-        auto* window = new TLocalDocSearch(nullptr, owner, "ALL", true, false, "unique marker");
+        auto* window = new TLocalDocSearch(nullptr, context, "ALL", true, false, "unique marker");
         window->show();
         bool ended = false;
         QObject::connect(window, &TLocalDocSearch::SearchEnded, [&] { ended = true; });
@@ -242,7 +230,7 @@ void BM_window_with_5000_results(benchmark::State& state)
         state.counters["articles"] = static_cast<double>(window->Articles().size());
         state.counters["longest_gap_ms"] = static_cast<double>(longest_gap);
         delete window;
-        jobs.shutdown();
+        context.jobs().shutdown();
     }
 }
 

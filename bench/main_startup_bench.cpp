@@ -29,6 +29,7 @@
 #include "app/startup.h"
 #include "market/market_info.h"
 #include "platform/folders.h"
+#include "archive/archive_folder.h"
 #include "runtime/program_settings.h"
 #include "text/text_tables.h"
 
@@ -133,6 +134,7 @@ void BM_StartupCore(benchmark::State& state)
     install();
     program_settings settings;
     global_settings = &settings;
+    set_archive_installation(settings.get_install_dir());
     market_info info(settings.get_install_dir());
     global_market_info = &info;
     // The reference, in the same run and timed as BM_ReadShareListOnly times it: the mean of
@@ -168,6 +170,7 @@ void BM_StartupCore(benchmark::State& state)
     // Not in the path: the services' end, with the three activity lines each share writes.
     state.counters["teardown_ms"] = teardown / static_cast<double>(state.iterations()) * 1e3;
     global_market_info = nullptr;
+    set_archive_installation({});
     global_settings = nullptr;
 }
 BENCHMARK(BM_StartupCore)->Unit(benchmark::kMillisecond);

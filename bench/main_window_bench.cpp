@@ -42,6 +42,7 @@
 #include "platform/datetime.h"
 #include "platform/folders.h"
 #include "platform/time_units.h"
+#include "archive/archive_folder.h"
 #include "runtime/program_settings.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
@@ -79,6 +80,7 @@ public:
         // The settings and the reference data, as main builds them before the first window.
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
+        set_archive_installation(settings_->get_install_dir());
         info_ = std::make_unique<market_info>(settings_->get_install_dir());
         global_market_info = info_.get();
     }
@@ -87,6 +89,7 @@ public:
         context_.reset();
         global_market_info = nullptr;
         info_.reset();
+        set_archive_installation({});
         global_settings = nullptr;
         settings_.reset();
         std::error_code error;

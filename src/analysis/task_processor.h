@@ -18,11 +18,11 @@
 
 class job_owner;
 
-// What the Task Processor asks of the main window.
+// What the Task Processor asks of the rest of the program.
 class task_processor_owner {
 public:
     virtual ~task_processor_owner() = default;
-    // The main window's "Processing : ON" and "Processing : OFF".
+    // The status bar's "Processing : ON" and "Processing : OFF".
     virtual void set_processing_on() = 0;
     virtual void set_processing_off() = 0;
     // Takes a finished job to the portfolio of its owner, or destroys it. May throw.

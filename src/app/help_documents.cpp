@@ -53,9 +53,9 @@ const help_document* find_help_document(std::string_view command)
 help_open_result open_help_document(main_services& services, const help_document& document)
 {
     help_open_result result;
-    const std::string path = installation_file(document.path);
+    const std::string path = services.context().installation_file(document.path);
     if (document.opener == help_opener::desktop) {
-        result.opened = open_with_desktop(path);
+        result.opened = open_with_desktop(path, services.context().install_dir());
         return result;
     }
     const launch_result launched = launch_browser(path);
@@ -69,10 +69,10 @@ help_open_result open_help_document(main_services& services, const help_document
     return result;
 }
 
-bool open_with_desktop(const std::string& target)
+bool open_with_desktop(const std::string& target, const std::string& install_dir)
 {
     std::string error;
-    if (platform::open_document(target, current_install_dir(), &error))
+    if (platform::open_document(target, install_dir, &error))
         return true;
     log_error("help : could not open " + target + " : " + error);
     return false;
@@ -146,7 +146,8 @@ const std::string_view main_window_explanation =
     "Stocks grid may be sorted by clicking on the field names in the first row. Regional "
     "settings can also be made.";
 
-std::string read_installation_text(std::string_view relative_path)
+std::string read_installation_text(const program_context& context,
+                                   std::string_view relative_path)
 {
-    return read_file_to_string(installation_file(relative_path));
+    return read_file_to_string(context.installation_file(relative_path));
 }

@@ -12,6 +12,7 @@
 #include "app/setup_links.h"
 
 class main_services;
+class program_context;
 
 enum class help_opener {
     desktop,      // the desktop's program for the file type; a failure is not shown
@@ -37,9 +38,9 @@ struct help_open_result {
 
 // Opens the document; a browser started for it joins the child processes.
 help_open_result open_help_document(main_services& services, const help_document& document);
-// An address or one of our files with the desktop opener. A refusal or failure goes to the
-// error log; false then.
-bool open_with_desktop(const std::string& target);
+// An address or a file of the installation folder with the desktop opener. A refusal or
+// failure goes to the error log; false then.
+bool open_with_desktop(const std::string& target, const std::string& install_dir);
 
 // The maker's links.
 std::string contact_link(const maker_addresses& maker);   // mailto: the support address
@@ -60,4 +61,5 @@ extern const std::string_view main_window_explanation;
 
 // A text file of the installation folder ("product.info", "appeal.txt", "upgrading.txt"),
 // whole; "" when missing or unreadable.
-std::string read_installation_text(std::string_view relative_path);
+std::string read_installation_text(const program_context& context,
+                                   std::string_view relative_path);

@@ -41,16 +41,6 @@ std::string share_key(const std::string& symbol, const std::string& market)
     return symbol + "." + market;
 }
 
-std::string installation_file(std::string_view relative_path)
-{
-    std::string path = current_install_dir();
-    while (!path.empty() && path.back() == '/')
-        path.pop_back();
-    path += '/';
-    path += relative_path;
-    return path;
-}
-
 main_services::main_services(program_context& context)
     : companies(std::make_unique<company_database>()),
       extraction_host_(make_main_extraction_host(*this)),
@@ -127,7 +117,7 @@ std::pair<std::uintmax_t, std::int64_t> file_stamp(const std::string& path)
 
 void main_services::load_price_hints()
 {
-    const std::string path = installation_file("price_hint.info");
+    const std::string path = context_.installation_file("price_hint.info");
     price_hint_stamp = file_stamp(path);
     for (auto& hint : ::load_price_hints(path))
         price_hints.push_back(std::move(hint));
@@ -135,7 +125,7 @@ void main_services::load_price_hints()
 
 void main_services::refresh_price_hints()
 {
-    const std::string path = installation_file("price_hint.info");
+    const std::string path = context_.installation_file("price_hint.info");
     const auto stamp = file_stamp(path);
     if (stamp == price_hint_stamp)
         return;
@@ -147,7 +137,7 @@ void main_services::refresh_price_hints()
 void main_services::load_setup_links()
 {
     std::string text;
-    if (!append_file_to_string(text, installation_file("velmora.setup")))
+    if (!append_file_to_string(text, context_.installation_file("velmora.setup")))
         return;
     links = read_setup_links(text);
     maker = read_maker_addresses(text);
@@ -155,7 +145,7 @@ void main_services::load_setup_links()
 
 void main_services::load_aux_data_sources()
 {
-    load_web_agent_endpoints(installation_file("aux_datasource.info"), endpoints);
+    load_web_agent_endpoints(context_.installation_file("aux_datasource.info"), endpoints);
 }
 
 // --- Status flags -------------------------------------------------------------------------------
@@ -220,6 +210,21 @@ void main_services::reload_prices(const std::vector<std::string>& keys)
             share->load_all_intraday();
         }
     }
+}
+
+bool main_services::with_equity(const std::string& key,
+                                const std::function<void(equity& share)>& use)
+{
+    std::lock_guard guard(entity_map_lock);
+    const auto found = traded_entities.find(key);
+    if (found == traded_entities.end())
+        return false;
+    auto* share = dynamic_cast<equity*>(found->second.get());
+    if (share == nullptr)
+        return false;
+    std::lock_guard hold(*share);
+    use(*share);
+    return true;
 }
 
 bool main_services::add_traded_entity(const std::string& key,
@@ -330,6 +335,13 @@ bool main_services::portfolio_name_taken(const std::string& user_name)
 {
     std::lock_guard map(portfolio_map_lock);
     return portfolios.find_portfolio(user_name) != nullptr;
+}
+
+std::string main_services::current_portfolio_user()
+{
+    std::lock_guard map(portfolio_map_lock);
+    const portfolio* current = portfolios.get_current_portfolio();
+    return current != nullptr ? current->get_user_name() : std::string();
 }
 
 int main_services::update_all_trade_positions()

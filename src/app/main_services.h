@@ -44,11 +44,12 @@
 #include "text/text_tables.h"
 #include "web_agents/endpoints.h"
 
-// Declared for the members that the issues building them wire up.
-class stock_initialisation_job;
+class data_reader;
+class equity;
 class extraction_host;
 class grid_tick_watch;
 class source_dispatch;
+class stock_initialisation_job;
 
 // The master map of traded entities: share key (symbol "." market) to the entity it owns,
 // ordered by plain text comparison.
@@ -109,6 +110,10 @@ public:
     // Each key on its own, under entity_map_lock and the entity's lock: the equity reloads its
     // end-of-day file and then every day file. The map lock is released between keys.
     void reload_prices(const std::vector<std::string>& keys);
+    // Runs `use` on the equity of the key while holding entity_map_lock and the equity's own
+    // lock; false, without running it, when the key names no equity. What `use` raises
+    // passes on, the locks released.
+    bool with_equity(const std::string& key, const std::function<void(equity& share)>& use);
     // The map itself; the caller holds entity_map_lock while it uses it.
     traded_entity_map& get_traded_entities() { return traded_entities; }
     // Inserts under entity_map_lock; a key already present keeps its entity and the new one
@@ -167,6 +172,9 @@ public:
     bool add_new_portfolio(const std::string& path, const std::string& install_dir);
     // Whether a portfolio of the map has the user name; takes portfolio_map_lock.
     bool portfolio_name_taken(const std::string& user_name);
+    // The user name of the current portfolio; empty when none is current. Takes
+    // portfolio_map_lock.
+    std::string current_portfolio_user();
     // The portfolio timer's pass: while capture is on, every open trade of every portfolio is
     // revalued at the last price of its share (get_last_price; a share without a price is
     // passed over), under portfolio_map_lock and each portfolio's lock. The number of trades
@@ -281,6 +289,3 @@ private:
 
 // Share key: symbol "." market.
 std::string share_key(const std::string& symbol, const std::string& market);
-// A file of the installation folder, read under the settings lock: the folder, one "/" and
-// the relative path ("price_hint.info", "doc/faqs.html").
-std::string installation_file(std::string_view relative_path);

@@ -8,7 +8,7 @@
 
 void main_services::load_news_event_model()
 {
-    const std::string path = installation_file("data_archive/velmora.mfi_scale");
+    const std::string path = context_.installation_file("data_archive/velmora.mfi_scale");
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         return;
@@ -19,7 +19,7 @@ void main_services::load_news_event_model()
 
 void main_services::load_concept_lists()
 {
-    ::load_concept_lists(installation_file("data_archive"), concepts);
+    ::load_concept_lists(context_.installation_file("data_archive"), concepts);
 }
 
 void main_services::update_market_movers()

@@ -1,5 +1,6 @@
 #include "app/process_objects.h"
 
+#include "archive/archive_folder.h"
 #include "context/program_context.h"
 #include "market/benchmark.h"
 #include "market/market_info.h"
@@ -22,10 +23,12 @@ process_objects::process_objects()
     bench_ = std::make_unique<benchmark>(install_dir_);
     global_benchmark = bench_.get();
     context_ = program_context::from_settings(*settings_, market_.get());
+    set_archive_installation(context_->install_dir());
 }
 
 process_objects::~process_objects()
 {
+    set_archive_installation({});
     context_.reset();
     global_benchmark = nullptr;
     bench_.reset();

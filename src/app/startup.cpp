@@ -61,7 +61,7 @@ startup_outcome run_startup(main_services& services, startup_host& host)
     host.show_progress(0.0);
     host.show_status("Initializing : Loading Stocks");
 
-    const std::string share_list_path = installation_file("stockslist.csv");
+    const std::string share_list_path = services.context().installation_file("stockslist.csv");
     std::unique_ptr<string_matrix> table =
         load_share_list(services, share_list_path,
                         [&host](double fraction, const std::string& status) {
@@ -107,7 +107,7 @@ startup_outcome run_startup(main_services& services, startup_host& host)
     host.start_portfolio_thread();
     host.show_startup_view();
 
-    const std::string layout_path = installation_file("default.layout");
+    const std::string layout_path = services.context().installation_file("default.layout");
     if (file_exists(layout_path))
         host.load_layout(layout_path);
 

@@ -2,8 +2,9 @@
 // The start-up sequence of the whole program: what the main window's construction does, in
 // order. The core steps run here; the steps that need the window (the splash, the grid, the
 // menus, the long-lived windows, the threads and the layout) go to a startup_host, which the
-// main window implements. A step whose part of the program is not built yet says so in the
-// activity log and the start-up goes on.
+// main window implements. A host that has no part for a step (one without windows, as in the
+// core's tests) leaves it to the default, which logs that the step was skipped, and the
+// start-up goes on.
 #include <string>
 
 #include "market/string_grid.h"

@@ -1,11 +1,11 @@
 #include "app/window_layout.h"
 
 #include <algorithm>
-#include <mutex>
 
+#include "context/program_context.h"
+#include "market/region.h"
 #include "platform/data_path.h"
 #include "platform/files.h"
-#include "runtime/program_settings.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
 #include "text/tagged_text.h"
@@ -163,10 +163,7 @@ std::string user_layout_path(const std::string& install_dir, const std::string& 
     return build_data_path(install_dir, {user_name + ".layout"});
 }
 
-void set_current_region(const std::string& code)
+void set_region_from_locale(program_context& context, const std::string& locale)
 {
-    if (global_settings == nullptr)
-        return;
-    std::lock_guard guard(*global_settings);
-    global_settings->set_region(code);
+    context.set_region(parse_market_region(locale));
 }

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+class program_context;
+
 // The five windows, in the order the file lists them.
 enum class layout_window { main, data_capture, task_processor, market_summary, portfolio };
 constexpr std::size_t layout_window_count = 5;
@@ -99,6 +101,6 @@ std::optional<window_placement> placement_from_entry(const layout_entry& entry,
 // "<installation folder>/<user name>.layout"; "" when the name cannot stand as a file name.
 std::string user_layout_path(const std::string& install_dir, const std::string& user_name);
 
-// Sets the region of the program settings to "UK", "US" or "EU" under the settings lock; any
-// other text leaves it unchanged.
-void set_current_region(const std::string& code);
+// The program's region from a layout's locale: "UK", "US" or "EU" set it, any other text
+// (lower case, a name, nothing) leaves it unchanged.
+void set_region_from_locale(program_context& context, const std::string& locale);

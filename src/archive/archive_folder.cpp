@@ -1,17 +1,18 @@
 #include "archive/archive_folder.h"
-#include "runtime/logs.h"
 
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
 
-#include "platform/data_path.h"
-#include "runtime/program_settings.h"
 #include "market/market_info.h"
+#include "platform/data_path.h"
 #include "platform/folders.h"
 
 namespace {
+
+std::mutex archive_installation_lock;
+std::string archive_installation_folder;
 
 void append_two_digits(std::string& text, int value)
 {
@@ -21,10 +22,22 @@ void append_two_digits(std::string& text, int value)
 
 } // namespace
 
+void set_archive_installation(const std::string& install_dir)
+{
+    std::lock_guard guard(archive_installation_lock);
+    archive_installation_folder = install_dir;
+}
+
+std::string archive_installation()
+{
+    std::lock_guard guard(archive_installation_lock);
+    return archive_installation_folder;
+}
+
 std::string instrument_archive_folder(const std::string& symbol, const std::string& market,
                                       const std::string& subgroup)
 {
-    const std::string install_dir = current_install_dir();
+    const std::string install_dir = archive_installation();
     if (install_dir.empty())
         return {};
     std::string folder = build_data_path(install_dir, {"data_archive", market, subgroup, symbol});
@@ -46,7 +59,7 @@ bool instrument_folder_listing::holds(const std::string& symbol, const std::stri
     if (!is_safe_path_part(symbol) || !is_safe_path_part(market) || !is_safe_path_part(subgroup))
         return false;
     if (!have_archive_) {
-        const std::string install_dir = current_install_dir();
+        const std::string install_dir = archive_installation();
         archive_ = install_dir.empty() ? std::string() : build_data_path(install_dir, {"data_archive"});
         have_archive_ = true;
     }

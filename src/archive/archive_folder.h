@@ -14,8 +14,15 @@
 #include "platform/datetime.h"
 #include "platform/locks.h"
 
-// The installation folder comes from the global settings, read under their lock. Ends with
-// "/"; "" when a part is refused or there are no settings.
+// The installation folder whose "data_archive" holds every instrument folder. The start-up
+// sets it once, from the program context, before any share is made (tests set it for their
+// temporary installation); "" clears it. Until it is set no instrument has a folder. Safe to
+// read from any thread.
+void set_archive_installation(const std::string& install_dir);
+std::string archive_installation();
+
+// "<archive installation>/data_archive/<market>/<subgroup>/<symbol>/". Ends with "/"; "" when
+// a part is refused or no archive installation is set.
 std::string instrument_archive_folder(const std::string& symbol, const std::string& market,
                                       const std::string& subgroup);
 // The same with the subgroup the share list records for symbol.market (read under the

@@ -203,15 +203,15 @@ bool remove_owned_file(const owned_file& file)
 
 // --- The window's core ----------------------------------------------------------------------
 
-eod_import::eod_import(archive_windows_owner* owner, std::string temp_folder)
-    : owner_(owner), temp_folder_(std::move(temp_folder))
+eod_import::eod_import(job_owner& jobs, archive_windows_owner* owner, std::string temp_folder)
+    : jobs_(jobs), owner_(owner), temp_folder_(std::move(temp_folder))
 {
 }
 
 eod_import::~eod_import()
 {
-    if (job_id_ != 0 && owner_ != nullptr)
-        owner_->Jobs().discard(std::exchange(job_id_, 0));
+    if (job_id_ != 0)
+        jobs_.discard(std::exchange(job_id_, 0));
 }
 
 void eod_import::read_parameters(const std::string& symbol_text, const std::string& market_item)
@@ -245,7 +245,7 @@ bool eod_import::start_download(std::function<void()> ended)
     if (!url)
         return false;
     ended_ = std::move(ended);
-    job_id_ = owner_->Jobs().start(
+    job_id_ = jobs_.start(
         std::make_unique<csv_download_job>(*url, connect_timeout, transfer_timeout),
         [this](job&) { download_ended(); });
     return job_id_ != 0;
@@ -253,7 +253,7 @@ bool eod_import::start_download(std::function<void()> ended)
 
 void eod_import::download_ended()
 {
-    job_owner& jobs = owner_->Jobs();
+    job_owner& jobs = jobs_;
     const int id = std::exchange(job_id_, 0);
     const auto* done = dynamic_cast<const csv_download_job*>(jobs.find(id));
     const bool ok = done != nullptr && done->succeeded();

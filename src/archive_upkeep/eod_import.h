@@ -103,8 +103,9 @@ public:
     static constexpr const char* parameters_invalid_text =
         "Some parameters are invalid : try again";
 
+    // jobs: the program's job owner, which runs the download and outlives this object.
     // owner: null gives a window that cannot download. temp_folder ends with "/".
-    eod_import(archive_windows_owner* owner, std::string temp_folder);
+    eod_import(job_owner& jobs, archive_windows_owner* owner, std::string temp_folder);
     // A download in hand is discarded; no file is deleted.
     ~eod_import();
     eod_import(const eod_import&) = delete;
@@ -159,6 +160,7 @@ private:
     import_result write_archive(const std::string& pane, write_kind kind);
     void download_ended();
 
+    job_owner& jobs_;
     archive_windows_owner* owner_;
     const std::string temp_folder_;
     std::string current_file_ = no_file;

@@ -93,6 +93,7 @@ public:
     void set_window(QObject* window) { window_ = window; }
     QObject* window() const { return window_; }
     stock_chart_owner& owner() const { return *owner_; }
+    const program_context& context() const { return context_; }
     bool served_by_main_window() const;
 
     // The window closes: the probability overlays off, the share's prices trimmed to what it

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "context/program_context.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
 #include "charts/stock_chart.h"
@@ -178,7 +179,7 @@ void stock_chart::open_help_page(chart_help_page page)
     const char* relative_path = page == chart_help_page::how_to_analyze
                                     ? "/doc/how_to_analyze_chart_data.html"
                                     : "/doc/how_to_trade.html";
-    const std::string install = current_install_dir();
+    const std::string& install = context_.install_dir();
     std::string error;
     if (!platform::open_document(install + relative_path, install, &error))
         log_error(std::string("chart::help : ") + relative_path + " : " + error);
@@ -187,7 +188,7 @@ void stock_chart::open_help_page(chart_help_page page)
 opened_text_view stock_chart::explain(chart_explanation which)
 {
     const text_document& document = document_of(which);
-    const std::string path = current_install_dir() + document.relative_path;
+    const std::string path = context_.install_dir() + document.relative_path;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return {};

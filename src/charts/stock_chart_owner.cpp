@@ -15,6 +15,8 @@ bool stock_chart_owner::is_main_window(const QObject*) const { return false; }
 
 void stock_chart_owner::add_child_process(std::uint32_t) {}
 
+archive_windows_owner* stock_chart_owner::archive_windows() { return nullptr; }
+
 bool stock_chart_owner::open_option_price_page(const option_page_request&) { return false; }
 
 void stock_chart_owner::web_search(const std::string&, int, bool)

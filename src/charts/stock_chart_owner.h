@@ -18,6 +18,7 @@
 #include "geometry/geometry.h"
 
 class QObject;
+class archive_windows_owner;
 class data_selection;
 class job_owner;
 
@@ -61,6 +62,10 @@ public:
     virtual bool is_main_window(const QObject* window) const;
     // Records a browser process started for the user. Default: nothing.
     virtual void add_child_process(std::uint32_t process_id);
+    // What the Import Historical Data window that the chart opens asks for (the address of
+    // the price history); null gives a window that opens files but cannot download. Default
+    // null.
+    virtual archive_windows_owner* archive_windows();
     // The first option price endpoint serving the market opens its page; false when none.
     // Default false.
     virtual bool open_option_price_page(const option_page_request& request);

@@ -1,25 +1,13 @@
 #pragma once
-// What the portfolio window asks of its owner, the main window: the portfolio map (under the
-// map lock), the window layout, prices, the chart picture and e-mail of the alerts, and the
-// trading dialogs that live beside the window.
-#include <memory>
+// What the portfolio window asks of the rest of the program: the portfolio map (under the map
+// lock), the window layout, prices, and the chart picture and e-mail of the alerts. Its folders
+// come from the program context, and the trading dialogs are the window's own.
 #include <string>
 #include <vector>
 
 #include "platform/datetime.h"
 
-class broker_account;
-class composite_trade;
 class portfolio;
-
-// What the user chose in the Close Trade dialog.
-struct close_trade_choice {
-    bool confirmed = false;
-    // True: close at the share's last price; false: at the bid and offer entered.
-    bool use_estimated = true;
-    double bid = 0;
-    double offer = 0;
-};
 
 // One alert e-mail. The owner asks the user for any password itself and keeps it nowhere.
 struct alert_email {
@@ -50,9 +38,6 @@ public:
     virtual void save_layout(const std::string& path) = 0;
     virtual void load_layout(const std::string& path) = 0;
 
-    virtual std::string install_dir() = 0;
-    virtual std::string temp_folder() = 0;
-
     // The last price of a share; 0 when the share or its price is not known.
     virtual double get_last_price(const std::string& share_key) = 0;
     // The price files of these shares read again.
@@ -66,11 +51,4 @@ public:
     // Sends nothing when the host, the user id or the recipient is empty; raises when the
     // server cannot be reached or refuses the message.
     virtual void send_email(const alert_email& mail) = 0;
-
-    // The trading windows and dialogs.
-    virtual void open_trade_creator(portfolio& entry) = 0;
-    virtual void inspect_trade(portfolio& entry, std::unique_ptr<composite_trade> copy) = 0;
-    virtual close_trade_choice close_trade(const std::string& composite_id) = 0;
-    // A new account the user has filled in; null when cancelled.
-    virtual std::unique_ptr<broker_account> new_account() = 0;
 };

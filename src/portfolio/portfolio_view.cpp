@@ -14,6 +14,7 @@
 #include "platform/number_text.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_form_owner.h"
+#include "portfolio/portfolio_trading_dialogs.h"
 #include "runtime/logs.h"
 #include "text/tagged_text.h"
 #include "text/file_text.h"
@@ -85,8 +86,13 @@ private:
 
 } // namespace
 
-portfolio_view::portfolio_view(portfolio_form_owner& owner)
-    : owner_(owner), headings_(initial_headings), widths_(initial_headings.size(), 90)
+portfolio_view::portfolio_view(portfolio_form_owner& owner, portfolio_trading_dialogs& dialogs,
+                               std::string install_dir, std::string temp_folder)
+    : owner_(owner),
+      dialogs_(dialogs),
+      install_dir_(std::move(install_dir)),
+      temp_folder_(std::move(temp_folder)),
+      headings_(initial_headings), widths_(initial_headings.size(), 90)
 {
     rows_.push_back({std::vector<std::string>(headings_.size()), {}});
 }
@@ -401,7 +407,7 @@ void portfolio_view::load_user(const std::string& user_name)
     portfolio* found = nullptr;
     {
         map_lock hold(owner_);
-        const std::string install = owner_.install_dir();
+        const std::string& install = install_dir_;
         if (current_ != nullptr) {
             const std::string leaving = user_layout_path(install, current_->get_user_name());
             if (!leaving.empty()) {
@@ -434,7 +440,7 @@ void portfolio_view::create_trade()
         platform::show_message("Please select a portfolio from the list before you attempt to trade");
         return;
     }
-    owner_.open_trade_creator(*current_);
+    dialogs_.open_trade_creator(*current_);
 }
 
 void portfolio_view::inspect_trade()
@@ -445,7 +451,7 @@ void portfolio_view::inspect_trade()
     auto* found = dynamic_cast<composite_trade*>(current_->find_trade(row->item));
     if (found == nullptr || !found->get_is_open())
         return;
-    owner_.inspect_trade(*current_, std::make_unique<composite_trade>(*found));
+    dialogs_.inspect_trade(*current_, std::make_unique<composite_trade>(*found));
 }
 
 void portfolio_view::reload_traded_prices()
@@ -482,7 +488,7 @@ void portfolio_view::close_trade()
         return;
     const std::string id = row->item;
     const std::string key = row->cells[4];
-    const close_trade_choice choice = owner_.close_trade(id);
+    const close_trade_choice choice = dialogs_.close_trade(id);
     if (!choice.confirmed || current_ == nullptr)
         return;
     if (choice.use_estimated) {
@@ -531,7 +537,7 @@ std::string portfolio_view::report_path() const
     const grid_row* row = selected_in(portfolio_view_mode::predictive_analysis);
     if (row == nullptr)
         return {};
-    std::string folder = owner_.temp_folder();
+    std::string folder = temp_folder_;
     while (!folder.empty() && folder.back() == '/')
         folder.pop_back();
     return build_data_path(folder, {row->item + ".report"});
@@ -612,7 +618,7 @@ void portfolio_view::create_account()
 {
     if (mode_ != portfolio_view_mode::brokerage_accounts)
         return;
-    auto account = owner_.new_account();
+    auto account = dialogs_.new_account();
     if (account && current_ != nullptr)
         current_->add_broker_account(std::move(account));
 }
@@ -632,7 +638,7 @@ void portfolio_view::send_test_email(platform::TDateTime now)
 {
     if (current_ == nullptr)
         return;
-    std::string temp = owner_.temp_folder();
+    std::string temp = temp_folder_;
     while (!temp.empty() && temp.back() == '/')
         temp.pop_back();
     const std::string path = temp + "/tmp_img.jpg";

@@ -18,6 +18,7 @@
 
 class portfolio;
 class portfolio_form_owner;
+class portfolio_trading_dialogs;
 
 enum class portfolio_view_mode { alarms = 0, trading_history = 1, brokerage_accounts = 2,
                                  predictive_analysis = 3 };
@@ -52,7 +53,11 @@ struct analyzer_import_result {
 
 class portfolio_view {
 public:
-    explicit portfolio_view(portfolio_form_owner& owner);
+    // owner: the rest of the program; dialogs: the window's trading dialogs. install_dir holds
+    // the users' layout files, temp_folder (ending with "/") the reports and the alert
+    // pictures.
+    portfolio_view(portfolio_form_owner& owner, portfolio_trading_dialogs& dialogs,
+                   std::string install_dir, std::string temp_folder);
 
     // ---- the grid -------------------------------------------------------------------------
     portfolio_view_mode view_mode() const { return mode_; }
@@ -156,6 +161,9 @@ private:
     void reload_traded_prices();
 
     portfolio_form_owner& owner_;
+    portfolio_trading_dialogs& dialogs_;
+    const std::string install_dir_;
+    const std::string temp_folder_;
     portfolio* current_ = nullptr;
     std::vector<std::string> names_;
     portfolio_view_mode mode_ = portfolio_view_mode::alarms;

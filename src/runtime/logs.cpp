@@ -52,11 +52,3 @@ std::string current_install_dir()
     std::lock_guard guard(*global_settings);
     return global_settings->get_install_dir();
 }
-
-std::string current_region()
-{
-    if (global_settings == nullptr)
-        return {};
-    std::lock_guard guard(*global_settings);
-    return global_settings->get_region();
-}

@@ -38,6 +38,6 @@ activity_times last_activity_times();
 // Sets those moments, and that of the last read started, to now.
 void reset_activity_times();
 
-// The installation folder ("" without settings) and the region, read under the settings lock.
+// The installation folder as start-up read it from velmora.setup ("" without settings),
+// under the settings lock. Code below the start-up is given the program context's folders.
 std::string current_install_dir();
-std::string current_region();

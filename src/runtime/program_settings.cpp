@@ -87,17 +87,6 @@ program_settings::~program_settings()
     flush_held_activity();
 }
 
-bool program_settings::is_european_region() const
-{
-    return region == "UK" || region == "EU";
-}
-
-void program_settings::set_region(const std::string& code)
-{
-    if (code == "UK" || code == "US" || code == "EU")
-        region = code;
-}
-
 void program_settings::write_error_log(const std::string& message)
 {
     write_log_line("error_", message, error_lines, error_lines_kept, false);

@@ -59,11 +59,9 @@ public:
     // start file wrote one; callers append "/name", a doubled "/" is harmless.
     std::string get_install_dir() const { return install_dir; }
     std::string get_temp_folder() const { return temp_folder; }  // ends with "/"
+    // The region as velmora.setup gives it at start. The running program's region is the
+    // program context's, which start-up makes from this and Regional Settings changes.
     std::string get_region() const { return region; }
-    // True for exactly "UK" or "EU".
-    bool is_european_region() const;
-    // Accepts exactly "UK", "US" or "EU" (case-sensitive, untrimmed); ignores anything else.
-    void set_region(const std::string& code);
 
     // One time-stamped line to the day's log file "log/error_dd-mm-yyyy.log" or
     // "log/activity_dd-mm-yyyy.log"; the most recent 51 / 101 lines stay in memory. Both

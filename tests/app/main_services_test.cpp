@@ -5,7 +5,10 @@
 #include <chrono>
 #include <atomic>
 #include <functional>
+#include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/main_services.h"
 #include "equity/equity.h"
@@ -76,6 +79,41 @@ TEST_F(MainServicesTest, LookUpsAndLastPrices)
     services.reload_prices({"NONE.LSE", "IDX.LSE", "ABC.LSE"});
     EXPECT_EQ(services.get_last_price("ABC.LSE"), 0.0);
     services.reload_prices({});
+}
+
+TEST_F(MainServicesTest, WithEquityRunsOnlyForAnEquityAndUnderBothLocks)
+{
+    std::vector<std::string> seen;
+    const auto record = [&](equity& share) {
+        // Both locks are held: another thread could take neither.
+        bool map_free = true;
+        bool share_free = true;
+        std::thread([&] {
+            map_free = services.entity_map_lock.try_enter();
+            if (map_free)
+                services.entity_map_lock.leave();
+            share_free = share.try_lock();
+            if (share_free)
+                share.unlock();
+        }).join();
+        EXPECT_FALSE(map_free);
+        EXPECT_FALSE(share_free);
+        seen.push_back(share.get_symbol());
+    };
+    EXPECT_TRUE(services.with_equity("ABC.LSE", record));
+    EXPECT_FALSE(services.with_equity("IDX.LSE", record));  // no equity
+    EXPECT_FALSE(services.with_equity("NONE.LSE", record));
+    EXPECT_EQ(seen, std::vector<std::string>{"ABC"});
+    // What the use raises passes on, and the locks are free again.
+    EXPECT_THROW(services.with_equity("XYZ.NYS", [](equity&) { throw std::runtime_error("x"); }),
+                 std::runtime_error);
+    bool map_free = false;
+    std::thread([&] {
+        map_free = services.entity_map_lock.try_enter();
+        if (map_free)
+            services.entity_map_lock.leave();
+    }).join();
+    EXPECT_TRUE(map_free);
 }
 
 TEST_F(MainServicesTest, FlagsWriteTheirStatusPanels)

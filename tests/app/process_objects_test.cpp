@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/process_objects.h"
+#include "archive/archive_folder.h"
+#include "context/program_context.h"
 #include "market/benchmark.h"
 #include "market/market_info.h"
 #include "platform/folders.h"
@@ -26,7 +28,13 @@ TEST(ProcessObjects, GlobalsLiveExactlyAsLongAsTheObjects)
         EXPECT_EQ(global_market_info, &objects.market());
         EXPECT_EQ(global_benchmark, &objects.bench());
         EXPECT_EQ(objects.market().get_market_subgroup("ABC", "LSE"), "FTSE_100");
+        // The shares' archive lies in the context's installation folder.
+        EXPECT_EQ(archive_installation(), objects.context().install_dir());
+        EXPECT_EQ(instrument_archive_folder("ABC", "LSE"),
+                  install.install_dir() + "/data_archive/LSE/FTSE_100/ABC/");
     }
+    EXPECT_EQ(archive_installation(), "");
+    EXPECT_EQ(instrument_archive_folder("ABC", "LSE", "FTSE_100"), "");
     EXPECT_EQ(global_settings, nullptr);
     EXPECT_EQ(global_hardware, nullptr);
     EXPECT_EQ(global_market_info, nullptr);

@@ -159,8 +159,14 @@ TEST_F(WindowLayoutFiles, RegionComesBackFromTheLocale)
                         {"", "EU"},   {"UK", "UK"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.locale);
-        set_current_region(parse_layout(std::string("<locale>") + r.locale + "</locale>").locale);
-        EXPECT_EQ(settings->get_region(), r.region_after);
+        set_region_from_locale(context(),
+                               parse_layout(std::string("<locale>") + r.locale + "</locale>").locale);
+        EXPECT_EQ(context().region_code(), r.region_after);
+    }
+    // Only the three codes whole: anything else leaves the region as it is.
+    for (const char* code : {" US", "EU ", "uk", "Europe", "", "Asia"}) {
+        set_region_from_locale(context(), code);
+        EXPECT_EQ(context().region_code(), "UK") << code;
     }
 }
 

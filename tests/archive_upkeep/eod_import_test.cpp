@@ -27,10 +27,6 @@ const std::string history =
 
 class owner_stub : public archive_windows_owner {
 public:
-    owner_stub(job_owner& jobs, std::string install) : jobs_(jobs), install_(std::move(install)) {}
-    job_owner& Jobs() override { return jobs_; }
-    std::string InstallDir() override { return install_; }
-    std::string TempFolder() override { return install_ + "/temp/"; }
     std::optional<std::string> HistoricalPriceUrl(const std::string& symbol,
                                                   const std::string& market) override
     {
@@ -40,10 +36,6 @@ public:
 
     std::optional<std::string> url;
     std::vector<std::string> asked;
-
-private:
-    job_owner& jobs_;
-    std::string install_;
 };
 
 class EodImport : public archive_test::archive_fixture {
@@ -52,8 +44,8 @@ protected:
     {
         archive_fixture::SetUp();
         share_folder();
-        owner = std::make_unique<owner_stub>(jobs, install.install_dir());
-        core = std::make_unique<eod_import>(owner.get(), owner->TempFolder());
+        owner = std::make_unique<owner_stub>();
+        core = std::make_unique<eod_import>(jobs, owner.get(), install.install_dir() + "/temp/");
         core->connect_timeout = 5s;
         core->transfer_timeout = 5s;
         server.set_page("/h/ABC", history);
@@ -176,7 +168,7 @@ TEST_F(EodImport, NothingIsDownloadedWithoutSymbolAddressOrWhileOneRuns)
     core->read_parameters("ABC", "");
     owner->url.reset();
     EXPECT_FALSE(core->start_download({}));  // no server configured
-    eod_import without_owner(nullptr, install.path("temp/"));
+    eod_import without_owner(jobs, nullptr, install.path("temp/"));
     without_owner.read_parameters("ABC", "");
     EXPECT_FALSE(without_owner.start_download({}));
 

@@ -244,6 +244,21 @@ TEST_F(StockChartModel, OpensOnTheFittedPricesOrTheDefaultFrame)
     EXPECT_THROW(stock_chart(share.get(), nullptr, context()), std::invalid_argument);
 }
 
+TEST_F(StockChartModel, TheSceneDrawsInTheRegionTheUserChoseLast)
+{
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    for (const market_region chosen : {market_region::us, market_region::eu, market_region::uk}) {
+        context().set_region(chosen);
+        EXPECT_EQ(chart->scene(now).region, chosen);
+    }
+    // A region the program does not know is drawn as the UK's.
+    program_context unknown(install.install_dir(), install.install_dir() + "/temp/",
+                            market_region::unknown);
+    stock_chart other(share.get(), &owner, unknown);
+    EXPECT_EQ(other.scene(now).region, market_region::uk);
+}
+
 TEST_F(StockChartModel, PresetsAndTheZoomHistory)
 {
     write_two_days();

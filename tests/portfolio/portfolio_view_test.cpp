@@ -84,7 +84,7 @@ TEST_F(PortfolioView, TradingHistoryShowsARowPerLegAndTheTotals)
     const std::string three = add_trade(ann, "VOD", 3);
     ann.set_last_price(one, 110);   // 100 shares bought at 101: +900 open
     ann.close_trade_at_price(three, 90);  // closed at a loss
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
 
     EXPECT_EQ(view.view_mode(), portfolio_view_mode::trading_history);
@@ -116,7 +116,7 @@ TEST_F(PortfolioView, TradingHistoryShowsARowPerLegAndTheTotals)
 
 TEST_F(PortfolioView, EmptyPortfolioAndNoPortfolio)
 {
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     const std::string before = view.profit_text();
     view.show_trading_history();  // nobody loaded: headings and one empty row, nothing else
     EXPECT_EQ(view.row_count(), 2);
@@ -145,7 +145,7 @@ TEST_F(PortfolioView, CellColoursFollowTheRules)
     ann.set_last_price(up, 120);
     ann.set_last_price(down, 80);
     ann.close_trade_at_price(down, 80);
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     // Rows: 1 share leg (open, +), 2 CFD leg (open, +), 3 share leg (closed, loss).
     const struct {
@@ -200,7 +200,7 @@ TEST_F(PortfolioView, AHeadingClickSortsAndTurnsTheDirectionRound)
     add_trade(ann, "VOD", 1);
     add_trade(ann, "BARC", 1);
     add_trade(ann, "TSCO", 1);
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     view.mouse_up(0, 1);
     ASSERT_EQ(view.selected_row(), 1);
@@ -225,7 +225,7 @@ TEST_F(PortfolioView, CommandsActOnTheItemPickedNeverOnARowARebuildReused)
     const std::string vod = add_trade(ann, "VOD", 1);
     const std::string barc = add_trade(ann, "BARC", 3);
     add_trade(bob, "TSCO", 1);
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
 
     // The periodic refresh follows the item to its new row.
@@ -269,7 +269,7 @@ TEST_F(PortfolioView, DeleteTradeAsksFirstAndTakesEveryLegOfTheComposite)
     portfolio& ann = add_user("ann");
     const std::string three = add_trade(ann, "BARC", 3);
     const std::string other = add_trade(ann, "VOD", 1);
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     view.mouse_up(0, 2);  // the second leg
     dialogs->yes_no_answers = {false};
@@ -290,7 +290,7 @@ TEST_F(PortfolioView, NoPriceIsNeverTakenForZero)
     portfolio& ann = add_user("ann");
     const std::string id = add_trade(ann, "BARC", 1);
     const std::string other = add_trade(ann, "VOD", 1);
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
 
     // Close at the estimated price of a share without a price: refused and told.
@@ -332,7 +332,7 @@ TEST_F(PortfolioView, LoadUserKeepsALayoutPerUserInItsOwnFolder)
     add_user("ann");
     add_user("bob");
     owner.on_save_layout = [](const std::string& path) { std::ofstream(path) << "layout"; };
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
 
     view.load_user("ann");  // nobody to save for; ann has no layout yet
     EXPECT_TRUE(owner.saved_layouts.empty());
@@ -379,7 +379,7 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
     std::unique_ptr<analyzer> second = finished_analyzer("ST45356.5", "VOD.LSE", 45356.5);
     ann.add_analyzer(first);
     ann.add_analyzer(second);
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     view.show_analysis();
     ASSERT_EQ(view.row_count(), 3);
@@ -422,7 +422,7 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
 TEST_F(PortfolioView, ImportWithoutAPortfolioIsRefused)
 {
     install.write_file("temp/in.anl", stochastic_record("ST45355.5", "BARC.LSE"));
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     const auto result = view.import_analyzers(install.path("temp/in.anl"));
     EXPECT_TRUE(result.refused);
     EXPECT_EQ(result.added, 0);
@@ -436,7 +436,7 @@ TEST_F(PortfolioView, TheTestEmailMailsTheChartAndDeletesIt)
     ann.set_email("ann@example.org");
     ann.set_email_account_host("smtp.example.org");
     ann.set_email_account_userid("ann");
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.send_test_email(45000);  // no portfolio yet: nothing
     EXPECT_TRUE(owner.chart_requests.empty());
     view.load_user("ann");
@@ -483,7 +483,7 @@ TEST_F(PortfolioView, TheUserListIsRefilledUntilTheLoadingHasEnded)
 {
     add_user("bob");
     add_user("ann");
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     EXPECT_TRUE(view.refill_names());
     EXPECT_EQ(view.portfolio_names(), (std::vector<std::string>{"ann", "bob"}));
     owner.loaded = true;
@@ -496,7 +496,7 @@ TEST_F(PortfolioView, TheUserListIsRefilledUntilTheLoadingHasEnded)
 
 TEST_F(PortfolioView, CreateTradeNeedsAPortfolio)
 {
-    portfolio_view view(owner);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.create_trade();
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].text,

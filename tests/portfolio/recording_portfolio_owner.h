@@ -1,6 +1,7 @@
 #pragma once
-// A portfolio window owner for tests: a map of portfolios the test keeps, prices from a
-// table, the Close Trade answer from the test, and a record of every call made of it.
+// A portfolio window owner and trading dialogs for tests: a map of portfolios the test keeps,
+// prices from a table, the Close Trade answer from the test, and a record of every call made
+// of it.
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,12 +11,13 @@
 
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_form_owner.h"
+#include "portfolio/portfolio_trading_dialogs.h"
 #include "trades/broker_account.h"
 #include "trades/composite_trade.h"
 
 namespace portfolio_test {
 
-class recording_portfolio_owner : public portfolio_form_owner {
+class recording_portfolio_owner : public portfolio_form_owner, public portfolio_trading_dialogs {
 public:
     void lock_portfolio_map() override { ++lock_depth; ++locks_taken; }
     void unlock_portfolio_map() override { --lock_depth; }
@@ -51,8 +53,9 @@ public:
         loaded_layouts.push_back(path);
         on_load_layout(path);
     }
-    std::string install_dir() override { return install; }
-    std::string temp_folder() override { return install + "/temp/"; }
+    // The folders a view over this owner is given.
+    std::string install_dir() const { return install; }
+    std::string temp_folder() const { return install + "/temp/"; }
     double get_last_price(const std::string& key) override
     {
         price_requests.push_back(key);

@@ -108,23 +108,6 @@ TEST_F(SettingsTest, RegionCodes)
     inst_.write_file("velmora.setup", " <region> Asia </region>\n");
     program_settings settings;
     EXPECT_EQ(settings.get_region(), "Asia");
-    EXPECT_FALSE(settings.is_european_region());
-
-    struct row {
-        const char* code;
-        const char* region_after;
-        bool european;
-    };
-    const row rows[] = {
-        {"UK", "UK", true},  {"uk", "UK", true},  {" US", "UK", true}, {"US", "US", false},
-        {"", "US", false},   {"EU", "EU", true},  {"EU ", "EU", true}, {"Europe", "EU", true},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.code);
-        settings.set_region(r.code);
-        EXPECT_EQ(settings.get_region(), r.region_after);
-        EXPECT_EQ(settings.is_european_region(), r.european);
-    }
 }
 
 TEST_F(SettingsTest, MissingSetupFileGivesAnEmptyRegion)
@@ -132,7 +115,6 @@ TEST_F(SettingsTest, MissingSetupFileGivesAnEmptyRegion)
     inst_.write_start_file();
     program_settings settings;
     EXPECT_EQ(settings.get_region(), "");
-    EXPECT_FALSE(settings.is_european_region());
 }
 
 using Logs = SettingsTest;

@@ -1,5 +1,6 @@
 #include "support/installation_fixture.h"
 
+#include "archive/archive_folder.h"
 #include "platform/datetime.h"
 #include "runtime/hardware.h"
 
@@ -41,6 +42,7 @@ void installation_fixture::TearDown()
     global_market_info = nullptr;
     global_hardware = nullptr;
     global_settings = nullptr;
+    set_archive_installation({});
     info.reset();
     settings.reset();
     platform::set_clock({});
@@ -51,6 +53,8 @@ void installation_fixture::rebuild_settings()
     global_settings = nullptr;
     settings = std::make_unique<program_settings>();
     global_settings = settings.get();
+    // What the start-up sets from the context: the archive lies in the installation.
+    set_archive_installation(settings->get_install_dir());
 }
 
 void installation_fixture::load_share_list(const std::string& csv)

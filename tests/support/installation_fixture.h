@@ -22,8 +22,9 @@ std::vector<std::string> log_messages(const std::vector<std::string>& lines);
 
 class installation_fixture : public ::testing::Test {
 protected:
-    // Writes the start file and builds the settings. A test that sets the clock or the
-    // program path does so before calling this.
+    // Writes the start file and builds the settings, and sets the archive's installation to
+    // the settings' folder. A test that sets the clock or the program path does so before
+    // calling this.
     void SetUp() override;
     void TearDown() override;
 

@@ -31,7 +31,8 @@ struct task_processor_timing {
 class TTaskProcessor : public QMainWindow {
     Q_OBJECT
 public:
-    // owner: the parent widget; main: what the window asks of the main window (may be null).
+    // owner: the parent widget; main: what the window asks of the rest of the program (may
+    // be null).
     TTaskProcessor(QWidget* owner, job_owner& jobs, std::string install_dir,
                    task_processor_owner* main, task_processor_timing timing = {});
     ~TTaskProcessor() override;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QScreen>
@@ -15,28 +16,27 @@
 #include <QVBoxLayout>
 #include <mutex>
 
-#include "analysis/stochastic_analyzer.h"
 #include "app/help_documents.h"
 #include "app/stocks_grid.h"
 #include "app/ts_refresh_job.h"
 #include "app/update_check_job.h"
-#include "equity/equity.h"
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "runtime/processes.h"
-#include "ui/analysis/cta_chart_window.h"
+#include "ui/analysis/task_processor_window.h"
+#include "ui/app/archive_windows_control.h"
 #include "ui/app/data_reader_control.h"
+#include "ui/app/market_summary_control.h"
+#include "ui/app/portfolio_control.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/app/splash_form.h"
+#include "ui/app/stock_chart_control.h"
 #include "ui/app/stocks_grid_model.h"
-#include "ui/analysis/create_stoch_an.h"
-#include "ui/analysis/task_processor_window.h"
-#include "ui/portfolio/portfolio_window.h"
+#include "ui/app/web_agents_control.h"
 #include "ui/app/window_pictures.h"
-#include "ui/charts/stock_chart_window.h"
-#include "ui/charts/stock_chart_window_overlays.h"
 #include "ui/news/market_summary_window.h"
+#include "ui/portfolio/portfolio_window.h"
 
 namespace {
 
@@ -51,7 +51,15 @@ constexpr std::array<int, 6> grid_column_widths = {70, 70, 100, 170, 95, 95};
 } // namespace
 
 TMain::TMain(program_context& context, QWidget* parent)
-    : QMainWindow(parent), services_(std::make_unique<main_services>(context))
+    : QMainWindow(parent),
+      services_(std::make_unique<main_services>(context)),
+      archive_windows_(std::make_unique<archive_windows_control>(*services_)),
+      web_agents_(std::make_unique<web_agents_control>(*services_)),
+      charts_(std::make_unique<stock_chart_control>(*services_, *this, *archive_windows_)),
+      portfolios_(std::make_unique<portfolio_control>(
+          *services_, *charts_, *this, [this](const std::string& path) { SaveLayout(path); },
+          [this](const std::string& path) { LoadLayout(path); })),
+      market_summary_(std::make_unique<market_summary_control>(*services_, *charts_))
 {
     build_form();
     services_->set_status_listener([this](int panel, const std::string& text) {
@@ -92,6 +100,11 @@ TMain::~TMain()
     services_->stop_start_up_threads();
     services_->jobs().shutdown();
     services_->set_status_listener({});
+    // Windows still open (a main window destroyed without its close) go while the controls
+    // and services they reach are still here.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && qobject_cast<QMenu*>(child) == nullptr)
+            delete child;
 }
 
 std::string TMain::GetVersion()
@@ -217,7 +230,7 @@ void TMain::show_status_text(int panel, const std::string& text)
 
 void TMain::show_splash()
 {
-    splash_ = new TSplash2Form(this);
+    splash_ = new TSplash2Form(context(), this);
     splash_->show();
     // The start-up runs before the event loop: let the window system map and draw the splash
     // window. No input is taken, and no timer of this window runs yet.
@@ -296,19 +309,16 @@ void TMain::create_long_lived_windows()
     data_reader_control* capture = data_reader_control::create(*this);
     data_reader_window = capture->window();
     set_data_capture_control(capture);
-    task_processor_window =
-        new TTaskProcessor(this, services_->jobs(), installation_file(""), this);
-    market_summary_window = new TMarketSummary(this, *this);
+    task_processor_window = new TTaskProcessor(this, services_->jobs(),
+                                               context().installation_file(""), portfolios_.get());
+    charts_->set_task_processor(task_processor_window);
+    market_summary_window = new TMarketSummary(this, context(), *market_summary_);
+    market_summary_->set_window(market_summary_window);
 }
 
 void TMain::create_portfolio_window()
 {
-    portfolio_window = new TPortfolioForm(this, *this);
-}
-
-void TMain::OpenChart(const std::string& key)
-{
-    OpenStockChart(market_summary_window, key);
+    portfolio_window = new TPortfolioForm(this, context(), *portfolios_);
 }
 
 void TMain::start_stock_initialisation(const string_matrix& rows, int days)
@@ -319,7 +329,7 @@ void TMain::start_stock_initialisation(const string_matrix& rows, int days)
 
 void TMain::start_portfolio_thread()
 {
-    services_->start_portfolio_loading(current_install_dir());
+    services_->start_portfolio_loading(context().install_dir());
 }
 
 void TMain::finish_startup()
@@ -336,142 +346,19 @@ void TMain::finish_startup()
     startup_completed_ = true;
 }
 
-// --- Stock charts -----------------------------------------------------------------------------------
-
-void TMain::OpenStockChart(QObject* owner, const std::string& key)
-{
-    try {
-        std::lock_guard map_guard(services_->entity_map_lock);
-        auto& entities = services_->get_traded_entities();
-        const auto found = entities.find(key);
-        if (found == entities.end())
-            return;
-        auto* share = dynamic_cast<equity*>(found->second.get());
-        if (!share)
-            return;
-        std::lock_guard share_guard(*share);
-        auto* owner_widget = qobject_cast<QWidget*>(owner);
-        auto* chart = new TStockChart(owner_widget ? owner_widget : this, share, this,
-                                      services_->context());
-        chart->show();
-    } catch (...) {
-        log_error("main : could not open stock chart");
-    }
-}
-
-bool TMain::is_main_window(const QObject* window) const { return window == this; }
-
-void TMain::add_child_process(std::uint32_t process_id) { services_->add_child_process(process_id); }
-
-QObject* TMain::open_text_view(QObject* chart_window, const std::string& caption,
-                               const std::string& text)
-{
-    auto* owner = qobject_cast<QWidget*>(chart_window);
-    auto* viewer = new TSimpleTextView(owner ? owner : this, viewer_caption(caption),
-                                       viewer_text(text));
-    viewer->WordWrapMI->setChecked(true);
-    return viewer;
-}
-
-void TMain::open_technical_analysis(QObject* owner_window, const std::string& caption,
-                                    data_selection& selection)
-{
-    try {
-        auto* owner = qobject_cast<QWidget*>(owner_window);
-        auto* chart = new TCTAChart(owner ? owner : this, caption, selection);
-        chart->show();
-        if (const QScreen* s = chart->screen()) {
-            const QRect area = s->geometry();
-            chart->move(area.width() - chart->frameGeometry().width() - 1,
-                        area.height() - chart->frameGeometry().height() - 30);
-        }
-    } catch (...) {
-        log_error("main : could not open technical analysis chart");
-    }
-}
-
-bool TMain::create_data_selection(QObject* chart_window, data_selection& selection)
-{
-    return analysis_windows_.create_data_selection(chart_window, selection);
-}
-
-void TMain::open_simple_chart(QObject* chart_window, data_selection& selection,
-                              const std::string& caption, const colour_scheme& colours)
-{
-    analysis_windows_.open_simple_chart(chart_window, selection, caption, colours);
-}
-
-void TMain::open_histogram_chart(QObject* chart_window, data_selection& selection,
-                                 const std::string& caption, const colour_scheme& colours)
-{
-    analysis_windows_.open_histogram_chart(chart_window, selection, caption, colours);
-}
-
-void TMain::open_scatter_chart(QObject* chart_window, data_selection& selection,
-                               const std::string& caption, const colour_scheme& colours)
-{
-    analysis_windows_.open_scatter_chart(chart_window, selection, caption, colours);
-}
-
-void TMain::open_multi_chart(QObject* chart_window, data_selection& selection,
-                             const std::string& caption, const colour_scheme& colours)
-{
-    analysis_windows_.open_multi_chart(chart_window, selection, caption, colours);
-}
-
-void TMain::ShowChartPMIClick() { OpenStockChart(this, services_->selected_share()[0]); }
-
-// --- Analysers -----------------------------------------------------------------------------------
-
-bool TMain::start_random_walk(QObject* chart_window, data_selection& selection)
-{
-    const std::string user = current_portfolio_user();
-    if (user.empty())
-        return false;
-    auto analysis = std::make_unique<stochastic_analyzer>(selection, user);
-    auto* owner = qobject_cast<QWidget*>(chart_window);
-    const bool confirmed = random_walk_dialog
-                               ? random_walk_dialog(*analysis)
-                               : TCreateStochAn::ask(owner ? owner : this, *analysis);
-    if (confirmed)
-        AddStochasticAnalyzer(analysis.release());
-    return true;
-}
-
-void TMain::paint_overlays(platform::canvas& canvas, const chart_overlay_request& request)
-{
-    if (!services_)
-        return;
-    std::unique_lock map_lock(services_->portfolio_map_lock, std::try_to_lock);
-    if (!map_lock.owns_lock())
-        return;
-    paint_portfolio_overlays(canvas, plan_portfolio_overlays(current_portfolio(), request));
-}
-
-portfolio* TMain::current_portfolio() const
-{
-    return services_ ? services_->portfolios.get_current_portfolio() : nullptr;
-}
-
-void TMain::AddStochasticAnalyzer(stochastic_analyzer* analyzer)
-{
-    std::unique_ptr<task> job(analyzer);
-    if (!job)
-        return;
-    if (task_processor_window == nullptr)
-        return;  // shut down: the analyser goes unstarted
-    task_processor_window->AddTask(std::move(job));
-    services_->set_processing_on();
-}
-
-void TMain::AddAnalyzerToPortfolio(std::unique_ptr<task> job)
-{
-    // The portfolio of the job's owner keeps it; one that no portfolio takes is destroyed here,
-    // on the window thread, with a line in the activity log.
-    services_->portfolios.add_analyzer_to_portfolio(std::move(job));
-}
+void TMain::ShowChartPMIClick() { charts_->open_stock_chart(this, services_->selected_share()[0]); }
 
 // --- Help documents -------------------------------------------------------------------------------
+
+std::string TMain::read_installation_text(std::string_view relative_path) const
+{
+    return ::read_installation_text(services_->context(), relative_path);
+}
+
+void TMain::open_with_desktop(const std::string& target) const
+{
+    ::open_with_desktop(target, services_->context().install_dir());
+}
 
 void TMain::open_document(std::string_view command)
 {

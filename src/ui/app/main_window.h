@@ -1,8 +1,11 @@
 #pragma once
 // The main window: the form of the program's hub. The registries, locks and services live in
-// main_services (src/app), which the window owns and which the other windows and the threads
-// reach through it; the window runs the start-up sequence over them and holds the controls,
-// menus and handlers.
+// main_services (src/app), which the window owns; the window runs the start-up sequence over
+// them, makes the long-lived windows, and holds the grid, menus, buttons, status bar, timers
+// and the window layout. What the other windows ask of the program is answered by small
+// controls made here, one per family of windows (stock_chart_control, portfolio_control,
+// market_summary_control, archive_windows_control, web_agents_control, data_reader_control),
+// each reaching the services and the program context rather than this window.
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRect>
@@ -12,21 +15,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "analysis/task_processor.h"
 #include "app/main_services.h"
 #include "app/startup.h"
 #include "app/window_layout.h"
-#include "archive_upkeep/archive_windows_owner.h"
-#include "equity/equity.h"
-#include "charts/stock_chart_owner.h"
-#include "platform/smtp_client.h"
-#include "portfolio/portfolio_form_owner.h"
-#include "ui/charts/analysis_windows.h"
-#include "ui/news/market_summary_window.h"
-#include "ui/portfolio/trade_creator_owner.h"
-#include "web_agents/batch_downloader_owner.h"
-#include "web_agents/help_search_owner.h"
 
 class QAction;
 class QGroupBox;
@@ -39,29 +32,28 @@ class QToolButton;
 class TSplash2Form;
 class data_capture_control;
 class stocks_grid_model;
-
-// Declared for the windows and models that the issues building them wire up.
-class stochastic_analyzer;
 class TDataReader;
 class TTaskProcessor;
 class TMarketSummary;
 class TPortfolioForm;
+class archive_windows_control;
+class market_summary_control;
+class portfolio_control;
+class stock_chart_control;
+class web_agents_control;
 
-class TMain : public QMainWindow,
-              private startup_host,
-              public stock_chart_owner,
-              public archive_windows_owner,
-              private market_summary_owner,
-              private batch_downloader_owner,
-              private help_search_owner,
-              private task_processor_owner,
-              private portfolio_form_owner {
+class TMain : public QMainWindow, private startup_host {
     Q_OBJECT
 public:
     explicit TMain(program_context& context, QWidget* parent = nullptr);
     ~TMain() override;
 
     main_services& services() { return *services_; }
+    program_context& context() { return services_->context(); }
+    // The stock charts, and what the portfolio window and the Task Processor ask of the
+    // program.
+    stock_chart_control& charts() { return *charts_; }
+    portfolio_control& portfolios() { return *portfolios_; }
 
     // The program's version number, as the update check compares it.
     static std::string GetVersion();
@@ -170,7 +162,8 @@ public:
     // end of one pass and the start of the next.
     QTimer* UpdatePortfolioTimer = nullptr;
 
-    // The long-lived windows; until they are built the start-up skips them.
+    // The long-lived windows: null until the start-up makes them and from their close at
+    // shutdown on.
     TDataReader* data_reader_window = nullptr;
     TTaskProcessor* task_processor_window = nullptr;
     TMarketSummary* market_summary_window = nullptr;
@@ -225,89 +218,13 @@ public:
     // (opened for the picture and closed again); `done` runs once all are written.
     void SaveWindowPictures(std::function<void()> done);
 
-    // --- Services that need a window, declared for the issues that build them ---------------
-    // Hands a new analyser to the Task Processor, which owns it from then on and starts it.
-    void AddStochasticAnalyzer(stochastic_analyzer* analyzer);
-    // A finished analyser goes to the portfolio of its owner; with no portfolio to take it
-    // (none is kept yet) it is destroyed. Always consumed.
-    void AddAnalyzerToPortfolio(std::unique_ptr<task> job);
-    // The user name of the current portfolio; empty when none is open. The Random Walk
-    // needs one.
-    std::string current_portfolio_user() const;
-
-    // --- Alerts -------------------------------------------------------------------------------
-    // The stock chart of the share over the period, with its trading alarm regions, painted
-    // off screen and written to the path: for "JPEG" a baseline JPEG of quality 90 at the path
-    // with its file name's extension replaced by ".jpg", else a bitmap file at the path. False
-    // when the key names no equity; raises when the file cannot be written.
-    bool SaveChartImage(const std::string& key, platform::TDateTime start,
-                        platform::TDateTime end, const std::string& path,
-                        const std::string& format);
-    // One e-mail through the SMTP server `host` as `user_id`; nothing when the user id, the
-    // host or the recipient is empty, or when the user cancels the password question. Raises
-    // platform::smtp_error when the mail cannot be sent.
-    void SendEmail(const std::string& user_id, const std::string& host,
-                   const std::string& recipient, const std::string& subject,
-                   const std::string& sender, const std::string& sender_name,
-                   const std::string& body, const std::vector<std::string>& attachments);
-    // Port, STARTTLS and time-outs of the mail server (the "SMTP Port" and "SMTP StartTLS"
-    // settings; "0" switches STARTTLS off for a local relay).
-    platform::smtp_settings smtp_defaults = smtp_settings_from_registry();
-    static platform::smtp_settings smtp_settings_from_registry();
-    // Answers the password question in place of the user (tests): nullopt cancels. Unset, a
-    // password field asks; the password is used for the one mail and kept nowhere.
-    std::function<std::optional<std::string>(const std::string& user_id, const std::string& host)>
-        smtp_password_prompt;
-    // Answers the Random Walk dialog in place of the user (tests); unset, the dialog asks.
-    std::function<bool(stochastic_analyzer&)> random_walk_dialog;
-    // A stock chart window for the share, owned by `owner`, under the entity-map lock and the
-    // equity's lock; a failure is logged as "main : could not open stock chart". Whoever asked
-    // for it, the chart reaches this window's services.
-    void OpenStockChart(QObject* owner, const std::string& key);
+    // --- Research of the selected share -------------------------------------------------------
     // The news archive query for the selected share, through the news-archive endpoints.
     void ShowNewsArchive();
     // Research through the search engines for the selected share: the company name with the
     // category's keywords, or with the words of a text.
     void TopicSearch(const std::string& category);
     void FreeTextSearch(const std::string& text);
-    // The query in the first `count` search engines (one at random when asked).
-    void WebSearch(const std::string& query, int count, bool random_choice) override;
-    bool OpenOptionPricePage(const std::string& symbol, const std::string& market);
-
-    // --- What the stock charts ask of this window (stock_chart_owner) -----------------------
-    // The analysis windows, the data-selection dialog, the overlays, the option price pages
-    // and the web searches are the interface's own: each says that it is not available, or
-    // does nothing where the chart does without it, until the part that provides it is built.
-    bool is_main_window(const QObject* window) const override;
-    void add_child_process(std::uint32_t process_id) override;
-    QObject* open_text_view(QObject* chart_window, const std::string& caption,
-                            const std::string& text) override;
-    // The technical-analysis chart of the stock chart's visible period, in the lower right
-    // corner of the screen.
-    void open_technical_analysis(QObject* owner_window, const std::string& caption,
-                                 data_selection& selection) override;
-    // A chart's selection: the data-selection dialog and the simple chart after a drag, the
-    // histogram, scatter and multi-chart windows behind its Analysis commands.
-    bool create_data_selection(QObject* chart_window, data_selection& selection) override;
-    void open_simple_chart(QObject* chart_window, data_selection& selection,
-                           const std::string& caption, const colour_scheme& colours) override;
-    void open_histogram_chart(QObject* chart_window, data_selection& selection,
-                              const std::string& caption, const colour_scheme& colours) override;
-    void open_scatter_chart(QObject* chart_window, data_selection& selection,
-                            const std::string& caption, const colour_scheme& colours) override;
-    void open_multi_chart(QObject* chart_window, data_selection& selection,
-                          const std::string& caption, const colour_scheme& colours) override;
-    bool open_option_price_page(const option_page_request& request) override;
-    void web_search(const std::string& query, int count, bool random_choice) override;
-    // The Random Walk dialog for the current portfolio, then the Task Processor.
-    bool start_random_walk(QObject* chart_window, data_selection& selection) override;
-    // The current portfolio's analysers of the chart's share, heat maps and contours. Passed
-    // over for this paint when the portfolio map is busy (the loading at start holds it), so
-    // a paint never waits on it while it holds the share's lock.
-    void paint_overlays(platform::canvas& canvas, const chart_overlay_request& request) override;
-    // The portfolio the charts' overlays show: the map's current portfolio, else the one of
-    // the current user name; null when none. The caller holds the portfolio-map lock.
-    portfolio* current_portfolio() const;
 
 public Q_SLOTS:
     // Help documents.
@@ -421,18 +338,6 @@ private:
     void start_portfolio_thread() override;
     void finish_startup() override;
 
-    // market_summary_owner
-    market_movers& GetMarketMovers() override { return services_->get_market_movers(); }
-    job_owner& Jobs() override { return services_->jobs(); }
-    void OpenChart(const std::string& key) override;
-
-    // batch_downloader_owner and help_search_owner (Jobs() serves all three)
-    std::vector<historical_downloader> GetHistoricalDownloaders() override;
-    std::string InstallDir() override;
-    // archive_windows_owner (with Jobs() and InstallDir() above)
-    std::string TempFolder() override;
-    std::optional<std::string> HistoricalPriceUrl(const std::string& symbol,
-                                                  const std::string& market) override;
     void build_archive_items();
     // Ends the archive windows, and the jobs they run, before the job owner goes.
     void close_archive_windows();
@@ -447,40 +352,7 @@ private:
     // The web-agent windows opened for their pictures: the batch downloader, the help search
     // with a results window of a search for "chart", and the database query window.
     void open_web_agent_windows_for_pictures();
-    // task_processor_owner
-    void set_processing_on() override { services_->set_processing_on(); }
-    void set_processing_off() override { services_->set_processing_off(); }
-    void add_analyzer_to_portfolio(std::unique_ptr<task> job) override
-    {
-        AddAnalyzerToPortfolio(std::move(job));
-    }
-
-    // portfolio_form_owner
-    void lock_portfolio_map() override;
-    void unlock_portfolio_map() override;
-    std::vector<std::string> get_portfolio_names() override;
-    bool portfolios_loaded() override;
-    portfolio* find_portfolio(const std::string& user_name) override;
-    void set_current_portfolio(portfolio* entry) override;
-    void save_layout(const std::string& path) override;
-    // load_layout serves the start-up and the portfolio window alike (above).
-    std::string install_dir() override;
-    std::string temp_folder() override;
-    double get_last_price(const std::string& share_key) override;
-    void reload_prices(const std::vector<std::string>& share_keys) override;
-    bool save_chart_image(const std::string& share_key, platform::TDateTime start,
-                          platform::TDateTime end, const std::string& path,
-                          const std::string& format) override;
-    void send_email(const alert_email& mail) override;
-    void open_trade_creator(portfolio& entry) override;
-    void inspect_trade(portfolio& entry, std::unique_ptr<composite_trade> copy) override;
-    close_trade_choice close_trade(const std::string& composite_id) override;
-    std::unique_ptr<broker_account> new_account() override;
     void close_portfolio_window();
-    // Where the trading dialogs open: over the portfolio window when there is one.
-    QWidget* trading_parent();
-    // What the Trade Creators opened here ask for: the entry dialog of a new leg.
-    std::unique_ptr<trade_creator_owner> trade_entry_;
     // The portfolio window with the first user loaded: its trades, its analysers and its
     // pop-up menu.
     void save_portfolio_pictures();
@@ -495,6 +367,11 @@ private:
     void fix_window_width();
     void show_status_text(int panel, const std::string& text);
     void open_document(std::string_view command);
+    // A text file of the installation folder, whole; "" when missing or unreadable.
+    std::string read_installation_text(std::string_view relative_path) const;
+    // An address or a file of the installation folder with the desktop opener; a refusal or
+    // failure goes to the error log.
+    void open_with_desktop(const std::string& target) const;
     void open_links_item(const std::vector<web_link>& links);
     void show_text_viewer(const std::string& caption, const std::string& text, int width,
                           int height, int left, int top, int font_size = 0);
@@ -516,10 +393,13 @@ private:
     void stop_ts_refresh();
 
     std::unique_ptr<main_services> services_;
-    // The windows of a chart's selection; they find the second share among this window's.
-    analysis_windows analysis_windows_{[this](const std::string& symbol, const std::string& market) {
-        return dynamic_cast<equity*>(services_->find_traded_entity(symbol, market));
-    }};
+    // What the other windows ask of the program; made before the start-up makes the windows,
+    // gone after them (they are declared after the services they use).
+    std::unique_ptr<archive_windows_control> archive_windows_;
+    std::unique_ptr<web_agents_control> web_agents_;
+    std::unique_ptr<stock_chart_control> charts_;
+    std::unique_ptr<portfolio_control> portfolios_;
+    std::unique_ptr<market_summary_control> market_summary_;
     int update_check_id_ = 0;  // the update check's job; 0 when none runs
     QString caption_before_check_;
     bool closing_ = false;

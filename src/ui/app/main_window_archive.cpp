@@ -4,16 +4,12 @@
 
 #include <QAction>
 #include <QMenu>
-#include <mutex>
 
-#include "market/market_info.h"
-#include "platform/random_numbers.h"
-#include "runtime/program_settings.h"
+#include "ui/app/archive_windows_control.h"
 #include "ui/archive/create_single_stock.h"
 #include "ui/archive/data_import_window.h"
 #include "ui/archive/data_utility_window.h"
 #include "ui/archive/multi_stock_create.h"
-#include "web_agents/web_agent_urls.h"
 
 void TMain::build_archive_items()
 {
@@ -38,19 +34,19 @@ void TMain::close_archive_windows()
 
 void TMain::ImportDataMIClick()
 {
-    auto* window = new TDataImport(this, this);
+    auto* window = new TDataImport(this, context(), archive_windows_.get());
     window->show();
 }
 
 void TMain::DataIntegrityMIClick()
 {
-    auto* window = new TDataUtility(this, *this);
+    auto* window = new TDataUtility(this, context());
     window->show();
 }
 
 void TMain::SingleStockCreateMIClick()
 {
-    auto* window = new TCreateSingleStock(this, *this);
+    auto* window = new TCreateSingleStock(this, context());
     window->show();
 }
 
@@ -60,33 +56,12 @@ void TMain::MultiStockCreateMIClick()
     window->show();
 }
 
-std::string TMain::TempFolder()
-{
-    if (global_settings == nullptr)
-        return {};
-    std::lock_guard guard(*global_settings);
-    return global_settings->get_temp_folder();
-}
-
-std::optional<std::string> TMain::HistoricalPriceUrl(const std::string& symbol,
-                                                     const std::string& market)
-{
-    const std::vector<historical_downloader> servers = services_->get_historical_downloaders();
-    if (servers.empty())
-        return std::nullopt;
-    const historical_downloader& server =
-        servers[static_cast<std::size_t>(random_int(0, static_cast<int>(servers.size()) - 1))];
-    const std::string download_symbol = with_market_info(
-        [&](const market_info& info) { return info.get_download_symbol(symbol, market); });
-    return download_url(server, symbol, market, download_symbol, today_for_urls());
-}
-
 void TMain::open_archive_windows_for_pictures()
 {
     ImportDataMIClick();
     DataIntegrityMIClick();
     // Shown without their modality, so that the pictures of the others can still be taken.
-    auto* single = new TCreateSingleStock(this, *this);
+    auto* single = new TCreateSingleStock(this, context());
     single->setWindowModality(Qt::NonModal);
     single->show();
     auto* multi = new TMultiStockCreator(this);

@@ -31,6 +31,7 @@
 #include "ui/app/data_capture_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
+#include "ui/app/stock_chart_control.h"
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/standard_icons.h"
@@ -398,9 +399,9 @@ void TMain::TaskProcessorMIClick()
 
 // --- System menu -------------------------------------------------------------------------------
 
-void TMain::UK1Click() { set_current_region("UK"); }
-void TMain::USAMIClick() { set_current_region("US"); }
-void TMain::EUMIClick() { set_current_region("EU"); }
+void TMain::UK1Click() { context().set_region(market_region::uk); }
+void TMain::USAMIClick() { context().set_region(market_region::us); }
+void TMain::EUMIClick() { context().set_region(market_region::eu); }
 
 void TMain::ShutdownMIClick()
 {
@@ -464,7 +465,7 @@ void TMain::stop_ts_refresh()
 void TMain::NewPortfolioBtnClick()
 {
     ResetButtonFocus();
-    const std::string install_dir = current_install_dir();
+    const std::string& install_dir = context().install_dir();
     const std::string path = TCreateNewPortfolio::ask(
         this, install_dir, [this](const std::string& name) { return services_->portfolio_name_taken(name); });
     if (path.empty())
@@ -534,11 +535,11 @@ void TMain::SaveWindowPictures(std::function<void()> done)
             portfolio* book = services_->portfolios.find_portfolio(name);
             if (!book || book->get_analyzers().empty())
                 continue;
-            save_trade_creator_pictures(*this, book, current_install_dir());
+            save_trade_creator_pictures(*this, book, context().install_dir());
             if (kept == nullptr)
                 services_->portfolios.set_current_portfolio(book);
             const std::string key = book->get_analyzers().front()->get_target_key();
-            OpenStockChart(this, key);
+            charts_->open_stock_chart(this, key);
             const auto charts = findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
             for (auto it = charts.rbegin(); it != charts.rend(); ++it)
                 if ((*it)->get_key() == key) {

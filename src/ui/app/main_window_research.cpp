@@ -1,6 +1,6 @@
 // The main window's web-agent commands: the help search, the batch price download, the
-// database query window, the research items of the stocks grid's popup menu, the web services
-// the stock charts ask for, and the news statistics of the Research menu.
+// database query window, the research items of the stocks grid's popup menu and the news
+// statistics of the Research menu.
 #include "ui/app/main_window.h"
 
 #include <QAction>
@@ -13,11 +13,11 @@
 
 #include "app/concept_build_job.h"
 #include "app/research_commands.h"
-#include "equity/equity.h"
 #include "market/market_info.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
-#include "runtime/program_settings.h"
+#include "ui/app/stock_chart_control.h"
+#include "ui/app/web_agents_control.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/web_agents/batch_downloader_window.h"
 #include "ui/web_agents/cpy_db_query_frm.h"
@@ -127,13 +127,13 @@ void TMain::close_web_agent_windows()
 
 void TMain::SearchMIClick()
 {
-    auto* dialog = new THelpSearch(this, *this);
+    auto* dialog = new THelpSearch(this, context(), *web_agents_);
     dialog->show();
 }
 
 void TMain::BatchEODDownloaderMIClick()
 {
-    auto* window = new TBatchDownloader(this, *this);
+    auto* window = new TBatchDownloader(this, context(), *web_agents_);
     window->show();
 }
 
@@ -143,24 +143,11 @@ void TMain::CreateQueryMIClick()
     window->show();
 }
 
-std::vector<historical_downloader> TMain::GetHistoricalDownloaders()
-{
-    return services_->get_historical_downloaders();
-}
-
-std::string TMain::InstallDir()
-{
-    if (global_settings == nullptr)
-        return {};
-    std::lock_guard guard(*global_settings);
-    return global_settings->get_install_dir();
-}
-
 void TMain::open_web_agent_windows_for_pictures()
 {
     BatchEODDownloaderMIClick();
     CreateQueryMIClick();
-    auto* dialog = new THelpSearch(this, *this);
+    auto* dialog = new THelpSearch(this, context(), *web_agents_);
     dialog->SearchTextEdit->setText(QStringLiteral("chart"));
     dialog->CheckBox1->setChecked(true);
     dialog->CheckBox2->setChecked(true);
@@ -178,33 +165,13 @@ void TMain::Lawsuits1Click() { lawsuits_search(*services_); }
 void TMain::TopicSearch(const std::string& category) { topic_search(*services_, category); }
 void TMain::FreeTextSearch(const std::string& text) { free_text_search(*services_, text); }
 
-void TMain::WebSearch(const std::string& query, int count, bool random_choice)
-{
-    ::web_search(*services_, query, count, random_choice);
-}
-
-bool TMain::OpenOptionPricePage(const std::string& symbol, const std::string& market)
-{
-    return ::open_option_price_page(*services_, symbol, market);
-}
-
-bool TMain::open_option_price_page(const option_page_request& request)
-{
-    return OpenOptionPricePage(request.symbol, request.market);
-}
-
-void TMain::web_search(const std::string& query, int count, bool random_choice)
-{
-    WebSearch(query, count, random_choice);
-}
-
 // --- News statistics ---------------------------------------------------------------------------
 
 void TMain::BuildConceptListsMIClick()
 {
     if (concept_build_id_ != 0 || closing_)
         return;
-    const std::string install = InstallDir();
+    const std::string install = services_->context().install_dir();
     if (install.empty())
         return;
     BuildConceptListsMI->setEnabled(false);
@@ -256,14 +223,7 @@ void TMain::process_news_stats_step()
     // the window answers between shares.
     TStockChart* chart = nullptr;
     try {
-        std::lock_guard map_guard(services_->entity_map_lock);
-        auto& entities = services_->get_traded_entities();
-        if (const auto found = entities.find(key); found != entities.end()) {
-            if (auto* share = dynamic_cast<equity*>(found->second.get())) {
-                std::lock_guard share_guard(*share);
-                chart = new TStockChart(this, share, this, services_->context());
-            }
-        }
+        chart = charts_->new_stock_chart(this, key);
     } catch (...) {
         log_error("main : could not open stock chart");
     }

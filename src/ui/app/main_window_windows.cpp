@@ -16,6 +16,7 @@
 #include "ui/app/data_capture_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
+#include "ui/app/stock_chart_control.h"
 #include "ui/common/frame_placement.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/portfolio_window.h"
@@ -164,7 +165,7 @@ void TMain::CloseChildProcesses()
 void TMain::SaveLayout(const std::string& path)
 {
     window_layout layout = layout_of_absent_windows_;
-    layout.locale = current_region();
+    layout.locale = context().region_code();
     const auto windows = layout_windows();
     for (std::size_t i = 0; i < layout_window_count; ++i)
         if (windows[i] != nullptr)
@@ -176,7 +177,7 @@ void TMain::SaveLayout(const std::string& path)
 void TMain::LoadLayout(const std::string& path)
 {
     const read_layout file = load_layout_file(path);
-    set_current_region(file.locale);
+    set_region_from_locale(context(), file.locale);
 
     std::vector<screen_area> screens;
     for (const QScreen* s : QGuiApplication::screens()) {
@@ -252,6 +253,7 @@ void TMain::close_task_processor_window()
         return;
     TTaskProcessor* window = task_processor_window;
     task_processor_window = nullptr;
+    charts_->set_task_processor(nullptr);
     window->FormClose(this);  // finished jobs handed back, the others killed and joined
     delete window;
 }
@@ -272,7 +274,8 @@ void TMain::FormClose()
     shutdown_sequence sequence;
     // A start-up that stopped early (no share list) leaves the saved layout as it was.
     if (startup_completed_)
-        sequence.step("layout", [this] { SaveLayout(installation_file("default.layout")); });
+        sequence.step("layout",
+                      [this] { SaveLayout(context().installation_file("default.layout")); });
     sequence.step("Market Summary", [this] { close_market_summary_window(); });
     // The Task Processor hands finished analysers back to their portfolios before it ends
     // the jobs still running.

@@ -13,11 +13,12 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/main_services.h"
+#include "context/program_context.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 
-TSplash2Form::TSplash2Form(QWidget* owner) : QWidget(owner, Qt::Window)
+TSplash2Form::TSplash2Form(const program_context& context, QWidget* owner)
+    : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("Splash2Form"));
     setWindowTitle(QStringLiteral("Velmora Basic Edition"));
@@ -57,7 +58,7 @@ TSplash2Form::TSplash2Form(QWidget* owner) : QWidget(owner, Qt::Window)
     StatusBar->setSizeGripEnabled(false);
     layout->addWidget(StatusBar);
 
-    load_logo();
+    load_logo(context);
 
     // Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -68,9 +69,9 @@ TSplash2Form::TSplash2Form(QWidget* owner) : QWidget(owner, Qt::Window)
 
 TSplash2Form::~TSplash2Form() = default;
 
-void TSplash2Form::load_logo()
+void TSplash2Form::load_logo(const program_context& context)
 {
-    const std::string path = installation_file("images/title/logo_03.bmp");
+    const std::string path = context.installation_file("images/title/logo_03.bmp");
     const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
     if (!QFileInfo::exists(file))
         return;

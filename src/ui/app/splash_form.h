@@ -10,13 +10,14 @@ class QGroupBox;
 class QLabel;
 class QProgressBar;
 class QStatusBar;
+class program_context;
 
 class TSplash2Form : public QWidget {
     Q_OBJECT
 public:
-    // Loads "images/title/logo_03.bmp" of the installation folder. A missing picture leaves the
-    // image empty; one that cannot be read is logged and leaves it empty too.
-    explicit TSplash2Form(QWidget* owner = nullptr);
+    // Loads "images/title/logo_03.bmp" of the context's installation folder. A missing picture
+    // leaves the image empty; one that cannot be read is logged and leaves it empty too.
+    explicit TSplash2Form(const program_context& context, QWidget* owner = nullptr);
     ~TSplash2Form() override;
 
     // The gauge at the fraction times 100, truncated (0.999 shows 99).
@@ -31,7 +32,7 @@ public:
     bool has_logo() const { return has_logo_; }
 
 private:
-    void load_logo();
+    void load_logo(const program_context& context);
 
     bool has_logo_ = false;
 };

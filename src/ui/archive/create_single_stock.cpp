@@ -11,7 +11,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "archive_upkeep/archive_windows_owner.h"
+#include "context/program_context.h"
 #include "archive_upkeep/stock_creation.h"
 #include "platform/dialogs.h"
 #include "text/file_text.h"
@@ -38,8 +38,8 @@ QLineEdit* line_edit(QWidget* parent, const char* name)
 
 } // namespace
 
-TCreateSingleStock::TCreateSingleStock(QWidget* parent, archive_windows_owner& owner)
-    : QMainWindow(parent, Qt::Window), owner_(owner)
+TCreateSingleStock::TCreateSingleStock(QWidget* parent, const program_context& context)
+    : QMainWindow(parent, Qt::Window), context_(context)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
@@ -171,7 +171,7 @@ void TCreateSingleStock::SubmitBtnClick()
     if (const std::string market = archive_windows::selected_item(MarketListBox); !market.empty())
         market_ = market;
     single_stock_input input;
-    input.install_dir = owner_.InstallDir();
+    input.install_dir = context_.install_dir();
     input.symbol = symbol_;
     input.market = market_;
     input.basic_info_pane = text_of(BasicInfoEdit->toPlainText());

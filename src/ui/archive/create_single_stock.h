@@ -16,12 +16,13 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class archive_windows_owner;
+class program_context;
 
 class TCreateSingleStock : public QMainWindow {
     Q_OBJECT
 public:
-    TCreateSingleStock(QWidget* parent, archive_windows_owner& owner);
+    // The context (installation folder) outlives the window.
+    TCreateSingleStock(QWidget* parent, const program_context& context);
 
     void ClearAllBtnClick();
     void FileImportBtnClick();
@@ -61,7 +62,7 @@ private:
     // The chosen file's text into the pane (which copies it into its held text).
     void import_into(QPlainTextEdit* pane, const char* filter);
 
-    archive_windows_owner& owner_;
+    const program_context& context_;
     std::string symbol_;
     std::string market_;
     std::string basic_info_;

@@ -13,11 +13,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <mutex>
 
-#include "archive_upkeep/archive_windows_owner.h"
+#include "context/program_context.h"
 #include "platform/dialogs.h"
-#include "runtime/program_settings.h"
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/job_progress.h"
 
@@ -28,16 +26,6 @@ namespace {
 
 const char* const status_line =
     "Convert comma-separated end-of-day data files to Velmora format";
-
-std::string temp_folder_of(archive_windows_owner* owner)
-{
-    if (owner != nullptr)
-        return owner->TempFolder();
-    if (global_settings == nullptr)
-        return {};
-    std::lock_guard guard(*global_settings);
-    return global_settings->get_temp_folder();
-}
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption)
 {
@@ -55,9 +43,9 @@ QLabel* note(QWidget* parent, const char* text)
 
 } // namespace
 
-TDataImport::TDataImport(QWidget* parent, archive_windows_owner* owner)
+TDataImport::TDataImport(QWidget* parent, const program_context& context, archive_windows_owner* owner)
     : QMainWindow(parent, Qt::Window),
-      core_(std::make_unique<eod_import>(owner, temp_folder_of(owner)))
+      core_(std::make_unique<eod_import>(context.jobs(), owner, context.temp_folder()))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("DataImport"));
@@ -109,7 +97,7 @@ TDataImport::TDataImport(QWidget* parent, archive_windows_owner* owner)
     grid->addWidget(QuitBtn, 7, 2);
     grid->setRowStretch(8, 1);
     if (owner != nullptr) {
-        Progress = new job_progress(control, owner->Jobs());
+        Progress = new job_progress(control, context.jobs());
         grid->addWidget(Progress, 9, 0, 1, 3);
     }
     columns->addWidget(control, 1);

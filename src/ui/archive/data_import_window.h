@@ -21,12 +21,14 @@ class QPlainTextEdit;
 class QPushButton;
 class archive_windows_owner;
 class job_progress;
+class program_context;
 
 class TDataImport : public QMainWindow {
     Q_OBJECT
 public:
-    // owner: the main window; null gives a window that cannot download.
-    TDataImport(QWidget* parent, archive_windows_owner* owner);
+    // owner: where the download's address comes from; null gives a window that cannot
+    // download. The context (temporary folder, job owner) outlives the window.
+    TDataImport(QWidget* parent, const program_context& context, archive_windows_owner* owner);
     ~TDataImport() override;
 
     eod_import& core() { return *core_; }

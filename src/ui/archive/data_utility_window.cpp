@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "archive_upkeep/archive_windows_owner.h"
+#include "context/program_context.h"
 #include "platform/datetime.h"
 #include "runtime/job_owner.h"
 #include "ui/archive/archive_window_parts.h"
@@ -47,8 +47,8 @@ QLabel* wrapped(QWidget* parent, const char* text)
 
 } // namespace
 
-TDataUtility::TDataUtility(QWidget* parent, archive_windows_owner& owner)
-    : QMainWindow(parent, Qt::Window), owner_(owner)
+TDataUtility::TDataUtility(QWidget* parent, const program_context& context)
+    : QMainWindow(parent, Qt::Window), context_(context)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("DataUtility"));
@@ -116,7 +116,7 @@ TDataUtility::TDataUtility(QWidget* parent, archive_windows_owner& owner)
     columns->addWidget(operations, 1);
     rows->addLayout(columns, 1);
 
-    Progress = new job_progress(central, owner_.Jobs());
+    Progress = new job_progress(central, context_.jobs());
     rows->addWidget(Progress);
     setCentralWidget(central);
 
@@ -138,7 +138,7 @@ TDataUtility::~TDataUtility()
 {
     // Nothing of the operation runs or is delivered to this window after this.
     if (job_id_ != 0)
-        owner_.Jobs().discard(std::exchange(job_id_, 0));
+        context_.jobs().discard(std::exchange(job_id_, 0));
 }
 
 void TDataUtility::DisableButtons()
@@ -164,7 +164,7 @@ void TDataUtility::run_operation(utility_operation operation)
         return;
     utility_request request;
     request.operation = operation;
-    request.install_dir = owner_.InstallDir();
+    request.install_dir = context_.install_dir();
     request.today = platform::Date();
     if (operation != utility_operation::delete_logs) {
         // Every input is read, those the operation ignores too: an unreadable Number of Days
@@ -196,8 +196,8 @@ void TDataUtility::run_operation(utility_operation operation)
     caption_ = windowTitle();
     setWindowTitle(QString::fromLatin1(working_caption(operation)));
     DisableButtons();
-    job_id_ = owner_.Jobs().start(std::make_unique<data_utility_job>(std::move(request)),
-                                  [this](job&) { operation_ended(); });
+    job_id_ = context_.jobs().start(std::make_unique<data_utility_job>(std::move(request)),
+                                    [this](job&) { operation_ended(); });
     if (job_id_ == 0) {  // the owner is shutting down
         setWindowTitle(caption_);
         EnableButtons();
@@ -208,7 +208,7 @@ void TDataUtility::run_operation(utility_operation operation)
 
 void TDataUtility::operation_ended()
 {
-    job_owner& jobs = owner_.Jobs();
+    job_owner& jobs = context_.jobs();
     const int id = std::exchange(job_id_, 0);
     Progress->refresh();
     if (const auto* done = dynamic_cast<const data_utility_job*>(jobs.find(id))) {

@@ -1,7 +1,7 @@
 #pragma once
 // The Data Utilities window: bad-tick filtering, end-of-day rebuild and removal of empty day
 // files for one share or a stock group, and deletion of the log files
-// (archive_upkeep/data_utility.h). Each operation runs as a job of the owner's job owner,
+// (archive_upkeep/data_utility.h). Each operation runs as a job of the program's job owner,
 // shown under the controls with its Cancel, under a working caption and with the four
 // operation buttons disabled; closing is refused until it has ended. An unreadable Number of
 // Days runs nothing and leaves the window as it was.
@@ -15,13 +15,14 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class archive_windows_owner;
 class job_progress;
+class program_context;
 
 class TDataUtility : public QMainWindow {
     Q_OBJECT
 public:
-    TDataUtility(QWidget* parent, archive_windows_owner& owner);
+    // The context (installation folder, job owner) outlives the window.
+    TDataUtility(QWidget* parent, const program_context& context);
     ~TDataUtility() override;
 
     void FilterBtnClick();
@@ -60,7 +61,7 @@ private:
     void run_operation(utility_operation operation);
     void operation_ended();
 
-    archive_windows_owner& owner_;
+    const program_context& context_;
     // The inputs of the last operation stay between clicks.
     std::string symbol_;
     std::string market_;

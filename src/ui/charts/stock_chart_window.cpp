@@ -21,7 +21,6 @@
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
-#include "archive_upkeep/archive_windows_owner.h"
 #include "equity/equity.h"
 #include "ui/archive/data_import_window.h"
 #include "ui/common/buffered_client.h"
@@ -505,11 +504,10 @@ void TStockChart::WhatisthisMIClick() { show_explanation(chart_explanation::what
 
 void TStockChart::ImportCSVMIClick()
 {
-    // The main window that serves the chart serves the import window too; a chart served by
-    // nothing else gives a window that can open files but not download.
-    auto* owner = dynamic_cast<archive_windows_owner*>(&chart_->owner());
+    // The chart's owner serves the import window too; without it the window can open files
+    // but not download.
     QWidget* parent = parentWidget() != nullptr ? parentWidget() : this;
-    auto* window = new TDataImport(parent, owner);
+    auto* window = new TDataImport(parent, chart_->context(), chart_->owner().archive_windows());
     if (const equity* share = chart_->get_equity())
         window->SymbolEdit->setText(text_of(share->get_symbol()));
     window->show();

@@ -33,6 +33,7 @@ class canvas;
 
 class stock_chart_client;
 class job_progress;
+class program_context;
 
 class TStockChart : public QMainWindow {
     Q_OBJECT

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <mutex>
 
+#include "context/program_context.h"
 #include "news/article.h"
 #include "platform/datetime.h"
 #include "platform/number_text.h"
@@ -106,11 +107,11 @@ QColor mover_group_colour(const std::string& market_subgroup)
     return it != colours.end() ? it->second : QColor(Qt::white);
 }
 
-TMarketSummary::TMarketSummary(QWidget* owner, market_summary_owner& main,
-                               rss_feed_timing feed_timing)
+TMarketSummary::TMarketSummary(QWidget* owner, const program_context& context,
+                               market_summary_owner& main, rss_feed_timing feed_timing)
     : QMainWindow(owner, Qt::Window), main_(main),
-      summary_(std::make_unique<market_summary>(main.Jobs(), main.GetMarketMovers(),
-                                                current_install_dir(), feed_timing))
+      summary_(std::make_unique<market_summary>(context.jobs(), main.GetMarketMovers(),
+                                                context.install_dir(), feed_timing))
 {
     summary_->set_view(this);
     build_form();

@@ -3,10 +3,10 @@
 // right. A long-lived window: the main window creates it at start, closing it only hides it,
 // and the main window's shutdown ends its headline feed before destroying it.
 //
-// The work is the model's (news/market_summary): the movers taken over from the main window's
+// The work is the model's (news/market_summary): the movers taken over from the program's
 // list once a minute while the window is visible, the headlines, the sources and the feed,
-// which runs as a job of the main window's job owner. The window builds the controls,
-// forwards their input to the model and draws what it holds; it reaches the main window
+// which runs as a job of the program's job owner. The window builds the controls, forwards
+// their input to the model and draws what it holds; it reaches the rest of the program
 // through market_summary_owner.
 #include <QMainWindow>
 #include <deque>
@@ -26,17 +26,16 @@ class QPushButton;
 class QTableWidget;
 class QTextEdit;
 class QTimer;
-class job_owner;
+class program_context;
 
-// What the Market Summary window asks of the main window that owns it.
+// What the Market Summary window asks of the rest of the program beyond its folder and job
+// owner (which the program context gives it).
 class market_summary_owner {
 public:
     virtual ~market_summary_owner() = default;
-    // The main window's movers list, which the window takes over.
+    // The program's movers list, which the window takes over.
     virtual market_movers& GetMarketMovers() = 0;
-    // The program's job owner; the headline feed runs on it. It outlives the window.
-    virtual job_owner& Jobs() = 0;
-    // Opens the stock chart of a share key ("symbol.market"); a key the main window does not
+    // Opens the stock chart of a share key ("symbol.market"); a key the program does not
     // know opens nothing.
     virtual void OpenChart(const std::string& key) = 0;
 };
@@ -44,8 +43,10 @@ public:
 class TMarketSummary : public QMainWindow, public market_summary_view {
     Q_OBJECT
 public:
-    // The sources are read from the installation folder of the settings.
-    TMarketSummary(QWidget* owner, market_summary_owner& main, rss_feed_timing feed_timing = {});
+    // The sources are read from the context's installation folder; the feed runs on its job
+    // owner. The context outlives the window.
+    TMarketSummary(QWidget* owner, const program_context& context, market_summary_owner& main,
+                   rss_feed_timing feed_timing = {});
     ~TMarketSummary() override;
 
     // Sender null or this window: the user closed it, so it only hides. Any other sender

@@ -26,6 +26,7 @@
 
 #include <filesystem>
 
+#include "context/program_context.h"
 #include "platform/colour.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
@@ -37,7 +38,10 @@
 #include "ui/common/cell_painter.h"
 #include "ui/common/standard_icons.h"
 #include "ui/common/text_view.h"
+#include "trades/broker_account.h"
+#include "trades/composite_trade.h"
 #include "ui/portfolio/trade_creator_window.h"
+#include "ui/portfolio/trade_dialogs.h"
 
 namespace {
 
@@ -82,9 +86,13 @@ const char* const what_is_this =
 
 } // namespace
 
-TPortfolioForm::TPortfolioForm(QWidget* owner, portfolio_form_owner& main,
-                               portfolio_form_timing timing)
-    : QMainWindow(owner, Qt::Window), main_(main), core_(std::make_unique<portfolio_view>(main))
+TPortfolioForm::TPortfolioForm(QWidget* owner, const program_context& context,
+                               portfolio_form_owner& main, portfolio_form_timing timing)
+    : QMainWindow(owner, Qt::Window),
+      install_dir_(context.install_dir()),
+      temp_folder_(context.temp_folder()),
+      core_(std::make_unique<portfolio_view>(main, static_cast<portfolio_trading_dialogs&>(*this),
+                                             install_dir_, temp_folder_))
 {
     setObjectName(QStringLiteral("PortfolioForm"));
     setWindowTitle(QStringLiteral("Portfolio"));
@@ -349,7 +357,7 @@ void TPortfolioForm::ImportAnalyzerMIClick()
         return;
     }
     const std::string path = platform::current_dialogs().open_file(
-        "Import Analyzer", main_.temp_folder(), "Analyzer files (*.anl)");
+        "Import Analyzer", temp_folder_, "Analyzer files (*.anl)");
     if (path.empty())
         return;
     core_->import_analyzers(path);
@@ -414,7 +422,7 @@ void TPortfolioForm::ExportAnalyzerMIClick()
     if (core_->selected_item().empty())
         return;
     const std::string path =
-        platform::current_dialogs().save_file("Export Analyzer", main_.temp_folder(), "");
+        platform::current_dialogs().save_file("Export Analyzer", temp_folder_, "");
     if (path.empty())
         return;
     core_->export_analyzer(path);
@@ -520,6 +528,32 @@ bool TPortfolioForm::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         InfoGridMouseUp(static_cast<QMouseEvent*>(event)->position().toPoint());
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- trading windows and dialogs --------------------------------------------------------------
+
+void TPortfolioForm::open_trade_creator(portfolio& entry)
+{
+    OpenTradeCreator(this, &entry, install_dir_, nullptr);
+}
+
+void TPortfolioForm::inspect_trade(portfolio& entry, std::unique_ptr<composite_trade> copy)
+{
+    if (TTradeCreator* creator = OpenTradeCreator(this, &entry, install_dir_, nullptr))
+        creator->ShowCompositeTrade(std::move(copy), 1);
+}
+
+close_trade_choice TPortfolioForm::close_trade(const std::string&)
+{
+    close_trade_request request;
+    if (!ask_close_trade(this, request))
+        return {};
+    return {request.confirmed, request.use_estimated, request.bid, request.offer};
+}
+
+std::unique_ptr<broker_account> TPortfolioForm::new_account()
+{
+    return ask_new_broker_account(this, install_dir_);
 }
 
 // ---- closing ----------------------------------------------------------------------------------

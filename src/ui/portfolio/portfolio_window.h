@@ -5,13 +5,15 @@
 // on request and destroys it at shutdown; closing it by hand only hides it.
 //
 // The state and the commands are the core's (portfolio/portfolio_view.h); this window builds
-// the widgets, forwards clicks and draws what the core says. The main window is reached
-// through portfolio_form_owner.
+// the widgets, forwards clicks and draws what the core says, and opens the trading windows
+// and dialogs the core asks for (the Trade Creator, Close Trade, New Account) over itself. The
+// rest of the program is reached through portfolio_form_owner.
 #include <QMainWindow>
 #include <chrono>
 #include <memory>
 #include <string>
 
+#include "portfolio/portfolio_trading_dialogs.h"
 #include "portfolio/portfolio_view.h"
 
 class QAction;
@@ -23,6 +25,7 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 class portfolio_form_owner;
+class program_context;
 
 struct portfolio_form_timing {
     std::chrono::milliseconds update{30000};
@@ -30,10 +33,12 @@ struct portfolio_form_timing {
     std::chrono::milliseconds reset{3700};
 };
 
-class TPortfolioForm : public QMainWindow {
+class TPortfolioForm : public QMainWindow, private portfolio_trading_dialogs {
     Q_OBJECT
 public:
-    TPortfolioForm(QWidget* owner, portfolio_form_owner& main, portfolio_form_timing timing = {});
+    // The context (folders) outlives the window.
+    TPortfolioForm(QWidget* owner, const program_context& context, portfolio_form_owner& main,
+                   portfolio_form_timing timing = {});
     ~TPortfolioForm() override;
 
     portfolio_view& core() { return *core_; }
@@ -120,7 +125,14 @@ private:
     void apply_menu_states();
     void show_selection();
 
-    portfolio_form_owner& main_;
+    // portfolio_trading_dialogs: each opens over this window.
+    void open_trade_creator(portfolio& entry) override;
+    void inspect_trade(portfolio& entry, std::unique_ptr<composite_trade> copy) override;
+    close_trade_choice close_trade(const std::string& composite_id) override;
+    std::unique_ptr<broker_account> new_account() override;
+
+    const std::string install_dir_;
+    const std::string temp_folder_;
     std::unique_ptr<portfolio_view> core_;
     bool closing_for_owner_ = false;
 };

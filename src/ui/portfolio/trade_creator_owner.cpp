@@ -1,14 +1,13 @@
 #include "ui/portfolio/trade_creator_owner.h"
 
-#include "platform/dialogs.h"
 #include "platform/process.h"
 #include "runtime/logs.h"
+#include "ui/portfolio/trade_dialogs.h"
 
-bool trade_creator_owner::enter_leg(QWidget*, const std::string&, trade&, const std::string&,
-                                    const std::string&)
+bool trade_creator_owner::enter_leg(QWidget* creator, const std::string&, trade& leg,
+                                    const std::string& symbol, const std::string& market)
 {
-    platform::show_message("Trade entry : not available in this version");
-    return false;
+    return edit_trade(creator, leg, symbol, market);
 }
 
 bool trade_creator_owner::open_document(const std::string& path, const std::string& install_dir)

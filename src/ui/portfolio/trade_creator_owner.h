@@ -1,8 +1,8 @@
 #pragma once
-// What a Trade Creator window asks of the window that opened it (the portfolio window): the
-// entry dialog of a new leg and the opening of a document with the desktop's program. The
-// defaults are what the Trade Creator does where the program offers no more: trade entry says
-// that it is not available, documents open with the desktop opener.
+// What a Trade Creator window asks of its surroundings: the entry dialog of a new leg and the
+// opening of a document with the desktop's program. The defaults are what the program does:
+// the leg's entry dialog of this folder (trade_dialogs.h) and the desktop opener. Tests put
+// their own answers in place of the dialogs.
 #include <string>
 
 class QWidget;

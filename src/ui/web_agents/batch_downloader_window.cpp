@@ -12,11 +12,10 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <mutex>
 
+#include "context/program_context.h"
 #include "platform/text_codec.h"
 #include "runtime/job_owner.h"
-#include "runtime/program_settings.h"
 #include "ui/common/job_progress.h"
 
 namespace {
@@ -45,8 +44,9 @@ QGroupBox* group_with(QWidget* parent, const QString& title, QWidget* content)
 
 } // namespace
 
-TBatchDownloader::TBatchDownloader(QWidget* parent, batch_downloader_owner& owner)
-    : QMainWindow(parent, Qt::Window), owner_(owner)
+TBatchDownloader::TBatchDownloader(QWidget* parent, const program_context& context,
+                                   batch_downloader_owner& owner)
+    : QMainWindow(parent, Qt::Window), context_(context), owner_(owner)
 {
     setObjectName(QStringLiteral("BatchDownloader"));
     setWindowTitle(QStringLiteral("Batch Downloader"));
@@ -119,7 +119,7 @@ TBatchDownloader::TBatchDownloader(QWidget* parent, batch_downloader_owner& owne
     panes->addWidget(group_with(central, QStringLiteral("Download Data"), DataEdit), 5);
     rows->addLayout(panes, 1);
 
-    Progress = new job_progress(central, owner_.Jobs());
+    Progress = new job_progress(central, context_.jobs());
     rows->addWidget(Progress);
     setCentralWidget(central);
 
@@ -135,12 +135,12 @@ TBatchDownloader::TBatchDownloader(QWidget* parent, batch_downloader_owner& owne
             if (on)
                 ActionChanged();
         });
-    listener_ = owner_.Jobs().add_listener([this] { follow_job(); });
+    listener_ = context_.jobs().add_listener([this] { follow_job(); });
 }
 
 TBatchDownloader::~TBatchDownloader()
 {
-    job_owner& jobs = owner_.Jobs();
+    job_owner& jobs = context_.jobs();
     jobs.remove_listener(listener_);
     // Nothing of the batch runs or is delivered to this window after this.
     if (job_id_ != 0)
@@ -162,7 +162,7 @@ batch_download_job* TBatchDownloader::current_job() const
 {
     if (job_id_ == 0)
         return nullptr;
-    return dynamic_cast<batch_download_job*>(owner_.Jobs().find(job_id_));
+    return dynamic_cast<batch_download_job*>(context_.jobs().find(job_id_));
 }
 
 void TBatchDownloader::ActionChanged()
@@ -190,11 +190,8 @@ void TBatchDownloader::StartBtnClick()
         return;
 
     batch_download_request request;
-    if (global_settings != nullptr) {
-        std::lock_guard guard(*global_settings);
-        request.install_dir = global_settings->get_install_dir();
-        request.temp_folder = global_settings->get_temp_folder();
-    }
+    request.install_dir = context_.install_dir();
+    request.temp_folder = context_.temp_folder();
     request.servers = std::move(servers);
     request.keys = std::move(keys);
     request.action = SelectedAction();
@@ -204,7 +201,7 @@ void TBatchDownloader::StartBtnClick()
         list += q(key) + QLatin1Char('\n');
     StockListEdit->setPlainText(list);
 
-    job_owner& jobs = owner_.Jobs();
+    job_owner& jobs = context_.jobs();
     if (job_id_ != 0)
         jobs.remove(job_id_);
     outcomes_shown_ = 0;

@@ -19,11 +19,13 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class job_progress;
+class program_context;
 
 class TBatchDownloader : public QMainWindow {
     Q_OBJECT
 public:
-    TBatchDownloader(QWidget* parent, batch_downloader_owner& owner);
+    // The context (folders, job owner) outlives the window.
+    TBatchDownloader(QWidget* parent, const program_context& context, batch_downloader_owner& owner);
     ~TBatchDownloader() override;
 
     void StartBtnClick();
@@ -62,6 +64,7 @@ private:
     void batch_ended();
     batch_download_job* current_job() const;
 
+    const program_context& context_;
     batch_downloader_owner& owner_;
     std::string group_;
     int job_id_ = 0;

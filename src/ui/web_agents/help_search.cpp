@@ -13,8 +13,8 @@
 #include "platform/text_codec.h"
 #include "ui/web_agents/local_doc_search.h"
 
-THelpSearch::THelpSearch(QWidget* parent, help_search_owner& owner)
-    : QDialog(parent), owner_(owner), results_parent_(parent)
+THelpSearch::THelpSearch(QWidget* parent, const program_context& context, help_search_owner& owner)
+    : QDialog(parent), context_(context), owner_(owner), results_parent_(parent)
 {
     setObjectName(QStringLiteral("HelpSearch"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -71,7 +71,7 @@ void THelpSearch::SearchLocalBtnClick()
         owner_.WebSearch(query, 2, false);
     if (!CheckBox1->isChecked() && !CheckBox2->isChecked())
         return;
-    auto* results = new TLocalDocSearch(results_parent_, owner_, market.empty() ? "ALL" : market,
+    auto* results = new TLocalDocSearch(results_parent_, context_, market.empty() ? "ALL" : market,
                                         CheckBox2->isChecked(), CheckBox1->isChecked(), query);
     results->show();
     if (const QScreen* screen = results->screen()) {

@@ -14,13 +14,14 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TLocalDocSearch;
+class program_context;
 
 class THelpSearch : public QDialog {
     Q_OBJECT
 public:
     // parent: the main window, which also becomes the parent of the results windows (so they
-    // outlive the dialog and go with the main window).
-    THelpSearch(QWidget* parent, help_search_owner& owner);
+    // outlive the dialog and go with the main window). The context outlives them all.
+    THelpSearch(QWidget* parent, const program_context& context, help_search_owner& owner);
 
     void SearchLocalBtnClick();
     void QuitBtnClick();
@@ -38,6 +39,7 @@ Q_SIGNALS:
     void ResultsWindowOpened(TLocalDocSearch* window);
 
 private:
+    const program_context& context_;
     help_search_owner& owner_;
     QWidget* results_parent_;
 };

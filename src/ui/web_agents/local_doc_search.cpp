@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "context/program_context.h"
 #include "platform/coalesced_notice.h"
 #include "platform/datetime.h"
 #include "platform/text_codec.h"
@@ -87,10 +88,10 @@ void result_pane::mousePressEvent(QMouseEvent* event)
     Q_EMIT pressed();
 }
 
-TLocalDocSearch::TLocalDocSearch(QWidget* parent, help_search_owner& owner, std::string market,
+TLocalDocSearch::TLocalDocSearch(QWidget* parent, const program_context& context, std::string market,
                                  bool search_news, bool search_help, std::string query)
-    : QMainWindow(parent, Qt::Window), owner_(owner), market_(std::move(market)),
-      query_(std::move(query)), install_dir_(owner.InstallDir())
+    : QMainWindow(parent, Qt::Window), context_(context), market_(std::move(market)),
+      query_(std::move(query)), install_dir_(context.install_dir())
 {
     setObjectName(QStringLiteral("LocalDocSearch"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -162,7 +163,7 @@ TLocalDocSearch::TLocalDocSearch(QWidget* parent, help_search_owner& owner, std:
                                                            [this] { ShowNewResults(); });
     platform::coalesced_notice* notice = notice_.get();
     local_search_request request{install_dir_, market_, query_, search_help, search_news};
-    job_id_ = owner_.Jobs().start(
+    job_id_ = context_.jobs().start(
         std::make_unique<local_search_job>(std::move(request), [notice] { notice->notify(); }),
         [this](job&) { search_ended(); });
     CancelBtn->setEnabled(job_id_ != 0);
@@ -177,12 +178,12 @@ TLocalDocSearch::~TLocalDocSearch()
 void TLocalDocSearch::stop_search()
 {
     if (job_id_ != 0)
-        owner_.Jobs().discard(std::exchange(job_id_, 0));
+        context_.jobs().discard(std::exchange(job_id_, 0));
 }
 
 void TLocalDocSearch::ShowNewResults()
 {
-    auto* job = job_id_ != 0 ? dynamic_cast<local_search_job*>(owner_.Jobs().find(job_id_))
+    auto* job = job_id_ != 0 ? dynamic_cast<local_search_job*>(context_.jobs().find(job_id_))
                              : nullptr;
     if (job == nullptr)
         return;
@@ -280,7 +281,7 @@ void TLocalDocSearch::search_ended()
     if (job_id_ == 0)
         return;
     ShowNewResults();
-    owner_.Jobs().remove(std::exchange(job_id_, 0));
+    context_.jobs().remove(std::exchange(job_id_, 0));
     CancelBtn->setEnabled(false);
     Q_EMIT SearchEnded();
 }
@@ -310,7 +311,7 @@ void TLocalDocSearch::CancelBtnClick()
 {
     // The search ends after the file in hand; its finished notice shows what came before.
     if (job_id_ != 0)
-        owner_.Jobs().cancel(job_id_);
+        context_.jobs().cancel(job_id_);
     CancelBtn->setEnabled(false);
 }
 

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "web_agents/help_search_owner.h"
 #include "web_agents/local_search.h"
 
 class QAction;
@@ -25,6 +24,7 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTextCursor;
+class program_context;
 
 namespace platform {
 class coalesced_notice;
@@ -48,7 +48,8 @@ protected:
 class TLocalDocSearch : public QMainWindow {
     Q_OBJECT
 public:
-    TLocalDocSearch(QWidget* parent, help_search_owner& owner, std::string market,
+    // The context (installation folder, job owner) outlives the window.
+    TLocalDocSearch(QWidget* parent, const program_context& context, std::string market,
                     bool search_news, bool search_help, std::string query);
     ~TLocalDocSearch() override;
 
@@ -107,7 +108,7 @@ private:
     void append_news_block(QTextCursor& cursor, const news_article& article);
     void open_article_text(const std::string& text);
 
-    help_search_owner& owner_;
+    const program_context& context_;
     const std::string market_;
     const std::string query_;
     const std::string install_dir_;

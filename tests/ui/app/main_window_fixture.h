@@ -17,8 +17,10 @@
 #include "platform/dialogs.h"
 #include "platform/thread.h"
 #include "support/installation_fixture.h"
-#include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
+#include "ui/app/portfolio_control.h"
+#include "ui/app/stock_chart_control.h"
+#include "ui/app/stocks_grid_model.h"
 
 namespace test_support {
 

@@ -78,10 +78,10 @@ TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
     EXPECT_EQ(main.services().child_process_ids().size(), 2u);
 
     // The stock chart's services.
-    main.web_search("Vodafone Group", 2, false);
+    main.charts().web_search("Vodafone Group", 2, false);
     EXPECT_EQ(opener->opened(3).back(), "https://s.example/?q=vodafone%20group");
-    EXPECT_TRUE(main.open_option_price_page({"VOD", "LSE", "FTSE_100", "UK"}));
-    EXPECT_FALSE(main.open_option_price_page({"AAPL", "NAS", "NAS_100", "US"}));
+    EXPECT_TRUE(main.charts().open_option_price_page({"VOD", "LSE", "FTSE_100", "UK"}));
+    EXPECT_FALSE(main.charts().open_option_price_page({"AAPL", "NAS", "NAS_100", "US"}));
     EXPECT_EQ(opener->opened(4).back(), "https://o.example/?s=VOD");
 }
 

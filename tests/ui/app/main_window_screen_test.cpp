@@ -120,7 +120,7 @@ protected:
 
 TEST_F(MainWindowScreen, TheSplashWindowShowsItsPictureGaugeAndStatus)
 {
-    TSplash2Form without_picture;
+    TSplash2Form without_picture(context());
     EXPECT_FALSE(without_picture.has_logo());
     without_picture.ShowProgress(0.25);
     EXPECT_EQ(without_picture.CGauge->value(), 25);
@@ -136,7 +136,7 @@ TEST_F(MainWindowScreen, TheSplashWindowShowsItsPictureGaugeAndStatus)
 
     // A damaged picture is logged and the window still shows its gauge.
     install.write_file("images/title/logo_03.bmp", "BM not a picture");
-    TSplash2Form damaged;
+    TSplash2Form damaged(context());
     EXPECT_FALSE(damaged.has_logo());
     const auto errors = log_messages(error_lines());
     EXPECT_EQ(std::count(errors.begin(), errors.end(),
@@ -149,7 +149,7 @@ TEST_F(MainWindowScreen, TheSplashWindowShowsItsPictureGaugeAndStatus)
                                    "/default_install/images/title/logo_03.bmp",
                                install.path("images/title/logo_03.bmp"),
                                std::filesystem::copy_options::overwrite_existing);
-    TSplash2Form with_picture;
+    TSplash2Form with_picture(context());
     EXPECT_TRUE(with_picture.has_logo());
     EXPECT_EQ(with_picture.SplashImage->pixmap().size(), QSize(475, 275));
 
@@ -245,13 +245,13 @@ TEST_F(MainWindowScreen, RegionalSettingsSetOnlyTheRegion)
 {
     TMain& main = start(share_list);
     main.USAMI->trigger();
-    EXPECT_EQ(settings->get_region(), "US");
+    EXPECT_EQ(context().region_code(), "US");
     main.USAMI->trigger();
-    EXPECT_EQ(settings->get_region(), "US");
+    EXPECT_EQ(context().region_code(), "US");
     main.EUMI->trigger();
-    EXPECT_EQ(settings->get_region(), "EU");  // "Europe" sets "EU"
+    EXPECT_EQ(context().region_code(), "EU");  // "Europe" sets "EU"
     main.UK1->trigger();
-    EXPECT_EQ(settings->get_region(), "UK");
+    EXPECT_EQ(context().region_code(), "UK");
 }
 
 TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
@@ -313,11 +313,11 @@ TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
         "</width>\n  <visible>1</visible>\n </portfolio>\n"
         "</layout>\n";
     install.write_file("saved.layout", text);
-    settings->set_region("UK");
+    context().set_region(market_region::uk);
     main.market_summary_window->hide();
 
     main.LoadLayout(install.path("saved.layout"));
-    EXPECT_EQ(settings->get_region(), "US");
+    EXPECT_EQ(context().region_code(), "US");
     EXPECT_TRUE(main.market_summary_window->isVisible());  // every window is shown
     EXPECT_EQ(main.market_summary_window->geometry().size(), QSize(630, 380));
     main.SaveLayout(install.path("again.layout"));
@@ -381,13 +381,13 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
     TMain& main = start(share_list);
     main.show();
     main.services().set_data_capture_on();
-    settings->set_region("EU");
+    context().set_region(market_region::eu);
     TMarketSummary& summary = *main.market_summary_window;
     summary.move(70, 80);
     summary.resize(640, 400);
     summary.hide();  // hidden, and written so
     // A stock chart shows an equity: it goes before the entities do.
-    main.OpenStockChart(&main, "VOD.LSE");
+    main.charts().open_stock_chart(&main, "VOD.LSE");
     const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(charts.size(), 1);
     const QPointer<TStockChart> chart = charts.front();

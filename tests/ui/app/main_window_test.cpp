@@ -400,21 +400,22 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
     TStockChart* chart = charts(&main).front();
     EXPECT_TRUE(chart->isVisible());
     EXPECT_EQ(chart->get_key(), key);
-    // Charts of the main window are the ones the main window's services serve.
-    EXPECT_EQ(&chart->core().owner(), &main);
+    // Charts of the main window are the ones the program's chart services serve.
+    stock_chart_owner* const served_by = &main.charts();
+    EXPECT_EQ(&chart->core().owner(), served_by);
     EXPECT_TRUE(chart->core().owner().is_main_window(&main));
     EXPECT_FALSE(chart->core().owner().is_main_window(main.market_summary_window));
 
     // Another window's chart is owned by that window; an unknown key opens nothing.
-    main.OpenStockChart(main.market_summary_window, "VOD.LSE");
+    main.charts().open_stock_chart(main.market_summary_window, "VOD.LSE");
     ASSERT_EQ(charts(main.market_summary_window).size(), 1);
     EXPECT_EQ(charts(main.market_summary_window).front()->windowTitle(), QStringLiteral("VOD LSE"));
     // It reaches the main window's services, but not those only the main window's own get.
     const stock_chart& other = charts(main.market_summary_window).front()->core();
-    EXPECT_EQ(&other.owner(), &main);
+    EXPECT_EQ(&other.owner(), served_by);
     EXPECT_FALSE(other.served_by_main_window());
     EXPECT_TRUE(chart->core().served_by_main_window());
-    main.OpenStockChart(&main, "NONE.LSE");
+    main.charts().open_stock_chart(&main, "NONE.LSE");
     EXPECT_EQ(charts(&main).size(), 1);
     const auto errors = log_messages(error_lines());
     EXPECT_EQ(std::find(errors.begin(), errors.end(), "main : could not open stock chart"),

@@ -71,9 +71,9 @@ TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserC
     EXPECT_TRUE(main.portfolio_window->isVisible());
 
     ASSERT_TRUE(portfolios_loaded(main));
-    EXPECT_EQ(main.current_portfolio_user(), "");
+    EXPECT_EQ(main.services().current_portfolio_user(), "");
     load_user(main, "ann");
-    EXPECT_EQ(main.current_portfolio_user(), "ann");
+    EXPECT_EQ(main.services().current_portfolio_user(), "ann");
     EXPECT_EQ(main.services().status_text(main_services::status_panels - 1), "Current User : ann");
     EXPECT_EQ(main.portfolio_window->windowTitle(), "ann");
 
@@ -106,7 +106,7 @@ TEST_F(PortfolioInMain, TheChartPictureIsABaselineJpegAtThePathWithItsExtensionR
         {folder + "/tmp_img.jpg", "JPEG", folder + "/tmp_img.jpg"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(main.SaveChartImage("VOD.LSE", now - 31, now + 7, c.path, c.format)) << c.path;
+        ASSERT_TRUE(main.charts().save_chart_image("VOD.LSE", now - 31, now + 7, c.path, c.format)) << c.path;
         const auto facts = test_support::read_jpeg_facts(read_bytes(c.written));
         EXPECT_TRUE(facts.decoded) << c.path;
         EXPECT_TRUE(facts.baseline) << c.path;
@@ -116,10 +116,10 @@ TEST_F(PortfolioInMain, TheChartPictureIsABaselineJpegAtThePathWithItsExtensionR
     EXPECT_FALSE(std::filesystem::exists(install.path("temp/chart.jpg")));
 
     // Any other format name is a bitmap file at the path itself.
-    ASSERT_TRUE(main.SaveChartImage("VOD.LSE", now - 31, now + 7, folder + "/pic", "jpeg"));
+    ASSERT_TRUE(main.charts().save_chart_image("VOD.LSE", now - 31, now + 7, folder + "/pic", "jpeg"));
     EXPECT_TRUE(std::filesystem::exists(folder + "/pic"));
     EXPECT_FALSE(std::filesystem::exists(folder + "/pic.jpg"));
-    EXPECT_FALSE(main.SaveChartImage("NOPE.LSE", now - 31, now + 7, folder + "/x", "JPEG"));
+    EXPECT_FALSE(main.charts().save_chart_image("NOPE.LSE", now - 31, now + 7, folder + "/x", "JPEG"));
     // No chart window is left behind.
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->inherits("TStockChart") && w->isVisible());
@@ -130,10 +130,10 @@ TEST_F(PortfolioInMain, TheTestEmailMailsTheIndexChartAndDeletesIt)
     test_support::smtp_server server;
     write_portfolio("ann", "127.0.0.1");
     TMain& main = start(share_list);
-    main.smtp_defaults.port = server.port();
-    main.smtp_defaults.require_tls = false;
+    main.portfolios().smtp_defaults.port = server.port();
+    main.portfolios().smtp_defaults.require_tls = false;
     std::vector<std::string> asked;
-    main.smtp_password_prompt = [&](const std::string& user, const std::string& host) {
+    main.portfolios().smtp_password_prompt = [&](const std::string& user, const std::string& host) {
         asked.push_back(user + "@" + host);
         return std::optional<std::string>("pw-not-kept");
     };
@@ -164,10 +164,10 @@ TEST_F(PortfolioInMain, NoMailServerNoConnection)
     test_support::smtp_server server;
     write_portfolio("bob", "");
     TMain& main = start(share_list);
-    main.smtp_defaults.port = server.port();
-    main.smtp_defaults.require_tls = false;
+    main.portfolios().smtp_defaults.port = server.port();
+    main.portfolios().smtp_defaults.require_tls = false;
     bool asked = false;
-    main.smtp_password_prompt = [&](const std::string&, const std::string&) {
+    main.portfolios().smtp_password_prompt = [&](const std::string&, const std::string&) {
         asked = true;
         return std::optional<std::string>("");
     };
@@ -179,10 +179,11 @@ TEST_F(PortfolioInMain, NoMailServerNoConnection)
     EXPECT_FALSE(std::filesystem::exists(install.path("temp/tmp_img.jpg")));
 
     // Asked straight, with a host but cancelled at the password: nothing either.
-    main.smtp_password_prompt = [](const std::string&, const std::string&) {
+    main.portfolios().smtp_password_prompt = [](const std::string&, const std::string&) {
         return std::optional<std::string>();
     };
-    main.SendEmail("bob", "127.0.0.1", "bob@example.org", "s", "bob@example.org", "", "b", {});
+    main.portfolios().send_email(
+        {"bob", "127.0.0.1", "bob@example.org", "s", "bob@example.org", "", "b", {}});
     EXPECT_EQ(server.connection_count(), 0u);
 }
 

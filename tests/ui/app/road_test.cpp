@@ -64,6 +64,7 @@
 #include "ui/charts/chart_creator_dialogs.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/error_handler.h"
+#include "ui/news/market_summary_window.h"
 #include "ui/portfolio/create_stock_trade.h"
 #include "ui/portfolio/portfolio_window.h"
 #include "ui/portfolio/trade_creator_window.h"
@@ -582,7 +583,7 @@ TEST_F(Road, FromFirstStartToRestart)
         EXPECT_TRUE(book.isVisible());
         book.CheckForPortfolioTimer->setInterval(100);
         load_user(book, "Demo");
-        ASSERT_EQ(main.current_portfolio_user(), "Demo");
+        ASSERT_EQ(main.services().current_portfolio_user(), "Demo");
 
         // Show Chart on the share: today's ticks over the bundled history.
         QTest::mouseClick(main.StocksGrid->viewport(), Qt::LeftButton, {},

@@ -95,18 +95,18 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
     TMain& main = start(share_list);
     data_selection chosen = selection(main);
     // No portfolio open: the chart tells the user.
-    EXPECT_FALSE(main.start_random_walk(nullptr, chosen));
+    EXPECT_FALSE(main.charts().start_random_walk(nullptr, chosen));
     EXPECT_EQ(main.task_processor_window->core().size(), 0u);
 
     portfolio alice;
     alice.set_user_name("alice");
     make_current(main, &alice);
-    main.random_walk_dialog = [](stochastic_analyzer&) { return false; };  // Quit
-    EXPECT_TRUE(main.start_random_walk(nullptr, chosen));
+    main.charts().random_walk_dialog = [](stochastic_analyzer&) { return false; };  // Quit
+    EXPECT_TRUE(main.charts().start_random_walk(nullptr, chosen));
     EXPECT_EQ(main.task_processor_window->core().size(), 0u);
 
-    main.random_walk_dialog = confirm(100);
-    EXPECT_TRUE(main.start_random_walk(nullptr, chosen));
+    main.charts().random_walk_dialog = confirm(100);
+    EXPECT_TRUE(main.charts().start_random_walk(nullptr, chosen));
     task_processor& core = main.task_processor_window->core();
     ASSERT_EQ(core.size(), 1u);
     EXPECT_EQ(main.services().status_text(1), "Processing : ON");
@@ -133,13 +133,13 @@ TEST_F(TaskProcessorInMain, ShutdownHandsBackFinishedAnalysesBeforeEndingTheRest
     alice.set_user_name("alice");
     make_current(main, &alice);
     data_selection chosen = selection(main);
-    main.random_walk_dialog = confirm(100);
-    ASSERT_TRUE(main.start_random_walk(nullptr, chosen));
+    main.charts().random_walk_dialog = confirm(100);
+    ASSERT_TRUE(main.charts().start_random_walk(nullptr, chosen));
     task* done = main.task_processor_window->core().job_at(0);
     const std::string done_id = done->get_unique_id();
     ASSERT_TRUE(test_support::run_events_until([&] { return done->is_finished(); }));
-    main.random_walk_dialog = confirm(10000000);
-    ASSERT_TRUE(main.start_random_walk(nullptr, chosen));
+    main.charts().random_walk_dialog = confirm(10000000);
+    ASSERT_TRUE(main.charts().start_random_walk(nullptr, chosen));
     ASSERT_EQ(main.task_processor_window->core().size(), 2u);
 
     main.close();

@@ -1,6 +1,7 @@
 #pragma once
 // What the archive window tests share: a temporary installation with a small share list, the
-// program's job owner, recorded dialogs, and an owner that serves the windows.
+// program context with its job owner, recorded dialogs, and an owner that gives the Import
+// Historical Data window its download address.
 #include <gtest/gtest.h>
 
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "archive_upkeep/archive_windows_owner.h"
+#include "context/program_context.h"
 #include "platform/dialogs.h"
 #include "runtime/job_owner.h"
 #include "support/installation_fixture.h"
@@ -22,19 +24,11 @@ inline const char* const share_list =
 
 class owner_stub : public archive_windows_owner {
 public:
-    owner_stub(job_owner& jobs, std::string install) : jobs_(jobs), install_(std::move(install)) {}
-    job_owner& Jobs() override { return jobs_; }
-    std::string InstallDir() override { return install_; }
-    std::string TempFolder() override { return install_ + "/temp/"; }
     std::optional<std::string> HistoricalPriceUrl(const std::string&, const std::string&) override
     {
         return url;
     }
     std::optional<std::string> url;
-
-private:
-    job_owner& jobs_;
-    std::string install_;
 };
 
 class archive_window_fixture : public test_support::installation_fixture {
@@ -46,7 +40,7 @@ protected:
         auto recorder = std::make_unique<platform::recording_dialogs>();
         dialogs = recorder.get();
         previous_dialogs = platform::install_dialogs(std::move(recorder));
-        owner = std::make_unique<owner_stub>(jobs, install.install_dir());
+        owner = std::make_unique<owner_stub>();
     }
     void TearDown() override
     {
@@ -74,7 +68,7 @@ protected:
         return texts;
     }
 
-    job_owner jobs;
+    job_owner& jobs = context().jobs();
     std::unique_ptr<owner_stub> owner;
     platform::recording_dialogs* dialogs = nullptr;
     std::unique_ptr<platform::dialogs> previous_dialogs;

@@ -92,7 +92,7 @@ TEST_F(ArchiveWiring, DataUtilitiesItemsOpenTheirWindows)
 TEST_F(ArchiveWiring, TheChartsImportItemOpensTheWindowForItsShare)
 {
     TMain& main = start(shares);
-    main.OpenStockChart(&main, "VOD.LSE");
+    main.charts().open_stock_chart(&main, "VOD.LSE");
     const auto charts = windows_of<TStockChart>(&main);
     ASSERT_EQ(charts.size(), 1u);
     auto* item = charts.front()->findChild<QAction*>(QStringLiteral("ImportCSVMI"));

@@ -27,7 +27,7 @@ using CreatorWindows = archive_window_test::archive_window_fixture;
 
 TEST_F(CreatorWindows, CreateSingleStockWritesThePanesAndCloses)
 {
-    auto* window = keep(new TCreateSingleStock(nullptr, *owner));
+    auto* window = keep(new TCreateSingleStock(nullptr, context()));
     EXPECT_EQ(window->windowTitle(), "Create Single Stock Data Files");
     EXPECT_EQ(window->TypeListBox->selectedItems().front()->text(), "EQUITY");
     EXPECT_EQ(window->SubgroupListBox->selectedItems().front()->text(), "INDICES");
@@ -59,7 +59,7 @@ TEST_F(CreatorWindows, CreateSingleStockWritesThePanesAndCloses)
 
 TEST_F(CreatorWindows, CreateSingleStockStaysOpenWhenNothingCouldBeCreated)
 {
-    auto* window = keep(new TCreateSingleStock(nullptr, *owner));
+    auto* window = keep(new TCreateSingleStock(nullptr, context()));
     window->SymbolEdit->setText("../x");
     window->SubmitBtn->click();
     ASSERT_EQ(messages().size(), 1u);
@@ -69,7 +69,7 @@ TEST_F(CreatorWindows, CreateSingleStockStaysOpenWhenNothingCouldBeCreated)
 
 TEST_F(CreatorWindows, ImportsFillThePanesAndClearAllEmptiesEverything)
 {
-    auto* window = keep(new TCreateSingleStock(nullptr, *owner));
+    auto* window = keep(new TCreateSingleStock(nullptr, context()));
     const std::string info = install.path("info.txt");
     write_bytes(info, "Some basic information");
     dialogs->file_answers.push_back(info);

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         archive_window_fixture::SetUp();
-        window = keep(new TDataUtility(nullptr, *owner));
+        window = keep(new TDataUtility(nullptr, context()));
         QObject::connect(window, &TDataUtility::OperationEnded, window, [this] { ++ended; });
     }
 

@@ -38,21 +38,19 @@ std::string feed(const std::vector<std::string>& titles, const std::string& link
     return text + "</channel></rss>";
 }
 
-// The main window as the Market Summary sees it: the movers list, the job owner and the
-// chart opener, which records the keys it is asked for.
+// The program as the Market Summary sees it: the movers list and the chart opener, which
+// records the keys it is asked for.
 class recording_owner : public market_summary_owner {
 public:
-    recording_owner(market_movers& movers, job_owner& jobs, std::vector<std::string>& opened)
-        : movers_(movers), jobs_(jobs), opened_(opened)
+    recording_owner(market_movers& movers, std::vector<std::string>& opened)
+        : movers_(movers), opened_(opened)
     {
     }
     market_movers& GetMarketMovers() override { return movers_; }
-    job_owner& Jobs() override { return jobs_; }
     void OpenChart(const std::string& key) override { opened_.push_back(key); }
 
 private:
     market_movers& movers_;
-    job_owner& jobs_;
     std::vector<std::string>& opened_;
 };
 
@@ -74,7 +72,7 @@ protected:
 
     TMarketSummary& make_window()
     {
-        window = std::make_unique<TMarketSummary>(nullptr, owner, timing);
+        window = std::make_unique<TMarketSummary>(nullptr, context(), owner, timing);
         return *window;
     }
 
@@ -128,8 +126,7 @@ protected:
     rss_feed_timing timing;
     market_movers movers;
     std::vector<std::string> opened;
-    job_owner jobs;
-    recording_owner owner{movers, jobs, opened};
+    recording_owner owner{movers, opened};
     std::unique_ptr<TMarketSummary> window;
 };
 

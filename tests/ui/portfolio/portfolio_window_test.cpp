@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -30,6 +32,8 @@
 #include "trades/broker_account.h"
 #include "support/event_wait.h"
 #include "trades/composite_trade.h"
+#include "modal_answer.h"
+#include "ui/portfolio/close_trade.h"
 #include "ui/portfolio/portfolio_window.h"
 
 namespace {
@@ -84,7 +88,7 @@ protected:
     }
     TPortfolioForm& open(portfolio_form_timing timing = {})
     {
-        window = std::make_unique<TPortfolioForm>(nullptr, owner, timing);
+        window = std::make_unique<TPortfolioForm>(nullptr, context(), owner, timing);
         window->show();
         return *window;
     }
@@ -235,7 +239,14 @@ TEST_F(PortfolioWindow, CloseTradeIsRefusedWithoutAPriceAndDeleteAsksFirst)
     const std::string id = add_trade(ann, "BARC", 2);
     open();
     load("ann");
-    owner.close_answer = {true, true, 0, 0};
+    // The window's own Close Trade dialog, answered "at estimated prices".
+    const auto close_at_estimate = [] {
+        test_support::answer_next_modal<TCloseTradeForm>([](TCloseTradeForm& d) {
+            d.EstRadioButton->setChecked(true);
+            d.CloseTradeBtn->click();
+        });
+    };
+    close_at_estimate();
     click_row(1);
     window->CloseTradeMI->trigger();
     EXPECT_TRUE(ann.find_trade(id)->get_is_open());
@@ -244,6 +255,7 @@ TEST_F(PortfolioWindow, CloseTradeIsRefusedWithoutAPriceAndDeleteAsksFirst)
     EXPECT_EQ(text(0, 3), "OPEN");
 
     owner.prices["BARC.LSE"] = 105;
+    close_at_estimate();
     click_row(1);
     window->CloseTradeMI->trigger();
     EXPECT_FALSE(ann.find_trade(id)->get_is_open());

@@ -28,14 +28,9 @@ const std::string csv_history =
 
 class owner_stub : public batch_downloader_owner {
 public:
-    explicit owner_stub(job_owner& jobs) : jobs_(jobs) {}
-    job_owner& Jobs() override { return jobs_; }
     std::vector<historical_downloader> GetHistoricalDownloaders() override { return servers; }
 
     std::vector<historical_downloader> servers;
-
-private:
-    job_owner& jobs_;
 };
 
 class BatchDownloaderWindow : public test_support::installation_fixture {
@@ -53,7 +48,7 @@ protected:
         server.set_page("/p/DDD", csv_history);
         owner.servers.push_back(historical_downloader{server.url("/p/"), "SYMBOL", "", ""});
         owner.servers.push_back(historical_downloader{server.url("/p/"), "SYMBOL", "", ""});
-        window = std::make_unique<TBatchDownloader>(nullptr, owner);
+        window = std::make_unique<TBatchDownloader>(nullptr, context(), owner);
         window->show();
     }
     void TearDown() override
@@ -69,8 +64,8 @@ protected:
     }
 
     test_support::http_server server;
-    job_owner jobs;
-    owner_stub owner{jobs};
+    job_owner& jobs = context().jobs();
+    owner_stub owner;
     std::unique_ptr<TBatchDownloader> window;
 };
 

@@ -44,19 +44,12 @@ std::string news_element(const std::string& body, double when, const std::string
 
 class owner_stub : public help_search_owner {
 public:
-    owner_stub(job_owner& jobs, std::string install) : jobs_(jobs), install_(std::move(install)) {}
-    job_owner& Jobs() override { return jobs_; }
-    std::string InstallDir() override { return install_; }
     void WebSearch(const std::string& query, int count, bool random_choice) override
     {
         searches.push_back(query + "|" + std::to_string(count) + "|" +
                            (random_choice ? "random" : "first"));
     }
     std::vector<std::string> searches;
-
-private:
-    job_owner& jobs_;
-    std::string install_;
 };
 
 void press_at_offset(result_pane* pane, int offset, Qt::MouseButton button = Qt::LeftButton)
@@ -90,7 +83,7 @@ protected:
                            news_element("Acme chart news", 39142.5, "https://o.example/a",
                                         "file:///etc/passwd") +
                                news_element("Second chart story", 39142.7, "", ""));
-        owner = std::make_unique<owner_stub>(jobs, install.install_dir());
+        owner = std::make_unique<owner_stub>();
     }
     void TearDown() override
     {
@@ -107,7 +100,7 @@ protected:
 
     TLocalDocSearch* search_and_wait(const QString& query, bool help, bool news)
     {
-        auto* dialog = new THelpSearch(nullptr, *owner);
+        auto* dialog = new THelpSearch(nullptr, context(), *owner);
         dialog->show();
         TLocalDocSearch* opened = nullptr;
         QObject::connect(dialog, &THelpSearch::ResultsWindowOpened,
@@ -125,13 +118,13 @@ protected:
         return opened;
     }
 
-    job_owner jobs;
+    job_owner& jobs = context().jobs();
     std::unique_ptr<owner_stub> owner;
 };
 
 TEST_F(LocalDocSearchWindow, TheDialogSendsTheQueryWhereTheBoxesSay)
 {
-    auto* dialog = new THelpSearch(nullptr, *owner);
+    auto* dialog = new THelpSearch(nullptr, context(), *owner);
     dialog->show();
     int windows = 0;
     QObject::connect(dialog, &THelpSearch::ResultsWindowOpened, [&] { ++windows; });
@@ -222,7 +215,7 @@ TEST_F(LocalDocSearchWindow, StopMidSearchKeepsWhatCameAndCloseAfterTheEndIsClea
     for (int i = 0; i < 300; ++i)
         install.write_file("data_archive/LSE/X/S" + std::to_string(i) + "/d.news",
                            news_element("chart " + std::to_string(i), 39000 + i, "", ""));
-    auto* dialog = new THelpSearch(nullptr, *owner);
+    auto* dialog = new THelpSearch(nullptr, context(), *owner);
     QPointer<TLocalDocSearch> w;
     QObject::connect(dialog, &THelpSearch::ResultsWindowOpened,
                      [&](TLocalDocSearch* opened) { w = opened; });

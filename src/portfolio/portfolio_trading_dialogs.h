@@ -1,0 +1,31 @@
+#pragma once
+// What the portfolio window's core asks of its window: the trading windows and dialogs, which
+// live beside the window and open over it. Window thread only.
+#include <memory>
+#include <string>
+
+class broker_account;
+class composite_trade;
+class portfolio;
+
+// What the user chose in the Close Trade dialog.
+struct close_trade_choice {
+    bool confirmed = false;
+    // True: close at the share's last price; false: at the bid and offer entered.
+    bool use_estimated = true;
+    double bid = 0;
+    double offer = 0;
+};
+
+class portfolio_trading_dialogs {
+public:
+    virtual ~portfolio_trading_dialogs() = default;
+
+    // A Trade Creator for a new trade of the portfolio.
+    virtual void open_trade_creator(portfolio& entry) = 0;
+    // A Trade Creator showing a copy of an open trade of the portfolio.
+    virtual void inspect_trade(portfolio& entry, std::unique_ptr<composite_trade> copy) = 0;
+    virtual close_trade_choice close_trade(const std::string& composite_id) = 0;
+    // A new account the user has filled in; null when cancelled.
+    virtual std::unique_ptr<broker_account> new_account() = 0;
+};

@@ -1,0 +1,139 @@
+#include "ui/app/portfolio_control.h"
+
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "app/main_services.h"
+#include "platform/number_text.h"
+#include "portfolio/portfolio.h"
+#include "runtime/logs.h"
+#include "runtime/program_settings.h"
+#include "runtime/registry_search.h"
+#include "ui/app/stock_chart_control.h"
+
+portfolio_control::portfolio_control(main_services& services, stock_chart_control& charts,
+                                     QWidget& dialog_parent, layout_file_command save_layout,
+                                     layout_file_command load_layout)
+    : services_(services),
+      charts_(charts),
+      dialog_parent_(dialog_parent),
+      save_layout_(std::move(save_layout)),
+      load_layout_(std::move(load_layout))
+{
+}
+
+platform::smtp_settings portfolio_control::smtp_settings_from_registry()
+{
+    platform::smtp_settings settings;
+    int port = 0;
+    if (platform::TryStrToInt(read_registry_string(settings_registry_key, "SMTP Port"), port) &&
+        port > 0 && port <= 65535)
+        settings.port = port;
+    // Only a local relay that speaks no TLS should ever be given "0".
+    settings.require_tls = read_registry_string(settings_registry_key, "SMTP StartTLS") != "0";
+    return settings;
+}
+
+// --- The portfolio map ------------------------------------------------------------------------------
+
+void portfolio_control::lock_portfolio_map() { services_.portfolio_map_lock.lock(); }
+void portfolio_control::unlock_portfolio_map() { services_.portfolio_map_lock.unlock(); }
+
+std::vector<std::string> portfolio_control::get_portfolio_names()
+{
+    return services_.portfolios.get_portfolio_names();
+}
+
+bool portfolio_control::portfolios_loaded() { return services_.portfolios.portfolios_loaded(); }
+
+portfolio* portfolio_control::find_portfolio(const std::string& user_name)
+{
+    return services_.portfolios.find_portfolio(user_name);
+}
+
+void portfolio_control::set_current_portfolio(portfolio* entry)
+{
+    services_.portfolios.set_current_portfolio(entry);
+    services_.set_status_text(main_services::status_panels - 1,
+                              entry != nullptr ? "Current User : " + entry->get_user_name()
+                                               : std::string("Current User : Anonymous"));
+}
+
+void portfolio_control::save_layout(const std::string& path) { save_layout_(path); }
+void portfolio_control::load_layout(const std::string& path) { load_layout_(path); }
+
+// --- Prices, the alert picture and e-mail ---------------------------------------------------------
+
+double portfolio_control::get_last_price(const std::string& share_key)
+{
+    return services_.get_last_price(share_key);
+}
+
+void portfolio_control::reload_prices(const std::vector<std::string>& share_keys)
+{
+    services_.reload_prices(share_keys);
+}
+
+bool portfolio_control::save_chart_image(const std::string& share_key, platform::TDateTime start,
+                                         platform::TDateTime end, const std::string& path,
+                                         const std::string& format)
+{
+    try {
+        return charts_.save_chart_image(share_key, start, end, path, format);
+    } catch (const std::exception& e) {
+        log_error("main : could not save chart image : " + std::string(e.what()));
+        return false;
+    }
+}
+
+void portfolio_control::send_email(const alert_email& mail)
+{
+    if (mail.user_id.empty() || mail.host.empty() || mail.recipient.empty())
+        return;
+    platform::smtp_settings settings = smtp_defaults;
+    settings.host = mail.host;
+    settings.user = mail.user_id;
+    settings.sender = mail.sender;
+    std::string password;
+    if (smtp_password_prompt) {
+        const auto given = smtp_password_prompt(mail.user_id, mail.host);
+        if (!given)
+            return;  // the user cancelled
+        password = *given;
+    } else {
+        bool ok = false;
+        const QString typed = QInputDialog::getText(
+            &dialog_parent_, QStringLiteral("E-mail"),
+            QString::fromStdString("Password of " + mail.user_id + " at " + mail.host +
+                                   " (empty for none):"),
+            QLineEdit::Password, QString(), &ok);
+        if (!ok)
+            return;
+        password = typed.toStdString();
+    }
+    platform::smtp_client client(settings);
+    client.on_event = [](const std::string& line, bool error) {
+        if (error)
+            log_error(line);
+        else
+            log_activity(line);
+    };
+    client.send({.recipient = mail.recipient,
+                 .sender = mail.sender,
+                 .sender_name = mail.sender_name,
+                 .subject = mail.subject,
+                 .body = mail.body,
+                 .attachments = mail.attachments},
+                password);
+}
+
+// --- The Task Processor ---------------------------------------------------------------------------
+
+void portfolio_control::set_processing_on() { services_.set_processing_on(); }
+void portfolio_control::set_processing_off() { services_.set_processing_off(); }
+
+void portfolio_control::add_analyzer_to_portfolio(std::unique_ptr<task> job)
+{
+    services_.portfolios.add_analyzer_to_portfolio(std::move(job));
+}

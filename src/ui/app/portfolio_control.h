@@ -1,0 +1,73 @@
+#pragma once
+// The portfolio window and the Task Processor as the program serves them: the portfolio map
+// under its lock, the layout files of the users, prices, the alert's chart picture (through the
+// stock charts) and its e-mail, and the hand-over of finished analysers to their portfolios.
+// Window thread only.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "analysis/task_processor.h"
+#include "platform/smtp_client.h"
+#include "portfolio/portfolio_form_owner.h"
+
+class QWidget;
+class main_services;
+class stock_chart_control;
+
+class portfolio_control : public portfolio_form_owner, public task_processor_owner {
+public:
+    // The layout of every window, written to or read from a file: the main window's.
+    using layout_file_command = std::function<void(const std::string& path)>;
+
+    // dialog_parent: the window the password question opens over. Everything given outlives
+    // this object.
+    portfolio_control(main_services& services, stock_chart_control& charts, QWidget& dialog_parent,
+                      layout_file_command save_layout, layout_file_command load_layout);
+
+    // Port, STARTTLS and time-outs of the mail server (the "SMTP Port" and "SMTP StartTLS"
+    // settings; "0" switches STARTTLS off for a local relay).
+    platform::smtp_settings smtp_defaults = smtp_settings_from_registry();
+    static platform::smtp_settings smtp_settings_from_registry();
+    // Answers the password question in place of the user (tests): nullopt cancels. Unset, a
+    // password field asks; the password is used for the one mail and kept nowhere.
+    std::function<std::optional<std::string>(const std::string& user_id, const std::string& host)>
+        smtp_password_prompt;
+
+    // portfolio_form_owner
+    void lock_portfolio_map() override;
+    void unlock_portfolio_map() override;
+    std::vector<std::string> get_portfolio_names() override;
+    bool portfolios_loaded() override;
+    portfolio* find_portfolio(const std::string& user_name) override;
+    // Also the status bar's "Current User".
+    void set_current_portfolio(portfolio* entry) override;
+    void save_layout(const std::string& path) override;
+    void load_layout(const std::string& path) override;
+    double get_last_price(const std::string& share_key) override;
+    void reload_prices(const std::vector<std::string>& share_keys) override;
+    // A chart that cannot be written is logged ("main : could not save chart image") and
+    // answers false.
+    bool save_chart_image(const std::string& share_key, platform::TDateTime start,
+                          platform::TDateTime end, const std::string& path,
+                          const std::string& format) override;
+    // One e-mail through the SMTP server `host` as `user_id`; nothing when the user id, the
+    // host or the recipient is empty, or when the user cancels the password question. Raises
+    // platform::smtp_error when the mail cannot be sent.
+    void send_email(const alert_email& mail) override;
+
+    // task_processor_owner
+    void set_processing_on() override;
+    void set_processing_off() override;
+    // The portfolio of the job's owner keeps it; one that no portfolio takes is destroyed,
+    // with a line in the activity log.
+    void add_analyzer_to_portfolio(std::unique_ptr<task> job) override;
+
+private:
+    main_services& services_;
+    stock_chart_control& charts_;
+    QWidget& dialog_parent_;
+    layout_file_command save_layout_;
+    layout_file_command load_layout_;
+};

@@ -1,0 +1,163 @@
+#include "ui/app/stock_chart_control.h"
+
+#include <QScreen>
+#include <QWidget>
+#include <mutex>
+
+#include "analysis/stochastic_analyzer.h"
+#include "app/main_services.h"
+#include "app/research_commands.h"
+#include "equity/equity.h"
+#include "platform/bitmap.h"
+#include "platform/jpeg_file.h"
+#include "runtime/logs.h"
+#include "ui/analysis/create_stoch_an.h"
+#include "ui/analysis/cta_chart_window.h"
+#include "ui/analysis/task_processor_window.h"
+#include "ui/app/simple_text_view.h"
+#include "ui/charts/stock_chart_window.h"
+#include "ui/charts/stock_chart_window_overlays.h"
+
+stock_chart_control::stock_chart_control(main_services& services, QWidget& main_window,
+                                         archive_windows_owner& archive_windows)
+    : analysis_windows([&services](const std::string& symbol, const std::string& market) {
+          return dynamic_cast<equity*>(services.find_traded_entity(symbol, market));
+      }),
+      services_(services),
+      main_window_(main_window),
+      archive_windows_(archive_windows)
+{
+}
+
+QWidget* stock_chart_control::parent_for(QObject* window) const
+{
+    auto* widget = qobject_cast<QWidget*>(window);
+    return widget != nullptr ? widget : &main_window_;
+}
+
+// --- Opening charts -------------------------------------------------------------------------------
+
+TStockChart* stock_chart_control::new_stock_chart(QWidget* owner, const std::string& key)
+{
+    TStockChart* chart = nullptr;
+    services_.with_equity(key, [&](equity& share) {
+        chart = new TStockChart(owner, &share, this, services_.context());
+    });
+    return chart;
+}
+
+void stock_chart_control::open_stock_chart(QObject* owner, const std::string& key)
+{
+    try {
+        if (TStockChart* chart = new_stock_chart(parent_for(owner), key))
+            chart->show();
+    } catch (...) {
+        log_error("main : could not open stock chart");
+    }
+}
+
+bool stock_chart_control::save_chart_image(const std::string& key, platform::TDateTime start,
+                                           platform::TDateTime end, const std::string& path,
+                                           const std::string& format)
+{
+    // The locks are held to the end: the picture is painted from the share as it stands.
+    return services_.with_equity(key, [&](equity& share) {
+        // Laid out as on the screen but never put there: the picture is painted afresh from
+        // the chart, whatever covers the screen.
+        auto chart = std::make_unique<TStockChart>(&main_window_, &share, this, services_.context());
+        chart->setAttribute(Qt::WA_DontShowOnScreen);
+        chart->show();
+        chart->SetViewWindow(start, end);
+        chart->ShowRegionsMIClick();
+        const auto picture = chart->TakePicture();
+        if (format == "JPEG")
+            platform::save_jpeg(*picture, platform::jpeg_path_for(path), 90);
+        else
+            picture->save_to_file(path);
+        chart->hide();
+    });
+}
+
+// --- Analysers ------------------------------------------------------------------------------------
+
+void stock_chart_control::add_stochastic_analyzer(std::unique_ptr<stochastic_analyzer> analyzer)
+{
+    if (!analyzer || task_processor_ == nullptr)
+        return;  // shut down: the analyser goes unstarted
+    task_processor_->AddTask(std::move(analyzer));
+    services_.set_processing_on();
+}
+
+bool stock_chart_control::start_random_walk(QObject* chart_window, data_selection& selection)
+{
+    const std::string user = services_.current_portfolio_user();
+    if (user.empty())
+        return false;
+    auto analysis = std::make_unique<stochastic_analyzer>(selection, user);
+    const bool confirmed = random_walk_dialog
+                               ? random_walk_dialog(*analysis)
+                               : TCreateStochAn::ask(parent_for(chart_window), *analysis);
+    if (confirmed)
+        add_stochastic_analyzer(std::move(analysis));
+    return true;
+}
+
+// --- What the charts ask ----------------------------------------------------------------------------
+
+job_owner& stock_chart_control::Jobs() { return services_.jobs(); }
+
+bool stock_chart_control::is_main_window(const QObject* window) const
+{
+    return window == &main_window_;
+}
+
+void stock_chart_control::add_child_process(std::uint32_t process_id)
+{
+    services_.add_child_process(process_id);
+}
+
+bool stock_chart_control::open_option_price_page(const option_page_request& request)
+{
+    return ::open_option_price_page(services_, request.symbol, request.market);
+}
+
+void stock_chart_control::web_search(const std::string& query, int count, bool random_choice)
+{
+    ::web_search(services_, query, count, random_choice);
+}
+
+QObject* stock_chart_control::open_text_view(QObject* chart_window, const std::string& caption,
+                                             const std::string& text)
+{
+    auto* viewer = new TSimpleTextView(parent_for(chart_window), viewer_caption(caption),
+                                       viewer_text(text));
+    viewer->WordWrapMI->setChecked(true);
+    return viewer;
+}
+
+void stock_chart_control::paint_overlays(platform::canvas& canvas,
+                                         const chart_overlay_request& request)
+{
+    std::unique_lock map_lock(services_.portfolio_map_lock, std::try_to_lock);
+    if (!map_lock.owns_lock())
+        return;
+    paint_portfolio_overlays(
+        canvas, plan_portfolio_overlays(services_.portfolios.get_current_portfolio(), request));
+}
+
+void stock_chart_control::open_technical_analysis(QObject* owner_window,
+                                                  const std::string& caption,
+                                                  data_selection& selection)
+{
+    try {
+        auto* chart = new TCTAChart(parent_for(owner_window), caption, selection);
+        chart->show();
+        if (const QScreen* s = chart->screen()) {
+            const QRect area = s->geometry();
+            chart->move(area.width() - chart->frameGeometry().width() - 1,
+                        area.height() - chart->frameGeometry().height() - 30);
+        }
+    } catch (...) {
+        log_error("main : could not open technical analysis chart");
+    }
+}
