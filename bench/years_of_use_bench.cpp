@@ -24,7 +24,7 @@
 //     detail made and painted with its default panels; reference: the same files parsed by
 //     hand, the half-hour closes taken and drawn as one polyline.
 //   NewsSearch: the local search over the year of news files for a company name; reference:
-//     grep -r -c -P over the same folder.
+//     grep -r -c -P over the same folder's news files.
 //
 // Each reports path_ms, reference_ms and ratio (path over reference). The benchmarks run on
 // this thread alone, with the heap settings the program sets at start.
@@ -649,8 +649,8 @@ double grep_seconds(const std::string& query, const std::string& folder)
     if (pid == 0) {
         const int null = ::open("/dev/null", O_WRONLY);
         dup2(null, 1);
-        execlp("grep", "grep", "-r", "-c", "-P", query.c_str(), folder.c_str(),
-               static_cast<char*>(nullptr));
+        execlp("grep", "grep", "-r", "-c", "-P", "--include=*.news", query.c_str(),
+               folder.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     int status = 0;
