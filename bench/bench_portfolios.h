@@ -24,7 +24,7 @@ inline std::unique_ptr<trade> position(int i)
     auto t = std::make_unique<Kind>();
     t->set_symbol(i % 3 == 0 ? "BT.A" : "VOD");
     t->set_market("LSE");
-    t->set_action(i % 2 == 0 ? "BUY" : "SELL");
+    t->set_action(i % 2 == 0 ? trade_action::buy : trade_action::sell);
     t->set_bid_price(240 + i % 50);
     t->set_offer_price(241 + i % 50);
     return t;
@@ -49,8 +49,8 @@ inline std::unique_ptr<trade> composite(int n)
     auto option = std::make_unique<option_trade>();
     option->set_u_symbol(c->get_symbol());
     option->set_u_market("LSE");
-    option->set_action("BUY");
-    option->set_type(n % 2 == 0 ? "CALL" : "PUT");
+    option->set_action(trade_action::buy);
+    option->set_type(n % 2 == 0 ? option_type::call : option_type::put);
     option->set_strike(250);
     option->set_bid_price(12);
     option->set_offer_price(13);

@@ -48,8 +48,8 @@ std::unique_ptr<option_trade> call(const char* action, double strike, double pre
     auto leg = std::make_unique<option_trade>();
     leg->set_u_symbol("XYZ");
     leg->set_u_market("NYS");
-    leg->set_type("CALL");
-    leg->set_action(action);
+    leg->set_type(option_type::call);
+    leg->set_action(recorded_action::from_text(action));
     leg->set_strike(strike);
     leg->set_bid_price(premium);
     leg->set_offer_price(premium);

@@ -41,7 +41,7 @@ std::unique_ptr<trade> leg(int i)
         auto t = std::make_unique<stock_trade>();
         t->set_symbol("ABC");
         t->set_market("LSE");
-        t->set_action(i % 8 == 0 ? "BUY" : "SELL");
+        t->set_action(i % 8 == 0 ? trade_action::buy : trade_action::sell);
         t->set_offer_price(price + 1);
         t->set_bid_price(price - 1);
         t->set_num_shares(1000 + i);
@@ -52,7 +52,7 @@ std::unique_ptr<trade> leg(int i)
         auto t = std::make_unique<CFD>();
         t->set_symbol("ABC");
         t->set_market("LSE");
-        t->set_action("BUY");
+        t->set_action(trade_action::buy);
         t->set_offer_price(price + 1);
         t->set_bid_price(price - 1);
         t->set_num_shares(2000);
@@ -63,8 +63,8 @@ std::unique_ptr<trade> leg(int i)
         auto t = std::make_unique<option_trade>();
         t->set_u_symbol("ABC");
         t->set_u_market("LSE");
-        t->set_action(i % 3 == 0 ? "SELL" : "BUY");
-        t->set_type(i % 5 == 0 ? "PUT" : "CALL");
+        t->set_action(i % 3 == 0 ? trade_action::sell : trade_action::buy);
+        t->set_type(i % 5 == 0 ? option_type::put : option_type::call);
         t->set_strike(250 + 10 * i);
         t->set_offer_price(12.5);
         t->set_bid_price(11.75);
@@ -76,7 +76,7 @@ std::unique_ptr<trade> leg(int i)
         auto t = std::make_unique<spread_bet>();
         t->set_symbol("ABC");
         t->set_market("LSE");
-        t->set_action("SELL");
+        t->set_action(trade_action::sell);
         t->set_offer_price(price + 1);
         t->set_bid_price(price - 1);
         t->set_stake(12.5);

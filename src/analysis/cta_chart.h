@@ -50,6 +50,12 @@ const char* cta_sub_window_name(cta_sub_window which);
 // none take the whole area; 1 or 2 share the lowest third; 3 to 5 share the lower half.
 std::vector<rectangle> cta_panel_layout(int sub_windows, double width, double height);
 
+// Each panel keeps a column on its right for its value scale; the price panel also keeps a
+// strip at its bottom for the time scale. The rest is where the panel's values are drawn.
+inline constexpr double cta_value_scale_width = 56;
+inline constexpr double cta_time_scale_height = 16;
+rectangle cta_plot_of_panel(const rectangle& panel, bool price_panel);
+
 class cta_chart {
 public:
     // Loads the selection's share into the chart's own series (cta_chart_data.h); the
@@ -111,8 +117,12 @@ public:
     std::size_t zoom_history_size() const { return history_.size(); }
 
     // ---- the status bar ----
-    const std::string& status_text() const { return status_; }
-    // One of the hint lines (some of them empty), chosen by `random_value`.
+    // A drawing problem of the last paint; else the hint on show; else what the chart shows.
+    std::string status_text() const;
+    // What the chart shows: the plot style, the share and the period in view.
+    std::string description() const;
+    // One of the hint lines, chosen by `random_value`; an empty line gives the description
+    // back its place.
     void show_hint(unsigned random_value);
 
     // ---- export ----
@@ -137,6 +147,8 @@ public:
     const time_series& close_series() const { return data_.close; }
     const time_series& volume_series() const { return data_.volume; }
     const rectangle& plot_rect() const { return plot_rect_; }
+    // The price panel less its scales: the view is mapped onto it, for drawing and the mouse.
+    const rectangle& price_plot() const { return price_plot_; }
     const std::vector<rectangle>& panels() const { return panels_; }
     bool dragging() const { return dragging_; }
     const vector2D& mouse_point() const { return mouse_point_; }
@@ -159,6 +171,7 @@ private:
     std::pair<std::size_t, std::size_t> bar_index_range(double left, double right) const;
     void draw_bars(platform::canvas& canvas, bool candles);
     void draw_volume(platform::canvas& canvas, const rectangle& panel);
+    void draw_price_grid(platform::canvas& canvas);
     void draw_overlays(platform::canvas& canvas);
     void draw_inspector(platform::canvas& canvas);
     vector2D to_data(int x, int y) const;
@@ -186,6 +199,7 @@ private:
     rectangle view_;
     std::deque<rectangle> history_;
     rectangle plot_rect_;
+    rectangle price_plot_;
     std::vector<rectangle> panels_;
 
     vector2D mouse_point_;
@@ -193,6 +207,7 @@ private:
     vector2D drag_start_pixel_;
     bool dragging_ = false;
 
-    std::string status_ = "Probabilistic predictions need Monte Carlo simulation";
+    std::string problem_;
+    std::string hint_;
     std::vector<std::string> hints_;
 };

@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "analysis/bollinger_band.h"
+#include "analysis/chart_scales.h"
 #include "analysis/cta_chart.h"
 #include "analysis/exp_moving_average.h"
+#include "analysis/indicator_drawing.h"
 #include "analysis/indicator_windows.h"
 #include "analysis/macd.h"
 #include "analysis/moving_average.h"
@@ -42,11 +44,22 @@ void frame(platform::canvas& canvas, const rectangle& r, platform::TColor colour
                       to_pixel(r.bottom()));
 }
 
+// A fifth of the largest volume to spare below zero and above the largest: the scale and the
+// caption follow the whole series, not the zoom.
+rectangle volume_range(const rectangle& view, double largest)
+{
+    return rectangle(vector2D(view.left(), 1.2 * largest), vector2D(view.right(), -0.2 * largest));
+}
+
+// Under the prices: light enough that the bars stand out.
+constexpr platform::TColor grid_colour = platform::rgb(232, 232, 232);
+
 } // namespace
 
 void cta_chart::paint(platform::canvas& canvas, int width, int height)
 {
     lay_out(width, height);
+    problem_.clear();
     const auto panel_of = [this](cta_sub_window which) -> const rectangle* {
         const auto it = slots_.find(cta_sub_window_name(which));
         if (it == slots_.end() || it->second < 1 ||
@@ -56,25 +69,46 @@ void cta_chart::paint(platform::canvas& canvas, int width, int height)
     };
     const platform::TColor white = platform::clWhite;
     const platform::TColor black = platform::clBlack;
+    // Each sub-window: the panel's plot, then its scale in the column beside it.
+    const auto sub_window = [&](const rectangle& panel, const auto& draw, const rectangle& range) {
+        fill(canvas, panel, white);
+        const rectangle plot = cta_plot_of_panel(panel, false);
+        draw(plot);
+        draw_value_scale(canvas, range, plot,
+                         rectangle(vector2D(plot.right(), panel.top()), panel.corner2), black);
+        frame(canvas, panel, frame_colour);
+    };
+    const rectangle percent_range = oscillator_percent_range(view_);
 
-    if (const rectangle* p = volume_shown_ ? panel_of(cta_sub_window::volume) : nullptr)
-        draw_volume(canvas, *p);
+    if (const rectangle* p = volume_shown_ ? panel_of(cta_sub_window::volume) : nullptr) {
+        sub_window(*p, [&](const rectangle& plot) { draw_volume(canvas, plot); },
+                   volume_range(view_, time_series::max_value(data_.volume)));
+    }
     if (const rectangle* p = stochastic_ ? panel_of(cta_sub_window::stochastic) : nullptr)
-        stochastic_->draw(&canvas, view_, *p, sub_window_colour(cta_sub_window::stochastic), white, black);
+        sub_window(*p, [&](const rectangle& plot) {
+            stochastic_->draw(&canvas, view_, plot, sub_window_colour(cta_sub_window::stochastic), white, black);
+        }, percent_range);
     if (const rectangle* p = rsi_ ? panel_of(cta_sub_window::rsi) : nullptr)
-        rsi_->draw(&canvas, view_, *p, sub_window_colour(cta_sub_window::rsi), white, black);
+        sub_window(*p, [&](const rectangle& plot) {
+            rsi_->draw(&canvas, view_, plot, sub_window_colour(cta_sub_window::rsi), white, black);
+        }, percent_range);
     if (const rectangle* p = williams_ ? panel_of(cta_sub_window::williams) : nullptr)
-        williams_->draw(&canvas, view_, *p, sub_window_colour(cta_sub_window::williams), white, black);
+        sub_window(*p, [&](const rectangle& plot) {
+            williams_->draw(&canvas, view_, plot, sub_window_colour(cta_sub_window::williams), white, black);
+        }, percent_range);
     if (const rectangle* p = macd_ ? panel_of(cta_sub_window::macd) : nullptr)
-        macd_->draw(&canvas, view_, *p, sub_window_colour(cta_sub_window::macd), white, black);
+        sub_window(*p, [&](const rectangle& plot) {
+            macd_->draw(&canvas, view_, plot, sub_window_colour(cta_sub_window::macd), white, black);
+        }, macd_->value_range(view_));
 
     fill(canvas, plot_rect_, white);
+    draw_price_grid(canvas);
     // Overlays are computed over the whole series, not the view's values: what lies above or
-    // below the price panel stays out of the sub-windows.
+    // below the price plot stays out of the sub-windows and the scales.
     canvas.painter().save();
-    canvas.painter().setClipRect(QRect(QPoint(to_pixel(plot_rect_.left()), to_pixel(plot_rect_.top())),
-                                       QPoint(to_pixel(plot_rect_.right()) - 1,
-                                              to_pixel(plot_rect_.bottom()) - 1)));
+    canvas.painter().setClipRect(QRect(QPoint(to_pixel(price_plot_.left()), to_pixel(price_plot_.top())),
+                                       QPoint(to_pixel(price_plot_.right()) - 1,
+                                              to_pixel(price_plot_.bottom()) - 1)));
     if (line_)
         draw_price_line(canvas);
     else if (bar_)
@@ -84,15 +118,39 @@ void cta_chart::paint(platform::canvas& canvas, int width, int height)
     draw_overlays(canvas);
 
     if (dragging_) {
-        const platform::pixel_point a = pixel_of(view_, plot_rect_, drag_start_);
-        const platform::pixel_point b = pixel_of(view_, plot_rect_, mouse_point_);
+        const platform::pixel_point a = pixel_of(view_, price_plot_, drag_start_);
+        const platform::pixel_point b = pixel_of(view_, price_plot_, mouse_point_);
         canvas.set_brush_colour(black);
         canvas.frame_rect(a.x, a.y, b.x, b.y);
     } else if (inspector_) {
         draw_inspector(canvas);
     }
     canvas.painter().restore();
+    frame(canvas, price_plot_, frame_colour);
+    draw_value_scale(canvas, view_, price_plot_,
+                     rectangle(vector2D(price_plot_.right(), plot_rect_.top()),
+                               vector2D(plot_rect_.right(), price_plot_.bottom())),
+                     black);
+    draw_time_scale(canvas, view_, price_plot_,
+                    rectangle(vector2D(plot_rect_.left(), price_plot_.bottom()),
+                              vector2D(price_plot_.right(), plot_rect_.bottom())),
+                    region_, black);
     frame(canvas, plot_rect_, frame_colour);
+}
+
+void cta_chart::draw_price_grid(platform::canvas& canvas)
+{
+    // Faint lines at the price scale's ticks, under the prices.
+    const int text_height = std::max(1, canvas.text_height("0"));
+    const int room = static_cast<int>(price_plot_.height() / (1.6 * text_height));
+    canvas.set_pen_width(1);
+    canvas.set_pen_colour(grid_colour);
+    for (const double v : value_ticks(view_.bottom(), view_.top(), room)) {
+        const platform::pixel_point a = pixel_of(view_, price_plot_, vector2D(view_.left(), v));
+        const platform::pixel_point b = pixel_of(view_, price_plot_, vector2D(view_.right(), v));
+        canvas.move_to(a.x, a.y);
+        canvas.line_to(b.x, b.y);
+    }
 }
 
 void cta_chart::draw_price_line(platform::canvas& canvas)
@@ -105,10 +163,10 @@ void cta_chart::draw_price_line(platform::canvas& canvas)
         return;
     canvas.set_pen_width(1);
     canvas.set_pen_colour(bar_colour);
-    const platform::pixel_point first = pixel_of(view_, plot_rect_, price[in_view.first]);
+    const platform::pixel_point first = pixel_of(view_, price_plot_, price[in_view.first]);
     canvas.move_to(first.x, first.y);
     for (std::size_t i = in_view.first + 1; i < in_view.last; ++i) {
-        const platform::pixel_point p = pixel_of(view_, plot_rect_, price[i]);
+        const platform::pixel_point p = pixel_of(view_, price_plot_, price[i]);
         canvas.line_to(p.x, p.y);
     }
 }
@@ -129,16 +187,16 @@ void cta_chart::draw_bars(platform::canvas& canvas, bool candles)
     auto [first, last] = bar_index_range(view_.left(), view_.right());
     last = std::min(last, count);
     if (last < first + 3) {
-        status_ = what + "2";
+        problem_ = what + "2";
         return;
     }
     canvas.set_pen_width(1);
     canvas.set_pen_colour(bar_colour);
     for (std::size_t i = first; i < last; ++i) {
-        const platform::pixel_point o = pixel_of(view_, plot_rect_, data_.open[i]);
-        const platform::pixel_point c = pixel_of(view_, plot_rect_, data_.close[i]);
-        const platform::pixel_point h = pixel_of(view_, plot_rect_, data_.high[i]);
-        const platform::pixel_point l = pixel_of(view_, plot_rect_, data_.low[i]);
+        const platform::pixel_point o = pixel_of(view_, price_plot_, data_.open[i]);
+        const platform::pixel_point c = pixel_of(view_, price_plot_, data_.close[i]);
+        const platform::pixel_point h = pixel_of(view_, price_plot_, data_.high[i]);
+        const platform::pixel_point l = pixel_of(view_, price_plot_, data_.low[i]);
         if (!candles) {
             canvas.move_to(h.x, h.y);
             canvas.line_to(l.x, l.y);
@@ -173,7 +231,7 @@ void cta_chart::draw_volume(platform::canvas& canvas, const rectangle& panel)
 {
     const time_series& volume = data_.volume;
     const double m = time_series::max_value(volume);
-    const rectangle v(vector2D(view_.left(), 1.2 * m), vector2D(view_.right(), -0.2 * m));
+    const rectangle v = volume_range(view_, m);
     fill(canvas, panel, volume_background_colour);
     canvas.set_pen_colour(frame_colour);
     canvas.set_font_colour(frame_colour);
@@ -198,7 +256,7 @@ void cta_chart::draw_volume(platform::canvas& canvas, const rectangle& panel)
             canvas.line_to(base.x, base.y);
         }
     } else {
-        status_ = "Volume data not available";
+        problem_ = "Volume data not available";
     }
     frame(canvas, panel, frame_colour);
 }
@@ -209,15 +267,15 @@ void cta_chart::draw_overlays(platform::canvas& canvas)
         const auto ma = static_cast<cta_overlay>(2 * slot);
         const auto ema = static_cast<cta_overlay>(2 * slot + 1);
         if (ma_[slot])
-            ma_[slot]->draw(&canvas, view_, plot_rect_, overlay_colour(ma));
+            ma_[slot]->draw(&canvas, view_, price_plot_, overlay_colour(ma));
         if (ema_[slot])
-            ema_[slot]->draw(&canvas, view_, plot_rect_, overlay_colour(ema));
+            ema_[slot]->draw(&canvas, view_, price_plot_, overlay_colour(ema));
     }
     const platform::TColor grey = overlay_colour(cta_overlay::bollinger);
     if (bollinger_)
-        bollinger_->draw(&canvas, view_, plot_rect_, grey, grey, grey);
+        bollinger_->draw(&canvas, view_, price_plot_, grey, grey, grey);
     if (sar_)
-        sar_->draw(&canvas, view_, plot_rect_, up_colour, down_colour);
+        sar_->draw(&canvas, view_, price_plot_, up_colour, down_colour);
 }
 
 void cta_chart::draw_inspector(platform::canvas& canvas)
@@ -226,8 +284,8 @@ void cta_chart::draw_inspector(platform::canvas& canvas)
     const series_value v = time_series::value_at(data_.price, t);
     if (!v.found)
         return;
-    const platform::pixel_point q = pixel_of(view_, plot_rect_, vector2D(t, v.value));
-    const int height = to_pixel(plot_rect_.height());
+    const platform::pixel_point q = pixel_of(view_, price_plot_, vector2D(t, v.value));
+    const int height = to_pixel(price_plot_.height());
     canvas.set_pen_width(1);
     canvas.set_pen_colour(platform::clSilver);
     canvas.set_brush_style(platform::brush_style::solid);

@@ -12,6 +12,11 @@ platform::pixel_point pixel_of(const rectangle& data, const rectangle& screen, c
 
 } // namespace
 
+rectangle oscillator_percent_range(const rectangle& data)
+{
+    return rectangle(vector2D(data.left(), 105.0), vector2D(data.right(), -5.0));
+}
+
 bool draw_line_in_view(platform::canvas& canvas, const rectangle& data, const rectangle& screen,
                        const time_series& series, platform::TColor colour, int width,
                        std::size_t at_least)

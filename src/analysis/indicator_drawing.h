@@ -16,6 +16,10 @@ bool draw_line_in_view(platform::canvas& canvas, const rectangle& data, const re
                        const time_series& series, platform::TColor colour, int width,
                        std::size_t at_least = 3);
 
+// The value range of the oscillators that run from 0 to 100 (RSI, stochastic, W%R): 5 to
+// spare at either end, left and right as the data's.
+rectangle oscillator_percent_range(const rectangle& data);
+
 // An oscillator panel: background, title, silver reference lines at the given levels of
 // `frame` (whose left and right are the view's), the line of the points in view (when at
 // least 3 lie there), and a frame. `frame` holds the panel's value range.

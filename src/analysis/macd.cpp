@@ -19,11 +19,8 @@ macd::macd(const time_series& series)
     }
 }
 
-void macd::draw(platform::canvas* canvas, const rectangle& data, const rectangle& screen,
-                platform::TColor line, platform::TColor background, platform::TColor frame) const
+rectangle macd::value_range(const rectangle& data) const
 {
-    if (canvas == nullptr)
-        return;
     double top = 1.2 * time_series::max_value(points);
     double bottom = 1.2 * time_series::min_value(points);
     // A flat MACD (a constant price, or none at all) still needs a range to map into, or every
@@ -32,8 +29,15 @@ void macd::draw(platform::canvas* canvas, const rectangle& data, const rectangle
         top += 1.0;
         bottom -= 1.0;
     }
-    const rectangle range(vector2D(data.left(), top), vector2D(data.right(), bottom));
-    draw_oscillator_panel(*canvas, range, screen, points,
+    return rectangle(vector2D(data.left(), top), vector2D(data.right(), bottom));
+}
+
+void macd::draw(platform::canvas* canvas, const rectangle& data, const rectangle& screen,
+                platform::TColor line, platform::TColor background, platform::TColor frame) const
+{
+    if (canvas == nullptr)
+        return;
+    draw_oscillator_panel(*canvas, value_range(data), screen, points,
                           "MACD (Moving Average Convergence-Divergence)", {0.0}, line,
                           background, frame);
 }

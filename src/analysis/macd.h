@@ -16,7 +16,10 @@ class macd {
 public:
     explicit macd(const time_series& series);
 
-    // The panel over 1.2 times the largest to 1.2 times the smallest value, reference line 0.
+    // 1.2 times the largest to 1.2 times the smallest value (a unit either side of a flat
+    // MACD), left and right as the data's.
+    rectangle value_range(const rectangle& data) const;
+    // The panel over value_range, reference line 0.
     void draw(platform::canvas* canvas, const rectangle& data, const rectangle& screen,
               platform::TColor line, platform::TColor background, platform::TColor frame) const;
 

@@ -61,7 +61,7 @@ void rsi::draw(platform::canvas* canvas, const rectangle& data, const rectangle&
 {
     if (canvas == nullptr)
         return;
-    const rectangle range(vector2D(data.left(), 105.0), vector2D(data.right(), -5.0));
+    const rectangle range = oscillator_percent_range(data);
     draw_oscillator_panel(*canvas, range, screen, points, "Relative Strength Indicator",
                           {50.0, 20.0, 80.0}, line, background, frame);
 }

@@ -49,7 +49,7 @@ void stochastic_indicator::draw(platform::canvas* canvas, const rectangle& data,
 {
     if (canvas == nullptr)
         return;
-    const rectangle range(vector2D(data.left(), 105.0), vector2D(data.right(), -5.0));
+    const rectangle range = oscillator_percent_range(data);
     draw_oscillator_panel(*canvas, range, screen, points, "Stochastic Indicator",
                           {50.0, 25.0, 75.0}, line, background, frame);
 }

@@ -19,7 +19,7 @@ void williams_indicator::draw(platform::canvas* canvas, const rectangle& data,
 {
     if (canvas == nullptr)
         return;
-    const rectangle range(vector2D(data.left(), 105.0), vector2D(data.right(), -5.0));
+    const rectangle range = oscillator_percent_range(data);
     draw_oscillator_panel(*canvas, range, screen, points, "Williams%R", {50.0}, line,
                           background, frame);
 }

@@ -124,19 +124,42 @@ inline double archive_cell_number(std::string_view cell)
     return archive_number(cell, value) ? value : 0.0;
 }
 
-// Calls use(values) in file order for every row after the first `skip` rows that holds at
-// least `width` cells, values holding its first `width` cells as numbers; shorter rows are
-// dropped and cells after the first `width` ignored.
-template <std::size_t width, typename Use>
-void for_each_number_row(std::string_view text, std::size_t skip, Use&& use)
+// Why a row after the header was not taken.
+enum class archive_row_fault {
+    too_few_cells,
+    too_many_cells,
+    not_a_number,
+};
+
+inline const char* archive_row_fault_text(archive_row_fault fault)
+{
+    switch (fault) {
+    case archive_row_fault::too_few_cells: return "too few cells";
+    case archive_row_fault::too_many_cells: return "too many cells";
+    case archive_row_fault::not_a_number: return "a cell that is no number";
+    }
+    return "";
+}
+
+// Calls use(values, line) in file order for every row after the first `skip` rows whose first
+// `width` cells are numbers, `line` counting every line of the file from 1. Unless
+// `more_cells` allows them, a row of more than `width` cells is refused as well: a row glued
+// to a cut one holds more cells than it should. refuse(line, fault) hears of every row not
+// taken; the cells after the first `width` of a row that may hold more are not looked at.
+template <std::size_t width, typename Use, typename Refuse>
+void for_each_number_row(std::string_view text, std::size_t skip, bool more_cells, Use&& use,
+                         Refuse&& refuse)
 {
     std::array<double, width> values{};
     std::size_t rows = 0;
+    std::size_t line = 1;
     const char* p = text.data();
     const char* const end = p + text.size();
-    while (p < end) {
+    for (; p < end; ++line) {
         const bool header = rows < skip;
         std::size_t cells = 0;
+        bool numbers = true;
+        bool extra = false;
         while (p < end && *p != '\n') {
             if (is_archive_blank(*p)) {
                 ++p;
@@ -151,14 +174,28 @@ void for_each_number_row(std::string_view text, std::size_t skip, Use&& use)
             } else {
                 while (p < end && !is_archive_blank(*p))
                     ++p;
-                if (!header && cells < width)
-                    values[cells] = archive_cell_number(
-                        std::string_view(start, static_cast<std::size_t>(p - start)));
+                if (!header && cells < width &&
+                    !archive_number(std::string_view(start, static_cast<std::size_t>(p - start)),
+                                    values[cells]))
+                    numbers = false;
             }
-            // What follows the cells a reader takes only needs to be there, not read.
             if (++cells == width && !header) {
-                const void* line_end = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
-                p = line_end != nullptr ? static_cast<const char*>(line_end) : end;
+                // What follows the cells a reader takes is only looked at for a further cell.
+                if (more_cells) {
+                    const void* line_end =
+                        std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+                    p = line_end != nullptr ? static_cast<const char*>(line_end) : end;
+                    break;
+                }
+                while (p < end && *p != '\n' && is_archive_blank(*p))
+                    ++p;
+                if (p < end && *p != '\n') {
+                    extra = true;
+                    const void* line_end =
+                        std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+                    p = line_end != nullptr ? static_cast<const char*>(line_end) : end;
+                }
+                break;
             }
         }
         if (p < end)
@@ -166,7 +203,15 @@ void for_each_number_row(std::string_view text, std::size_t skip, Use&& use)
         if (cells == 0)
             continue;
         ++rows;
-        if (!header && cells >= width)
-            use(values);
+        if (header)
+            continue;
+        if (cells < width)
+            refuse(line, archive_row_fault::too_few_cells);
+        else if (!numbers)
+            refuse(line, archive_row_fault::not_a_number);
+        else if (extra)
+            refuse(line, archive_row_fault::too_many_cells);
+        else
+            use(values, line);
     }
 }

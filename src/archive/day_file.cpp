@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
 #include <limits>
-#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "archive/archive_folder.h"
 #include "archive/archive_rows.h"
+#include "archive/skipped_rows_log.h"
+#include "platform/datetime.h"
+#include "platform/files.h"
 #include "platform/number_text.h"
+#include "runtime/logs.h"
 #include "text/file_text.h"
 
 namespace {
@@ -33,11 +39,111 @@ long day_file_date_key(const std::string& path)
     return key;
 }
 
-bool has_content(const std::string& path)
+// The times a row of a day file may carry: the file's own day, with a day either side for
+// ticks saved across midnight and sources a few hours off; any real date-time when the name
+// gives no day. A row glued to a cut one, or a time that lost its digits, lies far outside.
+struct tick_times {
+    double first = 1;
+    double last = 2958466;  // 1 January 10000
+};
+
+tick_times times_of_day_file(const std::string& path)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return !error && size > 0;
+    const long key = day_file_date_key(path);
+    platform::TDateTime day = 0;
+    if (key == std::numeric_limits<long>::max() ||
+        !platform::TryEncodeDate(static_cast<int>(key / 10000), static_cast<int>(key / 100 % 100),
+                                 static_cast<int>(key % 100), day))
+        return {};
+    return {day - 1, day + 2};
+}
+
+bool read_at(int fd, char* into, std::size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t got = ::pread(fd, into, size, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        into += got;
+        size -= static_cast<std::size_t>(got);
+        offset += got;
+    }
+    return true;
+}
+
+// Where the file's last whole line ends (0 when no line is whole); -1 when it cannot be read.
+off_t end_of_last_line(int fd, off_t size)
+{
+    char chunk[4096];
+    off_t at = size;
+    while (at > 0) {
+        const off_t from = std::max<off_t>(0, at - static_cast<off_t>(sizeof chunk));
+        const auto length = static_cast<std::size_t>(at - from);
+        if (!read_at(fd, chunk, length, from))
+            return -1;
+        for (std::size_t i = length; i > 0; --i)
+            if (chunk[i - 1] == '\n')
+                return from + static_cast<off_t>(i);
+        at = from;
+    }
+    return 0;
+}
+
+// True when the first `size` bytes hold the four header rows whole (rows, not blank lines).
+bool holds_header(int fd, off_t size)
+{
+    char start[4096];
+    const auto length = static_cast<std::size_t>(std::min<off_t>(size, sizeof start));
+    if (!read_at(fd, start, length, 0))
+        return true;  // leave a file that cannot be read as it is; the append reports it
+    if (length < static_cast<std::size_t>(size))
+        return true;  // longer than any header of a few short lines
+    int rows = 0;
+    bool cells = false;
+    for (std::size_t i = 0; i < length && rows < 4; ++i) {
+        if (start[i] == '\n') {
+            rows += cells ? 1 : 0;
+            cells = false;
+        } else if (!is_archive_blank(start[i])) {
+            cells = true;
+        }
+    }
+    return rows >= 4;
+}
+
+// Makes the file end after a whole line before rows are appended. A write cut by a full disk
+// or a crash leaves a part of a row; the next row would be glued onto it and read as a tick of
+// the wrong price, so the part is dropped (its tick was never reported as written). A file
+// whose header is not whole holds no tick and is started again. Returns the size the file
+// then has, or -1 when it cannot be mended.
+off_t mend_cut_end(int fd, off_t size, const std::string& path)
+{
+    if (size == 0)
+        return 0;
+    char last = '\n';
+    if (!read_at(fd, &last, 1, size - 1))
+        return -1;
+    off_t keep = size;
+    if (last != '\n') {
+        keep = end_of_last_line(fd, size);
+        if (keep < 0)
+            return -1;
+    }
+    if (keep > 0 && !holds_header(fd, keep))
+        keep = 0;
+    if (keep == size)
+        return size;
+    if (::ftruncate(fd, keep) != 0)
+        return -1;
+    if (keep == 0)
+        log_error("Data Saving : " + path + " : the header was cut; the file starts again (" +
+                  std::to_string(size) + " bytes dropped)");
+    else
+        log_error("Data Saving : " + path + " ended in a cut row : its " +
+                  std::to_string(size - keep) + " bytes dropped");
+    return keep;
 }
 
 } // namespace
@@ -49,37 +155,90 @@ void append_day_file_row(std::string& rows, double time, double price, double vo
     rows.append(platform::format_g12(volume)).push_back('\n');
 }
 
+namespace {
+
+bool append_rows_to(int fd, const std::string& path, const std::string& symbol,
+                    const std::string& market, const std::string& rows)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return false;
+    const off_t size = mend_cut_end(fd, status.st_size, path);
+    if (size < 0)
+        return false;
+    std::string content;
+    if (size == 0)
+        content = intraday_header(symbol, market);
+    content += rows;
+    // All or nothing: a part of the rows would be written again with the rest by the next
+    // save, which offers every row of a failed one again.
+    if (platform::write_all(fd, content))
+        return true;
+    if (::ftruncate(fd, size) != 0)
+        log_error("Data Saving : " + path + " : a failed write could not be taken back");
+    return false;
+}
+
+} // namespace
+
 bool append_day_file_rows(const std::string& path, const std::string& symbol,
                           const std::string& market, const std::string& rows)
 {
-    const bool has_header = has_content(path);
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out)
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    if (!has_header)
-        out << intraday_header(symbol, market);
-    out << rows;
-    out.flush();
-    bool written = out.good();
-    out.close();
-    return written && !out.fail();
+    const bool written = append_rows_to(fd, path, symbol, market, rows);
+    return ::close(fd) == 0 && written;
 }
+
+namespace {
+
+// Calls use(time, price, volume) for every row of the file that is a whole tick row of its
+// day; the others are logged.
+template <typename Use>
+void for_each_tick_row(const std::string& path, Use&& use)
+{
+    const tick_times times = times_of_day_file(path);
+    skipped_rows_log skipped(path);
+    with_file_bytes(path, [&](std::string_view bytes) {
+        for_each_number_row<3>(
+            bytes, 4, false,
+            [&](const std::array<double, 3>& row, std::size_t line) {
+                if (row[0] >= times.first && row[0] < times.last)
+                    use(row[0], row[1], row[2]);
+                else
+                    skipped.note(line, "a time outside the file's day");
+            },
+            [&](std::size_t line, archive_row_fault fault) {
+                skipped.note(line, archive_row_fault_text(fault));
+            });
+    });
+}
+
+} // namespace
 
 int read_day_file_ticks(const std::string& path, std::vector<vector2D>& prices,
                         std::vector<vector2D>& volumes)
 {
     int count = 0;
-    with_file_bytes(path, [&](std::string_view bytes) {
-        for_each_number_row<3>(bytes, 4, [&](const std::array<double, 3>& row) {
-            if (!(row[1] > 0))
-                return;
-            prices.emplace_back(row[0], row[1]);
-            ++count;
-            if (row[2] != -1)
-                volumes.emplace_back(row[0], row[2]);
-        });
+    for_each_tick_row(path, [&](double time, double price, double volume) {
+        if (!(price > 0))
+            return;
+        prices.emplace_back(time, price);
+        ++count;
+        if (volume != -1)
+            volumes.emplace_back(time, volume);
     });
     return count;
+}
+
+std::vector<std::array<double, 3>> read_day_file_rows(const std::string& path)
+{
+    std::vector<std::array<double, 3>> rows;
+    for_each_tick_row(path, [&](double time, double price, double volume) {
+        rows.push_back({time, price, volume});
+    });
+    return rows;
 }
 
 std::vector<std::string> day_files_in_date_order(const std::string& folder)

@@ -2,6 +2,7 @@
 // The day files of an instrument, "<symbol>_<dd-mm-yyyy>.intra" in its archive folder: the
 // four header lines of intraday_header(), then one "time price volume" row per tick, the
 // volume -1 when the source gave none.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -11,15 +12,23 @@
 void append_day_file_row(std::string& rows, double time, double price, double volume);
 
 // Appends the rows to the file, writing the header first when the file is missing or empty
-// (an empty file has no header either, so its first rows would be taken for one). True when
-// everything was written. The caller holds the instrument folder's lock.
+// (an empty file has no header either, so its first rows would be taken for one). A file left
+// ending in a cut row (a full disk, a crash) loses that part first, and one whose header was
+// cut starts again; either is logged. True when everything was written; otherwise the file is
+// left as it was before the call. The caller holds the instrument folder's lock.
 bool append_day_file_rows(const std::string& path, const std::string& symbol,
                           const std::string& market, const std::string& rows);
 
 // Appends the file's ticks in file order: each row of price above 0 to prices, and its volume
 // to volumes unless it is -1. Returns the number of prices appended (0 for a missing file).
+// A row that is not three numbers, or whose time lies more than a day outside the day of the
+// file's name, is no tick: it is skipped and logged with the file and line.
 int read_day_file_ticks(const std::string& path, std::vector<vector2D>& prices,
                         std::vector<vector2D>& volumes);
+
+// Every tick row of the file as (time, price, volume), in file order, whatever its price; rows
+// that are no tick are skipped and logged as read_day_file_ticks does.
+std::vector<std::array<double, 3>> read_day_file_rows(const std::string& path);
 
 // The "*.intra" files of the folder (full paths), oldest date first; files named otherwise
 // come last in name order.

@@ -7,6 +7,7 @@
 
 #include "archive/archive_folder.h"
 #include "archive/archive_rows.h"
+#include "archive/skipped_rows_log.h"
 #include "platform/data_path.h"
 #include "text/file_text.h"
 #include "text/text_tables.h"
@@ -79,18 +80,31 @@ int read_eod_rows(const std::string& path, const eod_series& series)
 {
     constexpr double price_offset = 0.334;
     constexpr double volume_offset = 0.8;
+    // A day number of a real date: 31/12/1899 up to 31/12/9999.
+    constexpr double first_date = 1;
+    constexpr double last_date = 2958466;
     int count = 0;
+    skipped_rows_log skipped(path);
     with_file_bytes(path, [&](std::string_view bytes) {
-        for_each_number_row<6>(bytes, 4, [&](const std::array<double, 6>& row) {
-            const double date = row[0];
-            series.open.emplace_back(date, row[1]);
-            series.high.emplace_back(date, row[2]);
-            series.low.emplace_back(date, row[3]);
-            series.close.emplace_back(date, row[4]);
-            series.volume.emplace_back(date + volume_offset, row[5]);
-            series.price.emplace_back(date + price_offset, row[1]);
-            ++count;
-        });
+        for_each_number_row<6>(
+            bytes, 4, true,
+            [&](const std::array<double, 6>& row, std::size_t line) {
+                const double date = row[0];
+                if (!(date >= first_date && date < last_date)) {
+                    skipped.note(line, "no date");
+                    return;
+                }
+                series.open.emplace_back(date, row[1]);
+                series.high.emplace_back(date, row[2]);
+                series.low.emplace_back(date, row[3]);
+                series.close.emplace_back(date, row[4]);
+                series.volume.emplace_back(date + volume_offset, row[5]);
+                series.price.emplace_back(date + price_offset, row[1]);
+                ++count;
+            },
+            [&](std::size_t line, archive_row_fault fault) {
+                skipped.note(line, archive_row_fault_text(fault));
+            });
     });
     return count;
 }

@@ -42,5 +42,7 @@ struct eod_series {
     std::vector<vector2D>& volume;
 };
 // Appends the rows of the file (after its four header lines) in file order; returns how many
-// (0 for a missing file).
+// (0 for a missing file). A row whose first six cells are not numbers, or whose date is no
+// day number, is skipped and logged with the file and line; cells after the sixth are not
+// looked at.
 int read_eod_rows(const std::string& path, const eod_series& series);

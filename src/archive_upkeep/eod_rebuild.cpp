@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "archive_upkeep/archive_upkeep.h"
+#include "archive/day_file.h"
 #include "archive/eod_file.h"
 #include "archive/archive_folder.h"
 #include "platform/data_path.h"
@@ -21,24 +22,12 @@ constexpr std::size_t header_rows = 4;
 // The end-of-day row of the ticks of one day file; false when it holds no tick.
 bool condense_day_file(const std::string& day_path, std::vector<std::string>& row)
 {
-    const std::unique_ptr<string_matrix> table = read_string_matrix(day_path);
-    if (!table || table->size() <= header_rows)
-        return false;
-
+    // Rows glued to a cut one, or of no number, are no ticks: the day file's reader leaves them
+    // out and names them.
     double_matrix ticks;
-    ticks.reserve(table->size() - header_rows);
-    for (std::size_t r = header_rows; r < table->size(); ++r) {
-        const std::vector<std::string>& cells = (*table)[r];
-        if (cells.size() < 3)
-            continue;
-        double time = 0.0;
-        double price = 0.0;
-        double volume = 0.0;
-        if (!cell_number(cells[0], time) || !cell_number(cells[1], price) || !(price > 0.0))
-            continue;
-        cell_number(cells[2], volume);
-        ticks.push_back({time, price, volume});
-    }
+    for (const auto& [time, price, volume] : read_day_file_rows(day_path))
+        if (price > 0.0)
+            ticks.push_back({time, price, volume});
     if (ticks.empty())
         return false;
     // Captured ticks can be stored out of order; open and close go by time, not by line.

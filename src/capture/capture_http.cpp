@@ -5,6 +5,13 @@
 #include "text/conversions.h"
 #include "web/http_fetch.h"
 
+namespace {
+
+// The client's reason phrase for a reply whose body outgrew the limit.
+constexpr const char* reply_too_large = "Reply too large";
+
+} // namespace
+
 std::string url_encode_query(const std::string& text)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -45,6 +52,7 @@ capture_http::capture_http(std::string proxy_list_path)
     client_.set_accept(accepted_types);
     client_.set_proxy("");
     client_.set_proxy_port("80");
+    client_.set_max_body_size(page_size_limit);
     client_.on_socket_error = [] { log_error("HTTP Reader : Socket Error"); };
     client_.on_request_done = [](int error_code) {
         if (error_code != 0)
@@ -135,6 +143,8 @@ bool capture_http::get_lines(const std::string& url, std::string& page, std::str
     if (!ok && failure) {
         if (aborted_)
             *failure = "aborted";
+        else if (client_.reason_phrase() == reply_too_large)
+            *failure = "page too large (over " + byte_size_text(client_.max_body_size()) + ")";
         else if (client_.status_code() != 0)
             *failure = "HTTP " + std::to_string(client_.status_code()) + " " +
                        client_.reason_phrase();
@@ -162,6 +172,12 @@ void capture_http::abort()
 {
     aborted_ = true;
     client_.abort();
+}
+
+void capture_http::set_max_page_size(std::size_t bytes)
+{
+    std::lock_guard lock(mutex_);
+    client_.set_max_body_size(bytes);
 }
 
 void capture_http::set_timeouts(std::chrono::milliseconds connect,

@@ -8,10 +8,15 @@
 // request after it fail at once until clear_abort(), so a source fetching a round of pages
 // stops at the next page instead of running each to its time-out.
 //
+// Every page is bounded (page_size_limit of web/http_fetch.h): a reply that grows past the
+// bound ends its request as a failure, "page too large (over 4 MB)", before more of it is
+// held in memory.
+//
 // Proxies come only from the user's list file. A polite source asks for one before each
 // request (set_use_proxy(true), select_proxy()); every other request clears the proxy first,
 // so a proxy chosen for a polite source never carries over to a source that is not polite.
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -56,7 +61,8 @@ public:
     // The page at url as CR LF lines (web/http_fetch.h); false when nothing came or the
     // requests are aborted. The status code and reason phrase stay for the caller's log;
     // `failure`, when given, gets what went wrong, taken before another request can begin:
-    // "HTTP 404 Not Found", the transfer's error text, or "aborted".
+    // "HTTP 404 Not Found", "page too large (over 4 MB)", the transfer's error text, or
+    // "aborted".
     bool get_lines(const std::string& url, std::string& page, std::string* failure = nullptr);
     int status_code() const;
     std::string reason_phrase() const;
@@ -67,6 +73,9 @@ public:
     void abort();
     void clear_abort() { aborted_ = false; }
     bool aborted() const { return aborted_; }
+
+    // The bound on a page's body (page_size_limit unless changed; tests lower it).
+    void set_max_page_size(std::size_t bytes);
 
     // For tests and the window's settings: the time-outs of the client.
     void set_timeouts(std::chrono::milliseconds connect, std::chrono::milliseconds transfer);

@@ -61,6 +61,7 @@ void data_reader::add_source(std::unique_ptr<data_source> source)
         return;
     std::lock_guard lock(sources_lock_);
     sources_.push_back(std::move(source));
+    emptied_by_user_ = false;
 }
 
 bool data_reader::delete_source(std::size_t index)
@@ -69,14 +70,41 @@ bool data_reader::delete_source(std::size_t index)
     if (index >= sources_.size() || state_ != capture_state::off)
         return false;
     sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(index));
+    emptied_by_user_ = sources_.empty();
     return true;
 }
 
 void data_reader::create_sources_from_file(const std::string& path)
 {
-    std::lock_guard lock(sources_lock_);
-    sources_.clear();
-    sources_ = create_sources_from_text(read_file_to_string(path), &http_, temp_folder_);
+    std::string text;
+    const bool readable = !path.empty() && append_file_to_string(text, path);
+    std::size_t created = 0;
+    {
+        std::lock_guard lock(sources_lock_);
+        sources_.clear();
+        sources_ = create_sources_from_text(text, &http_, temp_folder_);
+        emptied_by_user_ = false;
+        created = sources_.size();
+    }
+    // A missing file is no fault: an installation without that configuration starts empty.
+    std::error_code error;
+    const bool missing = !readable && !std::filesystem::exists(path, error);
+    note_source_file_problem(missing ? std::string()
+                                     : ::source_file_problem(path, readable, text, created));
+}
+
+void data_reader::note_source_file_problem(const std::string& problem)
+{
+    if (!problem.empty())
+        log_error("Data Capture : " + problem);
+    std::lock_guard lock(problem_mutex_);
+    source_file_problem_ = problem;
+}
+
+std::string data_reader::source_file_problem() const
+{
+    std::lock_guard lock(problem_mutex_);
+    return source_file_problem_;
 }
 
 std::string data_reader::locale_file(const std::string& name) const
@@ -89,6 +117,16 @@ std::string data_reader::locale_file(const std::string& name) const
 
 void data_reader::load_start_sources()
 {
+    if (context_.region() == market_region::unknown) {
+        {
+            std::lock_guard lock(sources_lock_);
+            sources_.clear();
+        }
+        note_source_file_problem("no market region in " +
+                                 installation_path(context_, {"velmora.setup"}) +
+                                 ": no source list could be found");
+        return;
+    }
     std::string path = locale_file("datasource.info");
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error))
@@ -130,6 +168,11 @@ void data_reader::flag_pause::pause(std::chrono::milliseconds duration)
     reader_.set_updating_flag();
 }
 
+bool data_reader::flag_pause::stop_requested() const
+{
+    return reader_.state_ != capture_state::running || reader_.ending_thread_;
+}
+
 bool data_reader::is_updating() const
 {
     std::lock_guard lock(updating_mutex_);
@@ -162,6 +205,8 @@ capture_yield data_reader::pass_update_to_main(const captured_text& captured)
     status_.buffer_text = captured.text;
     status_.received_bytes += static_cast<std::int64_t>(captured.text.size());
     status_.last_kind = captured.kind;
+    if (yield.what == capture_yield::unit::prices)
+        status_.unsaved_shares = yield.unsaved;
     return yield;
 }
 
@@ -202,6 +247,7 @@ bool data_reader::replace_capture_thread(std::chrono::milliseconds join_bound)
 {
     if (capture_ended_)
         return false;
+    ending_thread_ = true;
     thread_->terminate();
     http_.abort();
     const auto deadline = std::chrono::steady_clock::now() + join_bound;
@@ -217,6 +263,7 @@ bool data_reader::replace_capture_thread(std::chrono::milliseconds join_bound)
     }
     thread_ = std::make_unique<DataThread>(*this);
     thread_->set_pause(pass_pause_);
+    ending_thread_ = false;
     reading_.reset();
     clear_updating_flag();
     state_ = capture_state::off;
@@ -274,6 +321,7 @@ int data_reader::end_capture()
     if (capture_ended_)
         return thread_->return_value();
     capture_ended_ = true;
+    ending_thread_ = true;
     state_ = capture_state::off;
     thread_->terminate();
     http_.abort();
@@ -373,13 +421,28 @@ void data_reader::close()
     const std::string path = locale_file("last_datasource.info");
     set_status_handler({});
     end_capture();
-    if (!path.empty())
+    if (!path.empty() && !keeps_saved_sources(path))
         write_sources(path);
     {
         std::lock_guard lock(sources_lock_);
         sources_.clear();
     }
     log_activity("Datasources Destroyed : OK");
+}
+
+bool data_reader::keeps_saved_sources(const std::string& path)
+{
+    {
+        std::lock_guard lock(sources_lock_);
+        if (!sources_.empty() || emptied_by_user_)
+            return false;
+    }
+    std::string saved;
+    if (!append_file_to_string(saved, path) ||
+        saved.find_first_not_of(" \t\r\n") == std::string::npos)
+        return false;
+    log_error("Data Capture : no sources to save : " + path + " kept as it was");
+    return true;
 }
 
 bool data_reader::load_preset(const source_preset& preset, const std::function<void()>& refill_grid)

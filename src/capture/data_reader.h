@@ -38,6 +38,8 @@ struct capture_status {
     std::string buffer_text;          // the last text handed over
     std::int64_t received_bytes = 0;  // characters of all handed-over texts
     source_kind last_kind = source_kind::unknown;  // kind of the last text handed over
+    // Shares of the last price text whose prices could not be stored in the archive.
+    int unsaved_shares = 0;
 };
 
 // Whether capture runs, as the window's Start and Stop show it.
@@ -96,7 +98,10 @@ public:
     stall_watchdog::outcome check_stall(const std::function<bool()>& restart);
     // The shutdown, in this order: the exporter is ended, the capture thread ended, the
     // sources written to "last_datasource.info" of the region's locale folder and destroyed,
-    // "Datasources Destroyed : OK" logged. The status handler is no longer called.
+    // "Datasources Destroyed : OK" logged. The status handler is no longer called. An empty
+    // list never replaces a file that holds sources unless the user deleted the last source
+    // (a source file that could not be read leaves the list empty too): the file is then
+    // kept, and the log says so.
     void close();
     // A preset of the "Preset Configurations" menu (load_source_preset); false when its file
     // does not exist or capture is not off.
@@ -119,12 +124,18 @@ public:
     bool delete_source(std::size_t index);
     // Destroys every source, then creates those of the configuration file (an unreadable
     // file gives none). The list is first all web price sources, then the teletext, web news,
-    // file price and file news sources, each kind in file order.
+    // file price and file news sources, each kind in file order. A file that is there but
+    // gives fewer sources than it holds blocks (unreadable, empty, damaged) is logged and
+    // noted as the source file problem; a missing one is not.
     void create_sources_from_file(const std::string& path);
     // "datasource.info" of the locale folder when it exists, else the region's default
     // preset ("ds_default_ttx_dialup.info" in the UK and EU, "ds_default_dialup.info" in the
-    // US).
+    // US). Without a region (a damaged "velmora.setup") there is no locale folder: no source,
+    // and the problem names the setup file.
     void load_start_sources();
+    // Why the last source file loaded gave fewer sources than it should, naming the file
+    // (source_file_problem); "" when it read whole.
+    std::string source_file_problem() const;
     // Writes every source's block, in list order, replacing the file atomically. False when
     // the file cannot be written (the old one then stays).
     bool write_sources(const std::string& path);
@@ -199,6 +210,8 @@ private:
     public:
         explicit flag_pause(data_reader& reader) : reader_(reader) {}
         void pause(std::chrono::milliseconds duration) override;
+        // Once Stop was pressed, or the thread is being ended or replaced.
+        bool stop_requested() const override;
 
     private:
         data_reader& reader_;
@@ -208,6 +221,11 @@ private:
     void set_updating_flag();
     void clear_updating_flag();
     bool holds_teletext_source();
+    // Logs a problem that is not "" and keeps it as the source file problem.
+    void note_source_file_problem(const std::string& problem);
+    // At the close: true when the list is empty without the user having emptied it and the
+    // file at path holds something, which is then kept.
+    bool keeps_saved_sources(const std::string& path);
 
     const program_context& context_;
     std::string temp_folder_;
@@ -215,6 +233,10 @@ private:
     std::atomic<capture_state> state_{capture_state::off};
     platform::critical_section sources_lock_;
     source_list sources_;
+    // Under the sources lock: the user's Delete took the last source.
+    bool emptied_by_user_ = false;
+    mutable std::mutex problem_mutex_;
+    std::string source_file_problem_;
 
     mutable std::mutex updating_mutex_;
     bool updating_ = false;
@@ -235,5 +257,8 @@ private:
     std::mutex update_mutex_;
     std::chrono::milliseconds pass_pause_{DataThread::default_pause};
     std::unique_ptr<DataThread> thread_;
+    // Set while the capture thread is told to end (at the close, or to be replaced), so that
+    // the extraction in hand leaves its text.
+    std::atomic<bool> ending_thread_{false};
     bool capture_ended_ = false;
 };

@@ -49,6 +49,8 @@ void file_source::update()
         std::error_code error;
         if (!std::filesystem::is_regular_file(filename, error))
             report_failure("no file " + filename);
+        else if (refuse_oversize_file(filename))
+            return;
         text = read_file_to_string(filename);
         apply_post_processing(post_processing, text);
         log_activity("Read from File : " + filename);

@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
+
+#include "runtime/logs.h"
+#include "web/http_fetch.h"
 
 namespace {
 
@@ -108,6 +112,18 @@ void scheduled_source::report_unchanged()
 {
     fetch_state_ = update_report::state::unchanged;
     fetch_reason_.clear();
+}
+
+bool scheduled_source::refuse_oversize_file(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size <= page_size_limit)
+        return false;
+    const std::string reason = "file too large (over " + byte_size_text(page_size_limit) + ")";
+    log_error("Data Capture : " + reason + " : " + path);
+    report_failure(reason);
+    return true;
 }
 
 bool scheduled_source::may_update_now() const

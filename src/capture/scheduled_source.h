@@ -70,6 +70,9 @@ protected:
     // returns without either call counts as OK. An exception from the fetch is a failure too.
     void report_failure(std::string reason);
     void report_unchanged();
+    // True, with the failure reported, when the file is larger than a page may be
+    // (page_size_limit): it is then not read at all.
+    bool refuse_oversize_file(const std::string& path);
 
     std::string text;
     // Written by the window's rate menu while the capture thread reads it.

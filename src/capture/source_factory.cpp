@@ -90,6 +90,32 @@ source_list create_sources_from_text(const std::string& text, capture_http* http
     return sources;
 }
 
+std::string source_file_problem(const std::string& path, bool readable, const std::string& text,
+                                std::size_t created)
+{
+    if (!readable)
+        return "could not read " + path;
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return path + " is empty";
+    std::size_t blocks = 0;
+    for (const source_kind kind : {source_kind::web_price, source_kind::teletext,
+                                   source_kind::web_news, source_kind::file_price,
+                                   source_kind::file_news}) {
+        const std::string opening = std::string("<") + source_kind_name(kind) + ">";
+        for (std::size_t at = text.find(opening); at != std::string::npos;
+             at = text.find(opening, at + opening.size()))
+            ++blocks;
+    }
+    if (blocks == 0)
+        return path + " holds no source block";
+    if (created >= blocks)
+        return {};
+    const std::string of_blocks = " the " + std::to_string(blocks) + " sources in " + path;
+    if (created == 0)
+        return "none of" + of_blocks + " could be read";
+    return std::to_string(blocks - created) + " of" + of_blocks + " could not be read";
+}
+
 std::string sources_to_text(const source_list& sources)
 {
     std::ostringstream out;

@@ -21,5 +21,13 @@ std::string source_kind_name(const data_source& source);
 source_list create_sources_from_text(const std::string& text, capture_http* http,
                                      const std::string& export_folder = {});
 
+// Why a configuration file gave fewer sources than it should, naming the file: "could not
+// read <path>", "<path> is empty", "<path> holds no source block", "none of the 3 sources in
+// <path> could be read", "1 of the 3 sources in <path> could not be read". "" when every
+// block of the text gave a source. `readable`: whether the file could be read at all;
+// `created`: how many sources the text gave.
+std::string source_file_problem(const std::string& path, bool readable, const std::string& text,
+                                std::size_t created);
+
 // The blocks of the sources in list order, each as its kind writes it.
 std::string sources_to_text(const source_list& sources);

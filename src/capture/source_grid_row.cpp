@@ -15,8 +15,8 @@ std::string clock_text(platform::TDateTime when)
     return platform::FormatDateTime("hh:nn:ss", when);
 }
 
-// What an OK update's text gave: "14 prices", "no price found", "3 articles"; "" when the
-// receiver of the text did not say.
+// What an OK update's text gave: "14 prices", "no price found", "3 articles, 1 new"; "" when
+// the receiver of the text did not say.
 std::string yield_text(const capture_yield& yield)
 {
     const auto counted = [&](const char* one, const char* many, const char* none) {
@@ -27,9 +27,23 @@ std::string yield_text(const capture_yield& yield)
     switch (yield.what) {
     case capture_yield::unit::unknown: return {};
     case capture_yield::unit::prices: return counted("price", "prices", "no price found");
-    case capture_yield::unit::articles: return counted("article", "articles", "no article found");
+    case capture_yield::unit::articles: {
+        std::string text = counted("article", "articles", "no article found");
+        if (yield.count > 0 && yield.fresh >= 0)
+            text += ", " + int_to_string(yield.fresh) + " new";
+        return text;
+    }
     }
     return {};
+}
+
+// Ticks that could not be written outweigh what the text gave: the read went through, but
+// nothing of it may be on disk.
+std::string unsaved_text(const update_report& report)
+{
+    const int shares = report.yield.unsaved;
+    return "NOT SAVED " + clock_text(report.when) + " : prices of " + int_to_string(shares) +
+           (shares == 1 ? " share" : " shares") + " could not be written to the archive";
 }
 
 std::string status_text(const update_report& report)
@@ -37,6 +51,8 @@ std::string status_text(const update_report& report)
     switch (report.outcome) {
     case update_report::state::none: return "not read yet";
     case update_report::state::ok:
+        if (report.yield.unsaved > 0)
+            return unsaved_text(report);
         if (const std::string yielded = yield_text(report.yield); !yielded.empty())
             return "OK: " + yielded + ", " + clock_text(report.when);
         return "OK " + clock_text(report.when);
@@ -98,7 +114,8 @@ source_grid_row describe_source(const data_source& source, const decoder_control
     const auto [location, page] = place_of(source);
     const update_report report = source.get_update_report();
     std::string status = status_text(report);
-    const bool failed = report.outcome == update_report::state::failed;
+    const bool failed = report.outcome == update_report::state::failed ||
+                        (report.outcome == update_report::state::ok && report.yield.unsaved > 0);
     const bool read_ok = report.outcome == update_report::state::ok ||
                          report.outcome == update_report::state::unchanged;
     if (source.kind() == source_kind::teletext && !read_ok && !decoder.serves_channel(location))
@@ -110,7 +127,7 @@ source_grid_row describe_source(const data_source& source, const decoder_control
     source_grid_row row;
     row.cells = {source_type_text(source.kind()), location, page,
                  int_to_string(source.get_update_rate()),
-                 short_number_text(source.get_due_factor()), status};
+                 due_factor_text(source.get_due_factor()), status};
     row.kind = source.kind();
     row.failed = failed;
     return row;

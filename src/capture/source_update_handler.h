@@ -22,7 +22,8 @@ struct captured_text {
 // Where the receiver of a captured text pauses between the items it works through (shares,
 // articles), holding no lock: the one moment at which capture can be stopped while a text is
 // worked through. The capture thread's pause lowers its update-in-progress flag while it
-// lasts; this one only waits.
+// lasts, and tells the receiver once Stop has been pressed, so that a long page is left
+// between two shares rather than worked through to its end; this one only waits.
 class handover_pause {
 public:
     virtual ~handover_pause() = default;
@@ -32,6 +33,8 @@ public:
         if (duration.count() > 0)
             std::this_thread::sleep_for(duration);
     }
+    // True once the receiver should leave the rest of the text alone; asked after each pause.
+    virtual bool stop_requested() const { return false; }
 };
 
 // A pause that only waits, for texts handed over outside capture.

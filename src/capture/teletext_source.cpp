@@ -99,6 +99,8 @@ void teletext_source::read_export_file()
     }
     std::error_code error;
     const bool exported = std::filesystem::exists(path, error);
+    if (refuse_oversize_file(path))
+        return;
     std::string file_text = read_file_to_string(path);
     if (!file_text.empty() && file_text == last_file_text) {
         log_activity("Read from Teletext : " + where + " : unchanged");

@@ -131,14 +131,16 @@ void stock_chart::set_margins(double right, double bottom)
 {
     right_margin_ = right;
     bottom_margin_ = bottom;
-    screen_ = chart_area(client_width_, client_height_, right_margin_, bottom_margin_);
+    screen_ = chart_data_area(
+        chart_area(client_width_, client_height_, right_margin_, bottom_margin_));
 }
 
 void stock_chart::resize(int client_width, int client_height)
 {
     client_width_ = client_width;
     client_height_ = client_height;
-    screen_ = chart_area(client_width_, client_height_, right_margin_, bottom_margin_);
+    screen_ = chart_data_area(
+        chart_area(client_width_, client_height_, right_margin_, bottom_margin_));
 }
 
 stock_chart_scene stock_chart::scene(platform::TDateTime now) const

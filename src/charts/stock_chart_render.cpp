@@ -1,5 +1,7 @@
 #include "charts/stock_chart_render.h"
 
+#include <QPainter>
+#include <QRect>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -53,7 +55,8 @@ double calendar_tick(double step, double t)
 struct painter_context {
     canvas& c;
     const stock_chart_scene& scene;
-    rectangle screen;
+    rectangle frame;   // the plotting area the axes stand in
+    rectangle screen;  // the data's part of it, left of the price axis and above the time axis
 
     vector2D to_screen(const vector2D& p) const { return map_point(scene.view, screen, p); }
     pixel_point pixel(const vector2D& p) const
@@ -68,6 +71,25 @@ struct painter_context {
         c.move_to(pa.x, pa.y);
         c.line_to(pb.x, pb.y);
     }
+};
+
+// While it lives, drawing reaches only the data's area: nothing the data layers draw can lie
+// over the axes or their labels, whatever the view or the prices.
+class data_clip {
+public:
+    explicit data_clip(painter_context& pc) : painter_(pc.c.painter())
+    {
+        painter_.save();
+        painter_.setClipRect(QRect(0, 0, std::max(0, to_pixel(pc.screen.right())),
+                                   std::max(0, to_pixel(pc.screen.bottom()))),
+                             Qt::IntersectClip);
+    }
+    ~data_clip() { painter_.restore(); }
+    data_clip(const data_clip&) = delete;
+    data_clip& operator=(const data_clip&) = delete;
+
+private:
+    QPainter& painter_;
 };
 
 // The sequence of time ticks across the view.
@@ -245,14 +267,14 @@ void draw_expiry_markers(painter_context& pc)
 
 void draw_axes(painter_context& pc)
 {
-    const double w = pc.screen.width();
-    const double h = pc.screen.bottom() - pc.screen.top();
+    const double w = pc.frame.width();
+    const double h = pc.frame.bottom() - pc.frame.top();
     pc.c.set_pen_width(1);
     pc.c.set_pen_colour(pc.scene.colours.frame_colour);
-    pc.c.move_to(0, to_pixel(0.85 * h));
-    pc.c.line_to(to_pixel(w), to_pixel(0.85 * h));
-    pc.c.move_to(to_pixel(0.85 * w), 0);
-    pc.c.line_to(to_pixel(0.85 * w), to_pixel(h));
+    pc.c.move_to(0, to_pixel(axis_fraction * h));
+    pc.c.line_to(to_pixel(w), to_pixel(axis_fraction * h));
+    pc.c.move_to(to_pixel(axis_fraction * w), 0);
+    pc.c.line_to(to_pixel(axis_fraction * w), to_pixel(h));
 }
 
 void draw_price_labels(painter_context& pc, std::span<const vector2D> prices)
@@ -265,7 +287,7 @@ void draw_price_labels(painter_context& pc, std::span<const vector2D> prices)
     pc.c.set_font_colour(scene.colours.text_colour);
     pc.c.set_brush_style(platform::brush_style::clear);
     const double latest = prices.empty() ? 0.0 : prices.back().y;
-    const int label_x = to_pixel((scene.client_width - scene.right_margin) * 0.85 + 5);
+    const int label_x = to_pixel((scene.client_width - scene.right_margin) * axis_fraction + 5);
     for_each_price_tick(view, [&](double p) {
         const int y = to_pixel(pc.to_screen({view.right(), p}).y);
         pc.c.text_out(label_x, y + 1, price_label(p, scene.percentage_axis, latest));
@@ -274,7 +296,7 @@ void draw_price_labels(painter_context& pc, std::span<const vector2D> prices)
     // Minor ticks at a tenth of the step, up from the first tick and down from it.
     pc.c.set_pen_width(1);
     pc.c.set_pen_colour(scene.colours.text_colour);
-    const double axis_x = 0.85 * pc.screen.width();
+    const double axis_x = axis_fraction * pc.frame.width();
     const double minor = price_step(view) * 0.1;
     const double first = first_price_tick(view);
     auto tick = [&](double p) {
@@ -298,8 +320,8 @@ void draw_time_labels(painter_context& pc)
     pc.c.set_font_colour(scene.colours.text_colour);
     pc.c.set_brush_style(platform::brush_style::clear);
     const double step = time_step(view_width(view));
-    const double h = pc.screen.bottom() - pc.screen.top();
-    const int label_y = to_pixel(0.85 * h + 5);
+    const double h = pc.frame.bottom() - pc.frame.top();
+    const int label_y = to_pixel(axis_fraction * h + 5);
     bool date_written = false;
     for_each_time_tick(view, [&](double t) {
         const int x = pc.pixel({t, view.bottom()}).x;
@@ -307,9 +329,13 @@ void draw_time_labels(painter_context& pc)
         // Short steps name the day once, in the corner: one date per paint, so a view across
         // midnight does not print two dates over each other.
         if (step <= ONE_HOUR && !date_written) {
+            // On a box of the background: the price line passes under the corner.
+            pc.c.set_brush_style(platform::brush_style::solid);
+            pc.c.set_brush_colour(scene.colours.background_colour);
             pc.c.text_out(20, 20,
                           platform::FormatDateTime(region_date_format(scene.region),
                                                    t + region_clock_offset(scene.region)));
+            pc.c.set_brush_style(platform::brush_style::clear);
             date_written = true;
         }
     });
@@ -340,7 +366,11 @@ void draw_latest_price(painter_context& pc, std::span<const vector2D> prices)
     pc.c.set_brush_style(platform::brush_style::solid);
     pc.c.set_brush_colour(pc.scene.colours.background_colour);
     pc.c.set_font_colour(pc.scene.colours.text_colour);
-    pc.c.text_out(p.x + 7, p.y, price_text(last.y));
+    const std::string label = price_text(last.y);
+    const label_box box = latest_price_label_box(
+        p, pc.c.text_width(label), pc.c.text_height(label), pc.screen);
+    if (box.shown)
+        pc.c.text_out(box.left, box.top, label);
     pc.c.set_font_colour(kept_font);
 }
 
@@ -383,6 +413,37 @@ rectangle chart_area(int client_width, int client_height, double right_margin,
                      vector2D(client_width - right_margin, client_height - bottom_margin));
 }
 
+rectangle chart_data_area(const rectangle& frame)
+{
+    return rectangle(frame.corner1,
+                     vector2D(frame.left() + axis_fraction * frame.width(),
+                              frame.top() + axis_fraction * (frame.bottom() - frame.top())));
+}
+
+label_box latest_price_label_box(platform::pixel_point point, int text_width, int text_height,
+                                 const rectangle& screen)
+{
+    label_box box;
+    const int right = to_pixel(screen.right());
+    const int bottom = to_pixel(screen.bottom());
+    // A cross outside the data's area is not drawn: a label alone would point at nothing.
+    if (point.x < to_pixel(screen.left()) || point.x >= right ||
+        point.y < to_pixel(screen.top()) || point.y >= bottom)
+        return box;
+    box.shown = true;
+    box.left = point.x + 7;
+    if (box.left + text_width > right)
+        box.left = point.x - 7 - text_width;
+    box.top = point.y;
+    if (box.top + text_height > bottom)
+        box.top = bottom - text_height;
+    box.left = std::max(box.left, to_pixel(screen.left()));
+    box.top = std::max(box.top, to_pixel(screen.top()));
+    box.right = box.left + text_width;
+    box.bottom = box.top + text_height;
+    return box;
+}
+
 std::pair<int, int> visible_index_range(std::span<const vector2D> series, double left,
                                         double right)
 {
@@ -403,42 +464,53 @@ stock_chart_paint render_stock_chart(platform::canvas& c, const stock_chart_scen
     c.fill_rect(0, 0, scene.client_width, scene.client_height);
 
     const double plot_width = scene.client_width - scene.right_margin;
-    result.screen = scene.show_event_stream
-                        ? rectangle(vector2D(0, 0), vector2D(plot_width, 0.67 * scene.client_height))
-                        : chart_area(scene.client_width, scene.client_height, scene.right_margin,
-                                     scene.bottom_margin);
+    const rectangle frame =
+        scene.show_event_stream
+            ? rectangle(vector2D(0, 0), vector2D(plot_width, 0.67 * scene.client_height))
+            : chart_area(scene.client_width, scene.client_height, scene.right_margin,
+                         scene.bottom_margin);
+    result.screen = chart_data_area(frame);
     const int strip_top = to_pixel(0.67 * scene.client_height);
     const int strip_bottom = to_pixel(scene.client_height - scene.bottom_margin);
 
-    painter_context pc{c, scene, result.screen};
+    painter_context pc{c, scene, frame, result.screen};
     const bool wide = view_width(scene.view) > HALF_DAY;
 
-    if (wide && scene.overlays)
-        scene.overlays(c, scene.view, result.screen);
     if (scene.show_event_stream) {
         c.set_brush_style(platform::brush_style::solid);
         c.set_brush_colour(platform::clWhite);
         c.fill_rect(0, strip_top, to_pixel(plot_width), strip_bottom);
     }
-    draw_time_grid(pc);
-    draw_price_grid(pc);
-    if (scene.show_end_of_day)
-        draw_end_of_day_bars(pc, series);
-    if (!series.price.empty())
-        result.points_in_view = draw_price_line(pc, series.price);
-    if (scene.show_expiry_dates && wide)
-        draw_expiry_markers(pc);
+    {
+        const data_clip clip(pc);
+        if (wide && scene.overlays)
+            scene.overlays(c, scene.view, result.screen);
+        draw_time_grid(pc);
+        draw_price_grid(pc);
+        if (scene.show_end_of_day)
+            draw_end_of_day_bars(pc, series);
+        if (!series.price.empty())
+            result.points_in_view = draw_price_line(pc, series.price);
+        if (scene.show_expiry_dates && wide)
+            draw_expiry_markers(pc);
+    }
     draw_axes(pc);
     draw_price_labels(pc, series.price);
     draw_time_labels(pc);
-    draw_present_moment(pc);
+    {
+        const data_clip clip(pc);
+        draw_present_moment(pc);
+    }
     if (scene.show_event_stream) {
         c.set_brush_colour(platform::clBlack);
         c.frame_rect(0, strip_top, to_pixel(plot_width), strip_bottom);
     }
-    draw_latest_price(pc, series.price);
-    if (scene.drag_box_visible)
-        draw_drag_box(pc);
+    {
+        const data_clip clip(pc);
+        draw_latest_price(pc, series.price);
+        if (scene.drag_box_visible)
+            draw_drag_box(pc);
+    }
     if (scene.inspector)
         draw_inspector(pc);
     return result;

@@ -7,8 +7,10 @@
 // the number of points in view, so the same code paints the window, its saved pictures, the
 // tests and the benchmarks.
 //
-// Data points are (date-time, price); view maps them onto the plotting area with map_point,
-// and pixel values are truncated toward zero.
+// Data points are (date-time, price); view maps them with map_point onto the data's area, the
+// part of the plotting area left of the price axis and above the time axis, and pixel values
+// are truncated toward zero. The data layers are clipped to that area, so the axes' labels
+// are never drawn over.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -17,11 +19,8 @@
 #include "plotting/colour_scheme.h"
 #include "geometry/geometry.h"
 #include "market/region.h"
+#include "platform/canvas.h"
 #include "platform/datetime.h"
-
-namespace platform {
-class canvas;
-}
 
 // How the price line is drawn.
 inline constexpr std::uint8_t drawing_simple = 0;    // every point joined
@@ -76,7 +75,7 @@ struct stock_chart_series {
 };
 
 struct stock_chart_paint {
-    rectangle screen;  // the plotting area in pixels
+    rectangle screen;  // the data's area in pixels (chart_data_area), onto which view is mapped
     // Points in the visible time range plus one; kept from the previous paint when the
     // share has no price.
     int points_in_view = 0;
@@ -90,6 +89,26 @@ stock_chart_paint render_stock_chart(platform::canvas& canvas, const stock_chart
 // The plotting area of a client area: (0, 0) to (width - right margin, height - bottom margin).
 rectangle chart_area(int client_width, int client_height, double right_margin,
                      double bottom_margin);
+
+// The axes stand at this fraction of the plotting area's width (the price axis) and height (the
+// time axis); their labels stand right of and below them.
+inline constexpr double axis_fraction = 0.85;
+// The part of a plotting area the view is mapped onto: left of the price axis and above the time
+// axis, so that no price, band or marker inside the view lands on the axes' labels.
+rectangle chart_data_area(const rectangle& frame);
+
+// Where the latest price's label stands: right of its cross, or left of it where the price axis
+// is near, and above the time axis; never over the labels of either axis. Not shown when the
+// cross lies outside the data's area.
+struct label_box {
+    bool shown = false;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+label_box latest_price_label_box(platform::pixel_point point, int text_width, int text_height,
+                                 const rectangle& screen);
 
 // Index range [first, last) of the points of a sorted series strictly inside (left, right):
 // the same rule as the share's own price index search.

@@ -377,11 +377,11 @@ bool equity::has_sudden_jump() const
 
 // --- Day files ---------------------------------------------------------------------------
 
-void equity::save_intraday()
+bool equity::save_intraday()
 {
     if (unsaved_ticks.empty()) {
         unsaved_count = 0;
-        return;
+        return true;
     }
 
     // Each tick goes to the file of its own date: a late tick from before midnight, saved
@@ -436,10 +436,11 @@ void equity::save_intraday()
 
     if (folder.empty()) {
         log_error("Data Saving : Failed : " + log_identity() + " : no archive folder");
-        return;
+        return false;
     }
     for (const auto& path : failed_paths)
         log_error("Data Saving : Failed : " + log_identity() + " " + path);
+    return failed_paths.empty();
 }
 
 int equity::append_intraday_file(const std::string& path)

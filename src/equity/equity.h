@@ -117,8 +117,9 @@ public:
     // --- Day files (caller holds the lock) ------------------------------------------------
     // Appends every captured tick not yet written to the day file of its own date, creating
     // the share's folder and the file with its header as needed. Ticks that cannot be written
-    // stay due for the next save and the failure goes to the error log.
-    void save_intraday();
+    // stay due for the next save and the failure goes to the error log. False when some
+    // ticks could not be written.
+    bool save_intraday();
     // Appends the ticks of one day file to the price and volume series and sorts them;
     // returns the number of prices appended.
     int read_intraday_file(const std::string& path);

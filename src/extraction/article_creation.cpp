@@ -8,12 +8,21 @@
 #include "dates/date_time_combinations.h"
 #include "platform/datetime.h"
 #include "runtime/logs.h"
+#include "web/html_tags.h"
 
 namespace {
 
 bool near(int offset, int position)
 {
     return std::abs(offset - position) < association_window;
+}
+
+// The first item strictly after the chunk; one at the chunk's own offset counts as before.
+std::vector<text_match>::const_iterator first_after(const std::vector<text_match>& items,
+                                                    int position)
+{
+    return std::upper_bound(items.begin(), items.end(), position,
+                            [](int p, const text_match& item) { return p < item.offset; });
 }
 
 // Fills the date-time from the article's texts, keeping the default when reading fails, and
@@ -71,10 +80,7 @@ void associate_nearby(const std::vector<text_match>* items, int position, std::s
 {
     if (items == nullptr || items->empty())
         return;
-    // The first item strictly after the chunk; one at the chunk's own offset counts as before.
-    const auto next = std::upper_bound(
-        items->begin(), items->end(), position,
-        [](int p, const text_match& item) { return p < item.offset; });
+    const auto next = first_after(*items, position);
     if (next == items->end())
         return;
     if (next == items->begin()) {
@@ -108,6 +114,96 @@ bool repair_date_time(double& value, double now)
     return true;
 }
 
+void associate_either_side(const std::vector<text_match>* items, int position, std::string& first,
+                           std::string& second)
+{
+    if (items == nullptr || items->empty())
+        return;
+    const auto next = first_after(*items, position);
+    const text_match* after = next != items->end() && near(next->offset, position) ? &*next : nullptr;
+    const text_match* before =
+        next != items->begin() && near(std::prev(next)->offset, position) ? &*std::prev(next) : nullptr;
+    if (after == nullptr && before == nullptr)
+        return;
+    second = (after != nullptr ? after : before)->text;
+    first = (before != nullptr ? before : after)->text;
+}
+
+std::vector<std::pair<int, int>> find_list_items(std::string_view text)
+{
+    std::vector<std::pair<int, int>> items;
+    std::vector<std::size_t> open;  // indexes into items of the items not closed yet
+    html_tag tag;
+    for (std::size_t from = 0; next_html_tag(text, from, tag); from = tag.end) {
+        if (tag.name != "li")
+            continue;
+        if (!tag.closing) {
+            open.push_back(items.size());
+            items.emplace_back(static_cast<int>(tag.start), static_cast<int>(text.size()));
+        } else if (!open.empty()) {
+            items[open.back()].second = static_cast<int>(tag.end);
+            open.pop_back();
+        }
+    }
+    return items;
+}
+
+namespace {
+
+// A fresh article for the chunk, every field at its default.
+article article_for(const std::string& identifier, const text_match& chunk, const std::string& today,
+                    const std::string& clock, double now)
+{
+    article item;
+    item.origin_url = identifier;
+    item.position_found = chunk.offset;
+    item.body = chunk.text;
+    item.p_rel = item.s_rel = item.t_rel = 0.0;
+    item.time_created = platform::Now();
+    item.date_1 = item.date_2 = today;
+    item.time_1 = item.time_2 = clock;
+    item.dt_1 = item.dt_2 = now;
+    return item;
+}
+
+// The innermost list item that holds the position; null when none does.
+const std::pair<int, int>* list_item_holding(const std::vector<std::pair<int, int>>& items,
+                                             int position)
+{
+    auto at = std::upper_bound(items.begin(), items.end(), position,
+                               [](int p, const std::pair<int, int>& item) { return p < item.first; });
+    while (at != items.begin()) {
+        --at;
+        if (at->second > position)
+            return &*at;
+    }
+    return nullptr;
+}
+
+// The first item of the list inside [begin, end); null when none is.
+const text_match* first_within(const std::vector<text_match>* items, const std::pair<int, int>& span)
+{
+    if (items == nullptr)
+        return nullptr;
+    const auto at = std::lower_bound(
+        items->begin(), items->end(), span.first,
+        [](const text_match& item, int p) { return item.offset < p; });
+    return at != items->end() && at->offset < span.second ? &*at : nullptr;
+}
+
+// Both texts from the chunk's own list item; false (texts unchanged) when it has no such item.
+bool take_own(const std::vector<text_match>* items, const std::pair<int, int>* own, std::string& first,
+              std::string& second)
+{
+    const text_match* found = own != nullptr ? first_within(items, *own) : nullptr;
+    if (found == nullptr)
+        return false;
+    first = second = found->text;
+    return true;
+}
+
+} // namespace
+
 std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifier,
                                                     const std::vector<text_match>* links,
                                                     const std::vector<text_match>* chunks,
@@ -125,22 +221,66 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
     auto articles = std::make_unique<std::vector<article>>();
     articles->reserve(chunks->size());
     for (const text_match& chunk : *chunks) {
-        article item;
-        item.origin_url = identifier;
-        item.position_found = chunk.offset;
-        item.body = chunk.text;
-        item.p_rel = item.s_rel = item.t_rel = 0.0;
-        item.time_created = platform::Now();
-        item.date_1 = item.date_2 = today;
-        item.time_1 = item.time_2 = clock;
-        item.dt_1 = item.dt_2 = now;
-
+        article item = article_for(identifier, chunk, today, clock, now);
         associate_nearby(links, chunk.offset, item.link1, item.link2);
         associate_nearby(dates, chunk.offset, item.date_1, item.date_2);
         associate_nearby(times, chunk.offset, item.time_1, item.time_2);
 
         settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", keep_written_years);
         settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", keep_written_years);
+        articles->push_back(std::move(item));
+    }
+    log_activity("News Update : created articles : assoc OK");
+    return articles;
+}
+
+std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifier,
+                                                    const std::vector<text_match>* links,
+                                                    const std::vector<text_match>* chunks,
+                                                    const std::vector<text_match>* dates,
+                                                    const std::vector<text_match>* times,
+                                                    const page_dating& dating)
+{
+    if (chunks == nullptr || chunks->empty())
+        return nullptr;
+
+    const double now = platform::Now();
+    const std::string today = platform::FormatDateTime("dd mmm yyyy", now);
+    const std::string clock = platform::FormatDateTime("hh:mm", now);
+    const publication_stamp& published = dating.published;
+
+    auto articles = std::make_unique<std::vector<article>>();
+    articles->reserve(chunks->size());
+    for (const text_match& chunk : *chunks) {
+        article item = article_for(identifier, chunk, today, clock, now);
+        const std::pair<int, int>* own = list_item_holding(dating.list_items, chunk.offset);
+
+        if (!take_own(links, own, item.link1, item.link2))
+            associate_nearby(links, chunk.offset, item.link1, item.link2);
+        const bool own_date = take_own(dates, own, item.date_1, item.date_2);
+        const bool own_time = take_own(times, own, item.time_1, item.time_2);
+
+        if (!published.found) {
+            if (!own_date)
+                associate_nearby(dates, chunk.offset, item.date_1, item.date_2);
+            if (!own_time)
+                associate_nearby(times, chunk.offset, item.time_1, item.time_2);
+        } else {
+            if (!own_date)
+                item.date_1 = item.date_2 = published.date_text;
+            if (!own_time && published.has_time)
+                item.time_1 = item.time_2 = published.time_text;
+            else if (!own_time)
+                associate_either_side(times, chunk.offset, item.time_1, item.time_2);
+            if (!own_date && !own_time && published.has_time) {
+                // The page's own moment, as it wrote it: never moved to another year.
+                item.dt_1 = item.dt_2 = published.when;
+                articles->push_back(std::move(item));
+                continue;
+            }
+        }
+        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", true);
+        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", true);
         articles->push_back(std::move(item));
     }
     log_activity("News Update : created articles : assoc OK");

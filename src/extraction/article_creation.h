@@ -8,8 +8,11 @@
 // that: "10 February 2026" on a page is meant as written).
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "extraction/publication_stamp.h"
 #include "news/article.h"
 #include "regex/regex_finders.h"
 
@@ -24,10 +27,44 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
                                                     const std::vector<text_match>* times,
                                                     bool keep_written_years = false);
 
+// What the page says of its own dates beyond the pieces found in its text.
+struct page_dating {
+    // When the page was published, if it says so.
+    publication_stamp published;
+    // Each list item of the page text as [begin, end) offsets, ordered by begin; nested items
+    // come after the item that holds them.
+    std::vector<std::pair<int, int>> list_items;
+};
+
+// The list items (<li> ... </li>) of a page text; an item left open ends where the text ends.
+std::vector<std::pair<int, int>> find_list_items(std::string_view text);
+
+// CreateArticle for a whole news page, with what the page says of its dates:
+// - a chunk in a list item (a headline with its own link, date or time) takes the link, date
+//   and time of its own item as both first and second, not those of the items around it;
+// - on a page that states its publication time, a chunk takes that date and time for what
+//   its own list item does not state: dates and times in its text are events the story looks
+//   forward or back to, not the story's own. When the page gives its date only, the time is
+//   the nearest clock time on either side of the chunk (the one before it when none follows);
+// - on a page without a publication stamp, whatever its own item does not state follows the
+//   rules of CreateArticle above.
+std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifier,
+                                                    const std::vector<text_match>* links,
+                                                    const std::vector<text_match>* chunks,
+                                                    const std::vector<text_match>* dates,
+                                                    const std::vector<text_match>* times,
+                                                    const page_dating& dating);
+
 // The texts of a list that go with a chunk at `position` (first: at or before it, second:
 // after it); either is left as it was when nothing qualifies.
 void associate_nearby(const std::vector<text_match>* items, int position, std::string& first,
                       std::string& second);
+
+// The nearest item within the window on either side of `position`: first is the one at or
+// before it, second the one after it, and either stands for both when the other side has
+// none. Both are left as they were when no item is near.
+void associate_either_side(const std::vector<text_match>* items, int position, std::string& first,
+                           std::string& second);
 
 // A date-time that is negative or later than now moved to the current year with its month,
 // day and time of day; false (value unchanged) when that day does not exist this year.

@@ -5,7 +5,7 @@
 #include "equity/equity.h"
 #include "runtime/logs.h"
 
-bool record_found_tick(equity& share, const price_search_result& result, page_route route)
+tick_entry record_found_tick(equity& share, const price_search_result& result, page_route route)
 {
     const bool plain = route == page_route::plain;
     const std::string label = plain ? "Price Update(3)" : "Price Update(5)";
@@ -15,11 +15,12 @@ bool record_found_tick(equity& share, const price_search_result& result, page_ro
         log_activity(label + " : Failed : price not found " + share.log_identity() + " t " +
                      price_log_number(result.record.time) + " p " +
                      price_log_number(result.record.price) + " ");
-        return false;
+        return {};
     }
-    const bool recorded = share.add_price_point(result.record);
+    tick_entry entry;
+    entry.recorded = share.add_price_point(result.record);
     if (share.get_unsaved_count() > 0)
-        share.save_intraday();
-    log_activity(label + (recorded ? " : " : " : dropped : ") + share.log_identity());
-    return recorded;
+        entry.save_failed = !share.save_intraday();
+    log_activity(label + (entry.recorded ? " : " : " : dropped : ") + share.log_identity());
+    return entry;
 }

@@ -16,8 +16,14 @@ enum class page_route {
     hint,
 };
 
+// What became of a share's price read from a page.
+struct tick_entry {
+    bool recorded = false;     // the share took the tick
+    bool save_failed = false;  // ticks due for the share's day files could not be written
+};
+
 // A result that does not count as found records nothing and writes
 // "<route> : Failed : price not found <symbol> <market> t <time> p <price> " (ending with a
 // blank), with the numbers the search returned. A tick the share drops as stale gives
-// "<route> : dropped : <symbol> <market>". True when the share recorded the tick.
-bool record_found_tick(equity& share, const price_search_result& result, page_route route);
+// "<route> : dropped : <symbol> <market>".
+tick_entry record_found_tick(equity& share, const price_search_result& result, page_route route);

@@ -2,7 +2,11 @@
 
 #include "extraction/article_creation.h"
 #include "extraction/page_pieces.h"
+#include "extraction/publication_stamp.h"
 #include "runtime/logs.h"
+#include "text/string_helpers.h"
+#include "web/character_references.h"
+#include "web/html_tags.h"
 #include "web/html_text.h"
 
 namespace {
@@ -25,6 +29,23 @@ std::unique_ptr<std::vector<text_match>> optional_piece(Search search, const cha
     }
 }
 
+// The line that names a story's author and when it was published ("By Jane Smith &middot;
+// Newswire &middot; Published ..."): no news of its own, and its stamp is read from the
+// markup.
+bool is_byline(const html_tag& opening)
+{
+    if (opening.name == "address")
+        return true;
+    if (to_lower_copy(html_attribute(opening.text, "rel")) == "author" ||
+        to_lower_copy(html_attribute(opening.text, "itemprop")) == "author")
+        return true;
+    for (const std::string& word : split_string(to_lower_copy(html_attribute(opening.text, "class")),
+                                                " \t\r\n-_"))
+        if (word == "byline" || word == "author" || word == "authors")
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identifier,
@@ -32,7 +53,15 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
                                                        const std::string& page_address)
 {
     std::string plain = text;
+    // The markup's own stamp is read before the scripts (a JSON-LD block) are taken out.
+    publication_stamp published = publication_stamp_in_markup(plain);
+    remove_non_text_elements(plain);
+    remove_elements_where(plain, is_byline);
+    // Read while the paragraphs' tags still show where each begins.
+    if (!published.found)
+        published = publication_stamp_in_dateline(plain);
     html_to_text(plain);
+    decode_page_entities(plain);
 
     std::unique_ptr<std::vector<text_match>> chunks;
     try {
@@ -58,7 +87,8 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
 
     try {
         auto articles =
-            CreateArticle(identifier, links.get(), chunks.get(), dates.get(), times.get(), true);
+            CreateArticle(identifier, links.get(), chunks.get(), dates.get(), times.get(),
+                          page_dating{published, find_list_items(plain)});
         log_activity("News Update : process to article - OK ");
         return articles;
     } catch (...) {

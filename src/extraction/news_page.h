@@ -1,8 +1,9 @@
 #pragma once
-// A fetched news page turned into news records: the page becomes plain text (formatting tags
-// removed, entities decoded, link tags kept), its chunks, links, dates and times are found,
-// and every chunk becomes an article; each article then becomes an unclassified news
-// article. Every step is guarded: only a failed chunk search ends the work.
+// A fetched news page turned into news records: the page becomes plain text (scripts, style
+// sheets, comments and bylines taken out, formatting tags removed, entities decoded, link
+// tags kept), its chunks, links, dates and times are found, and every chunk becomes an
+// article dated by what the page says of its publication; each article then becomes an
+// unclassified news article. Every step is guarded: only a failed chunk search ends the work.
 #include <memory>
 #include <string>
 #include <vector>

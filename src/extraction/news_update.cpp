@@ -115,7 +115,8 @@ compiled_regex news_extraction::news_expression(const std::vector<std::string>& 
 
 int news_extraction::offer_to_share(std::vector<news_article>& articles,
                                     const article_bodies& bodies, std::vector<char>& classified,
-                                    const std::string& key, handover_pause& pauses)
+                                    std::vector<char>& stored, const std::string& key,
+                                    handover_pause& pauses)
 {
     int added = 0;
     share_hold hold(host_, key);
@@ -147,8 +148,10 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
                 // Classifying is the same for every share: once per article is enough.
                 if (!classified[i])
                     classified[i] = host_.classify_article(item) ? 1 : 0;
-                if (share->add_news(item))
+                if (share->add_news(item)) {
                     ++added;
+                    stored[i] = 1;
+                }
             }
         }
         if (named[i]) {
@@ -176,18 +179,31 @@ int news_extraction::offer_articles(std::vector<news_article>& articles,
                                     const std::vector<std::string>& keys,
                                     handover_pause& pauses)
 {
+    std::vector<char> stored;
+    return offer_articles(articles, keys, pauses, stored);
+}
+
+int news_extraction::offer_articles(std::vector<news_article>& articles,
+                                    const std::vector<std::string>& keys,
+                                    handover_pause& pauses, std::vector<char>& stored)
+{
     int added = 0;
+    stored.assign(articles.size(), 0);
     std::vector<char> classified(articles.size(), 0);
     const article_bodies bodies(articles);
     for (const auto& key : keys) {
         try {
-            added += offer_to_share(articles, bodies, classified, key, pauses);
+            added += offer_to_share(articles, bodies, classified, stored, key, pauses);
         } catch (const std::exception& error) {
             log_error("Update News : share skipped : " + key + " : " + error.what());
         } catch (...) {
             log_error("Update News : share skipped : " + key);
         }
         pauses.pause(pauses_.between_shares);
+        if (pauses.stop_requested()) {
+            log_activity("Update News : stopped at " + key);
+            break;
+        }
     }
     return added;
 }
@@ -200,12 +216,12 @@ std::string_view page_without_identifier(std::string_view text, std::string_view
     return text.substr(0, text.size() - identifier.size() - 1);
 }
 
-int news_extraction::update_news(const std::string& identifier, const std::string& text,
-                                 const std::string& subgroups, const std::string& page_address,
-                                 handover_pause& pauses)
+news_pass news_extraction::update_news(const std::string& identifier, const std::string& text,
+                                       const std::string& subgroups,
+                                       const std::string& page_address, handover_pause& pauses)
 {
     if (text.empty() || subgroups.empty())
-        return 0;
+        return {};
 
     std::unique_ptr<std::vector<news_article>> articles;
     try {
@@ -215,22 +231,25 @@ int news_extraction::update_news(const std::string& identifier, const std::strin
             identifier, std::string(page_without_identifier(text, identifier)), page_address);
     } catch (...) {
         log_error("Update News : exception : process to newsarticle");
-        return 0;
+        return {};
     }
     if (!articles || articles->empty())
-        return 0;
-    const int found = static_cast<int>(articles->size());
-    log_activity("News Update : articles found : " + int_to_string(found));
+        return {};
+    news_pass pass;
+    pass.found = static_cast<int>(articles->size());
+    log_activity("News Update : articles found : " + int_to_string(pass.found));
 
     const std::vector<std::string> keys = group_member_keys(split_group_names(subgroups));
     if (keys.empty()) {
         log_error("News Update : empty stocks list");
-        return found;
+        return pass;
     }
     log_activity("Update News : loop : begin");
-    offer_articles(*articles, keys, pauses);
+    std::vector<char> stored;
+    offer_articles(*articles, keys, pauses, stored);
+    pass.fresh = static_cast<int>(std::count(stored.begin(), stored.end(), 1));
     log_activity("Update News : loop : complete");
     articles.reset();
     log_activity("Update News : All Complete");
-    return found;
+    return pass;
 }

@@ -39,29 +39,39 @@ private:
     std::size_t triple_mask_ = 0;
 };
 
+// What one news page gave: the articles read from it, and how many of them were stored by at
+// least one share for the first time.
+struct news_pass {
+    int found = 0;
+    int fresh = 0;
+};
+
 class news_extraction {
 public:
     explicit news_extraction(extraction_host& host, extraction_pauses pauses = {});
 
     // Nothing happens for an empty text or subgroups text. Relative links of the page are
     // made absolute against page_address. The identifier line a source appends to its page
-    // is not read as page text. The number of articles read from the page.
-    int update_news(const std::string& identifier, const std::string& text,
-                    const std::string& subgroups, const std::string& page_address,
-                    handover_pause& pauses = waiting_pause());
+    // is not read as page text.
+    news_pass update_news(const std::string& identifier, const std::string& text,
+                          const std::string& subgroups, const std::string& page_address,
+                          handover_pause& pauses = waiting_pause());
 
     // Offers the articles to the shares of the keys, in order; returns how many times an
     // article was added to a share. An article the share has stored today already is not
     // added again. A share whose news search fails is logged and skipped.
     int offer_articles(std::vector<news_article>& articles, const std::vector<std::string>& keys,
                        handover_pause& pauses = waiting_pause());
+    // The same, marking in `stored` (one flag per article) each article a share stored.
+    int offer_articles(std::vector<news_article>& articles, const std::vector<std::string>& keys,
+                       handover_pause& pauses, std::vector<char>& stored);
 
 private:
     // The search expression of a share's news terms; empty when there are none.
     compiled_regex news_expression(const std::vector<std::string>& terms);
     int offer_to_share(std::vector<news_article>& articles, const article_bodies& bodies,
-                       std::vector<char>& classified, const std::string& key,
-                       handover_pause& pauses);
+                       std::vector<char>& classified, std::vector<char>& stored,
+                       const std::string& key, handover_pause& pauses);
 
     extraction_host& host_;
     extraction_pauses pauses_;

@@ -43,6 +43,18 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Punctuation after which a sentence or a clause goes on: a date written before it is over.
+bool ends_a_date(char c)
+{
+    switch (c) {
+    case '.': case ',': case ';': case ':': case '!': case '?': case ')': case ']': case '"':
+    case '\'': case '<':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The values of href='...' and HREF='...' (the single-quoted form, which the page link
 // reader leaves out), made absolute against the page address.
 void add_single_quoted_links(std::string_view text, std::string_view page_address,
@@ -186,10 +198,30 @@ std::unique_ptr<std::vector<text_match>> ExtractLinks(std::string_view text,
     return std::make_unique<std::vector<text_match>>(std::move(links));
 }
 
+std::unique_ptr<std::vector<text_match>> find_page_dates(std::string_view text)
+{
+    // The long date forms want white space after the year; without it the day and month
+    // alone match and the year written after them is lost. Punctuation that closes a year
+    // of four digits (not one between two numbers, as in "10.02.2026") is searched as a
+    // blank; a comma after a day ("February 10, 2026") is a separator the forms know.
+    std::string searched;
+    for (std::size_t i = 4; i < text.size(); ++i) {
+        if (!ends_a_date(text[i]) || !is_digit(text[i - 1]) || !is_digit(text[i - 2]) ||
+            !is_digit(text[i - 3]) || !is_digit(text[i - 4]) ||
+            (i > 4 && is_digit(text[i - 5])) || (i + 1 < text.size() && is_digit(text[i + 1])))
+            continue;
+        if (searched.empty())
+            searched.assign(text);
+        searched[i] = ' ';
+    }
+    return find_date_matches(searched.empty() ? text : std::string_view(searched), 1980,
+                             next_year());
+}
+
 std::unique_ptr<std::vector<text_match>> ExtractDates(std::string_view text)
 {
     try {
-        return find_date_matches(text, 1980, next_year());
+        return find_page_dates(text);
     } catch (...) {
         log_error("Main :: Extract Dates :: exception");
         return nullptr;

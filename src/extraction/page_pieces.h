@@ -27,6 +27,11 @@ std::unique_ptr<std::vector<text_match>> ExtractLinks(std::string_view text,
 // The date matches of the page (MULTI_DATE and SHORT_DATE, the longest at each offset).
 std::unique_ptr<std::vector<text_match>> ExtractDates(std::string_view text);
 
+// The date matches of a text, where a date ends at punctuation as it does at a blank: "on 10
+// February 2026." is 10 February 2026, not 10 February. The punctuation after such a year
+// stands as a blank in its match text. Raises what the searches raise.
+std::unique_ptr<std::vector<text_match>> find_page_dates(std::string_view text);
+
 // The TIME_STAMP matches of the page, in text order.
 std::unique_ptr<std::vector<text_match>> ExtractTimes(std::string_view text);
 

@@ -9,6 +9,7 @@
 #include "extraction/share_groups.h"
 #include "regex/regex_finders.h"
 #include "runtime/logs.h"
+#include "text/conversions.h"
 #include "web/post_processing.h"
 
 bool is_quote_table_hint(const price_hint& hint)
@@ -45,23 +46,32 @@ const price_hint* price_extraction::find_hint(const std::string& text)
 }
 
 template <class Update>
-int price_extraction::update_shares(const std::vector<std::string>& keys, handover_pause& pauses,
+price_tally price_extraction::update_shares(const std::vector<std::string>& keys, handover_pause& pauses,
                                     Update&& update)
 {
-    int recorded = 0;
+    price_tally tally;
+    std::size_t visited = 0;
     for (const auto& key : keys) {
         {
             share_hold hold(host_, key);
-            if (equity* share = hold.share())
-                if (update(*share))
-                    ++recorded;
+            if (equity* share = hold.share()) {
+                const tick_entry entry = update(*share);
+                tally.recorded += entry.recorded ? 1 : 0;
+                tally.unsaved += entry.save_failed ? 1 : 0;
+            }
         }
+        ++visited;
         pauses.pause(pauses_.between_shares);
+        if (visited < keys.size() && pauses.stop_requested()) {
+            log_activity("Price Update : stopped after " + int_to_string(static_cast<int>(visited)) +
+                         " of " + int_to_string(static_cast<int>(keys.size())) + " shares");
+            break;
+        }
     }
-    return recorded;
+    return tally;
 }
 
-int price_extraction::plain_route(const std::vector<std::string>& keys,
+price_tally price_extraction::plain_route(const std::vector<std::string>& keys,
                                   const std::string& text, const std::string& source,
                                   handover_pause& pauses)
 {
@@ -71,7 +81,7 @@ int price_extraction::plain_route(const std::vector<std::string>& keys,
     });
 }
 
-int price_extraction::hint_route(const std::vector<std::string>& keys, const std::string& text,
+price_tally price_extraction::hint_route(const std::vector<std::string>& keys, const std::string& text,
                                  const price_hint& hint, handover_pause& pauses)
 {
     return update_shares(keys, pauses, [&](equity& share) {
@@ -83,12 +93,12 @@ int price_extraction::hint_route(const std::vector<std::string>& keys, const std
     });
 }
 
-int price_extraction::update_prices(const std::string& text, const std::string& source,
+price_tally price_extraction::update_prices(const std::string& text, const std::string& source,
                                     const std::string& subgroups, const std::string& already_run,
                                     handover_pause& pauses)
 {
     if (text.empty())
-        return 0;
+        return {};
     host_.refresh_price_hints();
     const price_hint* found = find_hint(text);
     if (found == nullptr) {
@@ -106,25 +116,25 @@ int price_extraction::update_prices(const std::string& text, const std::string& 
     return hint_route(group_member_keys(split_group_names(subgroups)), text, chosen, pauses);
 }
 
-int price_extraction::update_group_prices(const std::string& text, const std::string& source,
+price_tally price_extraction::update_group_prices(const std::string& text, const std::string& source,
                                           const std::string& subgroup, handover_pause& pauses)
 {
     if (text.empty() || subgroup.empty())
-        return 0;
+        return {};
     return plain_route(group_member_keys({subgroup}), text, source, pauses);
 }
 
-int price_extraction::update_group_prices_with_hint(const std::string& text,
+price_tally price_extraction::update_group_prices_with_hint(const std::string& text,
                                                     const std::string& subgroup,
                                                     const price_hint& hint,
                                                     handover_pause& pauses)
 {
     if (text.empty() || subgroup.empty())
-        return 0;
+        return {};
     return hint_route(group_member_keys({subgroup}), text, hint, pauses);
 }
 
-int price_extraction::table_route(const std::string& text, const price_hint& hint,
+price_tally price_extraction::table_route(const std::string& text, const price_hint& hint,
                                   const std::string& subgroups, handover_pause& pauses)
 {
     log_activity("Price Update : csv matrix");
@@ -133,23 +143,27 @@ int price_extraction::table_route(const std::string& text, const price_hint& hin
     const quote_table table = read_quote_table(working);
     if (table.lines == 0) {
         log_activity("Price Update : matrix size zero");
-        return 0;
+        return {};
     }
     const std::vector<std::string> keys = group_member_keys(split_group_names(subgroups));
     if (keys.empty()) {
         log_error("Price Update : empty stocks list");
-        return 0;
+        return {};
     }
     log_activity("Price Update : begin loop");
-    const int recorded = update_shares(keys, pauses, [&](equity& share) {
+    const price_tally tally = update_shares(keys, pauses, [&](equity& share) {
         const std::string symbol = share.get_quote_symbol();
         const quote_row* row = find_quote_row(table, symbol);
         if (row == nullptr)
-            return false;
+            return tick_entry{};
         log_activity("Price Update : loop : found symbol - " + symbol + " " + row->time_text +
                      " " + row->price_text + " " + row->volume_text + " ");
-        return share.add_price(row->time, row->price, row->volume);
+        tick_entry entry;
+        entry.recorded = share.add_price(row->time, row->price, row->volume);
+        // A recorded tick is saved at once: ticks still due afterwards could not be written.
+        entry.save_failed = entry.recorded && share.get_unsaved_count() > 0;
+        return entry;
     });
     log_activity("Price Update : loop : ended");
-    return recorded;
+    return tally;
 }

@@ -25,22 +25,30 @@
 
 class equity;
 class price_hint;
+struct tick_entry;
+
+// What a price text came to: the shares whose price was recorded, and the shares whose ticks
+// could not be written to their day files (a full disk, a folder that cannot be written).
+struct price_tally {
+    int recorded = 0;
+    int unsaved = 0;
+};
 
 class price_extraction {
 public:
     explicit price_extraction(extraction_host& host, extraction_pauses pauses = {});
 
     // Nothing happens for an empty text. already_run: the post-processing commands the
-    // source has run on the text, which the hint's preprocessing does not run again. The
-    // number of shares whose price was recorded. Pauses at `pauses` after every share.
-    int update_prices(const std::string& text, const std::string& source,
+    // source has run on the text, which the hint's preprocessing does not run again. Pauses
+    // at `pauses` after every share, and leaves the rest of the shares once it asks to stop.
+    price_tally update_prices(const std::string& text, const std::string& source,
                       const std::string& subgroups, const std::string& already_run = {},
                       handover_pause& pauses = waiting_pause());
     // One subgroup's shares, each finding its own price in the page.
-    int update_group_prices(const std::string& text, const std::string& source,
+    price_tally update_group_prices(const std::string& text, const std::string& source,
                             const std::string& subgroup, handover_pause& pauses = waiting_pause());
     // One subgroup's shares, each reading its price by the hint.
-    int update_group_prices_with_hint(const std::string& text, const std::string& subgroup,
+    price_tally update_group_prices_with_hint(const std::string& text, const std::string& subgroup,
                                       const price_hint& hint,
                                       handover_pause& pauses = waiting_pause());
 
@@ -49,15 +57,15 @@ public:
     const price_hint* find_hint(const std::string& text);
 
 private:
-    int table_route(const std::string& text, const price_hint& hint,
+    price_tally table_route(const std::string& text, const price_hint& hint,
                     const std::string& subgroups, handover_pause& pauses);
-    // update(share) answers whether the share recorded a price; the count of those that did.
+    // update(share) answers what became of the share's price (tick_entry).
     template <class Update>
-    int update_shares(const std::vector<std::string>& keys, handover_pause& pauses,
+    price_tally update_shares(const std::vector<std::string>& keys, handover_pause& pauses,
                       Update&& update);
-    int plain_route(const std::vector<std::string>& keys, const std::string& text,
+    price_tally plain_route(const std::vector<std::string>& keys, const std::string& text,
                     const std::string& source, handover_pause& pauses);
-    int hint_route(const std::vector<std::string>& keys, const std::string& text,
+    price_tally hint_route(const std::vector<std::string>& keys, const std::string& text,
                    const price_hint& hint, handover_pause& pauses);
 
     extraction_host& host_;

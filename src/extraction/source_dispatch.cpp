@@ -16,21 +16,21 @@ capture_yield source_dispatch::handle_captured_text(const captured_text& capture
     case source_kind::file_price: {
         current_page_address_.clear();
         log_activity("Update Price : Begin");
-        const int recorded = prices_.update_prices(captured.text, captured.identifier,
-                                                   captured.market_subgroups,
-                                                   captured.post_processing, pauses);
+        const price_tally tally = prices_.update_prices(captured.text, captured.identifier,
+                                                        captured.market_subgroups,
+                                                        captured.post_processing, pauses);
         log_activity("update Price : End");
-        return {capture_yield::unit::prices, recorded};
+        return {capture_yield::unit::prices, tally.recorded, -1, tally.unsaved};
     }
     case source_kind::web_news:
     case source_kind::file_news: {
         current_page_address_ = captured.identifier;
         log_activity("Update News : Begin");
-        const int found = news_.update_news(captured.identifier, captured.text,
-                                            captured.market_subgroups, current_page_address_,
-                                            pauses);
+        const news_pass pass = news_.update_news(captured.identifier, captured.text,
+                                                 captured.market_subgroups,
+                                                 current_page_address_, pauses);
         log_activity("Update News : End");
-        return {capture_yield::unit::articles, found};
+        return {capture_yield::unit::articles, pass.found, pass.fresh};
     }
     case source_kind::unknown:
         break;

@@ -19,8 +19,9 @@ class source_dispatch : public source_update_handler {
 public:
     explicit source_dispatch(extraction_host& host, extraction_pauses pauses = {});
 
-    // Answers how many prices the price road recorded or how many articles the news road
-    // read; unknown for an unknown kind.
+    // Answers how many prices the price road recorded (and for how many shares they could
+    // not be stored), or how many articles the news road read and how many of them were
+    // new; unknown for an unknown kind.
     capture_yield handle_captured_text(const captured_text& captured,
                                        handover_pause& pauses) override;
 

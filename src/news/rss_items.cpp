@@ -1,14 +1,13 @@
 #include "news/rss_items.h"
 
-#include <cctype>
 #include <exception>
 #include <utility>
 
 #include "dates/rss_date.h"
 #include "platform/datetime.h"
-#include "platform/text_codec.h"
 #include "text/string_helpers.h"
 #include "text/tagged_text.h"
+#include "web/character_references.h"
 #include "web/html_text.h"
 
 namespace {
@@ -19,98 +18,6 @@ void remove_cdata_markers(std::string& text)
     replace_all(text, "]]>", "");
 }
 
-// The code point as Windows-1252 bytes (through UTF-8, which the codec reads).
-std::string code_point_text(unsigned long code)
-{
-    std::string utf8;
-    if (code < 0x80) {
-        utf8.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        utf8.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        utf8.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        utf8.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        utf8.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-    return platform::utf8_to_cp1252(utf8);
-}
-
-// The value of "&#NNN;" or "&#xHH;" at `at`, with its length; false when it is none or names
-// no character.
-bool read_character_reference(std::string_view text, std::size_t at, unsigned long& code,
-                              std::size_t& length)
-{
-    if (at + 3 >= text.size() || text[at] != '&' || text[at + 1] != '#')
-        return false;
-    std::size_t i = at + 2;
-    const bool hex = text[i] == 'x' || text[i] == 'X';
-    if (hex)
-        ++i;
-    const std::size_t digits_start = i;
-    code = 0;
-    while (i < text.size() && i - digits_start < 8 &&
-           (hex ? std::isxdigit(static_cast<unsigned char>(text[i])) != 0
-                : std::isdigit(static_cast<unsigned char>(text[i])) != 0)) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-        code = code * (hex ? 16 : 10) + static_cast<unsigned long>(c <= '9' ? c - '0' : c - 'a' + 10);
-        ++i;
-    }
-    if (i == digits_start || i >= text.size() || text[i] != ';' || code == 0 || code > 0x10FFFF ||
-        (code >= 0xD800 && code <= 0xDFFF))
-        return false;
-    length = i + 1 - at;
-    return true;
-}
-
-// Character references decoded; with `named`, also the five entities of XML. Without it,
-// those that would make markup ("&#60;") become named entities, which the title's HTML
-// clean-up decodes once its tags are gone.
-std::string decode_references(std::string_view text, bool named)
-{
-    static constexpr std::pair<std::string_view, char> xml_entities[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] != '&') {
-            out.push_back(text[i++]);
-            continue;
-        }
-        unsigned long code = 0;
-        std::size_t length = 0;
-        if (read_character_reference(text, i, code, length)) {
-            if (!named && code == '&')
-                out += "&amp;";
-            else if (!named && code == '<')
-                out += "&lt;";
-            else if (!named && code == '>')
-                out += "&gt;";
-            else
-                out += code_point_text(code);
-            i += length;
-            continue;
-        }
-        bool done = false;
-        if (named)
-            for (const auto& [entity, c] : xml_entities)
-                if (text.substr(i, entity.size()) == entity) {
-                    out.push_back(c);
-                    i += entity.size();
-                    done = true;
-                    break;
-                }
-        if (!done)
-            out.push_back(text[i++]);
-    }
-    return out;
-}
-
 // A field as its text: a CDATA section is taken literally, anything else has its entities
 // decoded.
 std::string field_text(std::string field)
@@ -119,7 +26,7 @@ std::string field_text(std::string field)
         remove_cdata_markers(field);
         return field;
     }
-    return decode_references(field, true);
+    return decode_character_references(field, true);
 }
 
 // The trimmed content of the first <tag> ... </tag> of the item; "" when missing.
@@ -134,7 +41,7 @@ std::string clean_rss_title(std::string title)
 {
     // Numeric references first ("&#8217;"); the named entities go with the HTML clean-up,
     // after the tags, so that an escaped tag stays text.
-    title = decode_references(title, false);
+    title = decode_character_references(title, false);
     html_to_text(title);
     fold_whitespace(title);
     replace_all(title, "\n", "");

@@ -16,6 +16,7 @@
 #include "platform/datetime.h"
 #include "platform/http.h"
 #include "runtime/job.h"
+#include "web/http_fetch.h"
 
 // Implemented by the model that keeps the headlines.
 class rss_headline_receiver {
@@ -36,7 +37,7 @@ struct rss_feed_timing {
     std::chrono::milliseconds settle{50};          // before and after each fetch
     std::chrono::milliseconds between_sources{2000};
     double reread_interval = 5.0 / 1440.0;         // days between two reads of one source
-    std::size_t max_feed_bytes = 4u * 1024u * 1024u;
+    std::size_t max_feed_bytes = page_size_limit;
 };
 
 class rss_news_job : public job {

@@ -72,12 +72,6 @@ bool host_safe(std::string_view host)
     return true;
 }
 
-void check(CURLcode code, const char* what)
-{
-    if (code != CURLE_OK)
-        throw smtp_error(std::string("smtp : ") + what + " : " + curl_easy_strerror(code));
-}
-
 } // namespace
 
 bool smtp_client::header_text_safe(std::string_view text)

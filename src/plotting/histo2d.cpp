@@ -349,7 +349,8 @@ bool is_blank(char c)
 } // namespace
 
 // One slice per line: index, start, end, bin count, then (bin, weight) pairs. A line ends at
-// its first word that is not a number; lines of fewer than six numbers make no slice.
+// its first word that is not a number; lines of fewer than four numbers make no slice, and a
+// line of four is a slice without weights.
 void histo2D::read_matrix(std::string_view content)
 {
     slices.clear();
@@ -385,7 +386,7 @@ void histo2D::read_matrix(std::string_view content)
             numbers.push_back(v);
             i = j;
         }
-        if (numbers.size() < 6)
+        if (numbers.size() < 4)
             continue;
         const std::int64_t s = truncate_index(numbers[0]);
         histo1D h;
@@ -404,7 +405,23 @@ void histo2D::read_matrix(std::string_view content)
     }
 }
 
-void histo2D::read(std::string_view text)
+// The painters walk each slice from its first stored bin to its last: an index far outside
+// the grid would keep the window thread drawing for good.
+std::int64_t histo2D::drop_bins_outside_grid()
+{
+    std::int64_t dropped = 0;
+    for (auto& [index, h] : slices) {
+        const auto outside =
+            std::remove_if(h.bins.begin(), h.bins.end(), [this](const histo1D::bin& b) {
+                return b.first < 0 || b.first >= num_y_bins;
+            });
+        dropped += std::distance(outside, h.bins.end());
+        h.bins.erase(outside, h.bins.end());
+    }
+    return dropped;
+}
+
+std::int64_t histo2D::read(std::string_view text)
 {
     left = string_to_double(tagged_value(text, "left"));
     right = string_to_double(tagged_value(text, "right"));
@@ -419,9 +436,13 @@ void histo2D::read(std::string_view text)
     } else {
         const element_offsets matrix = find_tagged_element(text, "matrix");
         if (!matrix.found())
-            return;
+            return 0;
         read_matrix(tagged_element_raw_content(text, matrix, "matrix"));
     }
+    // One grid for the whole fan, as it is written: every line carries the fan's bin count.
     if (!slices.empty())
         num_y_bins = slices.rbegin()->second.num_bins;
+    for (auto& [index, h] : slices)
+        h.num_bins = num_y_bins;
+    return drop_bins_outside_grid();
 }

@@ -99,7 +99,10 @@ public:
     void write(std::ostream& out) const;
     // Reads the content of the element that holds the record: the matrix form, or the older
     // form of <slice> with <index>/<value> pairs. Never fails; see the notes in the source.
-    void read(std::string_view text);
+    // Every slice takes the bin count of the highest-indexed one, the fan's, and bins outside
+    // 0 .. num_y_bins - 1 are left out; returns how many were, so that the owner of the record
+    // can say so.
+    std::int64_t read(std::string_view text);
 
     // ---- drawing ----
     // Cell colours: the map's colour of cell_fraction ^ 0.2 over the value range 0..1.
@@ -160,6 +163,7 @@ private:
                     const std::function<std::unique_ptr<curve2D>(double)>& curve_of) const;
     void read_slice_form(std::string_view content);
     void read_matrix(std::string_view content);
+    std::int64_t drop_bins_outside_grid();
 };
 
 inline std::ostream& operator<<(std::ostream& out, const histo2D& h)

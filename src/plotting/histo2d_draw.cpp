@@ -1,5 +1,6 @@
 // The probability fan painted: density colours on a canvas or in a bitmap, and labelled
 // percentile bands, in calendar time and in the open-market time of a region.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -154,7 +155,11 @@ void histo2D::draw_bands(platform::canvas& canvas, const rectangle& data,
                 if (p > 0.01) {
                     canvas.set_font_colour(text_colour);
                     const platform::pixel_point at = canvas.pen_position();
-                    canvas.text_out(at.x - 8, at.y, label);
+                    // A band that ends at the screen's edge keeps its label on the screen,
+                    // clear of whatever stands beyond it (a chart's price axis).
+                    const int edge = to_pixel(std::max(screen.left(), screen.right()));
+                    canvas.text_out(std::min(at.x - 8, edge - canvas.text_width(label)), at.y,
+                                    label);
                 }
             }
         } catch (const std::exception&) {

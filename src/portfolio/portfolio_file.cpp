@@ -210,8 +210,10 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
 
     const section accounts = read_section(text, "broker_accounts", losses);
     item.broker_accounts.clear();
+    // The on-line details the file never holds come from the installation's settings.
+    const broker_account_defaults defaults = read_broker_account_defaults(item.context.install_dir);
     scan_records(accounts.content, "broker_account", [&](const std::string& record) {
-        auto account = std::make_unique<broker_account>();
+        auto account = std::make_unique<broker_account>(defaults);
         account->read_tagged_text(record);
         item.broker_accounts.push_back(std::move(account));
     }, losses);

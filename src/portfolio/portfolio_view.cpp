@@ -71,19 +71,6 @@ portfolio_cell_style signed_style(const std::string& text, platform::TColor posi
     return {platform::clRed, platform::clWhite, true, false};
 }
 
-platform::TColor trade_kind_colour(const std::string& kind)
-{
-    static const std::pair<const char*, platform::TColor> kinds[] = {
-        {"STOCK_TRADE", rgb(207, 254, 252)}, {"CFD", rgb(207, 233, 254)},
-        {"SPREAD_BET", rgb(234, 190, 252)},  {"CALL_OPTION", rgb(253, 233, 189)},
-        {"PUT_OPTION", rgb(252, 221, 158)},
-    };
-    for (const auto& [name, colour] : kinds)
-        if (kind == name)
-            return colour;
-    return platform::clWhite;
-}
-
 // Holds the owner's portfolio-map lock for one scope.
 class map_lock {
 public:
@@ -143,13 +130,14 @@ portfolio_cell_style portfolio_view::cell_style(int column, int row) const
         if (column == 8 || column == 9)
             return signed_style(text, platform::clLime, platform::clWhite);
         if (column == 3) {
-            if (text == "OPEN")
+            const auto state = parse_trade_state(text);
+            if (state == trade_state::open)
                 return {platform::clRed, platform::clWhite, true, false};
-            if (text == "CLOSED")
+            if (state == trade_state::closed)
                 return {platform::clLime, platform::clBlack, true, false};
             return {platform::clWhite, platform::clBlack, false, false};
         }
-        return {trade_kind_colour(cell(1, row)), platform::clBlack, false, false};
+        return {rows_[static_cast<std::size_t>(row - 1)].fill, platform::clBlack, false, false};
     case portfolio_view_mode::brokerage_accounts:
         if (column == 3)
             return signed_style(text, account_positive, account_fill);
@@ -212,8 +200,8 @@ void portfolio_view::show_trading_history()
             row.item = composite->get_id();
             row.cells = {date_text(leg->get_creation_time()),
                          leg->get_type_name(),
-                         leg->get_action(),
-                         leg->get_status(),
+                         leg->get_action().text(),
+                         std::string(trade_state_text(leg->get_status())),
                          leg->get_symbol_key(),
                          platform::FloatToStr(leg->get_bid_price()) + "/" +
                              platform::FloatToStr(leg->get_offer_price()),
@@ -225,6 +213,7 @@ void portfolio_view::show_trading_history()
                          date_text(leg->get_expiry()),
                          leg->get_id(),
                          composite->get_id()};
+            row.fill = leg->get_colour();
             rows.push_back(std::move(row));
         }
     }
@@ -255,7 +244,7 @@ void portfolio_view::show_analysis()
     std::vector<grid_row> rows;
     for (const auto& item : current_->get_analyzers())
         rows.push_back({{item->get_unique_id(), item->get_target(), item->get_type_name(),
-                         platform::FormatDateTime("dd mmm yyyy hh:nn:ss AM/PM",
+                         platform::FormatDateTime("dd mmm yyyy hh:nn:ss",
                                                   item->get_creation_time())},
                         item->get_unique_id()});
     if (!rows.empty())

@@ -143,6 +143,7 @@ private:
     struct grid_row {
         std::vector<std::string> cells;
         std::string item;  // composite id, analyser id or account place
+        platform::TColor fill = platform::clWhite;  // a trade row: its leg's colour
     };
 
     void begin_view(portfolio_view_mode mode, const std::string& caption,

@@ -13,12 +13,10 @@
 #include "portfolio/portfolio.h"
 #include "runtime/logs.h"
 
-#include "trades/cfd.h"
 #include "trades/composite_trade.h"
-#include "trades/option_trade.h"
-#include "trades/spread_bet.h"
-#include "trades/stock_trade.h"
+#include "trades/leg_copy.h"
 #include "trades/strategy_order_text.h"
+#include "trades/trade_leg.h"
 
 const std::vector<std::string>& trade_creator::markets()
 {
@@ -27,9 +25,10 @@ const std::vector<std::string>& trade_creator::markets()
     return list;
 }
 
-const std::vector<std::string>& trade_creator::leg_kinds()
+const std::vector<trade_kind>& trade_creator::leg_kinds()
 {
-    static const std::vector<std::string> list{"CFD", "SPREAD_BET", "OPTION_TRADE", "STOCK_TRADE"};
+    static const std::vector<trade_kind> list{trade_kind::cfd, trade_kind::spread_bet,
+                                              trade_kind::option, trade_kind::stock};
     return list;
 }
 
@@ -170,36 +169,17 @@ const histo1D* trade_creator::closing_slice() const
 
 // --- The legs ---------------------------------------------------------------------------------
 
-std::unique_ptr<trade> trade_creator::new_leg(const std::string& kind) const
+std::unique_ptr<trade> trade_creator::new_leg(trade_kind kind) const
 {
     if (mode_ != mode_new || !composite_)
         return nullptr;
-    auto mark = [this](auto& leg) {
+    auto leg = new_leg_of_kind(kind);
+    if (leg) {
         leg->set_expiry(closing_.slice_time);
         leg->set_pfolio_user_name(user_name_);
         leg->set_owner_pfolio_id(portfolio_id_);
-    };
-    if (kind == "STOCK_TRADE") {
-        auto leg = std::make_unique<stock_trade>();
-        mark(leg);
-        return leg;
     }
-    if (kind == "OPTION_TRADE") {
-        auto leg = std::make_unique<option_trade>();
-        mark(leg);
-        return leg;
-    }
-    if (kind == "CFD") {
-        auto leg = std::make_unique<CFD>();
-        mark(leg);
-        return leg;
-    }
-    if (kind == "SPREAD_BET") {
-        auto leg = std::make_unique<spread_bet>();
-        mark(leg);
-        return leg;
-    }
-    return nullptr;
+    return leg;
 }
 
 void trade_creator::add_leg(std::unique_ptr<trade> leg)
@@ -333,9 +313,10 @@ std::vector<trade_creator_row> trade_creator::rows() const
     for (const auto& leg : composite_->get_legs()) {
         if (!leg)
             continue;
-        list.push_back({leg->get_type_name(), leg->get_action(), leg->get_symbol_key(),
+        list.push_back({leg->get_type_name(), leg->get_action().text(), leg->get_symbol_key(),
                         platform::FloatToStr(leg->get_size()),
-                        platform::FloatToStr(leg->get_entry_price()), expiry});
+                        platform::FloatToStr(leg->get_entry_price()), expiry,
+                        leg->get_colour()});
     }
     return list;
 }

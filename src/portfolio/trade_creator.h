@@ -23,8 +23,10 @@
 #include "plotting/colour_map.h"
 #include "geometry/geometry.h"
 #include "platform/bitmap.h"
+#include "platform/colour.h"
 #include "platform/datetime.h"
 #include "portfolio/trade_creator_payoff.h"
+#include "trades/trade_kind.h"
 
 class analyzer;
 class composite_trade;
@@ -58,6 +60,7 @@ struct trade_creator_row {
     std::string stake;
     std::string strike;
     std::string expiry;  // the closing slice's date, "dd mmm yyyy"
+    platform::TColor colour = platform::clWhite;  // the leg's
 };
 
 enum class select_outcome {
@@ -82,8 +85,8 @@ public:
 
     // The markets offered, in the list's order; the first is chosen at the start.
     static const std::vector<std::string>& markets();
-    // The leg kinds offered.
-    static const std::vector<std::string>& leg_kinds();
+    // The leg kinds offered, in the list's order.
+    static const std::vector<trade_kind>& leg_kinds();
 
     // A new empty composite in mode 0. A null portfolio is logged; the creator works on
     // without one (Load and Execute then do nothing).
@@ -111,9 +114,9 @@ public:
     void move_closing_time(double t);
 
     // ---- the legs ---------------------------------------------------------------------
-    // A new leg of a kind of leg_kinds(), carrying the closing slice's time as expiry and the
-    // portfolio's user name and identifier; null for an unknown kind or outside mode 0.
-    std::unique_ptr<trade> new_leg(const std::string& kind) const;
+    // A new leg of that kind, carrying the closing slice's time as expiry and the portfolio's
+    // user name and identifier; null for a composite or outside mode 0.
+    std::unique_ptr<trade> new_leg(trade_kind kind) const;
     // A leg completed by its entry dialog: 5 % profit target, 3 % stop loss, appended.
     // Ignored outside mode 0.
     void add_leg(std::unique_ptr<trade> leg);

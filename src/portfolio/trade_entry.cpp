@@ -35,7 +35,7 @@ public:
         if (!error_.empty())
             return 0;
         if (!platform::TryStrToInt(text, value) || value <= 0)
-            error_ = std::string(label) + " must be a whole number above 0";
+            error_.assign(label).append(" must be a whole number above 0");
         return value;
     }
     bool failed() const { return !error_.empty(); }
@@ -54,7 +54,7 @@ private:
         if (!error_.empty())
             return 0;
         if (!platform::TryStrToFloat(text, value) || !std::isfinite(value) || !check(value))
-            error_ = std::string(label) + rule;
+            error_.assign(label).append(rule);
         return value;
     }
 
@@ -67,14 +67,17 @@ void set_position(const Entry& entry, double bid, double offer, single_position&
 {
     target.set_symbol(to_upper_copy(entry.symbol));
     target.set_market(entry.market);
-    target.set_action(entry.action);
+    target.set_action(recorded_action::from_text(entry.action));
     target.set_bid_price(bid);
     target.set_offer_price(offer);
 }
 
-} // namespace
-
-std::string apply_trade_entry(const stock_trade_entry& entry, stock_trade& target)
+// The share trade and the CFD: whole shares, and a third cost rate after the flat rate and the
+// commission (the stamp duty of a share trade, the daily financing of a CFD).
+template <class Kind>
+std::string apply_share_entry(const share_entry& entry, const std::string& third_rate,
+                              std::string_view third_label, const std::string& dialog,
+                              Kind& target)
 {
     field_reader read;
     const double bid = read.price("Bid Price", entry.bid);
@@ -82,13 +85,20 @@ std::string apply_trade_entry(const stock_trade_entry& entry, stock_trade& targe
     const int shares = read.count("Number of Shares", entry.shares);
     const double flat_rate = read.rate("Flat Rate", entry.flat_rate);
     const double commission = read.rate("Commission", entry.commission);
-    const double stamp_duty = read.rate("Stamp Duty", entry.stamp_duty);
+    const double third = read.rate(third_label, third_rate);
     if (read.failed())
-        return read.refusal("StockTrade");
+        return read.refusal(dialog);
     set_position(entry, bid, offer, target);
     target.set_num_shares(shares);
-    target.set_transaction_cost(flat_rate, commission, stamp_duty);
+    target.set_transaction_cost(flat_rate, commission, third);
     return {};
+}
+
+} // namespace
+
+std::string apply_trade_entry(const stock_trade_entry& entry, stock_trade& target)
+{
+    return apply_share_entry(entry, entry.stamp_duty, "Stamp Duty", "StockTrade", target);
 }
 
 std::string apply_trade_entry(const option_trade_entry& entry, option_trade& target)
@@ -106,9 +116,9 @@ std::string apply_trade_entry(const option_trade_entry& entry, option_trade& tar
         return read.refusal("Option Trade");
     target.set_u_symbol(symbol);
     target.set_u_market(entry.market);
-    target.set_action(entry.action);
+    target.set_action(recorded_action::from_text(entry.action));
     target.set_strike(strike);
-    target.set_type(entry.option_type);
+    target.set_type(recorded_option_type::from_text(entry.option_type));
     target.set_bid_price(bid);
     target.set_offer_price(offer);
     target.set_num_contracts(contracts);
@@ -119,19 +129,7 @@ std::string apply_trade_entry(const option_trade_entry& entry, option_trade& tar
 
 std::string apply_trade_entry(const cfd_entry& entry, CFD& target)
 {
-    field_reader read;
-    const double bid = read.price("Bid Price", entry.bid);
-    const double offer = read.price("Offer Price", entry.offer);
-    const int shares = read.count("Number of Shares", entry.shares);
-    const double flat_rate = read.rate("Flat Rate", entry.flat_rate);
-    const double commission = read.rate("Commission", entry.commission);
-    const double financing = read.rate("Daily Financing", entry.daily_financing);
-    if (read.failed())
-        return read.refusal("CFD");
-    set_position(entry, bid, offer, target);
-    target.set_num_shares(shares);
-    target.set_transaction_cost(flat_rate, commission, financing);
-    return {};
+    return apply_share_entry(entry, entry.daily_financing, "Daily Financing", "CFD", target);
 }
 
 std::string apply_trade_entry(const spread_bet_entry& entry, spread_bet& target)

@@ -1,7 +1,8 @@
 #pragma once
-// What the trade entry dialogs hand to a new trade: the texts of their fields as typed, read
-// into numbers and passed to the trade's setters. Every field is read before the first
-// setter, so a field that is not a number leaves the trade exactly as the caller made it.
+// What the trade entry dialogs hand to a new trade: the texts of their fields as typed or
+// picked, read into numbers and words and passed to the trade's setters. Every field is read
+// before the first setter, so a field that is not a number leaves the trade exactly as the
+// caller made it.
 //
 // Prices must be above 0, sizes (shares, contracts, stake) above 0, and cost rates 0 or more;
 // numbers use "." whatever the locale. A refused entry gives a message naming the field
@@ -13,7 +14,8 @@ class option_trade;
 class spread_bet;
 class stock_trade;
 
-struct stock_trade_entry {
+// What the share trade's and the CFD's dialogs have alike.
+struct share_entry {
     std::string symbol;
     std::string market;
     std::string action;
@@ -22,6 +24,9 @@ struct stock_trade_entry {
     std::string shares;
     std::string flat_rate;
     std::string commission;  // percent
+};
+
+struct stock_trade_entry : share_entry {
     std::string stamp_duty;  // percent
 };
 
@@ -39,15 +44,7 @@ struct option_trade_entry {
     std::string commission;  // percent
 };
 
-struct cfd_entry {
-    std::string symbol;
-    std::string market;
-    std::string action;
-    std::string bid;
-    std::string offer;
-    std::string shares;
-    std::string flat_rate;
-    std::string commission;       // percent
+struct cfd_entry : share_entry {
     std::string daily_financing;  // percent
 };
 

@@ -128,7 +128,7 @@ void program_settings::write_log_line(const char* prefix, const std::string& mes
         return;
     std::lock_guard guard(lock_);
     const platform::TDateTime now = platform::Now();
-    std::string line = platform::FormatDateTime("dd mmm yyyy hh:nn:ss.s", now);
+    std::string line = platform::FormatDateTime("dd mmm yyyy hh:nn:ss.zzz", now);
     line += " \t";
     line += message;
 

@@ -50,3 +50,12 @@ std::string short_number_text(double value)
                                    std::chars_format::general, 3).ptr;
     return std::string(buffer, end);
 }
+
+std::string due_factor_text(double factor)
+{
+    if (!std::isfinite(factor))
+        return {};
+    if (factor > 0 && factor < 0.01)
+        return "0.01";
+    return fixed_text(factor, 2);
+}

@@ -11,3 +11,8 @@ std::string price_text(double price);
 // A short number: three significant digits, general notation (0.0000333285 -> "3.33e-05",
 // 0.5 -> "0.5", 1 -> "1"), "" for a value that is not finite.
 std::string short_number_text(double value);
+
+// How overdue a source is (its due factor: lateness over its period), as a grid shows it: two
+// decimals; a source that is due at all never reads 0.00 but at least 0.01 (0.000517 ->
+// "0.01", 3.33e-06 -> "0.01", 1.5 -> "1.50", 0 -> "0.00"). "" for a value that is not finite.
+std::string due_factor_text(double factor);

@@ -7,23 +7,9 @@
 #include "trades/record_reader.h"
 #include "trades/record_writer.h"
 
-broker_account::broker_account() : broker_account(installed_broker_account_defaults()) {}
-
 broker_account::broker_account(const broker_account_defaults& defaults)
     : submission_address(defaults.submission_address), login_name(defaults.login_name),
       password(defaults.password), signature(defaults.signature)
-{
-}
-
-broker_account::broker_account(const std::string& broker_name_,
-                               const std::string& owner_pfolio_name_,
-                               const std::string& telephone_num_,
-                               const std::string& email_address_,
-                               const std::string& point_of_contact_,
-                               const std::string& name_of_account_type_)
-    : broker_account(broker_name_, owner_pfolio_name_, telephone_num_, email_address_,
-                     point_of_contact_, name_of_account_type_,
-                     installed_broker_account_defaults())
 {
 }
 

@@ -16,14 +16,12 @@
 
 class broker_account {
 public:
-    // The placeholders of a blank account, with the on-line details of the installation's
-    // settings (broker_account_defaults.h).
-    broker_account();
+    // The placeholders of a blank account, without on-line details.
+    broker_account() = default;
+    // The placeholders, with the on-line details of an installation's settings
+    // (broker_account_defaults.h).
     explicit broker_account(const broker_account_defaults& defaults);
     // A new portfolio's first account; its signature is the settings' first-account code.
-    broker_account(const std::string& broker_name, const std::string& owner_pfolio_name,
-                   const std::string& telephone_num, const std::string& email_address,
-                   const std::string& point_of_contact, const std::string& name_of_account_type);
     broker_account(const std::string& broker_name, const std::string& owner_pfolio_name,
                    const std::string& telephone_num, const std::string& email_address,
                    const std::string& point_of_contact, const std::string& name_of_account_type,

@@ -1,9 +1,6 @@
 #include "trades/broker_account_defaults.h"
 
-#include <mutex>
-
 #include "platform/data_path.h"
-#include "runtime/program_settings.h"
 #include "text/file_text.h"
 #include "trades/record_reader.h"
 
@@ -22,16 +19,4 @@ broker_account_defaults read_broker_account_defaults(const std::string& install_
     defaults.signature = secret_text(settings.text("signature"));
     defaults.first_account_signature = secret_text(settings.text("first_account_signature"));
     return defaults;
-}
-
-broker_account_defaults installed_broker_account_defaults()
-{
-    if (global_settings == nullptr)
-        return {};
-    std::string install_dir;
-    {
-        std::lock_guard guard(*global_settings);
-        install_dir = global_settings->get_install_dir();
-    }
-    return read_broker_account_defaults(install_dir);
 }

@@ -24,8 +24,5 @@ struct broker_account_defaults {
     secret_text first_account_signature;
 };
 
-// From the settings file of the given installation folder.
+// From the settings file of the given installation folder; empty details for no folder ("").
 broker_account_defaults read_broker_account_defaults(const std::string& install_dir);
-// From the running program's installation folder (the global settings); empty details when
-// there are no settings.
-broker_account_defaults installed_broker_account_defaults();

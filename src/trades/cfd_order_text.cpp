@@ -1,15 +1,10 @@
 #include "trades/cfd_order_text.h"
 
-#include "text/conversions.h"
 #include "trades/order_text_format.h"
 
 std::string cfd_order_text::open_text() const
 {
-    const bool buy = order_.buy();
-    std::string text = order_.action + " " + int_to_string(order_.shares) + " CFD shares of " +
-                       order_.symbol + ":" + order_.market + " at " + (buy ? "OFFER" : "BID") +
-                       " price of " +
-                       order_price_text(buy ? order_.offer_price : order_.bid_price) +
+    std::string text = order_.deal_text("CFD shares", false) + order_.quote_text() +
                        " on my account, account name ";
     text += broker_login_note;
     text += '\n';
@@ -18,8 +13,7 @@ std::string cfd_order_text::open_text() const
 
 std::string cfd_order_text::close_text() const
 {
-    std::string text = order_.closing_action() + " " + int_to_string(order_.shares) +
-                       " CFD shares of " + order_.symbol + ":" + order_.market;
+    std::string text = order_.deal_text("CFD shares", true);
     text += broker_login_note;
     text += '\n';
     return text;

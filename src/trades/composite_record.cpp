@@ -3,37 +3,28 @@
 #include <ostream>
 
 #include "text/tagged_text.h"
-#include "trades/cfd.h"
 #include "trades/composite_trade.h"
-#include "trades/option_trade.h"
+#include "trades/leg_copy.h"
 #include "trades/record_reader.h"
 #include "trades/record_writer.h"
-#include "trades/spread_bet.h"
-#include "trades/stock_trade.h"
+#include "trades/trade_leg.h"
 
 namespace {
 
 // A new leg of the first kind whose element the text holds, read from that element's content.
-template <class Kind>
-std::unique_ptr<trade> leg_of_kind(std::string_view element, std::string_view tag)
-{
-    const element_offsets at = find_tagged_element(element, tag);
-    if (at.open_pos == std::string::npos)
-        return nullptr;
-    auto leg = std::make_unique<Kind>();
-    leg->read_tagged_text(std::string_view(tagged_element_raw_content(element, at, tag)));
-    return leg;
-}
-
 std::unique_ptr<trade> read_leg(std::string_view element)
 {
-    if (auto leg = leg_of_kind<stock_trade>(element, "stock_trade"))
+    for (const trade_kind kind :
+         {trade_kind::stock, trade_kind::cfd, trade_kind::spread_bet, trade_kind::option}) {
+        const std::string_view tag = trade_kind_element(kind);
+        const element_offsets at = find_tagged_element(element, tag);
+        if (at.open_pos == std::string::npos)
+            continue;
+        auto leg = new_leg_of_kind(kind);
+        leg->read_tagged_text(std::string_view(tagged_element_raw_content(element, at, tag)));
         return leg;
-    if (auto leg = leg_of_kind<CFD>(element, "CFD"))
-        return leg;
-    if (auto leg = leg_of_kind<spread_bet>(element, "spread_bet"))
-        return leg;
-    return leg_of_kind<option_trade>(element, "option_trade");
+    }
+    return nullptr;
 }
 
 // The composite's own lines: everything before its list of legs.
@@ -49,7 +40,8 @@ void composite_record::write(const composite_trade& t, std::ostream& out)
 {
     out.precision(12);
     record_writer record(out);
-    record.open("composite_trade", " ");
+    const std::string_view root = trade_kind_element(trade_kind::composite);
+    record.open(root, " ");
     record.text("id", t.id);
     record.text("composite_id", t.composite_id);
     record.text("pfolio_user_name", t.pfolio_user_name);
@@ -70,7 +62,7 @@ void composite_record::write(const composite_trade& t, std::ostream& out)
         record.line("</element> ");
     }
     record.line(" </trade_>");
-    record.line("</composite_trade>");
+    record.close(root);
 }
 
 void composite_record::read(composite_trade& t, std::string_view text)

@@ -7,7 +7,6 @@
 #include "text/string_helpers.h"
 #include "trades/composite_record.h"
 #include "trades/leg_copy.h"
-#include "trades/option_trade.h"
 #include "trades/profit_curve.h"
 #include "trades/strategy_recognition.h"
 #include "trades/trade_identity.h"
@@ -15,7 +14,7 @@
 composite_trade::composite_trade()
 {
     creation_time = platform::Now();
-    id = new_trade_id("CMP", creation_time);
+    id = new_trade_id(trade_kind_code(trade_kind::composite), creation_time);
     composite_id = id;
     expiry_time = platform::Now() + 1;
 }
@@ -234,7 +233,7 @@ double composite_trade::get_profit_at_bid_offer(double bid, double offer) const
     for (const auto& leg : legs) {
         if (!leg->get_is_open())
             continue;
-        if (dynamic_cast<const option_trade*>(leg.get())) {
+        if (leg->get_kind() == trade_kind::option) {
             // An option is valued at the underlying's price: the middle, with the half spread
             // as the percentage that brings its estimated exit prices back to bid and offer.
             const double mid = (bid + offer) / 2;

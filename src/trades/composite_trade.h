@@ -82,13 +82,18 @@ public:
     bool get_is_composite() const override { return true; }
     // Its own identifier, by which the portfolio finds it again.
     std::string get_composite_id() const override { return id; }
-    std::string get_status() const override { return is_open ? "OPEN" : "CLOSED"; }
+    trade_state get_status() const override
+    {
+        return is_open ? trade_state::open : trade_state::closed;
+    }
     // True as long as a leg is open, which also sets the composite open again.
     bool get_is_open() const override;
     platform::TDateTime get_creation_time() const override { return creation_time; }
-    std::string get_type_name() const override { return "COMPOSITE"; }
-    std::string get_base_type_name() const override { return "COMPOSITE"; }
-    std::string get_action() const override { return "N/A"; }
+    trade_kind get_kind() const override { return trade_kind::composite; }
+    std::string get_type_name() const override { return std::string(trade_kind_name(get_kind())); }
+    std::string get_base_type_name() const override { return get_type_name(); }
+    // Its legs have their actions; the composite has none.
+    recorded_action get_action() const override { return recorded_action::from_text("N/A"); }
     std::string get_symbol_key() const override;
     // The first leg's answers; -1 without legs.
     double get_entry_price() const override;

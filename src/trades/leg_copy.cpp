@@ -24,6 +24,18 @@ std::unique_ptr<trade> copy_by_kind(const trade& leg, Make&& make)
 
 } // namespace
 
+std::unique_ptr<trade_leg> new_leg_of_kind(trade_kind kind)
+{
+    switch (kind) {
+    case trade_kind::stock: return std::make_unique<stock_trade>();
+    case trade_kind::cfd: return std::make_unique<CFD>();
+    case trade_kind::option: return std::make_unique<option_trade>();
+    case trade_kind::spread_bet: return std::make_unique<spread_bet>();
+    case trade_kind::composite: break;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<trade> copy_leg(const trade& leg)
 {
     return copy_by_kind(leg, [](const auto& kind) -> std::unique_ptr<trade> {

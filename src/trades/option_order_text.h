@@ -5,8 +5,10 @@
 // that is known, asks for the current price of that side of the quote.
 #include <string>
 
+#include "trades/trade_words.h"
+
 struct option_order {
-    std::string action;  // exactly "BUY" buys; anything else sells (writes)
+    recorded_action action;  // anything but a purchase sells (writes)
     bool call = true;
     int contracts = 0;
     std::string u_symbol;
@@ -31,6 +33,7 @@ public:
 
 private:
     std::string leading_text(const std::string& action) const;
+    bool buy() const { return order_.action == trade_action::buy; }
 
     option_order order_;
 };

@@ -9,8 +9,8 @@
 class option_valuation {
 public:
     struct terms {
-        bool buy = true;    // the action is exactly "BUY"
-        bool call = true;   // the type is exactly "CALL"
+        bool buy = true;    // a purchase; anything else is a sale
+        bool call = true;   // a call; anything else is a put
         double strike = 0;
         double units = 0;   // contracts times shares per contract
         double bid_price = 0;

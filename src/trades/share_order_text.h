@@ -3,19 +3,25 @@
 // at and its price; the closing order is a plain order to sell (or buy back) the shares. Both
 // leave the account name for the user to complete.
 #include <string>
+#include <string_view>
+
+#include "trades/trade_words.h"
 
 // The terms an order for whole shares names (a share trade or a CFD).
 struct share_order {
-    std::string action;  // exactly "BUY" buys; anything else sells
+    recorded_action action;  // anything but a purchase sells
     int shares = 0;
     std::string symbol;
     std::string market;
     double bid_price = 0;
     double offer_price = 0;
 
-    bool buy() const { return action == "BUY"; }
-    // "SELL" closes a purchase, "BUY" anything else.
-    std::string closing_action() const { return buy() ? "SELL" : "BUY"; }
+    bool buy() const { return action == trade_action::buy; }
+    // "BUY 1000 <units> of ABC:LSE", with the action that opens the position or the one that
+    // closes it.
+    std::string deal_text(std::string_view units, bool closing) const;
+    // " at OFFER price of 250.00" for a purchase, " at BID price of ..." otherwise.
+    std::string quote_text() const;
 };
 
 class share_order_text {

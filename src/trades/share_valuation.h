@@ -8,7 +8,7 @@
 class share_valuation {
 public:
     struct terms {
-        bool buy = true;          // the action is exactly "BUY"
+        bool buy = true;          // a purchase; anything else is a sale
         double shares = 0;
         double bid_price = 0;     // entry prices
         double offer_price = 0;

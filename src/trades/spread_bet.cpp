@@ -4,7 +4,7 @@
 #include "trades/record_writer.h"
 #include "trades/spread_bet_order_text.h"
 
-spread_bet::spread_bet() : single_position("SBET") {}
+spread_bet::spread_bet() : single_position(trade_kind::spread_bet) {}
 
 spread_bet::spread_bet(const spread_bet& other, int factor) : spread_bet(other)
 {
@@ -56,7 +56,7 @@ void spread_bet::write_quantity(record_writer& record) const
     record.number("stake", stake);
 }
 
-void spread_bet::read_quantity(const record_reader& record)
+void spread_bet::read_own_fields(const record_reader& record)
 {
     stake = record.number("stake");
 }

@@ -20,8 +20,7 @@ public:
     void set_transaction_cost(double flat_rate, double percentage, double daily_finance_rate);
     double get_stake() const { return stake; }
 
-    std::string get_type_name() const override { return "SPREAD_BET"; }
-    std::string get_base_type_name() const override { return "SPREAD_BET"; }
+    trade_kind get_kind() const override { return trade_kind::spread_bet; }
     double get_size() const override { return stake; }
     double get_num_units() const override { return stake * 100; }
     double get_margin() const override { return 0; }
@@ -34,9 +33,8 @@ public:
 private:
     spread_bet_valuation valuation() const;
     double position_profit(double exit_bid, double exit_offer) const override;
-    std::string_view record_root() const override { return "spread_bet"; }
     void write_quantity(record_writer& record) const override;
-    void read_quantity(const record_reader& record) override;
+    void read_own_fields(const record_reader& record) override;
 
     double stake = 0;
 };

@@ -4,8 +4,10 @@
 // user to complete.
 #include <string>
 
+#include "trades/trade_words.h"
+
 struct spread_bet_order {
-    std::string action;  // exactly "BUY" bets on a rise; anything else on a fall
+    recorded_action action;  // anything but a purchase bets on a fall
     std::string symbol;
     std::string market;
     double bid_price = 0;

@@ -9,7 +9,7 @@
 class spread_bet_valuation {
 public:
     struct terms {
-        bool buy = true;          // the action is exactly "BUY"
+        bool buy = true;          // a purchase; anything else is a sale
         double stake = 0;         // money per point
         double bid_price = 0;     // the spread at entry
         double offer_price = 0;

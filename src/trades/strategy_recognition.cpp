@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "market/market_info.h"
-#include "trades/cfd.h"
 #include "trades/option_trade.h"
-#include "trades/spread_bet.h"
 
 namespace {
 
@@ -26,17 +24,14 @@ std::int32_t whole(double quantity)
     return static_cast<std::int32_t>(t);
 }
 
-// Adds at the position for "BUY", or at the next one for "SELL".
+// Adds at the position for a purchase, or at the next one for a sale.
 void add_by_action(std::vector<std::int32_t>& profile, std::size_t buy_position,
-                   const std::string& action, std::int32_t count)
+                   const recorded_action& action, std::int32_t count)
 {
-    std::size_t position = 0;
-    if (action == "BUY")
-        position = buy_position;
-    else if (action == "SELL")
-        position = buy_position + 1;
-    else
+    if (!action.value())
         return;
+    const std::size_t position =
+        *action.value() == trade_action::buy ? buy_position : buy_position + 1;
     // Held at the limit rather than wrapping round into a different strategy.
     const long long sum = static_cast<long long>(profile[position]) + count;
     profile[position] = static_cast<std::int32_t>(
@@ -49,17 +44,23 @@ std::vector<std::int32_t> leg_profile(const std::vector<std::unique_ptr<trade>>&
 {
     std::vector<std::int32_t> profile(profile_size, 0);
     for (const auto& leg : legs) {
-        if (dynamic_cast<const CFD*>(leg.get())) {
+        switch (leg->get_kind()) {
+        case trade_kind::cfd:
             add_by_action(profile, 4, leg->get_action(), whole(leg->get_num_units() * 0.001));
-        } else if (dynamic_cast<const spread_bet*>(leg.get())) {
+            break;
+        case trade_kind::spread_bet:
             add_by_action(profile, 6, leg->get_action(), whole(leg->get_size() * 0.1));
-        } else if (const auto* option = dynamic_cast<const option_trade*>(leg.get())) {
-            const std::string type = option->get_type();
-            const std::int32_t count = whole(leg->get_num_units() * 0.001);
-            if (type == "CALL")
-                add_by_action(profile, 0, leg->get_action(), count);
-            else if (type == "PUT")
-                add_by_action(profile, 2, leg->get_action(), count);
+            break;
+        case trade_kind::option:
+            if (const auto* option = dynamic_cast<const option_trade*>(leg.get());
+                option && option->get_type().value()) {
+                const bool call = *option->get_type().value() == option_type::call;
+                add_by_action(profile, call ? 0 : 2, leg->get_action(),
+                              whole(leg->get_num_units() * 0.001));
+            }
+            break;
+        default:
+            break;
         }
     }
     return profile;

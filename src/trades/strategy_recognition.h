@@ -8,8 +8,8 @@
 //   8, 9 unused
 //
 // each leg adding its quantity in those units, truncated toward zero. Share trades, other
-// kinds, and legs whose action is not exactly "BUY" or "SELL" (or whose option type is not
-// exactly "CALL" or "PUT") add nothing. The profile is looked up in the strategy table of the
+// kinds, and legs whose action names no side (or whose option type is neither a call nor a
+// put) add nothing. The profile is looked up in the strategy table of the
 // market reference data, the first row of the file that matches winning.
 #include <cstdint>
 #include <memory>

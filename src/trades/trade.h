@@ -5,8 +5,9 @@
 // pointers to this class and never look inside a kind; only the code that builds a trade calls
 // a kind's own setters.
 //
-// What a trade is (its fields and record) lives in the kind's class; how it is valued and how
-// its broker order text is written live in the valuation and order-text classes it calls.
+// What a trade is (its fields and record) lives in its kind's class and the bases the leg kinds
+// share (trade_leg.h, single_position.h); how it is valued and how its broker order text is
+// written live in the valuation and order-text classes it calls.
 //
 // Money amounts (costs, profits, values, margins, stop loss and profit target) are in the
 // money unit; prices are in the share's quotation unit, pence for London shares (see
@@ -19,6 +20,8 @@
 #include "geometry/geometry.h"
 #include "platform/colour.h"
 #include "platform/datetime.h"
+#include "trades/trade_kind.h"
+#include "trades/trade_words.h"
 
 class trade {
 public:
@@ -49,13 +52,14 @@ public:
     virtual std::string get_id() const = 0;
     virtual bool get_is_composite() const = 0;
     virtual std::string get_composite_id() const = 0;
-    // "OPEN" or "CLOSED".
-    virtual std::string get_status() const = 0;
+    virtual trade_state get_status() const = 0;
     virtual bool get_is_open() const = 0;
     virtual platform::TDateTime get_creation_time() const = 0;
+    // The kind is the trade's exact class.
+    virtual trade_kind get_kind() const = 0;
     virtual std::string get_type_name() const = 0;
     virtual std::string get_base_type_name() const = 0;
-    virtual std::string get_action() const = 0;
+    virtual recorded_action get_action() const = 0;
     // Symbol "." market of the traded (or underlying) share.
     virtual std::string get_symbol_key() const = 0;
     virtual double get_entry_price() const = 0;

@@ -1,8 +1,8 @@
 #pragma once
-// Identifiers of new trades: the kind's code ("ST", "CFD", "OP", "SBET", "CMP"), the creation
-// time as text (general format, up to 15 significant digits) and three random lower-case
-// letters. The letters come from the process's one generator, so two trades made in the same
-// instant still differ.
+// Identifiers of new trades: the kind's code (trade_kind_code), the creation time as text
+// (general format, up to 15 significant digits) and three random lower-case letters. The
+// letters come from the process's one generator, so two trades made in the same instant still
+// differ.
 #include <string>
 #include <string_view>
 

@@ -11,12 +11,14 @@ bool trade_less_by_creation_time(const trade* a, const trade* b)
 
 bool trade_less_by_action(const trade* a, const trade* b)
 {
-    return a && b && a->get_action() == "BUY" && b->get_action() == "SELL";
+    return a && b && a->get_action() == trade_action::buy &&
+           b->get_action() == trade_action::sell;
 }
 
 bool trade_less_by_status(const trade* a, const trade* b)
 {
-    return a && b && a->get_status() == "OPEN" && b->get_status() == "CLOSED";
+    return a && b && a->get_status() == trade_state::open &&
+           b->get_status() == trade_state::closed;
 }
 
 bool trade_less_by_symbol_key(const trade* a, const trade* b)
@@ -53,7 +55,7 @@ void sort_trades(std::vector<trade*>& trades, int column, bool descending)
     default: return;
     }
     // Some predicates leave pairs unordered that are not equivalent to each other (a null
-    // trade, an action other than BUY and SELL); a stable sort stays within the list whatever
+    // trade, an action that names no side); a stable sort stays within the list whatever
     // the predicate answers, where an introsort may not.
     std::stable_sort(trades.begin(), trades.end(), less);
     if (descending)

@@ -6,9 +6,10 @@
 class trade;
 
 bool trade_less_by_creation_time(const trade* a, const trade* b);
-// "BUY" before "SELL"; every other pair (equal actions included) is unordered.
+// A purchase before a sale; every other pair (equal actions, and an action that names no
+// side, included) is unordered.
 bool trade_less_by_action(const trade* a, const trade* b);
-// "OPEN" before "CLOSED"; every other pair is unordered.
+// Open before closed; every other pair is unordered.
 bool trade_less_by_status(const trade* a, const trade* b);
 // Share keys in byte order.
 bool trade_less_by_symbol_key(const trade* a, const trade* b);

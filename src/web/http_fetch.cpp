@@ -50,6 +50,16 @@ std::string as_crlf_lines(std::string_view body)
 
 } // namespace
 
+std::string byte_size_text(std::size_t bytes)
+{
+    constexpr std::size_t kilo = 1024;
+    if (bytes != 0 && bytes % (kilo * kilo) == 0)
+        return std::to_string(bytes / (kilo * kilo)) + " MB";
+    if (bytes != 0 && bytes % kilo == 0)
+        return std::to_string(bytes / kilo) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+
 bool http_get_lines(platform::http_client* client, const std::string& url, std::string& page)
 {
     if (!client)

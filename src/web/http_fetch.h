@@ -6,9 +6,19 @@
 // False means nothing was received (no connection, a failed or aborted transfer, a reply
 // status of 400 or above) and the page text is left as it was. Nothing is logged here; the
 // client keeps the status code and reason phrase of the failed request for the caller's log.
+#include <cstddef>
 #include <string>
 
 #include "platform/http.h"
+
+// The most any page the program reads for its data may hold (captured pages, files and
+// teletext pages, RSS feeds): a larger one is refused as a failure rather than held in
+// memory and worked through.
+inline constexpr std::size_t page_size_limit = 4u * 1024u * 1024u;
+
+// A size in bytes as the messages give it: "4 MB", "512 KB", "900 bytes" (the largest unit
+// that divides it).
+std::string byte_size_text(std::size_t bytes);
 
 // Through the caller's client, with its proxy, user agent and time-outs. False for a null
 // client. Not for one client from two threads at once.

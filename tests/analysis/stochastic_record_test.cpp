@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/stochastic_analyzer.h"
+#include "plotting/colour_map.h"
 #include "plotting/histo2d.h"
 #include "platform/datetime.h"
 #include "runtime/job_owner.h"
@@ -147,6 +148,53 @@ TEST_F(StochasticRecord, RecordsThatCannotBeUsedAreSkippedAndTheOthersKept)
     EXPECT_FALSE(fresh.read_tagged_text(sample_record("ST9", "")));
     EXPECT_EQ(fresh.get_unique_id(), id);
     EXPECT_EQ(fresh.get_state(), "NOT_STARTED");
+}
+
+// A fan slice that no walk reached holds no weights; it is part of the fan all the same, and
+// without it the percentile bands cannot be drawn after a restart.
+TEST_F(StochasticRecord, AFanSliceWithoutWeightsSurvivesARestart)
+{
+    stochastic_analyzer first;
+    ASSERT_TRUE(first.read_tagged_text(sample_record()));  // slice 1 of 3 has no weights
+    ASSERT_EQ(first.get_output()->slices.size(), 3u);
+    EXPECT_NE(first.get_output()->new_percentile_curve(50), nullptr);
+
+    std::ostringstream written;
+    written.precision(12);
+    first.write_tagged_text(written);
+    const std::string text = written.str();
+    const auto open = text.find("<stochastic>") + 12;
+    stochastic_analyzer second;
+    ASSERT_TRUE(second.read_tagged_text(text.substr(open, text.find("</stochastic>") - open)));
+    ASSERT_NE(second.get_output()->slice(1), nullptr);
+    EXPECT_TRUE(second.get_output()->slice(1)->bins.empty());
+    EXPECT_NE(second.get_output()->new_percentile_curve(50), nullptr);
+    EXPECT_NE(second.get_output()->new_market_time_percentile_curve(50, market_region::uk),
+              nullptr);
+}
+
+// Bin indexes a damaged record names far outside the fan are refused when it is read and the
+// record is named in the error log; painting then walks the fan's own bins only.
+TEST_F(StochasticRecord, BinIndexesOutsideTheFanAreRefusedAndNamed)
+{
+    std::string record = sample_record("ST45355.25");
+    const std::string good_line = "2 110 130 4 3 1\n";
+    const auto at = record.find(good_line);
+    ASSERT_NE(at, std::string::npos) << record;
+    record.replace(at, good_line.size(), "2 110 130 4 3 1 100000000 5 9100000000000000000 2\n");
+
+    stochastic_analyzer job;
+    ASSERT_TRUE(job.read_tagged_text(record));
+    const histo2D& fan = *job.get_output();
+    EXPECT_EQ(fan.slice(2)->bins, (std::vector<histo1D::bin>{{3, 1}}));
+    EXPECT_THAT(errors(), Contains(HasSubstr("record ST45355.25 : 2 bin indexes")));
+
+    colour_map map = histo2D::band_map();
+    std::size_t blocks = 0;
+    fan.paint_market_time_density([&](const pixel_block&, platform::TColor) { ++blocks; },
+                                  rectangle(130, 110, fan.left, fan.right),
+                                  rectangle(0, 100, 0, 300), map, market_region::uk);
+    EXPECT_LE(blocks, 3u * 4u * 2u);  // at most two blocks per cell of 3 slices x 4 bins
 }
 
 TEST_F(StochasticRecord, IdentifiersNamePicturesInThePortfolioFolderOnly)

@@ -57,8 +57,9 @@ TEST_F(PortfolioLoading, StoppedAtShutdownWithoutAnEndReport)
     test_support::run_events_for(std::chrono::milliseconds(50));
     std::lock_guard guard(services.portfolio_map_lock);
     // Stopped early or not, nothing is half-kept; the flag says only a whole walk.
-    if (services.portfolios.size() < 200)
+    if (services.portfolios.size() < 200) {
         EXPECT_FALSE(services.portfolios.portfolios_loaded());
+    }
     EXPECT_EQ(install.read_file("portfolio/p1000.pfl"),
               "<portfolio>\n <user_name> user0 </user_name>\n</portfolio>\n");
 }

@@ -1,5 +1,6 @@
 // The archive table reader: its fast number path must give exactly what the program's
 // general conversion gives, and its row rules must match the text tables'.
+#include <cmath>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -11,15 +12,23 @@
 
 namespace {
 
-// The reader's number for a cell standing in a line with other bytes after it.
+// The reader's number for a cell standing in a line with other bytes after it; NaN stands
+// for a cell refused as no number.
 double read_cell(const std::string& cell, const std::string& after)
 {
     double value = 12345.678;
     int rows = 0;
-    for_each_number_row<1>(cell + after, 0, [&](const std::array<double, 1>& row) {
-        value = row[0];
-        ++rows;
-    });
+    for_each_number_row<1>(
+        cell + after, 0, true,
+        [&](const std::array<double, 1>& row, std::size_t) {
+            value = row[0];
+            ++rows;
+        },
+        [&](std::size_t, archive_row_fault fault) {
+            EXPECT_EQ(fault, archive_row_fault::not_a_number);
+            value = std::nan("");
+            ++rows;
+        });
     EXPECT_EQ(rows, 1) << cell;
     return value;
 }
@@ -27,7 +36,7 @@ double read_cell(const std::string& cell, const std::string& after)
 double general_conversion(const std::string& cell)
 {
     double value = 0;
-    return try_string_to_double(cell, value) ? value : 0.0;
+    return try_string_to_double(cell, value) ? value : std::nan("");
 }
 
 TEST(ArchiveRows, CellsConvertLikeTheGeneralConversion)
@@ -42,6 +51,10 @@ TEST(ArchiveRows, CellsConvertLikeTheGeneralConversion)
             SCOPED_TRACE(std::string(cell) + "|" + after);
             const double expected = general_conversion(cell);
             const double got = read_cell(cell, after);
+            if (std::isnan(expected)) {
+                EXPECT_TRUE(std::isnan(got));
+                continue;
+            }
             EXPECT_EQ(std::signbit(got), std::signbit(expected));
             EXPECT_EQ(got, expected);
         }
@@ -64,28 +77,36 @@ TEST(ArchiveRows, WrittenNumbersReadBackExactly)
     }
 }
 
-TEST(ArchiveRows, RowsFollowTheTextTablesRules)
+// Rows as the text tables split them; the header rows are skipped unread, every other row is
+// either taken or refused with its line and why.
+TEST(ArchiveRows, RowsAreTakenOrRefusedByLine)
 {
     const std::string text =
         "\n h1\n\r\nh2 a b\nh3\n\t\nh4\n1 2 3\n4 5\n\n6 7 8 9\n10 x 12\r\n13 14 15";
-    std::vector<std::vector<double>> rows;
-    for_each_number_row<3>(text, 4, [&](const std::array<double, 3>& row) {
-        rows.push_back({row[0], row[1], row[2]});
-    });
-    const std::vector<std::vector<double>> expected = {
-        {1, 2, 3}, {6, 7, 8}, {10, 0, 12}, {13, 14, 15}};
-    EXPECT_EQ(rows, expected);
+    for (const bool more_cells : {false, true}) {
+        SCOPED_TRACE(more_cells);
+        std::vector<std::pair<std::size_t, std::vector<double>>> rows;
+        std::vector<std::pair<std::size_t, archive_row_fault>> refused;
+        for_each_number_row<3>(
+            text, 4, more_cells,
+            [&](const std::array<double, 3>& row, std::size_t line) {
+                rows.push_back({line, {row[0], row[1], row[2]}});
+            },
+            [&](std::size_t line, archive_row_fault fault) { refused.emplace_back(line, fault); });
 
-    // The same rows as the general table reader gives, short rows dropped.
-    std::vector<std::vector<double>> general;
-    const string_matrix table = parse_string_matrix(text);
-    for (std::size_t r = 4; r < table.size(); ++r) {
-        if (table[r].size() < 3)
-            continue;
-        general.push_back({general_conversion(table[r][0]), general_conversion(table[r][1]),
-                           general_conversion(table[r][2])});
+        std::vector<std::pair<std::size_t, std::vector<double>>> expected_rows = {
+            {8, {1, 2, 3}}, {13, {13, 14, 15}}};
+        std::vector<std::pair<std::size_t, archive_row_fault>> expected_refused = {
+            {9, archive_row_fault::too_few_cells},
+            {11, archive_row_fault::too_many_cells},
+            {12, archive_row_fault::not_a_number}};
+        if (more_cells) {
+            expected_rows.insert(expected_rows.begin() + 1, {11, {6, 7, 8}});
+            expected_refused.erase(expected_refused.begin() + 1);
+        }
+        EXPECT_EQ(rows, expected_rows);
+        EXPECT_EQ(refused, expected_refused);
     }
-    EXPECT_EQ(general, expected);
 }
 
 } // namespace

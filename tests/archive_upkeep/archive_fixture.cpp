@@ -1,10 +1,6 @@
 #include "archive_fixture.h"
 
-#include <csignal>
 #include <memory>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "text/text_tables.h"
 #include "platform/number_text.h"
@@ -35,35 +31,6 @@ std::vector<double> day_file_prices(const std::string& path)
     for (std::size_t r = 4; r < table->size(); ++r)
         prices.push_back(platform::StrToFloat((*table)[r].at(1)));
     return prices;
-}
-
-unwritable_folder::unwritable_folder(const std::string& folder) : folder_(folder)
-{
-    namespace fs = std::filesystem;
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
-                                fs::perms::group_read | fs::perms::group_exec,
-                    fs::perm_options::replace);
-    if (::geteuid() != 0)
-        return;
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    old_limit_ = limit.rlim_cur;
-    limit.rlim_cur = 0;
-    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-    limited_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}
-
-unwritable_folder::~unwritable_folder()
-{
-    if (limited_) {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = static_cast<rlim_t>(old_limit_);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add);
 }
 
 } // namespace archive_test

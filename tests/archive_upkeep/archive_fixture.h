@@ -12,6 +12,7 @@
 #include "market/market_info.h"
 #include "platform/datetime.h"
 #include "support/installation_fixture.h"
+#include "support/unwritable_folder.h"
 
 namespace archive_test {
 
@@ -61,20 +62,7 @@ std::string day_file_text(const std::vector<tick>& ticks, const std::string& sym
 // The prices of the tick rows of a day file (the rows after its header), in file order.
 std::vector<double> day_file_prices(const std::string& path);
 
-// Writes into the folder fail while this lives: the folder is read-only, and as root, who
-// writes into read-only folders all the same, the process's file size limit is 0 besides.
-class unwritable_folder {
-public:
-    explicit unwritable_folder(const std::string& folder);
-    ~unwritable_folder();
-    unwritable_folder(const unwritable_folder&) = delete;
-    unwritable_folder& operator=(const unwritable_folder&) = delete;
-
-private:
-    std::string folder_;
-    bool limited_ = false;
-    unsigned long long old_limit_ = 0;
-    void (*old_handler_)(int) = nullptr;
-};
+// Writes into the folder fail while this lives (tests/support).
+using test_support::unwritable_folder;
 
 } // namespace archive_test

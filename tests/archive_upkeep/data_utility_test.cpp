@@ -138,12 +138,17 @@ TEST_F(DataUtility, RemoveDeletesTheEmptyDayFilesOfTheShare)
 
 TEST_F(DataUtility, DeleteRemovesEveryLogFileAndNothingElse)
 {
-    for (const char* name : {"log/error_13-12-2026.log", "log/activity_13-12-2026.log",
+    for (const char* name : {"log/error_13-12-2025.log", "log/activity_13-12-2025.log",
                              "log/error_01-01-2020.log", "log/notes.txt"})
         install.write_file(name, "line\n");
-    EXPECT_EQ(run(utility_operation::delete_logs, 0), "3 log files deleted");
-    EXPECT_FALSE(std::filesystem::exists(install.path("log/error_13-12-2026.log")));
-    EXPECT_FALSE(std::filesystem::exists(install.path("log/activity_13-12-2026.log")));
+    // The run itself may already have written today's logs; they go too.
+    std::size_t logs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(install.path("log")))
+        logs += entry.path().extension() == ".log" ? 1 : 0;
+    ASSERT_GE(logs, 3u);
+    EXPECT_EQ(run(utility_operation::delete_logs, 0), std::to_string(logs) + " log files deleted");
+    for (const auto& entry : std::filesystem::directory_iterator(install.path("log")))
+        EXPECT_NE(entry.path().extension(), ".log") << entry.path();
     EXPECT_TRUE(std::filesystem::exists(install.path("log/notes.txt")));
 
     // The day's log starts again with its next line.

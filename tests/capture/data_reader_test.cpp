@@ -208,7 +208,7 @@ TEST_F(DataReaderCommands, CloseEndsTheExporterAndCaptureThenSavesAndClearsTheSo
     EXPECT_NE(saved.find("<test_source/>"), std::string::npos);
     const auto lines = activities();
     std::vector<long> order;
-    for (const std::string line : {"page exporter : ended : " + std::to_string(exporter),
+    for (const std::string& line : {"page exporter : ended : " + std::to_string(exporter),
                                    std::string("DataCapture : thread terminating"),
                                    std::string("Datasources Destroyed : OK")})
         order.push_back(std::find(lines.begin(), lines.end(), line) - lines.begin());

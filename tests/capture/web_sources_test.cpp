@@ -4,12 +4,14 @@
 
 #include "capture/capture_http.h"
 #include "capture/data_reader.h"
+#include "capture/file_price_source.h"
 #include "capture/proxy_server.h"
 #include "capture/web_news_source.h"
 #include "capture/web_price_source.h"
 #include "capture_fixture.h"
 #include "support/http_server.h"
 #include "text/string_helpers.h"
+#include "web/http_fetch.h"
 
 namespace capture_test {
 namespace {
@@ -269,6 +271,59 @@ TEST_F(WebSources, WebNewsFetchesAllWeekAndReportsFailures)
     EXPECT_EQ(down.get_last_update(), now());
     EXPECT_TRUE(error_logged("Read Error : Web News : " + server.url("/down") +
                              " : status code : 503 : reason phrase : Service Unavailable"));
+}
+
+// Every page a source reads is bounded: a web page that grows past the bound ends its request
+// as a failure the grid names, and a file larger than a page may be is not read. The server
+// streams 8 MB from a body of 64 KB against a bound of 1 MB; the source keeps none of it.
+TEST_F(WebSources, APageLargerThanTheBoundFailsAsTooLarge)
+{
+    test_support::http_route huge;
+    huge.body = std::string(64 * 1024 - 1, 'x') + "\n";
+    huge.repeat = 128;
+    server.set_route("/huge", huge);
+    server.set_page("/small", "BP 402\n");
+    reader->http().set_max_page_size(1024 * 1024);
+    install.write_file("feed/huge.txt", std::string(page_size_limit + 1, 'x'));
+    install.write_file("feed/prices.txt", "BP 400\n");
+
+    const std::string hours = " <start> 24 </start> <stop> 2376 </stop>";
+    const auto web = [&](const char* kind, const std::string& path) -> std::unique_ptr<data_source> {
+        const std::string block = "<base_url> " + server.url(path) + " </base_url>" + hours;
+        if (std::string(kind) == "news")
+            return std::make_unique<web_news_source>(block, &reader->http());
+        return price_source(block);
+    };
+    const auto file = [&](const std::string& name) -> std::unique_ptr<data_source> {
+        return std::make_unique<file_price_source>("<filename> " + install.path("feed/" + name) +
+                                                   " </filename>" + hours);
+    };
+    struct row {
+        const char* what;
+        std::unique_ptr<data_source> source;
+        const char* reason;  // "" for a read that went through
+    };
+    row rows[] = {
+        {"web price page of 8 MB", web("price", "/huge"), "page too large (over 1 MB)"},
+        {"web news page of 8 MB", web("news", "/huge"), "page too large (over 1 MB)"},
+        {"small web page", web("price", "/small"), ""},
+        {"file one byte over the bound", file("huge.txt"), "file too large (over 4 MB)"},
+        {"small file", file("prices.txt"), ""},
+    };
+    for (row& r : rows) {
+        SCOPED_TRACE(r.what);
+        advance_seconds(600);
+        r.source->update();
+        const update_report report = r.source->get_update_report();
+        EXPECT_EQ(report.reason, r.reason);
+        if (*r.reason != '\0') {
+            EXPECT_EQ(report.outcome, update_report::state::failed);
+            EXPECT_EQ(r.source->get_text(), "");
+        } else {
+            EXPECT_EQ(report.outcome, update_report::state::ok);
+            EXPECT_NE(r.source->get_text().find("BP 40"), std::string::npos);
+        }
+    }
 }
 
 } // namespace

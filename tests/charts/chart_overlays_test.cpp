@@ -35,8 +35,9 @@ TEST(ChartOverlays, PicturesLandWhereTheirDataRectanglesMap)
     for (const row& r : rows) {
         const auto tiles = place_overlay_pictures({r.item}, view, screen);
         ASSERT_EQ(tiles.size(), r.kept ? 1u : 0u) << r.what;
-        if (r.kept)
+        if (r.kept) {
             EXPECT_EQ(tiles.front(), r.tile) << r.what;
+        }
     }
 }
 

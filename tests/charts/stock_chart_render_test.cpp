@@ -29,7 +29,8 @@ constexpr TColor background = platform::clWhite;
 const double wed = EncodeDate(2024, 3, 13);  // a Wednesday
 
 // A 400 x 300 client area over `view`, with the present moment and the latest price off the
-// picture unless a test moves them.
+// picture unless a test moves them. The view is mapped onto the data's area, 340 x 255 pixels
+// left of the price axis and above the time axis.
 stock_chart_scene scene_over(const rectangle& view)
 {
     stock_chart_scene s;
@@ -185,7 +186,7 @@ TEST(StockChartLabels, PriceLabelsWithPercentageAxis)
 
 TEST(StockChartRendering, TwoPointsGiveOneCrossThreePointsALine)
 {
-    const rectangle view(200, 0, wed, wed + 10);  // 40 pixels a day, 1.5 pixels a price unit
+    const rectangle view(200, 0, wed, wed + 10);  // 34 pixels a day, 1.275 pixels a price unit
     std::vector<vector2D> prices{{wed + 1, 80}, {wed + 5, 80}};
     for (std::uint8_t algorithm : {drawing_simple, drawing_sampling}) {
         stock_chart_scene scene = scene_over(view);
@@ -196,19 +197,19 @@ TEST(StockChartRendering, TwoPointsGiveOneCrossThreePointsALine)
         points.push_back({wed + 400, 80});
         const painted p = paint(scene, points);
         EXPECT_EQ(p.result.points_in_view, 3);
-        // One upright cross of 5 x 5 pixels at the second point (x 200, y 180) only.
+        // One upright cross of 5 x 5 pixels at the second point (x 170, y 153) only.
         EXPECT_EQ(count_colour(p.picture, line, 0, 0, 340, 255), 9);
-        EXPECT_EQ(p.picture.pixel(200, 180), line);
-        EXPECT_EQ(p.picture.pixel(198, 180), line);
-        EXPECT_EQ(p.picture.pixel(200, 182), line);
-        EXPECT_EQ(p.picture.pixel(40, 180), background);
+        EXPECT_EQ(p.picture.pixel(170, 153), line);
+        EXPECT_EQ(p.picture.pixel(168, 153), line);
+        EXPECT_EQ(p.picture.pixel(170, 155), line);
+        EXPECT_EQ(p.picture.pixel(34, 153), background);
 
         points.insert(points.begin() + 2, {wed + 7, 80});
         const painted q = paint(scene, points);
         EXPECT_EQ(q.result.points_in_view, 4);
         // Three points: joined by a line from the first to the last.
-        for (int x : {41, 120, 200, 279})
-            EXPECT_EQ(q.picture.pixel(x, 180), line) << x;
+        for (int x : {35, 100, 170, 237})
+            EXPECT_EQ(q.picture.pixel(x, 153), line) << x;
     }
 }
 
@@ -220,8 +221,8 @@ TEST(StockChartRendering, CrossesOnlyLeavesTheFirstPointOut)
     const painted p =
         paint(scene, {{wed + 1, 80}, {wed + 3, 80}, {wed + 5, 80}, {wed + 400, 80}});
     EXPECT_EQ(count_colour(p.picture, line, 0, 0, 340, 255), 18);
-    EXPECT_EQ(p.picture.pixel(40, 180), background);
-    EXPECT_EQ(p.picture.pixel(120, 180), line);
+    EXPECT_EQ(p.picture.pixel(34, 153), background);
+    EXPECT_EQ(p.picture.pixel(102, 153), line);
 }
 
 TEST(StockChartRendering, SamplingSkipsPointsWithinTwoPixels)
@@ -241,16 +242,16 @@ TEST(StockChartRendering, SamplingSkipsPointsWithinTwoPixels)
     scene.drawing_algorithm = drawing_sampling;
     const painted sampled = paint(scene, prices);
     // Joined one by one, the jitter paints the pixels around the first tick.
-    EXPECT_GT(count_colour(simple.picture, line, 38, 176, 43, 185), 2);
+    EXPECT_GT(count_colour(simple.picture, line, 32, 149, 37, 158), 2);
     // Sampling only moves the pen through it; the one line starts at the burst's last tick.
-    EXPECT_LE(count_colour(sampled.picture, line, 38, 176, 43, 185), 2);
-    EXPECT_EQ(sampled.picture.pixel(40, 180), background);
-    EXPECT_GT(count_colour(sampled.picture, line, 100, 123, 101, 134), 0);  // on to (160, 75)
+    EXPECT_LE(count_colour(sampled.picture, line, 32, 149, 37, 158), 2);
+    EXPECT_EQ(sampled.picture.pixel(34, 153), background);
+    EXPECT_GT(count_colour(sampled.picture, line, 85, 100, 86, 118), 0);  // on to (136, 63)
 }
 
 TEST(StockChartRendering, BoxStyleDoesNotBridgeOvernightGaps)
 {
-    // Two trading days 40 pixels apart in a 10-day view (week step: gaps over 25 minutes).
+    // Two trading days 34 pixels apart in a 10-day view (week step: gaps over 25 minutes).
     const rectangle view(200, 0, wed, wed + 10);
     std::vector<vector2D> prices;
     for (double t = 9.0 / 24; t <= 16.0 / 24; t += 1.0 / 24)
@@ -258,7 +259,7 @@ TEST(StockChartRendering, BoxStyleDoesNotBridgeOvernightGaps)
     for (double t = 9.0 / 24; t <= 16.0 / 24; t += 1.0 / 24)
         prices.push_back({wed + 2 + t, 140});
     prices.push_back({wed + 400, 140});
-    const int night_x = 80;  // midnight between the two days
+    const int night_x = 68;  // midnight between the two days
 
     stock_chart_scene scene = scene_over(view);
     scene.drawing_algorithm = drawing_sampling;
@@ -273,10 +274,10 @@ TEST(StockChartRendering, BoxStyleDoesNotBridgeOvernightGaps)
 
 TEST(StockChartRendering, ExpiryMarkersOnThirdFridaysOfIndexCharts)
 {
-    // 13 Mar 2024 13:00, a view of 200 days: 2 pixels a day.
+    // 13 Mar 2024 13:00, a view of 200 days: 1.7 pixels a day.
     const double now = wed + 13.0 / 24;
     const rectangle view(200, 0, wed, wed + 200);
-    auto x_of = [&](double t) { return static_cast<int>(400 * (t - wed) / 200); };
+    auto x_of = [&](double t) { return static_cast<int>(340 * (t - wed) / 200); };
     const double fri_mar = EncodeDate(2024, 3, 15), wed_mar = EncodeDate(2024, 3, 20);
     const double fri_jun = EncodeDate(2024, 6, 21), wed_jul = EncodeDate(2024, 7, 17);
     constexpr TColor expiry = rgb(0, 200, 200);
@@ -311,7 +312,7 @@ TEST(StockChartRendering, ExpiryMarkersOnThirdFridaysOfIndexCharts)
 
 TEST(StockChartRendering, ShortStepsWriteTheDateInTheCorner)
 {
-    // Three hours from 09:05: hour ticks, the first at 10:00 (x 122), clear of the corner.
+    // Three hours from 09:05: hour ticks, the first at 10:00 (x 103), clear of the corner.
     const double start = wed + EncodeTime(9, 5, 0, 0);
     const rectangle view(200, 0, start, start + 3.0 / 24);
     stock_chart_scene scene = scene_over(view);
@@ -341,14 +342,14 @@ TEST(StockChartRendering, LayersAndTheirColours)
     scene.now = wed + 5;
     const painted p = paint(scene, {{wed + 1, 100}, {wed + 2, 110}, {wed + 3, 120}});
     EXPECT_EQ(p.result.points_in_view, 4);
-    EXPECT_EQ(p.picture.pixel(200, 10), rgb(200, 200, 0));   // the present moment
+    EXPECT_EQ(p.picture.pixel(170, 10), rgb(200, 200, 0));   // the present moment
     EXPECT_EQ(p.picture.pixel(10, 255), rgb(0, 0, 200));     // the time axis at 0.85 H
     EXPECT_EQ(p.picture.pixel(340, 10), rgb(0, 0, 200));     // the price axis at 0.85 W
-    EXPECT_EQ(p.picture.pixel(100, 150), rgb(0, 200, 0));    // the grid line at price 100
+    EXPECT_EQ(p.picture.pixel(100, 127), rgb(0, 200, 0));    // the grid line at price 100
     EXPECT_EQ(p.picture.pixel(5, 5), background);
-    // The latest price: a cross of 5 pixels each way at (120, 120).
-    EXPECT_EQ(p.picture.pixel(115, 120), line);
-    EXPECT_EQ(p.picture.pixel(120, 124), line);
+    // The latest price: a cross of 5 pixels each way at (102, 102).
+    EXPECT_EQ(p.picture.pixel(97, 102), line);
+    EXPECT_EQ(p.picture.pixel(102, 106), line);
 }
 
 TEST(StockChartRendering, DragBoxAndSelectionBand)
@@ -357,19 +358,19 @@ TEST(StockChartRendering, DragBoxAndSelectionBand)
     stock_chart_scene scene = scene_over(view);
     scene.drag_box_visible = true;
     // Dragged right to left and bottom to top: drawn all the same.
-    scene.press_point = {wed + 5, 100};   // (200, 150)
-    scene.cursor_point = {wed + 2, 150};  // (80, 75)
+    scene.press_point = {wed + 5, 100};   // (170, 127)
+    scene.cursor_point = {wed + 2, 150};  // (68, 63)
     constexpr TColor frame = rgb(0, 0, 200);
     const painted box = paint(scene, {});
-    EXPECT_EQ(box.picture.pixel(80, 100), frame);
-    EXPECT_EQ(box.picture.pixel(199, 100), frame);
-    EXPECT_EQ(box.picture.pixel(120, 75), frame);
+    EXPECT_EQ(box.picture.pixel(68, 100), frame);
+    EXPECT_EQ(box.picture.pixel(169, 100), frame);
+    EXPECT_EQ(box.picture.pixel(120, 63), frame);
     EXPECT_NE(box.picture.pixel(120, 5), frame);
 
     scene.mouse_mode = mouse_select_data;
     const painted band = paint(scene, {});
-    EXPECT_EQ(band.picture.pixel(80, 5), frame);  // full height
-    EXPECT_EQ(band.picture.pixel(80, 250), frame);
+    EXPECT_EQ(band.picture.pixel(68, 5), frame);  // the data's full height
+    EXPECT_EQ(band.picture.pixel(68, 250), frame);
 }
 
 TEST(StockChartRendering, EmptySeriesAndDegenerateViews)
@@ -377,8 +378,8 @@ TEST(StockChartRendering, EmptySeriesAndDegenerateViews)
     stock_chart_scene scene = scene_over(rectangle(200, 0, wed, wed + 10));
     const painted empty = paint(scene, {});
     EXPECT_EQ(empty.result.points_in_view, -7);  // kept from before
-    EXPECT_DOUBLE_EQ(empty.result.screen.right(), 400);
-    EXPECT_DOUBLE_EQ(empty.result.screen.bottom(), 300);
+    EXPECT_DOUBLE_EQ(empty.result.screen.right(), 340);
+    EXPECT_DOUBLE_EQ(empty.result.screen.bottom(), 255);
 
     // A view with no width or height, or far beyond any date, paints without hanging.
     for (const rectangle& view :
@@ -395,13 +396,76 @@ TEST(StockChartRendering, EventStreamStripAndMargins)
     stock_chart_scene scene = scene_over(rectangle(200, 0, wed, wed + 10));
     scene.right_margin = 20;
     scene.bottom_margin = 30;
-    EXPECT_DOUBLE_EQ(paint(scene, {}).result.screen.right(), 380);
-    EXPECT_DOUBLE_EQ(paint(scene, {}).result.screen.bottom(), 270);
+    EXPECT_DOUBLE_EQ(paint(scene, {}).result.screen.right(), 0.85 * 380);
+    EXPECT_DOUBLE_EQ(paint(scene, {}).result.screen.bottom(), 0.85 * 270);
     scene.show_event_stream = true;
     const painted p = paint(scene, {});
-    EXPECT_DOUBLE_EQ(p.result.screen.bottom(), 201);
+    EXPECT_DOUBLE_EQ(p.result.screen.bottom(), 0.85 * 201);
     EXPECT_EQ(p.picture.pixel(100, 201), platform::clBlack);  // the strip's frame
     EXPECT_EQ(p.picture.pixel(100, 230), platform::clWhite);
+}
+
+TEST(StockChartRendering, NothingOfTheDataLandsOnTheAxesLabels)
+{
+    // Prices that run far above, below and past the view, the latest one at the view's bottom
+    // right corner (as "Zoom - Today" leaves a fallen price), and an analyser's fan painted
+    // over the whole client area: none of it may reach right of the price axis (x 340) or
+    // below the time axis (y 255), where the labels stand.
+    const rectangle view(200, 100, wed, wed + 10);
+    stock_chart_scene scene = scene_over(view);
+    scene.drawing_algorithm = drawing_simple;
+    scene.now = wed + 9.9;
+    constexpr TColor fan = rgb(250, 120, 0);
+    scene.overlays = [](platform::canvas& c, const rectangle&, const rectangle&) {
+        c.set_brush_colour(fan);
+        c.fill_rect(0, 0, 400, 300);
+    };
+    std::vector<vector2D> prices;
+    for (int i = 0; i < 50; ++i)
+        prices.push_back({wed + i * 0.2, i % 2 ? 400.0 : -50.0});
+    prices.push_back({wed + 9.98, 100.5});
+    const painted p = paint(scene, prices);
+    for (const TColor data : {line, fan, rgb(200, 200, 0)}) {
+        EXPECT_EQ(count_colour(p.picture, data, 341, 0, 400, 300), 0) << data;
+        EXPECT_EQ(count_colour(p.picture, data, 0, 256, 400, 300), 0) << data;
+    }
+    // The labels themselves are there to read: the price column and the time strip hold text.
+    // (Drawn smoothed: any pixel off the background is ink.)
+    const auto ink = [&](int left, int top, int right, int bottom) {
+        return (right - left) * (bottom - top) -
+               count_colour(p.picture, background, left, top, right, bottom);
+    };
+    EXPECT_GT(ink(345, 0, 400, 250), 20);
+    EXPECT_GT(ink(0, 258, 340, 300), 20);
+}
+
+TEST(StockChartLabels, TheLatestPriceLabelStaysInTheDataArea)
+{
+    const rectangle screen(vector2D(0, 0), vector2D(340, 255));
+    struct row {
+        platform::pixel_point cross;
+        bool shown;
+        int left;
+        int top;
+    };
+    const row rows[] = {
+        {{100, 100}, true, 107, 100},  // right of the cross
+        {{330, 100}, true, 283, 100},  // near the price axis: left of the cross
+        {{100, 250}, true, 107, 243},  // near the time axis: lifted above it
+        {{339, 254}, true, 292, 243},  // in the corner: both
+        {{345, 100}, false, 0, 0},     // beyond the price axis: the cross is not drawn
+        {{100, -3}, false, 0, 0},      // above the view
+    };
+    for (const row& r : rows) {
+        const label_box box = latest_price_label_box(r.cross, 40, 12, screen);
+        EXPECT_EQ(box.shown, r.shown) << r.cross.x << "," << r.cross.y;
+        if (!r.shown)
+            continue;
+        EXPECT_EQ(box.left, r.left) << r.cross.x << "," << r.cross.y;
+        EXPECT_EQ(box.top, r.top) << r.cross.x << "," << r.cross.y;
+        EXPECT_LE(box.right, 340);
+        EXPECT_LE(box.bottom, 255);
+    }
 }
 
 } // namespace

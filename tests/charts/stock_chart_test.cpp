@@ -234,7 +234,8 @@ TEST_F(StockChartModel, OpensOnTheFittedPricesOrTheDefaultFrame)
     EXPECT_EQ(chart->get_key(), "ABC.LSE");
     EXPECT_EQ(status_texts(*chart),
               (std::vector<std::string>{"DISPLAY", "CHART", "BOX ZOOM", "NO DATA SELECTED"}));
-    expect_same_frame(chart->get_screen(), rectangle(0, 487, 0, 770));
+    // The data's area: left of the price axis and above the time axis of the 770 x 487 plot.
+    expect_same_frame(chart->get_screen(), rectangle(0, 0.85 * 487, 0, 0.85 * 770));
 
     auto empty = make_share("Xyz Plc", "XYZ");
     const auto bare = open(empty.get(), &owner);

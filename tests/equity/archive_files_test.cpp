@@ -28,7 +28,7 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
                        "\n"
                        "45000 99 109 89 104 4000 104.5 \r\n"   // adjusted close ignored
                        "45002 1 2 3 4 \n"                      // five numbers: dropped
-                       "45003 0 -1 x 7 -5 \n");                // no value is tested
+                       "45003 0 -1 0 7 -5 \n");                // no value is tested
     auto share = make_share();
     share->get_price_series().emplace_back(1, 1);
     EXPECT_EQ(share->load_end_of_day(), 3);
@@ -62,6 +62,30 @@ TEST_F(EndOfDay, MissingOrHeaderOnlyFileLeavesTheSeriesEmpty)
                        "45001 100 110 90 105 5000\n<symbol> ABC </symbol>\nx\ny\n");
     EXPECT_EQ(share->load_end_of_day(), 0);
     EXPECT_EQ(share->get_price_count(), 0);
+}
+
+// Junk lines are no days: a row whose first six cells are not all numbers, or whose date is
+// no day number, is skipped and named in the error log with its file and line, never read
+// as a day at 30/12/1899 or a price of 0.
+TEST_F(EndOfDay, JunkRowsAreSkippedAndNamed)
+{
+    install.write_file(share_dir() + "ABC.eod",
+                       "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n"
+                       "</end_of_day>\n"
+                       "Date Open High Low Close Volume\n"       // line 5: a column heading
+                       "45001 100 110 90 105 5000 \n"
+                       "45002 101 null 95 100 7000 \n"           // line 7: a missing value
+                       "0 1 1 1 1 1 \n"                          // line 8: no date
+                       "45003 99 100 98 99\n"                    // line 9: five cells
+                       "45004 99 100 98 99 8000 n/a\n");         // an unread cell after six
+    auto share = make_share();
+    EXPECT_EQ(share->load_end_of_day(), 2);
+    EXPECT_THAT(share->get_close_series(), ElementsAre(vector2D(45001, 105), vector2D(45004, 99)));
+    const std::string path = "Data Loading : " + install.path(share_dir() + "ABC.eod");
+    EXPECT_THAT(errors(), ElementsAre(path + " line 5 skipped : a cell that is no number",
+                                      path + " line 7 skipped : a cell that is no number",
+                                      path + " line 8 skipped : no date",
+                                      path + " line 9 skipped : too few cells"));
 }
 
 TEST_F(EndOfDay, PeriodLoadsEndOfDayThenTheDayFiles)

@@ -11,9 +11,20 @@
 #include "runtime/program_settings.h"
 #include "market/market_info.h"
 #include "platform/datetime.h"
+#include "platform/number_text.h"
 #include "support/installation_fixture.h"
 
 namespace equity_test {
+
+// ABC's day-file header as the writer writes it, and a tick row at 12 significant digits.
+inline const std::string day_file_header =
+    "<intra_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</intra_day>\n";
+
+inline std::string tick_row(double t, double p, double v)
+{
+    return platform::format_g12(t) + " " + platform::format_g12(p) + " " +
+           platform::format_g12(v) + "\n";
+}
 
 inline platform::TDateTime day_of(int year, int month, int day)
 {

@@ -20,14 +20,8 @@ using equity_test::day_of;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const std::string header =
-    "<intra_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</intra_day>\n";
-
-std::string row(double t, double p, double v)
-{
-    return platform::format_g12(t) + " " + platform::format_g12(p) + " " +
-           platform::format_g12(v) + "\n";
-}
+const std::string& header = equity_test::day_file_header;
+constexpr auto row = &equity_test::tick_row;
 
 using DayFiles = archive_fixture;
 
@@ -56,7 +50,7 @@ TEST_F(DayFiles, FirstSaveMakesFolderAndHeaderLaterSavesAppendRows)
                 ElementsAre(vector2D(std::stod("45364.4166667"), 500)));
 }
 
-TEST_F(DayFiles, ReaderSkipsFourHeaderRowsAndKeepsOnlyRowsOfThreeNumbersWithAPrice)
+TEST_F(DayFiles, ReaderSkipsFourHeaderRowsAndKeepsOnlyWholeTicksWithAPrice)
 {
     install.write_file(day_file(today),
                        "\n<intra_day>\r\n\n<symbol> ABC </symbol>\n \t \n<market> LSE </market>\n"
@@ -64,20 +58,24 @@ TEST_F(DayFiles, ReaderSkipsFourHeaderRowsAndKeepsOnlyRowsOfThreeNumbersWithAPri
                        "45364.4 100 10\r\n"
                        "45364.41 0 20\n"        // price 0: no price, no volume
                        "45364.42 -3 30\n"       // negative price: the same
-                       "45364.43 101\n"         // short row
+                       "45364.43 101\n"         // line 11: short row
                        "\n"
-                       "45364.44 102 -1 extra\n" // no volume, extra cell ignored
-                       "45364.45 103 lots\n"    // a volume that is no number reads 0
-                       "45364.46 many 40\n"     // a price that is no number reads 0
+                       "45364.44 102 -1 extra\n" // line 13: a cell too many
+                       "45364.45 103 lots\n"    // line 14: a volume that is no number
+                       "45364.46 many 40\n"     // line 15: a price that is no number
                        "45364.35\t99\t5");      // tabs, no line end, earlier time
     auto share = make_share();
     share->get_price_series().emplace_back(45364.2, 98);
-    EXPECT_EQ(share->read_intraday_file(install.path(day_file(today))), 4);
+    EXPECT_EQ(share->read_intraday_file(install.path(day_file(today))), 2);
     EXPECT_THAT(share->get_price_series(),
-                ElementsAre(vector2D(45364.2, 98), vector2D(45364.35, 99), vector2D(45364.4, 100),
-                            vector2D(45364.44, 102), vector2D(45364.45, 103)));
+                ElementsAre(vector2D(45364.2, 98), vector2D(45364.35, 99), vector2D(45364.4, 100)));
     EXPECT_THAT(share->get_volume_series(),
-                ElementsAre(vector2D(45364.35, 5), vector2D(45364.4, 10), vector2D(45364.45, 0)));
+                ElementsAre(vector2D(45364.35, 5), vector2D(45364.4, 10)));
+    const std::string file = "Data Loading : " + install.path(day_file(today));
+    EXPECT_THAT(errors(), ElementsAre(file + " line 11 skipped : too few cells",
+                                      file + " line 13 skipped : too many cells",
+                                      file + " line 14 skipped : a cell that is no number",
+                                      file + " line 15 skipped : a cell that is no number"));
 }
 
 TEST_F(DayFiles, FilesWithoutTicksReadAsEmpty)

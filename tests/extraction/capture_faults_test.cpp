@@ -3,6 +3,7 @@
 // without a line saying so.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,15 +78,16 @@ TEST_F(CaptureFaults, AStaleTickIsDroppedAndLoggedAsDropped)
         share.get_volume_series().emplace_back(today + clock_of(12, 40), 1);
         const std::size_t before = errors().size();
         price_search_result found{true, {today + r.hour / 24, 101, 500}};
-        EXPECT_EQ(record_found_tick(share, found, page_route::plain), r.recorded);
+        EXPECT_EQ(record_found_tick(share, found, page_route::plain).recorded, r.recorded);
         EXPECT_EQ(activity().back(), r.line);
         const auto new_errors = errors().size() - before;
         EXPECT_EQ(new_errors, r.recorded ? 0u : 1u);
-        if (!r.recorded)
+        if (!r.recorded) {
             EXPECT_NE(errors().back().find("dropped : more than 120 minutes older than the last "
                                            "point : ABC LSE"),
                       std::string::npos)
                 << errors().back();
+        }
         share.get_price_series().clear();
         share.get_volume_series().clear();
     }
@@ -126,7 +128,8 @@ TEST_F(CaptureFaults, EachPostProcessingCommandRunsOnceOnAText)
         }
         price_extraction prices(host, no_pauses);
         EXPECT_EQ(prices.update_prices(r.text + "\nuk.finance.yahoo.com", "uk.finance.yahoo.com",
-                                       "FTSE_100 FTSE_250", r.already_run),
+                                       "FTSE_100 FTSE_250", r.already_run)
+                      .recorded,
                   r.recorded);
         EXPECT_DOUBLE_EQ(share_of(host, "BP.LSE").get_last_price(), 512.25);
         EXPECT_DOUBLE_EQ(share_of(host, "XBP.LSE").get_last_price(), 12.4);
@@ -180,7 +183,7 @@ TEST_F(CaptureFaults, TheHintRoadRecordsTheVolumeItsRulesFind)
         hint.thousands_separator = ",";
         hints = {hint};
         price_extraction prices(host, no_pauses);
-        EXPECT_EQ(prices.update_prices(page, "quotes.example", "FTSE_100"), 2);
+        EXPECT_EQ(prices.update_prices(page, "quotes.example", "FTSE_100").recorded, 2);
         EXPECT_DOUBLE_EQ(share_of(host, "BP.LSE").get_last_price(), 512.25);
         EXPECT_DOUBLE_EQ(share_of(host, "BP.LSE").get_volume_series().back().y, r.bp);
         EXPECT_DOUBLE_EQ(share_of(host, "ABC.LSE").get_volume_series().back().y, r.abc);
@@ -213,7 +216,7 @@ TEST_F(CaptureFaults, ANewsPageReadAgainStoresNothingTwiceAndItsAddressIsNoText)
     for (const pass& p : passes) {
         SCOPED_TRACE(p.minutes_later);
         now = today + clock_of(13, 0) + p.minutes_later / 1440;
-        EXPECT_GT(news.update_news(address, p.text, "FTSE_100 FTSE_250", address), 0);
+        EXPECT_GT(news.update_news(address, p.text, "FTSE_100 FTSE_250", address).found, 0);
         EXPECT_EQ(count_of(news_file("ABC.LSE"), "<news_article>"), p.abc_items);
         EXPECT_EQ(count_of(news_file("XBP.LSE"), "<news_article>"), 1);
     }
@@ -282,6 +285,61 @@ TEST_F(CaptureFaults, SingleQuotedLinksAndProgramEndingsInAnyCase)
                                                "http://news.example.com/markets/bp.html",
                                                "http://news.example.com/c.html"}));
     EXPECT_TRUE(std::is_sorted(links->begin(), links->end(), match_offset_less));
+}
+
+// A tick whose day file cannot be written (here a file stands where the share's folder
+// goes) is recorded and kept due, and the road counts the share as not stored; once the
+// folder can be made, the next save stores the tick, once.
+TEST_F(CaptureFaults, ATickThatCannotBeStoredIsCountedAndStoredLater)
+{
+    price_hint table_hint;
+    table_hint.identifier = R"(uk\.finance\.yahoo\.com)";
+    table_hint.preprocessing = "PREPROCESS_YAHOO_UK";
+    struct row {
+        const char* route;
+        std::vector<price_hint> hints;
+        std::string text;
+        std::string source;
+    };
+    const row rows[] = {
+        {"plain", {}, " FTSE 100 SHARES   11:32 \n BP AMOCO   512.25  -1.0\n", "CEEFAX"},
+        {"table", {table_hint},
+         "\"BP.L\",512.25,\"3/13/2024\",\"12:10\",+0.10,510.00,515.00,509.00,1200300\r\n"
+         "\"XBP.L\",12.40,\"3/13/2024\",\"12:11\",+0.02,12.30,12.50,12.20,4500\r\n"
+         "\nuk.finance.yahoo.com",
+         "uk.finance.yahoo.com"},
+    };
+    equity& bp = share_of(host, "BP.LSE");
+    std::string folder = bp.get_archive_folder();
+    if (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    const std::string day_file = folder + "/" + intraday_file_name("BP", today);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.route);
+        hints = r.hints;
+        {
+            std::lock_guard hold(bp);
+            bp.get_price_series().clear();
+            bp.get_volume_series().clear();
+        }
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
+        test_support::write_bytes(folder, "not a folder");
+        price_extraction prices(host, no_pauses);
+        const price_tally blocked = prices.update_prices(r.text, r.source, "FTSE_100 FTSE_250");
+        EXPECT_GE(blocked.recorded, 1);
+        EXPECT_EQ(blocked.unsaved, 1);
+        EXPECT_GT(bp.get_unsaved_count(), 0);
+        EXPECT_NE(errors().back().find("Data Saving : Failed : BP LSE"), std::string::npos)
+            << errors().back();
+
+        std::filesystem::remove(folder);
+        const price_tally stored = prices.update_prices(r.text, r.source, "FTSE_100 FTSE_250");
+        EXPECT_EQ(stored.unsaved, 0);
+        EXPECT_EQ(bp.get_unsaved_count(), 0);
+        EXPECT_EQ(count_of(test_support::read_bytes(day_file), "512.25"), 1)
+            << test_support::read_bytes(day_file);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // From the sources to the equities: the capture thread fetches a quote page and a news page
 // from a server on 127.0.0.1 and hands them to the dispatch, which takes each down its road.
 #include <chrono>
+#include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,13 +14,17 @@
 #include "archive/archive_folder.h"
 #include "capture/data_reader.h"
 #include "capture/price_hint.h"
+#include "capture/source_grid_row.h"
 #include "capture/web_news_source.h"
 #include "capture/web_price_source.h"
 #include "extraction/source_dispatch.h"
 #include "extraction_fixture.h"
+#include "news/news_article.h"
+#include "news_site_pages.h"
 #include "platform/thread.h"
 #include "support/http_server.h"
 #include "support/temp_install.h"
+#include "text/tagged_text.h"
 
 namespace {
 
@@ -102,6 +108,162 @@ TEST_F(CaptureRoad, CapturedPagesReachTheEquities)
     EXPECT_EQ(dispatch.current_page_address().empty(),
               reader->status().last_kind == source_kind::web_price);
     EXPECT_FALSE(reader->is_updating());
+}
+
+// The bundled web news preset pointed at a small news site on 127.0.0.1 (an index and three
+// stories), read three times on the evening the stories were published: each story is stored
+// once, under the moment it was published, with its links, and the grid says on every pass how
+// many articles were read and how many of them were new.
+TEST_F(CaptureRoad, ANewsSiteReadThreeTimesStoresEachStoryOnceAtItsPublication)
+{
+    today = day_of(2025, 11, 4);
+    now = today + clock_of(21, 19);
+    // The capture thread reads the clock while the test moves it on between passes.
+    static std::atomic<double> clock;
+    clock = now;
+    platform::set_clock([] { return clock.load(); });
+    struct story {
+        const char* path;
+        const char* page;
+        const char* key;       // the share it names
+        double published;      // 0 for the index
+        const char* headline;
+    };
+    const story stories[] = {
+        {"/business", news_site::index_page(), "", 0.0, ""},
+        {"/business/abc-holdings-outlook", news_site::abc_story(), "ABC.LSE",
+         today + clock_of(7, 2), "Abc Holdings Plc lifts its outlook as lending margins hold up"},
+        {"/business/xbp-asia-warning", news_site::xbp_story(), "XBP.LSE", today + clock_of(9, 15),
+         "Xbp Group warns on demand in Asia after a weak third quarter"},
+        {"/business/bp-results-date", news_site::bp_story(), "BP.LSE", today + clock_of(11, 40),
+         "BP Plc sets the date for its fourth-quarter results"},
+    };
+    const std::string preset = test_support::read_bytes(std::string(VELMORA_DEFAULT_INSTALL) +
+                                                        "/locale/UK/ds_wn.info");
+    const std::string post_processing = tagged_element_content(
+        preset, find_tagged_element(preset, "post_processing", 0), "post_processing");
+    ASSERT_NE(preset.find("<web_news_source>"), std::string::npos);
+
+    auto reader = std::make_unique<data_reader>(context());
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    reader->set_pass_pause(0ms);
+    reader->set_update_handler(&dispatch);
+    for (const story& s : stories) {
+        server.set_page(s.path, s.page);
+        reader->add_source(std::make_unique<web_news_source>(
+            source_block(s.path, "FTSE_100 FTSE_250") + " <post_processing> " + post_processing +
+                " </post_processing>",
+            &reader->http()));
+    }
+    // The grid's last column for every source by its address, once all of them were read at
+    // `when` (capture orders the list by how overdue each source is).
+    auto read_all_at = [&](platform::TDateTime when) {
+        std::map<std::string, std::string> statuses;
+        const bool read = pump_until([&] {
+            std::lock_guard lock(reader->sources_lock());
+            statuses.clear();
+            for (const auto& source : reader->sources()) {
+                const update_report report = source->get_update_report();
+                if (report.outcome != update_report::state::ok || report.when != when ||
+                    report.yield.what != capture_yield::unit::articles)
+                    return false;
+                statuses[source->get_identifier()] =
+                    describe_source(*source, reader->decoder(), when).cells.back();
+            }
+            return true;
+        });
+        EXPECT_TRUE(read);
+        return statuses;
+    };
+    auto news_of = [&](const std::string& key) {
+        equity& share = share_of(host, key);
+        std::lock_guard hold(share);
+        const std::string file = test_support::read_bytes(share.get_archive_folder() +
+                                                          news_file_name(share.get_symbol(), today));
+        std::vector<news_article> items;
+        for (element_offsets at = find_tagged_element(file, "news_article", 0); at.found();
+             at = find_tagged_element(file, "news_article", at.close_pos)) {
+            items.emplace_back();
+            items.back().read_tagged_text(
+                std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        }
+        return items;
+    };
+
+    std::map<std::string, std::size_t> first_counts;
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        now = today + clock_of(21, 30) + pass * 11.0 / 1440;  // every source due again
+        clock = now;
+        reader->start_capture();
+        const std::map<std::string, std::string> statuses = read_all_at(now);
+        ASSERT_TRUE(reader->try_stop_capture());
+        ASSERT_EQ(statuses.size(), 4u);
+        for (const story& s : stories) {
+            SCOPED_TRACE(s.path);
+            ASSERT_EQ(statuses.count(server.url(s.path)), 1u);
+            const std::string status = statuses.at(server.url(s.path));
+            ASSERT_EQ(status.rfind("OK: ", 0), 0u) << status;
+            const std::size_t articles = status.find(" articles, ");
+            ASSERT_NE(articles, std::string::npos) << status;
+            const int found = std::stoi(status.substr(4, articles - 4));
+            const int fresh = std::stoi(status.substr(articles + 11));
+            EXPECT_GT(found, 0);
+            EXPECT_EQ(status.substr(articles + 11 + std::to_string(fresh).size(), 6), " new, ")
+                << status;
+            // The index may come after the stories whose headlines it repeats: only the
+            // stories are sure to bring something new on the first pass.
+            if (pass > 0)
+                EXPECT_EQ(fresh, 0) << status;
+            else if (s.published != 0.0)
+                EXPECT_GT(fresh, 0) << status;
+        }
+        for (const char* key : {"ABC.LSE", "XBP.LSE", "BP.LSE"}) {
+            if (pass == 0)
+                first_counts[key] = news_of(key).size();
+            else
+                EXPECT_EQ(news_of(key).size(), first_counts[key]) << key << " stored again";
+        }
+    }
+
+    reader->end_capture();
+
+    for (const story& s : stories) {
+        if (s.published == 0.0)
+            continue;
+        SCOPED_TRACE(s.path);
+        const std::vector<news_article> items = news_of(s.key);
+        int from_story = 0;
+        for (const news_article& item : items) {
+            if (item.origin_url != server.url(s.path))
+                continue;
+            // Related headlines of the story keep their own, earlier times.
+            if (item.dt_1 < today)
+                continue;
+            ++from_story;
+            SCOPED_TRACE(item.body);
+            EXPECT_NEAR(item.dt_1, s.published, 1e-6);
+            EXPECT_NEAR(item.dt_2, s.published, 1e-6);
+            EXPECT_EQ(item.date_1, "04 Nov 2025");
+            EXPECT_EQ(item.time_1, platform::FormatDateTime("hh:mm", s.published));
+            EXPECT_EQ(item.body.find('{'), std::string::npos);
+            EXPECT_EQ(item.body.find("&middot;"), std::string::npos);
+        }
+        EXPECT_GE(from_story, 2);
+        // The story's headline stands on the index and on the story's own page: it is stored
+        // once, at the story's time, and from the index with the story's link.
+        int headlines = 0;
+        for (const news_article& item : items)
+            if (item.body == s.headline) {
+                ++headlines;
+                EXPECT_NEAR(item.dt_1, s.published, 1e-6);
+                if (item.origin_url == server.url("/business")) {
+                    EXPECT_EQ(item.link1, server.url(s.path));
+                    EXPECT_EQ(item.link2, item.link1);
+                }
+            }
+        EXPECT_EQ(headlines, 1);
+    }
 }
 
 } // namespace

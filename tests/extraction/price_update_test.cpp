@@ -241,3 +241,46 @@ TEST_F(PriceUpdate, AShareThatRaisesLeavesNoLockHeld)
 }
 
 } // namespace
+
+namespace {
+
+// Stop pressed while a page is worked through: the road leaves the rest of the shares at the
+// first pause after it, on each of its routes.
+TEST_F(PriceUpdate, AStopLeavesThePageAtTheNextPauseBetweenShares)
+{
+    struct stopping_pause : test_pause {
+        using test_pause::test_pause;
+        bool stop_requested() const override { return clears >= 1; }
+    };
+    price_hint by_symbol = hint_for("quotes\\.example\\.com", "NONE");
+    by_symbol.symbol_price_pattern = "SYMBOL";
+    struct row {
+        const char* route;
+        std::vector<price_hint> hints;
+        std::string text;
+    };
+    const row rows[] = {
+        {"plain", {}, " FTSE 100 SHARES   11:32 \n BP AMOCO   512.25  -1.0\n XBP  12.40\n"},
+        {"hint", {by_symbol}, "Prices 13/03/2024\nBP 512.25 at 12:30\nXBP 12.40 at 11:05\n"
+                              "quotes.example.com\n"},
+        {"table", {hint_for("finance\\.yahoo\\.com", "NONE")}, quote_rows},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.route);
+        hints = r.hints;
+        stopping_pause stopping(host);
+        const auto stops_before = starting_with(activity(), "Price Update : stopped").size();
+        price_extraction prices(host, no_pauses);
+        // Five share keys: BP and ABC, then XBP, GONE and ODD.
+        const price_tally tally = prices.update_prices(r.text, "CEEFAX", "FTSE_100 FTSE_250", {},
+                                                       stopping);
+        EXPECT_EQ(stopping.clears, 1);
+        EXPECT_LE(tally.recorded, 1);
+        EXPECT_EQ(prices_of("XBP.LSE"), 0);
+        const auto stops = starting_with(activity(), "Price Update : stopped");
+        ASSERT_EQ(stops.size(), stops_before + 1);
+        EXPECT_EQ(stops.back(), "Price Update : stopped after 1 of 5 shares");
+    }
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
 #include "archive/time_series_file.h"
@@ -22,26 +23,30 @@ namespace {
 
 using points = std::vector<vector2D>;
 
-double slow_number(const std::string& cell)
-{
-    double value = 0;
-    return try_string_to_double(cell, value) ? value : 0.0;
-}
-
-// The rows after the four header rows that hold at least `width` cells.
-std::vector<std::vector<double>> slow_rows(const std::string& text, std::size_t width)
+// The rows after the four header rows whose first `width` cells are numbers: of exactly
+// `width` cells, or of at least `width` when more are allowed.
+std::vector<std::vector<double>> slow_rows(const std::string& text, std::size_t width,
+                                           bool more_cells)
 {
     std::vector<std::vector<double>> rows;
     const string_matrix table = parse_string_matrix(text);
     for (std::size_t r = 4; r < table.size(); ++r) {
-        if (table[r].size() < width)
+        if (table[r].size() < width || (!more_cells && table[r].size() > width))
             continue;
-        auto& row = rows.emplace_back();
-        for (std::size_t c = 0; c < width; ++c)
-            row.push_back(slow_number(table[r][c]));
+        std::vector<double> row;
+        for (std::size_t c = 0; c < width; ++c) {
+            double v = 0;
+            if (try_string_to_double(table[r][c], v))
+                row.push_back(v);
+        }
+        if (row.size() == width)
+            rows.push_back(std::move(row));
     }
     return rows;
 }
+
+// The times of a day file whose name gives no day.
+bool real_time(double t) { return t >= 1 && t < 2958466; }
 
 points in_time_order(points p)
 {
@@ -59,8 +64,8 @@ void check_day_file(const std::string& text, const std::string& path)
 {
     points prices, volumes, slow_prices, slow_volumes;
     const int count = read_day_file_ticks(path, prices, volumes);
-    for (const auto& row : slow_rows(text, 3)) {
-        if (!(row[1] > 0))
+    for (const auto& row : slow_rows(text, 3, false)) {
+        if (!real_time(row[0]) || !(row[1] > 0))
             continue;
         slow_prices.emplace_back(row[0], row[1]);
         if (row[2] != -1)
@@ -81,7 +86,8 @@ void check_eod_file(const std::string& text, const std::string& path)
 {
     points price, open, high, low, close, volume;
     const int count = read_eod_rows(path, {price, open, high, low, close, volume});
-    const auto rows = slow_rows(text, 6);
+    auto rows = slow_rows(text, 6, true);
+    std::erase_if(rows, [](const std::vector<double>& r) { return !real_time(r[0]); });
     FUZZ_CHECK(count == static_cast<int>(rows.size()) && open.size() == rows.size(),
                fuzz::shown(text));
     points slow_price;
@@ -163,7 +169,7 @@ void check_written_rows(FuzzedDataProvider& input)
         for (const double x : {t, p, v})
             if (!(x == 0 || (std::fabs(x) > 1e-300 && std::fabs(x) < 1e300)))
                 return;
-        if (at_12_digits(p) > 0) {
+        if (real_time(at_12_digits(t)) && at_12_digits(p) > 0) {
             ticks.emplace_back(at_12_digits(t), at_12_digits(p));
             if (at_12_digits(v) != -1)
                 volumes.emplace_back(at_12_digits(t), at_12_digits(v));
@@ -188,14 +194,83 @@ void check_written_rows(FuzzedDataProvider& input)
                    fuzz::shown(time_series_text(series)));
 }
 
+// The (time, price) of a row as the writer wrote it.
+vector2D tick_of(const std::string& line)
+{
+    const string_matrix cells = parse_string_matrix(line);
+    return {std::strtod(cells[0][0].c_str(), nullptr), std::strtod(cells[0][1].c_str(), nullptr)};
+}
+
+// A day file cut at any byte, as a full disk or a crash leaves it, then appended to by the
+// writer: the file reads as the rows that were whole before the cut and the rows appended,
+// never a row glued to the cut one. Read without the append, the cut file gives no tick whose
+// time or price the writer did not write.
+void check_cut_and_appended(FuzzedDataProvider& input)
+{
+    const double day = 45364;  // 13-03-2024, the day in the file's name
+    const std::string path = fuzz::scratch_folder() + "/CUT_13-03-2024.intra";
+    const std::string header = intraday_header("CUT", "LSE");
+    std::vector<std::string> rows;
+    const int n = input.ConsumeIntegralInRange(0, 12);
+    for (int i = 0; i < n; ++i) {
+        const double t = day + input.ConsumeFloatingPointInRange(0.0, 0.999);
+        const double p = input.ConsumeFloatingPointInRange(0.01, 1e5);
+        const double v = input.ConsumeBool() ? -1.0 : input.ConsumeIntegralInRange(0, 100000);
+        append_day_file_row(rows.emplace_back(), t, p, v);
+    }
+    std::string file = header;
+    for (const auto& row : rows)
+        file += row;
+    const std::size_t cut = input.ConsumeIntegralInRange<std::size_t>(0, file.size());
+    std::string after;
+    const int m = input.ConsumeIntegralInRange(1, 4);
+    for (int i = 0; i < m; ++i)
+        append_day_file_row(after, day + input.ConsumeFloatingPointInRange(0.0, 0.999),
+                            input.ConsumeFloatingPointInRange(0.01, 1e5), -1);
+    const std::string left = file.substr(0, cut);
+    const std::string shown = fuzz::shown(left) + " + " + fuzz::shown(after);
+
+    // The rows that stand whole before the cut, when the header does.
+    points whole;
+    std::size_t end = header.size();
+    for (const auto& row : rows) {
+        if (end + row.size() > cut)
+            break;
+        end += row.size();
+        whole.push_back(tick_of(row));
+    }
+    fuzz::write_file(path, left);
+
+    points cut_prices, cut_volumes;
+    read_day_file_ticks(path, cut_prices, cut_volumes);
+    FUZZ_CHECK(cut_prices.size() <= whole.size() + 1, shown);
+    for (std::size_t i = 0; i < cut_prices.size(); ++i)
+        FUZZ_CHECK(i < whole.size() ? cut_prices[i] == whole[i]
+                                    : cut_prices[i] == tick_of(rows[i]),
+                   shown);
+
+    FUZZ_CHECK(append_day_file_rows(path, "CUT", "LSE", after), shown);
+    points prices, volumes;
+    read_day_file_ticks(path, prices, volumes);
+    points expected = whole;
+    std::size_t from = 0;
+    for (std::size_t at; (at = after.find('\n', from)) != std::string::npos; from = at + 1)
+        expected.push_back(tick_of(after.substr(from, at + 1 - from)));
+    FUZZ_CHECK(prices == expected, shown);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const int kind = input.ConsumeIntegralInRange(0, 3);
+    const int kind = input.ConsumeIntegralInRange(0, 4);
     if (kind == 3) {
         check_written_rows(input);
+        return 0;
+    }
+    if (kind == 4) {
+        check_cut_and_appended(input);
         return 0;
     }
     const std::string text = input.ConsumeRemainingBytesAsString();

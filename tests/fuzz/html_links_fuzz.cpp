@@ -10,6 +10,8 @@
 
 #include "fuzz_support.h"
 #include "text/string_helpers.h"
+#include "web/character_references.h"
+#include "web/html_tags.h"
 #include "web/html_text.h"
 #include "web/page_links.h"
 
@@ -36,6 +38,17 @@ void check_html(const std::string& page)
                          pass(strip_p_elements), pass(strip_heading_elements),
                          pass(strip_font_elements), pass(strip_span_elements),
                          pass(decode_html_entities), pass(fold_whitespace)}) {
+        std::string t = page;
+        p(t);
+        FUZZ_CHECK(t.size() <= page.size(), fuzz::shown(page));
+    }
+    // So do the passes that take out what is no page text.
+    for (const pass p : {pass(remove_non_text_elements), pass(decode_page_entities),
+                         pass([](std::string& t) {
+                             remove_elements_where(t, [](const html_tag& tag) {
+                                 return !html_attribute(tag.text, "class").empty();
+                             });
+                         })}) {
         std::string t = page;
         p(t);
         FUZZ_CHECK(t.size() <= page.size(), fuzz::shown(page));

@@ -124,10 +124,11 @@ double amount(FuzzedDataProvider& input)
     return input.ConsumeFloatingPointInRange<double>(-1e9, 1e9);
 }
 
-std::string action(FuzzedDataProvider& input)
+// The two sides, and texts that name neither, which a record keeps as they came.
+recorded_action action(FuzzedDataProvider& input)
 {
     static constexpr const char* actions[] = {"BUY", "SELL", "buy", ""};
-    return actions[input.ConsumeIntegralInRange(0, 3)];
+    return recorded_action::from_text(actions[input.ConsumeIntegralInRange(0, 3)]);
 }
 
 template <class Kind>
@@ -172,7 +173,8 @@ std::unique_ptr<trade> new_leg(FuzzedDataProvider& input)
         t->set_u_symbol(field(input));
         t->set_u_market(input.ConsumeBool() ? "LSE" : field(input));
         t->set_action(action(input));
-        t->set_type(input.ConsumeBool() ? "CALL" : field(input));
+        t->set_type(input.ConsumeBool() ? recorded_option_type(option_type::call)
+                                        : recorded_option_type::from_text(field(input)));
         t->set_strike(amount(input));
         t->set_bid_price(amount(input));
         t->set_offer_price(amount(input));

@@ -211,13 +211,17 @@ TEST(Histo2D, RecordRoundTripWithItsMatrixLines)
     EXPECT_EQ(back.top, 250);
     EXPECT_EQ(back.bottom, 0);
     EXPECT_EQ(back.num_y_bins, 35);
-    // Empty slices were written as four numbers and are not read back: they are missing.
-    EXPECT_EQ(back.slices.size(), 2u);
-    EXPECT_EQ(back.slice(0), nullptr);
+    // Slices without weights are written as four numbers and read back as empty slices, so
+    // that the fan keeps every slice (its percentile bands need them all).
+    EXPECT_EQ(back.slices.size(), 5u);
+    ASSERT_NE(back.slice(0), nullptr);
+    EXPECT_TRUE(back.slice(0)->bins.empty());
+    EXPECT_EQ(back.slice(0)->num_bins, 35);
+    EXPECT_EQ(back.slice(3)->end, 250);
     EXPECT_EQ(back.cell_weight(0, 3), 0);
     EXPECT_EQ(back.cell_weight(4, 4), 210);
     EXPECT_EQ(back.cell_weight(1, 0), 0.5);
-    EXPECT_EQ(written(back).find("4 0 250 35 3 12 4 210 5 31\n") != std::string::npos, true);
+    EXPECT_EQ(written(back), record);
 }
 
 TEST(Histo2D, WriteKeepsTwelveDigitsAndGivesTheStreamBack)
@@ -270,19 +274,22 @@ TEST(Histo2D, ReadsTheMatrixLineByLine)
            " <matrix>\n"
            "0 0 10 5 1 2 3\n"           // seven numbers: one pair, the seventh ignored
            "1 0 10 5 2 4 x 3 9\r\n"     // a word ends the line
-           "2 0 10 5\n"                 // too short: no slice
+           "2 0 10 5\n"                 // no weights: an empty slice
+           "3 0 10\n"                   // too short: no slice
            "0 0 10 8 4 4\n"             // an index already read is not replaced
            "5 0 10 7 1 1 2 2\n"
            " </matrix>\n</histo2D>\n");
     EXPECT_EQ(h.left, 1);
     EXPECT_EQ(h.right, 3);
     EXPECT_EQ(h.num_slices, 2);
-    ASSERT_EQ(h.slices.size(), 3u);
+    ASSERT_EQ(h.slices.size(), 4u);
     EXPECT_EQ(h.slice(0)->bins, (std::vector<histo1D::bin>{{1, 2}}));
-    EXPECT_EQ(h.slice(0)->num_bins, 5);
     EXPECT_EQ(h.slice(1)->bins, (std::vector<histo1D::bin>{{2, 4}}));
-    EXPECT_EQ(h.slice(2), nullptr);
-    EXPECT_EQ(h.num_y_bins, 7);  // the highest-indexed slice's bin count
+    ASSERT_NE(h.slice(2), nullptr);
+    EXPECT_TRUE(h.slice(2)->bins.empty());
+    EXPECT_EQ(h.slice(3), nullptr);
+    EXPECT_EQ(h.num_y_bins, 7);  // the highest-indexed slice's bin count, for every slice
+    EXPECT_EQ(h.slice(0)->num_bins, 7);
 }
 
 TEST(Histo2D, ReadsTheOlderSliceForm)
@@ -345,6 +352,65 @@ TEST(Histo2D, ReadSurvivesHostileText)
     histo2D h;
     h.read("<matrix>\n0 0 1 2 1 1\n" + long_line + "\n1 0 1 2 1 1\n</matrix>");
     EXPECT_EQ(h.slices.size(), 1u);  // a line too long ends the reading
+}
+
+// What a record holds is what it gives back: reading, writing and reading again changes
+// nothing, whatever state a saved (or damaged) record was in.
+TEST(Histo2D, WhatIsWrittenReadsBackTheSame)
+{
+    const std::string head = "<histo2D> <left> 10 </left> <right> 13 </right>"
+                             " <num_slices> 3 </num_slices> <top> 9 </top> <bottom> 1 </bottom>"
+                             " <num_y_bins> 4 </num_y_bins>\n <matrix>\n";
+    const std::string tail = " </matrix>\n</histo2D>\n";
+    const char* const matrices[] = {
+        "0 1 9 4 1 2\n1 1 9 4\n2 1 9 4 3 1\n",        // an empty slice between two
+        "0 1 9 4\n1 1 9 4\n2 1 9 4\n",                // no weights at all
+        "0 1 9 6 5 1\n2 1 9 4 3 1\n",                 // bin counts that differ by slice
+        "0 1 9 4 0 5e-320 1 nan 2 inf 3 -0\n",        // weights of every kind
+        "0 1 9 4 1 2 2\n1 1 9 4 2 1.000000000000001\n",  // a lone number, too many digits
+        "0 1 9 4 3 1 1 2\n0 1 9 4 2 2\n",             // bins out of order, a repeated slice
+    };
+    for (const char* matrix : matrices) {
+        SCOPED_TRACE(matrix);
+        histo2D first;
+        first.read(head + matrix + tail);
+        const std::string once = written(first);
+        histo2D second;
+        second.read(once);
+        EXPECT_EQ(written(second), once);
+        EXPECT_EQ(second.slices.size(), first.slices.size());
+        for (const auto& [index, slice] : first.slices)
+            EXPECT_EQ(second.slice(index)->bins.size(), slice.bins.size()) << index;
+    }
+}
+
+// A damaged record's bin indexes outside the grid are left out and counted: the painters walk
+// a slice from its first bin to its last, and 10^8 bins take seconds a draw.
+TEST(Histo2D, BinsOutsideTheGridAreLeftOut)
+{
+    histo2D h;
+    const std::int64_t dropped = h.read(
+        "<left> 0 </left> <right> 2 </right> <num_slices> 2 </num_slices> <top> 10 </top>"
+        " <bottom> 0 </bottom> <num_y_bins> 5 </num_y_bins>\n <matrix>\n"
+        "0 0 10 5 -1 1 0 2 4 3 5 9 100000000 7\n"
+        "1 0 10 5 2 1 9100000000000000000 1 9223372036854775807 1\n"
+        " </matrix>\n");
+    EXPECT_EQ(dropped, 5);
+    EXPECT_EQ(h.slice(0)->bins, (std::vector<histo1D::bin>{{0, 2}, {4, 3}}));
+    EXPECT_EQ(h.slice(1)->bins, (std::vector<histo1D::bin>{{2, 1}}));
+    EXPECT_EQ(h.highest_occupied_bin(), 4);
+
+    // The older form's slices are held to the same grid.
+    histo2D older;
+    EXPECT_EQ(older.read("<num_slices> 1 </num_slices> <slice> <index> 0 </index> <value>"
+                         " <start> 0 </start> <end> 1 </end> <num_bins> 3 </num_bins>"
+                         " <data_>\n1 1\n100000000 1\n</data_> </value> </slice>"),
+              1);
+    EXPECT_EQ(older.slice(0)->bins, (std::vector<histo1D::bin>{{1, 1}}));
+
+    // A record read whole with nothing outside says so.
+    histo2D whole;
+    EXPECT_EQ(whole.read(written(ten_by_twenty())), 0);
 }
 
 TEST(Histo2D, DensityBitmapHasARowForEveryOccupiedBin)

@@ -77,7 +77,7 @@ TEST_F(PortfolioContents, TradesAreBookedOnTheDefaultAccountOnceEach)
     portfolio read(context());
     read.load_from_file(install.path("portfolio/gil.pfl"));
     EXPECT_EQ(read.get_trades().size(), 2u);
-    EXPECT_EQ(read.get_trades()[1]->get_status(), "CLOSED");
+    EXPECT_EQ(read.get_trades()[1]->get_status(), trade_state::closed);
     EXPECT_DOUBLE_EQ(read.get_broker_accounts()[1]->get_account_balance(), profit + at_bid_offer);
 }
 

@@ -99,6 +99,7 @@ TEST_F(PortfolioFile, FirstFileIsReadAndRewrittenInTheFullForm)
     std::ostringstream out;
     portfolio_file::write_first(fields, *account("Default Broker", 0), out);
     install.write_file("portfolio/bob.pfl", out.str());
+    install.write_file("broker_account.setup", " <login_name> bob-login </login_name>\n");
 
     portfolio p(context());
     p.load_from_file(pfl("bob.pfl"));
@@ -106,7 +107,9 @@ TEST_F(PortfolioFile, FirstFileIsReadAndRewrittenInTheFullForm)
     EXPECT_EQ(p.get_user_name(), "bob");
     EXPECT_DOUBLE_EQ(p.get_creation_time(), 45400.25);
     EXPECT_EQ(p.get_unique_id(), "PFL_45400.25qwertyuiop");
-    EXPECT_EQ(p.get_broker_accounts().size(), 1u);
+    ASSERT_EQ(p.get_broker_accounts().size(), 1u);
+    // The on-line details the file never holds come from the portfolio's installation.
+    EXPECT_EQ(p.get_broker_accounts()[0]->get_login_name(), "bob-login");
     EXPECT_EQ(p.get_default_account_index(), 0);
     EXPECT_TRUE(p.get_trades().empty());
     EXPECT_EQ(install.read_file("portfolio/bob.pfl"), out.str());  // reading writes nothing

@@ -20,7 +20,7 @@ std::unique_ptr<composite_trade> make_composite(const std::string& symbol,
             auto leg = std::make_unique<stock_trade>();
             leg->set_symbol(symbol);
             leg->set_market(market);
-            leg->set_action("BUY");
+            leg->set_action(trade_action::buy);
             leg->set_bid_price(99);
             leg->set_offer_price(101);
             leg->set_num_shares(100);
@@ -29,7 +29,7 @@ std::unique_ptr<composite_trade> make_composite(const std::string& symbol,
             auto leg = std::make_unique<CFD>();
             leg->set_symbol(symbol);
             leg->set_market(market);
-            leg->set_action("BUY");
+            leg->set_action(trade_action::buy);
             leg->set_bid_price(99);
             leg->set_offer_price(101);
             leg->set_num_shares(100);

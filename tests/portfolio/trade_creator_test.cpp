@@ -349,9 +349,9 @@ TEST_F(TradeCreator, SelectRefusesAnalysersWithoutResultOrRemovedSinceLoad)
 TEST_F(TradeCreator, LegsCarryTheClosingTimeAndTheirLevels)
 {
     auto c = creator_with_call();
-    EXPECT_EQ(c->new_leg("FUTURE"), nullptr);
-    for (const std::string& kind : trade_creator::leg_kinds()) {
-        SCOPED_TRACE(kind);
+    EXPECT_EQ(c->new_leg(trade_kind::composite), nullptr);
+    for (const trade_kind kind : trade_creator::leg_kinds()) {
+        SCOPED_TRACE(trade_kind_name(kind));
         auto leg = c->new_leg(kind);
         ASSERT_NE(leg, nullptr);
         EXPECT_DOUBLE_EQ(leg->get_expiry(), c->closing_slice_time());

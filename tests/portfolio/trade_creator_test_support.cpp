@@ -33,8 +33,8 @@ std::unique_ptr<option_trade> make_option(const std::string& type, const std::st
     auto leg = std::make_unique<option_trade>();
     leg->set_u_symbol("XYZ");
     leg->set_u_market("NYS");
-    leg->set_type(type);
-    leg->set_action(action);
+    leg->set_type(recorded_option_type::from_text(type));
+    leg->set_action(recorded_action::from_text(action));
     leg->set_strike(strike);
     leg->set_bid_price(premium);
     leg->set_offer_price(premium);

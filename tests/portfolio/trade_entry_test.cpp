@@ -33,7 +33,7 @@ TEST(TradeEntry, StockTradeFieldsReachTheSetters)
     ASSERT_EQ(apply_trade_entry(good_stock(), t), "");
     EXPECT_EQ(t.get_symbol(), "VOD");
     EXPECT_EQ(t.get_market(), "NYS");
-    EXPECT_EQ(t.get_action(), "SELL");
+    EXPECT_EQ(t.get_action(), trade_action::sell);
     EXPECT_DOUBLE_EQ(t.get_bid_price(), 99.5);
     EXPECT_DOUBLE_EQ(t.get_offer_price(), 101);
     EXPECT_EQ(t.get_num_shares(), 1000);
@@ -51,7 +51,7 @@ TEST(TradeEntry, OptionCfdAndSpreadBetFieldsReachTheSetters)
               "");
     EXPECT_EQ(o.get_u_symbol(), "BP");
     EXPECT_EQ(o.get_u_market(), "LSE");
-    EXPECT_EQ(o.get_type(), "PUT");
+    EXPECT_EQ(o.get_type(), option_type::put);
     EXPECT_EQ(o.get_num_contracts(), 2);
     EXPECT_EQ(o.get_shares_per_contract(), 10000);
     EXPECT_DOUBLE_EQ(o.get_entry_price(), 420);

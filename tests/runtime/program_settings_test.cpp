@@ -147,12 +147,13 @@ TEST_F(Logs, LinesGoToTheDaysFileWithTheStamp)
     settings.write_error_log("second\nspans two lines");
     settings.write_activity_log("Velmora : Starting");
 
+    // The seconds once, then their thousandths.
     EXPECT_EQ(log_text("error_11-12-2006.log"),
               "earlier line\n"
-              "11 Dec 2006 14:05:07.7 \tfirst : failure\n"
-              "11 Dec 2006 14:05:09.9 \tsecond\nspans two lines\n");
-    EXPECT_EQ(log_text("activity_11-12-2006.log"), "11 Dec 2006 14:05:09.9 \tVelmora : Starting\n");
-    EXPECT_EQ(settings.error_log_lines().back(), "11 Dec 2006 14:05:09.9 \tsecond\nspans two lines");
+              "11 Dec 2006 14:05:07.000 \tfirst : failure\n"
+              "11 Dec 2006 14:05:09.500 \tsecond\nspans two lines\n");
+    EXPECT_EQ(log_text("activity_11-12-2006.log"), "11 Dec 2006 14:05:09.500 \tVelmora : Starting\n");
+    EXPECT_EQ(settings.error_log_lines().back(), "11 Dec 2006 14:05:09.500 \tsecond\nspans two lines");
 }
 
 TEST_F(Logs, MidnightStartsTheNextDaysFile)
@@ -164,8 +165,8 @@ TEST_F(Logs, MidnightStartsTheNextDaysFile)
     set_time(EncodeDate(2006, 3, 7) + EncodeTime(0, 0, 1, 0));
     settings.write_activity_log("after midnight");
 
-    EXPECT_EQ(log_text("activity_06-03-2006.log"), "06 Mar 2006 23:59:59.59 \tbefore midnight\n");
-    EXPECT_EQ(log_text("activity_07-03-2006.log"), "07 Mar 2006 00:00:01.1 \tafter midnight\n");
+    EXPECT_EQ(log_text("activity_06-03-2006.log"), "06 Mar 2006 23:59:59.000 \tbefore midnight\n");
+    EXPECT_EQ(log_text("activity_07-03-2006.log"), "07 Mar 2006 00:00:01.000 \tafter midnight\n");
 }
 
 TEST_F(Logs, FilesAreNotWritableByOthers)
@@ -297,12 +298,12 @@ TEST_F(Logs, BatchedActivityLinesReachTheFileTogetherWhenTheLastBatchCloses)
     settings.end_activity_batch();
     EXPECT_EQ(log_text(file), "") << "an inner batch's end writes nothing";
     settings.end_activity_batch();
-    const std::string both = "11 Dec 2006 14:05:07.7 \tVelmora : Starting\n"
-                             "11 Dec 2006 14:06:07.7 \tPrice Update(1) : VOD.LSE\n";
+    const std::string both = "11 Dec 2006 14:05:07.000 \tVelmora : Starting\n"
+                             "11 Dec 2006 14:06:07.000 \tPrice Update(1) : VOD.LSE\n";
     EXPECT_EQ(log_text(file), both);
 
     settings.write_activity_log("after the batch");
-    EXPECT_EQ(log_text(file), both + "11 Dec 2006 14:06:07.7 \tafter the batch\n");
+    EXPECT_EQ(log_text(file), both + "11 Dec 2006 14:06:07.000 \tafter the batch\n");
 }
 
 TEST_F(Logs, AnErrorLineIsWrittenAtOnceAfterTheHeldLines)
@@ -314,9 +315,9 @@ TEST_F(Logs, AnErrorLineIsWrittenAtOnceAfterTheHeldLines)
     settings.write_activity_log("Creating Equity : B.LSE");
     settings.write_error_log("Share list : row 4 : bad");
     EXPECT_EQ(log_text("activity_11-12-2006.log"),
-              "11 Dec 2006 14:05:07.7 \tCreating Equity : A.LSE\n"
-              "11 Dec 2006 14:05:07.7 \tCreating Equity : B.LSE\n");
-    EXPECT_EQ(log_text("error_11-12-2006.log"), "11 Dec 2006 14:05:07.7 \tShare list : row 4 : bad\n");
+              "11 Dec 2006 14:05:07.000 \tCreating Equity : A.LSE\n"
+              "11 Dec 2006 14:05:07.000 \tCreating Equity : B.LSE\n");
+    EXPECT_EQ(log_text("error_11-12-2006.log"), "11 Dec 2006 14:05:07.000 \tShare list : row 4 : bad\n");
 
     settings.write_activity_log("Creating Equity : C.LSE");
     EXPECT_FALSE(log_text("activity_11-12-2006.log").ends_with("C.LSE\n")) << "held again";
@@ -335,7 +336,7 @@ TEST_F(Logs, ABatchIsWrittenInWholeLinesWhenItGrowsOrTheDayChanges)
         settings.write_activity_log(long_message);
         ++written;
     }
-    const std::size_t line_size = std::string("11 Dec 2006 14:05:07.7 \t").size() + 1001;
+    const std::size_t line_size = std::string("11 Dec 2006 14:05:07.000 \t").size() + 1001;
     EXPECT_EQ(written, program_settings::activity_batch_limit / line_size + 1)
         << "written once the held text passes the limit";
     EXPECT_EQ(log_text("activity_11-12-2006.log").size(), written * line_size) << "whole lines";
@@ -346,7 +347,7 @@ TEST_F(Logs, ABatchIsWrittenInWholeLinesWhenItGrowsOrTheDayChanges)
     settings.write_activity_log("after midnight");
     settings.end_activity_batch();
     EXPECT_TRUE(log_text("activity_11-12-2006.log").ends_with("\tbefore midnight\n"));
-    EXPECT_EQ(log_text("activity_12-12-2006.log"), "12 Dec 2006 00:00:01.1 \tafter midnight\n");
+    EXPECT_EQ(log_text("activity_12-12-2006.log"), "12 Dec 2006 00:00:01.000 \tafter midnight\n");
 }
 
 TEST_F(Logs, HeldLinesAreWrittenWhenTheSettingsEndAndTheScopedBatchFollowsTheGlobalSettings)
@@ -363,7 +364,7 @@ TEST_F(Logs, HeldLinesAreWrittenWhenTheSettingsEndAndTheScopedBatchFollowsTheGlo
             log_activity("held");
             EXPECT_EQ(log_text("activity_11-12-2006.log"), "");
         }
-        EXPECT_EQ(log_text("activity_11-12-2006.log"), "11 Dec 2006 14:05:07.7 \theld\n");
+        EXPECT_EQ(log_text("activity_11-12-2006.log"), "11 Dec 2006 14:05:07.000 \theld\n");
 
         settings.begin_activity_batch();
         log_activity("still held at the end");

@@ -253,19 +253,21 @@ void http_server::serve(int fd)
     }
     if (!has_type)
         head += "Content-Type: text/html\r\n";
-    head += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
+    head += "Content-Length: " + std::to_string(route.body.size() * route.repeat) + "\r\n";
     head += "Connection: close\r\n\r\n";
 
-    if (route.chunk_size == 0) {
+    if (route.chunk_size == 0 && route.repeat == 1) {
         head += route.body;
         send_all(fd, head.data(), head.size());
     } else if (send_all(fd, head.data(), head.size())) {
-        for (std::size_t at = 0; at < route.body.size(); at += route.chunk_size) {
-            const std::size_t size = std::min(route.chunk_size, route.body.size() - at);
-            if (!send_all(fd, route.body.data() + at, size))
-                break;
-            if (!sleep_unless_stopped(route.chunk_pause))
-                break;
+        const std::size_t chunk = route.chunk_size == 0 ? route.body.size() : route.chunk_size;
+        bool sending = true;
+        for (std::size_t copy = 0; sending && copy < route.repeat; ++copy) {
+            for (std::size_t at = 0; sending && at < route.body.size(); at += chunk) {
+                const std::size_t size = std::min(chunk, route.body.size() - at);
+                sending = send_all(fd, route.body.data() + at, size) &&
+                          sleep_unless_stopped(route.chunk_pause);
+            }
         }
     }
     // Let the client read everything before the connection goes away.

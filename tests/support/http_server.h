@@ -33,6 +33,9 @@ struct http_route {
     // Stream the body in pieces of this many bytes with a pause after each (0: at once).
     std::size_t chunk_size = 0;
     std::chrono::milliseconds chunk_pause{0};
+    // The body is sent this many times over, one after another, without the whole reply
+    // ever being held in memory: a huge page from a small body.
+    std::size_t repeat = 1;
 };
 
 struct http_request_record {

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "support/private_home.h"
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const test_support::private_home home;
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

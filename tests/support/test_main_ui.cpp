@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "support/private_home.h"
 #include "ui/app/velmora_application.h"
 
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const test_support::private_home home;
     velmora_application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -44,3 +44,18 @@ TEST(PriceText, ShortNumbers)
     for (const auto& r : rows)
         EXPECT_EQ(short_number_text(r.value), r.text) << r.value;
 }
+
+TEST(PriceText, DueFactorsReadWithTwoDecimalsAndADueSourceNeverReadsZero)
+{
+    struct row {
+        double factor;
+        const char* text;
+    };
+    const row rows[] = {
+        {0.000517, "0.01"}, {3.33e-06, "0.01"}, {0.0, "0.00"},  {1.5, "1.50"},
+        {0.014, "0.01"},    {0.016, "0.02"},    {123.456, "123.46"}, {-0.0, "0.00"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(due_factor_text(r.factor), r.text) << r.factor;
+    EXPECT_EQ(due_factor_text(std::nan("")), "");
+}

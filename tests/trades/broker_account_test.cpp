@@ -35,7 +35,8 @@ TEST_F(BrokerAccount, OnlineDetailsComeFromTheInstallationsSettings)
     EXPECT_EQ(bundled.first_account_signature.reveal(), "qorvandelik");
 
     // No settings file: no built-in details either.
-    const broker_account bare;
+    const std::string folder = install.install_dir();
+    const broker_account bare(read_broker_account_defaults(folder));
     EXPECT_EQ(bare.get_login_name(), "");
     EXPECT_TRUE(bare.get_password().empty());
     EXPECT_EQ(bare.get_submission_address(), "");
@@ -44,11 +45,15 @@ TEST_F(BrokerAccount, OnlineDetailsComeFromTheInstallationsSettings)
                        " <login_name> ann </login_name>\n <password> s3cret &amp; more </password>\n"
                        " <signature> 111 </signature>\n"
                        " <first_account_signature> 222 </first_account_signature>\n");
-    const broker_account blank;
+    const broker_account blank(read_broker_account_defaults(folder));
     EXPECT_EQ(blank.get_login_name(), "ann");
     EXPECT_EQ(blank.get_password().reveal(), "s3cret & more");
     EXPECT_EQ(blank.get_signature().reveal(), "111");
-    const broker_account first("MyBroker", "ann", "0123", "a@b.example", "MyDealer", "DEFAULT");
+    // Only the folder given is read: none given, no details, whatever the installation holds.
+    EXPECT_EQ(broker_account().get_login_name(), "");
+    EXPECT_EQ(read_broker_account_defaults("").login_name, "");
+    const broker_account first("MyBroker", "ann", "0123", "a@b.example", "MyDealer", "DEFAULT",
+                               read_broker_account_defaults(folder));
     EXPECT_EQ(first.get_signature().reveal(), "222");
     EXPECT_EQ(first.get_owner_pfolio_name(), "ann");
     EXPECT_EQ(first.get_name_of_account_type(), "DEFAULT");

@@ -19,7 +19,7 @@ protected:
         CFD t;
         t.set_symbol("ABC");
         t.set_market("LSE");
-        t.set_action("BUY");
+        t.set_action(trade_action::buy);
         t.set_offer_price(250);
         t.set_bid_price(248);
         t.set_num_shares(1000);
@@ -34,7 +34,7 @@ protected:
         CFD t;
         t.set_symbol("IBM");
         t.set_market("NYS");
-        t.set_action("SELL");
+        t.set_action(trade_action::sell);
         t.set_bid_price(50);
         t.set_offer_price(50.5);
         t.set_num_shares(100);
@@ -75,7 +75,7 @@ TEST_F(CfdTrade, WithoutFinancingItCostsWhatTheShareTradeCosts)
     stock_trade share;
     share.set_symbol("ABC");
     share.set_market("LSE");
-    share.set_action("BUY");
+    share.set_action(trade_action::buy);
     share.set_offer_price(250);
     share.set_bid_price(248);
     share.set_num_shares(1000);

@@ -21,7 +21,7 @@ protected:
         auto t = std::make_unique<stock_trade>();
         t->set_symbol("IBM");
         t->set_market("NYS");
-        t->set_action(action);
+        t->set_action(recorded_action::from_text(action));
         t->set_offer_price(101);
         t->set_bid_price(99);
         t->set_num_shares(shares);
@@ -33,7 +33,7 @@ protected:
         auto t = std::make_unique<CFD>();
         t->set_symbol("IBM");
         t->set_market(market);
-        t->set_action("BUY");
+        t->set_action(trade_action::buy);
         t->set_offer_price(250);
         t->set_bid_price(248);
         t->set_num_shares(1000);
@@ -45,8 +45,8 @@ protected:
         auto t = std::make_unique<option_trade>();
         t->set_u_symbol("IBM");
         t->set_u_market("NYS");
-        t->set_action("BUY");
-        t->set_type("CALL");
+        t->set_action(trade_action::buy);
+        t->set_type(option_type::call);
         t->set_strike(95);
         t->set_offer_price(3);
         t->set_bid_price(2.8);
@@ -60,7 +60,7 @@ protected:
         auto t = std::make_unique<spread_bet>();
         t->set_symbol("IBM");
         t->set_market("NYS");
-        t->set_action("SELL");
+        t->set_action(trade_action::sell);
         t->set_bid_price(99);
         t->set_offer_price(101);
         t->set_stake(25);
@@ -94,9 +94,10 @@ TEST_F(CompositeTrade, ANewCompositeHasNoLegsAndNeutralAnswers)
     EXPECT_EQ(c.get_num_trades(), 0);
     EXPECT_EQ(c.get_open_order_text(), "");
     EXPECT_EQ(c.get_close_order_text(), "");
-    EXPECT_EQ(c.get_status(), "OPEN");
+    EXPECT_EQ(c.get_status(), trade_state::open);
     EXPECT_TRUE(c.get_is_composite());
-    EXPECT_EQ(c.get_action(), "N/A");
+    EXPECT_EQ(c.get_action().text(), "N/A");
+    EXPECT_FALSE(c.get_action().value());
     EXPECT_EQ(c.get_type_name(), "COMPOSITE");
     for (const auto& p : c.get_profit_curve(1, 3, 1, 0))
         EXPECT_DOUBLE_EQ(p.y, 0);
@@ -208,7 +209,7 @@ TEST_F(CompositeTrade, ClosingClosesTheOpenLegsOnce)
     const double expected = c.get_profit_at_bid_offer(99, 101);
     EXPECT_DOUBLE_EQ(expected, c.get_legs()[0]->get_profit_at_bid_offer(99, 101));
     c.close_at_prices(99, 101);
-    EXPECT_EQ(c.get_status(), "CLOSED");
+    EXPECT_EQ(c.get_status(), trade_state::closed);
     EXPECT_FALSE(c.get_is_open());
     EXPECT_DOUBLE_EQ(c.get_last_price(), 100);
     EXPECT_DOUBLE_EQ(c.get_profit_made(), expected);
@@ -330,7 +331,7 @@ TEST_F(CompositeTrade, RecordKeepsTheRealisedProfitTargetsAndOwner)
     std::istringstream in(c.to_tagged_text());
     composite_trade back;
     back.read_tagged_text(in);
-    EXPECT_EQ(back.get_status(), "CLOSED");
+    EXPECT_EQ(back.get_status(), trade_state::closed);
     EXPECT_NEAR(back.get_profit_made(), profit, 1e-9 * std::abs(profit));
     EXPECT_DOUBLE_EQ(back.get_stop_loss_level(), -250.5);
     EXPECT_DOUBLE_EQ(back.get_profit_target_level(), 400);
@@ -381,15 +382,15 @@ TEST_F(CompositeTrade, OpenStateFollowsTheLegs)
     c.get_legs()[0]->close(99, 101);
     c.get_legs()[1]->close(99, 101);
     EXPECT_TRUE(c.get_is_open());
-    EXPECT_EQ(c.get_status(), "OPEN");
+    EXPECT_EQ(c.get_status(), trade_state::open);
 
     composite_trade d;
     d.read_tagged_text(std::string_view(
         " <is_open> FALSE </is_open>\n<element>\n<stock_trade>\n <is_open> TRUE </is_open>\n"
         "</stock_trade>\n</element>\n"));
-    EXPECT_EQ(d.get_status(), "CLOSED");
+    EXPECT_EQ(d.get_status(), trade_state::closed);
     EXPECT_TRUE(d.get_is_open());
-    EXPECT_EQ(d.get_status(), "OPEN");
+    EXPECT_EQ(d.get_status(), trade_state::open);
 }
 
 TEST_F(CompositeTrade, OrderTextsFollowTheLegs)

@@ -18,8 +18,8 @@ protected:
         option_trade t;
         t.set_u_symbol("ABC");
         t.set_u_market("LSE");
-        t.set_action("BUY");
-        t.set_type("CALL");
+        t.set_action(trade_action::buy);
+        t.set_type(option_type::call);
         t.set_strike(500);
         t.set_offer_price(30);
         t.set_bid_price(28);
@@ -35,8 +35,8 @@ protected:
         option_trade t;
         t.set_u_symbol("IBM");
         t.set_u_market("NYS");
-        t.set_action(action);
-        t.set_type("PUT");
+        t.set_action(recorded_action::from_text(action));
+        t.set_type(option_type::put);
         t.set_strike(40);
         t.set_bid_price(price);
         t.set_offer_price(price);
@@ -137,11 +137,11 @@ TEST_F(OptionTrade, NamesColoursAndTheExactWordsCallAndBuy)
     EXPECT_EQ(t.get_symbol_key(), "ABC.LSE");
     EXPECT_EQ(t.get_id().substr(0, 2), "OP");
     EXPECT_DOUBLE_EQ(t.get_expiry(), 0);
-    t.set_type("call");
+    t.set_type(recorded_option_type::from_text("call"));
     EXPECT_EQ(t.get_type_name(), "PUT_OPTION");
     EXPECT_EQ(t.get_colour(), 10411516);
-    t.set_type("CALL");
-    t.set_action("buy");
+    t.set_type(option_type::call);
+    t.set_action(recorded_action::from_text("buy"));
     // Written at the bid of 28 (each deal 0.005 x 2800 + 15 = 29), out of the money at 480.
     EXPECT_DOUBLE_EQ(t.get_profit_at_price(480, 0), 2800 - 29 * 2);
 }
@@ -169,7 +169,8 @@ TEST_F(OptionTrade, OrderTexts)
                           "2.50 on my account, account name "));
 }
 
-// The close order used to quote the entry bid, a price the option no longer trades at.
+// The close order quotes the price the option was closed at, or asks for the current one; never
+// the entry bid, a price the option no longer trades at.
 TEST_F(OptionTrade, CloseOrderQuotesTheClosingPriceNotTheEntryPrice)
 {
     option_trade t = bought_call();

@@ -17,7 +17,7 @@ protected:
         spread_bet t;
         t.set_symbol("ABC");
         t.set_market("LSE");
-        t.set_action("BUY");
+        t.set_action(trade_action::buy);
         t.set_offer_price(250);
         t.set_bid_price(248);
         t.set_stake(stake);
@@ -30,7 +30,7 @@ protected:
         spread_bet t;
         t.set_symbol("IBM");
         t.set_market("NYS");
-        t.set_action("SELL");
+        t.set_action(trade_action::sell);
         t.set_bid_price(50);
         t.set_offer_price(50.1);
         t.set_stake(2);
@@ -77,7 +77,7 @@ TEST_F(SpreadBet, FinancingIsChargedPerPointOfStake)
         for (const char* action : {"BUY", "SELL"}) {
             spread_bet t = lse_up(r.stake);
             t.set_market(r.market);
-            t.set_action(action);
+            t.set_action(recorded_action::from_text(action));
             t.set_transaction_cost(r.flat_rate, 0.5, 3);
             t.set_expiry(fixed_now + 10);
             EXPECT_NEAR(t.get_closing_cost(1, r.exit_offer), r.closing_cost, 1e-9)
@@ -144,7 +144,7 @@ TEST_F(SpreadBet, OrderTexts)
     up.set_offer_price(2500000);
     EXPECT_NE(up.get_open_order_text().find(", 2500000.00)"), std::string::npos);
     EXPECT_TRUE(nys_down().get_close_order_text().starts_with("BUY the spread"));
-    up.set_action("buy");
+    up.set_action(recorded_action::from_text("buy"));
     EXPECT_TRUE(up.get_close_order_text().starts_with("BUY the spread"));
 }
 

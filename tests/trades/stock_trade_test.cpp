@@ -20,7 +20,7 @@ protected:
         stock_trade t;
         t.set_symbol("ABC");
         t.set_market("LSE");
-        t.set_action("BUY");
+        t.set_action(trade_action::buy);
         t.set_offer_price(250);
         t.set_bid_price(248);
         t.set_num_shares(1000);
@@ -34,7 +34,7 @@ protected:
         stock_trade t;
         t.set_symbol("IBM");
         t.set_market("NYS");
-        t.set_action("SELL");
+        t.set_action(trade_action::sell);
         t.set_bid_price(bid);
         t.set_offer_price(bid + 1);
         t.set_num_shares(100);
@@ -72,7 +72,7 @@ TEST_F(StockTrade, OnlyTheExactWordBuyMakesAPurchase)
     EXPECT_GT(falling.get_profit_at_price(91, 0), 0);
     for (const char* action : {"buy", "", "Buy"}) {
         stock_trade t = lse_buy();
-        t.set_action(action);
+        t.set_action(recorded_action::from_text(action));
         // Valued as a sale opened at the bid of 248.
         EXPECT_DOUBLE_EQ(t.get_entry_price(), 248) << action;
         EXPECT_LT(t.get_profit_at_price(261, 0), 0) << action;
@@ -109,7 +109,7 @@ TEST_F(StockTrade, ClosingKeepsTheRealisedProfitAndTheClosingPrices)
     const double at_quote = priced.get_profit_at_bid_offer(98, 102);
     EXPECT_DOUBLE_EQ(priced.get_profit_made(), 0);  // still open
     priced.close(98, 102);
-    EXPECT_EQ(priced.get_status(), "CLOSED");
+    EXPECT_EQ(priced.get_status(), trade_state::closed);
     EXPECT_DOUBLE_EQ(priced.get_last_price(), 100);
     EXPECT_DOUBLE_EQ(priced.get_profit_made(), at_quote);
     EXPECT_DOUBLE_EQ(priced.get_current_profit(), 0);
@@ -147,7 +147,7 @@ TEST_F(StockTrade, IdentityCopiesAndTargets)
     EXPECT_DOUBLE_EQ(t.get_creation_time(), fixed_now);
     EXPECT_DOUBLE_EQ(t.get_expiry(), fixed_now + 1);
     EXPECT_EQ(t.get_symbol_key(), "ABC.LSE");
-    EXPECT_EQ(t.get_status(), "OPEN");
+    EXPECT_EQ(t.get_status(), trade_state::open);
     EXPECT_FALSE(t.get_is_composite());
     EXPECT_DOUBLE_EQ(t.get_last_price(), 249);
 
@@ -251,7 +251,7 @@ TEST_F(StockTrade, RecordsWithMissingOrWrongLinesReadAsTheConversionsGive)
     EXPECT_EQ(t.get_num_shares(), 0);
     t.read_tagged_text(std::string_view(without("is_open")));
     EXPECT_FALSE(t.get_is_open());
-    EXPECT_EQ(t.get_status(), "CLOSED");
+    EXPECT_EQ(t.get_status(), trade_state::closed);
     t.read_tagged_text(std::string_view(without("symbol")));
     EXPECT_EQ(t.get_symbol(), "");
 

@@ -20,8 +20,8 @@ std::unique_ptr<option_trade> option(const char* type, const char* action, int c
     auto t = std::make_unique<option_trade>();
     t->set_u_symbol("ABC");
     t->set_u_market("LSE");
-    t->set_type(type);
-    t->set_action(action);
+    t->set_type(recorded_option_type::from_text(type));
+    t->set_action(recorded_action::from_text(action));
     t->set_strike(500);
     t->set_offer_price(30);
     t->set_bid_price(28);
@@ -33,7 +33,7 @@ std::unique_ptr<option_trade> option(const char* type, const char* action, int c
 std::unique_ptr<CFD> cfd(const char* action, int shares)
 {
     auto t = std::make_unique<CFD>();
-    t->set_action(action);
+    t->set_action(recorded_action::from_text(action));
     t->set_num_shares(shares);
     return t;
 }
@@ -41,7 +41,7 @@ std::unique_ptr<CFD> cfd(const char* action, int shares)
 std::unique_ptr<spread_bet> bet(const char* action, double stake)
 {
     auto t = std::make_unique<spread_bet>();
-    t->set_action(action);
+    t->set_action(recorded_action::from_text(action));
     t->set_stake(stake);
     return t;
 }
@@ -49,7 +49,7 @@ std::unique_ptr<spread_bet> bet(const char* action, double stake)
 std::unique_ptr<stock_trade> share(const char* action)
 {
     auto t = std::make_unique<stock_trade>();
-    t->set_action(action);
+    t->set_action(recorded_action::from_text(action));
     t->set_num_shares(5000);
     return t;
 }

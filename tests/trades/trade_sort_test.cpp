@@ -20,7 +20,7 @@ protected:
         for (const auto& r : rows) {
             platform::set_clock([t = r.created] { return t; });
             auto t = std::make_unique<stock_trade>();
-            t->set_action(r.action);
+            t->set_action(recorded_action::from_text(r.action));
             t->set_symbol(r.symbol);
             t->set_market("NYS");
             owned.push_back(std::move(t));

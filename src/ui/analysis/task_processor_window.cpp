@@ -72,7 +72,7 @@ private:
 
 QString clock_text(double t)
 {
-    return QString::fromStdString(platform::FormatDateTime("hh:nn:ss AM/PM", t));
+    return QString::fromStdString(platform::FormatDateTime("hh:nn:ss", t));
 }
 
 } // namespace

@@ -169,7 +169,7 @@ close_trade_choice TMain::close_trade(const std::string&)
 
 std::unique_ptr<broker_account> TMain::new_account()
 {
-    return ask_new_broker_account(trading_parent());
+    return ask_new_broker_account(trading_parent(), install_dir());
 }
 
 // --- The alert picture and e-mail ----------------------------------------------------------------

@@ -222,7 +222,7 @@ public:
             return false;
         purchase->set_symbol(symbol);
         purchase->set_market(market);
-        purchase->set_action("BUY");
+        purchase->set_action(trade_action::buy);
         purchase->set_bid_price(price - 0.5);
         purchase->set_offer_price(price + 0.5);
         purchase->set_num_shares(1000);
@@ -256,7 +256,8 @@ void save_trade_creator_pictures(QWidget& owner, portfolio* book, const std::str
     creator->ConfirmBtnClick();
     if (const histo1D* slice = creator->core().closing_slice())
         answers.price = slice->mean() * 0.99;
-    const auto kinds = creator->TradeListBox->findItems(QStringLiteral("STOCK_TRADE"), Qt::MatchExactly);
+    const auto kinds = creator->TradeListBox->findItems(
+        QString::fromStdString(std::string(trade_kind_name(trade_kind::stock))), Qt::MatchExactly);
     if (!kinds.isEmpty())
         creator->TradeListBox->setCurrentItem(kinds.front());
     creator->AddTradeBtnClick();

@@ -30,9 +30,25 @@
 #include "ui/capture/create_web_price_source.h"
 #include "ui/common/text_view.h"
 
+namespace {
+
+constexpr const char* source_problem_prefix = "Sources not loaded: ";
+
+} // namespace
+
 std::string bytes_received_text(std::int64_t count)
 {
     return "Bytes Received : " + std::to_string(count);
+}
+
+std::string capture_status_text(const capture_status& status)
+{
+    std::string text = bytes_received_text(status.received_bytes);
+    if (status.unsaved_shares > 0)
+        text += "   NOT SAVED: prices of " + std::to_string(status.unsaved_shares) +
+                (status.unsaved_shares == 1 ? " share" : " shares") +
+                " could not be written to the archive";
+    return text;
 }
 
 TDataReader::TDataReader(QWidget* owner, data_capture_owner* main, const program_context& context,
@@ -44,6 +60,7 @@ TDataReader::TDataReader(QWidget* owner, data_capture_owner* main, const program
     connect_form();
     capture_->open();
     FillSourceGrid();
+    draw_source_file_problem();
     draw_capture_state();
     ClearGridSelection();
     capture_->set_status_handler([this] { ShowCaptureStatus(); });
@@ -107,7 +124,10 @@ void TDataReader::StartBtnClick()
 {
     try {
         if (capture_->source_count() == 0) {
-            platform::show_message("Please select some sources first! Try again ...");
+            // Why the list is empty, when a source file is to blame.
+            const std::string problem = capture_->source_file_problem();
+            platform::show_message("Please select some sources first! Try again ..." +
+                                   (problem.empty() ? std::string() : "\n\n" + problem));
             return;
         }
         if (main_ == nullptr)
@@ -144,8 +164,7 @@ void TDataReader::StopWaitTimerTimer()
 {
     try {
         if (capture_->finish_stopping()) {
-            StatusText->setText(
-                QString::fromStdString(bytes_received_text(capture_->status().received_bytes)));
+            StatusText->setText(QString::fromStdString(capture_status_text(capture_->status())));
             finish_stop();
         }
     } catch (const std::exception& e) {
@@ -171,13 +190,23 @@ void TDataReader::ShowCaptureStatus()
         if (isVisible())
             FillSourceGrid();
         if (!stopping())
-            StatusText->setText(QString::fromStdString(bytes_received_text(status.received_bytes)));
+            StatusText->setText(QString::fromStdString(capture_status_text(status)));
         QPalette palette = BufferEdit->palette();
         palette.setColor(QPalette::Base, source_grid::kind_colour(status.last_kind));
         BufferEdit->setPalette(palette);
     } catch (const std::exception& e) {
         log_error(std::string("DataReader : status : ") + e.what());
     }
+}
+
+void TDataReader::draw_source_file_problem()
+{
+    const std::string problem = capture_->source_file_problem();
+    StatusText->setToolTip(platform::cp1252_to_qstring(problem));
+    if (!problem.empty())
+        StatusText->setText(platform::cp1252_to_qstring(source_problem_prefix + problem));
+    else if (StatusText->text().startsWith(QLatin1String(source_problem_prefix)))
+        StatusText->setText(QString::fromStdString(capture_status_text(capture_->status())));
 }
 
 // ---- the grid ------------------------------------------------------------------------------
@@ -308,7 +337,8 @@ void TDataReader::run_preset(const char* handler)
         const source_preset* preset = find_source_preset(handler);
         if (preset == nullptr)
             return;
-        capture_->load_preset(*preset, [this] { FillSourceGrid(); });
+        if (capture_->load_preset(*preset, [this] { FillSourceGrid(); }))
+            draw_source_file_problem();
         if (preset->finish == preset_finish::teletext_then_front) {
             raise();
             activateWindow();

@@ -30,6 +30,9 @@ public:
 
 // "Bytes Received : " and the count.
 std::string bytes_received_text(std::int64_t count);
+// The status line after a pass: the received bytes, and while prices cannot be stored, how
+// many shares' prices were not written.
+std::string capture_status_text(const capture_status& status);
 
 class TDataReader : public QMainWindow, public data_reader_form {
     Q_OBJECT
@@ -121,6 +124,8 @@ private:
     // The buttons and the menus that change the sources, as the capture state allows.
     void draw_capture_state();
     void finish_stop();
+    // The status line: which source file could not be read, or the received bytes.
+    void draw_source_file_problem();
     void run_preset(const char* handler);
     // Lengthens (change > 0) or shortens the selected source's interval.
     void change_selected_rate(int change, const char* failure);

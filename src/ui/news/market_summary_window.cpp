@@ -510,7 +510,10 @@ void TMarketSummary::NewsEditMouseDown(QMouseEvent* event)
     if (selected == -1)
         status_panel_1->setText(QStringLiteral("No Article Selected"));
     else
-        status_panel_1->setText(QStringLiteral("Article Selected : ") + QString::number(selected));
+        // Counted from 1, as the user counts the headlines in the box.
+        status_panel_1->setText(QStringLiteral("Article Selected : %1 of %2")
+                                    .arg(selected + 1)
+                                    .arg(headline_starts.size()));
 }
 
 void TMarketSummary::OpenSourceURLPMIClick() { summary_->open_selected(headline_link::origin); }

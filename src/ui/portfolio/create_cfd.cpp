@@ -25,7 +25,7 @@ TCreateCFD::TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& 
     auto* outer = new QVBoxLayout(this);
     auto* params = new QGroupBox(QStringLiteral("Enter Parameters"), this);
     auto* form = new QFormLayout(params);
-    ActionListBox = add_list_row(form, QStringLiteral("Action"), "ActionListBox", {"BUY", "SELL"});
+    ActionListBox = add_action_row(form);
     SymbolEdit = add_text_row(form, QStringLiteral("Symbol"), "SymbolEdit",
                               platform::cp1252_to_qstring(symbol));
     MarketListBox = add_list_row(form, QStringLiteral("Market"), "MarketListBox",
@@ -39,11 +39,11 @@ TCreateCFD::TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& 
     auto* costs = new QGroupBox(QStringLiteral("Costs"), this);
     auto* cost_form = new QFormLayout(costs);
     FlatRateEdit = add_text_row(cost_form, QStringLiteral("Flat Rate"), "FlatRateEdit",
-                                QStringLiteral("0."));
+                                QStringLiteral("0"));
     CommissionEdit = add_text_row(cost_form, QStringLiteral("Commission (%age)"),
-                                  "CommissionEdit", QStringLiteral("0."));
+                                  "CommissionEdit", QStringLiteral("0"));
     FinancingEdit = add_text_row(cost_form, QStringLiteral("Daily Financing (%age)"),
-                                 "FinancingEdit", QStringLiteral("0."));
+                                 "FinancingEdit", QStringLiteral("0"));
     std::tie(CreateBtn, CancelBtn) = add_create_quit_row(cost_form, "CreateBtn", "CancelBtn");
     outer->addWidget(costs);
     StatusBar = add_status_line(this, QStringLiteral("CFD means 'contract-for-difference'"));
@@ -53,16 +53,7 @@ TCreateCFD::TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& 
 
 void TCreateCFD::CreateBtnClick()
 {
-    cfd_entry entry;
-    entry.symbol = text_of(SymbolEdit);
-    entry.market = text_of(MarketListBox);
-    entry.action = text_of(ActionListBox);
-    entry.bid = text_of(BidEdit);
-    entry.offer = text_of(OfferEdit);
-    entry.shares = text_of(NumSharesEdit);
-    entry.flat_rate = text_of(FlatRateEdit);
-    entry.commission = text_of(CommissionEdit);
-    entry.daily_financing = text_of(FinancingEdit);
+    const cfd_entry entry{share_fields_of(*this), text_of(FinancingEdit)};
     finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_));
 }
 

@@ -27,9 +27,10 @@ TCreateOptionTrade::TCreateOptionTrade(QWidget* owner, bool& ok, option_trade& t
     auto* outer = new QVBoxLayout(this);
     auto* params = new QGroupBox(QStringLiteral("Enter Parameters"), this);
     auto* form = new QFormLayout(params);
-    TypeListBox = add_list_row(form, QStringLiteral("Type of Option"), "TypeListBox",
-                               {"CALL", "PUT"});
-    ActionListBox = add_list_row(form, QStringLiteral("Action"), "ActionListBox", {"BUY", "SELL"});
+    TypeListBox = add_list_row(
+        form, QStringLiteral("Type of Option"), "TypeListBox",
+        entries_of({option_type_text(option_type::call), option_type_text(option_type::put)}));
+    ActionListBox = add_action_row(form);
     SymbolEdit = add_text_row(form, QStringLiteral("Symbol of Underlying"), "SymbolEdit",
                               platform::cp1252_to_qstring(symbol), true);
     MarketListBox = add_list_row(form, QStringLiteral("Market of Underlying"), "MarketListBox",
@@ -51,7 +52,7 @@ TCreateOptionTrade::TCreateOptionTrade(QWidget* owner, bool& ok, option_trade& t
     auto* costs = new QGroupBox(QStringLiteral("Costs"), this);
     auto* cost_form = new QFormLayout(costs);
     FlatRateEdit = add_text_row(cost_form, QStringLiteral("Flat Rate Charge"), "FlatRateEdit",
-                                QStringLiteral("15."));
+                                QStringLiteral("15"));
     CommissionEdit = add_text_row(cost_form, QStringLiteral("Commission (%age)"),
                                   "CommissionEdit", QStringLiteral("0.5"));
     std::tie(AddBtn, QuitBtn) = add_create_quit_row(cost_form, "AddBtn", "QuitBtn");

@@ -25,7 +25,7 @@ TCreateSpreadBet::TCreateSpreadBet(QWidget* owner, bool& ok, spread_bet& trade,
     auto* outer = new QVBoxLayout(this);
     auto* params = new QGroupBox(QStringLiteral("Enter Parameters"), this);
     auto* form = new QFormLayout(params);
-    ActionListBox = add_list_row(form, QStringLiteral("Action"), "ActionListBox", {"BUY", "SELL"});
+    ActionListBox = add_action_row(form);
     ActionListBox->setToolTip(QStringLiteral("Also called an UP-BET or a DOWN-BET"));
     SymbolEdit = add_text_row(form, QStringLiteral("Symbol"), "SymbolEdit",
                               platform::cp1252_to_qstring(symbol));
@@ -34,13 +34,13 @@ TCreateSpreadBet::TCreateSpreadBet(QWidget* owner, bool& ok, spread_bet& trade,
     BidEdit = add_text_row(form, QStringLiteral("Lower - Spread"), "BidEdit");
     OfferEdit = add_text_row(form, QStringLiteral("Upper - Spread"), "OfferEdit");
     StakeEdit = add_text_row(form, QStringLiteral("Stake (per point)"), "StakeEdit",
-                             QStringLiteral("10."));
+                             QStringLiteral("10"));
     outer->addWidget(params);
 
     auto* costs = new QGroupBox(QStringLiteral("Costs"), this);
     auto* cost_form = new QFormLayout(costs);
     FinancingEdit = add_text_row(cost_form, QStringLiteral("Daily Financing (%age)"),
-                                 "FinancingEdit", QStringLiteral("0."));
+                                 "FinancingEdit", QStringLiteral("0"));
     std::tie(AddBtn, QuitBtn) = add_create_quit_row(cost_form, "AddBtn", "QuitBtn");
     outer->addWidget(costs);
     StatusBar = add_status_line(this, QStringLiteral("This is a bet on market direction"));

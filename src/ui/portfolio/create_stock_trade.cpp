@@ -29,7 +29,7 @@ TCreateStockTrade::TCreateStockTrade(QWidget* owner, bool& ok, stock_trade& trad
                               platform::cp1252_to_qstring(symbol), true);
     MarketListBox = add_list_row(form, QStringLiteral("Market"), "MarketListBox",
                                  {"LSE", "NYS", "NAS", "GER", "FRA", "PAR", "MIL", "MAD", "AEX"});
-    ActionListBox = add_list_row(form, QStringLiteral("Action"), "ActionListBox", {"BUY", "SELL"});
+    ActionListBox = add_action_row(form);
     BidEdit = add_text_row(form, QStringLiteral("Bid Price"), "BidEdit");
     BidEdit->setToolTip(QStringLiteral("Bid price in pennies"));
     form->labelForField(BidEdit)->setToolTip(QStringLiteral("The price you SELL at"));
@@ -60,16 +60,7 @@ TCreateStockTrade::TCreateStockTrade(QWidget* owner, bool& ok, stock_trade& trad
 
 void TCreateStockTrade::AddBtnClick()
 {
-    stock_trade_entry entry;
-    entry.symbol = text_of(SymbolEdit);
-    entry.market = text_of(MarketListBox);
-    entry.action = text_of(ActionListBox);
-    entry.bid = text_of(BidEdit);
-    entry.offer = text_of(OfferEdit);
-    entry.shares = text_of(NumSharesEdit);
-    entry.flat_rate = text_of(FlatRateEdit);
-    entry.commission = text_of(CommissionEdit);
-    entry.stamp_duty = text_of(StampDutyEdit);
+    const stock_trade_entry entry{share_fields_of(*this), text_of(StampDutyEdit)};
     finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_));
 }
 

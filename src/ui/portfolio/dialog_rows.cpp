@@ -12,6 +12,7 @@
 #include <QStatusBar>
 
 #include "platform/text_codec.h"
+#include "trades/trade_words.h"
 
 namespace portfolio_dialogs {
 
@@ -34,6 +35,21 @@ QComboBox* add_list_row(QFormLayout* form, const QString& label, const char* nam
     list->setCurrentIndex(0);
     form->addRow(label, list);
     return list;
+}
+
+QComboBox* add_action_row(QFormLayout* form)
+{
+    return add_list_row(
+        form, QStringLiteral("Action"), "ActionListBox",
+        entries_of({trade_action_text(trade_action::buy), trade_action_text(trade_action::sell)}));
+}
+
+QStringList entries_of(std::initializer_list<std::string_view> words)
+{
+    QStringList entries;
+    for (const std::string_view word : words)
+        entries << QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
+    return entries;
 }
 
 QStatusBar* add_status_line(QWidget* dialog, const QString& text)

@@ -3,8 +3,12 @@
 // lists in a form layout, and the one-part status line under them.
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "portfolio/trade_entry.h"
 
 class QComboBox;
 class QDialog;
@@ -21,6 +25,10 @@ QLineEdit* add_text_row(QFormLayout* form, const QString& label, const char* nam
 // A one-line list with its first entry selected.
 QComboBox* add_list_row(QFormLayout* form, const QString& label, const char* name,
                         const QStringList& entries);
+// The "Action" list (object name "ActionListBox"): a purchase, selected, then a sale.
+QComboBox* add_action_row(QFormLayout* form);
+// List entries from the program's own words ("BUY", "CALL" ...).
+QStringList entries_of(std::initializer_list<std::string_view> words);
 QStatusBar* add_status_line(QWidget* dialog, const QString& text);
 // "Create" and "Quit" side by side as the form's last row, with the object names given.
 std::pair<QPushButton*, QPushButton*> add_create_quit_row(QFormLayout* form,
@@ -33,5 +41,15 @@ void finish_entry(QDialog& dialog, bool& ok, QStatusBar* status, const std::stri
 // The field's or the selected entry's text in the program's 8-bit form.
 std::string text_of(const QLineEdit* field);
 std::string text_of(const QComboBox* list);
+
+// What the share trade and CFD dialogs have alike, as typed and picked.
+template <class Dialog>
+share_entry share_fields_of(const Dialog& dialog)
+{
+    return {text_of(dialog.SymbolEdit),    text_of(dialog.MarketListBox),
+            text_of(dialog.ActionListBox), text_of(dialog.BidEdit),
+            text_of(dialog.OfferEdit),     text_of(dialog.NumSharesEdit),
+            text_of(dialog.FlatRateEdit),  text_of(dialog.CommissionEdit)};
+}
 
 } // namespace portfolio_dialogs

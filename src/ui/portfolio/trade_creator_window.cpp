@@ -68,24 +68,6 @@ namespace {
 QString text_of(const std::string& bytes) { return platform::cp1252_to_qstring(bytes); }
 std::string bytes_of(const QString& text) { return platform::qstring_to_cp1252(text); }
 
-// Row colours of the trade list by the leg's kind.
-QColor row_colour(const std::string& type)
-{
-    struct kind_colour {
-        const char* type;
-        QColor colour;
-    };
-    static const kind_colour colours[] = {
-        {"STOCK_TRADE", QColor(207, 254, 252)}, {"CFD", QColor(207, 233, 254)},
-        {"SPREAD_BET", QColor(234, 190, 252)},  {"CALL_OPTION", QColor(253, 233, 189)},
-        {"PUT_OPTION", QColor(252, 221, 158)},
-    };
-    for (const kind_colour& k : colours)
-        if (type == k.type)
-            return k.colour;
-    return Qt::white;
-}
-
 QLineEdit* summary_edit(QGridLayout* grid, int row, const QString& label, const QColor& colour,
                         bool bold)
 {
@@ -267,8 +249,8 @@ QGroupBox* TTradeCreator::build_trade_selection()
     box->setObjectName(QStringLiteral("GroupBox5"));
     auto* grid = new QGridLayout(box);
     TradeListBox = new QListWidget;
-    for (const std::string& kind : trade_creator::leg_kinds())
-        TradeListBox->addItem(text_of(kind));
+    for (const trade_kind kind : trade_creator::leg_kinds())
+        TradeListBox->addItem(text_of(std::string(trade_kind_name(kind))));
     TradeListBox->setMaximumHeight(70);
     AddTradeBtn = new QPushButton(QStringLiteral("Add"));
     // More text than the box has room for: it scrolls rather than being cut off.
@@ -444,7 +426,8 @@ void TTradeCreator::fill_trade_list()
         const trade_creator_row& row = rows[static_cast<std::size_t>(r)];
         const std::string cells[] = {row.type, row.action, row.underlying,
                                      row.stake, row.strike, row.expiry};
-        const QColor background = row_colour(row.type);
+        const QColor background(platform::red_of(row.colour), platform::green_of(row.colour),
+                                platform::blue_of(row.colour));
         for (int c = 0; c < 6; ++c) {
             auto* item = new QTableWidgetItem(text_of(cells[c]));
             item->setBackground(background);
@@ -536,7 +519,8 @@ void TTradeCreator::AddTradeBtnClick()
     const QListWidgetItem* kind = TradeListBox->currentItem();
     if (kind) {
         const std::string name = bytes_of(kind->text());
-        if (std::unique_ptr<trade> leg = creator_->new_leg(name)) {
+        const auto picked = parse_trade_kind(name);
+        if (std::unique_ptr<trade> leg = picked ? creator_->new_leg(*picked) : nullptr) {
             if (owner_->enter_leg(this, name, *leg, creator_->underlying_symbol(),
                                   creator_->underlying_market()))
                 creator_->add_leg(std::move(leg));

@@ -74,9 +74,10 @@ close_trade_result close_portfolio_trade(
     return result;
 }
 
-std::unique_ptr<broker_account> ask_new_broker_account(QWidget* parent)
+std::unique_ptr<broker_account> ask_new_broker_account(QWidget* parent,
+                                                       const std::string& install_dir)
 {
-    auto account = std::make_unique<broker_account>();
+    auto account = std::make_unique<broker_account>(read_broker_account_defaults(install_dir));
     bool ok = false;
     TCreateBrokerAccount dialog(parent, ok, *account);
     dialog.exec();

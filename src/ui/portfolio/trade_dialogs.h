@@ -28,6 +28,7 @@ close_trade_result close_portfolio_trade(
     QWidget* parent, portfolio& owner, const std::string& trade_id,
     const std::function<double(const std::string& share_key)>& last_price);
 
-// The New Account dialog over a blank account; the account when the user pressed "Create",
-// null after Quit.
-std::unique_ptr<broker_account> ask_new_broker_account(QWidget* parent);
+// The New Account dialog over a blank account with the on-line details of the installation's
+// settings; the account when the user pressed "Create", null after Quit.
+std::unique_ptr<broker_account> ask_new_broker_account(QWidget* parent,
+                                                       const std::string& install_dir);

@@ -91,8 +91,13 @@ TEST_F(CtaChartWindow, OpensOnBarsOfTheSharesPrices)
     EXPECT_FALSE(window->menu_item("LineMI")->isChecked());
     EXPECT_FALSE(window->menu_item("CandlestickMI")->isChecked());
     EXPECT_FALSE(window->menu_item("MA10MI")->isChecked());
-    EXPECT_EQ(window->status()->currentMessage(),
-              QStringLiteral("Probabilistic predictions need Monte Carlo simulation"));
+    // The status line says what is shown, and follows the plot style chosen in the menu.
+    EXPECT_TRUE(window->status()->currentMessage().startsWith(QStringLiteral("Daily bars of ABC from ")))
+        << window->status()->currentMessage().toStdString();
+    window->menu_item("LineMI")->trigger();
+    EXPECT_TRUE(window->status()->currentMessage().startsWith(QStringLiteral("Prices of ABC from ")))
+        << window->status()->currentMessage().toStdString();
+    window->menu_item("BarMI")->trigger();
     EXPECT_GT(window->core().price_series().size(), 100u);
     EXPECT_GT(window->core().open_series().size(), 20u);
     // The share's own series are as they were: empty, as the share was made.

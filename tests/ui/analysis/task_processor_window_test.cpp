@@ -137,7 +137,7 @@ TEST_F(TaskProcessorWindow, JobsAreShownSoonestFirstAndPauseActsOnTheRowShown)
     EXPECT_EQ(cell(2, 0), "ST11");
     EXPECT_EQ(cell(0, 1), "alice");
     EXPECT_EQ(cell(0, 3), "12.50");
-    EXPECT_EQ(cell(0, 4), "09:00:00 AM");
+    EXPECT_EQ(cell(0, 4), "09:00:00");  // the 24-hour clock of the rest of the program
     EXPECT_EQ(window->JobGrid->columnWidth(0), 125);
     EXPECT_EQ(window->JobGrid->columnWidth(1), 95);
     EXPECT_EQ(window->statusBar()->currentMessage(), "Pending : 3   Completed : 0");

@@ -207,7 +207,9 @@ protected:
         main_window_fixture::SetUp();
         opener = std::make_unique<test_support::opener_recorder>(install.root());
         // The bundled installation, as the run command prepares it.
-        std::filesystem::copy(std::string(VELMORA_SOURCE_DIR) + "/default_install",
+        // A path joined by parts: g++ 12 warns of array bounds in its own string concatenation
+        // when a literal is appended to a temporary here.
+        std::filesystem::copy(std::filesystem::path(VELMORA_SOURCE_DIR) / "default_install",
                               install.install_dir(),
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
@@ -231,8 +233,9 @@ protected:
 
 TEST_F(EveryWindow, EveryCommandOpensAndClosesCleanly)
 {
-    TMain& main = start(test_support::read_bytes(std::string(VELMORA_SOURCE_DIR) +
-                                                 "/default_install/stockslist.csv"));
+    TMain& main = start(test_support::read_bytes(
+        (std::filesystem::path(VELMORA_SOURCE_DIR) / "default_install" / "stockslist.csv")
+            .string()));
     main.show();
     ASSERT_TRUE(test_support::wait_until([&] { return main.StocksGridModel->rowCount() > 0; },
                                          std::chrono::seconds(60)));

@@ -110,7 +110,7 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
         auto leg = std::make_unique<stock_trade>();
         leg->set_symbol("TST");
         leg->set_market("LSE");
-        leg->set_action("BUY");
+        leg->set_action(trade_action::buy);
         leg->set_bid_price(99);
         leg->set_offer_price(101);
         leg->set_num_shares(100);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <type_traits>
 
@@ -26,6 +27,7 @@
 #include "extraction/source_dispatch.h"
 #include "runtime/logs.h"
 #include "support/http_server.h"
+#include "support/unwritable_folder.h"
 #include "ui/capture/create_teletext_source.h"
 
 namespace capture_window_test {
@@ -129,6 +131,30 @@ TEST_F(DataCapture, StartWithoutSourcesAsksForSourcesFirst)
     EXPECT_TRUE(w.StartBtn->isEnabled());
     EXPECT_FALSE(w.capture().capture_thread().started());
     EXPECT_TRUE(main.calls.empty());
+}
+
+// A start file left empty (a crash, a full disk) gives no source: the status line names the
+// file, and Start says why the list is empty; a preset that reads whole clears the word.
+TEST_F(DataCapture, AnEmptyStartFileIsNamedInTheStatusLineAndAtStart)
+{
+    install.write_file("locale/UK/datasource.info", "");
+    install.write_file("locale/UK/ds_wn.info",
+                       "<web_news_source>\n <base_url> http://127.0.0.1:1/n </base_url>\n"
+                       "</web_news_source>\n");
+    TDataReader& w = make_window();
+    const std::string problem = install.path("locale/UK/datasource.info") + " is empty";
+    EXPECT_EQ(w.StatusText->text().toStdString(), "Sources not loaded: " + problem);
+    EXPECT_TRUE(has(errors(), "Data Capture : " + problem));
+
+    w.StartBtn->click();
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_EQ(messages->messages[0].text,
+              "Please select some sources first! Try again ...\n\n" + problem);
+    EXPECT_FALSE(w.capture().capture_thread().started());
+
+    w.WebNewsMIClick();
+    EXPECT_EQ(w.capture().source_count(), 1u);
+    EXPECT_EQ(w.StatusText->text(), "Bytes Received : 0");
 }
 
 TEST_F(DataCapture, StartAndStopToggleTheThreadTheMenusAndTheMainWindowsButtons)
@@ -386,9 +412,10 @@ TEST_F(DataCapture, NoStallIsDeclaredWhileEverySourceIsOutsideItsHours)
     w.capture().add_source(std::move(source));
     w.StartBtn->click();
     now_ = platform::EncodeDate(2024, 1, 10) + 23.0 / 24;  // an idle night
-    const std::size_t lines = activity_lines().size();
     w.StallCheckTimerTimer();
-    EXPECT_EQ(activity_lines().size(), lines);
+    // The capture thread may note its own start meanwhile; no restart is begun.
+    EXPECT_FALSE(has(activities(), "restart datacapture"));
+    EXPECT_FALSE(has(activities(), "datareader : stalled"));
     EXPECT_FALSE(has(errors(), "datacapture : stalled"));
     ASSERT_TRUE(stop_capture());
 }
@@ -696,6 +723,102 @@ TEST_F(DataCaptureRun, TwoPassesOverRealPagesAndStopDuringASlowFetch)
     w.FillSourceGrid();
     EXPECT_TRUE(status_of("/slow").startsWith("FAILED")) << status_of("/slow").toStdString();
     EXPECT_EQ(count_of(archive_file("BP", "intra"), "600"), 0);
+}
+
+// While the archive cannot be written (a read-only folder; as root, a file size limit of 0,
+// which fails every write as a full disk does), the grid and the status line say that the
+// prices read were not stored, never "OK"; once it can be written again, the ticks kept
+// waiting are stored, once each.
+TEST_F(DataCaptureRun, WhileSavesFailTheGridAndTheStatusLineSaySo)
+{
+    server.set_page("/quotes", "<pre>\nBP.L   512.25   11:50   1200300\nABC.L  101.50   11:51"
+                               "   4500\n</pre>\n");
+    TDataReader& w = make_window();
+    two_share_host host;
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    w.capture().set_update_handler(&dispatch);
+    add_web_source("price", server.url("/quotes"), all_day);
+    w.FillSourceGrid();
+    w.show();
+    std::filesystem::create_directories(install.path("data_archive"));
+
+    advance_seconds(610);
+    QString at = QString::fromStdString(platform::FormatDateTime("hh:nn:ss", now()));
+    {
+        const test_support::unwritable_folder full(install.path("data_archive"));
+        w.StartBtn->click();
+        ASSERT_TRUE(pump_until([&] { return status_of("/quotes").endsWith(
+                                             "could not be written to the archive"); }))
+            << status_of("/quotes").toStdString();
+        ASSERT_TRUE(stop_capture());
+    }
+    EXPECT_EQ(status_of("/quotes"),
+              "NOT SAVED " + at + " : prices of 2 shares could not be written to the archive");
+    EXPECT_EQ(w.StatusText->text().toStdString(),
+              capture_status_text(w.capture().status()));
+    EXPECT_NE(w.StatusText->text().indexOf("NOT SAVED: prices of 2 shares could not be written "
+                                           "to the archive"),
+              -1)
+        << w.StatusText->text().toStdString();
+    const int row = row_ending("/quotes");
+    EXPECT_EQ(w.DataSourceGrid->item(row, 1)->toolTip(), cell(row, 5));
+
+    // The archive can be written again: the next pass stores what waited, once.
+    advance_seconds(610);
+    at = QString::fromStdString(platform::FormatDateTime("hh:nn:ss", now()));
+    w.StartBtn->click();
+    ASSERT_TRUE(pump_until([&] { return status_of("/quotes").endsWith(at); }))
+        << status_of("/quotes").toStdString();
+    ASSERT_TRUE(stop_capture());
+    EXPECT_EQ(status_of("/quotes"), "OK: 2 prices, " + at);
+    EXPECT_EQ(w.StatusText->text().indexOf("NOT SAVED"), -1);
+    EXPECT_EQ(count_of(archive_file("BP", "intra"), "512.25"), 1) << archive_file("BP", "intra");
+    EXPECT_EQ(count_of(archive_file("ABC", "intra"), "101.5"), 1);
+}
+
+// Stop pressed while a long page is worked through share by share ends the extraction at the
+// next pause between shares, not at the end of the page.
+TEST_F(DataCaptureRun, StopEndsALongExtractionBetweenShares)
+{
+    constexpr int shares = 2000;
+    std::string csv = "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
+                      "Ceefax Symbol,Teletext Symbol,Videotext Symbol\n";
+    two_share_host host;
+    host.shares.clear();
+    for (int i = 0; i < shares; ++i) {
+        const std::string symbol = "S" + std::to_string(1000 + i);
+        csv += symbol + ",LSE,FTSE_ALL,UK," + symbol + " Plc," + symbol + ".LSE," + symbol +
+               ".L," + symbol + ".L,,,\n";
+        host.shares[symbol + ".LSE"] = std::make_unique<equity>(
+            symbol, "LSE", "FTSE_ALL", "UK", symbol + " Plc", symbol + ".L", symbol + ".L", "",
+            "", "");
+    }
+    load_share_list(csv);
+    server.set_page("/quotes", "<pre>\nS1000.L   101.25   11:50   1200\n</pre>\n");
+
+    TDataReader& w = make_window();
+    // A pause of 5 ms after each share: the whole page takes ten seconds at the least.
+    source_dispatch dispatch(host, {5ms, 0ms, 0ms});
+    w.capture().set_update_handler(&dispatch);
+    w.capture().add_source(std::make_unique<web_price_source>(
+        "<base_url> " + server.url("/quotes") + " </base_url> <stocks_group> FTSE_ALL "
+        "</stocks_group>" + all_day, &w.capture().http()));
+    advance_seconds(610);
+    w.StartBtn->click();
+    // Until the extraction has begun.
+    ASSERT_TRUE(pump_until([&] { return has(activities(), "Update Price : Begin"); }));
+    const auto pressed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(stop_capture());
+    ASSERT_TRUE(pump_until([&] { return has(activities(), "update Price : End"); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 5s);
+    ASSERT_TRUE(pump_until([&] { return w.capture().capture_halted(); }));
+    const auto lines = activities();
+    const auto stopped = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("Price Update : stopped after ", 0) == 0;
+    });
+    ASSERT_NE(stopped, lines.end());
+    EXPECT_NE(stopped->find(" of " + std::to_string(shares) + " shares"), std::string::npos)
+        << *stopped;
 }
 
 } // namespace

@@ -220,7 +220,7 @@ TEST_F(MarketSummary, HeadlinesArePlainTextAndSelectable)
         return edit->document()->find(line).block().position();
     };
     send_mouse(edit->viewport(), QEvent::MouseButtonPress, point_at(block_start("Second") + 2));
-    EXPECT_EQ(w.selection_text(), "Article Selected : 1");
+    EXPECT_EQ(w.selection_text(), "Article Selected : 2 of 3");
     QTextCursor start(edit->document());
     start.setPosition(block_start("Second") - 1);
     start.movePosition(QTextCursor::StartOfBlock);
@@ -228,7 +228,7 @@ TEST_F(MarketSummary, HeadlinesArePlainTextAndSelectable)
     start.movePosition(QTextCursor::PreviousBlock);  // the origin line of headline 1
     QRect r = edit->cursorRect(start);
     send_mouse(edit->viewport(), QEvent::MouseButtonPress, QPoint(r.left(), r.center().y()));
-    EXPECT_EQ(w.selection_text(), "Article Selected : 0");
+    EXPECT_EQ(w.selection_text(), "Article Selected : 1 of 3");
     QTextCursor top(edit->document());
     r = edit->cursorRect(top);
     send_mouse(edit->viewport(), QEvent::MouseButtonPress, QPoint(r.left(), r.center().y()));
@@ -426,8 +426,9 @@ TEST_F(MarketSummary, Screenshot)
     QApplication::processEvents();
     const QImage shot = w.grab().toImage();
     EXPECT_EQ(shot.size(), w.size());
-    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + "/market_summary.png"));
+    }
 }
 
 } // namespace

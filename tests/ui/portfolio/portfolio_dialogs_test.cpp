@@ -175,7 +175,7 @@ TEST_F(PortfolioDialogs, ClosingThroughTheCommandNeverClosesTwice)
     auto leg = std::make_unique<stock_trade>();
     leg->set_symbol("VOD");
     leg->set_market("LSE");
-    leg->set_action("BUY");
+    leg->set_action(trade_action::buy);
     leg->set_bid_price(99);
     leg->set_offer_price(101);
     leg->set_num_shares(100);
@@ -241,14 +241,19 @@ TEST_F(PortfolioDialogs, NewAccountQuitGivesNoAccount)
         d.BrokerNameEdit->setText("Somebody");
         d.QuitBtn->click();
     });
-    EXPECT_EQ(ask_new_broker_account(nullptr), nullptr);
+    const std::string folder = install.install_dir();
+    EXPECT_EQ(ask_new_broker_account(nullptr, folder), nullptr);
     test_support::answer_next_modal<TCreateBrokerAccount>([](TCreateBrokerAccount& d) {
         d.BrokerNameEdit->setText("Somebody");
         d.CreateBtn->click();
     });
-    const auto made = ask_new_broker_account(nullptr);
+    install.write_file("broker_account.setup",
+                       " <submission_address> https://broker.example/orders </submission_address>\n");
+    const auto made = ask_new_broker_account(nullptr, folder);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->get_broker_name(), "Somebody");
+    // The installation's on-line details, where the dialog has no field for them.
+    EXPECT_EQ(made->get_submission_address(), "https://broker.example/orders");
 }
 
 } // namespace

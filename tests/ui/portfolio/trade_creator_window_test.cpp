@@ -57,8 +57,8 @@ public:
         if (auto* option = dynamic_cast<option_trade*>(&leg)) {
             option->set_u_symbol("XYZ");
             option->set_u_market("NYS");
-            option->set_type("CALL");
-            option->set_action("BUY");
+            option->set_type(option_type::call);
+            option->set_action(trade_action::buy);
             option->set_strike(100);
             option->set_bid_price(2);
             option->set_offer_price(2);

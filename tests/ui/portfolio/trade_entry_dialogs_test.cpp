@@ -81,7 +81,7 @@ TEST_F(TradeEntryDialogs, StockTradeStartsWithItsDefaultsAndFillsTheTrade)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(t.get_symbol(), "VOD");
     EXPECT_EQ(t.get_market(), "NYS");
-    EXPECT_EQ(t.get_action(), "SELL");
+    EXPECT_EQ(t.get_action(), trade_action::sell);
     EXPECT_EQ(t.get_bid_price(), 99);
     EXPECT_EQ(t.get_offer_price(), 101);
     EXPECT_EQ(t.get_num_shares(), 1000);
@@ -111,7 +111,7 @@ TEST_F(TradeEntryDialogs, OptionShowsItsExpiryAndTakesTheSharesPerContract)
     dialog.AddBtn->click();
     EXPECT_TRUE(ok);
     EXPECT_EQ(o.get_u_symbol(), "BP");
-    EXPECT_EQ(o.get_type(), "PUT");
+    EXPECT_EQ(o.get_type(), option_type::put);
     EXPECT_EQ(o.get_shares_per_contract(), 10000);
     EXPECT_EQ(o.get_num_contracts(), 1);
     EXPECT_EQ(o.get_transaction_cost().flat_rate, 15);
@@ -142,7 +142,7 @@ TEST_F(TradeEntryDialogs, CfdAndSpreadBetTakeTheSymbolInUpperCase)
     TCreateSpreadBet bet(nullptr, ok, s, "ftse", "LSE");
     bet.show();
     EXPECT_EQ(bet.windowTitle(), "Spread Bet");
-    EXPECT_EQ(bet.StakeEdit->text(), "10.");
+    EXPECT_EQ(bet.StakeEdit->text(), "10");
     bet.SymbolEdit->setText("ukx");
     bet.BidEdit->setText("7000");
     bet.OfferEdit->setText("7002");

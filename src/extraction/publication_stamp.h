@@ -1,0 +1,33 @@
+#pragma once
+// When a news page says it was published. Article pages state it in their markup (a
+// published-time meta element, the datePublished field of a JSON-LD block, a <time datetime>
+// element) or in a dateline ("LONDON, 4 November 2025 (Newswire) 07:02 GMT - ..."); an index
+// page, whose headlines each carry their own time, states none.
+#include <string>
+#include <string_view>
+
+#include "platform/datetime.h"
+
+struct publication_stamp {
+    bool found = false;
+    bool has_time = false;
+    platform::TDateTime when = 0.0;  // the day at midnight when the stamp has no clock time
+    std::string date_text;           // "dd mmm yyyy"
+    std::string time_text;           // "hh:mm"; "" without a clock time
+};
+
+// "2025-11-04", "2025-11-04T07:02", "2025-11-04T07:02:31.000Z", "2025-11-04 07:02:00+01:00".
+// A stamp with a zone offset is brought to Universal Time; one without is read as written.
+// Not found for any other text.
+publication_stamp read_iso_stamp(std::string_view text);
+
+// The stamp of the page's markup, the first of: a published-time meta element, the
+// datePublished field of a JSON-LD block, a <time> element marked as the publication time
+// (itemprop="datePublished", a pubdate attribute or a "publish" class), or the one moment
+// that every <time datetime> element outside list items and asides names.
+publication_stamp publication_stamp_in_markup(std::string_view page);
+
+// The date (and the clock time shortly after it) of the first dateline of the page: a place
+// in capitals at the start of a paragraph (after a tag or a line end), a comma and a date with
+// a month name.
+publication_stamp publication_stamp_in_dateline(std::string_view text);

@@ -1,0 +1,173 @@
+// Source configuration files as a user's bad day leaves them in a fresh installation: empty,
+// cut short, overwritten with junk, a folder in the file's place, no region in the setup file.
+// The reader names the file and why it gave no source, and the close never writes an empty
+// list over the saved one that "Last Configuration" restores.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "capture/data_reader.h"
+#include "capture/source_factory.h"
+#include "capture_fixture.h"
+#include "market/region.h"
+
+namespace capture_test {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string web_block = "<web_price_source>\n <base_url> http://127.0.0.1:1/q </base_url>\n"
+                              " <update_rate> 300 </update_rate>\n</web_price_source>\n";
+const std::string news_block = "<web_news_source>\n <base_url> http://127.0.0.1:1/n </base_url>\n"
+                               "</web_news_source>\n";
+
+class SourceFileFaults : public reader_fixture {
+protected:
+    void SetUp() override
+    {
+        capture_fixture::SetUp();
+        context().set_region(market_region::uk);
+        reader = std::make_unique<data_reader>(context());
+    }
+
+    std::string start_file() const { return install.path("locale/UK/datasource.info"); }
+    std::string saved_file() const { return install.path("locale/UK/last_datasource.info"); }
+};
+
+TEST_F(SourceFileFaults, ADamagedStartFileIsNamedWithWhatItGave)
+{
+    struct row {
+        const char* what;
+        std::string content;  // written as the start file
+        std::size_t sources;
+        std::string problem;  // after the path, or the whole text when it starts with "!"
+    };
+    const std::string path = install.path("locale/UK/datasource.info");
+    const row rows[] = {
+        {"a whole file", web_block + news_block, 2, ""},
+        {"no bytes at all", "", 0, path + " is empty"},
+        {"only line ends, as a crash can leave it", "\r\n\n  \n", 0, path + " is empty"},
+        {"junk", "\x7f" "ELF\x02\x01\x01\0\0\0 binary"s, 0,
+         path + " holds no source block"},
+        {"cut inside its only block", web_block.substr(0, 40), 0,
+         "none of the 1 sources in " + path + " could be read"},
+        {"cut inside its second block", web_block + news_block.substr(0, 30), 1,
+         "1 of the 2 sources in " + path + " could not be read"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        install.write_file("locale/UK/datasource.info", r.content);
+        const std::size_t errors_before = errors().size();
+        reader->load_start_sources();
+        EXPECT_EQ(reader->source_count(), r.sources);
+        EXPECT_EQ(reader->source_file_problem(), r.problem);
+        // Named in the error log too, once.
+        const auto lines = errors();
+        EXPECT_EQ(lines.size() - errors_before, r.problem.empty() ? 0u : 1u);
+        if (!r.problem.empty()) {
+            EXPECT_EQ(lines.back(), "Data Capture : " + r.problem);
+        }
+    }
+
+    // A folder where the file should be cannot be read; the default preset is not taken in
+    // its place, since a start file is there.
+    std::filesystem::remove(start_file());
+    std::filesystem::create_directories(start_file());
+    install.write_file("locale/UK/ds_default_ttx_dialup.info", web_block);
+    reader->load_start_sources();
+    EXPECT_EQ(reader->source_count(), 0u);
+    EXPECT_EQ(reader->source_file_problem(), "could not read " + start_file());
+
+    // A missing start file is no fault: the region's default preset is read.
+    std::filesystem::remove(start_file());
+    reader->load_start_sources();
+    EXPECT_EQ(reader->source_count(), 1u);
+    EXPECT_EQ(reader->source_file_problem(), "");
+}
+
+// A setup file that names no region (here overwritten with junk) leaves no locale folder to
+// read the sources from: the window says which file is to blame.
+class SourceFileWithoutRegion : public reader_fixture {
+protected:
+    void SetUp() override
+    {
+        capture_fixture::SetUp();
+        install.write_file("velmora.setup", "<regi\0\xff garbage"s);
+        rebuild_settings();
+        reader = std::make_unique<data_reader>(context());
+    }
+};
+
+TEST_F(SourceFileWithoutRegion, TheSetupFileIsNamed)
+{
+    ASSERT_EQ(context().region(), market_region::unknown);
+    reader->open();
+    EXPECT_EQ(reader->source_count(), 0u);
+    EXPECT_EQ(reader->source_file_problem(),
+              "no market region in " + install.path("velmora.setup") +
+                  ": no source list could be found");
+    EXPECT_TRUE(error_logged("Data Capture : no market region in "));
+}
+
+// The close writes the list of the moment over "last_datasource.info", except an empty list
+// that the user did not empty: the saved configuration is then the only one left.
+TEST_F(SourceFileFaults, TheCloseNeverWipesTheSavedSourcesWithAListNobodyEmptied)
+{
+    const std::string saved = web_block + news_block;
+    struct row {
+        const char* what;
+        std::string start_file;
+        bool delete_all;  // the user deletes every source before the close
+        const char* afterwards;  // "kept", "empty", or the one kind of source written
+    };
+    const row rows[] = {
+        {"an empty start file", "", false, "kept"},
+        {"a damaged start file", "<web_price_source>\n <base_u", false, "kept"},
+        {"a good start file", web_block, false, "<web_price_source>"},
+        {"the user deleted every source", web_block, true, "empty"},
+    };
+    const std::string kept = "Data Capture : no sources to save : " + saved_file() +
+                             " kept as it was";
+    const auto kept_lines = [&] {
+        const auto lines = errors();
+        return std::count(lines.begin(), lines.end(), kept);
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        install.write_file("locale/UK/last_datasource.info", saved);
+        install.write_file("locale/UK/datasource.info", r.start_file);
+        data_reader closing(context());
+        closing.open();
+        if (r.delete_all)
+            while (closing.delete_source(0)) {
+            }
+        const auto kept_before = kept_lines();
+        closing.close();
+        const std::string after = install.read_file("locale/UK/last_datasource.info");
+        const std::string expected = r.afterwards;
+        if (expected == "kept") {
+            EXPECT_EQ(after, saved);
+        } else if (expected == "empty") {
+            EXPECT_EQ(after, "");
+        } else {
+            EXPECT_EQ(after.find(expected), 0u) << after;
+            EXPECT_EQ(after.find("<web_news_source>"), std::string::npos) << after;
+        }
+        EXPECT_EQ(kept_lines() - kept_before, expected == "kept" ? 1 : 0);
+    }
+
+    // With nothing saved before, an empty list still leaves an (empty) file behind.
+    std::filesystem::remove(saved_file());
+    install.write_file("locale/UK/datasource.info", "");
+    data_reader fresh(context());
+    fresh.open();
+    fresh.close();
+    EXPECT_TRUE(std::filesystem::exists(saved_file()));
+    EXPECT_EQ(install.read_file("locale/UK/last_datasource.info"), "");
+}
+
+} // namespace
+} // namespace capture_test

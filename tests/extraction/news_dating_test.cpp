@@ -1,0 +1,351 @@
+// News pages dated as they say: a date ends at punctuation, a page's own publication stamp
+// dates the stories it holds (the dates they look forward or back to are events), headlines
+// of an index take their own times, and scripts, style sheets and bylines are no news. Pages
+// without a publication stamp keep the association of dates and times by position.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "extraction/article_creation.h"
+#include "extraction/news_page.h"
+#include "extraction/page_pieces.h"
+#include "extraction/publication_stamp.h"
+#include "extraction_fixture.h"
+#include "news_site_pages.h"
+
+namespace {
+
+using namespace extraction_test;
+
+constexpr const char* site = "http://newswire.example/business";
+
+class NewsDating : public extraction_fixture {
+protected:
+    void SetUp() override
+    {
+        extraction_fixture::SetUp();
+        // The evening of the day the site's stories were published.
+        today = day_of(2025, 11, 4);
+        now = today + clock_of(21, 30);
+    }
+
+    static std::vector<article> articles_of(const std::string& page)
+    {
+        auto articles = ProcessToArticle(site, page, site);
+        return articles ? *articles : std::vector<article>{};
+    }
+    // The article whose body holds the text; fails the test when none does.
+    static article with_body(const std::vector<article>& articles, const std::string& text)
+    {
+        for (const article& item : articles)
+            if (item.body.find(text) != std::string::npos)
+                return item;
+        ADD_FAILURE() << "no article holds \"" << text << "\"";
+        return {};
+    }
+    static std::string page_of(const std::string& body)
+    {
+        return "<html><head><title>Markets</title></head><body>\n" + body + "\n</body></html>\n";
+    }
+};
+
+TEST_F(NewsDating, ADateEndsAtPunctuationAsAtABlank)
+{
+    struct row {
+        const char* sentence;
+        const char* date_text;
+        double day;
+    };
+    const row rows[] = {
+        {"<p>Abc Holdings Plc will publish its fourth-quarter results on 10 February 2026.</p>",
+         "10 February 2026", day_of(2026, 2, 10)},
+        {"<p>On 10 February 2026, Abc Holdings Plc will publish its fourth-quarter results.</p>",
+         "10 February 2026", day_of(2026, 2, 10)},
+        {"<p>Abc Holdings Plc will publish its results (on 10 February 2026) in London.</p>",
+         "10 February 2026", day_of(2026, 2, 10)},
+        {"<p>Abc Holdings Plc will publish its fourth-quarter results on February 10, 2026.</p>",
+         "February 10, 2026", day_of(2026, 2, 10)},
+        {"<p>Abc Holdings Plc results: 10 February 2026</p>", "10 February 2026",
+         day_of(2026, 2, 10)},
+        {"<p>Abc Holdings Plc said it met its target of 1.2bn on 3 March 2025; shares rose.</p>",
+         "3 March 2025", day_of(2025, 3, 3)},
+        // Without a written year the day and month are read in the year nearest to now.
+        {"<p>Abc Holdings Plc will publish its fourth-quarter results on 10 February.</p>",
+         "10 February", day_of(2025, 2, 10)},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.sentence);
+        const article item = with_body(articles_of(page_of(r.sentence)), "Abc Holdings Plc");
+        std::string date = item.date_1;
+        while (!date.empty() && date.back() == ' ')
+            date.pop_back();
+        EXPECT_EQ(date, r.date_text);
+        EXPECT_EQ(std::floor(item.dt_1), r.day);
+    }
+    // Between two numbers a full stop or colon is no end: "10.02.2026" and "07:02" stay whole.
+    const auto dates = find_page_dates("Paid 10/02/2026. At 07:02, on 2025-11-04.");
+    ASSERT_NE(dates, nullptr);
+    ASSERT_EQ(dates->size(), 2u);
+    EXPECT_EQ((*dates)[0].text, "10/02/2026 ");
+    EXPECT_EQ((*dates)[1].text, "2025-11-04");
+}
+
+TEST_F(NewsDating, PublicationStampOfTheMarkup)
+{
+    struct row {
+        const char* what;
+        std::string page;
+        double when;  // 0: no stamp
+        bool has_time;
+    };
+    const double published = today + clock_of(7, 2);
+    const row rows[] = {
+        {"published-time meta", R"(<meta property="article:published_time" content="2025-11-04T07:02:00Z">)",
+         published, true},
+        {"meta with an RFC 822 stamp", R"(<meta name="pubdate" content="Tue, 04 Nov 2025 07:02:00 GMT">)",
+         published, true},
+        {"a date-only meta", R"(<META NAME="DC.date.issued" CONTENT="2025-11-04">)", today, false},
+        {"JSON-LD with a zone offset",
+         R"(<script type="application/ld+json">{"@type":"NewsArticle", "datePublished" : "2025-11-04T08:02:00+01:00"}</script>)",
+         published, true},
+        {"a time element marked as published",
+         R"(<ul><li><time datetime="2025-11-03T10:00Z">x</time></li></ul><time itemprop="datePublished" datetime="2025-11-04T07:02Z">4 Nov</time>)",
+         published, true},
+        {"the one time element outside lists",
+         R"(<p>Posted <time datetime='2025-11-04T07:02:00Z'>07:02</time></p><ul><li><time datetime="2025-11-01T09:00Z">1 Nov</time></li></ul>)",
+         published, true},
+        {"time elements in list items only",
+         R"(<ul><li><time datetime="2025-11-04T07:02Z">07:02</time></li><li><time datetime="2025-11-04T09:15Z">09:15</time></li></ul>)",
+         0.0, false},
+        {"two different times outside lists",
+         R"(<time datetime="2025-11-04T07:02Z">a</time> <time datetime="2025-11-04T09:40Z">b</time>)",
+         0.0, false},
+        {"an updated time only", R"(<meta property="og:updated_time" content="2025-11-04T16:45:00Z">)",
+         0.0, false},
+        {"a stamp in a comment", R"(<!-- <meta property="article:published_time" content="2025-11-04T07:02:00Z"> -->)",
+         0.0, false},
+        {"a meta that is no stamp", R"(<meta property="article:published_time" content="soon">)", 0.0, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const publication_stamp stamp = publication_stamp_in_markup(r.page);
+        EXPECT_EQ(stamp.found, r.when != 0.0);
+        if (!stamp.found)
+            continue;
+        EXPECT_NEAR(stamp.when, r.when, 1e-9);
+        EXPECT_EQ(stamp.has_time, r.has_time);
+        EXPECT_EQ(stamp.date_text, "04 Nov 2025");
+        EXPECT_EQ(stamp.time_text, r.has_time ? "07:02" : "");
+    }
+
+    struct iso_row {
+        const char* text;
+        double when;  // 0: not read
+    };
+    const iso_row iso[] = {
+        {"2025-11-04T07:02:31.000Z", published},
+        {"2025-11-04 08:02:00+01:00", published},
+        {"2025-11-04T02:02:00-0500", published},
+        {"2025-11-03T23:30:00-08:00", today + clock_of(7, 30)},
+        {"2025-11-04", today},
+        {"2025-13-04", 0.0},
+        {"2025-11-04T25:00", 0.0},
+        {"2025-11-04T07:02 GMT", 0.0},
+        {"04/11/2025", 0.0},
+    };
+    for (const iso_row& r : iso) {
+        SCOPED_TRACE(r.text);
+        const publication_stamp stamp = read_iso_stamp(r.text);
+        EXPECT_EQ(stamp.found, r.when != 0.0);
+        if (stamp.found)
+            EXPECT_NEAR(stamp.when, r.when, 1e-9);
+    }
+}
+
+TEST_F(NewsDating, PublicationStampOfADateline)
+{
+    struct row {
+        const char* text;
+        double when;  // 0: no stamp
+        bool has_time;
+    };
+    const row rows[] = {
+        {"<p>LONDON, 4 November 2025 (Newswire) 07:02 GMT - Abc Holdings Plc said...", today + clock_of(7, 2), true},
+        {"<p class=lead>NEW YORK, Nov 4, 2025 /PRNewswire/ -- 4:30 pm - Xbp Group said", today + clock_of(16, 30), true},
+        {"<div>\n  FRANKFURT, November 4, 2025 - Xbp Group said. Later 09:00 trading", today, false},
+        {"<p>ST. PETERSBURG, 4 Nov (Newswire) - Shares rose.</p>", today, false},
+        {"<p>Shares rose, 4 November 2025 was a good day.</p>", 0.0, false},
+        {"<p>London, 4 November 2025 - lower-case places are no dateline.</p>", 0.0, false},
+        {"<p>Abc said LONDON, 4 November 2025 in the middle of a sentence.</p>", 0.0, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const publication_stamp stamp = publication_stamp_in_dateline(r.text);
+        EXPECT_EQ(stamp.found, r.when != 0.0);
+        if (!stamp.found)
+            continue;
+        EXPECT_NEAR(stamp.when, r.when, 1e-9);
+        EXPECT_EQ(stamp.has_time, r.has_time);
+    }
+}
+
+// Every story of the site, however it states its publication, files each of its paragraphs
+// under that moment: the dateline paragraph, the paragraphs far from any clock time, and those
+// that name a date the story looks forward or back to. A related headline in its own list item
+// keeps its own date and time.
+TEST_F(NewsDating, StoriesAreDatedByTheirPublication)
+{
+    struct row {
+        const char* page;
+        const char* text;
+        double when;
+    };
+    const double abc = today + clock_of(7, 2);
+    const double xbp = today + clock_of(9, 15);
+    const double bp = today + clock_of(11, 40);
+    const row rows[] = {
+        {news_site::abc_story(), "LONDON, 4 November 2025", abc},
+        {news_site::abc_story(), "above 11.5% for 2025", abc},
+        {news_site::abc_story(), "interim dividend on 12 December 2025", abc},
+        {news_site::abc_story(), "its own update on 20 November", abc},
+        {news_site::abc_story(), "first reported a jump in mortgage demand on 3 November", abc},
+        {news_site::abc_story(), "Abc Holdings Plc to close 40 branches", day_of(2025, 10, 28) + clock_of(8, 30)},
+        {news_site::abc_story(), "Bank of England holds rates", day_of(2025, 9, 18) + clock_of(12, 0)},
+        {news_site::xbp_story(), "orders from customers in Asia fell 8.5%", xbp},
+        {news_site::xbp_story(), "capital markets day on 15 January", xbp},
+        {news_site::xbp_story(), "payable on 9 January", xbp},
+        {news_site::xbp_story(), "full-year results on 3 March 2026", xbp},
+        {news_site::bp_story(), "results on 10 February 2026", bp},
+        {news_site::bp_story(), "buyback on 5 August and completed its previous tranche on 31 October", bp},
+        {news_site::bp_story(), "Oil price slips", day_of(2025, 11, 3) + clock_of(16, 20)},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const article item = with_body(articles_of(r.page), r.text);
+        EXPECT_NEAR(item.dt_1, r.when, 1e-9);
+        EXPECT_NEAR(item.dt_2, r.when, 1e-9);
+    }
+    // Everything outside the related boxes (their headlines and the date line of one) carries
+    // the story's own stamp, texts and all.
+    for (const auto& [page, when] : {std::pair{news_site::abc_story(), abc},
+                                     std::pair{news_site::xbp_story(), xbp},
+                                     std::pair{news_site::bp_story(), bp}}) {
+        for (const article& item : articles_of(page)) {
+            if (item.body.find("40 branches") != std::string::npos ||
+                item.body.find("holds rates") != std::string::npos ||
+                item.body.find("Oil price") != std::string::npos ||
+                item.body == "November 2025 16:20")
+                continue;
+            SCOPED_TRACE(item.body);
+            EXPECT_NEAR(item.dt_1, when, 1e-9);
+            EXPECT_EQ(item.date_1, "04 Nov 2025");
+            EXPECT_EQ(item.time_2, platform::FormatDateTime("hh:mm", when));
+        }
+    }
+}
+
+// A dateline that gives the day but no clock time: the day dates every paragraph, and each
+// takes the nearest clock time on either side of it, the one before it when none follows.
+TEST_F(NewsDating, ADatelineWithoutAClockTimeLeavesTheNearestTime)
+{
+    const std::string page = page_of(
+        "<p>FRANKFURT, 3 November 2025 - Xbp Group opened a plant in Saxony on Monday.</p>\n"
+        "<p>Trading in Xbp Group shares began at 09:05, and they ended 1.5% higher.</p>\n"
+        "<p>Xbp Group will hold its next investor day on 12 March 2026 in London.</p>\n");
+    const auto articles = articles_of(page);
+    struct row {
+        const char* text;
+        const char* time;
+    };
+    const row rows[] = {
+        {"opened a plant", "09:05"},
+        {"began at 09:05", "09:05"},
+        {"next investor day", "09:05"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.text);
+        const article item = with_body(articles, r.text);
+        EXPECT_EQ(item.date_1, "03 Nov 2025");
+        EXPECT_EQ(item.time_1, r.time);
+        EXPECT_EQ(item.time_2, r.time);
+        EXPECT_NEAR(item.dt_2, day_of(2025, 11, 3) + clock_of(9, 5), 1e-9);
+    }
+}
+
+// Without a publication stamp a chunk is dated as before: by the dates and times around it,
+// the nearest before it as the first and the nearest after it as the second, and the present
+// moment when none follows.
+TEST_F(NewsDating, PagesWithoutAStampKeepTheAssociationByPosition)
+{
+    const std::string page = page_of(
+        "<p>Markets at 09:30: Abc Holdings Plc will pay its interim dividend on 12 December "
+        "2025 to shareholders.</p>\n"
+        "<p>Xbp Group first reported a jump in orders on 3 November, and fell at 10:05.</p>\n"
+        "<p>BP Plc shares were little changed in afternoon trading in London.</p>\n");
+    const auto articles = articles_of(page);
+    const article abc = with_body(articles, "Abc Holdings Plc");
+    EXPECT_EQ(abc.date_1, "12 December 2025 ");
+    EXPECT_EQ(abc.time_1, "09:30");
+    EXPECT_NEAR(abc.dt_1, day_of(2025, 12, 12) + clock_of(9, 30), 1e-9);
+    const article xbp = with_body(articles, "Xbp Group");
+    EXPECT_EQ(xbp.date_1, "12 December 2025 ");
+    EXPECT_EQ(xbp.date_2, "3 November");
+    EXPECT_EQ(xbp.time_2, "10:05");
+    const article bp = with_body(articles, "BP Plc");
+    EXPECT_EQ(bp.time_1, "21:30");
+    EXPECT_EQ(bp.time_2, "21:30");
+    EXPECT_NEAR(bp.dt_2, now, 1e-9);
+}
+
+TEST_F(NewsDating, IndexHeadlinesTakeTheirOwnTimesAndLinks)
+{
+    struct row {
+        const char* headline;
+        int hour, minute;
+        const char* link;
+    };
+    const row rows[] = {
+        {"Abc Holdings Plc lifts its outlook", 7, 2, "/business/abc-holdings-outlook"},
+        {"Xbp Group warns on demand in Asia", 9, 15, "/business/xbp-asia-warning"},
+        {"BP Plc sets the date", 11, 40, "/business/bp-results-date"},
+        {"FTSE 100 closes 0.4% higher", 16, 45, "/markets/london-close"},
+    };
+    const auto articles = articles_of(news_site::index_page());
+    EXPECT_FALSE(publication_stamp_in_markup(news_site::index_page()).found);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.headline);
+        const article item = with_body(articles, r.headline);
+        EXPECT_NEAR(item.dt_1, today + clock_of(r.hour, r.minute), 1e-9);
+        EXPECT_NEAR(item.dt_2, item.dt_1, 1e-9);
+        EXPECT_EQ(item.link1, std::string("http://newswire.example") + r.link);
+        EXPECT_EQ(item.link2, item.link1);
+    }
+}
+
+TEST_F(NewsDating, ScriptsStylesAndBylinesAreNoNewsAndEntitiesAreDecoded)
+{
+    const char* pages[] = {news_site::index_page(), news_site::abc_story(), news_site::xbp_story(),
+                           news_site::bp_story()};
+    const char* never[] = {"{", "}", "@type", "window.", "dataLayer", "&middot;", "\xB7",
+                           "&ldquo;", "&rsquo;", "&pound;", "&amp;", "Published", "font",
+                           "googletag", "template v2", "Tom Okafor", "Newswire staff"};
+    for (const char* page : pages) {
+        for (const article& item : articles_of(page)) {
+            SCOPED_TRACE(item.body);
+            for (const char* text : never)
+                EXPECT_EQ(item.body.find(text), std::string::npos) << text;
+        }
+    }
+    const auto abc = articles_of(news_site::abc_story());
+    EXPECT_EQ(with_body(abc, "Our customers have stayed resilient").body,
+              "Our customers have stayed resilient,\" chief executive Martin Hale said");
+    with_body(abc, "Abc Holdings Plc's board is confident about the year ahead");
+    const auto xbp = articles_of(news_site::xbp_story());
+    with_body(xbp, "revenue of \xA3" "1.42bn for the year, against the \xA3" "1.5bn");
+    with_body(xbp, "Analysts at Halden & Co said");
+}
+
+} // namespace
