@@ -151,7 +151,7 @@ TEST_F(ErrorHandlerTest, ExceptionInAHandlerIsReportedAndTheProgramGoesOn)
 
     // Every report line went to the day's error log as well.
     const std::string log = error_log();
-    EXPECT_NE(log.find("11 Dec 2006 09:30:00.0 \t          ERROR: price file is damaged\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("11 Dec 2006 09:30:00.000 \t          ERROR: price file is damaged\n"), std::string::npos) << log;
     EXPECT_NE(log.find(" \t< SYSTEM STATE >\n"), std::string::npos);
 
     // The handler is in place again for the next one.
