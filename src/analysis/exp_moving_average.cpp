@@ -1,6 +1,7 @@
 #include "analysis/exp_moving_average.h"
 
 #include <cmath>
+#include <vector>
 
 #include "analysis/indicator_drawing.h"
 #include "analysis/moving_average.h"
@@ -20,6 +21,14 @@ exp_moving_average::exp_moving_average(const time_series& series, int period_)
         return;  // every weight underflows: no mean can be formed
     points.reserve(series.size());
     const std::size_t n = series.size();
+    // A point leaves the window with the weight of its rank from the newest, and the ranks
+    // repeat from point to point: each power is computed once, as std::pow gives it.
+    std::vector<double> powers;
+    const auto power = [&powers, r](std::size_t rank) {
+        while (powers.size() <= rank)
+            powers.push_back(std::pow(r, static_cast<double>(powers.size())));
+        return powers[rank];
+    };
     std::size_t lo = 0;
     std::size_t hi = 0;
     double weighted = 0.0;
@@ -34,7 +43,7 @@ exp_moving_average::exp_moving_average(const time_series& series, int period_)
             ++hi;
         }
         while (lo < hi && series[lo].x <= t - period) {
-            const double w = std::pow(r, static_cast<double>(hi - 1 - lo));
+            const double w = power(hi - 1 - lo);
             weighted -= w * series[lo].y;
             weights -= w;
             ++lo;

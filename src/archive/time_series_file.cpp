@@ -1,5 +1,7 @@
 #include "archive/time_series_file.h"
 
+#include <algorithm>
+
 #include "archive/archive_rows.h"
 #include "platform/files.h"
 #include "text/number_format.h"
@@ -7,18 +9,24 @@
 
 void append_time_series_text(std::string& text, const std::vector<vector2D>& points)
 {
+    // Lines are made in a small buffer and appended a chunk at a time: sizing the text for
+    // the longest lines up front would fill megabytes with zeros before a digit is written.
     constexpr std::size_t longest_line = 2 * g12_max_length + 3;
-    const std::size_t start = text.size();
-    text.resize(start + points.size() * longest_line);
-    char* out = text.data() + start;
-    for (const auto& point : points) {
-        out = write_g12(out, point.x);
-        *out++ = ' ';
-        *out++ = ' ';
-        out = write_g12(out, point.y);
-        *out++ = '\n';
+    constexpr std::size_t chunk_points = 1024;
+    char chunk[chunk_points * longest_line];
+    text.reserve(text.size() + points.size() * longest_line);
+    for (std::size_t first = 0; first < points.size(); first += chunk_points) {
+        const std::size_t last = std::min(points.size(), first + chunk_points);
+        char* out = chunk;
+        for (std::size_t i = first; i < last; ++i) {
+            out = write_g12(out, points[i].x);
+            *out++ = ' ';
+            *out++ = ' ';
+            out = write_g12(out, points[i].y);
+            *out++ = '\n';
+        }
+        text.append(chunk, static_cast<std::size_t>(out - chunk));
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 std::string time_series_text(const std::vector<vector2D>& points)

@@ -338,6 +338,16 @@ void histo2D::read_slice_form(std::string_view content)
     }
 }
 
+namespace {
+
+// The blanks of the "C" locale, whatever locale the process has set.
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
 // One slice per line: index, start, end, bin count, then (bin, weight) pairs. A line ends at
 // its first word that is not a number; lines of fewer than four numbers make no slice, and a
 // line of four is a slice without weights.
@@ -358,12 +368,12 @@ void histo2D::read_matrix(std::string_view content)
         numbers.clear();
         std::size_t i = 0;
         while (i < line.size()) {
-            while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i])))
+            while (i < line.size() && is_blank(line[i]))
                 ++i;
             if (i == line.size())
                 break;
             std::size_t j = i;
-            while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j])))
+            while (j < line.size() && !is_blank(line[j]))
                 ++j;
             const char* first = line.data() + i;
             const char* last = line.data() + j;
@@ -383,6 +393,7 @@ void histo2D::read_matrix(std::string_view content)
         h.start = numbers[1];
         h.end = numbers[2];
         h.num_bins = truncate_index(numbers[3]);
+        h.bins.reserve((numbers.size() - 4) / 2);
         for (std::size_t k = 4; k + 1 < numbers.size(); k += 2)
             h.bins.emplace_back(truncate_index(numbers[k]), numbers[k + 1]);
         // Written in ascending order; a hand-edited line is put in order for the lookups.

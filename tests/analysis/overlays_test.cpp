@@ -131,6 +131,53 @@ TEST(Averages, SlidingSumsMatchTheDefinitions)
     }
 }
 
+// Each weight taken off as a point leaves the window is the power std::pow gives for its rank:
+// the average is the same to the last bit as one that calls std::pow for every leaving point,
+// over dense stretches, repeated times and gaps that empty the window.
+TEST(ExpMovingAverage, LeavingWeightsAreExactlyThePowersOfTheirRanks)
+{
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> gap(0.0, 0.3), move(-1.0, 1.0);
+    time_series s;
+    double t = 200.0, price = 80.0;
+    for (int i = 0; i < 4000; ++i) {
+        t += (i % 900 == 0) ? 40.0 : (i % 5 == 0 ? 0.0 : gap(random));
+        price += move(random);
+        s.emplace_back(t, price);
+    }
+    for (const int period : {1, 3, 20, 120}) {
+        const exp_moving_average ema(s, period);
+        const average_grid grid = make_average_grid(s, period);
+        const double r = std::exp(-grid.step / period);
+        std::vector<vector2D> expected;
+        std::size_t lo = 0, hi = 0;
+        double weighted = 0, weights = 0;
+        for (std::size_t k = 0;; ++k) {
+            const double at = grid.first + static_cast<double>(k) * grid.step;
+            if (!(at < grid.end))
+                break;
+            for (; hi < s.size() && s[hi].x <= at; ++hi) {
+                weighted = weighted * r + s[hi].y;
+                weights = weights * r + 1.0;
+            }
+            for (; lo < hi && s[lo].x <= at - period; ++lo) {
+                const double w = std::pow(r, static_cast<double>(hi - 1 - lo));
+                weighted -= w * s[lo].y;
+                weights -= w;
+            }
+            if (hi == lo)
+                weighted = weights = 0;
+            else
+                expected.emplace_back(at, weighted / weights);
+        }
+        ASSERT_EQ(ema.points.size(), expected.size()) << period;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_EQ(ema.points[k].x, expected[k].x) << period << " at " << k;
+            ASSERT_EQ(ema.points[k].y, expected[k].y) << period << " at " << k;
+        }
+    }
+}
+
 TEST(WindowSearches, ExtremesAndDays)
 {
     const time_series s{{1.0, 5}, {1.5, 9}, {2.0, 9}, {2.5, 1}, {4.0, 3}};
