@@ -14,7 +14,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     process_objects objects;
     if (!objects.ready()) {
-        std::fprintf(stderr, "velmora_demo_archive: no installation folder found\n");
+        if (!objects.refused().empty())
+            std::fprintf(stderr, "velmora_demo_archive: %s\n", objects.refused().c_str());
+        else
+            std::fprintf(stderr, "velmora_demo_archive: no installation folder found\n");
         return 1;
     }
     const int written = write_demo_archive(new_installation_demo_settings(platform::Now()));

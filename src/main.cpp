@@ -51,31 +51,34 @@ int main(int argc, char** argv)
         ~clear_reporter() { global_error_handler = nullptr; }
     } reporter_scope;
 
+    // SIGTERM and SIGINT close the main window from the outermost event loop, after any
+    // message box or menu open at the time, so shutdown runs as when the user closes it.
+    // They are routed before anything is built: a signal that comes during a long start-up
+    // waits in the socket pair until the event loop runs, instead of killing the program
+    // mid-way, and one that comes while start-up's own message box waits (a second copy
+    // refused) answers the box, after which the program ends as after the user's answer.
+    TMain* main_window_built = nullptr;
+    termination_request terminate(
+        [&main_window_built] {
+            if (main_window_built != nullptr)
+                main_window_built->close();
+        },
+        1);
+    terminate.route_terminate_signals();
+
     process_objects objects;
     if (!objects.ready())
         return 1;
 
     int result = 0;
     {
-        // SIGTERM and SIGINT close the main window from the outermost event loop, after any
-        // message box or menu open at the time, so shutdown runs as when the user closes it.
-        // They are routed before the window is built: a signal that comes during a long
-        // start-up waits in the socket pair until the event loop runs, instead of killing the
-        // program mid-way.
-        TMain* main_window_built = nullptr;
-        termination_request terminate(
-            [&main_window_built] {
-                if (main_window_built != nullptr)
-                    main_window_built->close();
-            },
-            1);
-        terminate.route_terminate_signals();
         // Every window and thread ends inside this block, before the objects above go.
         TMain main_window(objects.context());
         main_window_built = &main_window;
         main_window.show();
         save_pictures_after_start(main_window);
         result = app.exec();
+        main_window_built = nullptr;
     }
     return result;
 }

@@ -1,10 +1,15 @@
 #include "app/process_objects.h"
 
+#include <algorithm>
+
 #include "archive/archive_folder.h"
 #include "context/program_context.h"
 #include "market/benchmark.h"
 #include "market/market_info.h"
+#include "platform/dialogs.h"
 #include "runtime/hardware.h"
+#include "runtime/installation_lock.h"
+#include "runtime/logs.h"
 #include "runtime/program_settings.h"
 
 process_objects::process_objects()
@@ -16,6 +21,18 @@ process_objects::process_objects()
     // The installation folder is discovered once, by the settings; the reference data and
     // the benchmark read from the folder the settings found.
     install_dir_ = settings_->get_install_dir();
+    lock_ = std::make_unique<installation_lock>(install_dir_);
+    if (lock_->in_use()) {
+        refused_ = lock_->in_use_message();
+        std::string line = refused_;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        log_error("Velmora : Starting : refused : " + line);
+        platform::current_dialogs().show_message(platform::message_kind::warning, "VelmoraFree",
+                                                 refused_);
+        return;
+    }
+    if (lock_->unavailable())
+        log_error(lock_->unavailable_message());
     host_ = std::make_unique<hardware>();
     global_hardware = host_.get();
     market_ = std::make_unique<market_info>(install_dir_);
@@ -38,4 +55,5 @@ process_objects::~process_objects()
     host_.reset();
     global_settings = nullptr;
     settings_.reset();
+    lock_.reset();
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 class program_settings;
+class installation_lock;
 class hardware;
 class market_info;
 class benchmark;
@@ -21,13 +22,17 @@ class program_context;
 class process_objects {
 public:
     // Builds the settings; when they ask the program to end (no installation folder), nothing
-    // else is built and ready() is false.
+    // else is built and ready() is false. Then takes the installation folder's lock: when
+    // another running copy holds it, this one tells the user which folder and which process,
+    // logs it, builds nothing else and is not ready either (refused() says why).
     process_objects();
     ~process_objects();
     process_objects(const process_objects&) = delete;
     process_objects& operator=(const process_objects&) = delete;
 
     bool ready() const { return market_ != nullptr; }
+    // Why the objects are not ready although a folder was found: the message shown; else "".
+    const std::string& refused() const { return refused_; }
     const std::string& install_dir() const { return install_dir_; }
 
     program_settings& settings() const { return *settings_; }
@@ -40,6 +45,9 @@ public:
 
 private:
     std::string install_dir_;
+    std::string refused_;
+    // Released last, once nothing more is written into the folder.
+    std::unique_ptr<installation_lock> lock_;
     std::unique_ptr<program_settings> settings_;
     std::unique_ptr<hardware> host_;
     std::unique_ptr<market_info> market_;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <thread>
 
 #include "platform/folders.h"
@@ -38,7 +39,100 @@ bool wait_until_starting(QProcess& program, const test_support::temp_install& in
     return false;
 }
 
+// How many times the day's logs of one kind ("error", "activity") hold the text.
+std::size_t log_count(const test_support::temp_install& inst, const std::string& kind,
+                      const std::string& text)
+{
+    std::size_t count = 0;
+    for (const auto& log : platform::list_files(inst.path("log"), kind + "_*.log")) {
+        const std::string lines = inst.read_file("log/" + log);
+        for (auto at = lines.find(text); at != std::string::npos; at = lines.find(text, at + 1))
+            ++count;
+    }
+    return count;
+}
+
+bool wait_for_log(QProcess& program, const test_support::temp_install& inst,
+                  const std::string& kind, const std::string& text, std::size_t count)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < end) {
+        if (log_count(inst, kind, text) >= count)
+            return true;
+        if (program.waitForFinished(100))
+            return log_count(inst, kind, text) >= count;
+    }
+    return false;
+}
+
+void start_program(QProcess& program, const test_support::temp_install& inst)
+{
+    program.setProcessEnvironment(isolated_environment(inst));
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(VELMORA_EXE), {});
+}
+
+void write_installation(const test_support::temp_install& inst)
+{
+    inst.write_file("velmora.setup", " <region> UK </region>\n");
+    inst.write_file("stockslist.csv", "Symbol,Market,Subgroup,Region,Name,Key,Quote,Download\n"
+                                      "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n");
+    // The program looks for its start file in $XDG_CONFIG_HOME/velmora.
+    std::filesystem::create_directories(inst.root() + "/velmora");
+    test_support::write_bytes(inst.root() + "/velmora/velmora_free.start",
+                              " <install_dir> " + inst.install_dir() + "/ </install_dir>\n");
+}
+
 } // namespace
+
+// Two copies on one installation would capture every source twice: the second is refused with
+// the folder and the first copy's process named, and ends without building anything. The
+// first copy killed outright leaves no lock behind.
+TEST(Smoke, ASecondCopyOnOneInstallationIsRefusedUntilTheFirstIsGone)
+{
+    test_support::temp_install inst;
+    write_installation(inst);
+    QProcess first;
+    start_program(first, inst);
+    ASSERT_TRUE(first.waitForStarted(10000)) << first.errorString().toStdString();
+    ASSERT_TRUE(wait_for_log(first, inst, "activity", "Velmora : Starting", 1))
+        << first.readAll().toStdString();
+
+    QProcess second;
+    start_program(second, inst);
+    ASSERT_TRUE(second.waitForStarted(10000)) << second.errorString().toStdString();
+    const std::string refusal = "Velmora : Starting : refused : The installation folder " +
+                                inst.install_dir() +
+                                " is in use by another copy of VelmoraFree (process " +
+                                std::to_string(first.processId()) + ").";
+    ASSERT_TRUE(wait_for_log(second, inst, "error", refusal, 1))
+        << second.readAll().toStdString();
+    // The message waits for its answer; the answer ends the copy, which never started up.
+    ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << second.readAll().toStdString();
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(log_count(inst, "activity", "Velmora : Starting"), 1u);
+    EXPECT_EQ(inst.read_file("velmora.lock"),
+              "pid " + std::to_string(first.processId()) + "\n");
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    // Killed with no chance to clean up: the next copy starts as usual.
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    QProcess third;
+    start_program(third, inst);
+    ASSERT_TRUE(third.waitForStarted(10000)) << third.errorString().toStdString();
+    ASSERT_TRUE(wait_for_log(third, inst, "activity", "Velmora : Starting", 2))
+        << third.readAll().toStdString();
+    EXPECT_EQ(log_count(inst, "error", "refused"), 1u);
+    EXPECT_EQ(inst.read_file("velmora.lock"),
+              "pid " + std::to_string(third.processId()) + "\n");
+    ::kill(static_cast<pid_t>(third.processId()), SIGTERM);
+    ASSERT_TRUE(third.waitForFinished(10000));
+    EXPECT_EQ(third.exitCode(), 0) << third.readAll().toStdString();
+    EXPECT_EQ(inst.read_file("velmora.lock"), "");
+}
 
 TEST(Smoke, StartsAndEndsCleanlyOnSigterm)
 {

@@ -1,0 +1,78 @@
+#include "platform/file_lock.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "platform/files.h"
+
+namespace platform {
+
+namespace {
+
+std::string read_from_start(int fd)
+{
+    std::string text;
+    char buffer[256];
+    off_t at = 0;
+    while (text.size() < 4096) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+    return text;
+}
+
+} // namespace
+
+file_lock::file_lock(const std::string& path, const std::string& owner_text)
+{
+    bool writable = true;
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+        // A folder the user may not write to can still hold a lock file made earlier; a
+        // lock taken through a read-only open excludes others all the same.
+        error_ = std::strerror(errno);
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        writable = false;
+    }
+    if (fd_ < 0)
+        return;
+    int result;
+    do
+        result = ::flock(fd_, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        if (errno == EWOULDBLOCK) {
+            status_ = state::in_use;
+            holder_text_ = read_from_start(fd_);
+            error_.clear();
+        } else {
+            error_ = std::strerror(errno);
+        }
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    status_ = state::held;
+    error_.clear();
+    if (writable && ::ftruncate(fd_, 0) == 0)
+        write_all(fd_, owner_text);
+}
+
+file_lock::~file_lock()
+{
+    if (fd_ >= 0) {
+        // The text would name a process that no longer holds the lock.
+        [[maybe_unused]] const int cleared = ::ftruncate(fd_, 0);
+        ::close(fd_);
+    }
+}
+
+} // namespace platform
