@@ -34,6 +34,20 @@ std::string element_of_file(const std::string& path, const std::string& tag)
     return tagged_element_content(text, where, tag);
 }
 
+// Why the start file gave no installation folder, for the user who has to mend it.
+std::string start_file_problem(const std::string& path)
+{
+    std::string text;
+    if (!append_file_to_string(text, path))
+        return "it could not be read";
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return "it is empty";
+    const element_offsets where = find_tagged_element(text, "install_dir", 0);
+    if (!where.found())
+        return "it holds no <install_dir> element";
+    return "its <install_dir> element is empty";
+}
+
 } // namespace
 
 std::string windows_directory()
@@ -66,8 +80,15 @@ program_settings::program_settings()
 {
     install_dir = find_install_dir();
     if (install_dir.empty()) {
-        // No log folder can be formed yet, so the message box is the only report.
-        platform::show_message("Could not initialize : VelmoraFree");
+        // No log folder can be formed yet, so the message box is the only report: it says
+        // which file to mend and how, as nothing else will.
+        const std::string start_file = start_file_path();
+        platform::show_message(
+            "Could not initialize : VelmoraFree\n\nThe start file " + start_file +
+            " names no installation folder: " + start_file_problem(start_file) +
+            ".\nIt should hold one line such as\n <install_dir> /home/me/.local/share/velmora/ "
+            "</install_dir>\n\nThe file was left as it is and nothing was written; VelmoraFree "
+            "will now close.");
         termination_requested_ = true;
     }
     if (!install_dir.empty())

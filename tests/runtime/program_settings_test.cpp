@@ -3,6 +3,7 @@
 #include <atomic>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "runtime/logs.h"
 #include "runtime/program_settings.h"
@@ -84,21 +85,56 @@ TEST_F(Discovery, WithoutRegistryAndStartFileTheProgramFolderIsTaken)
     EXPECT_TRUE(dialogs_->messages.empty());
 }
 
-TEST_F(Discovery, StartFileWithoutAFolderStopsTheProgram)
+TEST_F(Discovery, StartFileWithoutAFolderStopsTheProgramNamingTheFileAndTheFault)
 {
-    for (const char* content : {"<other> x </other>\n", " <install_dir>  </install_dir>\n"}) {
-        SCOPED_TRACE(content);
+    const std::string start_file = inst_.config_dir() + "/velmora_free.start";
+    static const char binary[] = "\x7f" "ELF\x02\x01\x01\0\0\0<install_dir\xff\xfe";
+    const struct {
+        std::string content;
+        std::string fault;
+    } cases[] = {
+        {"<other> x </other>\n", "it holds no <install_dir> element"},
+        {" <install_dir>  </install_dir>\n", "its <install_dir> element is empty"},
+        {std::string(binary, sizeof binary - 1),
+         "it holds no <install_dir> element"},
+        {" \r\n\t\n", "it is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
         dialogs_->messages.clear();
-        test_support::write_bytes(inst_.config_dir() + "/velmora_free.start", content);
+        test_support::write_bytes(start_file, c.content);
         program_settings settings;
         EXPECT_EQ(settings.get_install_dir(), "");
         EXPECT_TRUE(settings.termination_requested());
         ASSERT_EQ(dialogs_->messages.size(), 1u);
-        EXPECT_EQ(dialogs_->messages[0].text, "Could not initialize : VelmoraFree");
+        const std::string& text = dialogs_->messages[0].text;
+        EXPECT_EQ(text.substr(0, text.find('\n')), "Could not initialize : VelmoraFree");
+        EXPECT_NE(text.find("The start file " + start_file +
+                            " names no installation folder: " + c.fault + "."),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("The file was left as it is"), std::string::npos) << text;
+        EXPECT_EQ(test_support::read_bytes(start_file), c.content);
         // Nothing is written at the file-system root.
         settings.write_error_log("lost");
         EXPECT_EQ(settings.error_log_lines().size(), 1u);
         EXPECT_FALSE(platform::file_exists("/log/error_11-12-2006.log"));
+    }
+
+    // One the user may not read (root reads every file, so only another user sees this).
+    if (::geteuid() != 0) {
+        dialogs_->messages.clear();
+        test_support::write_bytes(start_file, " <install_dir> /srv/velmora </install_dir>\n");
+        ::chmod(start_file.c_str(), 0);
+        program_settings settings;
+        ::chmod(start_file.c_str(), 0644);
+        EXPECT_TRUE(settings.termination_requested());
+        ASSERT_EQ(dialogs_->messages.size(), 1u);
+        EXPECT_NE(dialogs_->messages[0].text.find(start_file +
+                                                  " names no installation folder: it could "
+                                                  "not be read."),
+                  std::string::npos)
+            << dialogs_->messages[0].text;
     }
 }
 
