@@ -21,6 +21,30 @@ bool file_exists(const std::string& path)
     return std::filesystem::is_regular_file(path, error);
 }
 
+std::string empty_share_list_message(const std::string& path, const string_matrix& table)
+{
+    std::string why;
+    if (table.empty())
+        why = "it is empty";
+    else if (table.size() == 1)
+        why = "it holds only its title row";
+    else
+        why = "none of its " + std::to_string(table.size() - 1) +
+              " rows gave a share (rows skipped for a fault are named in the error log; "
+              "FTSE_AIM rows are not monitored)";
+    return "No shares were loaded from the share list " + path + ": " + why +
+           ".\n\nVelmoraFree starts with an empty list of shares and left the file as it is.";
+}
+
+std::string one_line(std::string text)
+{
+    std::string line;
+    for (char c : text)
+        if (c != '\n' || (!line.empty() && line.back() != ' '))
+            line.push_back(c == '\n' ? ' ' : c);
+    return line;
+}
+
 } // namespace
 
 void startup_host::create_long_lived_windows()
@@ -77,6 +101,13 @@ startup_outcome run_startup(main_services& services, startup_host& host)
         return outcome;
     }
     outcome.rows = static_cast<int>(table->size());
+    if (services.get_traded_entities().empty()) {
+        // An empty grid alone would look like a program that lost its shares.
+        outcome.share_list_empty = true;
+        const std::string message = empty_share_list_message(share_list_path, *table);
+        log_error("Velmora : Starting : " + one_line(message));
+        host.share_list_empty(message);
+    }
     // The region column, for placing the analysers' chart icons in their market's hours.
     for (std::size_t row = 1; row < table->size(); ++row)
         if ((*table)[row].size() > 3)

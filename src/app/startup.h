@@ -38,6 +38,9 @@ public:
     // The share list could not be read: the start-up stops here, before any window or thread
     // is created. The host tells the user and ends the program through its normal shutdown.
     virtual void share_list_missing(const std::string& /*path*/) {}
+    // The share list was read but gave no share: the start-up goes on with an empty grid, and
+    // the host tells the user the message (which names the file), once it can.
+    virtual void share_list_empty(const std::string& /*message*/) {}
 
     // The Data Capture, Task Processor and Market Summary windows, then the portfolio window.
     virtual void create_long_lived_windows();
@@ -56,6 +59,7 @@ public:
 
 struct startup_outcome {
     bool share_list_missing = false;
+    bool share_list_empty = false;
     int rows = 0;  // rows of the share table, the title row included
 };
 

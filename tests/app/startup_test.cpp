@@ -30,6 +30,11 @@ public:
     {
         calls.push_back("share list missing " + path);
     }
+    void share_list_empty(const std::string& message) override
+    {
+        calls.push_back("share list empty");
+        empty_messages.push_back(message);
+    }
     void create_long_lived_windows() override
     {
         calls.push_back("windows");
@@ -46,6 +51,7 @@ public:
     void finish_startup() override { calls.push_back("finish"); }
 
     std::vector<std::string> calls;
+    std::vector<std::string> empty_messages;
     std::vector<double> progress;
     std::vector<std::string> statuses;
     plain_string_grid grid;
@@ -232,6 +238,59 @@ TEST_F(StartupTest, MissingReferenceFilesLeaveTheirListsEmpty)
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "stock init 1 rows, 3 days"), 1);
     for (const auto& call : host.calls)
         EXPECT_NE(call.rfind("layout", 0), 0u) << call;
+}
+
+// A share list that gives no share starts the program all the same, but not in silence: the
+// user is told which file and why, and the error log keeps the same words.
+TEST_F(StartupTest, AShareListWithoutSharesIsToldAndTheStartGoesOn)
+{
+    const std::string path = install.install_dir() + "/stockslist.csv";
+    const struct {
+        std::string csv;
+        std::string why;
+    } cases[] = {
+        {"", "it is empty"},
+        {title_row, "it holds only its title row"},
+        {title_row + "SHORT,LSE,FTSE_100,UK,Short Plc\n" +
+             "AIM,LSE,FTSE_AIM,UK,Aim Plc,AIM.LSE,AIM.L,AIM.L\n",
+         "none of its 2 rows gave a share"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        write_share_list(c.csv);
+        rebuild_settings();
+        main_services fresh{context()};
+        recording_host window;
+        const startup_outcome outcome = run_startup(fresh, window);
+        EXPECT_FALSE(outcome.share_list_missing);
+        EXPECT_TRUE(outcome.share_list_empty);
+        ASSERT_EQ(window.empty_messages.size(), 1u);
+        const std::string& message = window.empty_messages[0];
+        EXPECT_NE(message.find("No shares were loaded from the share list " + path + ": " +
+                               c.why),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("left the file as it is"), std::string::npos) << message;
+        // The rest of the start-up runs: the windows and threads come up over an empty grid.
+        EXPECT_EQ(window.calls.back(), "finish");
+        EXPECT_NE(std::find(window.calls.begin(), window.calls.end(), "windows"),
+                  window.calls.end());
+        const auto lines = errors();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("Velmora : Starting : No shares were loaded from the "
+                                     "share list " + path + ": " + c.why, 0),
+                  0u)
+            << lines.back();
+        EXPECT_EQ(lines.back().find('\n'), std::string::npos);
+    }
+
+    // A list with shares says nothing of the kind.
+    write_share_list(title_row + "VOD,LSE,FTSE_100,UK,Vodafone,VOD.LSE,VOD.L,VOD.L\n");
+    rebuild_settings();
+    const startup_outcome outcome = run_startup(services, host);
+    EXPECT_FALSE(outcome.share_list_empty);
+    EXPECT_TRUE(host.empty_messages.empty());
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(StartupTest, MissingShareListStopsBeforeAnyWindowOrThread)

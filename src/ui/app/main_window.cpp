@@ -304,6 +304,15 @@ void TMain::share_list_missing(const std::string& path)
     });
 }
 
+void TMain::share_list_empty(const std::string& message)
+{
+    // Told once the message loop runs, over the main window with its empty grid.
+    QTimer::singleShot(0, this, [message] {
+        platform::current_dialogs().show_message(platform::message_kind::warning,
+                                                 "VelmoraFree", message);
+    });
+}
+
 void TMain::create_long_lived_windows()
 {
     data_reader_control* capture = data_reader_control::create(*this);

@@ -330,6 +330,7 @@ private:
     string_grid& stocks_grid() override;
     void build_web_links_menus() override { BuildWebLinksMenus(); }
     void share_list_missing(const std::string& path) override;
+    void share_list_empty(const std::string& message) override;
     void create_long_lived_windows() override;
     void create_portfolio_window() override;
     void show_startup_view() override { ShowStartupView(); }

@@ -382,6 +382,24 @@ TEST_F(MainWindowTest, AMissingShareListIsToldAndTheProgramCloses)
         EXPECT_EQ(line.find("not available yet"), std::string::npos) << line;
 }
 
+TEST_F(MainWindowTest, AShareListWithoutSharesIsToldOverTheEmptyGrid)
+{
+    load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n");
+    window = std::make_unique<TMain>(context());
+    window->show();
+    ASSERT_TRUE(wait_until([this] { return !dialogs->messages.empty(); }));
+
+    const std::string path = install.install_dir() + "/stockslist.csv";
+    EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::warning);
+    EXPECT_EQ(dialogs->messages[0].text,
+              "No shares were loaded from the share list " + path +
+                  ": it holds only its title row.\n\nVelmoraFree starts with an empty list of "
+                  "shares and left the file as it is.");
+    // The program stays up, with its grid empty.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->StocksGridModel->row_count(), 1);  // the title row
+}
+
 TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
 {
     TMain& main = start();
