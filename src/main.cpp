@@ -80,8 +80,12 @@ int main(int argc, char** argv)
     terminate.route_terminate_signals();
 
     process_objects objects;
-    if (!objects.ready())
+    if (!objects.ready()) {
+        // Started from a terminal, the refused copy says there too why it ended.
+        if (!objects.refused().empty())
+            std::fprintf(stderr, "%s\n", objects.refused().c_str());
         return 1;
+    }
 
     int result = 0;
     {
