@@ -143,8 +143,9 @@ TEST_F(DataReaderCommands, RestartGivesAHangingCaptureANewThreadAndAnIdleOneWith
     std::atomic<int> fetches{0};
     add_test_source("HANG", [&] {
         // The first fetch is one that no abort reaches: it ends when its thread is told to.
-        if (++fetches == 1)
+        if (++fetches == 1) {
             EXPECT_TRUE(platform::wait_serving_calls([&] { return hanging.load()->terminated(); }, 60s));
+        }
         return std::string("text");
     });
     // Off, nothing has stalled: the resting thread is replaced at once, and the log says what
