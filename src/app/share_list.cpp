@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "app/main_services.h"
-#include "archive/archive_folder.h"
 #include "equity/equity.h"
 #include "market/company.h"
 #include "runtime/logs.h"
@@ -22,7 +21,7 @@ const std::string& cell_or_empty(const std::vector<std::string>& row, std::size_
 // One data row; `number` is its row number in the table, the title row being row 1.
 void create_share(main_services& services, const std::vector<std::string>& row,
                   std::size_t number, int counter, double rows,
-                  const share_list_progress& progress, instrument_folder_listing& folders)
+                  const share_list_progress& progress)
 {
     if (row.size() < cells_needed) {
         log_error("Share list : row " + std::to_string(number) + " has " +
@@ -41,7 +40,7 @@ void create_share(main_services& services, const std::vector<std::string>& row,
 
     std::unique_ptr<traded_entity> share = std::make_unique<equity>(
         symbol, market, subgroup, row[3], row[4], row[6], row[7], cell_or_empty(row, 8),
-        cell_or_empty(row, 9), cell_or_empty(row, 10), &folders);
+        cell_or_empty(row, 9), cell_or_empty(row, 10));
     const std::string key = share_key(symbol, market);
     services.add_traded_entity(key, share);
 
@@ -60,10 +59,9 @@ std::unique_ptr<string_matrix> load_share_list(main_services& services, const st
         return nullptr;
     const double rows = static_cast<double>(table->size());
     int counter = 0;
-    instrument_folder_listing folders;
     for (std::size_t index = 1; index < table->size(); ++index, ++counter) {
         try {
-            create_share(services, (*table)[index], index + 1, counter, rows, progress, folders);
+            create_share(services, (*table)[index], index + 1, counter, rows, progress);
         } catch (const std::exception& error) {
             log_error("Share list : row " + std::to_string(index + 1) + " : " + error.what());
         } catch (...) {

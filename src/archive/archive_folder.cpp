@@ -53,27 +53,6 @@ std::string instrument_archive_folder(const std::string& symbol, const std::stri
     return instrument_archive_folder(symbol, market, subgroup);
 }
 
-bool instrument_folder_listing::holds(const std::string& symbol, const std::string& market,
-                                      const std::string& subgroup)
-{
-    if (!is_safe_path_part(symbol) || !is_safe_path_part(market) || !is_safe_path_part(subgroup))
-        return false;
-    if (!have_archive_) {
-        const std::string install_dir = archive_installation();
-        archive_ = install_dir.empty() ? std::string() : build_data_path(install_dir, {"data_archive"});
-        have_archive_ = true;
-    }
-    if (archive_.empty())
-        return false;
-    std::string group = market;
-    group.push_back('/');
-    group.append(subgroup);
-    auto listed = listed_.find(group);
-    if (listed == listed_.end())
-        listed = listed_.emplace(group, platform::list_folders(archive_ + "/" + group)).first;
-    return std::binary_search(listed->second.begin(), listed->second.end(), symbol);
-}
-
 bool make_instrument_folder(const std::string& folder)
 {
     return !folder.empty() && platform::force_folders(folder);

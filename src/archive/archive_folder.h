@@ -29,22 +29,6 @@ std::string instrument_archive_folder(const std::string& symbol, const std::stri
 // market_info lock); a share the list does not hold has no subgroup and so no folder.
 std::string instrument_archive_folder(const std::string& symbol, const std::string& market);
 
-// The instrument folders that exist, from one listing of each "<market>/<subgroup>" folder of
-// the archive, taken when it is first asked about: for creating thousands of shares at once,
-// where a look-up per share would cost a file-system call each. A folder made after its
-// listing is not seen, so keep one only for such a burst.
-class instrument_folder_listing {
-public:
-    // True when the folder of the instrument was there when its market and subgroup were
-    // listed; false for parts that cannot name a folder.
-    bool holds(const std::string& symbol, const std::string& market, const std::string& subgroup);
-
-private:
-    std::string archive_;  // "<installation folder>/data_archive", read at the first question
-    bool have_archive_ = false;
-    std::map<std::string, std::vector<std::string>, std::less<>> listed_;  // sorted names
-};
-
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool make_instrument_folder(const std::string& folder);
 

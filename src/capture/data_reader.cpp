@@ -5,6 +5,7 @@
 #include "context/program_context.h"
 #include "market/region.h"
 #include "platform/data_path.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
@@ -62,6 +63,7 @@ void data_reader::add_source(std::unique_ptr<data_source> source)
     std::lock_guard lock(sources_lock_);
     sources_.push_back(std::move(source));
     emptied_by_user_ = false;
+    follow_sources_with_page_list();
 }
 
 bool data_reader::delete_source(std::size_t index)
@@ -71,7 +73,24 @@ bool data_reader::delete_source(std::size_t index)
         return false;
     sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(index));
     emptied_by_user_ = sources_.empty();
+    follow_sources_with_page_list();
     return true;
+}
+
+void data_reader::follow_sources_with_page_list()
+{
+    std::lock_guard lock(sources_lock_);
+    const bool running = decoder_.running();
+    if (running && decoder_.script_matches(sources_))
+        return;
+    if (holds_teletext_source()) {
+        if (running)
+            decoder_.write_decoder_script(sources_);
+        else
+            decoder_.restart_decoder(sources_);
+    } else if (running) {
+        decoder_.write_decoder_script(sources_);
+    }
 }
 
 void data_reader::create_sources_from_file(const std::string& path)
@@ -388,6 +407,12 @@ bool data_reader::restart()
 {
     if (state_ == capture_state::stopping)
         return false;  // the thread is coming to rest already
+    if (state_ == capture_state::off) {
+        // Nothing can have stalled: the thread rests at its gate or never ran, so it ends at
+        // once and there is no read to wait for.
+        log_activity("datacapture : restart datacapture : capture was off : new capture thread");
+        return replace_capture_thread(waits_.join);
+    }
     log_activity("datacapture : restart datacapture : begin");
     if (!reading_.wait_for(waits_.restart)) {
         log_error("datareader : stalled : could not restart : IsReading not signaled");
@@ -449,7 +474,30 @@ bool data_reader::load_preset(const source_preset& preset, const std::function<v
 {
     if (state_ != capture_state::off)
         return false;
-    return load_source_preset(*this, decoder_, preset, refill_grid);
+    if (!load_source_preset(*this, decoder_, preset, refill_grid))
+        return false;
+    // A preset that leaves the exporter running would leave it on the old pages.
+    if (preset.finish == preset_finish::nothing)
+        follow_sources_with_page_list();
+    return true;
+}
+
+preset_outcome data_reader::choose_preset(const source_preset& preset, const std::string& caption,
+                                          const std::function<void()>& refill_grid)
+{
+    if (state_ != capture_state::off)
+        return preset_outcome::busy;
+    const std::string path = locale_file(preset.file);
+    std::error_code error;
+    if (path.empty() || !std::filesystem::exists(path, error)) {
+        log_activity("Data Capture : preset " + caption + " : no file " + path);
+        platform::show_message(missing_preset_message(preset, caption, path));
+        return preset_outcome::missing;
+    }
+    if (const std::size_t count = source_count();
+        count > 0 && !platform::ask_yes_no(preset_replace_question(count, caption)))
+        return preset_outcome::declined;
+    return load_preset(preset, refill_grid) ? preset_outcome::loaded : preset_outcome::missing;
 }
 
 bool data_reader::change_update_rate(std::size_t index, int change)

@@ -91,7 +91,9 @@ public:
     // The restart after a stall ("Reset Data Capture"): waits for the "IsReading" event,
     // then puts a new thread in place of the old one (replace_capture_thread); capture is
     // then off, and start() runs the new thread. False, with the cause logged, when the event
-    // did not come, the old thread did not end, or capture is stopping.
+    // did not come, the old thread did not end, or capture is stopping. While capture is off
+    // nothing has stalled: the resting thread is replaced at once, without the wait, and the
+    // log says that capture was off.
     bool restart();
     // The stall watchdog's tick: capture counts as on unless it is off; restart is called
     // on a stall (the window's restart, which starts capture again).
@@ -104,8 +106,14 @@ public:
     // kept, and the log says so.
     void close();
     // A preset of the "Preset Configurations" menu (load_source_preset); false when its file
-    // does not exist or capture is not off.
+    // does not exist or capture is not off. The page list follows the new sources
+    // (follow_sources_with_page_list).
     bool load_preset(const source_preset& preset, const std::function<void()>& refill_grid);
+    // The user's choice of a preset, named by its menu caption: says so when its file is
+    // missing (for "Last Configuration": that none has been saved yet) and asks before the
+    // sources in use are replaced; then load_preset.
+    preset_outcome choose_preset(const source_preset& preset, const std::string& caption,
+                                 const std::function<void()>& refill_grid);
     // The interval of the source at the index, changed by `change` seconds: a shorter one
     // never below the minimum of 60 s, a longer one without limit. The new rate acts from
     // the source's next update on. False when there is no such source.
@@ -118,10 +126,17 @@ public:
     // The list; the caller holds the sources lock.
     source_list& sources() { return sources_; }
     std::size_t source_count();
+    // Appends the source; the page list follows (follow_sources_with_page_list).
     void add_source(std::unique_ptr<data_source> source);
     // Removes and destroys the source at the index; false when there is none or capture is
-    // not off (the capture thread may be updating it).
+    // not off (the capture thread may be updating it). The page list follows.
     bool delete_source(std::size_t index);
+    // After the list changed: the exporter's script names the pages of the teletext sources
+    // now listed. A running exporter reads the rewritten script at its next round; when none
+    // runs and a teletext source is listed, the exporter is started with it. Nothing happens
+    // when the script already names these pages, nor without a teletext source and a
+    // running exporter.
+    void follow_sources_with_page_list();
     // Destroys every source, then creates those of the configuration file (an unreadable
     // file gives none). The list is first all web price sources, then the teletext, web news,
     // file price and file news sources, each kind in file order. A file that is there but

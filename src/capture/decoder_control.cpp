@@ -75,13 +75,20 @@ std::string decoder_control::script_path() const
 void decoder_control::write_decoder_script(const source_list& sources)
 {
     const std::string path = script_path();
+    script_lines_ = decoder_script_lines(sources, temp_folder_, path);
     std::string text;
-    for (const auto& line : decoder_script_lines(sources, temp_folder_, path))
+    for (const auto& line : script_lines_)
         text += line + "\r\n";
     if (path.empty() || !platform::replace_file_contents(path, text))
         log_error("created vtplus script : could not write " + path);
     decoder_argument = "/s" + path;
     log_activity("created vtplus script : " + decoder_argument);
+}
+
+bool decoder_control::script_matches(const source_list& sources) const
+{
+    return !script_lines_.empty() &&
+           decoder_script_lines(sources, temp_folder_, script_path()) == script_lines_;
 }
 
 bool decoder_control::launch_decoder(const std::string& argument)

@@ -66,6 +66,8 @@ public:
     // Writes the script for the list (replacing the file), sets the argument to "/s" and the
     // script path, and logs "created vtplus script : " and the argument.
     void write_decoder_script(const source_list& sources);
+    // True when the script last written names the pages of exactly these sources.
+    bool script_matches(const source_list& sources) const;
     // Starts the exporter with the argument; true when it started. The process id is kept
     // (0 on failure).
     bool launch_decoder(const std::string& argument);
@@ -98,4 +100,5 @@ private:
     std::string decoder_path;
     std::string decoder_argument;
     std::uint32_t decoder_process_id = 0;
+    std::vector<std::string> script_lines_;  // of the last script written
 };

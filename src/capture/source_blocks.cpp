@@ -22,6 +22,15 @@ std::string source_value(std::string_view block, std::string_view tag)
     return unescape_tagged_text(tagged_value(block, tag));
 }
 
+std::string trimmed_address(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+}
+
 std::string format_general6(double value)
 {
     if (!std::isfinite(value))

@@ -13,6 +13,10 @@ void write_source_element(std::ostream& out, std::string_view tag, std::string_v
 // The value of the block's first <tag> element, trimmed and unescaped; a file written without
 // escapes reads the same.
 std::string source_value(std::string_view block, std::string_view tag);
+// An address (a URL or a piece of one) without the blanks, tabs and line ends around it: a
+// request for " http://..." fails as a bad URL, and a block written on another system may
+// carry a CR before its closing tag.
+std::string trimmed_address(std::string_view text);
 
 // A double in the general notation with six significant digits, as printf's "%g" gives it
 // ("700", "24", "2376", "0", "0.5"), whatever the process locale.

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 
 #include "capture/data_reader.h"
 #include "capture/decoder_control.h"
@@ -22,6 +23,30 @@ const std::vector<source_preset>& source_presets()
         {"WebNewsMIClick", "ds_wn.info", preset_finish::end_decoder},
     };
     return presets;
+}
+
+bool is_last_configuration(const source_preset& preset)
+{
+    return std::string_view(preset.file) == "last_datasource.info";
+}
+
+std::string preset_replace_question(std::size_t count, const std::string& caption)
+{
+    return "Replace the " + std::to_string(count) + (count == 1 ? " source" : " sources") +
+           " in use by the sources of \"" + caption + "\"?\n\nThe sources now listed are "
+           "removed; a source added by hand is lost unless it is made again.";
+}
+
+std::string missing_preset_message(const source_preset& preset, const std::string& caption,
+                                   const std::string& path)
+{
+    if (is_last_configuration(preset))
+        return "There is no last configuration yet: the sources in use are saved when the "
+               "program closes, and \"" + caption + "\" loads them at the next run.\n\n"
+               "The sources in use were left as they are.";
+    return "The preset \"" + caption + "\" cannot be loaded: its file " +
+           (path.empty() ? std::string("(no market region is set)") : path) +
+           " does not exist.\n\nThe sources in use were left as they are.";
 }
 
 const source_preset* find_source_preset(const std::string& handler)

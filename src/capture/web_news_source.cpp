@@ -15,7 +15,7 @@ web_news_source::web_news_source() : scheduled_source(true) {}
 web_news_source::web_news_source(const std::string& block, capture_http* client)
     : scheduled_source(true), http(client)
 {
-    base_url = source_value(block, "base_url");
+    set_base_url(source_value(block, "base_url"));
     pre_arg = source_value(block, "pre_arg");
     arg = source_value(block, "arg");
     post_arg = source_value(block, "post_arg");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "capture/scheduled_source.h"
+#include "capture/source_blocks.h"
 
 class capture_http;
 class data_reader;
@@ -33,7 +34,8 @@ public:
 
     void set_name(const std::string& v) { name = v; }
     void set_identifier(const std::string& v) { identifier = v; }
-    void set_base_url(const std::string& v) { base_url = v; }
+    // Kept without the blanks around it.
+    void set_base_url(const std::string& v) { base_url = trimmed_address(v); }
     void set_stocks_group(const std::string& v) { stocks_group = v; }
     void set_post_processing(const std::string& v) { post_processing = v; }
 

@@ -31,10 +31,10 @@ web_price_source::web_price_source() : scheduled_source(false) {}
 web_price_source::web_price_source(const std::string& block, capture_http* client)
     : scheduled_source(false), http(client)
 {
-    base_url = source_value(block, "base_url");
-    arg = source_value(block, "arg");
-    pre_arg = source_value(block, "pre_arg");
-    post_arg = source_value(block, "post_arg");
+    set_base_url(source_value(block, "base_url"));
+    set_arg(source_value(block, "arg"));
+    set_pre_arg(source_value(block, "pre_arg"));
+    set_post_arg(source_value(block, "post_arg"));
     update_rate = std::max(string_to_int(source_value(block, "update_rate")), minimum_update_rate);
     start = stored_time_to_fraction(source_value(block, "start"));
     stop = stored_time_to_fraction(source_value(block, "stop"));

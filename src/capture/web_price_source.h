@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "capture/scheduled_source.h"
+#include "capture/source_blocks.h"
 #include "capture/text_format.h"
 
 class capture_http;
@@ -53,10 +54,11 @@ public:
 
     void set_name(const std::string& v) { name = v; }
     void set_identifier(const std::string& v) { identifier = v; }
-    void set_base_url(const std::string& v) { base_url = v; }
-    void set_pre_arg(const std::string& v) { pre_arg = v; }
-    void set_arg(const std::string& v) { arg = v; }
-    void set_post_arg(const std::string& v) { post_arg = v; }
+    // The pieces of the address are kept without the blanks around them.
+    void set_base_url(const std::string& v) { base_url = trimmed_address(v); }
+    void set_pre_arg(const std::string& v) { pre_arg = trimmed_address(v); }
+    void set_arg(const std::string& v) { arg = trimmed_address(v); }
+    void set_post_arg(const std::string& v) { post_arg = trimmed_address(v); }
     void set_stocks_group(const std::string& v) { stocks_group = v; }
     void set_post_processing(const std::string& v) { post_processing = v; }
     // Kept as the block stores it: the local time as text, with the thousands separator.

@@ -124,8 +124,7 @@ equity::equity(const std::string& symbol_, const std::string& market_,
                const std::string& market_subgroup_, const std::string& region_,
                const std::string& name_, const std::string& quote_symbol_,
                const std::string& /*download_symbol*/, const std::string& ceefax_symbol_,
-               const std::string& teletext_symbol_, const std::string& videotext_symbol_,
-               instrument_folder_listing* folders)
+               const std::string& teletext_symbol_, const std::string& videotext_symbol_)
     : name(name_), symbol(symbol_), key(symbol_ + "." + market_), quote_symbol(quote_symbol_),
       ceefax_symbol(ceefax_symbol_), teletext_symbol(teletext_symbol_),
       videotext_symbol(videotext_symbol_), market(market_), market_subgroup(market_subgroup_),
@@ -135,19 +134,9 @@ equity::equity(const std::string& symbol_, const std::string& market_,
     last_save_time = now;
     last_saved_point = vector2D(now, 0.0);
 
+    // No file is made here: a day file comes with the day's first tick, so a day without
+    // trading (a weekend, a holiday) leaves no empty file behind for every share.
     log_activity("Creating Equity : " + key);
-
-    // Today's file gets its header at once, so a day without ticks still has a readable file;
-    // the folder itself is only made when there is something to keep in it.
-    if (folders != nullptr && !folders->holds(symbol, market, market_subgroup))
-        return;
-    const std::string folder = get_archive_folder();
-    if (folder.empty() || (folders == nullptr && !platform::folder_exists(folder)))
-        return;
-    const std::string path = folder + intraday_file_name(symbol, platform::Date());
-    std::lock_guard guard(instrument_folder_lock(folder));
-    if (!platform::file_exists(path))
-        append_day_file_rows(path, symbol, market, "");
 }
 
 equity::~equity()

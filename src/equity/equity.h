@@ -25,21 +25,18 @@
 #include "platform/datetime.h"
 #include "platform/locks.h"
 
-class instrument_folder_listing;
 class news_article;
 
 class equity : public traded_entity {
 public:
     // The share list's columns 0, 1, 2, 3, 4, 6, 7, 8, 9 and 10 of a row; the download symbol
-    // (column 7) is not kept. Writes "Creating Equity : <key>" and, when the share's folder
-    // exists, the header of today's day file if that file is missing. With a folder listing
-    // the folder's existence is taken from it rather than looked up.
+    // (column 7) is not kept. Writes "Creating Equity : <key>" and no file: a day file is
+    // written when the day's first tick is saved.
     equity(const std::string& symbol, const std::string& market,
            const std::string& market_subgroup, const std::string& region,
            const std::string& name, const std::string& quote_symbol,
            const std::string& download_symbol, const std::string& ceefax_symbol,
-           const std::string& teletext_symbol, const std::string& videotext_symbol,
-           instrument_folder_listing* folders = nullptr);
+           const std::string& teletext_symbol, const std::string& videotext_symbol);
     // Writes "Equity Destroyed : <name>". Ticks not yet written stay unwritten.
     ~equity() override;
 

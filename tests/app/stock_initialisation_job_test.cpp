@@ -15,6 +15,7 @@
 #include "archive/archive_folder.h"
 #include "equity/equity.h"
 #include "platform/datetime.h"
+#include "platform/folders.h"
 #include "platform/number_text.h"
 #include "support/event_wait.h"
 #include "support/installation_fixture.h"
@@ -114,6 +115,26 @@ TEST_F(StockInitialisationThreadTest, FillsEveryEquityWithItsLastDaysAndReportsI
     EXPECT_EQ(services.stock_initialisation(), nullptr);
     EXPECT_EQ(count_activity("Stock Initialisation thread : started"), 1u);
     EXPECT_EQ(count_activity("StockInitialisation thread : finished"), 1u);
+}
+
+// A start on a Sunday makes every share of the list over an archive whose folders exist: no
+// share may leave an empty day file for a day without trading.
+TEST_F(StockInitialisationThreadTest, AStartOnASundayWritesNoDayFile)
+{
+    const double sunday = platform::EncodeDate(2024, 3, 17);
+    now = sunday + 10.0 / 24;
+    make_archive(20);
+    services.start_stock_initialisation(*table, 3);
+    ASSERT_TRUE(wait_until([this] { return !services.stock_initialisation_running(); }));
+    services.stop_start_up_threads();
+    for (int i = 0; i < 20; ++i) {
+        const std::string symbol = "S" + std::to_string(i);
+        const std::string folder =
+            "data_archive/LSE/" + std::string(i % 10 == 9 ? "FTSE_AIM" : "FTSE_100") + "/" + symbol + "/";
+        EXPECT_TRUE(platform::file_exists(install.path(folder + intraday_file_name(symbol, today))));
+        EXPECT_FALSE(platform::file_exists(install.path(folder + intraday_file_name(symbol, sunday))))
+            << symbol;
+    }
 }
 
 // What shows the prices hears of the end on the window thread, with every share loaded.

@@ -45,36 +45,4 @@ TEST_F(InstrumentFolder, OneLockPerFolder)
     EXPECT_NE(&first, &instrument_folder_lock(share_folder() + "x/"));
 }
 
-TEST_F(InstrumentFolder, ListingAnswersAsTheFoldersStoodWhenTheirGroupWasListed)
-{
-    install.write_file("data_archive/LSE/FTSE_100/ABC/ABC.eod", "");
-    install.write_file("data_archive/LSE/FTSE_100/DEF/x.txt", "");
-    install.write_file("data_archive/LSE/FTSE_100/GHI", "a file, not a folder");
-    install.write_file("data_archive/NYS/DOW_JONES/ABC/ABC.eod", "");
-    instrument_folder_listing listing;
-    struct row {
-        const char* symbol;
-        const char* market;
-        const char* subgroup;
-        bool holds;
-    };
-    for (const row& r : {row{"ABC", "LSE", "FTSE_100", true}, row{"DEF", "LSE", "FTSE_100", true},
-                         row{"GHI", "LSE", "FTSE_100", false}, row{"XYZ", "LSE", "FTSE_100", false},
-                         row{"abc", "LSE", "FTSE_100", false}, row{"ABC", "NYS", "DOW_JONES", true},
-                         row{"ABC", "LSE", "FTSE_250", false}, row{"ABC", "PAR", "CAC_40", false},
-                         row{"..", "LSE", "FTSE_100", false}, row{"FTSE_100", "LSE", ".", false},
-                         row{"ABC", "LSE/FTSE_100", "..", false}, row{"", "LSE", "FTSE_100", false},
-                         row{"ABC", "", "FTSE_100", false}}) {
-        SCOPED_TRACE(std::string(r.symbol) + " " + r.market + " " + r.subgroup);
-        EXPECT_EQ(listing.holds(r.symbol, r.market, r.subgroup), r.holds);
-    }
-    // Listed once: a folder made afterwards in a listed group is not seen, one in a group not
-    // yet listed is.
-    install.write_file("data_archive/LSE/FTSE_100/NEW/x.txt", "");
-    install.write_file("data_archive/GER/DAX_30/NEW/x.txt", "");
-    EXPECT_FALSE(listing.holds("NEW", "LSE", "FTSE_100"));
-    EXPECT_TRUE(listing.holds("NEW", "GER", "DAX_30"));
-    EXPECT_TRUE(instrument_folder_listing().holds("NEW", "LSE", "FTSE_100"));
-}
-
 } // namespace

@@ -11,8 +11,10 @@
 
 #include "capture/data_reader.h"
 #include "capture/source_factory.h"
+#include "capture/teletext_source.h"
 #include "capture/web_news_source.h"
 #include "capture_fixture.h"
+#include "platform/dialogs.h"
 #include "platform/locks.h"
 #include "support/http_server.h"
 
@@ -134,26 +136,37 @@ TEST_F(DataReaderCommands, StopWaitsForTheHandOverAndGetsInAtItsPauses)
     reader->set_update_handler(nullptr);
 }
 
-TEST_F(DataReaderCommands, RestartGivesAHangingCaptureANewThreadAndNothingWhileOff)
+TEST_F(DataReaderCommands, RestartGivesAHangingCaptureANewThreadAndAnIdleOneWithoutAWait)
 {
     const DataThread* first = &reader->capture_thread();
+    std::atomic<const DataThread*> hanging{nullptr};
     std::atomic<int> fetches{0};
     add_test_source("HANG", [&] {
         // The first fetch is one that no abort reaches: it ends when its thread is told to.
         if (++fetches == 1) {
-            EXPECT_TRUE(platform::wait_serving_calls([first] { return first->terminated(); }, 60s));
+            EXPECT_TRUE(platform::wait_serving_calls([&] { return hanging.load()->terminated(); }, 60s));
         }
         return std::string("text");
     });
-    // Off, the thread never comes to a selection: the restart gives up after its wait.
-    EXPECT_FALSE(reader->restart());
-    EXPECT_TRUE(activity_logged("datacapture : restart datacapture : begin"));
-    EXPECT_TRUE(error_logged("datareader : stalled : could not restart : IsReading not signaled"));
+    // Off, nothing has stalled: the resting thread is replaced at once, and the log says what
+    // happened rather than that a stall could not be mended.
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(reader->restart());
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 5s);
+    EXPECT_NE(&reader->capture_thread(), first);
+    first = &reader->capture_thread();
+    EXPECT_EQ(reader->state(), capture_state::off);
+    EXPECT_TRUE(activity_logged("datacapture : restart datacapture : capture was off : new capture thread"));
+    EXPECT_FALSE(activity_logged("datacapture : restart datacapture : begin"));
+    for (const std::string& error : errors())
+        EXPECT_EQ(error.find("stalled"), std::string::npos) << error;
 
+    hanging = first;
     advance_seconds(600);
     ASSERT_TRUE(reader->start());
     ASSERT_TRUE(pump_until([&] { return fetches.load() == 1; }));
     ASSERT_TRUE(reader->restart());
+    EXPECT_TRUE(activity_logged("datacapture : restart datacapture : begin"));
     EXPECT_EQ(reader->state(), capture_state::off);
     EXPECT_FALSE(reader->is_updating());
     advance_seconds(600);
@@ -293,6 +306,106 @@ TEST_F(DataReaderCommands, RatesChangeAtAnyTimeTheListOnlyWhileCaptureIsOff)
     EXPECT_EQ(fills, 1);
     ASSERT_EQ(reader->source_count(), 1u);
     EXPECT_EQ(source_kind_name(*reader->sources()[0]), "web_price_source");
+}
+
+// The exporter's script follows the list whatever changes it: a source added or deleted by
+// hand, or a preset that leaves the exporter running. A running exporter reads the new script
+// at its next round; a teletext source added while none runs starts one.
+TEST_F(DataReaderCommands, TheExportersPageListFollowsTheSources)
+{
+    context().set_region(market_region::uk);
+    reader->decoder().set_path(install.path("bin/exporter"));
+    install.write_file("locale/UK/ds_ttx_bbc.info", teletext_block);
+    install.write_file("locale/UK/ds_wp_2.info", web_block);
+    install.write_file("locale/UK/ds_default_dialup.info", web_block);
+    const auto script = [&] { return install.read_file("temp/Velmora.vts"); };
+    const auto demo = [&] {
+        return std::make_unique<teletext_source>(
+            "<channel> DEMO </channel> <page> 220 </page> <identifier> CEEFAX </identifier>",
+            reader->temp_folder());
+    };
+    ASSERT_TRUE(reader->load_preset(*find_source_preset("BBC2MIClick"), {}));
+    const std::uint32_t exporter = reader->decoder().process_id();
+    ASSERT_TRUE(reader->decoder().running());
+    EXPECT_EQ(script().find("GET DEMO220"), std::string::npos);
+
+    reader->add_source(demo());
+    EXPECT_NE(script().find("GET DEMO220"), std::string::npos);
+    EXPECT_NE(script().find("GET BBC2221"), std::string::npos);
+    EXPECT_EQ(reader->decoder().process_id(), exporter) << "the running exporter is kept";
+    ASSERT_TRUE(reader->delete_source(1));
+    EXPECT_EQ(script().find("GET DEMO220"), std::string::npos);
+
+    // A web source changes no page: the script is not written again.
+    const auto scripts_written = [&] {
+        const auto lines = activities();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("created vtplus script");
+        });
+    };
+    const long scripts = scripts_written();
+    reader->add_source(std::make_unique<web_news_source>("<base_url> http://127.0.0.1:1/n </base_url>",
+                                                         &reader->http()));
+    EXPECT_EQ(scripts_written(), scripts);
+
+    // The dial-up preset leaves the exporter running: on the preset's pages, none here.
+    ASSERT_TRUE(reader->load_preset(*find_source_preset("DialupMIClick"), {}));
+    EXPECT_TRUE(reader->decoder().running());
+    EXPECT_EQ(script().find("GET BBC2221"), std::string::npos);
+
+    // A web preset ends the exporter; a teletext source made by hand then starts it again.
+    ASSERT_TRUE(reader->load_preset(*find_source_preset("Yahoo2MIClick"), {}));
+    EXPECT_FALSE(reader->decoder().running());
+    reader->add_source(demo());
+    EXPECT_TRUE(reader->decoder().running());
+    EXPECT_NE(script().find("GET DEMO220"), std::string::npos);
+}
+
+// A preset chosen by the user: a missing file is reported (the last configuration's as not
+// saved yet), sources in use are replaced only when the user says so.
+TEST_F(DataReaderCommands, ChoosingAPresetAsksBeforeReplacingAndSaysWhenThereIsNone)
+{
+    auto recorder = std::make_unique<platform::recording_dialogs>();
+    platform::recording_dialogs& dialogs = *recorder;
+    auto previous = platform::install_dialogs(std::move(recorder));
+    context().set_region(market_region::uk);
+    install.write_file("locale/UK/ds_wp_2.info", web_block);
+    const source_preset& last = *find_source_preset("LastConfigurationMIClick");
+    const source_preset& yahoo = *find_source_preset("Yahoo2MIClick");
+    int fills = 0;
+    const auto fill = [&] { ++fills; };
+
+    // Nothing in use: no question.
+    EXPECT_EQ(reader->choose_preset(yahoo, "Yahoo Finance 2", fill), preset_outcome::loaded);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(fills, 1);
+
+    EXPECT_EQ(reader->choose_preset(last, "Last Configuration", fill), preset_outcome::missing);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.starts_with("There is no last configuration yet"));
+    EXPECT_EQ(reader->source_count(), 1u);
+
+    add_test_source("BY HAND");
+    dialogs.yes_no_answers = {false};
+    EXPECT_EQ(reader->choose_preset(yahoo, "Yahoo Finance 2", fill), preset_outcome::declined);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[1].kind, platform::message_kind::question);
+    EXPECT_TRUE(dialogs.messages[1].text.starts_with(
+        "Replace the 2 sources in use by the sources of \"Yahoo Finance 2\"?"));
+    EXPECT_EQ(reader->source_count(), 2u);
+    EXPECT_EQ(fills, 1);
+
+    dialogs.yes_no_answers = {true};
+    EXPECT_EQ(reader->choose_preset(yahoo, "Yahoo Finance 2", fill), preset_outcome::loaded);
+    EXPECT_EQ(reader->source_count(), 1u);
+    EXPECT_EQ(fills, 2);
+
+    // Another preset whose file is missing names it.
+    EXPECT_EQ(reader->choose_preset(*find_source_preset("WebNewsMIClick"), "Web News Only", fill),
+              preset_outcome::missing);
+    EXPECT_NE(dialogs.messages.back().text.find(install.path("locale/UK/ds_wn.info") + " does not exist"),
+              std::string::npos);
+    platform::install_dialogs(std::move(previous));
 }
 
 } // namespace

@@ -97,6 +97,36 @@ TEST_F(WebSources, SingleUrlPageEndsWithTheIdentifier)
     EXPECT_EQ(made.get_text(), "<b>VOD</b> 101.5\r\nBP 402\r\n\nMADE");
 }
 
+// An address typed with a blank in front, or a block saved with CR LF line ends inside its
+// elements, still reaches the server: the blanks around an address are never part of it.
+TEST_F(WebSources, AddressesAreTakenWithoutTheBlanksAroundThem)
+{
+    server.set_page("/index/ftse?x=1", "VOD 101.5\n");
+    server.set_page("/news", "Results out\n");
+    auto from_block = price_source("<base_url>\r\n\t" + server.url("/index/") +
+                                   " \r\n</base_url> <pre_arg> ftse\r </pre_arg>"
+                                   " <post_arg>\r\n?x=1\r\n</post_arg> <identifier> QP </identifier>"
+                                   " <start> 24 </start> <stop> 2376 </stop>");
+    web_price_source typed;
+    typed.attach_http(&reader->http());
+    typed.set_base_url("  " + server.url("/index/ftse") + "\t");
+    typed.set_post_arg(" ?x=1 ");
+    typed.set_identifier("TYPED");
+    web_news_source news;
+    news.attach_http(&reader->http());
+    news.set_base_url(" " + server.url("/news") + " \r\n");
+    news.set_identifier("NEWS");
+    advance_seconds(400);
+    from_block->update();
+    typed.update();
+    news.update();
+    EXPECT_EQ(from_block->get_text(), "VOD 101.5\r\n\nQP");
+    EXPECT_EQ(typed.get_text(), "VOD 101.5\r\n\nTYPED");
+    EXPECT_EQ(news.get_text(), "Results out\r\n\nNEWS");
+    EXPECT_EQ(server.request_count(), 3u);
+    EXPECT_EQ(typed.get_base_url(), server.url("/index/ftse"));
+}
+
 TEST_F(WebSources, SingleUrlFailureLeavesNoTextAndWaitsAPeriod)
 {
     server.set_page("/gone", "not here", 404);

@@ -36,38 +36,22 @@ TEST_F(Equity, CreationNamesTheShareAndLogsIt)
     EXPECT_EQ(share->get_unsaved_count(), 0);
 }
 
-TEST_F(Equity, CreationWritesTodaysHeaderOnceAndOnlyIntoAnExistingFolder)
+// A start-up on a day without trading creates every share of the list: none of them may
+// leave an empty day file behind. The day file comes with the first tick that is saved.
+TEST_F(Equity, CreationWritesNoFileAndTheFirstTickWritesTheDayFile)
 {
     make_share();
     EXPECT_FALSE(platform::folder_exists(share_folder())) << "creation makes no folder";
 
-    install.write_file(share_dir() + "other.txt", "");
-    make_share();
-    const std::string header =
-        "<intra_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</intra_day>\n";
-    EXPECT_EQ(install.read_file(day_file(today)), header);
+    install.write_file(share_dir() + "ABC_12-03-2024.intra",
+                       equity_test::day_file_header + "45363.5 99 10\n");
+    auto share = make_share();
+    EXPECT_FALSE(platform::file_exists(install.path(day_file(today))))
+        << "an existing folder gets no file for a day without ticks";
 
-    install.write_file(day_file(today), header + "45364.5 100 10\n");
-    make_share();
-    EXPECT_EQ(install.read_file(day_file(today)), header + "45364.5 100 10\n");
-}
-
-TEST_F(Equity, CreationWithAFolderListingWritesTheSameHeadersWithoutALookUpPerShare)
-{
-    install.write_file(share_dir() + "other.txt", "");
-    instrument_folder_listing listing;
-    const platform::TDateTime later = now;
-    now = created_at;
-    for (const char* symbol : {"ABC", "DEF"})
-        equity(symbol, "LSE", "FTSE_100", "UK", "Name", "Q", "D", "C", "T", "V", &listing);
-    now = later;
+    share->add_price(now - clock_of(1, 0), 100, 10);
     EXPECT_EQ(install.read_file(day_file(today)),
-              "<intra_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</intra_day>\n");
-    EXPECT_FALSE(platform::folder_exists(install.path("data_archive/LSE/FTSE_100/DEF")))
-        << "creation makes no folder";
-    EXPECT_THAT(activity(), ElementsAre("Creating Equity : ABC.LSE", "Equity Destroyed : Name",
-                                        "Traded Entity : Destroyed", "Creating Equity : DEF.LSE",
-                                        "Equity Destroyed : Name", "Traded Entity : Destroyed"));
+              equity_test::day_file_header + equity_test::tick_row(now - clock_of(1, 0), 100, 10));
 }
 
 TEST_F(Equity, DestructionLogsTheNameThenTheEntity)

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "analysis/analyzer.h"
+#include "capture/file_price_source.h"
+#include "capture/web_price_source.h"
 #include "plotting/histo1d.h"
 #include "platform/datetime.h"
 #include "portfolio/portfolio.h"
@@ -25,6 +27,8 @@
 #include "trades/option_trade.h"
 #include "trades/spread_bet.h"
 #include "trades/stock_trade.h"
+#include "ui/capture/create_file_price.h"
+#include "ui/capture/create_web_price_source.h"
 #include "ui/charts/delete_data_form.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/portfolio/close_trade.h"
@@ -142,6 +146,18 @@ void save_portfolio_dialog_pictures()
     picture_dialog(accounts);
 }
 
+// The price source dialogs as they open: the address edits empty, the hours all day.
+void save_capture_dialog_pictures()
+{
+    bool ok = false;
+    web_price_source web;
+    TCreateWebPriceSource web_dialog(nullptr, web, ok, std::string());
+    picture_dialog(web_dialog);
+    file_price_source file;
+    TCreateFilePrice file_dialog(nullptr, file, ok, std::string());
+    picture_dialog(file_dialog);
+}
+
 } // namespace
 
 void save_window_picture(QWidget& widget, const QString& name)
@@ -176,6 +192,7 @@ void save_visible_window_pictures()
         save_window_picture(*window, name);
     }
     save_portfolio_dialog_pictures();
+    save_capture_dialog_pictures();
 }
 
 namespace {

@@ -17,7 +17,8 @@ QString window_picture_folder();
 void save_window_picture(QWidget& widget, const QString& name);
 // A menu drawn at its own size, as it shows when opened.
 void save_menu_picture(QMenu& menu, const QString& name);
-// Every visible top-level window, each named after its object name.
+// Every visible top-level window, each named after its object name, then the dialogs that
+// are pictured as they open (portfolio and price source dialogs).
 void save_visible_window_pictures();
 // The visible windows that `parent` owns, each named after its object name.
 void save_child_window_pictures(QWidget& parent);

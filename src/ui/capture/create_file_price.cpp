@@ -20,7 +20,10 @@ TCreateFilePrice::TCreateFilePrice(QWidget* owner, file_price_source& source, bo
     FileEdit = add_edit(0, "FileEdit", QStringLiteral("Filename"));
     SubgroupListBox = add_list(0, "SubgroupListBox", QStringLiteral("Market Group"), subgroup_items());
     StartTimeListBox = add_list(0, "StartTimeListBox", QStringLiteral("Start"), hour_items(true, 23, true));
-    StopTimeListBox = add_list(0, "StopTimeListBox", QStringLiteral("Stop"), hour_items(true, 23, true));
+    // A new source runs all day, as the bundled demonstration source does; the first item
+    // would stop it at the minute it starts.
+    StopTimeListBox = add_list(0, "StopTimeListBox", QStringLiteral("Stop"), hour_items(true, 23, true),
+                               QStringLiteral("2359"));
     UpdateRateListBox = add_list(0, "UpdateRateListBox", QStringLiteral("Update Interval"),
                                  {"180", "60", "120", "240", "300", "600", "900"});
     ProcessListBox = add_list(0, "ProcessListBox", QStringLiteral("Post Processing"),
@@ -47,7 +50,7 @@ void TCreateFilePrice::create()
 {
     source_.set_name(text_of(NameEdit));
     source_.set_identifier(text_of(IDEdit));
-    source_.set_filename(text_of(FileEdit));
+    source_.set_filename(address_of(FileEdit));
     source_.set_update_rate(rate_choice(UpdateRateListBox));
     source_.set_market_subgroups(choice(SubgroupListBox));
     source_.set_start(time_choice(StartTimeListBox, 0.01));

@@ -33,8 +33,9 @@ news_source_dialog::news_source_dialog(QWidget* owner, bool web, bool& result)
     if (!web)
         SubgroupListBox = add_list(0, "SubgroupListBox", QStringLiteral("MarketGroup"), subgroup_items());
     StartTimeListBox = add_list(0, "StartTimeListBox", QStringLiteral("Start"), hour_items(true, 23, true));
+    // All day by default, as for the price sources; the first item would stop at 01:00.
     StopTimeListBox = add_list(0, "StopTimeListBox", QStringLiteral("Stop"),
-                               hour_items(false, web ? 22 : 23, true));
+                               hour_items(false, web ? 22 : 23, true), QStringLiteral("2359"));
     UpdateRateListBox = add_list(0, "UpdateRateListBox", QStringLiteral("Update Interval"),
                                  {"180", "240", "300", "600", "900", "3600"});
     if (web)
@@ -55,7 +56,7 @@ void TCreateWebNewsSource::create()
 {
     source_.set_name(text_of(NameEdit));
     source_.set_identifier(text_of(IDEdit));
-    source_.set_base_url(text_of(UrlEdit));
+    source_.set_base_url(address_of(UrlEdit));
     source_.set_update_rate(rate_choice(UpdateRateListBox));
     source_.set_stocks_group(choice(SubgroupListBox));
     source_.set_start(time_choice(StartTimeListBox, 0.01));
@@ -74,7 +75,7 @@ void TCreateFileNews::create()
 {
     source_.set_name(text_of(NameEdit));
     source_.set_identifier(text_of(IDEdit));
-    source_.set_filename(text_of(FileEdit));
+    source_.set_filename(address_of(FileEdit));
     source_.set_update_rate(rate_choice(UpdateRateListBox));
     source_.set_market_subgroups(choice(SubgroupListBox));
     source_.set_start(time_choice(StartTimeListBox, 0.01));

@@ -17,13 +17,16 @@ TCreateWebPriceSource::TCreateWebPriceSource(QWidget* owner, web_price_source& s
     setObjectName(QStringLiteral("CreateWebPriceSource"));
     NameEdit = add_edit(0, "NameEdit", QStringLiteral("Name"));
     IDEdit = add_edit(0, "IDEdit", QStringLiteral("Identifier"));
-    BaseUrlEdit = add_edit(0, "BaseUrlEdit", QStringLiteral("Base Url"), QStringLiteral(" "));
+    BaseUrlEdit = add_edit(0, "BaseUrlEdit", QStringLiteral("Base Url"));
     PreArgEdit = add_edit(0, "PreArgEdit", QStringLiteral("Pre Arg"));
     ArgEdit = add_edit(0, "ArgEdit", QStringLiteral("Arg"));
     PostArgEdit = add_edit(0, "PostArgEdit", QStringLiteral("Post Arg"));
     SubgroupListBox = add_list(0, "SubgroupListBox", QStringLiteral("Market Subgroup"), subgroup_items());
     StartTimeListBox = add_list(0, "StartTimeListBox", QStringLiteral("Start"), hour_items(true, 23, true));
-    StopTimeListBox = add_list(0, "StopTimeListBox", QStringLiteral("Stop"), hour_items(false, 23, true));
+    // A new source runs all day, as the bundled demonstration source does, so that it covers
+    // the trading day of every region until the user narrows it.
+    StopTimeListBox = add_list(0, "StopTimeListBox", QStringLiteral("Stop"), hour_items(false, 23, true),
+                               QStringLiteral("2359"));
     UpdateRateListBox = add_list(0, "UpdateRateListBox", QStringLiteral("Update Interval"),
                                  {"60", "120", "180", "300", "600", "900", "1800", "3600"});
     ProcessListBox = add_list(0, "ProcessListBox", QStringLiteral("Post Processing"),
@@ -51,10 +54,10 @@ void TCreateWebPriceSource::create()
 {
     source_.set_name(text_of(NameEdit));
     source_.set_identifier(text_of(IDEdit));
-    source_.set_base_url(text_of(BaseUrlEdit));
-    source_.set_pre_arg(text_of(PreArgEdit));
-    source_.set_arg(text_of(ArgEdit));
-    source_.set_post_arg(text_of(PostArgEdit));
+    source_.set_base_url(address_of(BaseUrlEdit));
+    source_.set_pre_arg(address_of(PreArgEdit));
+    source_.set_arg(address_of(ArgEdit));
+    source_.set_post_arg(address_of(PostArgEdit));
     source_.set_update_rate(rate_choice(UpdateRateListBox));
     source_.set_stocks_group(choice(SubgroupListBox));
     source_.set_start(time_choice(StartTimeListBox, 0.01));

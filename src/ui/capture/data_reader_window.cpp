@@ -293,8 +293,10 @@ void TDataReader::add_through_dialog(std::unique_ptr<Source> source, const Extra
         Dialog dialog(this, *source, result, extra...);
         dialog.exec();
     }
-    if (result)
+    if (result) {
         capture_->add_source(std::move(source));
+        FillSourceGrid();
+    }
 }
 
 void TDataReader::addTeletextSourceMIClick()
@@ -331,13 +333,16 @@ void TDataReader::CreateFilePriceSourceMIClick()
 
 // ---- presets, other commands ---------------------------------------------------------------
 
-void TDataReader::run_preset(const char* handler)
+void TDataReader::run_preset(const char* handler, const QAction* item)
 {
     try {
         const source_preset* preset = find_source_preset(handler);
         if (preset == nullptr)
             return;
-        if (capture_->load_preset(*preset, [this] { FillSourceGrid(); }))
+        const std::string caption =
+            platform::qstring_to_cp1252(item->text().remove(QLatin1Char('&')));
+        if (capture_->choose_preset(*preset, caption, [this] { FillSourceGrid(); }) ==
+            preset_outcome::loaded)
             draw_source_file_problem();
         if (preset->finish == preset_finish::teletext_then_front) {
             raise();

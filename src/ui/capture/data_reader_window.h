@@ -80,17 +80,17 @@ public:
     void CreateFilePriceSourceMIClick();
 
     // Presets.
-    void BBC2MIClick() { run_preset("BBC2MIClick"); }
-    void C4MIClick() { run_preset("C4MIClick"); }
-    void ARDMIClick() { run_preset("ARDMIClick"); }
-    void Yahoo2MIClick() { run_preset("Yahoo2MIClick"); }
-    void Yahoo1MIClick() { run_preset("Yahoo1MIClick"); }
-    void LastConfigurationMIClick() { run_preset("LastConfigurationMIClick"); }
-    void BroadBandMIClick() { run_preset("BroadBandMIClick"); }
-    void DialupMIClick() { run_preset("DialupMIClick"); }
-    void TeletextDialupMIClick() { run_preset("TeletextDialupMIClick"); }
-    void TeletextMIClick() { run_preset("TeletextMIClick"); }
-    void WebNewsMIClick() { run_preset("WebNewsMIClick"); }
+    void BBC2MIClick() { run_preset("BBC2MIClick", BBC2MI); }
+    void C4MIClick() { run_preset("C4MIClick", C4MI); }
+    void ARDMIClick() { run_preset("ARDMIClick", ARDMI); }
+    void Yahoo2MIClick() { run_preset("Yahoo2MIClick", Yahoo2MI); }
+    void Yahoo1MIClick() { run_preset("Yahoo1MIClick", Yahoo1MI); }
+    void LastConfigurationMIClick() { run_preset("LastConfigurationMIClick", LastConfigurationMI); }
+    void BroadBandMIClick() { run_preset("BroadBandMIClick", BroadBandMI); }
+    void DialupMIClick() { run_preset("DialupMIClick", DialupMI); }
+    void TeletextDialupMIClick() { run_preset("TeletextDialupMIClick", TeletextDialupMI); }
+    void TeletextMIClick() { run_preset("TeletextMIClick", TeletextMI); }
+    void WebNewsMIClick() { run_preset("WebNewsMIClick", WebNewsMI); }
 
     void WhatisthisMIClick();
     void TestrestartMIClick() { RestartCapture(); }
@@ -126,7 +126,8 @@ private:
     void finish_stop();
     // The status line: which source file could not be read, or the received bytes.
     void draw_source_file_problem();
-    void run_preset(const char* handler);
+    // The preset of the handler, chosen through its menu item (whose caption names it).
+    void run_preset(const char* handler, const QAction* item);
     // Lengthens (change > 0) or shortens the selected source's interval.
     void change_selected_rate(int change, const char* failure);
     template <class Dialog, class Source, class... Extra>

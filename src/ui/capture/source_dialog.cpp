@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "capture/price_hint.h"
 #include "capture/source_blocks.h"
@@ -77,12 +78,12 @@ QLineEdit* source_dialog::add_edit(int column, const char* name, const QString& 
 }
 
 QComboBox* source_dialog::add_list(int column, const char* name, const QString& label,
-                                   const QStringList& items)
+                                   const QStringList& items, const QString& chosen)
 {
     auto* list = new QComboBox(ParamsBox);
     list->setObjectName(QLatin1String(name));
     list->addItems(items);
-    list->setCurrentIndex(0);
+    list->setCurrentIndex(chosen.isEmpty() ? 0 : std::max(0, static_cast<int>(items.indexOf(chosen))));
     list->setMinimumWidth(130);
     columns_[static_cast<std::size_t>(column)]->addRow(label, list);
     return list;
@@ -149,6 +150,11 @@ std::string source_dialog::choice(const QComboBox* list)
 std::string source_dialog::text_of(const QLineEdit* edit)
 {
     return platform::qstring_to_cp1252(edit->text());
+}
+
+std::string source_dialog::address_of(const QLineEdit* edit)
+{
+    return platform::qstring_to_cp1252(edit->text().trimmed());
 }
 
 int source_dialog::rate_choice(const QComboBox* list, int if_none)

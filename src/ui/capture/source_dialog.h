@@ -1,7 +1,7 @@
 #pragma once
 // What the source creation dialogs share: the form (a group "Enter Parameters" of labelled
 // controls in one or two columns, the buttons "Create" and "Quit", a status bar with a fixed
-// text), the lists (one row high, the first item chosen at start), and the Create and Quit
+// text), the lists (one row high, the first item chosen at start unless another is named), and the Create and Quit
 // contract: the caller's result flag is true only after a Create that went through; a Create
 // that meets a bad value shows "Some of the parameters are invalid - please re-check their
 // values" and leaves the dialog open and the flag as it was.
@@ -48,7 +48,9 @@ protected:
     virtual void create() = 0;
 
     QLineEdit* add_edit(int column, const char* name, const QString& label, const QString& text = {});
-    QComboBox* add_list(int column, const char* name, const QString& label, const QStringList& items);
+    // chosen: the item shown at start; the first when empty.
+    QComboBox* add_list(int column, const char* name, const QString& label, const QStringList& items,
+                        const QString& chosen = {});
     QCheckBox* add_check(int column, const char* name, const QString& caption);
     // The buttons under the given column, or across the bottom with -1.
     void add_buttons(int column);
@@ -56,6 +58,8 @@ protected:
     // The chosen item's text ("" when none is chosen).
     static std::string choice(const QComboBox* list);
     static std::string text_of(const QLineEdit* edit);
+    // An address or file name typed into the edit, without the blanks around it.
+    static std::string address_of(const QLineEdit* edit);
     // A chosen interval in seconds; if_none when none is chosen.
     static int rate_choice(const QComboBox* list, int if_none = 300);
     // A chosen clock item "hhmm" as the fraction of a day the source blocks store (the number

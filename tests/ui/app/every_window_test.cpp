@@ -101,8 +101,8 @@ bool ends_the_walk(const std::string& name)
     return name == "Exit" || name == "Quit" || name == "Shutdown" || name.rfind("Close", 0) == 0;
 }
 
-// Commands the capture tests drive with the capture running: restarting a capture that is off
-// waits for its reader and reports the stall, as it should.
+// Commands the capture tests drive: a reset puts a new capture thread in place and starts
+// capture, which would leave the capture running under the rest of the walk.
 bool left_to_the_capture_tests(const std::string& name)
 {
     return name == "Reset Data Capture";

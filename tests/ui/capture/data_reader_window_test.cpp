@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -29,6 +30,7 @@
 #include "support/http_server.h"
 #include "support/unwritable_folder.h"
 #include "ui/capture/create_teletext_source.h"
+#include "ui/capture/create_web_price_source.h"
 
 namespace capture_window_test {
 namespace {
@@ -420,19 +422,89 @@ TEST_F(DataCapture, NoStallIsDeclaredWhileEverySourceIsOutsideItsHours)
     ASSERT_TRUE(stop_capture());
 }
 
-TEST_F(DataCapture, ResetWhileCaptureIsOffGivesUpAfterItsWait)
+TEST_F(DataCapture, ResetWhileCaptureIsOffRestartsItWithoutCallingItAStall)
 {
     TDataReader& w = make_window();
     add_file_source("a.txt");
-    w.TestrestartMI->trigger();
-    EXPECT_TRUE(has(activities(), "datacapture : restart datacapture : begin"));
-    EXPECT_TRUE(has(errors(), "datareader : stalled : could not restart : IsReading not signaled"));
-    EXPECT_TRUE(w.StartBtn->isEnabled());
     // With capture off a tick does nothing at all.
     const std::size_t lines = activity_lines().size();
     advance_seconds(3600);
     w.StallCheckTimerTimer();
     EXPECT_EQ(activity_lines().size(), lines);
+
+    const long threads = count_of("datathread created");
+    w.TestrestartMI->trigger();
+    EXPECT_TRUE(has(activities(), "datacapture : restart datacapture : capture was off : new capture thread"));
+    EXPECT_EQ(count_of("datathread created"), threads + 1);
+    EXPECT_FALSE(has(errors(), "stalled"));
+    EXPECT_FALSE(has(activities(), "stalled"));
+    EXPECT_FALSE(w.StartBtn->isEnabled()) << "capture runs on the new thread";
+    EXPECT_TRUE(w.StopBtn->isEnabled());
+    ASSERT_TRUE(stop_capture());
+}
+
+// The road of a user who adds a quote server by hand: the address typed with a blank in
+// front, the source listed as soon as the dialog closes, and Start reaching the server.
+TEST_F(DataCapture, AWebPriceSourceFromItsDialogIsListedAtOnceAndReadsItsServer)
+{
+    test_support::http_server server;
+    server.set_page("/q", "VOD 101.5\n");
+    TDataReader& w = make_window();
+    w.show();
+    counting_handler handler;
+    w.capture().set_update_handler(&handler);
+    const int rows_before = w.DataSourceGrid->rowCount();
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TCreateWebPriceSource*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->BaseUrlEdit, QString::fromStdString(" " + server.url("/q")));
+        dialog->CreateBtn->click();
+    });
+    w.addWebPriceSourceMI->trigger();
+    ASSERT_EQ(w.capture().source_count(), 1u);
+    const int row = row_of(QString::fromStdString(server.url("/q")));
+    ASSERT_GE(row, 0) << "the new source is listed before Start";
+    EXPECT_EQ(cell(row, 0), "Web Price");
+    EXPECT_GE(w.DataSourceGrid->rowCount(), std::max(rows_before, 1));
+
+    advance_seconds(600);
+    w.StartBtn->click();
+    ASSERT_TRUE(server.wait_for_requests(1, 10s));
+    ASSERT_TRUE(pump_until([&] { return handler.count >= 1; }));
+    ASSERT_TRUE(stop_capture());
+    EXPECT_FALSE(has(errors(), "illegal format"));
+    EXPECT_EQ(server.requests().front().path, "/q");
+}
+
+// A preset replaces the sources in use only when the user agrees; "Last Configuration"
+// before any close says that there is none yet.
+TEST_F(DataCapture, PresetsAskBeforeReplacingAndLastConfigurationSaysWhenThereIsNone)
+{
+    TDataReader& w = make_window();
+    add_file_source("mine.txt");
+    w.FillSourceGrid();
+    install.write_file("locale/UK/ds_wp_2.info",
+                       "<web_price_source>\n <base_url> http://127.0.0.1:1/q </base_url>\n</web_price_source>\n");
+    const int mine = row_of(QString::fromStdString(install.path("feed/mine.txt")));
+    ASSERT_GE(mine, 0);
+
+    w.LastConfigurationMI->trigger();
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_TRUE(messages->messages[0].text.starts_with("There is no last configuration yet"));
+    EXPECT_EQ(w.capture().source_count(), 1u);
+
+    messages->yes_no_answers = {false};
+    w.Yahoo2MI->trigger();
+    ASSERT_EQ(messages->messages.size(), 2u);
+    EXPECT_EQ(messages->messages[1].kind, platform::message_kind::question);
+    EXPECT_TRUE(messages->messages[1].text.starts_with("Replace the 1 source in use by the sources of \""))
+        << messages->messages[1].text;
+    EXPECT_EQ(row_of(QString::fromStdString(install.path("feed/mine.txt"))), mine);
+
+    messages->yes_no_answers = {true};
+    w.Yahoo2MI->trigger();
+    EXPECT_EQ(row_of(QString::fromStdString(install.path("feed/mine.txt"))), -1);
+    EXPECT_GE(row_of("http://127.0.0.1:1/q"), 0);
 }
 
 TEST_F(DataCapture, WhatIsThisOpensTheExplanationBesideTheWindow)

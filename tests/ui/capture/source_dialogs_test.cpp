@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <cstdlib>
 #include <sstream>
 
@@ -126,19 +127,26 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
     TCreateWebPriceSource dialog(nullptr, source, result, install.install_dir());
     EXPECT_EQ(dialog.windowTitle(), "New Web Price Source");
     EXPECT_EQ(dialog.StatusText->text(), "Download web prices from a quote server");
-    EXPECT_EQ(dialog.BaseUrlEdit->text(), " ");
+    // Nothing pre-filled that a typed address would follow; a new source runs all day.
+    EXPECT_EQ(dialog.BaseUrlEdit->text(), "");
     EXPECT_EQ(items_of(dialog.StartTimeListBox).size(), 25);
     EXPECT_EQ(items_of(dialog.StopTimeListBox).front(), "0100");
     EXPECT_EQ(items_of(dialog.StopTimeListBox).back(), "2359");
+    EXPECT_EQ(dialog.StartTimeListBox->currentText(), "0001");
+    EXPECT_EQ(dialog.StopTimeListBox->currentText(), "2359");
     dialog.show();
+    QTest::keyClicks(dialog.BaseUrlEdit, " http://quotes.example/q?s= ");
+    QTest::keyClicks(dialog.PostArgEdit, " &f=sl1 ");
     dialog.CreateBtn->click();
     ASSERT_TRUE(result);
+    EXPECT_EQ(source.get_base_url(), "http://quotes.example/q?s=");
     EXPECT_EQ(source.get_update_rate(), 60);
     EXPECT_EQ(source.get_stocks_group(), "FTSE_100");
     EXPECT_DOUBLE_EQ(source.get_start_time(), 1.0 / 2400);
-    EXPECT_DOUBLE_EQ(source.get_stop_time(), 1.0 / 24);
+    EXPECT_DOUBLE_EQ(source.get_stop_time(), 2359.0 / 2400);
     EXPECT_EQ(source.get_text_format().localtime, "0");
     const std::string block = block_of(source);
+    EXPECT_NE(block.find(" <post_arg> &amp;f=sl1 </post_arg>"), std::string::npos);
     EXPECT_NE(block.find(" <post_processing> NONE </post_processing>"), std::string::npos);
     EXPECT_NE(block.find(" <date_format> DATE_STAMP </date_format>"), std::string::npos);
     EXPECT_NE(block.find(" <timestamp_pattern> TIME_STAMP </timestamp_pattern>"), std::string::npos);
@@ -169,14 +177,14 @@ TEST_F(SourceDialogs, NewsDialogsDifferInTheirFieldAndStopList)
     EXPECT_EQ(web_dialog.StatusText->text(), "Get news stories from the Internet");
     EXPECT_FALSE(items_of(web_dialog.StopTimeListBox).contains("2300"));
     EXPECT_EQ(items_of(web_dialog.StopTimeListBox).size(), 23);
-    web_dialog.UrlEdit->setText("http://news.example/");
+    web_dialog.UrlEdit->setText("\thttp://news.example/ ");
     web_dialog.CreateBtn->click();
     ASSERT_TRUE(web_result);
     EXPECT_EQ(web.get_base_url(), "http://news.example/");
     EXPECT_EQ(web.get_update_rate(), 180);
     EXPECT_EQ(web.get_market_subgroups(), "FTSE_100");
     EXPECT_DOUBLE_EQ(web.get_start_time(), 1.0 / 2400);
-    EXPECT_DOUBLE_EQ(web.get_stop_time(), 1.0 / 24);
+    EXPECT_DOUBLE_EQ(web.get_stop_time(), 2359.0 / 2400);
     EXPECT_EQ(web.get_post_processing(), "NONE");
 
     file_news_source file;
@@ -186,7 +194,8 @@ TEST_F(SourceDialogs, NewsDialogsDifferInTheirFieldAndStopList)
     EXPECT_EQ(file_dialog.StatusText->text(), "Get news from a subscriber service");
     EXPECT_TRUE(items_of(file_dialog.StopTimeListBox).contains("2300"));
     EXPECT_EQ(items_of(file_dialog.StopTimeListBox).size(), 24);
-    file_dialog.FileEdit->setText("/data/news.txt");
+    EXPECT_EQ(file_dialog.StopTimeListBox->currentText(), "2359");
+    file_dialog.FileEdit->setText(" /data/news.txt");
     file_dialog.StartTimeListBox->setCurrentText("0800");
     file_dialog.StopTimeListBox->setCurrentText("1700");
     file_dialog.CreateBtn->click();
@@ -210,6 +219,8 @@ TEST_F(SourceDialogs, FilePriceNeedsALocaltimeAndThenGivesTheDocumentedSource)
     EXPECT_EQ(dialog.windowTitle(), "File Price Source");
     EXPECT_EQ(dialog.StatusText->text(), "Use this to access data from a subscriber service");
     EXPECT_EQ(dialog.DecSepEdit->text(), "");
+    EXPECT_EQ(dialog.StartTimeListBox->currentText(), "0001");
+    EXPECT_EQ(dialog.StopTimeListBox->currentText(), "2359");
     dialog.show();
     dialog.CreateBtn->click();
     ASSERT_EQ(messages->messages.size(), 1u);
@@ -223,7 +234,7 @@ TEST_F(SourceDialogs, FilePriceNeedsALocaltimeAndThenGivesTheDocumentedSource)
     EXPECT_EQ(source.get_update_rate(), 180);
     EXPECT_EQ(source.get_market_subgroups(), "FTSE_100");
     EXPECT_DOUBLE_EQ(source.get_start_time(), 1.0 / 2400);
-    EXPECT_DOUBLE_EQ(source.get_stop_time(), 1.0 / 2400);
+    EXPECT_DOUBLE_EQ(source.get_stop_time(), 2359.0 / 2400);
     EXPECT_EQ(source.get_post_processing(), "NONE");
     EXPECT_EQ(source.get_filename(), "");
     const std::string block = block_of(source);
