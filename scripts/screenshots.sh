@@ -21,6 +21,11 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 "$here/scripts/prepare-install.sh" "$build"
+# A second user whose file was cut short, as a crash or a full disk leaves one, so that the
+# portfolio window is also pictured telling of a damaged file ("PortfolioForm_DamagedFile").
+portfolio_dir="$XDG_DATA_HOME/velmora/portfolio"
+sed -e 's|<user_name> Demo </user_name>|<user_name> damaged-sample </user_name>|' -e '40q' \
+    "$portfolio_dir/demo.pfl" > "$portfolio_dir/damaged-sample.pfl"
 export VELMORA_SCREENSHOT_DIR="$out"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$1" & program=$!

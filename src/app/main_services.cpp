@@ -314,6 +314,10 @@ void main_services::start_portfolio_loading(const std::string& install_dir)
         [this](std::unique_ptr<portfolio>& loaded) {
             std::lock_guard map(portfolio_map_lock);
             portfolios.add_portfolio(loaded);
+        },
+        [this](const std::string& notice) {
+            std::lock_guard map(portfolio_map_lock);
+            portfolios.add_load_notice(notice);
         });
     portfolio_load_job = jobs().start(std::move(work), [this](job& ended) {
         if (ended.state() != job_state::finished)

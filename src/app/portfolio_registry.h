@@ -52,6 +52,10 @@ public:
         return inserted;
     }
 
+    // Caller holds the lock. Texts for the user about portfolio files the loading passed over.
+    void add_load_notice(std::string text) { load_notices_.push_back(std::move(text)); }
+    const std::vector<std::string>& load_notices() const { return load_notices_; }
+
     // Caller holds the lock.
     void portfolio_load_finished() { loaded_ = true; }
     bool portfolios_loaded() const { return loaded_; }
@@ -145,4 +149,5 @@ private:
     std::map<std::string, std::unique_ptr<Portfolio>> portfolios_;
     Portfolio* current_ = nullptr;
     bool loaded_ = false;
+    std::vector<std::string> load_notices_;
 };

@@ -7,9 +7,9 @@
 #include "text/file_text.h"
 
 load_portfolio_job::load_portfolio_job(std::string folder, portfolio_context context,
-                                       hand_over keeper)
+                                       hand_over keeper, notice passed_over)
     : job("Loading portfolios"), folder_(std::move(folder)), context_(std::move(context)),
-      keeper_(std::move(keeper))
+      keeper_(std::move(keeper)), passed_over_(std::move(passed_over))
 {
 }
 
@@ -37,6 +37,9 @@ void load_portfolio_job::run()
         } catch (const std::exception& e) {
             ++failed_;
             log_error(std::string("Portfolio : not loaded : ") + e.what());
+            if (passed_over_)
+                passed_over_(std::string("Not loaded: ") + e.what() +
+                             ". Nothing of it was kept; the file is left as it was.");
             continue;
         }
         if (stop_requested())
@@ -44,9 +47,14 @@ void load_portfolio_job::run()
         keeper_(loaded);
         if (!loaded)
             ++loaded_;
-        else
+        else {
             log_error("Portfolio : " + path + " : user name " + loaded->get_user_name() +
                       " is taken by another portfolio; not loaded");
+            if (passed_over_)
+                passed_over_("Not loaded: " + path + " : the user name \"" +
+                             loaded->get_user_name() +
+                             "\" is taken by another portfolio; the file is left as it was.");
+        }
         set_progress(100.0 * static_cast<double>(i + 1) / static_cast<double>(total));
     }
     set_status("Portfolios loaded : " + std::to_string(loaded_.load()));

@@ -67,35 +67,55 @@ std::size_t count_occurrences(std::string_view text, std::string_view what)
     return n;
 }
 
-// A section's content. A section whose closing tag is missing is read to the end of the text
-// (the records cut off there are lost, the whole ones are kept) and named as a loss.
+// The line (from 1) at which an offset of the text stands, for the user to find a loss.
+class line_finder {
+public:
+    explicit line_finder(std::string_view text) : text_(text) {}
+    std::string at(std::size_t offset) const
+    {
+        const std::size_t end = std::min(offset, text_.size());
+        return "line " + std::to_string(1 + std::count(text_.begin(), text_.begin() +
+                                                           static_cast<std::ptrdiff_t>(end), '\n'));
+    }
+
+private:
+    std::string_view text_;
+};
+
+// A section's content and where it starts in the text. A section whose closing tag is
+// missing is read to the end of the text (the records cut off there are lost, the whole ones
+// are kept) and named as a loss.
 struct section {
     bool present = false;
     std::string content;
+    std::size_t offset = 0;
 };
 
-section read_section(std::string_view text, std::string_view tag, std::vector<std::string>& losses)
+section read_section(std::string_view text, std::string_view tag, const line_finder& lines,
+                     std::vector<std::string>& losses)
 {
     section s;
     const element_offsets at = find_tagged_element(text, tag);
     if (at.open_pos == std::string::npos)
         return s;
     s.present = true;
+    s.offset = at.open_pos + tag.size() + 2;
     if (at.close_pos != std::string::npos) {
         s.content = tagged_element_raw_content(text, at, tag);
         return s;
     }
-    losses.push_back("section " + std::string(tag) + " is not closed");
-    s.content = std::string(text.substr(at.open_pos + tag.size() + 2));
+    losses.push_back(lines.at(at.open_pos) + ": section " + std::string(tag) + " is not closed");
+    s.content = std::string(text.substr(s.offset));
     return s;
 }
 
-// Calls read(content) for every whole record of that tag in the section; a record whose
-// closing tag is missing ends the scan.
+// Calls read(content, where) for every whole record of that tag in the section, `where`
+// naming the record's line; a record whose closing tag is missing ends the scan.
 template <class Read>
-void scan_records(const std::string& content, std::string_view tag, Read read,
+void scan_records(const section& in, std::string_view tag, const line_finder& lines, Read read,
                   std::vector<std::string>& losses)
 {
+    const std::string& content = in.content;
     const std::string opening = "<" + std::string(tag) + ">";
     const std::size_t openings = count_occurrences(content, opening);
     std::size_t whole = 0;
@@ -105,11 +125,12 @@ void scan_records(const std::string& content, std::string_view tag, Read read,
         if (!at.found())
             break;
         ++whole;
-        read(tagged_element_raw_content(content, at, tag));
+        read(tagged_element_raw_content(content, at, tag), lines.at(in.offset + at.open_pos));
         pos = at.close_pos + 1;
     }
     if (openings > whole)
-        losses.push_back(std::to_string(openings - whole) + " " + std::string(tag) +
+        losses.push_back(lines.at(in.offset + content.find(opening, pos)) + ": " +
+                         std::to_string(openings - whole) + " " + std::string(tag) +
                          " record(s) not closed");
 }
 
@@ -182,12 +203,13 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
     std::string text(raw);
     drop_returns_before_line_ends(text);
     std::vector<std::string> losses;
+    const line_finder lines(text);
 
     const element_offsets root = find_tagged_element(text, "portfolio");
     if (root.open_pos == std::string::npos)
         throw portfolio_file_error("no portfolio record");
     if (root.close_pos == std::string::npos)
-        losses.push_back("the portfolio record is not closed");
+        losses.push_back(lines.at(text.size()) + ": the portfolio record is not closed");
 
     // The portfolio's own fields stand before its sections; the records inside the sections
     // carry fields of the same names (creation_time, unique_id), which must not stand in.
@@ -199,7 +221,7 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
         return unescape_tagged_text(tagged_value(header, tag));
     };
     if (find_tagged_element(header, "user_name").open_pos == std::string::npos)
-        losses.push_back("user_name is missing");
+        losses.push_back(lines.at(root.open_pos) + ": user_name is missing");
     item.user_name = field("user_name");
     item.email = field("email");
     item.email_account_host = field("email_account_host");
@@ -208,34 +230,34 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
     item.unique_id = field("unique_id");
     item.creation_time = string_to_double(tagged_value(header, "creation_time"));
 
-    const section accounts = read_section(text, "broker_accounts", losses);
+    const section accounts = read_section(text, "broker_accounts", lines, losses);
     item.broker_accounts.clear();
     // The on-line details the file never holds come from the installation's settings.
     const broker_account_defaults defaults = read_broker_account_defaults(item.context.install_dir);
-    scan_records(accounts.content, "broker_account", [&](const std::string& record) {
+    scan_records(accounts, "broker_account", lines, [&](const std::string& record, const std::string&) {
         auto account = std::make_unique<broker_account>(defaults);
         account->read_tagged_text(record);
         item.broker_accounts.push_back(std::move(account));
     }, losses);
 
-    const section trades = read_section(text, "trades", losses);
+    const section trades = read_section(text, "trades", lines, losses);
     item.trades.clear();
-    scan_records(trades.content, "composite_trade", [&](const std::string& record) {
+    scan_records(trades, "composite_trade", lines, [&](const std::string& record, const std::string& where) {
         try {
             auto composite = std::make_unique<composite_trade>();
             composite->read_tagged_text(std::string_view(record));
             item.trades.push_back(std::move(composite));
         } catch (const std::exception& e) {
-            losses.push_back(std::string("a composite_trade record cannot be read: ") + e.what());
+            losses.push_back(where + ": a composite_trade record cannot be read: " + e.what());
         }
     }, losses);
 
-    const section analysers = read_section(text, "analyzers", losses);
+    const section analysers = read_section(text, "analyzers", lines, losses);
     item.analyzers.clear();
-    scan_records(analysers.content, "stochastic", [&](const std::string& record) {
+    scan_records(analysers, "stochastic", lines, [&](const std::string& record, const std::string& where) {
         auto made = std::make_unique<stochastic_analyzer>();
         if (!made->read_tagged_text(record)) {
-            losses.push_back("a stochastic record cannot be read");
+            losses.push_back(where + ": a stochastic record cannot be read");
             return;
         }
         std::unique_ptr<analyzer> a = std::move(made);

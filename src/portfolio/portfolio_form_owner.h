@@ -33,6 +33,9 @@ public:
     virtual bool portfolios_loaded() = 0;
     virtual portfolio* find_portfolio(const std::string& user_name) = 0;
     virtual void set_current_portfolio(portfolio* entry) = 0;
+    // What the loading at start could not take of the portfolio files, one text a file
+    // (which file and why), for the window to show.
+    virtual std::vector<std::string> get_portfolio_load_notices() { return {}; }
 
     // The layout of every window, written to or read from a layout file.
     virtual void save_layout(const std::string& path) = 0;

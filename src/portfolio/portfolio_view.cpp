@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 
@@ -20,6 +21,8 @@
 #include "text/file_text.h"
 #include "trades/broker_account.h"
 #include "trades/composite_trade.h"
+#include "trades/option_trade.h"
+#include "trades/trade_cell_text.h"
 
 using platform::rgb;
 
@@ -37,7 +40,7 @@ const std::vector<std::string> trade_headings = {
     "Date", "Trade", " Action", "Status", "Underlying", "Bid/Offer(Open)", "Last Price",
     "Number/Stake", "Profit Made", "Position", "Strike", "Expiry", "Unique Id",
     "Composite Id"};
-const std::vector<int> trade_widths = {70, 85, 50, 60, 70, 100, 80, 80, 100, 100, 60, 70, 140, 140};
+const std::vector<int> trade_widths = {70, 85, 50, 60, 70, 100, 80, 80, 100, 100, 60, 70, 170, 170};
 
 const std::vector<std::string> analysis_headings = {"Identifier", "Target", "Type", "Created"};
 const std::vector<std::string> account_headings = {
@@ -50,6 +53,14 @@ constexpr platform::TColor account_positive = rgb(193, 249, 197);
 std::string date_text(platform::TDateTime when)
 {
     return platform::FormatDateTime("dd mmm yyyy", when);
+}
+
+// Only an option has a strike; another leg's entry price stands under Bid/Offer already.
+std::string strike_text(const trade& leg)
+{
+    return dynamic_cast<const option_trade*>(&leg) != nullptr
+               ? platform::FloatToStr(leg.get_entry_price())
+               : std::string();
 }
 
 // A cell that holds a number; nothing for an empty or other cell.
@@ -70,6 +81,28 @@ portfolio_cell_style signed_style(const std::string& text, platform::TColor posi
     if (*value >= 0)
         return {positive, platform::clBlack, true, false};
     return {platform::clRed, platform::clWhite, true, false};
+}
+
+std::string counted(std::size_t n, const std::string& one, const std::string& many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Which file, which lines, what was kept, and where the file as it was lies.
+std::string damage_notice(const portfolio& entry)
+{
+    std::string text = "Damaged: " + entry.get_file_path() + " : ";
+    const auto& losses = entry.get_read_losses();
+    for (std::size_t i = 0; i < losses.size(); ++i)
+        text += (i == 0 ? "" : "; ") + losses[i];
+    text += ". Kept: " + counted(entry.get_trades().size(), "trade", "trades") + ", " +
+            counted(entry.get_broker_accounts().size(), "broker account", "broker accounts") +
+            ", " + counted(entry.get_analyzers().size(), "analyser", "analysers") + ". ";
+    if (!entry.get_backup_path().empty())
+        text += "The file as it was is kept as " + entry.get_backup_path() + ".";
+    else
+        text += "The file as it was could not be kept aside, so this portfolio is not saved.";
+    return text;
 }
 
 // Holds the owner's portfolio-map lock for one scope.
@@ -215,10 +248,10 @@ void portfolio_view::show_trading_history()
                          platform::FloatToStr(leg->get_size()),
                          platform::FloatToStrF(leg->get_profit_made(), 2),
                          platform::FloatToStrF(leg->get_current_profit(), 2),
-                         platform::FloatToStr(leg->get_entry_price()),
-                         date_text(leg->get_expiry()),
-                         leg->get_id(),
-                         composite->get_id()};
+                         strike_text(*leg),
+                         trade_expiry_text(leg->get_expiry()),
+                         readable_trade_id(leg->get_id()),
+                         readable_trade_id(composite->get_id())};
             row.fill = leg->get_colour();
             rows.push_back(std::move(row));
         }
@@ -226,6 +259,8 @@ void portfolio_view::show_trading_history()
     if (!rows.empty())
         rows_ = std::move(rows);
     sum_totals();
+    // The footer never lags the rows it sums.
+    update_status_totals();
     end_view(portfolio_view_mode::trading_history);
 }
 
@@ -391,13 +426,24 @@ bool portfolio_view::refill_names()
 {
     bool loaded = false;
     std::vector<std::string> names;
+    std::vector<std::string> notices;
     {
         map_lock hold(owner_);
         names = owner_.get_portfolio_names();
+        notices = owner_.get_portfolio_load_notices();
         loaded = owner_.portfolios_loaded();
     }
     names_ = std::move(names);
+    load_notices_ = std::move(notices);
     return !loaded;
+}
+
+std::vector<std::string> portfolio_view::notices() const
+{
+    std::vector<std::string> all = load_notices_;
+    if (current_ != nullptr && current_->read_with_losses())
+        all.push_back(damage_notice(*current_));
+    return all;
 }
 
 void portfolio_view::load_user(const std::string& user_name)
@@ -426,10 +472,21 @@ void portfolio_view::load_user(const std::string& user_name)
                 owner_.load_layout(coming);
         }
     }
-    if (found != nullptr)
+    if (found != nullptr) {
         current_ = found;
+        value_open_trades();
+    }
     show_trading_history();
     update_status_totals();
+}
+
+void portfolio_view::value_open_trades()
+{
+    // A portfolio read from its file knows its trades' last prices but not what they are
+    // worth now; the archive's latest price values them until capture brings a newer one.
+    std::lock_guard hold(*current_);
+    current_->revalue_open_trades(
+        [this](const std::string& key) { return owner_.get_last_price(key); });
 }
 
 // ---- commands -----------------------------------------------------------------------------
@@ -515,7 +572,7 @@ void portfolio_view::delete_trade()
         return;
     const std::string id = row->item;
     const std::string key = row->cells[4];
-    if (!platform::ask_yes_no("Delete the trade " + id + " on " + key +
+    if (!platform::ask_yes_no("Delete the trade " + readable_trade_id(id) + " on " + key +
                               " with all its legs from the portfolio?"))
         return;
     current_->remove_trade(id);

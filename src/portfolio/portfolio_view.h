@@ -91,9 +91,14 @@ public:
     portfolio* current_portfolio() const { return current_; }
     // The user names of the list, as last filled.
     const std::vector<std::string>& portfolio_names() const { return names_; }
-    // Refills the names under the owner's map lock. True while the loading goes on (the
-    // caller asks again later).
+    // Refills the names, and the notices of files the loading passed over, under the owner's
+    // map lock. True while the loading goes on (the caller asks again later).
     bool refill_names();
+    // What the user must know of damaged portfolio files, one text a file: those the loading
+    // passed over, and the current portfolio's when its file was read with losses (which
+    // file, which lines, what was kept and where the file as it was lies). Empty when all is
+    // well.
+    std::vector<std::string> notices() const;
     // Makes the user's portfolio current: the layout of the user left is saved to that
     // user's layout file, and the new user's layout applied when there is one; then the
     // trading history is shown. An empty name does nothing; a name the owner does not know
@@ -159,6 +164,8 @@ private:
     // The selected row when the view is `mode` and a row is selected; null otherwise.
     const grid_row* selected_in(portfolio_view_mode mode) const;
     void reload_traded_prices();
+    // The current portfolio's open trades at their shares' last known prices.
+    void value_open_trades();
 
     portfolio_form_owner& owner_;
     portfolio_trading_dialogs& dialogs_;
@@ -166,6 +173,7 @@ private:
     const std::string temp_folder_;
     portfolio* current_ = nullptr;
     std::vector<std::string> names_;
+    std::vector<std::string> load_notices_;
     portfolio_view_mode mode_ = portfolio_view_mode::alarms;
     std::string caption_ = "Portfolio";
     std::string group_caption_ = "Info";

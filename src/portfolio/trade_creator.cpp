@@ -16,6 +16,7 @@
 #include "trades/composite_trade.h"
 #include "trades/leg_copy.h"
 #include "trades/strategy_order_text.h"
+#include "trades/trade_cell_text.h"
 #include "trades/trade_leg.h"
 
 const std::vector<std::string>& trade_creator::markets()
@@ -313,9 +314,12 @@ std::vector<trade_creator_row> trade_creator::rows() const
     for (const auto& leg : composite_->get_legs()) {
         if (!leg)
             continue;
+        // A trade made earlier is shown with the expiry its legs carry, as the portfolio's
+        // grid shows it; the composite's own can differ from theirs.
         list.push_back({leg->get_type_name(), leg->get_action().text(), leg->get_symbol_key(),
                         platform::FloatToStr(leg->get_size()),
-                        platform::FloatToStr(leg->get_entry_price()), expiry,
+                        platform::FloatToStr(leg->get_entry_price()),
+                        mode_ == mode_new ? expiry : trade_expiry_text(leg->get_expiry()),
                         leg->get_colour()});
     }
     return list;

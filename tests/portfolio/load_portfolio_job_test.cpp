@@ -14,6 +14,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 class LoadPortfolios : public test_support::installation_fixture {
 protected:
@@ -78,8 +79,17 @@ TEST_F(LoadPortfolios, UnreadableAndDuplicateFilesArePassedOverAndLeftAsTheyWere
     pfl("c.pfl", "ann");  // the same user again
     install.write_file("portfolio/d.pfl", "");
     pfl("e.pfl", "eve");
-    load_portfolio_job work(folder(), {install.install_dir(), {}}, keeper());
+    std::vector<std::string> told;
+    load_portfolio_job work(folder(), {install.install_dir(), {}}, keeper(),
+                            [&](const std::string& text) { told.push_back(text); });
     work.execute();
+    // Each file passed over is named, with why, for the user.
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_THAT(told[0], HasSubstr(folder() + "/b.pfl"));
+    EXPECT_THAT(told[0], HasSubstr("no portfolio record"));
+    EXPECT_THAT(told[0], HasSubstr("the file is left as it was"));
+    EXPECT_THAT(told[1], HasSubstr(folder() + "/c.pfl : the user name \"ann\" is taken"));
+    EXPECT_THAT(told[2], HasSubstr(folder() + "/d.pfl"));
     EXPECT_EQ(work.state(), job_state::finished);
     EXPECT_THAT(names(), ElementsAre("ann", "eve"));
     EXPECT_EQ(kept["ann"]->get_file_path(), folder() + "/a.pfl");

@@ -1,4 +1,5 @@
 // The ".pfl" file: both layouts, escaping, damaged inputs, backups and saves that fail.
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -18,6 +19,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using namespace portfolio_test;
@@ -223,6 +225,13 @@ TEST_F(PortfolioFile, AFileReadWithLossesIsKeptAsideBeforeItIsRewritten)
     p.load_from_file(pfl("carol.pfl"));
     ASSERT_TRUE(p.read_with_losses());
     EXPECT_EQ(p.get_trades().size(), 1u);
+    // The losses name the line where the cut record begins.
+    const auto cut_at = static_cast<std::ptrdiff_t>(truncated.rfind("<composite_trade>"));
+    const std::string line =
+        "line " + std::to_string(1 + std::count(truncated.begin(), truncated.begin() + cut_at, '\n'));
+    EXPECT_THAT(p.get_read_losses(),
+                Contains(line + ": 1 composite_trade record(s) not closed"));
+    EXPECT_THAT(p.get_read_losses(), Contains(HasSubstr(": section trades is not closed")));
     EXPECT_EQ(p.get_backup_path(), pfl("carol.pfl") + ".bak");
     EXPECT_EQ(install.read_file("portfolio/carol.pfl.bak"), truncated);
 
@@ -347,6 +356,12 @@ TEST_F(PortfolioFile, TheBundledDemoPortfolioReadsWhole)
     EXPECT_EQ(p.get_user_name(), "Demo");
     ASSERT_EQ(p.get_trades().size(), 1u);
     EXPECT_EQ(p.get_trades()[0]->get_symbol_key(), "BARC.LSE");
+    // A share trade: no expiry, on the composite or its leg.
+    const auto& demo_trade = dynamic_cast<const composite_trade&>(*p.get_trades()[0]);
+    EXPECT_EQ(demo_trade.get_expiry(), 0);
+    ASSERT_EQ(demo_trade.get_legs().size(), 1u);
+    EXPECT_EQ(demo_trade.get_legs()[0]->get_type_name(), "STOCK_TRADE");
+    EXPECT_EQ(demo_trade.get_legs()[0]->get_expiry(), 0);
     ASSERT_EQ(p.get_broker_accounts().size(), 1u);
     ASSERT_EQ(p.get_analyzers().size(), 1u);
     EXPECT_TRUE(p.has_analyzer_icon("BARC", "LSE"));

@@ -1,7 +1,9 @@
 // The portfolio window's core without a window: the views and their cells, totals, colours,
 // sorting, the selection by item, the commands and the alert e-mail test.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -16,6 +18,8 @@
 #include "support/installation_fixture.h"
 #include "trades/broker_account.h"
 #include "trades/composite_trade.h"
+#include "trades/option_trade.h"
+#include "trades/trade_cell_text.h"
 
 namespace {
 
@@ -67,7 +71,7 @@ protected:
     int row_of(const portfolio_view& view, const std::string& composite_id) const
     {
         for (int r = 1; r < view.row_count(); ++r)
-            if (view.cell(13, r) == composite_id)
+            if (view.cell(13, r) == readable_trade_id(composite_id))
                 return r;
         return -1;
     }
@@ -92,7 +96,8 @@ TEST_F(PortfolioView, TradingHistoryShowsARowPerLegAndTheTotals)
     ASSERT_EQ(view.row_count(), 5);
     EXPECT_EQ(view.column_count(), 14);
     EXPECT_EQ(view.cell(4, 0), "Underlying");
-    EXPECT_EQ(column(view, 13), (std::vector<std::string>{one, three, three, three}));
+    EXPECT_EQ(column(view, 13), (std::vector<std::string>{readable_trade_id(one), readable_trade_id(three),
+                                                         readable_trade_id(three), readable_trade_id(three)}));
     EXPECT_EQ(column(view, 1),
               (std::vector<std::string>{"STOCK_TRADE", "STOCK_TRADE", "CFD", "STOCK_TRADE"}));
     EXPECT_EQ(column(view, 3), (std::vector<std::string>{"OPEN", "CLOSED", "CLOSED", "CLOSED"}));
@@ -112,6 +117,116 @@ TEST_F(PortfolioView, TradingHistoryShowsARowPerLegAndTheTotals)
     EXPECT_FALSE(view.menu_states().export_analyzer);
     EXPECT_TRUE(owner.lock_faults.empty());
     EXPECT_EQ(owner.lock_depth, 0);
+}
+
+// After a restart a trade's position is known only once it is valued again: Load User values
+// the open trades at their shares' last prices, and the footer always sums the rows shown.
+TEST_F(PortfolioView, LoadUserValuesOpenTradesAndTheFooterFollowsTheRows)
+{
+    portfolio& ann = add_user("ann");
+    const std::string barc = add_trade(ann, "BARC", 1);
+    const std::string vod = add_trade(ann, "VOD", 1);
+    owner.prices["BARC.LSE"] = 110;  // no price for VOD
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    // 100 shares bought at 101 pence, now 110.
+    EXPECT_GT(ann.find_trade(barc)->get_current_profit(), 0);
+    EXPECT_EQ(view.cell(9, row_of(view, barc)),
+              platform::FloatToStrF(ann.find_trade(barc)->get_current_profit(), 2));
+    EXPECT_EQ(view.cell(6, row_of(view, barc)), "110");
+    EXPECT_EQ(view.cell(9, row_of(view, vod)), "0.00");
+    EXPECT_EQ(view.position_text(), "Current Position (for all OPEN trades) : " +
+                                        view.cell(9, row_of(view, barc)));
+
+    // Revalued elsewhere (the main window's pass): the next build of the rows writes the
+    // footer with them.
+    ann.set_last_price(vod, 120);
+    view.show_trading_history();
+    const double rows_sum = platform::StrToFloat(view.cell(9, row_of(view, barc))) +
+                            platform::StrToFloat(view.cell(9, row_of(view, vod)));
+    EXPECT_EQ(view.position_text(),
+              "Current Position (for all OPEN trades) : " + platform::FloatToStrF(rows_sum, 2));
+}
+
+// A share leg shows no strike and, without one, no expiry; an option shows both; the
+// identifiers show their date and time.
+TEST_F(PortfolioView, StrikeExpiryAndIdentifiersAsAUserReadsThem)
+{
+    portfolio& ann = add_user("ann");
+    auto shares = make_composite("BARC", "LSE", 2);
+    shares->set_expiry(0);  // as the bundled share trade
+    const std::string share = shares->get_id();
+    ann.add_trade(std::move(shares));
+    auto with_option = make_composite("VOD", "LSE", 0);
+    auto call = std::make_unique<option_trade>();
+    call->set_u_symbol("VOD");
+    call->set_u_market("LSE");
+    call->set_type(recorded_option_type::from_text("CALL"));
+    call->set_action(recorded_action::from_text("BUY"));
+    call->set_strike(105.5);
+    call->set_num_contracts(1);
+    call->set_expiry(platform::EncodeDate(2026, 12, 24));
+    with_option->add_leg(std::move(call));
+    const std::string option = with_option->get_id();
+    ann.add_trade(std::move(with_option));
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+
+    const int share_row = row_of(view, share);
+    ASSERT_GE(share_row, 1);
+    for (const int r : {share_row, share_row + 1}) {
+        EXPECT_EQ(view.cell(10, r), "");
+        EXPECT_EQ(view.cell(11, r), "");
+    }
+    const int option_row = row_of(view, option);
+    ASSERT_GE(option_row, 1);
+    EXPECT_EQ(view.cell(10, option_row), "105.5");
+    EXPECT_EQ(view.cell(11, option_row), "24 Dec 2026");
+    const std::string leg_id = ann.find_trade(option) != nullptr
+        ? dynamic_cast<const composite_trade&>(*ann.find_trade(option)).get_legs()[0]->get_id()
+        : std::string();
+    EXPECT_EQ(view.cell(12, option_row), readable_trade_id(leg_id));
+    EXPECT_THAT(view.cell(13, option_row), ::testing::MatchesRegex(
+        "CMP [0-9]{2} [A-Z][a-z]{2} [0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2} [a-z]{3}"));
+    // Picking the row still finds the trade by its identifier.
+    view.mouse_up(0, option_row);
+    EXPECT_EQ(view.selected_item(), option);
+}
+
+// A damaged file is named in the window with its lines, what was kept and where the file as it
+// was lies; so is a file the loading passed over.
+TEST_F(PortfolioView, DamagedPortfolioFilesAreNamedWithWhatWasKept)
+{
+    owner.load_notices = {"Not loaded: /x/portfolio/junk.pfl : no portfolio record."};
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    EXPECT_TRUE(view.notices().empty());
+    view.refill_names();
+    EXPECT_EQ(view.notices(), owner.load_notices);
+
+    const std::string trade = make_composite("VOD", "LSE", 1)->to_tagged_text();
+    const std::string text = "<portfolio>\n <user_name> dan </user_name>\n<trades>\n" + trade +
+                             trade.substr(0, trade.size() / 2);
+    install.write_file("portfolio/dan.pfl", text);
+    auto dan = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+    dan->load_from_file(install.path("portfolio/dan.pfl"));
+    owner.portfolios["dan"] = std::move(dan);
+    add_user("eve");
+
+    view.load_user("dan");
+    const auto notices = view.notices();
+    ASSERT_EQ(notices.size(), 2u);
+    const std::string& said = notices[1];
+    EXPECT_THAT(said, ::testing::HasSubstr(install.path("portfolio/dan.pfl") + " : "));
+    const int cut_line = 4 + static_cast<int>(std::count(trade.begin(), trade.end(), '\n'));
+    EXPECT_THAT(said, ::testing::HasSubstr("line " + std::to_string(cut_line) +
+                                          ": 1 composite_trade record(s) not closed"));
+    EXPECT_THAT(said, ::testing::HasSubstr("Kept: 1 trade, 0 broker accounts, 0 analysers."));
+    EXPECT_THAT(said, ::testing::HasSubstr("kept as " + install.path("portfolio/dan.pfl.bak")));
+    EXPECT_TRUE(std::filesystem::exists(install.path("portfolio/dan.pfl.bak")));
+
+    // A sound user says nothing of dan's file.
+    view.load_user("eve");
+    EXPECT_EQ(view.notices(), owner.load_notices);
 }
 
 TEST_F(PortfolioView, EmptyPortfolioAndNoPortfolio)
@@ -233,7 +348,7 @@ TEST_F(PortfolioView, CommandsActOnTheItemPickedNeverOnARowARebuildReused)
     ann.sort_trades(4, true);  // BARC first now
     view.refresh_view(true);
     EXPECT_EQ(view.selected_item(), vod);
-    EXPECT_EQ(view.cell(13, view.selected_row()), vod);
+    EXPECT_EQ(view.cell(13, view.selected_row()), readable_trade_id(vod));
     dialogs->yes_no_answers = {true};
     view.delete_trade();
     EXPECT_EQ(ann.find_trade(vod), nullptr);
@@ -277,12 +392,12 @@ TEST_F(PortfolioView, DeleteTradeAsksFirstAndTakesEveryLegOfTheComposite)
     EXPECT_NE(ann.find_trade(three), nullptr);
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::question);
-    EXPECT_NE(dialogs->messages[0].text.find(three), std::string::npos);
+    EXPECT_NE(dialogs->messages[0].text.find(readable_trade_id(three)), std::string::npos);
 
     dialogs->yes_no_answers = {true};
     view.delete_trade();
     EXPECT_EQ(ann.find_trade(three), nullptr);
-    EXPECT_EQ(column(view, 13), std::vector<std::string>{other});
+    EXPECT_EQ(column(view, 13), std::vector<std::string>{readable_trade_id(other)});
 }
 
 TEST_F(PortfolioView, NoPriceIsNeverTakenForZero)

@@ -30,6 +30,11 @@ public:
         return names;
     }
     bool portfolios_loaded() override { require_lock("loaded"); return loaded; }
+    std::vector<std::string> get_portfolio_load_notices() override
+    {
+        require_lock("load notices");
+        return load_notices;
+    }
     portfolio* find_portfolio(const std::string& user_name) override
     {
         require_lock("find");
@@ -107,6 +112,7 @@ public:
     std::string install;
     std::map<std::string, std::unique_ptr<portfolio>> portfolios;
     bool loaded = false;
+    std::vector<std::string> load_notices;
     portfolio* current = nullptr;
     int lock_depth = 0;
     int locks_taken = 0;

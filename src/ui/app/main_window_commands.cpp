@@ -38,6 +38,7 @@
 #include "ui/common/standard_icons.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/create_new_portfolio.h"
+#include "ui/portfolio/portfolio_window.h"
 
 namespace {
 
@@ -491,6 +492,8 @@ void TMain::NewPortfolioBtnClick()
     try {
         if (!services_->add_new_portfolio(path, install_dir))
             log_error("New portfolio : " + path + " : a portfolio of that name is loaded already");
+        else if (portfolio_window != nullptr)
+            portfolio_window->PortfoliosChanged();
     } catch (const std::exception& e) {
         log_error(std::string("New portfolio : ") + e.what());
         platform::show_error("The new portfolio cannot be read back: " + path);

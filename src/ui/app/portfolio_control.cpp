@@ -47,6 +47,11 @@ std::vector<std::string> portfolio_control::get_portfolio_names()
 
 bool portfolio_control::portfolios_loaded() { return services_.portfolios.portfolios_loaded(); }
 
+std::vector<std::string> portfolio_control::get_portfolio_load_notices()
+{
+    return services_.portfolios.load_notices();
+}
+
 portfolio* portfolio_control::find_portfolio(const std::string& user_name)
 {
     return services_.portfolios.find_portfolio(user_name);

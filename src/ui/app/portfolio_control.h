@@ -41,6 +41,7 @@ public:
     std::vector<std::string> get_portfolio_names() override;
     bool portfolios_loaded() override;
     portfolio* find_portfolio(const std::string& user_name) override;
+    std::vector<std::string> get_portfolio_load_notices() override;
     // Also the status bar's "Current User".
     void set_current_portfolio(portfolio* entry) override;
     void save_layout(const std::string& path) override;

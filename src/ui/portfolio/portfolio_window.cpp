@@ -107,6 +107,13 @@ TPortfolioForm::TPortfolioForm(QWidget* owner, const program_context& context,
     outer->setSpacing(2);
     build_buttons(central);
     outer->addWidget(ButtonPanel);
+    NoticeLabel = new QLabel(central);
+    NoticeLabel->setObjectName(QStringLiteral("NoticeLabel"));
+    NoticeLabel->setWordWrap(true);
+    NoticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    NoticeLabel->setStyleSheet(QStringLiteral("QLabel { color: #a00000; padding: 2px 6px; }"));
+    NoticeLabel->hide();
+    outer->addWidget(NoticeLabel);
 
     GridBox = new QGroupBox(QStringLiteral("Info"), central);
     auto* inner = new QVBoxLayout(GridBox);
@@ -291,7 +298,17 @@ void TPortfolioForm::ShowView()
     StatusProfit->setText(QString::fromStdString(view.profit_text()));
     StatusPosition->setText(QString::fromStdString(view.position_text()));
     apply_menu_states();
+    show_notices();
     show_selection();
+}
+
+void TPortfolioForm::show_notices()
+{
+    QStringList lines;
+    for (const std::string& notice : core_->notices())
+        lines << QString::fromStdString(notice);
+    NoticeLabel->setText(lines.join(QLatin1Char('\n')));
+    NoticeLabel->setVisible(!lines.isEmpty());
 }
 
 void TPortfolioForm::show_selection()
@@ -487,10 +504,25 @@ void TPortfolioForm::CheckForPortfolioTimerTimer()
     QStringList names;
     for (const std::string& name : core_->portfolio_names())
         names << QString::fromStdString(name);
+    // A refill while the user is picking keeps the pick.
+    const auto picked = PfolioListBox->selectedItems();
+    const QString kept = picked.isEmpty() ? QString() : picked.front()->text();
     PfolioListBox->clear();
     PfolioListBox->addItems(names);
+    if (!kept.isEmpty())
+        for (QListWidgetItem* item : PfolioListBox->findItems(kept, Qt::MatchExactly))
+            item->setSelected(true);
+    show_notices();
     if (again && !closing_for_owner_)
         CheckForPortfolioTimer->start();
+}
+
+void TPortfolioForm::PortfoliosChanged()
+{
+    if (closing_for_owner_)
+        return;
+    CheckForPortfolioTimerTimer();
+    CheckForPortfolioTimer->start();
 }
 
 void TPortfolioForm::ResetTimerTimer()

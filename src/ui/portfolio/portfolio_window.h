@@ -69,6 +69,9 @@ public:
     void UpdateTimerTimer();
     void CheckForPortfolioTimerTimer();
     void ResetTimerTimer();
+    // The owner has added a user to its portfolio map (New Portfolio): the list is refilled
+    // at once and the user-list timer runs again, as it does while loading goes on.
+    void PortfoliosChanged();
     // A mouse-up at a point of the grid's viewport; a heading click comes as row 0.
     void InfoGridMouseUp(const QPoint& at);
     void InfoGridHeaderClick(int column);
@@ -86,6 +89,8 @@ public:
     QToolButton* TradeBtn = nullptr;
     QToolButton* AlarmBtn = nullptr;
     QToolButton* QuitBtn = nullptr;
+    // Damaged portfolio files, named with what was kept; hidden while there is none.
+    QLabel* NoticeLabel = nullptr;
     QGroupBox* GridBox = nullptr;
     QTableWidget* InfoGrid = nullptr;
     QLabel* StatusProfit = nullptr;
@@ -124,6 +129,7 @@ private:
     void build_menus();
     void apply_menu_states();
     void show_selection();
+    void show_notices();
 
     // portfolio_trading_dialogs: each opens over this window.
     void open_trade_creator(portfolio& entry) override;

@@ -1,6 +1,7 @@
 // The main window's portfolio commands: New Portfolio through its dialog into the portfolio
 // map, and the portfolio timer's pass over the open trades while capture runs.
 #include <QAction>
+#include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "trades/composite_trade.h"
 #include "trades/stock_trade.h"
 #include "ui/portfolio/create_new_portfolio.h"
+#include "ui/portfolio/portfolio_window.h"
 
 namespace {
 
@@ -89,6 +91,40 @@ TEST_F(PortfolioCommands, NewPortfolioAddsTheUsersPortfolioToTheMap)
     main.NewPortfolioBtn->defaultAction()->trigger();
     EXPECT_EQ(names(), std::vector<std::string>{"Ann"});
     EXPECT_EQ(install.read_file("portfolio/Ann.pfl"), ann_file);
+}
+
+// Loading has ended, so the portfolio window's user-list timer has stopped: a new user is
+// listed at once all the same, and the user picked in the list stays picked.
+TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
+{
+    TMain& main = start(share_list);
+    ASSERT_TRUE(test_support::wait_until([&] {
+        std::lock_guard map(window->services().portfolio_map_lock);
+        return window->services().portfolios.portfolios_loaded();
+    }, std::chrono::seconds(20)));
+    TPortfolioForm& form = *main.portfolio_window;
+    form.CheckForPortfolioTimerTimer();
+    ASSERT_FALSE(form.CheckForPortfolioTimer->isActive());
+    EXPECT_EQ(form.PfolioListBox->count(), 0);
+
+    for (const char* name : {"Bob", "Ann"}) {
+        answer_new_portfolio([name](TCreateNewPortfolio& d) {
+            d.NameEdit->setText(name);
+            d.CreateBtn->click();
+        });
+        main.NewPortfolioBtn->defaultAction()->trigger();
+        if (std::string(name) == "Bob")
+            form.PfolioListBox->item(0)->setSelected(true);
+    }
+    ASSERT_EQ(form.PfolioListBox->count(), 2);
+    EXPECT_EQ(form.PfolioListBox->item(0)->text(), "Ann");
+    EXPECT_EQ(form.PfolioListBox->item(1)->text(), "Bob");
+    ASSERT_EQ(form.PfolioListBox->selectedItems().size(), 1);
+    EXPECT_EQ(form.PfolioListBox->selectedItems().front()->text(), "Bob");
+    // The timer runs again for one more look.
+    EXPECT_TRUE(form.CheckForPortfolioTimer->isActive());
+    form.LoadPortfolioBtn->click();
+    EXPECT_EQ(main.services().current_portfolio_user(), "Bob");
 }
 
 TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)

@@ -2,6 +2,7 @@
 // portfolios loaded at start, the alert chart picture and the test e-mail through a real SMTP
 // server on 127.0.0.1, and the shutdown.
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
 #include <filesystem>
@@ -87,6 +88,26 @@ TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserC
 
     main.close();
     EXPECT_EQ(main.portfolio_window, nullptr);
+}
+
+// A portfolio file that the loading at start passes over is named in the portfolio window,
+// not only in the error log; the users that loaded are listed.
+TEST_F(PortfolioInMain, APortfolioFilePassedOverAtStartIsNamedInThePortfolioWindow)
+{
+    write_portfolio("ann", "");
+    install.write_file("portfolio/junk.pfl", "not a portfolio at all\n");
+    TMain& main = start(share_list);
+    ASSERT_TRUE(portfolios_loaded(main));
+    TPortfolioForm& form = *main.portfolio_window;
+    form.show();
+    form.CheckForPortfolioTimerTimer();
+    ASSERT_EQ(form.PfolioListBox->count(), 1);
+    ASSERT_TRUE(form.NoticeLabel->isVisible());
+    const std::string said = form.NoticeLabel->text().toStdString();
+    EXPECT_NE(said.find(install.path("portfolio/junk.pfl")), std::string::npos) << said;
+    EXPECT_NE(said.find("no portfolio record"), std::string::npos) << said;
+    EXPECT_EQ(read_bytes(install.path("portfolio/junk.pfl")), "not a portfolio at all\n");
+    main.close();
 }
 
 TEST_F(PortfolioInMain, TheChartPictureIsABaselineJpegAtThePathWithItsExtensionReplaced)

@@ -54,6 +54,7 @@
 #include "support/event_wait.h"
 #include "trades/composite_trade.h"
 #include "trades/trade.h"
+#include "trades/trade_cell_text.h"
 #include "ui/analysis/create_stoch_an.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/main_window.h"
@@ -699,7 +700,7 @@ TEST_F(Road, FromFirstStartToRestart)
         int trade_row = -1;
         for (int r = 0; r < trades.rowCount(); ++r)
             if (cell_text(trades, r, column_titled(*trades.model(), QStringLiteral("Unique Id")))
-                    .toStdString() == trade_leg_id)
+                    .toStdString() == readable_trade_id(trade_leg_id))
                 trade_row = r;
         ASSERT_GE(trade_row, 0) << "the trade is not listed";
         const auto shown = [&](const char* title) {

@@ -32,6 +32,8 @@
 #include "trades/broker_account.h"
 #include "support/event_wait.h"
 #include "trades/composite_trade.h"
+#include "trades/trade_cell_text.h"
+#include "ui/portfolio/trade_creator_window.h"
 #include "modal_answer.h"
 #include "ui/portfolio/close_trade.h"
 #include "ui/portfolio/portfolio_window.h"
@@ -150,7 +152,7 @@ TEST_F(PortfolioWindow, ShowsALegPerRowTheTotalsAndTheColours)
     ASSERT_EQ(window->InfoGrid->rowCount(), 3);
     EXPECT_EQ(window->InfoGrid->horizontalHeaderItem(4)->text(), "Underlying");
     for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(text(r, 13).toStdString(), r == 0 ? one : two) << r;
+        EXPECT_EQ(text(r, 13).toStdString(), readable_trade_id(r == 0 ? one : two)) << r;
     EXPECT_EQ(text(1, 1), "STOCK_TRADE");
     EXPECT_EQ(text(2, 1), "CFD");
     const std::string position = platform::FloatToStrF(ann.find_trade(one)->get_current_profit(), 2);
@@ -322,6 +324,85 @@ TEST_F(PortfolioWindow, TheUserListFillsWhileTheLoadingRunsAndTheTimerThenStops)
     ASSERT_TRUE(test_support::run_events_until([&] { return !window->CheckForPortfolioTimer->isActive(); }));
     EXPECT_EQ(window->PfolioListBox->item(0)->text(), "ann");
     EXPECT_EQ(window->PfolioListBox->item(1)->text(), "bob");
+}
+
+// Loading has ended and the timer has stopped; the owner's word of a new user lists it at once
+// and keeps the user's pick.
+TEST_F(PortfolioWindow, ANewUserIsListedAtOnceAfterLoadingHasEnded)
+{
+    add_user("bob");
+    owner.loaded = true;
+    open();
+    window->CheckForPortfolioTimerTimer();
+    ASSERT_FALSE(window->CheckForPortfolioTimer->isActive());
+    window->PfolioListBox->item(0)->setSelected(true);
+    add_user("ann");
+    window->PortfoliosChanged();
+    ASSERT_EQ(window->PfolioListBox->count(), 2);
+    EXPECT_EQ(window->PfolioListBox->item(0)->text(), "ann");
+    ASSERT_EQ(window->PfolioListBox->selectedItems().size(), 1);
+    EXPECT_EQ(window->PfolioListBox->selectedItems().front()->text(), "bob");
+    EXPECT_TRUE(window->CheckForPortfolioTimer->isActive());
+    // Its one more look stops it again.
+    window->CheckForPortfolioTimerTimer();
+    EXPECT_FALSE(window->CheckForPortfolioTimer->isActive());
+}
+
+// Inspect Trade shows the expiry the grid shows, that of the trade's legs, even where the
+// composite's own differs; the grid shows the identifiers with their dates written out.
+TEST_F(PortfolioWindow, InspectTradeShowsTheExpiryOfTheGrid)
+{
+    portfolio& ann = add_user("ann");
+    auto made = portfolio_test::make_composite("BARC", "LSE", 1);
+    made->set_expiry(platform::EncodeDate(2026, 12, 15));
+    made->get_legs()[0]->set_expiry(platform::EncodeDate(2026, 12, 24));
+    ann.add_trade(std::move(made));
+    open();
+    load("ann");
+    EXPECT_EQ(text(0, 11), "24 Dec 2026");
+    EXPECT_TRUE(text(0, 13).startsWith("CMP ")) << text(0, 13).toStdString();
+    EXPECT_TRUE(text(0, 12).startsWith("ST ")) << text(0, 12).toStdString();
+    click_row(0);
+    window->InspectTradeMI->trigger();
+    const auto creators = window->findChildren<TTradeCreator*>();
+    ASSERT_EQ(creators.size(), 1);
+    const QTableWidgetItem* expiry = creators.front()->TradeListGrid->item(0, 5);
+    ASSERT_NE(expiry, nullptr);
+    EXPECT_EQ(expiry->text(), text(0, 11));
+    creators.front()->close();
+}
+
+// The window names damaged portfolio files above the grid: one the loading passed over, and
+// the loaded user's when its file was cut, with the line and what was kept.
+TEST_F(PortfolioWindow, DamagedPortfolioFilesAreNamedInTheWindow)
+{
+    owner.load_notices = {"Not loaded: " + install.path("portfolio/junk.pfl") +
+                          " : no portfolio record. Nothing of it was kept; the file is left as it was."};
+    const std::string trade = portfolio_test::make_composite("VOD", "LSE", 1)->to_tagged_text();
+    install.write_file("portfolio/dan.pfl", "<portfolio>\n <user_name> dan </user_name>\n<trades>\n" +
+                                                trade + trade.substr(0, trade.size() / 2));
+    auto dan = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+    dan->load_from_file(install.path("portfolio/dan.pfl"));
+    owner.portfolios["dan"] = std::move(dan);
+    add_user("eve");
+    open();
+    EXPECT_FALSE(window->NoticeLabel->isVisible());
+    window->CheckForPortfolioTimerTimer();
+    ASSERT_TRUE(window->NoticeLabel->isVisible());
+    EXPECT_TRUE(window->NoticeLabel->text().contains(QStringLiteral("junk.pfl")));
+
+    load("dan");
+    const QString said = window->NoticeLabel->text();
+    EXPECT_TRUE(said.contains(QString::fromStdString(install.path("portfolio/dan.pfl") + " : line ")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("composite_trade record(s) not closed")));
+    EXPECT_TRUE(said.contains(QStringLiteral("Kept: 1 trade, 0 broker accounts, 0 analysers.")));
+    EXPECT_TRUE(said.contains(QStringLiteral("dan.pfl.bak")));
+    EXPECT_EQ(window->InfoGrid->rowCount(), 1);
+
+    load("eve");
+    EXPECT_FALSE(window->NoticeLabel->text().contains(QStringLiteral("dan.pfl")));
+    EXPECT_TRUE(window->NoticeLabel->isVisible());
 }
 
 TEST_F(PortfolioWindow, HideKeepsThePortfolioAndTheOwnersCloseForgetsIt)

@@ -1,0 +1,15 @@
+#pragma once
+// How grids and dialogs show a trade's identifier and expiry to the user. An identifier is
+// made of the kind's code, the creation date-time as a day number and three letters
+// (trade_identity.h); a user reads it with the date and time written out. The identifier
+// itself, as records hold it, never changes: only its text on the screen.
+#include <string>
+#include <string_view>
+
+#include "platform/datetime.h"
+
+// "CMP 14 Dec 2026 17:05:23 dmo" for "CMP46004.7123456789dmo"; an identifier of another
+// shape is shown as it stands.
+std::string readable_trade_id(std::string_view id);
+// "dd mmm yyyy"; "" for none (0: a share trade has no expiry).
+std::string trade_expiry_text(platform::TDateTime expiry);
