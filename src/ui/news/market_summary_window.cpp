@@ -33,6 +33,7 @@
 #include "runtime/logs.h"
 #include "text/price_text.h"
 #include "ui/common/cell_painter.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
 
 namespace {
@@ -424,7 +425,7 @@ void TMarketSummary::WhatisthisMIClick()
                        "quoted in percentages.\n\nUse the market summary window as a basis for "
                        "further enquiry into the days events."),
         350, 180);
-    view->move(0, 0);
+    show_window_in_corner(*view, screen_corner::top_left);
 }
 
 void TMarketSummary::HideMIClick()
