@@ -191,6 +191,8 @@ public:
     // alternating with every sort, the prices refreshed and the first row's share selected
     // without being painted as selected.
     void SortByColumn(const std::string& title);
+    // The header's arrow on the column titled `title`, pointing the sort's way.
+    void show_sort_indicator(const std::string& title, bool ascending);
     // The Last Price and Last Update columns from the equities in memory.
     void UpdateGridPrices();
     // The same columns of the rows of these share keys only: capture has recorded ticks for

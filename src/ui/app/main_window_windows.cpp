@@ -122,6 +122,7 @@ void TMain::ShowStartupView()
     if (services_->companies) {
         services_->companies->fill_grid_sorted(*StocksGridModel, "Name", services_->sort_ascending,
                                                services_->context().region());
+        show_sort_indicator("Name", services_->sort_ascending);
         services_->sort_ascending = !services_->sort_ascending;
     }
     const auto windows = layout_windows();
