@@ -388,6 +388,7 @@ private:
     // Shutdown: the main window's close.
     void FormClose();
     void FormShow();
+    void arrange_startup_view();
     void FormHide();
     void close_data_capture_window();
     void close_market_summary_window();
@@ -410,6 +411,8 @@ private:
     bool shut_down_ = false;
     // The start-up ran to its end: only then does the window layout describe the windows.
     bool startup_completed_ = false;
+    // The start-up view waits for the main window's first show, which arranges the windows.
+    bool startup_view_pending_ = false;
 
     TSplash2Form* splash_ = nullptr;
     QElapsedTimer splash_drawn_;

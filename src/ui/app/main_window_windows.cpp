@@ -130,9 +130,21 @@ void TMain::ShowStartupView()
         if (window != nullptr)
             window->show();
     AutoArrangeMIClick();
+    arrange_startup_view();
+    // The main window's first show arranges the windows again: with this view, unless a saved
+    // layout has placed them by then.
+    startup_view_pending_ = !isVisible();
+    if (windows[1] != nullptr) {
+        windows[1]->show();
+        windows[1]->raise();
+    }
+}
 
+void TMain::arrange_startup_view()
+{
     // The windows side by side rather than as Auto Arrange stacks them: the first view a new
     // user gets (a saved layout replaces it) has every window's controls in reach.
+    const auto windows = layout_windows();
     const QRect area = screen_area_for_arrangement();
     startup_minimums minimums;
     minimums.main = minimumHeight();
@@ -152,10 +164,6 @@ void TMain::ShowStartupView()
                                           arrangement_of(windows, area.topLeft()), minimums,
                                           frame),
                       area, true);
-    if (windows[1] != nullptr) {
-        windows[1]->show();
-        windows[1]->raise();
-    }
 }
 
 void TMain::showEvent(QShowEvent* event)
@@ -177,7 +185,13 @@ void TMain::FormShow()
     if (closing_)
         return;
     ShowChildWindows();
-    AutoArrangeMIClick();
+    if (std::exchange(startup_view_pending_, false)) {
+        arrange_startup_view();
+        ResetButtonFocus();
+        ClearGridSelection();
+    } else {
+        AutoArrangeMIClick();
+    }
 }
 
 void TMain::FormHide()
@@ -217,6 +231,7 @@ void TMain::SaveLayout(const std::string& path)
 
 void TMain::LoadLayout(const std::string& path)
 {
+    startup_view_pending_ = false;
     const read_layout file = load_layout_file(path);
     set_region_from_locale(context(), file.locale);
 

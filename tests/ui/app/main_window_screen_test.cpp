@@ -296,10 +296,11 @@ TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
 // the Market Summary's Feed On button and the portfolio window's buttons are in reach.
 TEST_F(MainWindowScreen, TheStartUpViewLeavesEveryWindowInSight)
 {
+    // As at start: the view is set up before the main window's first show, which keeps it.
     TMain& main = start(share_list);
-    main.show();
     main.arrangement_area = QRect(0, 0, 1280, 1024);
     main.ShowStartupView();
+    main.show();
     std::vector<QWidget*> windows;
     for (QWidget* w : {static_cast<QWidget*>(&main), static_cast<QWidget*>(main.data_reader_window),
                        static_cast<QWidget*>(main.task_processor_window),
