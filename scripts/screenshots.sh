@@ -26,6 +26,9 @@ export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 portfolio_dir="$XDG_DATA_HOME/velmora/portfolio"
 sed -e 's|<user_name> Demo </user_name>|<user_name> damaged-sample </user_name>|' -e '40q' \
     "$portfolio_dir/demo.pfl" > "$portfolio_dir/damaged-sample.pfl"
+# One feed listed (nothing answers there), so that the Market Summary shows what a listed feed
+# waits for; the bundled list is empty.
+printf 'http://127.0.0.1:9/sample-feed.xml\n' > "$XDG_DATA_HOME/velmora/rss_headlines.news"
 export VELMORA_SCREENSHOT_DIR="$out"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$1" & program=$!

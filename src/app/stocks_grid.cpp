@@ -1,11 +1,14 @@
 #include "app/stocks_grid.h"
 
 #include <cmath>
+#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "app/main_services.h"
 #include "equity/equity.h"
+#include "market/company_database.h"
 #include "platform/number_text.h"
 #include "platform/time_units.h"
 #include "text/price_text.h"
@@ -40,29 +43,76 @@ std::pair<std::string, std::string> last_price_cells(vector2D point, platform::T
     return cells;
 }
 
+namespace {
+
+// The last price point of a share: entity_map_lock for the look-up, then the equity's lock
+// while the point is copied. nullopt for a key the map does not hold or an entity that is no
+// equity.
+std::optional<vector2D> last_point_of(main_services& services, const std::string& key)
+{
+    std::lock_guard guard(services.entity_map_lock);
+    const auto at = services.traded_entities.find(key);
+    if (at == services.traded_entities.end() || !at->second)
+        return std::nullopt;
+    auto* share = dynamic_cast<equity*>(at->second.get());
+    if (share == nullptr)
+        return std::nullopt;
+    std::lock_guard hold(*share);
+    return share->get_last_price_point();
+}
+
+} // namespace
+
 std::vector<std::pair<std::string, std::string>> grid_price_cells(
     main_services& services, const std::vector<std::string>& keys, platform::TDateTime now)
 {
     std::vector<std::pair<std::string, std::string>> cells;
     cells.reserve(keys.size());
     for (const auto& key : keys) {
-        bool found = false;
-        vector2D point;
-        {
-            std::lock_guard guard(services.entity_map_lock);
-            const auto at = services.traded_entities.find(key);
-            if (at != services.traded_entities.end() && at->second) {
-                if (auto* share = dynamic_cast<equity*>(at->second.get())) {
-                    std::lock_guard hold(*share);
-                    point = share->get_last_price_point();
-                    found = true;
-                }
-            }
-        }
-        cells.push_back(found ? last_price_cells(point, now)
+        const std::optional<vector2D> point = last_point_of(services, key);
+        cells.push_back(point ? last_price_cells(*point, now)
                               : std::pair<std::string, std::string>{});
     }
     return cells;
+}
+
+bool is_price_column(const std::string& column)
+{
+    return column == "Last Price" || column == "Last Update";
+}
+
+std::vector<std::string> grid_sorted_keys(main_services& services, const std::string& column,
+                                          bool ascending)
+{
+    const market_region region = services.context().region();
+    if (!is_price_column(column) || !services.companies)
+        return services.companies ? services.companies->get_sorted_keys(column, ascending, region)
+                                  : std::vector<std::string>{};
+    // What the cells show: the price (y) or the time of the price (x); a row with an empty
+    // cell has no value.
+    const bool by_price = column == "Last Price";
+    struct row {
+        std::string key;
+        std::optional<double> value;
+    };
+    std::vector<row> rows;
+    for (std::string& key : services.companies->get_sorted_keys("Symbol", true, region)) {
+        const std::optional<vector2D> point = last_point_of(services, key);
+        std::optional<double> value;
+        if (point && (by_price ? point->y : point->x) != 0.0)
+            value = by_price ? point->y : point->x;
+        rows.push_back({std::move(key), value});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [ascending](const row& a, const row& b) {
+        if (!a.value || !b.value)
+            return a.value.has_value() && !b.value.has_value();
+        return ascending ? *a.value < *b.value : *a.value > *b.value;
+    });
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (row& r : rows)
+        keys.push_back(std::move(r.key));
+    return keys;
 }
 
 std::vector<grid_row_cells> changed_price_cells(main_services& services,

@@ -43,6 +43,15 @@ std::pair<std::string, std::string> last_price_cells(vector2D point, platform::T
 std::vector<std::pair<std::string, std::string>> grid_price_cells(
     main_services& services, const std::vector<std::string>& keys, platform::TDateTime now);
 
+// The grid's order after a click on the title of `column`: the price columns ("Last Price",
+// "Last Update") by the share's last price or the time of that price, as numbers and times
+// (shares without a price after the others in either direction, in symbol order; equal values
+// in symbol order); every other column as the company database orders it.
+std::vector<std::string> grid_sorted_keys(main_services& services, const std::string& column,
+                                          bool ascending);
+// True for the titles that grid_sorted_keys orders by the shares' prices.
+bool is_price_column(const std::string& column);
+
 // The price cells of one data row of the grid (0 = first data row).
 struct grid_row_cells {
     int row = 0;

@@ -40,3 +40,33 @@ window_arrangement auto_arrange(int screen_width, int screen_height, window_arra
 
 // The main window at the top right corner of the screen, as the start-up view leaves it.
 arranged_window top_right_corner(int screen_width, arranged_window main);
+
+// The least sizes the start-up view gives the windows it shrinks.
+struct startup_minimums {
+    int main = 0;  // height
+    int data_capture = 0;  // height
+    int data_capture_width = 0;
+    int portfolio = 0;  // height
+};
+
+// What a window manager's frame adds to a window's client area on the screen.
+struct frame_allowance {
+    int width = 0;
+    int height = 0;
+};
+
+// The start-up view, used until a saved layout says otherwise: the five windows side by side
+// rather than over each other, so that the first thing a new user sees has every window's
+// controls in reach. Two columns over a band at the foot:
+// - the main window at the top right corner (its frame at the screen's edge), 2H/5 high at
+//   most, and the Market Summary right below it, right-aligned;
+// - the Data Capture window at the top left corner and the Task Processor right below it;
+// - the portfolio window along the foot at the left edge.
+// Each window takes `frame` more room on the screen than its client area (the title bar and
+// borders). Where the screen is too low for all of them, the main window, the Data Capture
+// window and then the portfolio window give up height, down to their minimums, and a Data
+// Capture window wider than the left column gives up width; only a screen too small for the
+// minimums sees windows overlap. The other widths are kept; all five windows are placed.
+window_arrangement startup_arrangement(int screen_width, int screen_height,
+                                       window_arrangement windows,
+                                       const startup_minimums& minimums, frame_allowance frame);

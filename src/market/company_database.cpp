@@ -2,6 +2,7 @@
 #include "runtime/logs.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -54,7 +55,23 @@ bool symbol_less(const company& a, const company& b)
 
 bool name_less(const company& a, const company& b)
 {
-    return a.get_name() < b.get_name();
+    // As a reader looks names up: "ASML" among the other names starting with "A", not before
+    // "Airbus" because capitals come first in the character table. Names equal but for case
+    // keep a fixed order.
+    const std::string& x = a.get_name();
+    const std::string& y = b.get_name();
+    const auto lower = [](unsigned char c) { return static_cast<unsigned char>(std::tolower(c)); };
+    const auto [at_x, at_y] = std::mismatch(x.begin(), x.end(), y.begin(), y.end(),
+                                            [&](char p, char q) {
+                                                return lower(static_cast<unsigned char>(p)) ==
+                                                       lower(static_cast<unsigned char>(q));
+                                            });
+    if (at_x == x.end() || at_y == y.end()) {
+        if (x.size() != y.size())
+            return x.size() < y.size();
+        return x < y;
+    }
+    return lower(static_cast<unsigned char>(*at_x)) < lower(static_cast<unsigned char>(*at_y));
 }
 
 const std::vector<std::string>& exchange_ranking(market_region region)

@@ -31,7 +31,7 @@ public:
 
     // The keys ordered by a column header's text: "Symbol", "Market" (exchange ranking of
     // the region), "Subgroup" (index ranking of the region) or "Name"; any other text sorts
-    // by symbol. Descending is the exact reverse of ascending.
+    // by symbol (the price columns are the grid's, which orders them itself). Descending is the exact reverse of ascending.
     std::vector<std::string> get_sorted_keys(const std::string& column, bool ascending,
                                              market_region region) const;
     // The header and one row per company in that order: the same grid as
@@ -50,7 +50,8 @@ private:
     std::map<std::string, std::unique_ptr<company>> companies;
 };
 
-// Byte-wise orderings of two companies for the grid's columns.
+// Orderings of two companies for the grid's columns: symbols byte-wise, names without regard
+// to the case of ASCII letters (names equal but for case byte-wise).
 bool symbol_less(const company& a, const company& b);
 bool name_less(const company& a, const company& b);
 

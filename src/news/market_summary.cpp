@@ -58,6 +58,19 @@ std::string no_feed_hint(const std::string& sources_file)
            "then choose Reload.";
 }
 
+std::string market_summary::empty_headlines_text() const
+{
+    if (news_sources_.empty())
+        return "No News Feed Available";
+    const std::string feeds = news_sources_.size() == 1
+                                  ? std::string("1 news feed")
+                                  : std::to_string(news_sources_.size()) + " news feeds";
+    if (feed_on_)
+        return "Reading " + feeds + " : the headlines show here as they arrive.";
+    return feeds + " listed, not read while the feed is off : press Feed On (or Reload) to "
+                   "read the headlines.";
+}
+
 std::string market_summary::sources_file() const
 {
     return build_data_path(install_dir_, {"rss_headlines.news"});

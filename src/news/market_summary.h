@@ -93,6 +93,10 @@ public:
     // has its fetch aborted.
     void check_stall(platform::TDateTime now);
 
+    // What the headline box says while it holds no headline: that no feed is listed, that the
+    // listed feeds wait for Feed On, or that they are being read.
+    std::string empty_headlines_text() const;
+
     // Stops and joins the feed; nothing reaches the view afterwards. Before the job owner's
     // own shutdown.
     void shutdown();

@@ -215,4 +215,64 @@ TEST(WindowArrangement, ALowScreenKeepsTheMainWindowsMinimumHeight)
     EXPECT_EQ(a.task_processor, w.task_processor);
 }
 
+// --- The start-up view -----------------------------------------------------------------------
+
+// Whether two windows' frames overlap on the screen.
+bool overlap(const arranged_window& a, const arranged_window& b, frame_allowance frame)
+{
+    const auto right = [frame](const arranged_window& w) { return w.left + w.width + frame.width; };
+    const auto bottom = [frame](const arranged_window& w) {
+        return w.top + w.height + frame.height;
+    };
+    return a.left < right(b) && b.left < right(a) && a.top < bottom(b) && b.top < bottom(a);
+}
+
+TEST(StartupArrangement, TheFiveWindowsStandSideBySide)
+{
+    // The windows' own sizes: main, Data Capture, portfolio, Market Summary, Task Processor.
+    window_arrangement w;
+    w.main = {false, 5, 5, 620, 480};
+    w.data_capture = {false, 10, 10, 700, 478};  // widened to show all its columns
+    w.portfolio = {false, 20, 20, 1017, 317};
+    w.market_summary = {false, 30, 30, 620, 369};
+    w.task_processor = {false, 40, 40, 546, 216};
+    const startup_minimums least{300, 440, 370, 200};
+    struct row {
+        int width, height;
+        frame_allowance frame;
+    };
+    for (const row& r : {row{1280, 1024, {4, 30}}, row{1920, 1080, {4, 30}},
+                         row{1280, 1024, {0, 0}}, row{1920, 1200, {2, 24}}}) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+        const window_arrangement a = startup_arrangement(r.width, r.height, w, least, r.frame);
+        const arranged_window all[] = {a.main, a.data_capture, a.portfolio, a.market_summary,
+                                       a.task_processor};
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_TRUE(all[i].visible);
+            EXPECT_GE(all[i].left, 0);
+            EXPECT_GE(all[i].top, 0);
+            EXPECT_LE(all[i].left + all[i].width + r.frame.width, r.width);
+            EXPECT_LE(all[i].top + all[i].height + r.frame.height, r.height);
+            for (std::size_t j = i + 1; j < 5; ++j)
+                EXPECT_FALSE(overlap(all[i], all[j], r.frame)) << i << " and " << j;
+        }
+        // The main window at the top right corner; widths kept but the Data Capture
+        // window's, which gives way to the right column.
+        EXPECT_EQ(a.main.top, 0);
+        EXPECT_EQ(a.main.left + 620 + std::max(1, r.frame.width), r.width);
+        EXPECT_EQ(a.main.width, 620);
+        EXPECT_GE(a.data_capture.width, 370);
+        EXPECT_EQ(a.portfolio.width, 1017);
+        EXPECT_EQ(a.market_summary.height, 369);
+        EXPECT_GE(a.main.height, 300);
+        EXPECT_GE(a.portfolio.height, 200);
+    }
+    // On a tall screen nothing shrinks below its own size but the main window's 2H/5.
+    const window_arrangement tall = startup_arrangement(1920, 1600, w, least, {4, 30});
+    EXPECT_EQ(tall.portfolio.height, 317);
+    EXPECT_EQ(tall.data_capture.height, 478);
+    EXPECT_EQ(tall.data_capture.width, 700);
+    EXPECT_EQ(tall.main.height, 2 * 1600 / 5);
+}
+
 } // namespace

@@ -181,10 +181,11 @@ TEST_F(CompanyDatabase, SortsByEachColumn)
         // Columns without an order of their own sort by symbol.
         {"UK", "Last Price", by_symbol},
         {"UK", "", by_symbol},
-        // Equal names in key order.
-        {"UK", "Name", {"ABI.BRU", "ASML.AEX", "AIR.PAR", "ALV.FRA", "AAPL.NAS", "BA.LSE",
-                        "BP.LSE", "BP.NYS", "BA.NYS", "ENEL.MIL", "^FTSE.LSE", "FEVR.LSE",
-                        "GRG.LSE", "IBM.NYS", "NOKIA.HEL", "SAP.GER", "SAN.PAR", "SAN.MAD",
+        // Names without regard to case ("ASML" after "Apple", "BP" after "Boeing"); equal
+        // names in key order.
+        {"UK", "Name", {"ABI.BRU", "AIR.PAR", "ALV.FRA", "AAPL.NAS", "ASML.AEX", "BA.LSE",
+                        "BA.NYS", "BP.LSE", "BP.NYS", "ENEL.MIL", "FEVR.LSE", "^FTSE.LSE",
+                        "GRG.LSE", "IBM.NYS", "NOKIA.HEL", "SAN.PAR", "SAN.MAD", "SAP.GER",
                         "VOD.LSE"}},
         // Markets no ranking knows (BRU, HEL) come last, by symbol.
         {"US", "Market", {"BA.NYS", "BP.NYS", "IBM.NYS", "AAPL.NAS", "BA.LSE", "BP.LSE",

@@ -35,6 +35,7 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/web_agents_control.h"
 #include "ui/app/window_pictures.h"
+#include "ui/common/frame_placement.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/portfolio_window.h"
 
@@ -407,28 +408,28 @@ void TMain::show_text_viewer(const std::string& caption, const std::string& text
         font.setPointSize(font_size);
         view->TextEdit->setFont(font);
     }
-    view->resize(width, height);
-    view->show();
-    view->move(left, top);
+    show_window_at(*view, left, top, width, height);
 }
 
 void TMain::WhatisthisMIClick()
 {
-    show_text_viewer("Main Window", std::string(main_window_explanation), 400, 280, 0, 0);
+    const QRect screen_area = screen()->availableGeometry();
+    show_text_viewer("Main Window", std::string(main_window_explanation), 400, 280,
+                     screen_area.left(), screen_area.top());
 }
 
 void TMain::ProductInfoMIClick()
 {
-    const QRect screen_area = screen()->geometry();
+    const QRect screen_area = screen()->availableGeometry();
     show_text_viewer("Product Information", read_installation_text("product.info"), 400,
-                     screen_area.height() - 30, 0, 0);
+                     screen_area.height() - 30, screen_area.left(), screen_area.top());
 }
 
 void TMain::HelpUsMIClick()
 {
-    const QRect screen_area = screen()->geometry();
+    const QRect screen_area = screen()->availableGeometry();
     show_text_viewer("Velmora 2 : Companies Database", read_installation_text("appeal.txt"), 400,
-                     530, screen_area.width() - 401, screen_area.height() - 560);
+                     530, screen_area.right() - 400, screen_area.bottom() - 559);
 }
 
 // --- The maker's links and the quote service ---------------------------------------------------

@@ -192,6 +192,8 @@ public:
     // alternating with every sort, the prices refreshed and the first row's share selected
     // without being painted as selected.
     void SortByColumn(const std::string& title);
+    // The header's arrow on the column titled `title`, pointing the sort's way.
+    void show_sort_indicator(const std::string& title, bool ascending);
     // The Last Price and Last Update columns from the equities in memory.
     void UpdateGridPrices();
     // The same columns of the rows of these share keys only: capture has recorded ticks for
@@ -387,6 +389,7 @@ private:
     // Shutdown: the main window's close.
     void FormClose();
     void FormShow();
+    void arrange_startup_view();
     void FormHide();
     void close_data_capture_window();
     void close_market_summary_window();
@@ -409,6 +412,8 @@ private:
     bool shut_down_ = false;
     // The start-up ran to its end: only then does the window layout describe the windows.
     bool startup_completed_ = false;
+    // The start-up view waits for the main window's first show, which arranges the windows.
+    bool startup_view_pending_ = false;
 
     TSplash2Form* splash_ = nullptr;
     QElapsedTimer splash_drawn_;

@@ -528,8 +528,12 @@ void TMain::SaveMenuPictures()
 
 void TMain::SaveWindowPictures(std::function<void()> done)
 {
+    // The windows where the start-up view put them, before anything else opens.
+    save_screen_picture(QStringLiteral("Screen_FirstStart"));
     save_portfolio_pictures();
     save_visible_window_pictures();
+    if (market_summary_window != nullptr)
+        save_market_summary_pictures(*market_summary_window);
     SaveMenuPictures();
     // The stock chart of the grid's first share, as "Show Chart" opens it.
     if (StocksGridModel->rowCount() > 0) {

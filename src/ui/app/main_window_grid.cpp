@@ -51,6 +51,10 @@ void TMain::build_stocks_grid(QWidget* central)
     // The last column takes what the window's width leaves, so no blank strip shows.
     StocksGrid->horizontalHeader()->setStretchLastSection(true);
     StocksGrid->horizontalHeader()->setSectionsClickable(true);
+    // The arrow shows the column and direction of the last sort; the window sorts, not the
+    // view.
+    StocksGrid->horizontalHeader()->setSortIndicatorShown(true);
+    StocksGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     StocksGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     StocksGrid->viewport()->setMouseTracking(true);
     StocksGrid->viewport()->installEventFilter(this);
@@ -67,14 +71,31 @@ void TMain::SortByColumn(const std::string& title)
 {
     if (closing_ || !services_->companies)
         return;
-    services_->companies->fill_grid_sorted(*StocksGridModel, title, services_->sort_ascending,
-                                           services_->context().region());
+    const bool ascending = services_->sort_ascending;
+    if (is_price_column(title))
+        services_->companies->fill_grid_with(*StocksGridModel,
+                                             grid_sorted_keys(*services_, title, ascending));
+    else
+        services_->companies->fill_grid_sorted(*StocksGridModel, title, ascending,
+                                               services_->context().region());
     services_->sort_ascending = !services_->sort_ascending;
+    show_sort_indicator(title, ascending);
     UpdateGridPrices();
     // The first row's share is the selected one, though no row is painted as selected.
     if (StocksGridModel->row_count() > 1)
         services_->set_selected_share(StocksGridModel->cell(0, 1), StocksGridModel->cell(1, 1));
     ClearGridSelection();
+}
+
+void TMain::show_sort_indicator(const std::string& title, bool ascending)
+{
+    QHeaderView* header = StocksGrid->horizontalHeader();
+    for (int column = 0; column < StocksGridModel->column_count(); ++column) {
+        if (StocksGridModel->cell(column, 0) == title) {
+            header->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+            return;
+        }
+    }
 }
 
 void TMain::UpdateGridPrices()

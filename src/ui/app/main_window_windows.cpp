@@ -31,12 +31,49 @@ arranged_window arranged(const QWidget* window, QPoint origin)
             window->width(), window->height()};
 }
 
-void place(QWidget* window, const arranged_window& at, QPoint origin)
+void place(QWidget* window, const arranged_window& at, QRect area)
 {
     if (window == nullptr)
         return;
-    place_window_frame(*window, at.left + origin.x(), at.top + origin.y(), at.width, at.height);
+    place_window_frame(*window, at.left + area.x(), at.top + area.y(), at.width, at.height,
+                       area);
 }
+
+// Where the five windows stand now, relative to the area's top left corner (in the order of
+// layout_windows: main, Data Capture, Task Processor, Market Summary, portfolio).
+window_arrangement arrangement_of(const std::array<QWidget*, layout_window_count>& windows,
+                                  QPoint origin)
+{
+    window_arrangement now;
+    now.main = arranged(windows[0], origin);
+    now.data_capture = arranged(windows[1], origin);
+    now.task_processor = arranged(windows[2], origin);
+    now.market_summary = arranged(windows[3], origin);
+    now.portfolio = arranged(windows[4], origin);
+    return now;
+}
+
+// Puts the windows where the arrangement says; the other windows than the main window only
+// when visible, unless `all`.
+void place_arrangement(const std::array<QWidget*, layout_window_count>& windows,
+                       const window_arrangement& next, QRect area, bool all)
+{
+    place(windows[0], next.main, area);
+    const std::pair<QWidget*, arranged_window> others[] = {
+        {windows[1], next.data_capture},
+        {windows[2], next.task_processor},
+        {windows[3], next.market_summary},
+        {windows[4], next.portfolio},
+    };
+    for (const auto& [window, at] : others)
+        if (window != nullptr && (all || window->isVisible()))
+            place(window, at, area);
+}
+
+// The portfolio window's buttons, its first rows and its status line.
+constexpr int startup_portfolio_min_height = 200;
+// The title bar and frame of a window whose window manager has not framed it yet.
+constexpr int assumed_frame_height = 30;
 
 window_placement placement_of(const QWidget& window)
 {
@@ -70,27 +107,10 @@ QRect TMain::screen_area_for_arrangement() const
 void TMain::AutoArrangeMIClick()
 {
     const QRect area = screen_area_for_arrangement();
-    const QPoint origin = area.topLeft();
     const auto windows = layout_windows();
-    window_arrangement now;
-    now.main = arranged(this, origin);
-    now.data_capture = arranged(windows[1], origin);
-    now.task_processor = arranged(windows[2], origin);
-    now.market_summary = arranged(windows[3], origin);
-    now.portfolio = arranged(windows[4], origin);
-
-    const window_arrangement next =
-        auto_arrange(area.width(), area.height(), now, minimumHeight());
-    place(this, next.main, origin);
-    const std::pair<QWidget*, arranged_window> others[] = {
-        {windows[1], next.data_capture},
-        {windows[2], next.task_processor},
-        {windows[3], next.market_summary},
-        {windows[4], next.portfolio},
-    };
-    for (const auto& [window, at] : others)
-        if (window != nullptr && window->isVisible())
-            place(window, at, origin);
+    const window_arrangement next = auto_arrange(
+        area.width(), area.height(), arrangement_of(windows, area.topLeft()), minimumHeight());
+    place_arrangement(windows, next, area, false);
 
     ResetButtonFocus();
     ClearGridSelection();
@@ -102,6 +122,7 @@ void TMain::ShowStartupView()
     if (services_->companies) {
         services_->companies->fill_grid_sorted(*StocksGridModel, "Name", services_->sort_ascending,
                                                services_->context().region());
+        show_sort_indicator("Name", services_->sort_ascending);
         services_->sort_ascending = !services_->sort_ascending;
     }
     const auto windows = layout_windows();
@@ -109,12 +130,40 @@ void TMain::ShowStartupView()
         if (window != nullptr)
             window->show();
     AutoArrangeMIClick();
-    const QRect area = screen_area_for_arrangement();
-    place(this, top_right_corner(area.width(), arranged(this, area.topLeft())), area.topLeft());
+    arrange_startup_view();
+    // The main window's first show arranges the windows again: with this view, unless a saved
+    // layout has placed them by then.
+    startup_view_pending_ = !isVisible();
     if (windows[1] != nullptr) {
         windows[1]->show();
         windows[1]->raise();
     }
+}
+
+void TMain::arrange_startup_view()
+{
+    // The windows side by side rather than as Auto Arrange stacks them: the first view a new
+    // user gets (a saved layout replaces it) has every window's controls in reach.
+    const auto windows = layout_windows();
+    const QRect area = screen_area_for_arrangement();
+    startup_minimums minimums;
+    minimums.main = minimumHeight();
+    if (windows[1] != nullptr) {
+        minimums.data_capture = windows[1]->minimumHeight();
+        minimums.data_capture_width = windows[1]->minimumWidth();
+    }
+    if (windows[4] != nullptr)
+        minimums.portfolio = std::max(windows[4]->minimumHeight(), startup_portfolio_min_height);
+    // A window manager's frame, as far as one is known yet.
+    frame_allowance frame{frameGeometry().width() - width(),
+                          frameGeometry().height() - height()};
+    if (frame.height <= frame.width)
+        frame.height = std::max(frame.height, assumed_frame_height);
+    place_arrangement(windows,
+                      startup_arrangement(area.width(), area.height(),
+                                          arrangement_of(windows, area.topLeft()), minimums,
+                                          frame),
+                      area, true);
 }
 
 void TMain::showEvent(QShowEvent* event)
@@ -136,7 +185,13 @@ void TMain::FormShow()
     if (closing_)
         return;
     ShowChildWindows();
-    AutoArrangeMIClick();
+    if (std::exchange(startup_view_pending_, false)) {
+        arrange_startup_view();
+        ResetButtonFocus();
+        ClearGridSelection();
+    } else {
+        AutoArrangeMIClick();
+    }
 }
 
 void TMain::FormHide()
@@ -176,6 +231,7 @@ void TMain::SaveLayout(const std::string& path)
 
 void TMain::LoadLayout(const std::string& path)
 {
+    startup_view_pending_ = false;
     const read_layout file = load_layout_file(path);
     set_region_from_locale(context(), file.locale);
 

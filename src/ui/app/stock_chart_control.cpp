@@ -1,6 +1,5 @@
 #include "ui/app/stock_chart_control.h"
 
-#include <QScreen>
 #include <QWidget>
 #include <mutex>
 
@@ -14,6 +13,7 @@
 #include "ui/analysis/create_stoch_an.h"
 #include "ui/analysis/cta_chart_window.h"
 #include "ui/analysis/task_processor_window.h"
+#include "ui/common/frame_placement.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/charts/stock_chart_window_overlays.h"
@@ -50,7 +50,7 @@ void stock_chart_control::open_stock_chart(QObject* owner, const std::string& ke
 {
     try {
         if (TStockChart* chart = new_stock_chart(parent_for(owner), key))
-            chart->show();
+            show_window_on_screen(*chart);
     } catch (...) {
         log_error("main : could not open stock chart");
     }
@@ -151,12 +151,7 @@ void stock_chart_control::open_technical_analysis(QObject* owner_window,
 {
     try {
         auto* chart = new TCTAChart(parent_for(owner_window), caption, selection);
-        chart->show();
-        if (const QScreen* s = chart->screen()) {
-            const QRect area = s->geometry();
-            chart->move(area.width() - chart->frameGeometry().width() - 1,
-                        area.height() - chart->frameGeometry().height() - 30);
-        }
+        show_window_in_corner(*chart, screen_corner::bottom_right);
     } catch (...) {
         log_error("main : could not open technical analysis chart");
     }

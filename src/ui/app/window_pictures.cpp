@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPoint>
+#include <QScreen>
 #include <QTableView>
 #include <QWidget>
 #include <algorithm>
@@ -31,6 +33,7 @@
 #include "ui/capture/create_web_price_source.h"
 #include "ui/charts/delete_data_form.h"
 #include "ui/charts/stock_chart_window.h"
+#include "ui/news/market_summary_window.h"
 #include "ui/portfolio/close_trade.h"
 #include "ui/portfolio/create_broker_account.h"
 #include "ui/portfolio/create_cfd.h"
@@ -168,6 +171,41 @@ void save_window_picture(QWidget& widget, const QString& name)
     QDir().mkpath(folder);
     const columns_in_sight wide(widget);
     widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void save_screen_picture(const QString& name)
+{
+    const QString folder = window_picture_folder();
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (folder.isEmpty() || screen == nullptr)
+        return;
+    QDir().mkpath(folder);
+    screen->grabWindow(0).save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void save_market_summary_pictures(TMarketSummary& summary)
+{
+    if (window_picture_folder().isEmpty())
+        return;
+    const char* const items[][2] = {
+        {"Sample feed: retailers report a stronger December than forecast as shoppers return "
+         "to the high street",
+         "Mon, 14 Dec 2026 08:05:00 GMT"},
+        {"Sample feed: oil steady", "Mon, 14 Dec 2026 09:30:00 GMT"},
+        {"Sample feed: central bank holds rates and says it will watch wage growth and services "
+         "inflation closely before any further move",
+         "Mon, 14 Dec 2026 10:15:00 GMT"},
+    };
+    std::string rss = "<rss version=\"2.0\"><channel>";
+    for (const auto& [title, date] : items)
+        rss += std::string("<item><title>") + title +
+               "</title><link>https://news.example/markets/2026/12/14/a-long-address-of-a-story"
+               "</link><pubDate>" + date + "</pubDate></item>";
+    rss += "</channel></rss>";
+    summary.headline_store().add_headlines(rss, "https://news.example/rss", platform::Now());
+    summary.NewsUpdateFinished();
+    save_window_picture(summary, QStringLiteral("MarketSummary_Headlines"));
+    summary.ClearNewsMIClick();
 }
 
 void save_menu_picture(QMenu& menu, const QString& name)

@@ -7,6 +7,7 @@
 
 class QMenu;
 class QWidget;
+class TMarketSummary;
 class portfolio;
 
 // The folder named by VELMORA_SCREENSHOT_DIR, "" when unset.
@@ -17,6 +18,11 @@ QString window_picture_folder();
 void save_window_picture(QWidget& widget, const QString& name);
 // A menu drawn at its own size, as it shows when opened.
 void save_menu_picture(QMenu& menu, const QString& name);
+// The whole screen as the user sees it, the windows where they stand; nothing without a folder.
+void save_screen_picture(const QString& name);
+// The Market Summary with a few headlines of a made-up feed, some longer than the box is wide
+// ("MarketSummary_Headlines"); its headlines are cleared again afterwards.
+void save_market_summary_pictures(TMarketSummary& summary);
 // Every visible top-level window, each named after its object name, then the dialogs that
 // are pictured as they open (portfolio and price source dialogs).
 void save_visible_window_pictures();

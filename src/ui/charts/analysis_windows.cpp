@@ -1,7 +1,5 @@
 #include "ui/charts/analysis_windows.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <memory>
 
@@ -11,19 +9,11 @@
 #include "ui/charts/multi_chart_window.h"
 #include "ui/charts/scatter_chart_window.h"
 #include "ui/charts/simple_chart_window.h"
+#include "ui/common/frame_placement.h"
 
 namespace {
 
 QWidget* widget_of(QObject* o) { return qobject_cast<QWidget*>(o); }
-
-QRect screen_of(const QWidget* w)
-{
-    const QScreen* s = w && w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->geometry() : QRect(0, 0, 1024, 768);
-}
-
-// Frame size of a shown window (its outer width and height).
-QSize outer_size(const QWidget* w) { return w->frameGeometry().size(); }
 
 } // namespace
 
@@ -43,9 +33,7 @@ void analysis_windows::open_simple_chart(QObject* chart_window, data_selection& 
     auto* chart = new TSimpleChart(widget_of(chart_window), colours.frame_colour,
                                    colours.line_colour, colours.background_colour, &selection,
                                    caption);
-    chart->show();
-    const QRect desk = screen_of(chart);
-    chart->move(desk.width() - outer_size(chart).width() - 1, 0);
+    show_window_in_corner(*chart, screen_corner::top_right);
 }
 
 void analysis_windows::open_histogram_chart(QObject* chart_window, data_selection& selection,
@@ -63,8 +51,7 @@ void analysis_windows::open_histogram_chart(QObject* chart_window, data_selectio
     auto* chart = new THistogramChart(
         widget_of(chart_window), bins, caption, selection,
         {colours.background_colour, colours.line_colour, colours.frame_colour});
-    chart->show();
-    chart->move(0, 0);
+    show_window_in_corner(*chart, screen_corner::top_left);
 }
 
 template <class Dialog>
@@ -105,9 +92,7 @@ void analysis_windows::open_scatter_chart(QObject* chart_window, data_selection&
                                     std::move(second),
                                     {colours.background_colour, colours.line_colour,
                                      colours.frame_colour, colours.expiry_colour});
-    chart->show();
-    const QRect desk = screen_of(chart);
-    chart->move(0, desk.height() - outer_size(chart).height() - 30);
+    show_window_in_corner(*chart, screen_corner::bottom_left);
 }
 
 void analysis_windows::open_multi_chart(QObject* chart_window, data_selection& selection,
@@ -121,10 +106,7 @@ void analysis_windows::open_multi_chart(QObject* chart_window, data_selection& s
     auto* chart = new TMultiChart(
         widget_of(chart_window), caption + second_caption, selection, std::move(second),
         {colours.background_colour, colours.line_colour, colours.frame_colour});
-    chart->show();
-    const QRect desk = screen_of(chart);
-    chart->move(desk.width() - outer_size(chart).width() - 1,
-                desk.height() - outer_size(chart).height() - 30);
+    show_window_in_corner(*chart, screen_corner::bottom_right);
 }
 
 void analysis_windows::show_sample_windows(QObject* chart_window,

@@ -3,11 +3,41 @@
 // arrangement give are where the window manager's frame (title bar included) goes, the width
 // and height are the client area's, as QWidget's pos() and size() read them back.
 //
+// Every placement keeps the whole frame within the screen's available area (the screen less
+// the desktop's panels): a frame that would reach past an edge is moved in, one larger than
+// the area is cut to it (never below the window's minimum size, and then its top left corner,
+// with the title bar, stays in sight).
+//
 // Qt puts the frame there for a window that was never created, and for one whose frame the
 // window manager has made known. A window created or shown before its frame is known gets its
 // client area put there instead, its title bar above the place (off the screen at the top
 // edge), and a window manager may keep the size it was mapped with. Such a window is placed
-// again once its frame becomes known, within a few seconds.
+// again once its frame becomes known, within a few seconds, with the frame's real margins.
+#include <QRect>
+
 class QWidget;
 
+// `frame` moved, and cut where it is larger than `area`, so that it lies within `area`: by the
+// least distance, and a frame larger than the area at the area's left or top edge.
+QRect fit_frame_in(QRect frame, QRect area);
+
+// The available area of the screen under the middle of `frame`; for a place off every screen,
+// that of the window's own screen, else of the first screen.
+QRect available_area_for(const QWidget& window, QRect frame);
+
+// Places the window's frame at left, top with a client area width by height, fitted to the
+// available area of the screen it lands on.
 void place_window_frame(QWidget& window, int left, int top, int width, int height);
+// The same, fitted to `area` (an arrangement over an area of its own).
+void place_window_frame(QWidget& window, int left, int top, int width, int height, QRect area);
+
+// Shows the window and places its frame as place_window_frame does: the one way the program
+// opens a window at a place of its choosing.
+void show_window_at(QWidget& window, int left, int top, int width, int height);
+// Shows the window and keeps it where it stands, brought onto the screen.
+void show_window_on_screen(QWidget& window);
+
+enum class screen_corner { top_left, top_right, bottom_left, bottom_right };
+// Shows the window with its frame in a corner of the available area of its screen, its size
+// kept (cut to the area).
+void show_window_in_corner(QWidget& window, screen_corner corner);

@@ -33,6 +33,7 @@
 #include "runtime/logs.h"
 #include "text/price_text.h"
 #include "ui/common/cell_painter.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
 
 namespace {
@@ -185,8 +186,9 @@ void TMarketSummary::build_form()
     NewsEdit->setObjectName(QStringLiteral("NewsEdit"));
     NewsEdit->setReadOnly(true);
     NewsEdit->setAcceptRichText(false);
-    NewsEdit->setLineWrapMode(QTextEdit::NoWrap);
-    NewsEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A headline wraps at the box's edge rather than being cut there.
+    NewsEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+    NewsEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     NewsEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     NewsEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     NewsEdit->viewport()->installEventFilter(this);
@@ -424,7 +426,7 @@ void TMarketSummary::WhatisthisMIClick()
                        "quoted in percentages.\n\nUse the market summary window as a basis for "
                        "further enquiry into the days events."),
         350, 180);
-    view->move(0, 0);
+    show_window_in_corner(*view, screen_corner::top_left);
 }
 
 void TMarketSummary::HideMIClick()
@@ -449,7 +451,7 @@ void TMarketSummary::RenderHeadlines()
     NewsEdit->setUpdatesEnabled(false);
     NewsEdit->clear();
     if (list.empty()) {
-        NewsEdit->setPlainText(QStringLiteral("No News Feed Available"));
+        NewsEdit->setPlainText(q(summary_->empty_headlines_text()));
         NewsEdit->setUpdatesEnabled(true);
         return;
     }
@@ -474,8 +476,6 @@ void TMarketSummary::RenderHeadlines()
     }
     NewsEdit->setTextCursor(cursor);
     NewsEdit->ensureCursorVisible();
-    // The end of the last line may lie far right: the start of every line stays in sight.
-    NewsEdit->horizontalScrollBar()->setValue(0);
     NewsEdit->setUpdatesEnabled(true);
 }
 
@@ -495,6 +495,7 @@ void TMarketSummary::NewsFeedStopped()
 {
     show_feed_state();
     FeedButton->setText(QStringLiteral("Start Feed"));
+    RenderHeadlines();  // an empty box no longer says a feed is being read
 }
 
 void TMarketSummary::NewsEditMouseDown(QMouseEvent* event)

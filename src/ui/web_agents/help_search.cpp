@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/text_codec.h"
+#include "ui/common/frame_placement.h"
 #include "ui/web_agents/local_doc_search.h"
 
 THelpSearch::THelpSearch(QWidget* parent, const program_context& context, help_search_owner& owner)
@@ -73,12 +73,7 @@ void THelpSearch::SearchLocalBtnClick()
         return;
     auto* results = new TLocalDocSearch(results_parent_, context_, market.empty() ? "ALL" : market,
                                         CheckBox2->isChecked(), CheckBox1->isChecked(), query);
-    results->show();
-    if (const QScreen* screen = results->screen()) {
-        const QRect area = screen->geometry();
-        results->move(area.width() - results->frameGeometry().width() - 1,
-                      area.height() - results->frameGeometry().height() - 30);
-    }
+    show_window_in_corner(*results, screen_corner::bottom_right);
     Q_EMIT ResultsWindowOpened(results);
 }
 

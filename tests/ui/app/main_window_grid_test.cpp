@@ -14,6 +14,7 @@
 
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
@@ -65,10 +66,15 @@ TEST_F(MainWindowGrid, SortDirectionsAndTheSelectionAfterASort)
     TMain& main = start(share_list);
     main.show();
 
-    // After start: ascending by name, no prices, nothing selected; the next sort descends.
-    EXPECT_EQ(column(3), (std::vector<std::string>{"ASML Holding", "Apple Inc", "Barclays",
+    // After start: ascending by name as a reader orders names (case aside), no prices,
+    // nothing selected; the arrow on Name points up; the next sort descends.
+    EXPECT_EQ(column(3), (std::vector<std::string>{"Apple Inc", "ASML Holding", "Barclays",
                                                    "Coca-Cola", "SAP SE", "Vodafone Group",
                                                    "Zed Plc"}));
+    QHeaderView* header = main.StocksGrid->horizontalHeader();
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), 3);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(column(4), std::vector<std::string>(7, ""));
     EXPECT_FALSE(main.services().sort_ascending);
     EXPECT_EQ(selected_key(), "");
@@ -81,17 +87,63 @@ TEST_F(MainWindowGrid, SortDirectionsAndTheSelectionAfterASort)
         {0, {"ZZZ", "VOD", "SAP", "KO", "BARC", "ASML", "AAPL"}},  // Symbol, descending
         {1, {"BARC", "VOD", "ZZZ", "KO", "AAPL", "SAP", "ASML"}},  // Market rank, ascending
         {2, {"ZZZ", "SAP", "BARC", "ASML", "AAPL", "KO", "VOD"}},  // Subgroup rank, descending
-        {4, {"AAPL", "ASML", "BARC", "KO", "SAP", "VOD", "ZZZ"}},  // Last Price: by symbol
-        {5, {"ZZZ", "VOD", "SAP", "KO", "BARC", "ASML", "AAPL"}},  // Last Update: by symbol
+        // No share has a price: the price columns keep symbol order either way.
+        {4, {"AAPL", "ASML", "BARC", "KO", "SAP", "VOD", "ZZZ"}},  // Last Price, ascending
+        {5, {"AAPL", "ASML", "BARC", "KO", "SAP", "VOD", "ZZZ"}},  // Last Update, descending
     };
+    bool ascending = false;
     for (const auto& c : clicks) {
         SCOPED_TRACE(c.title);
         click_title(c.title);
         EXPECT_EQ(column(0), c.symbols);
+        // The arrow follows the column clicked and the sort's direction.
+        EXPECT_EQ(header->sortIndicatorSection(), c.title);
+        EXPECT_EQ(header->sortIndicatorOrder(),
+                  ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+        ascending = !ascending;
         // The first row's share is selected, though no row is painted as selected.
         EXPECT_EQ(selected_key(), c.symbols.front() + "." + column(1).front());
         EXPECT_FALSE(any_row_painted_selected());
     }
+}
+
+// The price columns sort as the user reads them: prices as numbers (9.5 before 10.25, not
+// as text), update times as times (a date of yesterday before a time of today), shares
+// without a price last whichever the direction.
+TEST_F(MainWindowGrid, PriceColumnsSortByTheirValues)
+{
+    const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
+    platform::set_clock([now] { return now; });
+    TMain& main = start(share_list);
+    main.show();
+    const std::tuple<const char*, double, double> prices[] = {
+        {"VOD.LSE", now - 1 * ONE_HOUR, 10.25},    // shown as 14:00:00
+        {"SAP.GER", now - 30 * ONE_HOUR, 9.5},     // shown as 12/03/2024
+        {"KO.NYS", now - 3 * ONE_HOUR, 100.0},     // shown as 12:00:00
+        {"AAPL.NAS", now - 2 * ONE_HOUR, 1250.0},  // shown as 13:00:00
+    };
+    for (const auto& [key, when, price] : prices) {
+        auto* share = dynamic_cast<equity*>(main.services().traded_entities.at(key).get());
+        ASSERT_NE(share, nullptr) << key;
+        std::lock_guard hold(*share);
+        share->add_price_point({when, price, 10});
+    }
+    main.UpdateMoversTimerTimer();
+
+    main.services().sort_ascending = true;
+    const std::pair<int, std::vector<std::string>> clicks[] = {
+        {4, {"SAP", "VOD", "KO", "AAPL", "ASML", "BARC", "ZZZ"}},  // Last Price, ascending
+        {4, {"AAPL", "KO", "VOD", "SAP", "ASML", "BARC", "ZZZ"}},  // Last Price, descending
+        {5, {"SAP", "KO", "AAPL", "VOD", "ASML", "BARC", "ZZZ"}},  // Last Update, ascending
+        {5, {"VOD", "AAPL", "KO", "SAP", "ASML", "BARC", "ZZZ"}},  // Last Update, descending
+    };
+    for (const auto& [title, symbols] : clicks) {
+        click_title(title);
+        EXPECT_EQ(column(0), symbols);
+    }
+    // Each row still shows its own share's price after the sort.
+    EXPECT_EQ(column(4), (std::vector<std::string>{"10.25", "1250.00", "100.00", "9.50", "", "",
+                                                   ""}));
 }
 
 TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
@@ -141,12 +193,12 @@ TEST_F(MainWindowGrid, RowsArePaintedInTheirGroupsColour)
 {
     TMain& main = start(share_list);
     main.show();
-    click(main.StocksGrid->viewport(), cell_point(0));  // ASML selected: navy
+    click(main.StocksGrid->viewport(), cell_point(0));  // Apple selected: navy
     const QImage picture = main.StocksGrid->viewport()->grab().toImage();
 
     const std::pair<int, QColor> rows[] = {
-        {0, QColor(0, 0, 128)},        // ASML, selected
-        {1, QColor(223, 226, 253)},    // Apple, NAS_100
+        {0, QColor(0, 0, 128)},        // Apple, selected
+        {1, QColor(251, 238, 151)},    // ASML, EUROSTOXX_50
         {2, QColor(204, 247, 202)},    // Barclays, FTSE_250
         {3, QColor(183, 189, 249)},    // Coca-Cola, DOW_JONES
         {4, QColor(253, 248, 208)},    // SAP, DAX_30

@@ -27,6 +27,7 @@
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/splash_form.h"
+#include "ui/capture/data_reader_window.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/job_progress.h"
@@ -264,16 +265,18 @@ TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
     TMarketSummary& summary = *main.market_summary_window;
     const int width = main.width();
 
+    // The main window's frame stays on the screen however wide the window is.
+    const int frame_width = main.frameGeometry().width();
     main.arrangement_area = QRect(0, 0, 1024, 768);
     main.AutoArrangeMI->trigger();
-    EXPECT_EQ(main.pos(), QPoint(409 + 1 + 306 - width / 2 + 1, 0));
+    EXPECT_EQ(main.pos(), QPoint(std::min(409 + 1 + 306 - width / 2 + 1, 1024 - frame_width), 0));
     EXPECT_EQ(main.height(), 307);
     EXPECT_EQ(summary.pos(), QPoint(512 - summary.width() / 2, 768 - summary.height() - 30));
 
     main.arrangement_area = QRect(0, 0, 1280, 600);
     main.AutoArrangeMI->trigger();
     EXPECT_EQ(main.height(), 300);  // the least the window takes, not 240
-    EXPECT_EQ(main.x(), 512 + 1 + 383 - width / 2 + 1);
+    EXPECT_EQ(main.x(), std::min(512 + 1 + 383 - width / 2 + 1, 1280 - frame_width));
     EXPECT_EQ(summary.pos(), QPoint(640 - summary.width() / 2, 600 - summary.height() - 30));
 
     // A hidden window is neither moved nor shown.
@@ -286,7 +289,42 @@ TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
 
     // The start-up view leaves the main window at the top right corner.
     main.ShowStartupView();
-    EXPECT_EQ(main.pos(), QPoint(1024 - width - 1, 0));
+    EXPECT_EQ(main.pos(), QPoint(1024 - frame_width, 0));
+}
+
+// At first start (no saved layout) the windows stand side by side: none covers another, so
+// the Market Summary's Feed On button and the portfolio window's buttons are in reach.
+TEST_F(MainWindowScreen, TheStartUpViewLeavesEveryWindowInSight)
+{
+    // As at start: the view is set up before the main window's first show, which keeps it.
+    TMain& main = start(share_list);
+    main.arrangement_area = QRect(0, 0, 1280, 1024);
+    main.ShowStartupView();
+    main.show();
+    std::vector<QWidget*> windows;
+    for (QWidget* w : {static_cast<QWidget*>(&main), static_cast<QWidget*>(main.data_reader_window),
+                       static_cast<QWidget*>(main.task_processor_window),
+                       static_cast<QWidget*>(main.market_summary_window),
+                       static_cast<QWidget*>(main.portfolio_window)})
+        if (w != nullptr) {
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            windows.push_back(w);
+        }
+    ASSERT_GE(windows.size(), 4u);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        EXPECT_TRUE(QRect(0, 0, 1280, 1024).contains(windows[i]->frameGeometry()))
+            << windows[i]->objectName().toStdString();
+        for (std::size_t j = i + 1; j < windows.size(); ++j)
+            EXPECT_FALSE(windows[i]->frameGeometry().intersects(windows[j]->frameGeometry()))
+                << windows[i]->objectName().toStdString() << " over "
+                << windows[j]->objectName().toStdString();
+    }
+    const QPoint feed_on = main.market_summary_window->feed_button()->mapToGlobal(
+        main.market_summary_window->feed_button()->rect().center());
+    for (QWidget* w : windows)
+        if (w != main.market_summary_window)
+            EXPECT_FALSE(w->frameGeometry().contains(feed_on)) << w->objectName().toStdString();
+    EXPECT_EQ(main.pos(), QPoint(1280 - main.frameGeometry().width(), 0));
 }
 
 TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
@@ -295,23 +333,24 @@ TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
     main.show();
     const QRect screen = main.screen()->availableGeometry();
     ASSERT_GE(screen.width(), 700);
-    ASSERT_GE(screen.height(), 500);
+    ASSERT_GE(screen.height(), 560);
 
-    // Values that every window can take: the main window's width is fixed. The windows not
-    // built yet keep what the file said of them.
+    // Values that every window can take on the screen: the main window's width is fixed, the
+    // portfolio window, wider than the screen, stands at its left edge. The windows not built
+    // yet keep what the file said of them.
     const std::string text =
         "<layout>\n <locale>US</locale>\n"
         " <main>\n  <top>20</top>\n  <left>30</left>\n  <height>320</height>\n  <width>" +
         std::to_string(main.width()) +
         "</width>\n  <visible>1</visible>\n </main>\n"
-        " <datacapture>\n  <top>400</top>\n  <left>0</left>\n  <height>460</height>\n"
+        " <datacapture>\n  <top>100</top>\n  <left>0</left>\n  <height>460</height>\n"
         "  <width>400</width>\n  <visible>1</visible>\n </datacapture>\n"
         " <taskprocessor>\n  <top>300</top>\n  <left>100</left>\n  <height>200</height>\n"
         "  <width>" + std::to_string(main.task_processor_window->width()) +
         "</width>\n  <visible>1</visible>\n </taskprocessor>\n"
         " <marketsummary>\n  <top>100</top>\n  <left>50</left>\n  <height>380</height>\n"
         "  <width>630</width>\n  <visible>1</visible>\n </marketsummary>\n"
-        " <portfolio>\n  <top>308</top>\n  <left>103</left>\n  <height>400</height>\n"
+        " <portfolio>\n  <top>100</top>\n  <left>0</left>\n  <height>400</height>\n"
         "  <width>" + std::to_string(main.portfolio_window->minimumWidth()) +
         "</width>\n  <visible>1</visible>\n </portfolio>\n"
         "</layout>\n";

@@ -29,6 +29,7 @@
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
 #include "ui/charts/stock_chart_window.h"
+#include "ui/common/frame_placement.h"
 #include "ui/news/market_summary_window.h"
 
 namespace {
@@ -238,7 +239,11 @@ TEST_F(MainWindowTest, InformationTextsOpenInViewers)
         EXPECT_EQ(views[i]->TextEdit->toPlainText(), rows[i].text);
         EXPECT_TRUE(views[i]->isVisible());
         EXPECT_EQ(views[i]->geometry().size(), rows[i].geometry.size());
-        EXPECT_EQ(views[i]->pos(), rows[i].geometry.topLeft());
+        // Where asked, moved in just enough for the whole frame to stay on the screen.
+        EXPECT_EQ(views[i]->pos(),
+                  fit_frame_in(QRect(rows[i].geometry.topLeft(), views[i]->frameGeometry().size()),
+                               main.screen()->availableGeometry())
+                      .topLeft());
     }
     save_picture(*views[0], "text_viewer_main_window");
 }
@@ -336,7 +341,11 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
     EXPECT_EQ(notes->TextEdit->toPlainText(), QStringLiteral("Close the program before you install.\n"));
     EXPECT_EQ(notes->size(), QSize(400, 290));
     const QRect screen = main.screen()->geometry();
-    EXPECT_EQ(notes->pos(), QPoint(screen.width() * 3 / 5, screen.height() / 2));
+    EXPECT_EQ(notes->pos(),
+              fit_frame_in(QRect(QPoint(screen.width() * 3 / 5, screen.height() / 2),
+                                 notes->frameGeometry().size()),
+                           main.screen()->availableGeometry())
+                  .topLeft());
     EXPECT_EQ(notes->TextEdit->font().pointSize(), 10);
 }
 

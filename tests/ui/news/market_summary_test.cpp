@@ -293,9 +293,38 @@ TEST_F(MarketSummary, HeadlinesStandInPublicationOrderWithTheirStartsInSight)
     end.movePosition(QTextCursor::End);
     end.movePosition(QTextCursor::StartOfBlock);
     EXPECT_TRUE(w.news_edit()->viewport()->rect().contains(w.news_edit()->cursorRect(end)));
-    QScrollBar* across = w.news_edit()->horizontalScrollBar();
-    EXPECT_GT(across->maximum(), 0);
-    EXPECT_EQ(across->value(), 0);
+    // A headline longer than the box wraps at its edge: nothing lies beyond it.
+    EXPECT_EQ(w.news_edit()->horizontalScrollBar()->maximum(), 0);
+    QTextCursor last_line_end(w.news_edit()->document());
+    last_line_end.movePosition(QTextCursor::End);
+    EXPECT_TRUE(w.news_edit()->viewport()->rect().contains(
+        w.news_edit()->cursorRect(last_line_end).center()));
+}
+
+// While no headline has come, the box says why: no feed listed, the listed feeds waiting for
+// the feed to be switched on, or a feed being read.
+TEST_F(MarketSummary, AnEmptyHeadlineBoxSaysWhatTheListedFeedsWaitFor)
+{
+    install.write_file("rss_headlines.news",
+                       "http://127.0.0.1:9/one.xml\nhttp://127.0.0.1:9/two.xml\n");
+    TMarketSummary& w = make_window();
+    w.show();
+    const QString waiting = w.news_edit()->toPlainText();
+    EXPECT_FALSE(waiting.contains("No News Feed Available")) << waiting.toStdString();
+    EXPECT_TRUE(waiting.startsWith("2 news feeds listed")) << waiting.toStdString();
+    EXPECT_TRUE(waiting.contains("press Feed On")) << waiting.toStdString();
+
+    w.feed_button()->click();
+    const QString reading = w.news_edit()->toPlainText();
+    EXPECT_TRUE(reading.startsWith("Reading 2 news feeds")) << reading.toStdString();
+    w.feed_button()->click();
+    EXPECT_EQ(w.news_edit()->toPlainText(), waiting);
+
+    install.write_file("rss_headlines.news", "");
+    w.ReloadButtonClick();
+    EXPECT_TRUE(wait_until([&] {
+        return w.news_edit()->toPlainText() == "No News Feed Available";
+    }));
 }
 
 TEST_F(MarketSummary, LinksOpenOnlyAsWebPages)
