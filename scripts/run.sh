@@ -17,6 +17,17 @@ build="${VELMORA_BUILD_DIR:-$here/build}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting VelmoraFree under xvfb-run (a virtual X server)."
-  exec xvfb-run -a "$build/src/VelmoraFree"
+  # The virtual X server runs in a session of its own, so that Ctrl+C here reaches the program
+  # alone: it closes as File > Exit does, and the X server ends after it rather than under it.
+  pid_file="$(mktemp)"
+  setsid xvfb-run -a bash -c 'echo $$ >"$0"; exec "$1"' "$pid_file" "$build/src/VelmoraFree" &
+  runner=$!
+  trap 'kill -INT "$(cat "$pid_file")" 2>/dev/null || true' INT TERM
+  status=0
+  while kill -0 "$runner" 2>/dev/null; do
+    wait "$runner" && status=0 || status=$?
+  done
+  rm -f "$pid_file"
+  exit "$status"
 fi
 exec "$build/src/VelmoraFree"

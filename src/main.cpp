@@ -2,6 +2,7 @@
 // message loop, and tear everything down after the last window has gone.
 #include <QFile>
 #include <QTimer>
+#include <cstdio>
 #include <malloc.h>
 #include <memory>
 
@@ -28,6 +29,18 @@ void save_pictures_after_start(TMain& main_window)
             QFile done(window_picture_folder() + QStringLiteral("/pictures.done"));
             done.open(QIODevice::WriteOnly);
         });
+    });
+}
+
+// Someone who started the program from a terminal learns there that it is up and how to end
+// it; Ctrl+C closes it as File > Exit does (termination_request).
+void say_up_in_terminal(TMain& main_window, const std::string& install_dir)
+{
+    QTimer::singleShot(0, &main_window, [install_dir] {
+        std::printf("VelmoraFree is up on %s. End it with File > Exit in its window, or Ctrl+C "
+                    "here.\n",
+                    install_dir.c_str());
+        std::fflush(stdout);
     });
 }
 
@@ -74,6 +87,7 @@ int main(int argc, char** argv)
         TMain main_window(objects.context());
         main_window_built = &main_window;
         main_window.show();
+        say_up_in_terminal(main_window, objects.context().install_dir());
         save_pictures_after_start(main_window);
         result = app.exec();
     }

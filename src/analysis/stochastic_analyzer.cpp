@@ -366,7 +366,7 @@ bool stochastic_analyzer::read_tagged_text(std::string_view record)
     creation_time = string_to_double(tagged_value(record, "creation_time"));
     output_ = std::make_unique<histo2D>();
     const element_offsets at = find_tagged_element(record, "output_");
-    const std::int64_t refused = output_->read(tagged_element_raw_content(record, at, "output_"));
+    const std::int64_t refused = output_->read(tagged_element_raw_view(record, at, "output_"));
     if (refused > 0)
         log_error("Stochastic Analyzer : record " + id + " : " + std::to_string(refused) +
                   " bin indexes outside the fan's bins left out");

@@ -432,12 +432,12 @@ std::int64_t histo2D::read(std::string_view text)
 
     const element_offsets slice_form = find_tagged_element(text, "slice");
     if (slice_form.found()) {
-        read_slice_form(tagged_element_raw_content(text, slice_form, "slice"));
+        read_slice_form(tagged_element_raw_view(text, slice_form, "slice"));
     } else {
         const element_offsets matrix = find_tagged_element(text, "matrix");
         if (!matrix.found())
             return 0;
-        read_matrix(tagged_element_raw_content(text, matrix, "matrix"));
+        read_matrix(tagged_element_raw_view(text, matrix, "matrix"));
     }
     // One grid for the whole fan, as it is written: every line carries the fan's bin count.
     if (!slices.empty())

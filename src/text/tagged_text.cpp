@@ -71,6 +71,12 @@ std::string tagged_element_raw_content(std::string_view text, std::size_t open_p
     return std::string(raw_view(text, open_pos, close_pos, tag));
 }
 
+std::string_view tagged_element_raw_view(std::string_view text, const element_offsets& at,
+                                         std::string_view tag)
+{
+    return raw_view(text, at.open_pos, at.close_pos, tag);
+}
+
 std::string tagged_element_content(std::string_view text, std::size_t open_pos,
                                    std::size_t close_pos, std::string_view tag)
 {

@@ -31,6 +31,10 @@ inline std::string tagged_element_raw_content(std::string_view text, const eleme
 {
     return tagged_element_raw_content(text, at.open_pos, at.close_pos, tag);
 }
+// The raw content as a view into `text`, for readers of long elements (an analyser's fan)
+// that would otherwise copy it; "" when either offset is npos.
+std::string_view tagged_element_raw_view(std::string_view text, const element_offsets& at,
+                                         std::string_view tag);
 inline std::string tagged_element_content(std::string_view text, const element_offsets& at,
                                           std::string_view tag)
 {

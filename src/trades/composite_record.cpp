@@ -21,7 +21,7 @@ std::unique_ptr<trade> read_leg(std::string_view element)
         if (at.open_pos == std::string::npos)
             continue;
         auto leg = new_leg_of_kind(kind);
-        leg->read_tagged_text(std::string_view(tagged_element_raw_content(element, at, tag)));
+        leg->read_tagged_text(tagged_element_raw_view(element, at, tag));
         return leg;
     }
     return nullptr;
@@ -95,7 +95,7 @@ void composite_record::read(composite_trade& t, std::string_view text)
         const element_offsets element = find_tagged_element(text, "element", position);
         if (!element.found())
             break;
-        const std::string content = tagged_element_raw_content(text, element, "element");
+        const std::string_view content = tagged_element_raw_view(text, element, "element");
         if (auto leg = read_leg(content))
             t.legs.push_back(std::move(leg));
         position = element.close_pos + 1;

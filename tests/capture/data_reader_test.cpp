@@ -140,8 +140,9 @@ TEST_F(DataReaderCommands, RestartGivesAHangingCaptureANewThreadAndNothingWhileO
     std::atomic<int> fetches{0};
     add_test_source("HANG", [&] {
         // The first fetch is one that no abort reaches: it ends when its thread is told to.
-        if (++fetches == 1)
+        if (++fetches == 1) {
             EXPECT_TRUE(platform::wait_serving_calls([first] { return first->terminated(); }, 60s));
+        }
         return std::string("text");
     });
     // Off, the thread never comes to a selection: the restart gives up after its wait.

@@ -120,8 +120,9 @@ TEST_F(DamagedDayFiles, AppendAfterACutDropsTheCutPart)
         EXPECT_EQ(install.read_file(day_file(today)), expected);
         const bool mended = kept != cut || !header_whole;
         EXPECT_EQ(error_file_lines(), errors_before + (mended ? 1 : 0));
-        if (mended)
+        if (mended) {
             EXPECT_THAT(errors().back(), HasSubstr(path));
+        }
 
         std::vector<vector2D> prices, volumes;
         EXPECT_EQ(read_day_file_ticks(path, prices, volumes),

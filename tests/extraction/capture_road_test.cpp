@@ -213,10 +213,11 @@ TEST_F(CaptureRoad, ANewsSiteReadThreeTimesStoresEachStoryOnceAtItsPublication)
                 << status;
             // The index may come after the stories whose headlines it repeats: only the
             // stories are sure to bring something new on the first pass.
-            if (pass > 0)
+            if (pass > 0) {
                 EXPECT_EQ(fresh, 0) << status;
-            else if (s.published != 0.0)
+            } else if (s.published != 0.0) {
                 EXPECT_GT(fresh, 0) << status;
+            }
         }
         for (const char* key : {"ABC.LSE", "XBP.LSE", "BP.LSE"}) {
             if (pass == 0)

@@ -160,8 +160,9 @@ TEST_F(NewsDating, PublicationStampOfTheMarkup)
         SCOPED_TRACE(r.text);
         const publication_stamp stamp = read_iso_stamp(r.text);
         EXPECT_EQ(stamp.found, r.when != 0.0);
-        if (stamp.found)
+        if (stamp.found) {
             EXPECT_NEAR(stamp.when, r.when, 1e-9);
+        }
     }
 }
 

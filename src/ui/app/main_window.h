@@ -31,6 +31,7 @@ class QTimer;
 class QToolButton;
 class TSplash2Form;
 class data_capture_control;
+class job_progress;
 class stocks_grid_model;
 class TDataReader;
 class TTaskProcessor;
@@ -391,6 +392,7 @@ private:
     void close_task_processor_window();
     void finish_ts_refresh();
     void stop_ts_refresh();
+    void drop_ts_refresh_progress();
 
     std::unique_ptr<main_services> services_;
     // What the other windows ask of the program; made before the start-up makes the windows,
@@ -416,6 +418,8 @@ private:
     // The "Refresh TS Files" job's id on the services' job owner; 0 when none runs.
     int ts_refresh_id_ = 0;
     QString caption_before_refresh_;
+    // The run's bar and Cancel under the grid while it lasts.
+    job_progress* ts_refresh_progress_ = nullptr;
 
     // "Build Concept Lists" as a job; 0 when none runs.
     int concept_build_id_ = 0;

@@ -34,6 +34,7 @@
 #include "ui/app/stock_chart_control.h"
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
+#include "ui/common/job_progress.h"
 #include "ui/common/standard_icons.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/create_new_portfolio.h"
@@ -441,12 +442,28 @@ void TMain::RefreshTSFilesMIClick()
         });
     ts_refresh_id_ =
         services_->jobs().start(std::move(refresh), [this](job&) { finish_ts_refresh(); });
+    // On years of archive the run takes a while: its progress, the share in hand and Cancel
+    // stand under the grid of shares, as every window shows a job's.
+    ts_refresh_progress_ = new job_progress(StringGridBox, services_->jobs(), ts_refresh_id_);
+    ts_refresh_progress_->setObjectName(QStringLiteral("TSRefreshProgress"));
+    StringGridBox->layout()->addWidget(ts_refresh_progress_);
+    ts_refresh_progress_->show();
+}
+
+void TMain::drop_ts_refresh_progress()
+{
+    if (ts_refresh_progress_ == nullptr)
+        return;
+    // Gone before the job owner it listens to, also at close; the owner's notices come from
+    // the event loop, never from inside this widget's own Cancel.
+    delete std::exchange(ts_refresh_progress_, nullptr);
 }
 
 void TMain::finish_ts_refresh()
 {
     if (ts_refresh_id_ == 0 || closing_)
         return;
+    drop_ts_refresh_progress();
     services_->jobs().remove(std::exchange(ts_refresh_id_, 0));
     setWindowTitle(caption_before_refresh_);
     RefreshTSFilesMI->setVisible(true);
@@ -456,6 +473,7 @@ void TMain::finish_ts_refresh()
 void TMain::stop_ts_refresh()
 {
     // Ends after the share in hand; its notice and queued captions come to nothing.
+    drop_ts_refresh_progress();
     if (ts_refresh_id_ != 0)
         services_->jobs().discard(std::exchange(ts_refresh_id_, 0));
 }

@@ -3,6 +3,7 @@
 // screens, the refresh of the time-series files, and the shutdown with a start-up thread still
 // at work.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 
 #include "archive/archive_folder.h"
@@ -27,6 +29,7 @@
 #include "ui/app/splash_form.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/charts/stock_chart_window.h"
+#include "ui/common/job_progress.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/portfolio_window.h"
 
@@ -494,6 +497,42 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
     for (const char* key : {"VOD.LSE", "AAPL.NAS", "SAP.GER", "BARC.LSE", "AIM1.LSE"})
         EXPECT_EQ(count_activity(std::string("TS refresh ") + key), 1u) << key;
     EXPECT_TRUE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/VOD/VOD_LSE.ts")));
+
+    // Cancel under the grid ends a run after the share in hand, and the bar goes with it.
+    // Every share is held here, so the run waits at its first share until the Cancel.
+    finished = false;
+    std::vector<traded_entity*> held;
+    {
+        std::lock_guard guard(main.services().entity_map_lock);
+        for (auto& [key, entity] : main.services().traded_entities)
+            held.push_back(entity.get());
+    }
+    for (traded_entity* entity : held)
+        entity->lock();
+    const auto refreshed = [this] {
+        const auto lines = log_messages(activity_lines());
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.starts_with("TS refresh ");
+        });
+    };
+    const auto refreshed_before = refreshed();
+    main.RefreshTSFilesMI->trigger();
+    auto* progress = main.findChild<job_progress*>(QStringLiteral("TSRefreshProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    ASSERT_TRUE(wait_until([progress] { return progress->CancelButton->isEnabled(); }));
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        QApplication::processEvents();
+        EXPECT_TRUE(main.grab().save(QString::fromLocal8Bit(dir) + "/main_refresh_ts_files.png"));
+    }
+    progress->CancelButton->click();
+    for (traded_entity* entity : held)
+        entity->unlock();
+    ASSERT_TRUE(wait_until([&finished] { return finished; }));
+    EXPECT_LE(refreshed(), refreshed_before + 1);
+    EXPECT_EQ(main.findChild<job_progress*>(QStringLiteral("TSRefreshProgress")), nullptr);
+    EXPECT_EQ(main.windowTitle(), caption);
+    EXPECT_TRUE(main.RefreshTSFilesMI->isVisible());
 
     // A close in the middle of a run: the share in hand ends, no further one starts.
     main.RefreshTSFilesMI->trigger();
