@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 #include "analysis/bollinger_band.h"
 #include "analysis/exp_moving_average.h"
@@ -362,7 +365,7 @@ std::string cta_chart::export_default_path(const std::string& folder) const
                                                   : data_.symbol + "_" + data_.market;
     for (int n = 1; n < 10000; ++n) {
         const std::string name =
-            stem + "_cta" + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".txt";
+            stem + "_cta" + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".csv";
         const std::string path = build_data_path(folder, {name});
         if (path.empty())
             return {};
@@ -372,9 +375,34 @@ std::string cta_chart::export_default_path(const std::string& folder) const
     return {};
 }
 
+namespace {
+
+// A price as people write one: four decimals at most, no trailing zeros ("245.5", "12.3457").
+std::string readable_price(double price)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::fixed << std::setprecision(4) << price;
+    std::string text = out.str();
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0')
+            text.pop_back();
+        if (text.back() == '.')
+            text.pop_back();
+    }
+    return text == "-0" ? "0" : text;
+}
+
+} // namespace
+
 bool cta_chart::export_prices(const std::string& path)
 {
     time_series::sort_by_time(data_.price);
     time_series::remove_repeats(data_.price);
-    return platform::replace_file_contents(path, time_series_text(data_.price));
+    // For spreadsheets and people: calendar dates and rounded prices, not day counts.
+    std::string text = "Date,Price\n";
+    for (const vector2D& p : data_.price)
+        text += platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", p.x) + "," + readable_price(p.y) +
+                "\n";
+    return platform::replace_file_contents(path, text);
 }

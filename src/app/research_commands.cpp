@@ -8,6 +8,8 @@
 #include "equity/equity.h"
 #include "market/market_info.h"
 #include "platform/random_numbers.h"
+#include "runtime/logs.h"
+#include "runtime/page_opener.h"
 #include "text/string_helpers.h"
 #include "web_agents/web_agent_urls.h"
 
@@ -36,10 +38,23 @@ std::optional<selected_facts> selected_equity(main_services& services)
                           share->get_market()};
 }
 
-// Shuffles a list of more than three in place, then opens positions 0 to last_index.
-template <class Endpoint, class Open>
+// Opens the page and keeps the opener's process; says so when the page cannot be shown.
+void open_address(main_services& services, const std::optional<std::string>& address)
+{
+    if (!address) {
+        log_error("web page : an endpoint gives no web address");
+        return;
+    }
+    const launch_result launched = open_page(services.context().jobs(), *address);
+    if (launched.started)
+        services.add_child_process(launched.process_id);
+}
+
+// Shuffles a list of more than three in place, then opens the addresses that `address_of`
+// gives for positions 0 to last_index.
+template <class Endpoint, class Address>
 void open_endpoints(main_services& services, std::vector<Endpoint>& list, int last_index,
-                    Open&& open)
+                    Address&& address_of)
 {
     if (list.size() > 3) {
         random_source::with_engine([&](random_source::engine_type& engine) {
@@ -47,11 +62,8 @@ void open_endpoints(main_services& services, std::vector<Endpoint>& list, int la
             return 0;
         });
     }
-    for (std::size_t i = 0; i < list.size() && static_cast<int>(i) <= last_index; ++i) {
-        const launch_result launched = open(list[i]);
-        if (launched.started)
-            services.add_child_process(launched.process_id);
-    }
+    for (std::size_t i = 0; i < list.size() && static_cast<int>(i) <= last_index; ++i)
+        open_address(services, address_of(list[i]));
 }
 
 std::vector<std::string> category_keywords(const std::string& category)
@@ -73,7 +85,7 @@ void topic_search(main_services& services, const std::string& category)
     const std::vector<std::string> keywords = category_keywords(category);
     open_endpoints(services, services.endpoints.search_engines,
                    services.search_engine_last_index, [&](const search_engine& engine) {
-                       return open_topic_search(engine, names, keywords, 3, 10);
+                       return search_url(engine, topic_search_query(names, keywords, 3, 10));
                    });
 }
 
@@ -86,7 +98,7 @@ void lawsuits_search(main_services& services)
     const std::vector<std::string> keywords = category_keywords("LAWSUITS");
     open_endpoints(services, services.endpoints.search_engines,
                    services.search_engine_last_index, [&](const search_engine& engine) {
-                       return open_and_search(engine, names, keywords);
+                       return search_url(engine, and_search_query(names, keywords));
                    });
 }
 
@@ -100,7 +112,7 @@ void free_text_search(main_services& services, const std::string& text)
         words.push_back(std::move(word));
     open_endpoints(services, services.endpoints.search_engines,
                    services.search_engine_last_index,
-                   [&](const search_engine& engine) { return open_word_search(engine, words); });
+                   [&](const search_engine& engine) { return search_url(engine, word_query(words)); });
 }
 
 void show_news_archive(main_services& services)
@@ -111,7 +123,7 @@ void show_news_archive(main_services& services)
     const std::vector<std::string> words{share->plain_name};
     open_endpoints(services, services.endpoints.news_archives, services.news_archive_last_index,
                    [&](const news_archive& archive) {
-                       return open_news_archive_search(archive, words);
+                       return news_archive_url(archive, words);
                    });
 }
 
@@ -122,7 +134,8 @@ void show_company_reports(main_services& services)
         return;
     open_endpoints(services, services.endpoints.report_servers,
                    services.report_server_last_index, [&](const report_server& server) {
-                       return open_report(server, share->symbol, share->market);
+                       return report_url(server, share->symbol, share->market,
+                                         look_up_share_reference(share->symbol, share->market));
                    });
 }
 
@@ -131,17 +144,16 @@ void web_search(main_services& services, const std::string& query, int count, bo
     const std::vector<search_engine>& engines = services.endpoints.search_engines;
     if (engines.empty())
         return;
-    auto record = [&](const launch_result& launched) {
-        if (launched.started)
-            services.add_child_process(launched.process_id);
+    auto open = [&](const search_engine& engine) {
+        open_address(services, search_url(engine, plain_search_query(query)));
     };
     if (at_random) {
         const int draw = random_int(0, static_cast<int>(engines.size()) - 1);
-        record(open_search(engines[static_cast<std::size_t>(draw)], query));
+        open(engines[static_cast<std::size_t>(draw)]);
         return;
     }
     for (std::size_t i = 0; i < engines.size() && static_cast<int>(i) < count; ++i)
-        record(open_search(engines[i], query));
+        open(engines[i]);
 }
 
 bool open_option_price_page(main_services& services, const std::string& symbol,

@@ -48,38 +48,182 @@ bool write_rows(const std::string& path, std::string content, const string_matri
 
 } // namespace
 
-bool csv_history_rows(std::string text, string_matrix& rows)
+const char* const csv_history_expected =
+    "a title line, then one line a day: Date,Open,High,Low,Close,Volume,Adj Close (Adj Close may "
+    "be left out), the date as 27-Nov-06, 27/11/2006 or 2006-11-27 and every price and the "
+    "volume a number";
+
+namespace {
+
+// The cells of a line. Commas part the cells of a line that has any, and a cell between two
+// commas that holds nothing is an empty cell, so that a missing price does not shift the
+// cells after it into its place; blanks and tabs part the cells of a line without commas and
+// the further cells after the adjusted close, which the end-of-day row keeps as cells.
+std::vector<std::string> line_cells(std::string_view line)
 {
-    std::replace(text.begin(), text.end(), ',', ' ');
-    string_matrix table = parse_string_matrix(text);
+    if (line.find(',') == std::string_view::npos)
+        return split_string(line, " \t\r");
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        std::size_t end = line.find(',', start);
+        if (end == std::string_view::npos)
+            end = line.size();
+        pieces.emplace_back(trimmed_view(line.substr(start, end - start), " \t\r"));
+        start = end + 1;
+    }
+    // A line ending in a comma has no last cell.
+    if (pieces.back().empty())
+        pieces.pop_back();
+    std::vector<std::string> cells;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i < csv_day_cells) {
+            cells.push_back(std::move(pieces[i]));
+            continue;
+        }
+        for (auto& word : split_string(pieces[i], " \t"))
+            cells.push_back(std::move(word));
+    }
+    return cells;
+}
+
+// The column titles of the first line, commas parting them when there are any ("Adj Close"
+// is one title).
+std::vector<std::string> title_cells(std::string_view line)
+{
+    if (line.find(',') == std::string_view::npos)
+        return split_string(line, " \t\r");
+    std::vector<std::string> titles = split_string(line, ",");
+    for (auto& t : titles)
+        trim_chars(t, " \t\r");
+    return titles;
+}
+
+bool names_adjusted_close(const std::vector<std::string>& titles)
+{
+    return std::any_of(titles.begin(), titles.end(), [](const std::string& t) {
+        return to_upper_copy(t).find("ADJ") != std::string::npos;
+    });
+}
+
+bool numeric_date_pieces(const std::string& cell, std::vector<std::string>& pieces)
+{
+    pieces = split_string(cell, "-/.");
+    return pieces.size() == 3 &&
+           std::all_of(pieces.begin(), pieces.end(), [](const std::string& p) {
+               return !p.empty() && p.size() <= 9 &&
+                      std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
+           });
+}
+
+// Month first when some all-numeric date can only be read that way (its second number is
+// above 12) and none can only be read day first: a whole file is read in one order.
+date_order order_of_dates(const std::vector<std::vector<std::string>>& lines)
+{
+    bool month_first = false;
+    bool day_first = false;
+    std::vector<std::string> pieces;
+    for (const auto& cells : lines) {
+        if (cells.empty() || !numeric_date_pieces(cells[0], pieces) || pieces[0].size() == 4)
+            continue;
+        const int first = parse_day_number(pieces[0]);
+        const int second = parse_day_number(pieces[1]);
+        if (second > 12 && first <= 12)
+            month_first = true;
+        if (first > 12 && second <= 12)
+            day_first = true;
+    }
+    return month_first && !day_first ? date_order::month_first : date_order::day_first;
+}
+
+std::string column_name(const std::vector<std::string>& titles, std::size_t c)
+{
+    std::string name = "column " + std::to_string(c + 1);
+    if (c < titles.size() && !titles[c].empty())
+        name += " (" + titles[c] + ")";
+    return name;
+}
+
+} // namespace
+
+bool csv_history_rows(const std::string& text, string_matrix& rows, csv_reading* reading)
+{
+    // Line numbers count every line, blank ones too, as an editor shows them.
+    std::vector<std::size_t> numbers;
+    std::vector<std::vector<std::string>> lines;
+    std::vector<std::string> titles;
+    bool title_seen = false;
+    std::size_t number = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        ++number;
+        if (trimmed_view(line, " \t\r").empty())
+            continue;
+        if (!title_seen) {
+            titles = title_cells(line);
+            title_seen = true;
+            continue;
+        }
+        numbers.push_back(number);
+        lines.push_back(line_cells(line));
+    }
+    // The adjusted close may be missing only where the titles say so.
+    const bool adjusted = !(titles.size() == 6 && !names_adjusted_close(titles));
+    const std::size_t needed = adjusted ? csv_day_cells : csv_day_cells - 1;
+    const date_order order = order_of_dates(lines);
+
+    csv_reading local;
+    csv_reading& out = reading != nullptr ? *reading : local;
+    out = csv_reading();
+    const auto leave_out = [&](std::size_t i, const std::string& why) {
+        if (out.lines_left_out++ == 0)
+            out.first_problem = "line " + std::to_string(numbers[i]) + why;
+    };
 
     std::vector<std::pair<platform::TDateTime, std::vector<std::string>>> days;
-    days.reserve(table.size());
-    // The first line holds the column titles. Every other line, the last one included, is a
-    // day when it has its seven cells and a date: a trailer the server appends has neither.
-    for (std::size_t r = 1; r < table.size(); ++r) {
-        std::vector<std::string>& cells = table[r];
-        if (cells.size() < csv_day_cells)
+    days.reserve(lines.size());
+    // Every line after the titles, the last one included, is a day when it has its cells and
+    // a date: a trailer the server appends has neither.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string>& cells = lines[i];
+        if (cells.size() < needed) {
+            leave_out(i, " holds " + std::to_string(cells.size()) +
+                             (cells.size() == 1 ? " cell" : " cells") + " where " +
+                             std::to_string(needed) + " are expected");
             continue;
-        const platform::TDateTime date = parse_eod_date(cells[0]);
-        if (date == -1.0)
+        }
+        const platform::TDateTime date = parse_eod_date(cells[0], order);
+        if (date == -1.0) {
+            leave_out(i, ", " + column_name(titles, 0) + ": \"" + cells[0] + "\" is no date");
             continue;
+        }
+        if (!adjusted)
+            cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(needed), cells[4]);
         // A price or volume that is no number ("n/a", a cut cell) makes no day: the archive's
         // reader would refuse the row, and a scale taken from it would zero the prices.
-        double numbers[csv_day_cells] = {};
-        bool all_numbers = true;
-        for (std::size_t c = 1; c < csv_day_cells && all_numbers; ++c)
-            all_numbers = cell_number(cells[c], numbers[c]);
-        if (!all_numbers)
+        double values[csv_day_cells] = {};
+        std::size_t bad = 0;
+        for (std::size_t c = 1; c < csv_day_cells && bad == 0; ++c)
+            if (!cell_number(cells[c], values[c]))
+                bad = c;
+        if (bad != 0) {
+            leave_out(i, ", " + column_name(titles, bad) +
+                             (cells[bad].empty() ? std::string(" is empty")
+                                                 : ": \"" + cells[bad] + "\" is no number"));
             continue;
-        const double close = numbers[4];
-        const double adjusted = numbers[6];
+        }
+        const double close = values[4];
+        const double adjusted_close = values[6];
         // Scaled to the adjusted close, so that splits and dividends leave no steps in the
         // history; a row without a close cannot be scaled and stays as it was.
         if (close != 0.0) {
-            const double factor = adjusted / close;
+            const double factor = adjusted_close / close;
             for (std::size_t c = 1; c <= 3; ++c)
-                cells[c] = double_to_string(numbers[c] * factor);
+                cells[c] = double_to_string(values[c] * factor);
             cells[4] = cells[6];
         }
         cells[0] = double_to_string(date);
@@ -96,20 +240,33 @@ bool csv_history_rows(std::string text, string_matrix& rows)
     return !rows.empty();
 }
 
-platform::TDateTime parse_eod_date(const std::string& text)
+platform::TDateTime parse_eod_date(const std::string& text, date_order order)
 {
     try {
-        const std::vector<std::string> pieces = split_string(text, "-");
-        if (pieces.size() != 3 || !all_digits(pieces[0]) || !all_digits(pieces[2]))
+        const std::size_t cut = text.find_first_of("-/.");
+        if (cut == std::string::npos)
             return -1.0;
-        const int day = parse_day_number(pieces[0]);
-        int month = parse_month_name(pieces[1]);
+        const char delimiter[] = {text[cut], '\0'};
+        const std::vector<std::string> pieces = split_string(text, delimiter);
+        if (pieces.size() != 3)
+            return -1.0;
+        // Year first ("2006-11-27"), else day or month first.
+        const bool year_first = pieces[0].size() == 4 && all_digits(pieces[0]);
+        const std::string& day_text = year_first ? pieces[2] : pieces[0];
+        std::string month_text = pieces[1];
+        const std::string& year_text = year_first ? pieces[0] : pieces[2];
+        if (!all_digits(day_text) || !all_digits(year_text))
+            return -1.0;
+        int day = parse_day_number(day_text);
+        int month = parse_month_name(month_text);
         if (month == 0) {
-            if (!all_digits(pieces[1]))
+            if (!all_digits(month_text))
                 return -1.0;
-            month = parse_day_number(pieces[1]);
+            month = parse_day_number(month_text);
+            if (!year_first && order == date_order::month_first)
+                std::swap(day, month);
         }
-        const int year = parse_year_number(expand_two_digit_year(pieces[2]));
+        const int year = parse_year_number(expand_two_digit_year(year_text));
         platform::TDateTime date = 0.0;
         if (!platform::TryEncodeDate(year, month, day, date))
             return -1.0;

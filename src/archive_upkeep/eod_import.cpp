@@ -14,6 +14,9 @@
 #include "archive_upkeep/csv_import.h"
 #include "platform/http.h"
 #include "runtime/job_owner.h"
+#include "runtime/logs.h"
+#include "text/string_helpers.h"
+#include "text/text_tables.h"
 #include "text/file_text.h"
 
 // --- The download ---------------------------------------------------------------------------
@@ -279,24 +282,79 @@ void eod_import::download_ended()
         ended_();
 }
 
+namespace {
+
+bool blank(const std::string& text)
+{
+    return trimmed_view(text, " \t\r\n").empty();
+}
+
+// The reasons a pane cannot be imported, for the message and the error log.
+std::string unreadable_history(const std::string& headline, const csv_reading& reading)
+{
+    std::string why = headline + "\n\nNo line of the text is a day that can be read";
+    if (reading.lines_left_out > 0)
+        why += ": " + reading.first_problem;
+    if (reading.lines_left_out > 1)
+        why += " (and " + std::to_string(reading.lines_left_out - 1) + " more lines)";
+    return why + ".\n\nExpected: " + csv_history_expected + ".";
+}
+
+import_result failure(std::string message)
+{
+    std::string line = message;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    log_error("Import Historical Data : " + line);
+    return {import_outcome::failed, std::move(message)};
+}
+
+} // namespace
+
+std::string eod_import::missing_input(const std::string& pane, const char* command) const
+{
+    if (symbol_.empty())
+        return std::string("Type the share's symbol in the Symbol box and choose its market, "
+                           "then press ") + command + " again.";
+    if (blank(pane))
+        return std::string("There is no price history to import: open a CSV file, download "
+                           "one or paste it into the left pane, then press ") + command +
+               " again.";
+    return {};
+}
+
 import_result eod_import::write_archive(const std::string& pane, write_kind kind)
 {
-    if (symbol_.empty() || current_file_ == no_file)
-        return {};
-    import_result failed{import_outcome::failed, import_failed_text};
+    const char* command = kind == write_kind::merge ? "Merge" : "Overwrite";
+    if (const std::string missing = missing_input(pane, command); !missing.empty())
+        return {import_outcome::nothing, missing};
+    string_matrix rows;
+    csv_reading reading;
+    if (!csv_history_rows(pane, rows, &reading))
+        return failure(unreadable_history(import_failed_text, reading));
     const std::string eod_path = eod_file_path(symbol_, market_);
     if (eod_path.empty())
-        return failed;
+        return failure(std::string(import_failed_text) + "\n\nThe share list has no share " +
+                       symbol_ + " on " + market_ + ".");
+    const std::string not_written = std::string(import_failed_text) + "\n\nCould not write " +
+                                    eod_path + " (is the folder there and writable, the disk full?).";
     const scratch_file csv(temp_folder_, pane);
     if (!csv.ok())
-        return failed;
+        return failure(std::string(import_failed_text) + "\n\nCould not write a temporary file in " +
+                       temp_folder_ + ".");
     // A share without an end-of-day file gets one: there is nothing yet to merge into.
     const bool merge = kind == write_kind::merge && std::filesystem::exists(eod_path);
     const bool written = merge ? merge_csv_into_eod_file(csv.path(), symbol_, market_)
                                : overwrite_eod_from_csv(csv.path(), symbol_, market_);
     if (!written)
-        return failed;
-    return {import_outcome::succeeded, import_succeeded_text};
+        return failure(not_written);
+    std::string message = import_succeeded_text;
+    message += "\n\n" + std::to_string(rows.size()) + (rows.size() == 1 ? " day" : " days") +
+               " written to " + eod_path + ".";
+    if (reading.lines_left_out > 0)
+        message += " " + std::to_string(reading.lines_left_out) +
+                   (reading.lines_left_out == 1 ? " line was" : " lines were") +
+                   " left out, the first: " + reading.first_problem + ".";
+    return {import_outcome::succeeded, message};
 }
 
 import_result eod_import::merge(const std::string& pane)
@@ -312,15 +370,24 @@ import_result eod_import::overwrite(const std::string& pane)
 import_result eod_import::save_to_file(const std::string& pane, const std::string& output_path,
                                        std::string& converted)
 {
-    if (output_path.empty() || current_file_ == no_file)
+    if (output_path.empty())
         return {};
-    import_result failed{import_outcome::failed, conversion_failed_text};
+    if (blank(pane))
+        return {import_outcome::nothing,
+                "There is no price history to convert: open a CSV file, download one or paste "
+                "it into the left pane, then press Save to File again."};
+    string_matrix rows;
+    csv_reading reading;
+    if (!csv_history_rows(pane, rows, &reading))
+        return failure(unreadable_history(conversion_failed_text, reading));
     const scratch_file csv(temp_folder_, pane);
     if (!csv.ok() || !convert_csv_to_eod(csv.path(), output_path))
-        return failed;
+        return failure(std::string(conversion_failed_text) + "\n\nCould not write " +
+                       output_path + ".");
     converted.clear();
     if (!append_file_to_string(converted, output_path))
-        return failed;
+        return failure(std::string(conversion_failed_text) + "\n\nCould not read " +
+                       output_path + " back.");
     return {import_outcome::succeeded, ""};
 }
 

@@ -80,14 +80,14 @@ bool create_unique_file(const std::string& folder, const std::string& prefix,
 bool remove_owned_file(const owned_file& file);
 
 enum class import_outcome {
-    nothing,    // no symbol or no current file: nothing done, nothing to say
+    nothing,    // no symbol or nothing to import: nothing done; the message says what is missing
     succeeded,
     failed,
 };
 
 struct import_result {
     import_outcome outcome = import_outcome::nothing;
-    std::string message;  // for the user's message box; "" with nothing
+    std::string message;  // for the user's message box
 };
 
 class eod_import {
@@ -137,7 +137,9 @@ public:
     const std::string& pane_text() const { return pane_text_; }
 
     // The pane's text merged into the share's end-of-day file (one is started when the share
-    // has none) or written over it.
+    // has none) or written over it. A pasted history needs no current file. A failure says
+    // which line and column could not be read and what is expected, and goes to the error
+    // log; a success says how many days were written and which lines were left out.
     import_result merge(const std::string& pane);
     import_result overwrite(const std::string& pane);
     // The pane's text converted into rows without a header in the chosen file; `converted`
@@ -158,6 +160,8 @@ public:
 private:
     enum class write_kind { merge, overwrite };
     import_result write_archive(const std::string& pane, write_kind kind);
+    // What the user must give before `command` can run; "" when nothing is missing.
+    std::string missing_input(const std::string& pane, const char* command) const;
     void download_ended();
 
     job_owner& jobs_;

@@ -9,9 +9,11 @@
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/csv_import.h"
 #include "archive_upkeep/instrument_files.h"
+#include "market/market_info.h"
 #include "platform/data_path.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "runtime/logs.h"
 #include "text/file_text.h"
 #include "text/string_helpers.h"
 #include "text/tagged_text.h"
@@ -45,6 +47,31 @@ std::string temp_input_path(const std::string& install_dir, const std::string& s
 bool blank(const std::string& text)
 {
     return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+}
+
+// Why the file set of a share could not be made, with what the user can do about it.
+std::string why_not_created(const std::string& install_dir, const std::string& symbol,
+                            const std::string& market)
+{
+    const std::string head = "The files of " + symbol + " (" + market + ") could not be created: ";
+    if (symbol.empty())
+        return head + "type the share's symbol and choose its market.";
+    // The share's folder lies under the subgroup that the share list gives it.
+    const std::string subgroup =
+        with_market_info([&](market_info& m) { return m.get_market_subgroup(symbol, market); });
+    if (subgroup.empty())
+        return head + "the share list has no row for " + symbol + " on " + market +
+               ", so there is no subgroup to file the share under. Check the symbol (letter "
+               "case counts) and the market. A share the list does not hold needs its row "
+               "(Symbol,Market,Subgroup,Region,Name,...) in " +
+               build_data_path(install_dir, {"stockslist.csv"}) +
+               " and a new start of the program; Multiple Stock Files Creator makes the files "
+               "of a share with the subgroup and name you give it.";
+    const std::string folder = instrument_archive_folder(symbol, market, subgroup);
+    if (folder.empty())
+        return head + "\"" + symbol + "\" cannot name a folder of the archive.";
+    return head + "they could not be written in " + folder +
+           " (is the folder writable, the disk full?).";
 }
 
 } // namespace
@@ -110,8 +137,8 @@ single_stock_result create_single_stock(const single_stock_input& input)
     result.created =
         create_traded_entity_archive_files(input.symbol, input.market, result.basic_info);
     if (!result.created) {
-        result.message = "The files of " + input.symbol + " (" + input.market +
-                         ") could not be created: check the symbol and the market";
+        result.message = why_not_created(input.install_dir, input.symbol, input.market);
+        log_error("Create Single Stock : " + result.message);
         return result;
     }
 

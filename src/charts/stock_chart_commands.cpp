@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "runtime/logs.h"
+#include "runtime/page_opener.h"
 #include "runtime/processes.h"
 #include "text/file_text.h"
 #include "web/web_address.h"
@@ -92,7 +93,7 @@ void stock_chart::random_walk()
 
 void stock_chart::open_derivative_page(const std::string& address, const char* what)
 {
-    const launch_result launched = launch_browser(address);
+    const launch_result launched = open_page(context_.jobs(), address);
     if (!launched.started)
         log_error(std::string("chart::") + what + " page : could not open " + address);
     else

@@ -125,6 +125,7 @@ select_outcome trade_creator::select(int candidate, double t)
         prediction_frame_ = *occupied;
     closing_ = map_closing_time(*prediction_, t);
     chart_ = trade_creator_chart::price_probability;
+    chart_chosen_ = false;
     time_slice_text_ = "Time Slice : " + platform::FormatDateTime("dd mmm yyyy hh:nn:ss",
                                                                     closing_.slice_time);
     picture_.reset();
@@ -345,6 +346,8 @@ void trade_creator::recompute()
         profit_price_ = {};
         profit_probability_ = {};
     }
+    if (profit_price_.valid && !chart_chosen_ && chart_ == trade_creator_chart::price_probability)
+        chart_ = trade_creator_chart::profit_price;
     summary_ = {};
     if (profit_price_.valid) {
         summary_.max_profit = profit_price_.max_profit;

@@ -134,6 +134,14 @@ public:
     // Puts a composite into the creator in a mode (0, 1, or anything else for 2). Null: nothing.
     void show_composite(std::unique_ptr<composite_trade> composite, int mode);
     void set_chart(trade_creator_chart kind) { chart_ = kind; }
+    // The user's choice of chart, which stands until another analyser is selected. Until the
+    // user chooses, the Payoff box shows the payoff (profit against price) as soon as the
+    // trade has one, rather than the price distribution it starts on.
+    void choose_chart(trade_creator_chart kind)
+    {
+        chart_ = kind;
+        chart_chosen_ = true;
+    }
 
     // ---- queries ----------------------------------------------------------------------
     portfolio* get_portfolio() const { return portfolio_; }
@@ -189,6 +197,7 @@ private:
     std::unique_ptr<composite_trade> composite_;
     int mode_ = mode_new;
     trade_creator_chart chart_ = trade_creator_chart::none;
+    bool chart_chosen_ = false;
     closing_time_choice closing_;
     std::string time_slice_text_;
     trade_creator_buttons buttons_;

@@ -54,7 +54,7 @@ struct batch_download_request {
     std::string temp_folder;   // the temporary folder, ending with "/"
     std::vector<historical_downloader> servers;  // a copy: the job never reads the main lists
     std::vector<std::string> keys;               // share keys in the order they are processed
-    batch_action action = batch_action::convert_and_overwrite;
+    batch_action action = batch_action::convert_and_merge;
     // Connection and whole-request limits of each download.
     int connect_timeout_ms = 15000;
     int transfer_timeout_ms = 60000;

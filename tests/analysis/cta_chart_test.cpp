@@ -441,20 +441,27 @@ TEST_F(CtaChartFiles, ExportSortsDropsRepeatsAndNeverProposesArchiveFiles)
     cta_chart_data data;
     data.symbol = "ABC";
     data.market = "LSE";
-    data.price = {{45000.375, 245.5}, {45000.5, 246}, {45000.5, 246}, {45000.25, 244}};
+    data.price = {{45000.375, 245.5}, {45000.5, 246}, {45000.5, 246}, {45000.25, 244.123456789},
+                  {45001.5, 0.000001}};
     cta_chart chart(std::move(data), market_region::uk, 0.375);
 
     const std::string folder = install.path("exports");
     ASSERT_TRUE(platform::force_folders(folder));
     const std::string path = chart.export_default_path(folder);
-    EXPECT_EQ(path, folder + "/ABC_LSE_cta.txt");
+    EXPECT_EQ(path, folder + "/ABC_LSE_cta.csv");
     ASSERT_TRUE(chart.export_prices(path));
-    EXPECT_EQ(read_text(path), "45000.25  244\n45000.375  245.5\n45000.5  246\n");
-    EXPECT_EQ(chart.price_series().size(), 3u);
+    // Day 45000 is 15 March 2023: calendar dates and times, prices to four decimals at most.
+    const std::string expected = "Date,Price\n"
+                                 "2023-03-15 06:00:00,244.1235\n"
+                                 "2023-03-15 09:00:00,245.5\n"
+                                 "2023-03-15 12:00:00,246\n"
+                                 "2023-03-16 12:00:00,0\n";
+    EXPECT_EQ(read_text(path), expected);
+    EXPECT_EQ(chart.price_series().size(), 4u);
     ASSERT_TRUE(chart.export_prices(path));
-    EXPECT_EQ(read_text(path), "45000.25  244\n45000.375  245.5\n45000.5  246\n");
+    EXPECT_EQ(read_text(path), expected);
     // The next proposal is a new file.
-    EXPECT_EQ(chart.export_default_path(folder), folder + "/ABC_LSE_cta_2.txt");
+    EXPECT_EQ(chart.export_default_path(folder), folder + "/ABC_LSE_cta_2.csv");
 
     cta_chart_data odd;
     odd.symbol = "../ABC";

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "app/main_services.h"
 #include "app/opener_recorder.h"
 #include "app/research_commands.h"
 #include "equity/equity.h"
+#include "platform/dialogs.h"
+#include "runtime/page_opener.h"
+#include "support/event_wait.h"
 #include "support/installation_fixture.h"
 
 namespace {
@@ -141,6 +145,33 @@ TEST_F(ResearchCommands, NewsArchiveReportsAndOptionPages)
                                                "https://o1.example/?s=ACM",
                                                "https://r.example/q/ACM.L/p"}));
     EXPECT_EQ(services.child_process_ids().size(), 2u);  // the option page is not recorded
+}
+
+TEST_F(ResearchCommands, APageNoBrowserShowsIsSaidWithItsAddress)
+{
+    // The desktop opener of a desktop without a web browser gives up with code 3.
+    const std::string script = install.root() + "/no_browser.sh";
+    test_support::write_bytes(script, "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    platform::set_document_opener(script);
+    auto recorder = std::make_unique<platform::recording_dialogs>();
+    platform::recording_dialogs* dialogs = recorder.get();
+    auto previous = platform::install_dialogs(std::move(recorder));
+
+    services.endpoints.news_archives.push_back({"https://n.example/", "?s=", "", "US"});
+    engines(1);
+    select();
+    show_news_archive(services);                // the grid's News Archive
+    web_search(services, "Acme Holdings", 1, false);  // the chart's Automatic Query
+    const bool both = test_support::run_events_until([&] { return dialogs->messages.size() >= 2; });
+    std::vector<std::string> texts;
+    for (const auto& m : dialogs->messages)
+        texts.push_back(m.text);
+    platform::install_dialogs(std::move(previous));
+    ASSERT_TRUE(both);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{page_not_opened_text("https://e0.example/?q=acme%20holdings"),
+                                               page_not_opened_text("https://n.example/?s=acme")}));
 }
 
 } // namespace

@@ -36,15 +36,22 @@ TEST(ParseEodDate, ReadsDayMonthYearOrRefuses)
         {"27-11-06", EncodeDate(2006, 11, 27)},
         {"03-02-2007", EncodeDate(2007, 2, 3)},
         {"29-Feb-08", EncodeDate(2008, 2, 29)},
+        // Dates as spreadsheets and other servers write them.
+        {"27/11/06", EncodeDate(2006, 11, 27)},
+        {"03/02/2007", EncodeDate(2007, 2, 3)},
+        {"27.11.2006", EncodeDate(2006, 11, 27)},
+        {"2006-11-27", EncodeDate(2006, 11, 27)},
+        {"2006/11/27", EncodeDate(2006, 11, 27)},
+        {"27/Nov/2006", EncodeDate(2006, 11, 27)},
         // No such date, or no date at all.
         {"29-Feb-07", -1},
         {"31-Apr-06", -1},
         {"0-Jan-06", -1},
         {"27-13-06", -1},
-        {"2006-11-27", -1},
+        {"2006-13-27", -1},
+        {"27-11/06", -1},
         {"27-Xyz-06", -1},
         {"27-November-06", -1},
-        {"27/11/06", -1},
         {"27-Nov", -1},
         {"27-Nov-06-1", -1},
         {"xx-Nov-06", -1},
@@ -53,7 +60,75 @@ TEST(ParseEodDate, ReadsDayMonthYearOrRefuses)
     };
     for (const auto& r : rows)
         EXPECT_EQ(parse_eod_date(r.text), r.expected) << r.text;
+    // Month first only when asked, and never for a named month or a year-first date.
+    EXPECT_EQ(parse_eod_date("03/02/2007", date_order::month_first), EncodeDate(2007, 3, 2));
+    EXPECT_EQ(parse_eod_date("27/11/2006", date_order::month_first), -1);
+    EXPECT_EQ(parse_eod_date("03-Feb-2007", date_order::month_first), EncodeDate(2007, 2, 3));
+    EXPECT_EQ(parse_eod_date("2007-02-03", date_order::month_first), EncodeDate(2007, 2, 3));
     platform::set_clock({});
+}
+
+TEST(CsvHistoryRows, ReadsTheHistoriesUsersHave)
+{
+    struct row {
+        const char* what;
+        const char* csv;
+    };
+    // 27 and 28 November 2006 in every form: each gives the same two rows.
+    const row rows[] = {
+        {"server", "Date,Open,High,Low,Close,Volume,Adj Close\n"
+                   "28-Nov-06,2,2,2,2,20,2\n27-Nov-06,1,1,1,1,10,1\n"},
+        {"day first, no adjusted close", "Date,Open,High,Low,Close,Volume\r\n"
+                                         "27/11/2006,1,1,1,1,10\r\n28/11/2006,2,2,2,2,20\r\n"},
+        {"year first", "Date,Open,High,Low,Close,Volume,Adj Close\n"
+                       "2006-11-27,1,1,1,1,10,1\n2006-11-28,2,2,2,2,20,2\n"},
+        {"month first, found from a day above 12", "Date,Open,High,Low,Close,Volume\n"
+                                                   "11/27/2006,1,1,1,1,10\n11/28/2006,2,2,2,2,20\n"},
+        {"blanks for commas", "Date Open High Low Close Volume\n"
+                              "27.11.2006 1 1 1 1 10\n28.11.2006 2 2 2 2 20\n"},
+    };
+    for (const auto& r : rows) {
+        string_matrix out;
+        csv_reading reading;
+        ASSERT_TRUE(csv_history_rows(r.csv, out, &reading)) << r.what;
+        EXPECT_EQ(reading.lines_left_out, 0) << r.what << ": " << reading.first_problem;
+        ASSERT_EQ(out.size(), 2u) << r.what;
+        EXPECT_EQ(out[0][0], "39048") << r.what;
+        EXPECT_EQ(out[1][0], "39049") << r.what;
+        EXPECT_EQ(out[0].size(), 7u) << r.what;  // a missing adjusted close is the close
+    }
+    // Without an adjusted close the close stands for it: nothing is scaled.
+    string_matrix out;
+    ASSERT_TRUE(csv_history_rows("Date,Open,High,Low,Close,Volume\n27/11/2006,10,12,9,11,500\n", out));
+    EXPECT_EQ(out[0], (std::vector<std::string>{"39048", "10", "12", "9", "11", "500", "11"}));
+}
+
+TEST(CsvHistoryRows, SaysWhichLineAndColumnCouldNotBeRead)
+{
+    struct row {
+        const char* csv;
+        const char* first_problem;
+        int left_out;
+    };
+    const row rows[] = {
+        {"Date,Open,High,Low,Close,Volume,Adj Close\n\n27-Nov-06,1,1,1,1,1,1\n32/11/2006,1,1,1,1,1,1\n",
+         "line 4, column 1 (Date): \"32/11/2006\" is no date", 1},
+        {"Date,Open,High,Low,Close,Volume,Adj Close\n27-Nov-06,1,,1,1,1,1\n",
+         "line 2, column 3 (High) is empty", 1},
+        {"Date,Open,High,Low,Close,Volume,Adj Close\n27-Nov-06,1,1,1,n/a,1,1\n28-Nov-06,x,1,1,1,1,1\n",
+         "line 2, column 5 (Close): \"n/a\" is no number", 2},
+        // Six cells where the titles name an adjusted close.
+        {"Date,Open,High,Low,Close,Volume,Adj Close\n27-Nov-06,1,1,1,1,1\n",
+         "line 2 holds 6 cells where 7 are expected", 1},
+        {"<html>Not found</html>\nSorry\n", "line 2 holds 1 cell where 7 are expected", 1},
+    };
+    for (const auto& r : rows) {
+        string_matrix out;
+        csv_reading reading;
+        csv_history_rows(r.csv, out, &reading);
+        EXPECT_EQ(reading.first_problem, r.first_problem) << r.csv;
+        EXPECT_EQ(reading.lines_left_out, r.left_out) << r.csv;
+    }
 }
 
 class CsvImport : public archive_fixture {
@@ -115,7 +190,7 @@ TEST_F(CsvImport, LeavesOutLinesThatAreNoDay)
               "\r\n"
               "29-Nov-2006,1,1,1,1,1,1\r\n"
               "28-Nov-06,1,,1,1,1,1\r\n"              // an empty field: six cells
-              "2006-11-27,2,2,2,2,2,2\r\n"            // year first: no date
+              "2006-13-27,2,2,2,2,2,2\r\n"            // no 13th month
               "27-11-06,3,3,3,3,3,3\r\n"
               "26-11-06,4,4,4,n/a,4,4\r\n"          // a close that is no number
               "25-11-06,5,5,5,5,5,\xFF\r\n"         // nor is this adjusted close

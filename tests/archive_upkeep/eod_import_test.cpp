@@ -1,4 +1,5 @@
 // The Import Historical Data window's core against a price server on 127.0.0.1.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 
 #include "archive_fixture.h"
 #include "archive_upkeep/archive_windows_owner.h"
+#include "archive_upkeep/csv_import.h"
 #include "archive_upkeep/eod_import.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
@@ -19,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test_support::run_events_until;
+using testing::StartsWith;
 
 const std::string history =
     "Date,Open,High,Low,Close,Volume,Adj Close\n"
@@ -233,10 +236,19 @@ TEST_F(EodImport, UniqueFilesNeverTakeAnExistingName)
 
 TEST_F(EodImport, MergeAndOverwriteWriteThePaneAndSayHowItWent)
 {
+    // Without a symbol, or with nothing in the pane: nothing done, and the message says what
+    // is missing.
+    core->read_parameters("", "");
+    import_result missing = core->merge(history);
+    EXPECT_EQ(missing.outcome, import_outcome::nothing);
+    EXPECT_EQ(missing.message, "Type the share's symbol in the Symbol box and choose its market, "
+                               "then press Merge again.");
     core->read_parameters("ABC", "");
-    // Before any file: nothing done, nothing said.
-    EXPECT_EQ(core->merge(history).outcome, import_outcome::nothing);
-    EXPECT_EQ(core->overwrite(history).outcome, import_outcome::nothing);
+    missing = core->overwrite(" \r\n");
+    EXPECT_EQ(missing.outcome, import_outcome::nothing);
+    EXPECT_EQ(missing.message, "There is no price history to import: open a CSV file, download "
+                               "one or paste it into the left pane, then press Overwrite again.");
+    EXPECT_FALSE(std::filesystem::exists(eod_path()));
 
     const std::string csv = install.path("mine.csv");
     test_support::write_bytes(csv, "Date,Open,High,Low,Close,Volume,Adj Close\n"
@@ -247,7 +259,8 @@ TEST_F(EodImport, MergeAndOverwriteWriteThePaneAndSayHowItWent)
     // The pane, edited, is what is written; the file on disk is not read.
     import_result r = core->overwrite(history);
     EXPECT_EQ(r.outcome, import_outcome::succeeded);
-    EXPECT_EQ(r.message, "Data Import : success - check the StockChart");
+    EXPECT_EQ(r.message, "Data Import : success - check the StockChart\n\n2 days written to " +
+                             eod_path() + ".");
     auto rows = read_string_matrix(eod_path());
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 6u);
@@ -267,10 +280,19 @@ TEST_F(EodImport, MergeAndOverwriteWriteThePaneAndSayHowItWent)
 
     // A pane that holds no price history changes nothing and says so.
     const std::string before = test_support::read_bytes(eod_path());
-    for (const auto& result : {core->merge("<html>Not found</html>"), core->overwrite("")}) {
-        EXPECT_EQ(result.outcome, import_outcome::failed);
-        EXPECT_EQ(result.message, "Data import has failed - check the input source");
-    }
+    const import_result unreadable = core->merge("Date,Open,High,Low,Close,Volume\n"
+                                                 "Nov 27 2006,1,1,1,1,1\n"
+                                                 "28/13/2006,1,1,1,1,1\n");
+    EXPECT_EQ(unreadable.outcome, import_outcome::failed);
+    EXPECT_EQ(unreadable.message,
+              "Data import has failed - check the input source\n\n"
+              "No line of the text is a day that can be read: line 2, column 1 (Date): "
+              "\"Nov 27 2006\" is no date (and 1 more lines).\n\n"
+              "Expected: " + std::string(csv_history_expected) + ".");
+    const import_result page = core->overwrite("<html>Not found</html>");
+    EXPECT_EQ(page.outcome, import_outcome::failed);
+    EXPECT_THAT(page.message, StartsWith("Data import has failed - check the input source\n\n"
+                                         "No line of the text is a day that can be read.\n\n"));
     EXPECT_EQ(test_support::read_bytes(eod_path()), before);
     // No scratch file stays behind.
     EXPECT_TRUE(temp_files().empty());
@@ -293,7 +315,8 @@ TEST_F(EodImport, SaveToFileConvertsThePaneAndReportsAFailure)
 {
     const std::string out = install.path("converted.eod");
     std::string converted;
-    EXPECT_EQ(core->save_to_file(history, out, converted).outcome, import_outcome::nothing);
+    EXPECT_EQ(core->save_to_file(history, "", converted).outcome, import_outcome::nothing);
+    EXPECT_EQ(core->save_to_file("", out, converted).outcome, import_outcome::nothing);
 
     const std::string csv = install.path("mine.csv");
     test_support::write_bytes(csv, history);
@@ -307,7 +330,7 @@ TEST_F(EodImport, SaveToFileConvertsThePaneAndReportsAFailure)
 
     const import_result bad = core->save_to_file("no prices here", out, converted);
     EXPECT_EQ(bad.outcome, import_outcome::failed);
-    EXPECT_EQ(bad.message, "CSV to EOD conversion error : check the input file");
+    EXPECT_THAT(bad.message, StartsWith("CSV to EOD conversion error : check the input file\n"));
 }
 
 } // namespace

@@ -131,6 +131,32 @@ TEST_F(StockCreation, ASymbolIsUsedAsTypedAndOneThatNamesNoFolderIsRefused)
     }
 }
 
+TEST_F(StockCreation, AShareTheListDoesNotHoldIsNamedWithWhatToDo)
+{
+    struct row {
+        std::string symbol;
+        std::string market;
+        std::string says;
+    };
+    const row rows[] = {
+        // Not in the list at all, listed on another market, or in another letter case.
+        {"NEWCO", "LSE", "the share list has no row for NEWCO on LSE"},
+        {"ABC", "NYS", "the share list has no row for ABC on NYS"},
+        {"abc", "LSE", "the share list has no row for abc on LSE"},
+        {"", "LSE", "type the share's symbol and choose its market"},
+    };
+    for (const auto& r : rows) {
+        const single_stock_result result = create(r.symbol, "info", "", r.market);
+        EXPECT_FALSE(result.created) << r.symbol;
+        EXPECT_NE(result.message.find(r.says), std::string::npos) << result.message;
+        EXPECT_EQ(result.message.find("check the symbol and the market"), std::string::npos);
+    }
+    const std::string message = create("NEWCO").message;
+    EXPECT_NE(message.find(install.path("stockslist.csv")), std::string::npos) << message;
+    EXPECT_NE(message.find("Multiple Stock Files Creator"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/NEWCO")));
+}
+
 TEST_F(StockCreation, PaneTextWithoutRowsIsReported)
 {
     const single_stock_result r = create("ABC", "", "<header>\n</header>\n");

@@ -383,6 +383,26 @@ TEST_F(TradeCreator, LegsCarryTheClosingTimeAndTheirLevels)
     EXPECT_FALSE(c->profit_price().valid);
 }
 
+TEST_F(TradeCreator, ThePayoffBoxShowsThePayoffOnceTheTradeHasOneUnlessTheUserChose)
+{
+    // Selecting starts on the price distribution; the first leg brings the payoff.
+    auto c = creator_with_call();
+    EXPECT_EQ(c->chart(), trade_creator_chart::profit_price);
+
+    // A chart the user chose stays while legs change ...
+    c->choose_chart(trade_creator_chart::price_probability);
+    c->add_leg(make_option("PUT", "BUY", 100, 1));
+    EXPECT_EQ(c->chart(), trade_creator_chart::price_probability);
+    // ... until another analyser is selected.
+    ASSERT_EQ(c->select(0, 0.5), select_outcome::selected);
+    EXPECT_EQ(c->chart(), trade_creator_chart::profit_price);
+
+    // Without a leg there is no payoff: the price distribution stays.
+    c->clear_legs();
+    ASSERT_EQ(c->select(0, 0.5), select_outcome::selected);
+    EXPECT_EQ(c->chart(), trade_creator_chart::price_probability);
+}
+
 TEST_F(TradeCreator, MovingTheClosingTimeNeedsAPrediction)
 {
     trade_creator c(book.get(), install.install_dir());

@@ -1,14 +1,11 @@
 #include "ui/analysis/cta_chart_window.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <filesystem>
@@ -21,6 +18,7 @@
 #include "runtime/logs.h"
 #include "ui/common/buffered_client.h"
 #include "ui/common/bitmap_print.h"
+#include "ui/common/qt_dialogs.h"
 
 // The client area: the chart paints here through a picture buffer.
 class cta_chart_client : public buffered_client {
@@ -89,16 +87,6 @@ const sub_window_item sub_window_items[] = {
     {"MACDMI", "MACD", cta_sub_window::macd},
     {"WRMI", "W%R", cta_sub_window::williams},
 };
-
-// Where exports go unless the user chooses otherwise: the user's documents folder, never the
-// price archive.
-std::string user_folder()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QFile::encodeName(folder).toStdString();
-}
 
 } // namespace
 
@@ -370,9 +358,9 @@ void TCTAChart::ExportToFileMIClick()
 {
     // A new file in the user's folder: proposing the share's own time-series file would let
     // one click replace archive data with resampled prices.
-    const std::string proposed = chart_->export_default_path(user_folder());
+    const std::string proposed = chart_->export_default_path(platform::user_documents_folder());
     const std::string path =
-        platform::current_dialogs().save_file("Export to File", proposed, "Text files (*.txt)");
+        platform::current_dialogs().save_file("Export to File", proposed, "CSV files (*.csv)");
     if (path.empty())
         return;
     if (!chart_->export_prices(path))

@@ -16,8 +16,10 @@
 #include "market/market_info.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "runtime/page_opener.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/app/web_agents_control.h"
+#include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/web_agents/batch_downloader_window.h"
 #include "ui/web_agents/cpy_db_query_frm.h"
@@ -153,6 +155,9 @@ void TMain::open_web_agent_windows_for_pictures()
     dialog->CheckBox2->setChecked(true);
     dialog->show();
     dialog->SearchLocalBtnClick();
+    // What a research command says on a desktop without a web browser.
+    save_message_picture(QStringLiteral("PageNotOpened"),
+                         page_not_opened_text("https://news.example/search?q=Vodafone"), true);
 }
 
 // --- Research of the selected share ------------------------------------------------------------

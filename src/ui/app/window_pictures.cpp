@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPoint>
 #include <QScreen>
@@ -22,6 +23,8 @@
 #include "capture/web_price_source.h"
 #include "plotting/histo1d.h"
 #include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/text_codec.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/trade_closing.h"
 #include "trades/broker_account.h"
@@ -322,9 +325,39 @@ void save_trade_creator_pictures(QWidget& owner, portfolio* book, const std::str
         {&TTradeCreator::ProfPriceBtnClick, "TradeCreator_ProfitPrice"},
         {&TTradeCreator::ProfProbBtnClick, "TradeCreator_ProfitProbability"},
     };
+    // The Payoff box as the first leg leaves it, before any chart button is pressed.
+    save_window_picture(*creator, QStringLiteral("TradeCreator_FirstLeg"));
     for (const auto& [show, name] : charts) {
         (creator->*show)();
         save_window_picture(*creator, QString::fromLatin1(name));
     }
     delete creator;
+}
+
+void save_message_picture(const QString& name, const std::string& text, bool error)
+{
+    if (window_picture_folder().isEmpty())
+        return;
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information,
+                    QStringLiteral("VelmoraFree"), platform::cp1252_to_qstring(text));
+    box.setObjectName(name);
+    box.setWindowModality(Qt::NonModal);
+    box.show();
+    QApplication::processEvents();
+    save_window_picture(box, name);
+    box.close();
+}
+
+void save_message_pictures(const QString& name, const std::function<void()>& act)
+{
+    auto recorder = std::make_unique<platform::recording_dialogs>();
+    platform::recording_dialogs* recorded = recorder.get();
+    std::unique_ptr<platform::dialogs> shown = platform::install_dialogs(std::move(recorder));
+    act();
+    const auto messages = recorded->messages;
+    platform::install_dialogs(std::move(shown));
+    int n = 0;
+    for (const auto& m : messages)
+        save_message_picture(name + QStringLiteral("_message%1").arg(++n), m.text,
+                             m.kind == platform::message_kind::error);
 }

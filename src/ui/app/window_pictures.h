@@ -3,6 +3,7 @@
 // variable VELMORA_SCREENSHOT_DIR names a folder, the windows are saved there as PNG files
 // (scripts/screenshots.sh uses it). Without the variable nothing is saved.
 #include <QString>
+#include <functional>
 #include <string>
 
 class QMenu;
@@ -33,3 +34,9 @@ void save_child_window_pictures(QWidget& parent);
 // ("TradeCreator_PriceProbability", "_ProfitPrice", "_ProfitProbability"). Nothing without a
 // folder, a portfolio or an analyser in it. The window is closed afterwards.
 void save_trade_creator_pictures(QWidget& owner, portfolio* book, const std::string& install_dir);
+// Runs `act` with the message boxes recorded rather than shown, then pictures each message it
+// gave as a message box: "<name>_message1", "<name>_message2", ... Without a folder `act` still
+// runs, its messages recorded and dropped.
+void save_message_pictures(const QString& name, const std::function<void()>& act);
+// One message box with the text, pictured as `name`.
+void save_message_picture(const QString& name, const std::string& text, bool error);

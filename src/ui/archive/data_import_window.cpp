@@ -143,7 +143,7 @@ void TDataImport::report(const import_result& result)
 {
     if (result.message.empty())
         return;
-    if (result.outcome == import_outcome::succeeded)
+    if (result.outcome != import_outcome::failed)
         platform::show_message(result.message);
     else
         platform::show_error(result.message);

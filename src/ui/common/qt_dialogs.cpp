@@ -1,6 +1,9 @@
 #include "ui/common/qt_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -37,7 +40,21 @@ std::string path_bytes(const QString& path)
     return path.toUtf8().toStdString();
 }
 
+// A dialog given no folder would open in the current folder, which is the program's own.
+QString start_folder(const std::string& folder)
+{
+    return folder.empty() ? path_text(user_documents_folder()) : path_text(folder);
+}
+
 } // namespace
+
+std::string user_documents_folder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return path_bytes(documents);
+    return path_bytes(QDir::homePath());
+}
 
 QString qt_file_filter(const std::string& filter)
 {
@@ -92,7 +109,7 @@ std::string qt_dialogs::open_file(const std::string& caption, const std::string&
 {
     return on_window_thread<std::string>([&] {
         return path_bytes(QFileDialog::getOpenFileName(dialog_parent(), cp1252_to_qstring(caption),
-                                                       path_text(folder), qt_file_filter(filter)));
+                                                       start_folder(folder), qt_file_filter(filter)));
     });
 }
 
@@ -101,7 +118,7 @@ std::string qt_dialogs::save_file(const std::string& caption, const std::string&
 {
     return on_window_thread<std::string>([&] {
         return path_bytes(QFileDialog::getSaveFileName(dialog_parent(), cp1252_to_qstring(caption),
-                                                       path_text(folder), qt_file_filter(filter)));
+                                                       start_folder(folder), qt_file_filter(filter)));
     });
 }
 

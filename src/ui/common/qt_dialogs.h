@@ -4,6 +4,7 @@
 #include "platform/dialogs.h"
 
 #include <QString>
+#include <string>
 
 namespace platform {
 
@@ -16,6 +17,10 @@ public:
     std::string save_file(const std::string& caption, const std::string& folder,
                           const std::string& filter) override;
 };
+
+// Where the user keeps files: the documents folder when there is one, else the home folder.
+// File dialogs given no folder start there.
+std::string user_documents_folder();
 
 // A file-dialog filter in Qt's form. Accepts Qt's own form ("CSV files (*.csv);;All (*)")
 // and the paired form "CSV files|*.csv|All files|*.*".

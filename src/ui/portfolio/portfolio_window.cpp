@@ -412,9 +412,20 @@ void TPortfolioForm::ShowReportMIClick()
 {
     try {
         const std::string path = core_->report_path();
-        std::error_code ec;
-        if (path.empty() || !std::filesystem::is_regular_file(path, ec))
+        if (path.empty()) {
+            platform::show_message("Select an analyser's row in the Predictive Analysis view, "
+                                   "then choose Show Analyzer Report.");
             return;
+        }
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            // Analysers write no report of their own: one is a text file put in their place.
+            platform::show_message("There is no report for this analyser: its report would be "
+                                   "the text file " + path + ", and there is none. Its figures "
+                                   "are in the Predictive Analysis view and on the stock chart; "
+                                   "Export Analyzer saves them to a file.");
+            return;
+        }
         std::string text;
         append_file_via_string_list(text, path);
         QDialog* view = show_text_view(this, QStringLiteral("Analyzer Report"),

@@ -602,7 +602,7 @@ void TTradeCreator::closeEvent(QCloseEvent* event)
 
 void TTradeCreator::choose_chart(trade_creator_chart kind, const char* hint)
 {
-    creator_->set_chart(kind);
+    creator_->choose_chart(kind);
     GroupBox2->setToolTip(QString::fromLatin1(hint));
     GroupBox2->update();
 }

@@ -79,7 +79,9 @@ TBatchDownloader::TBatchDownloader(QWidget* parent, const program_context& conte
     MergeButton->setObjectName(QStringLiteral("MergeButton"));
     OverwriteButton = new QRadioButton(QStringLiteral("Convert and Overwrite"), action);
     OverwriteButton->setObjectName(QStringLiteral("OverwriteButton"));
-    OverwriteButton->setChecked(true);
+    // Merging keeps the rows the archive already holds: a batch over a whole group cannot
+    // then wipe a history that the server sends cut short.
+    MergeButton->setChecked(true);
     auto* buttons = new QButtonGroup(this);
     for (QRadioButton* b : {DSButton, CSButton, MergeButton, OverwriteButton})
         buttons->addButton(b);
@@ -153,9 +155,9 @@ batch_action TBatchDownloader::SelectedAction() const
         return batch_action::download_and_save;
     if (CSButton->isChecked())
         return batch_action::convert_and_save;
-    if (MergeButton->isChecked())
-        return batch_action::convert_and_merge;
-    return batch_action::convert_and_overwrite;
+    if (OverwriteButton->isChecked())
+        return batch_action::convert_and_overwrite;
+    return batch_action::convert_and_merge;
 }
 
 batch_download_job* TBatchDownloader::current_job() const

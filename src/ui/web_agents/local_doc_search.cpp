@@ -200,7 +200,10 @@ void TLocalDocSearch::ShowNewResults()
     const int found = news ? d.news_found : d.help_found;
     const int searched = news ? d.news_searched : d.help_searched;
     StatusText->setText(QStringLiteral("Found : %1 Searched : %2").arg(found).arg(searched));
-    setWindowTitle(q(news ? d.news_caption : d.help_caption));
+    // The title names the search, not the file read last: the hits name their files.
+    const QString phrase = PhraseEdit->text().trimmed();
+    setWindowTitle(phrase.isEmpty() ? QStringLiteral("Local Search Results")
+                                    : QStringLiteral("Local Search Results : %1").arg(phrase));
 }
 
 void TLocalDocSearch::RenderPending()

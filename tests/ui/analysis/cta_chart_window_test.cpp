@@ -189,17 +189,18 @@ TEST_F(CtaChartWindow, SavedPictureIsTheClientAreaWithoutTheStatusBar)
 TEST_F(CtaChartWindow, ExportProposesANewFileAndWritesThePrices)
 {
     TCTAChart* window = open();
-    const std::string chosen = install.path("export.txt");
+    const std::string chosen = install.path("export.csv");
     dialogs->file_answers.push_back(chosen);
     window->menu_item("ExportToFileMI")->trigger();
     ASSERT_EQ(dialogs->file_requests.size(), 1u);
     const std::string proposed = dialogs->file_requests[0].folder;
-    EXPECT_EQ(std::filesystem::path(proposed).filename(), "ABC_LSE_cta.txt");
+    EXPECT_EQ(std::filesystem::path(proposed).filename(), "ABC_LSE_cta.csv");
     EXPECT_EQ(proposed.find("data_archive"), std::string::npos);
     const std::string text = test_support::read_bytes(chosen);
     const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    EXPECT_EQ(lines, window->core().price_series().size());
+    EXPECT_EQ(lines, window->core().price_series().size() + 1);  // and the title line
     EXPECT_GT(lines, 100u);
+    EXPECT_EQ(text.rfind("Date,Price\n", 0), 0u);
 }
 
 TEST_F(CtaChartWindow, PrintsThePlotArea)

@@ -67,6 +67,19 @@ TEST_F(CreatorWindows, CreateSingleStockStaysOpenWhenNothingCouldBeCreated)
     EXPECT_EQ(window->Symbol(), "../x");
 }
 
+TEST_F(CreatorWindows, CreateSingleStockSaysThatTheShareListHasNoSuchRow)
+{
+    auto* window = keep(new TCreateSingleStock(nullptr, context()));
+    window->SymbolEdit->setText("NEWCO");
+    window->SubmitBtn->click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
+    EXPECT_NE(messages()[0].find("the share list has no row for NEWCO on LSE"), std::string::npos)
+        << messages()[0];
+    EXPECT_EQ(window->StatusText->text().toStdString(), messages()[0]);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(CreatorWindows, ImportsFillThePanesAndClearAllEmptiesEverything)
 {
     auto* window = keep(new TCreateSingleStock(nullptr, context()));

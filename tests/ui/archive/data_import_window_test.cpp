@@ -1,4 +1,5 @@
 // The Import Historical Data window driven through its controls against a server on 127.0.0.1.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -21,6 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using test_support::read_bytes;
+using testing::HasSubstr;
+using testing::StartsWith;
 using test_support::run_events_until;
 using test_support::write_bytes;
 
@@ -108,9 +111,10 @@ TEST_F(DataImportWindow, AFailedDownloadSaysSoInThePaneAndDropsTheFile)
     EXPECT_EQ(window->core().current_file(), "NONE");
     EXPECT_TRUE(window->StatusText->text().startsWith("The download failed"));
     EXPECT_TRUE(window->MergeBtn->isEnabled());
-    // Merge now does nothing and says nothing.
+    // Merge now says that the pane holds no price history.
     window->MergeBtn->click();
-    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], StartsWith("Data import has failed - check the input source"));
 }
 
 TEST_F(DataImportWindow, CancelEndsADownloadThatHangs)
@@ -142,7 +146,8 @@ TEST_F(DataImportWindow, TheEditedPaneIsWhatOverwriteWritesAndTheOutcomeIsShown)
                                        "27-Nov-06,10,11,9,10.5,1000,10.5\n");
     window->SymbolEdit->setText("abc");
     window->OverwriteBtn->click();
-    ASSERT_EQ(messages(), std::vector<std::string>{"Data Import : success - check the StockChart"});
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], StartsWith("Data Import : success - check the StockChart\n\n1 day written"));
     const auto rows = read_string_matrix(eod_path());
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->size(), 5u);
@@ -151,32 +156,82 @@ TEST_F(DataImportWindow, TheEditedPaneIsWhatOverwriteWritesAndTheOutcomeIsShown)
     window->DataRichEdit->setPlainText("nothing of use");
     window->MergeBtn->click();
     ASSERT_EQ(messages().size(), 2u);
-    EXPECT_EQ(messages()[1], "Data import has failed - check the input source");
+    EXPECT_THAT(messages()[1], StartsWith("Data import has failed - check the input source"));
+    EXPECT_THAT(messages()[1], HasSubstr("Expected: a title line"));
     EXPECT_EQ(read_string_matrix(eod_path())->size(), 5u);
 }
 
-TEST_F(DataImportWindow, WithoutSymbolOrFileMergeAndOverwriteSayNothing)
+TEST_F(DataImportWindow, AnOrdinarySpreadsheetHistoryIsImportedAndABadLineIsNamed)
+{
+    const std::string csv = install.path("mine.csv");
+    write_bytes(csv, "Date,Open,High,Low,Close,Volume\r\n"
+                     "27/11/2006,10,11,9,10.5,1000\r\n"
+                     "28/11/2006,12,13,11,12.5,2000\r\n");
+    dialogs->file_answers.push_back(csv);
+    window->OpenBtn->click();
+    window->SymbolEdit->setText("ABC");
+    window->MergeBtn->click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], HasSubstr("2 days written"));
+    const auto rows = read_string_matrix(eod_path());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 6u);
+    EXPECT_EQ((*rows)[4][0], "39048");
+
+    // One line the window cannot read: the message names it, the column and what is expected.
+    window->DataRichEdit->setPlainText("Date,Open,High,Low,Close,Volume\n"
+                                       "27/11/2006,10,11,9,10.5,1000\n"
+                                       "Nov 28 2006,12,13,11,12.5,2000\n");
+    window->OverwriteBtn->click();
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_THAT(messages()[1], HasSubstr("1 line was left out, the first: line 3, column 1 "
+                                         "(Date): \"Nov 28 2006\" is no date"));
+    window->DataRichEdit->setPlainText("Date,Open,High,Low,Close,Volume\n"
+                                       "27/11/2006,10,,9,10.5,1000\n");
+    window->MergeBtn->click();
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_EQ(dialogs->messages[2].kind, platform::message_kind::error);
+    EXPECT_THAT(messages()[2], HasSubstr("line 2, column 3 (High) is empty"));
+    EXPECT_THAT(messages()[2], HasSubstr("the date as 27-Nov-06, 27/11/2006 or 2006-11-27"));
+}
+
+TEST_F(DataImportWindow, WithoutSymbolOrHistoryMergeAndOverwriteSayWhatIsMissing)
 {
     window->SymbolEdit->setText("ABC");
     window->MergeBtn->click();
     window->OverwriteBtn->click();
+    ASSERT_EQ(messages().size(), 2u);
+    for (const auto& m : messages())
+        EXPECT_THAT(m, HasSubstr("There is no price history to import"));
+
+    // Clear empties the symbol: Merge then asks for one instead of doing nothing.
     const std::string csv = install.path("mine.csv");
     write_bytes(csv, history);
     dialogs->file_answers.push_back(csv);
     window->OpenBtn->click();
-    window->SymbolEdit->clear();
+    window->ClearBtn->click();
+    window->DataRichEdit->setPlainText(QString::fromStdString(history));  // pasted
     window->MergeBtn->click();
-    window->OverwriteBtn->click();
-    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_THAT(messages()[2], StartsWith("Type the share's symbol in the Symbol box"));
     EXPECT_FALSE(std::filesystem::exists(eod_path()));
+
+    // A pasted history with its symbol needs no file.
+    window->SymbolEdit->setText("abc");
+    window->MergeBtn->click();
+    ASSERT_EQ(messages().size(), 4u);
+    EXPECT_THAT(messages()[3], StartsWith("Data Import : success"));
+    EXPECT_TRUE(std::filesystem::exists(eod_path()));
 }
 
 TEST_F(DataImportWindow, SaveToFileShowsTheConvertedRows)
 {
     const std::string out = install.path("out.eod");
     dialogs->file_answers.push_back(out);
-    window->SaveFileBtn->click();  // no current file: nothing
+    window->SaveFileBtn->click();  // nothing in the pane: says so, writes nothing
     EXPECT_FALSE(std::filesystem::exists(out));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], HasSubstr("There is no price history to convert"));
     ASSERT_EQ(dialogs->file_requests.size(), 1u);
     EXPECT_TRUE(dialogs->file_requests[0].save);
 
@@ -189,12 +244,13 @@ TEST_F(DataImportWindow, SaveToFileShowsTheConvertedRows)
     EXPECT_EQ(pane(), read_bytes(out));
     EXPECT_EQ(parse_string_matrix(pane()).size(), 2u);
     EXPECT_EQ(window->core().current_file(), csv);
-    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(messages().size(), 1u);
 
     window->DataRichEdit->setPlainText("no prices");
     dialogs->file_answers.push_back(out);
     window->SaveFileBtn->click();
-    EXPECT_EQ(messages(), std::vector<std::string>{"CSV to EOD conversion error : check the input file"});
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_THAT(messages()[1], StartsWith("CSV to EOD conversion error : check the input file"));
 }
 
 TEST_F(DataImportWindow, QuitDeletesTheDownloadsOfThisWindowOnly)

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -117,6 +118,49 @@ TEST(QtDialogs, SaveDialogGivesTheChosenPath)
 
     when_modal_shown([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(dialogs.open_file("Open", install.install_dir(), "CSV files (*.csv)"), "");
+}
+
+TEST(QtDialogs, DialogsGivenNoFolderStartInTheUsersFolderNotTheProgramsOwn)
+{
+    test_support::temp_install install;
+    const QByteArray home_before = qgetenv("HOME");
+    const QByteArray xdg_before = qgetenv("XDG_CONFIG_HOME");
+    const std::string home = install.path("home");
+    std::filesystem::create_directories(home);
+    qputenv("HOME", QByteArray::fromStdString(home));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home + "/.config"));
+    qt_dialogs dialogs;
+    auto folder_shown = [&](bool save) {
+        QString seen;
+        when_modal_shown([&](QWidget* modal) {
+            seen = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        if (save)
+            dialogs.save_file("Save", "", "");
+        else
+            dialogs.open_file("Open", "", "");
+        return seen.toStdString();
+    };
+    // Without a documents folder, the home folder; with one, that.
+    EXPECT_EQ(folder_shown(true), home);
+    std::filesystem::create_directories(home + "/Documents");
+    EXPECT_EQ(user_documents_folder(), home + "/Documents");
+    EXPECT_EQ(folder_shown(true), home + "/Documents");
+    EXPECT_EQ(folder_shown(false), home + "/Documents");
+    // A folder given is kept.
+    QString given;
+    when_modal_shown([&](QWidget* modal) {
+        given = qobject_cast<QFileDialog*>(modal)->directory().absolutePath();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    dialogs.open_file("Open", install.install_dir(), "");
+    EXPECT_EQ(given.toStdString(), install.install_dir());
+    qputenv("HOME", home_before);
+    if (xdg_before.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", xdg_before);
 }
 
 TEST(QtDialogs, FilterForms)

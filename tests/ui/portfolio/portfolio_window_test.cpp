@@ -458,8 +458,17 @@ TEST_F(PortfolioWindow, AnAnalysersReportShowsInTheViewer)
     open();
     load("ann");
     window->AnalysisBtn->click();
+    window->ShowReportMI->trigger();  // no row chosen: says how to choose one
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text.rfind("Select an analyser's row", 0), 0u);
     click_row(0);
-    window->ShowReportMI->trigger();  // no report file: nothing
+    window->ShowReportMI->trigger();  // no report file: says so, with the file it looked for
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_NE(dialogs->messages[1].text.find("There is no report for this analyser"),
+              std::string::npos);
+    EXPECT_NE(dialogs->messages[1].text.find(install.path("temp/ST45355.5.report")),
+              std::string::npos)
+        << dialogs->messages[1].text;
     EXPECT_TRUE(window->findChildren<QDialog*>().isEmpty());
 
     install.write_file("temp/ST45355.5.report", "median 121.5\nspread 3.2\n");

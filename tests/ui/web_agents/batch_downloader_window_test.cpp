@@ -14,6 +14,7 @@
 #include "support/event_wait.h"
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
+#include "text/text_tables.h"
 #include "ui/common/job_progress.h"
 #include "ui/web_agents/batch_downloader_window.h"
 
@@ -72,7 +73,6 @@ protected:
 TEST_F(BatchDownloaderWindow, ABatchListsItsSharesAndSaysWhatBecameOfEach)
 {
     EXPECT_EQ(window->MarketGrpListBox->currentText(), "FTSE_100");
-    EXPECT_TRUE(window->OverwriteButton->isChecked());
     window->DSButton->click();
 
     window->StartBtn->click();
@@ -97,6 +97,22 @@ TEST_F(BatchDownloaderWindow, ABatchListsItsSharesAndSaysWhatBecameOfEach)
               "Finished : 2 stored, 1 without data, 1 not price data, 0 failed");
     EXPECT_TRUE(window->QuitBtn->isEnabled());
     EXPECT_EQ(window->Progress->StatusLine->text(), "Finished");
+}
+
+TEST_F(BatchDownloaderWindow, ItStartsOnMergeWhichKeepsTheDaysTheArchiveHolds)
+{
+    EXPECT_TRUE(window->MergeButton->isChecked());
+    EXPECT_FALSE(window->OverwriteButton->isChecked());
+    const std::string eod = "data_archive/LSE/FTSE_100/AAA/AAA.eod";
+    install.write_file(eod, "<eod>\n AAA\n LSE\n</eod>\n39000 1 1 1 1 1 1 \n");
+
+    window->StartBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return window->StartBtn->isEnabled(); }, 60s));
+    const auto rows = read_string_matrix(install.path(eod));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 6u);  // the header, the old day and the downloaded one
+    EXPECT_EQ((*rows)[4][0], "39000");
+    EXPECT_EQ((*rows)[5][0], "39143");
 }
 
 TEST_F(BatchDownloaderWindow, WhileABatchRunsStartAndClosingAreRefusedAndCancelEndsIt)

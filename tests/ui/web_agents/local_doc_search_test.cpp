@@ -156,7 +156,7 @@ TEST_F(LocalDocSearchWindow, HelpHitsFillTheLocalHelpPaneAndAPressSelectsTheBloc
     EXPECT_EQ(w->PhraseEdit->text(), "chart");
     ASSERT_EQ(w->Results().size(), 4u);
     EXPECT_EQ(w->StatusText->text(), "Found : 4 Searched : 1");
-    EXPECT_EQ(w->windowTitle().toStdString(), install.path("doc/charts.html"));
+    EXPECT_EQ(w->windowTitle(), "Local Search Results : chart");  // no file path
     const QTextDocument* doc = w->ResultsEdit->document();
     EXPECT_EQ(doc->findBlockByNumber(0).text(), "0");
     EXPECT_EQ(doc->findBlockByNumber(6).text(), "1");  // six lines per hit

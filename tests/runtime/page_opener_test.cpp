@@ -1,0 +1,97 @@
+// Pages opened through the desktop opener: a word with the address when the opener gives up,
+// none when it ends well or stays (a browser that keeps running).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "platform/dialogs.h"
+#include "platform/process.h"
+#include "runtime/job_owner.h"
+#include "runtime/page_opener.h"
+#include "support/event_wait.h"
+#include "support/installation_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::run_events_until;
+
+class PageOpener : public test_support::installation_fixture {
+protected:
+    void SetUp() override
+    {
+        installation_fixture::SetUp();
+        auto recorder = std::make_unique<platform::recording_dialogs>();
+        dialogs = recorder.get();
+        previous = platform::install_dialogs(std::move(recorder));
+    }
+    void TearDown() override
+    {
+        platform::set_document_opener({});
+        platform::install_dialogs(std::move(previous));
+        installation_fixture::TearDown();
+    }
+
+    // An opener that runs the shell body; the file it touches shows that it ran.
+    void opener(const std::string& name, const std::string& body)
+    {
+        const std::string script = install.root() + "/" + name;
+        test_support::write_bytes(script, "#!/bin/sh\n: > \"" + script + ".ran\"\n" + body + "\n");
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        platform::set_document_opener(script);
+        ran = script + ".ran";
+    }
+
+    bool watch_ended(job_owner& jobs)
+    {
+        return run_events_until([&] { return jobs.list().empty(); });
+    }
+
+    platform::recording_dialogs* dialogs = nullptr;
+    std::unique_ptr<platform::dialogs> previous;
+    std::string ran;
+};
+
+TEST_F(PageOpener, AnOpenerThatGivesUpBringsTheAddressToTheUser)
+{
+    // xdg-open ends with 3 when no program on the desktop can show the page.
+    opener("no_browser", "exit 3");
+    job_owner jobs;
+    const std::string address = "https://news.example/search?q=Acme%20Holdings";
+    EXPECT_TRUE(open_page(jobs, address).started);
+    ASSERT_TRUE(watch_ended(jobs));
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
+    EXPECT_EQ(dialogs->messages[0].text, page_not_opened_text(address));
+    EXPECT_NE(dialogs->messages[0].text.find(address), std::string::npos);
+    const auto errors = test_support::log_messages(error_lines());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "web page : could not open " + address + " : the opener ended with code 3");
+
+    // An address the opener must not get is refused before anything starts, and said too.
+    EXPECT_FALSE(open_page(jobs, "--headless").started);
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_NE(dialogs->messages[1].text.find("--headless"), std::string::npos);
+}
+
+TEST_F(PageOpener, AnOpenerThatEndsWellOrStaysSaysNothing)
+{
+    opener("opens", "exit 0");
+    job_owner jobs;
+    EXPECT_TRUE(open_page(jobs, "https://e.example/").started);
+    ASSERT_TRUE(watch_ended(jobs));
+    EXPECT_TRUE(std::filesystem::exists(ran));
+
+    // A browser that stays open is left to run once the patience is spent.
+    opener("stays", "sleep 30");
+    const launch_result launched = open_page(jobs, "https://e.example/", 200ms);
+    ASSERT_TRUE(launched.started);
+    ASSERT_TRUE(watch_ended(jobs));
+    EXPECT_TRUE(platform::child_running(static_cast<int>(launched.process_id)));
+    EXPECT_TRUE(dialogs->messages.empty());
+    platform::terminate_child(static_cast<int>(launched.process_id), 100ms);
+}
+
+} // namespace
