@@ -308,6 +308,19 @@ import_result failure(std::string message)
     return {import_outcome::failed, std::move(message)};
 }
 
+// A failure's text, then why after a blank line.
+import_result failed_because(const char* failed, const std::string& why)
+{
+    std::string message = failed;
+    message.append("\n\n").append(why);
+    return failure(std::move(message));
+}
+
+import_result failed_because(const std::string& why)
+{
+    return failed_because(eod_import::import_failed_text, why);
+}
+
 } // namespace
 
 std::string eod_import::missing_input(const std::string& pane, const char* command) const
@@ -333,20 +346,18 @@ import_result eod_import::write_archive(const std::string& pane, write_kind kind
         return failure(unreadable_history(import_failed_text, reading));
     const std::string eod_path = eod_file_path(symbol_, market_);
     if (eod_path.empty())
-        return failure(std::string(import_failed_text) + "\n\nThe share list has no share " +
-                       symbol_ + " on " + market_ + ".");
-    const std::string not_written = std::string(import_failed_text) + "\n\nCould not write " +
-                                    eod_path + " (is the folder there and writable, the disk full?).";
+        return failed_because("The share list has no share " + symbol_ + " on " + market_ + ".");
+    const std::string not_written =
+        "Could not write " + eod_path + " (is the folder there and writable, the disk full?).";
     const scratch_file csv(temp_folder_, pane);
     if (!csv.ok())
-        return failure(std::string(import_failed_text) + "\n\nCould not write a temporary file in " +
-                       temp_folder_ + ".");
+        return failed_because("Could not write a temporary file in " + temp_folder_ + ".");
     // A share without an end-of-day file gets one: there is nothing yet to merge into.
     const bool merge = kind == write_kind::merge && std::filesystem::exists(eod_path);
     const bool written = merge ? merge_csv_into_eod_file(csv.path(), symbol_, market_)
                                : overwrite_eod_from_csv(csv.path(), symbol_, market_);
     if (!written)
-        return failure(not_written);
+        return failed_because(not_written);
     std::string message = import_succeeded_text;
     message += "\n\n" + std::to_string(rows.size()) + (rows.size() == 1 ? " day" : " days") +
                " written to " + eod_path + ".";
@@ -382,12 +393,10 @@ import_result eod_import::save_to_file(const std::string& pane, const std::strin
         return failure(unreadable_history(conversion_failed_text, reading));
     const scratch_file csv(temp_folder_, pane);
     if (!csv.ok() || !convert_csv_to_eod(csv.path(), output_path))
-        return failure(std::string(conversion_failed_text) + "\n\nCould not write " +
-                       output_path + ".");
+        return failed_because(conversion_failed_text, "Could not write " + output_path + ".");
     converted.clear();
     if (!append_file_to_string(converted, output_path))
-        return failure(std::string(conversion_failed_text) + "\n\nCould not read " +
-                       output_path + " back.");
+        return failed_because(conversion_failed_text, "Could not read " + output_path + " back.");
     return {import_outcome::succeeded, ""};
 }
 

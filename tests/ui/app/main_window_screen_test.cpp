@@ -321,9 +321,11 @@ TEST_F(MainWindowScreen, TheStartUpViewLeavesEveryWindowInSight)
     }
     const QPoint feed_on = main.market_summary_window->feed_button()->mapToGlobal(
         main.market_summary_window->feed_button()->rect().center());
-    for (QWidget* w : windows)
-        if (w != main.market_summary_window)
+    for (QWidget* w : windows) {
+        if (w != main.market_summary_window) {
             EXPECT_FALSE(w->frameGeometry().contains(feed_on)) << w->objectName().toStdString();
+        }
+    }
     EXPECT_EQ(main.pos(), QPoint(1280 - main.frameGeometry().width(), 0));
 }
 
