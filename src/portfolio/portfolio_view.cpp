@@ -17,6 +17,7 @@
 #include "portfolio/portfolio_form_owner.h"
 #include "portfolio/portfolio_trading_dialogs.h"
 #include "runtime/logs.h"
+#include "text/price_text.h"
 #include "text/tagged_text.h"
 #include "text/file_text.h"
 #include "trades/broker_account.h"
@@ -244,7 +245,7 @@ void portfolio_view::show_trading_history()
                          leg->get_symbol_key(),
                          platform::FloatToStr(leg->get_bid_price()) + "/" +
                              platform::FloatToStr(leg->get_offer_price()),
-                         platform::FloatToStr(leg->get_last_price()),
+                         price_text(leg->get_last_price()),
                          platform::FloatToStr(leg->get_size()),
                          platform::FloatToStrF(leg->get_profit_made(), 2),
                          platform::FloatToStrF(leg->get_current_profit(), 2),

@@ -102,7 +102,7 @@ TEST_F(PortfolioView, TradingHistoryShowsARowPerLegAndTheTotals)
               (std::vector<std::string>{"STOCK_TRADE", "STOCK_TRADE", "CFD", "STOCK_TRADE"}));
     EXPECT_EQ(column(view, 3), (std::vector<std::string>{"OPEN", "CLOSED", "CLOSED", "CLOSED"}));
     EXPECT_EQ(view.cell(5, 1), "99/101");
-    EXPECT_EQ(view.cell(6, 1), "110");
+    EXPECT_EQ(view.cell(6, 1), "110.00");  // as the market quotes it, as the main grid shows it
 
     const trade& open_trade = *ann.find_trade(one);
     const trade& closed = *ann.find_trade(three);
@@ -133,7 +133,7 @@ TEST_F(PortfolioView, LoadUserValuesOpenTradesAndTheFooterFollowsTheRows)
     EXPECT_GT(ann.find_trade(barc)->get_current_profit(), 0);
     EXPECT_EQ(view.cell(9, row_of(view, barc)),
               platform::FloatToStrF(ann.find_trade(barc)->get_current_profit(), 2));
-    EXPECT_EQ(view.cell(6, row_of(view, barc)), "110");
+    EXPECT_EQ(view.cell(6, row_of(view, barc)), "110.00");
     EXPECT_EQ(view.cell(9, row_of(view, vod)), "0.00");
     EXPECT_EQ(view.position_text(), "Current Position (for all OPEN trades) : " +
                                         view.cell(9, row_of(view, barc)));
@@ -425,7 +425,7 @@ TEST_F(PortfolioView, NoPriceIsNeverTakenForZero)
     view.mouse_up(0, row_of(view, id));
     view.estimate_position();
     EXPECT_EQ(ann.find_trade(id)->get_last_price(), 120);
-    EXPECT_EQ(view.cell(6, row_of(view, id)), "120");
+    EXPECT_EQ(view.cell(6, row_of(view, id)), "120.00");
     EXPECT_EQ(owner.reloads.size(), 1u);
     EXPECT_EQ(owner.reloads[0], (std::vector<std::string>{"BARC.LSE", "VOD.LSE"}));
 

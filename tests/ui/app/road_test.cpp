@@ -727,7 +727,7 @@ TEST_F(Road, FromFirstStartToRestart)
         EXPECT_TRUE(run_events_until([&] {
             const auto [last, value] = leg_value();
             return last == captured_price &&
-                   std::abs(shown("Last Price").toDouble() - captured_price) < 1e-6 &&
+                   std::abs(shown("Last Price").toDouble() - captured_price) < 0.0051 &&
                    std::abs(shown("Position").toDouble() - value) < 0.0051;
         })) << "last price " << shown("Last Price").toStdString() << ", position "
             << shown("Position").toStdString() << ", the trade's " << leg_value().second;
