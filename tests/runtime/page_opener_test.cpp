@@ -12,6 +12,7 @@
 #include "runtime/page_opener.h"
 #include "support/event_wait.h"
 #include "support/installation_fixture.h"
+#include "support/recorded_dialogs.h"
 
 namespace {
 
@@ -20,17 +21,9 @@ using test_support::run_events_until;
 
 class PageOpener : public test_support::installation_fixture {
 protected:
-    void SetUp() override
-    {
-        installation_fixture::SetUp();
-        auto recorder = std::make_unique<platform::recording_dialogs>();
-        dialogs = recorder.get();
-        previous = platform::install_dialogs(std::move(recorder));
-    }
     void TearDown() override
     {
         platform::set_document_opener({});
-        platform::install_dialogs(std::move(previous));
         installation_fixture::TearDown();
     }
 
@@ -49,8 +42,7 @@ protected:
         return run_events_until([&] { return jobs.list().empty(); });
     }
 
-    platform::recording_dialogs* dialogs = nullptr;
-    std::unique_ptr<platform::dialogs> previous;
+    test_support::recorded_dialogs dialogs;
     std::string ran;
 };
 
