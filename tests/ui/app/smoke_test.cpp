@@ -137,13 +137,7 @@ TEST(Smoke, ASecondCopyOnOneInstallationIsRefusedUntilTheFirstIsGone)
 TEST(Smoke, StartsAndEndsCleanlyOnSigterm)
 {
     test_support::temp_install inst;
-    inst.write_file("velmora.setup", " <region> UK </region>\n");
-    inst.write_file("stockslist.csv", "Symbol,Market,Subgroup,Region,Name,Key,Quote,Download\n"
-                                      "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n");
-    // The program looks for its start file in $XDG_CONFIG_HOME/velmora.
-    std::filesystem::create_directories(inst.root() + "/velmora");
-    test_support::write_bytes(inst.root() + "/velmora/velmora_free.start",
-                              " <install_dir> " + inst.install_dir() + "/ </install_dir>\n");
+    write_installation(inst);
 
     QProcess program;
     program.setProcessEnvironment(isolated_environment(inst));
