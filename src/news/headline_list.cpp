@@ -97,7 +97,7 @@ std::vector<headline_line> headline_lines(const news_article& h)
     constexpr std::size_t link_width = 80;
     std::vector<headline_line> lines;
     lines.push_back({h.origin_url, headline_colour::black});
-    lines.push_back({platform::FormatDateTime("dd mmm yyyy hh:mm AM/PM", h.time_created),
+    lines.push_back({platform::FormatDateTime("dd mmm yyyy hh:nn", h.time_created),
                      headline_colour::maroon});
     lines.push_back({h.body, headline_colour::navy});
     if (!h.date_1.empty() || !h.time_1.empty())

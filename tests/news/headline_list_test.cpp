@@ -110,7 +110,7 @@ TEST_F(HeadlineList, LinesOfOneHeadline)
     const auto lines = headline_lines(h);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0].text, "http://feed.example/rss");
-    EXPECT_EQ(lines[1].text, "04 Mar 2024 03:07 PM");
+    EXPECT_EQ(lines[1].text, "04 Mar 2024 15:07");
     EXPECT_EQ(lines[1].colour, headline_colour::maroon);
     EXPECT_EQ(lines[2].text, "Title");
     EXPECT_EQ(lines[2].colour, headline_colour::navy);

@@ -67,7 +67,7 @@ int block_at_caret(const std::vector<int>& block_starts, int caret)
 
 std::string news_time_text(double time_created)
 {
-    return platform::FormatDateTime("dd mmm yyyy hh:nn AM/PM", time_created);
+    return platform::FormatDateTime("dd mmm yyyy hh:nn", time_created);
 }
 
 result_pane::result_pane(QWidget* parent) : QPlainTextEdit(parent)

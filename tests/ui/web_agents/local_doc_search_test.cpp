@@ -191,14 +191,14 @@ TEST_F(LocalDocSearchWindow, NewsArticlesShowOnceWithTheirLinesAndOnlyWebLinksOp
     EXPECT_EQ(w->StatusText->text(), "Found : 2 Searched : 1");
     const QTextDocument* doc = w->NewsResultsEdit->document();
     EXPECT_EQ(doc->findBlockByNumber(1).text(), "https://o.example/a");
-    EXPECT_EQ(doc->findBlockByNumber(2).text(), "01 Mar 2007 12:00 PM");
+    EXPECT_EQ(doc->findBlockByNumber(2).text(), "01 Mar 2007 12:00");
     EXPECT_EQ(doc->findBlockByNumber(3).text(), "Acme chart news");
     EXPECT_EQ(doc->findBlockByNumber(4).text(), "file:///etc/passwd");  // link 1 shown
     // The second article has no dates or links: an empty line and three lines (the first,
     // its origin, is empty too).
     EXPECT_EQ(doc->findBlockByNumber(5).text(), "");
     EXPECT_EQ(doc->findBlockByNumber(6).text(), "");
-    EXPECT_EQ(doc->findBlockByNumber(7).text(), "01 Mar 2007 04:48 PM");
+    EXPECT_EQ(doc->findBlockByNumber(7).text(), "01 Mar 2007 16:48");
     EXPECT_EQ(doc->findBlockByNumber(8).text(), "Second chart story");
     EXPECT_EQ(doc->blockCount(), 10);
 
