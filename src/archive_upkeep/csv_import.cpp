@@ -270,6 +270,10 @@ platform::TDateTime parse_eod_date(const std::string& text, date_order order)
         platform::TDateTime date = 0.0;
         if (!platform::TryEncodeDate(year, month, day, date))
             return -1.0;
+        // The archive holds days from 31 Dec 1899 (day 1) on: a year such as "0206" is a slip,
+        // and a row of it would be refused when read back.
+        if (date < 1.0)
+            return -1.0;
         return date;
     } catch (...) {
         return -1.0;

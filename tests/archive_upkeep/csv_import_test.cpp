@@ -36,6 +36,10 @@ TEST(ParseEodDate, ReadsDayMonthYearOrRefuses)
         {"27-11-06", EncodeDate(2006, 11, 27)},
         {"03-02-2007", EncodeDate(2007, 2, 3)},
         {"29-Feb-08", EncodeDate(2008, 2, 29)},
+        // The archive's days start on 31 Dec 1899; a slip such as "0206" is no day of it.
+        {"31-Dec-1899", 1},
+        {"30-Dec-1899", -1},
+        {"28-Nov-0206", -1},
         // Dates as spreadsheets and other servers write them.
         {"27/11/06", EncodeDate(2006, 11, 27)},
         {"03/02/2007", EncodeDate(2007, 2, 3)},
