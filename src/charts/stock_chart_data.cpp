@@ -3,10 +3,12 @@
 #include <memory>
 #include <utility>
 
+#include "archive/archive_folder.h"
 #include "charts/chart_data_commands.h"
 #include "equity/equity.h"
 #include "charts/price_download.h"
 #include "platform/dialogs.h"
+#include "platform/export_folder.h"
 #include "platform/ftp.h"
 #include "runtime/job_owner.h"
 
@@ -209,7 +211,21 @@ bool stock_chart_data::download(const price_server_settings& server)
         [client] { client->abort(); });
 }
 
+std::string stock_chart_data::export_proposal(const std::string& user_folder) const
+{
+    const std::string name = time_series_file_name(share_.get_symbol(), share_.get_market());
+    std::string folder = platform::export_start_folder(last_export_folder_, user_folder);
+    if (folder.empty())
+        return name;
+    if (folder.back() != '/')
+        folder.push_back('/');
+    return folder + name;
+}
+
 bool stock_chart_data::export_prices(const std::string& path)
 {
-    return export_chart_prices(share_, path);
+    const bool written = export_chart_prices(share_, path);
+    if (written)
+        last_export_folder_ = platform::folder_of_file(path);
+    return written;
 }

@@ -65,7 +65,12 @@ public:
     bool reset_time_series();
     // Says so, and starts nothing, when no price server is configured.
     bool download(const price_server_settings& server);
-    // At once; false (with a message and a log line) when the file could not be written.
+    // Where Export Prices proposes to write: "<symbol>_<market>.ts" in the folder of this
+    // chart's last export while it is there, else in user_folder; never the share's own
+    // time-series file, which the export would cut down to what the chart has loaded.
+    std::string export_proposal(const std::string& user_folder) const;
+    // At once; false (with a message and a log line) when the file could not be written or
+    // is a file of the data archive.
     bool export_prices(const std::string& path);
 
     // Asks the running command to stop.
@@ -81,6 +86,7 @@ private:
     equity& share_;
     job_owner& jobs_;
     int job_id_ = 0;
+    std::string last_export_folder_;
 };
 
 // The messages the commands end with.

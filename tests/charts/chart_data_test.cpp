@@ -364,6 +364,25 @@ TEST_F(ChartData, ExportWritesEachPointOnceAndReportsAFileThatCannotBeOpened)
     EXPECT_THAT(new_errors()[0], HasSubstr("Export Prices : cannot write " + unreachable));
 }
 
+// The archive's files are the program's: an export there would cut the time-series file down
+// to what the chart holds.
+TEST_F(ChartData, AnExportIntoTheArchiveIsRefusedAndLeavesItsFilesAlone)
+{
+    write_ts({{at(monday, 9), 1}, {at(tuesday, 9), 2}});
+    const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
+    auto share = make_share();
+    {
+        std::lock_guard guard(*share);
+        share->get_price_series() = {{at(tuesday, 9), 5}};
+    }
+    const std::string ts = install.path(share_dir() + "ABC_LSE.ts");
+    EXPECT_FALSE(export_chart_prices(*share, ts));
+    EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
+    EXPECT_THAT(messages(), ElementsAre(export_into_archive_text(ts)));
+    ASSERT_EQ(new_errors().size(), 1u) << ::testing::PrintToString(new_errors());
+    EXPECT_THAT(new_errors()[0], HasSubstr("Export Prices : refused, a file of the data archive : " + ts));
+}
+
 class ChartDataJobs : public ChartData {
 protected:
     void SetUp() override

@@ -4,11 +4,10 @@
 #include <QAction>
 #include <QStatusBar>
 
-#include "archive/archive_folder.h"
-#include "equity/equity.h"
 #include "charts/price_download.h"
 #include "charts/stock_chart_data.h"
 #include "platform/dialogs.h"
+#include "ui/common/qt_dialogs.h"
 #include "ui/charts/delete_data_form.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/job_progress.h"
@@ -105,12 +104,9 @@ void TStockChart::ExportPricesToFileMIClick()
     auto* data = data_of(*chart_, [this] { data_changed(); });
     if (!data || data->busy())
         return;
-    equity* share = get_equity();
-    const std::string folder = share->get_archive_folder();
-    const std::string proposal =
-        folder + time_series_file_name(share->get_symbol(), share->get_market());
     const std::string path = platform::current_dialogs().save_file(
-        "Export Prices to File", proposal, "Time-series files (*.ts);;All files (*)");
+        "Export Prices to File", data->export_proposal(platform::user_documents_folder()),
+        "Time-series files (*.ts);;All files (*)");
     // The dialog let events run: the window may have closed meanwhile.
     data = chart_->data();
     if (path.empty() || !data)

@@ -23,8 +23,10 @@
 #include "charts/stock_chart_data.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
+#include "support/temp_install.h"
 #include "ui/charts/delete_data_form.h"
 #include "ui/common/job_progress.h"
+#include "ui/common/qt_dialogs.h"
 
 namespace {
 
@@ -251,18 +253,43 @@ TEST_F(ChartDataCommands, ExportWritesTheChosenFileAndACancelWritesNothing)
     TStockChart* chart = open_chart(share.get());
     const std::string chosen = install.path("temp/prices.txt");
 
+    // The proposal lies where the user keeps files, not over the share's time-series file.
     dialogs->file_answers.push_back("");
     chart->menu_item("ExportPricesMI")->trigger();
     ASSERT_EQ(dialogs->file_requests.size(), 1u);
-    // The proposal is the share's own time-series file.
-    EXPECT_EQ(dialogs->file_requests[0].folder, share_folder() + "ABC_LSE.ts");
+    EXPECT_EQ(dialogs->file_requests[0].folder, platform::user_documents_folder() + "/ABC_LSE.ts");
     EXPECT_FALSE(std::filesystem::exists(chosen));
 
     dialogs->file_answers.push_back(chosen);
     chart->menu_item("ExportPricesMI")->trigger();
     std::vector<vector2D> written;
     EXPECT_EQ(read_time_series_file(chosen, written), 3);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
 
+    // The next proposal is in the folder of that export.
+    dialogs->file_answers.push_back("");
+    chart->menu_item("ExportPricesMI")->trigger();
+    EXPECT_EQ(dialogs->file_requests.back().folder, install.path("temp") + "/ABC_LSE.ts");
+
+    // A file of the archive, however it is written, is refused and left as it was.
+    write_ts_file({{monday - 30, 70}});
+    const std::string archive_ts = share_folder() + "ABC_LSE.ts";
+    const std::string ts_before = test_support::read_bytes(archive_ts);
+    for (const std::string& target :
+         {archive_ts, install.path("temp/../data_archive/LSE/FTSE_100/ABC/ABC_LSE.ts"),
+          install.path("data_archive/LSE/FTSE_100/ABC/other.ts")}) {
+        SCOPED_TRACE(target);
+        dialogs->messages.clear();
+        dialogs->file_answers.push_back(target);
+        chart->menu_item("ExportPricesMI")->trigger();
+        ASSERT_EQ(message_texts(*dialogs).size(), 1u);
+        EXPECT_NE(message_texts(*dialogs)[0].find("is in the data archive"), std::string::npos);
+    }
+    EXPECT_EQ(test_support::read_bytes(archive_ts), ts_before);
+    EXPECT_FALSE(std::filesystem::exists(share_folder() + "other.ts"));
+    EXPECT_EQ(dialogs->file_requests.back().folder, install.path("temp") + "/ABC_LSE.ts");
+
+    dialogs->messages.clear();
     dialogs->file_answers.push_back(install.path("no/such/folder/prices.txt"));
     chart->menu_item("ExportPricesMI")->trigger();
     ASSERT_EQ(message_texts(*dialogs).size(), 1u);
