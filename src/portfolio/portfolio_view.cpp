@@ -12,6 +12,7 @@
 #include "analysis/stochastic_analyzer.h"
 #include "platform/data_path.h"
 #include "platform/dialogs.h"
+#include "platform/export_folder.h"
 #include "platform/number_text.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_form_owner.h"
@@ -624,7 +625,13 @@ bool portfolio_view::export_analyzer(const std::string& path)
         platform::show_error("The analyser could not be written to " + path);
         return false;
     }
+    last_export_folder_ = platform::folder_of_file(path);
     return true;
+}
+
+std::string portfolio_view::export_folder(const std::string& user_folder) const
+{
+    return platform::export_start_folder(last_export_folder_, user_folder);
 }
 
 analyzer_import_result portfolio_view::import_analyzers(const std::string& path)

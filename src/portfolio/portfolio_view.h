@@ -130,6 +130,10 @@ public:
     void remove_analyzer();
     // Writes the selected analyser to the file; false (no file written) without one.
     bool export_analyzer(const std::string& path);
+    // Where the save dialog of Export Analyzer starts: the folder of the last export while it
+    // is there, else user_folder; the program's temporary folder is no place for the user's
+    // files.
+    std::string export_folder(const std::string& user_folder) const;
     // Every <stochastic> record of the file joins the current portfolio; a record that
     // cannot be read is logged and passed over. The user is told the counts.
     analyzer_import_result import_analyzers(const std::string& path);
@@ -171,6 +175,7 @@ private:
     portfolio_trading_dialogs& dialogs_;
     const std::string install_dir_;
     const std::string temp_folder_;
+    std::string last_export_folder_;
     portfolio* current_ = nullptr;
     std::vector<std::string> names_;
     std::vector<std::string> load_notices_;

@@ -501,11 +501,16 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
     EXPECT_EQ(view.cell(0, 2), "ST45356.5");
     EXPECT_EQ(view.cell(1, 2), "VOD.LSE");
 
+    // The dialog starts in the user's folder until an export has gone to another.
+    const std::string home = install.root() + "/home";
+    EXPECT_EQ(view.export_folder(home), home);
     const std::string file = install.path("temp/out.anl");
     EXPECT_FALSE(view.export_analyzer(file));  // nothing selected
     EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(view.export_folder(home), home);
     view.mouse_up(0, 2);
     ASSERT_TRUE(view.export_analyzer(file));
+    EXPECT_EQ(view.export_folder(home), install.path("temp"));
     const std::string record = install.read_file("temp/out.anl");
 
     // Two copies with a damaged record between them, text around.

@@ -36,6 +36,7 @@
 #include "text/file_text.h"
 #include "ui/common/bitmap_print.h"
 #include "ui/common/cell_painter.h"
+#include "ui/common/qt_dialogs.h"
 #include "ui/common/standard_icons.h"
 #include "ui/common/text_view.h"
 #include "trades/broker_account.h"
@@ -449,8 +450,8 @@ void TPortfolioForm::ExportAnalyzerMIClick()
 {
     if (core_->selected_item().empty())
         return;
-    const std::string path =
-        platform::current_dialogs().save_file("Export Analyzer", temp_folder_, "");
+    const std::string path = platform::current_dialogs().save_file(
+        "Export Analyzer", core_->export_folder(platform::user_documents_folder()), "");
     if (path.empty())
         return;
     core_->export_analyzer(path);

@@ -31,6 +31,7 @@
 #include "support/installation_fixture.h"
 #include "trades/broker_account.h"
 #include "support/event_wait.h"
+#include "ui/common/qt_dialogs.h"
 #include "trades/composite_trade.h"
 #include "trades/trade_cell_text.h"
 #include "ui/portfolio/trade_creator_window.h"
@@ -294,10 +295,18 @@ TEST_F(PortfolioWindow, AnalysersGoOutToAFileAndComeBackThroughTheMenus)
     EXPECT_EQ(text(0, 0), "ST45355.5");
     EXPECT_EQ(colour_at(0, 1), QColor(234, 247, 255));
     click_row(0);
-    const std::string file = install.path("temp/ann.anl");
+    // The dialog starts where the user keeps files, then where the last export went.
+    const std::string file = install.path("portfolio/exports/ann.anl");
+    std::filesystem::create_directories(install.path("portfolio/exports"));
     dialogs->file_answers = {file};
     window->ExportAnalyzerMI->trigger();
     ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_EQ(dialogs->file_requests.size(), 1u);
+    EXPECT_EQ(dialogs->file_requests[0].folder, platform::user_documents_folder());
+    click_row(0);
+    window->ExportAnalyzerMI->trigger();  // cancelled
+    ASSERT_EQ(dialogs->file_requests.size(), 2u);
+    EXPECT_EQ(dialogs->file_requests[1].folder, install.path("portfolio/exports"));
 
     load("bob");
     dialogs->file_answers = {file};
