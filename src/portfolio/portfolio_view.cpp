@@ -23,7 +23,6 @@
 #include "text/file_text.h"
 #include "trades/broker_account.h"
 #include "trades/composite_trade.h"
-#include "trades/option_trade.h"
 #include "trades/trade_cell_text.h"
 
 using platform::rgb;
@@ -55,14 +54,6 @@ constexpr platform::TColor account_positive = rgb(193, 249, 197);
 std::string date_text(platform::TDateTime when)
 {
     return platform::FormatDateTime("dd mmm yyyy", when);
-}
-
-// Only an option has a strike; another leg's entry price stands under Bid/Offer already.
-std::string strike_text(const trade& leg)
-{
-    return dynamic_cast<const option_trade*>(&leg) != nullptr
-               ? platform::FloatToStr(leg.get_entry_price())
-               : std::string();
 }
 
 // A cell that holds a number; nothing for an empty or other cell.
@@ -250,7 +241,7 @@ void portfolio_view::show_trading_history()
                          platform::FloatToStr(leg->get_size()),
                          platform::FloatToStrF(leg->get_profit_made(), 2),
                          platform::FloatToStrF(leg->get_current_profit(), 2),
-                         strike_text(*leg),
+                         trade_strike_text(*leg),
                          trade_expiry_text(leg->get_expiry()),
                          readable_trade_id(leg->get_id()),
                          readable_trade_id(composite->get_id())};

@@ -319,7 +319,7 @@ std::vector<trade_creator_row> trade_creator::rows() const
         // grid shows it; the composite's own can differ from theirs.
         list.push_back({leg->get_type_name(), leg->get_action().text(), leg->get_symbol_key(),
                         platform::FloatToStr(leg->get_size()),
-                        platform::FloatToStr(leg->get_entry_price()),
+                        trade_strike_text(*leg),
                         mode_ == mode_new ? expiry : trade_expiry_text(leg->get_expiry()),
                         leg->get_colour()});
     }

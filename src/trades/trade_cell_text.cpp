@@ -2,7 +2,9 @@
 
 #include <cctype>
 
+#include "platform/number_text.h"
 #include "text/conversions.h"
+#include "trades/option_trade.h"
 
 namespace {
 
@@ -40,4 +42,11 @@ std::string trade_expiry_text(platform::TDateTime expiry)
     if (expiry == 0)
         return {};
     return platform::FormatDateTime("dd mmm yyyy", expiry);
+}
+
+std::string trade_strike_text(const trade& leg)
+{
+    return dynamic_cast<const option_trade*>(&leg) != nullptr
+               ? platform::FloatToStr(leg.get_entry_price())
+               : std::string();
 }

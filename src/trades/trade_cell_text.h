@@ -8,8 +8,13 @@
 
 #include "platform/datetime.h"
 
+class trade;
+
 // "CMP 14 Dec 2026 17:05:23 dmo" for "CMP46004.7123456789dmo"; an identifier of another
 // shape is shown as it stands.
 std::string readable_trade_id(std::string_view id);
 // "dd mmm yyyy"; "" for none (0: a share trade has no expiry).
 std::string trade_expiry_text(platform::TDateTime expiry);
+// An option's strike, the shortest decimal text of it; "" for a trade without one (a share,
+// a CFD or a spread bet, whose entry price their own columns show).
+std::string trade_strike_text(const trade& leg);

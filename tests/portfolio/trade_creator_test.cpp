@@ -13,6 +13,7 @@
 #include "plotting/histo2d.h"
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
+#include "platform/number_text.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/trade_creator.h"
 #include "portfolio/trade_creator_payoff.h"
@@ -361,11 +362,26 @@ TEST_F(TradeCreator, LegsCarryTheClosingTimeAndTheirLevels)
     EXPECT_DOUBLE_EQ(call.get_profit_target_level(), 500);
     EXPECT_DOUBLE_EQ(call.get_stop_loss_level(), 300);
 
+    // Only the option has a strike: the share leg's cell stays empty, not its entry price.
+    auto shares = std::make_unique<stock_trade>();
+    shares->set_symbol("XYZ");
+    shares->set_market("NYS");
+    shares->set_action(recorded_action::from_text("BUY"));
+    shares->set_offer_price(101.25);
+    shares->set_bid_price(101);
+    shares->set_num_shares(100);
+    c->add_leg(std::move(shares));
     const auto rows = c->rows();
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].type, "CALL_OPTION");
     EXPECT_EQ(rows[0].action, "BUY");
+    EXPECT_EQ(rows[0].strike, platform::FloatToStr(call.get_entry_price()));
+    EXPECT_NE(rows[0].strike, "");
     EXPECT_EQ(rows[0].expiry, platform::FormatDateTime("dd mmm yyyy", c->closing_slice_time()));
+    EXPECT_EQ(rows[1].type, "STOCK_TRADE");
+    EXPECT_EQ(rows[1].stake, "100");
+    EXPECT_EQ(rows[1].strike, "");
+    c->delete_leg(1);
 
     // The summary follows the legs at once.
     EXPECT_DOUBLE_EQ(c->summary().max_loss, c->profit_price().max_loss);
