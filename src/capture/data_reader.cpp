@@ -81,16 +81,17 @@ void data_reader::follow_sources_with_page_list()
 {
     std::lock_guard lock(sources_lock_);
     const bool running = decoder_.running();
-    if (running && decoder_.script_matches(sources_))
+    if (!running && !holds_teletext_source())
         return;
-    if (holds_teletext_source()) {
-        if (running)
-            decoder_.write_decoder_script(sources_);
-        else
-            decoder_.restart_decoder(sources_);
-    } else if (running) {
-        decoder_.write_decoder_script(sources_);
-    }
+    // The list is made once for the check and the script it leads to, so a source left out
+    // of it is logged once.
+    std::vector<std::string> lines = decoder_.page_list(sources_);
+    if (running && decoder_.script_matches(lines))
+        return;
+    if (running)
+        decoder_.write_script_lines(std::move(lines));
+    else
+        decoder_.restart_with_script(std::move(lines));
 }
 
 void data_reader::create_sources_from_file(const std::string& path)

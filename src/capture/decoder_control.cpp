@@ -1,5 +1,7 @@
 #include "capture/decoder_control.h"
 
+#include <utility>
+
 #include "capture/page_exporter.h"
 #include "capture/teletext_source.h"
 #include "platform/data_path.h"
@@ -72,10 +74,20 @@ std::string decoder_control::script_path() const
     return build_data_path(temp_folder_, {script_name});
 }
 
+std::vector<std::string> decoder_control::page_list(const source_list& sources) const
+{
+    return decoder_script_lines(sources, temp_folder_, script_path());
+}
+
 void decoder_control::write_decoder_script(const source_list& sources)
 {
+    write_script_lines(page_list(sources));
+}
+
+void decoder_control::write_script_lines(std::vector<std::string> lines)
+{
     const std::string path = script_path();
-    script_lines_ = decoder_script_lines(sources, temp_folder_, path);
+    script_lines_ = std::move(lines);
     std::string text;
     for (const auto& line : script_lines_)
         text += line + "\r\n";
@@ -85,10 +97,9 @@ void decoder_control::write_decoder_script(const source_list& sources)
     log_activity("created vtplus script : " + decoder_argument);
 }
 
-bool decoder_control::script_matches(const source_list& sources) const
+bool decoder_control::script_matches(const std::vector<std::string>& lines) const
 {
-    return !script_lines_.empty() &&
-           decoder_script_lines(sources, temp_folder_, script_path()) == script_lines_;
+    return !script_lines_.empty() && lines == script_lines_;
 }
 
 bool decoder_control::launch_decoder(const std::string& argument)
@@ -122,8 +133,13 @@ bool decoder_control::stop_decoder()
 
 bool decoder_control::restart_decoder(const source_list& sources)
 {
+    return restart_with_script(page_list(sources));
+}
+
+bool decoder_control::restart_with_script(std::vector<std::string> lines)
+{
     stop_decoder();
-    write_decoder_script(sources);
+    write_script_lines(std::move(lines));
     const bool started = launch_decoder(decoder_argument);
     move_decoder_window(0, 0, 400, 365);
     return started;

@@ -12,7 +12,8 @@
 //
 // The script: every line ends with CR LF; channel and page of each teletext source are
 // checked (letters, digits, "_" and "-"; a page from 100 to 899) before they go into a line,
-// and a source that fails the check is left out and logged.
+// and a source that fails the check is left out and logged, once each time the page list is
+// made.
 //
 //   VTPLUS SCRIPT
 //   MULTICHANNEL=YES
@@ -41,7 +42,8 @@ inline constexpr const char* page_exporter_name = "velmora_page_exporter";
 // beside the program when it is there, else "".
 std::string default_decoder_path();
 
-// The script's lines (without line ends) for the teletext sources of the list, in list order.
+// The script's lines (without line ends) for the teletext sources of the list, in list order;
+// each source left out goes to the error log once.
 std::vector<std::string> decoder_script_lines(const source_list& sources,
                                               const std::string& temp_folder,
                                               const std::string& script_path);
@@ -63,11 +65,16 @@ public:
     decoder_control(const decoder_control&) = delete;
     decoder_control& operator=(const decoder_control&) = delete;
 
+    // The script's lines for the list, with this control's folder and script path: one check
+    // of the page list, which logs each source left out once.
+    std::vector<std::string> page_list(const source_list& sources) const;
     // Writes the script for the list (replacing the file), sets the argument to "/s" and the
     // script path, and logs "created vtplus script : " and the argument.
     void write_decoder_script(const source_list& sources);
-    // True when the script last written names the pages of exactly these sources.
-    bool script_matches(const source_list& sources) const;
+    // The same with the lines of a page list already made.
+    void write_script_lines(std::vector<std::string> lines);
+    // True when the script last written has exactly these lines.
+    bool script_matches(const std::vector<std::string>& lines) const;
     // Starts the exporter with the argument; true when it started. The process id is kept
     // (0 on failure).
     bool launch_decoder(const std::string& argument);
@@ -77,6 +84,8 @@ public:
     // Ends a running exporter (when there is one), writes the script and starts the exporter.
     // The window placement that followed a start has nothing to act on here.
     bool restart_decoder(const source_list& sources);
+    // The same with the lines of a page list already made.
+    bool restart_with_script(std::vector<std::string> lines);
 
     decoder_state get_decoder_state() const;
     // Whether the configured exporter writes the channel's pages: none without an exporter,

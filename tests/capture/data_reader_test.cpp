@@ -361,6 +361,42 @@ TEST_F(DataReaderCommands, TheExportersPageListFollowsTheSources)
     EXPECT_NE(script().find("GET DEMO220"), std::string::npos);
 }
 
+// A teletext source whose channel or page cannot name an export file stays out of the page
+// list and is named in the error log once each time the list is checked, whether the check
+// finds the script unchanged, writes it again or starts the exporter.
+TEST_F(DataReaderCommands, ASourceLeftOutOfThePageListIsLoggedOncePerCheck)
+{
+    context().set_region(market_region::uk);
+    reader->decoder().set_path(install.path("bin/exporter"));
+    install.write_file("locale/UK/ds_ttx_bbc.info", teletext_block);
+    const auto left_out = [&] {
+        const auto lines = errors();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("left out : not a valid channel or page : \"../x\" 220") !=
+                   std::string::npos;
+        });
+    };
+    const auto teletext = [&](const std::string& channel, int page) {
+        return std::make_unique<teletext_source>("<channel> " + channel + " </channel> <page> " +
+                                                     std::to_string(page) + " </page>",
+                                                 reader->temp_folder());
+    };
+    ASSERT_TRUE(reader->load_preset(*find_source_preset("BBC2MIClick"), {}));
+    ASSERT_TRUE(reader->decoder().running());
+
+    reader->add_source(teletext("../x", 220));  // the script stays as it was
+    EXPECT_EQ(left_out(), 1);
+    reader->add_source(teletext("DEMO", 220));  // the script is written again
+    EXPECT_NE(install.read_file("temp/Velmora.vts").find("GET DEMO220"), std::string::npos);
+    EXPECT_EQ(left_out(), 2);
+
+    // With the exporter ended, the next check starts it.
+    reader->decoder().stop_decoder();
+    ASSERT_TRUE(reader->delete_source(2));
+    EXPECT_TRUE(reader->decoder().running());
+    EXPECT_EQ(left_out(), 3);
+}
+
 // A preset chosen by the user: a missing file is reported (the last configuration's as not
 // saved yet), sources in use are replaced only when the user says so.
 TEST_F(DataReaderCommands, ChoosingAPresetAsksBeforeReplacingAndSaysWhenThereIsNone)
