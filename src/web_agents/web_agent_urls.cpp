@@ -172,59 +172,6 @@ std::optional<std::string> option_page_url(const option_server& server,
         server.base_url + server.pre_arg + server.arg + server.post_arg, values));
 }
 
-launch_result open_web_address(const std::optional<std::string>& address)
-{
-    if (!address)
-        return {};
-    return launch_browser(*address);
-}
-
-launch_result open_search(const search_engine& engine, std::string_view query)
-{
-    return open_web_address(search_url(engine, plain_search_query(query)));
-}
-
-launch_result open_word_search(const search_engine& engine, const std::vector<std::string>& words)
-{
-    return open_web_address(search_url(engine, word_query(words)));
-}
-
-launch_result open_and_search(const search_engine& engine, const std::vector<std::string>& first,
-                              const std::vector<std::string>& second)
-{
-    return open_web_address(search_url(engine, and_search_query(first, second)));
-}
-
-launch_result open_topic_search(const search_engine& engine, const std::vector<std::string>& names,
-                                const std::vector<std::string>& keywords, unsigned most_names,
-                                unsigned most_keywords)
-{
-    return open_web_address(
-        search_url(engine, topic_search_query(names, keywords, most_names, most_keywords)));
-}
-
-launch_result open_news_archive_search(const news_archive& archive,
-                                       const std::vector<std::string>& words)
-{
-    return open_web_address(news_archive_url(archive, words));
-}
-
-launch_result open_report(const report_server& server, const std::string& symbol,
-                          const std::string& market)
-{
-    return open_web_address(
-        report_url(server, symbol, market, look_up_share_reference(symbol, market)));
-}
-
-launch_result open_option_prices(const option_server& server, const std::string& symbol,
-                                 const std::string& market)
-{
-    const std::string quote_symbol = with_market_info(
-        [&](const market_info& info) { return info.get_quote_symbol(symbol, market); });
-    return open_web_address(
-        option_page_url(server, symbol, market, quote_symbol, today_for_urls()));
-}
-
 bool download_prices(const historical_downloader& server, const std::string& symbol,
                      const std::string& market, std::string& text, platform::http_client* client)
 {

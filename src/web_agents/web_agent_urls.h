@@ -1,20 +1,20 @@
 #pragma once
-// The addresses built from the endpoint records (web_agents/endpoints.h), and the opening and
-// downloading done with them. Pure functions over the records: they never change a record or
-// a list given to them, log nothing and show nothing; callers decide what to record or show.
+// The addresses built from the endpoint records (web_agents/endpoints.h), and the downloading
+// done with them; pages open through runtime/page_opener.h. Pure functions over the records:
+// they never change a record or a list given to them, log nothing and show nothing; callers
+// decide what to record or show.
 //
 // An address is base_url, pre_arg, the argument and post_arg joined with nothing between
 // them. Every value that comes from outside the record (a query, a symbol, a market, a
 // company name) is percent-encoded before it goes in, so it cannot add parameters, change
 // the path or leave the address; the record's own pieces are used as they stand. Only http
 // and https addresses with a host are ever opened or fetched: any other result gives no
-// address (std::nullopt), which the openers report as a launch that did not start.
+// address (std::nullopt).
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "runtime/processes.h"
 #include "web_agents/endpoints.h"
 
 namespace platform {
@@ -92,25 +92,6 @@ std::optional<std::string> download_url(const historical_downloader& server,
 std::optional<std::string> option_page_url(const option_server& server,
                                            const std::string& symbol, const std::string& market,
                                            const std::string& quote_symbol, url_date date);
-
-// --- Opening (the browser started from an argument vector, runtime/processes.h) -------------
-// Opens an address built above; a launch that did not start when there is none.
-launch_result open_web_address(const std::optional<std::string>& address);
-
-launch_result open_search(const search_engine& engine, std::string_view query);
-launch_result open_word_search(const search_engine& engine,
-                               const std::vector<std::string>& words);
-launch_result open_and_search(const search_engine& engine, const std::vector<std::string>& first,
-                              const std::vector<std::string>& second);
-launch_result open_topic_search(const search_engine& engine, const std::vector<std::string>& names,
-                                const std::vector<std::string>& keywords, unsigned most_names,
-                                unsigned most_keywords);
-launch_result open_news_archive_search(const news_archive& archive,
-                                       const std::vector<std::string>& words);
-launch_result open_report(const report_server& server, const std::string& symbol,
-                          const std::string& market);
-launch_result open_option_prices(const option_server& server, const std::string& symbol,
-                                 const std::string& market);
 
 // --- Downloading ----------------------------------------------------------------------------
 // Fetches the server's price history of the share into `text` (lines ended by CR LF). False,

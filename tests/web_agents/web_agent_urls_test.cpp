@@ -2,7 +2,6 @@
 // encoding of every outside value, the http/https rule, opening and downloading.
 #include <gtest/gtest.h>
 
-#include "app/opener_recorder.h"
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
 #include "web_agents/web_agent_urls.h"
@@ -144,24 +143,9 @@ TEST(WebAgentUrls, ShareKeysSplitAtTheLastDot)
     }
 }
 
-class WebAgentOpening : public installation_fixture {};
+class WebAgentDownload : public installation_fixture {};
 
-TEST_F(WebAgentOpening, OpensThroughTheOpenerWithOneArgumentAndRefusesOtherSchemes)
-{
-    test_support::opener_recorder opener(install.root());
-    search_engine good{"https://s.example/", "?q=", ""};
-    search_engine bad{"file:///", "", ""};
-
-    EXPECT_FALSE(open_search(bad, "x").started);
-    const launch_result launched = open_search(good, "a 'b' \"c\"; rm -rf /");
-    EXPECT_TRUE(launched.started);
-    EXPECT_NE(launched.process_id, 0u);
-    const std::vector<std::string> lines = opener.opened(1);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "https://s.example/?q=a%20%27b%27%20%22c%22%3B%20rm%20-rf%20%2F");
-}
-
-TEST_F(WebAgentOpening, DownloadReturnsThePageBelow400AndNothingFromAnError)
+TEST_F(WebAgentDownload, DownloadReturnsThePageBelow400AndNothingFromAnError)
 {
     test_support::http_server server;
     server.set_page("/csv?s=ABC", "Date,Open\n1-Mar-07,1\n");
