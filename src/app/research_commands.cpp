@@ -161,10 +161,7 @@ bool open_option_price_page(main_services& services, const std::string& symbol,
 {
     for (const option_server& server : services.endpoints.option_servers) {
         if (server.market == market) {
-            const std::string quote_symbol = with_market_info(
-                [&](const market_info& info) { return info.get_quote_symbol(symbol, market); });
-            open_address(services,
-                         option_page_url(server, symbol, market, quote_symbol, today_for_urls()));
+            open_option_prices(server, symbol, market);
             return true;
         }
     }

@@ -172,6 +172,16 @@ std::optional<std::string> option_page_url(const option_server& server,
         server.base_url + server.pre_arg + server.arg + server.post_arg, values));
 }
 
+launch_result open_option_prices(const option_server& server, const std::string& symbol,
+                                 const std::string& market)
+{
+    const std::string quote_symbol = with_market_info(
+        [&](const market_info& info) { return info.get_quote_symbol(symbol, market); });
+    const std::optional<std::string> address =
+        option_page_url(server, symbol, market, quote_symbol, today_for_urls());
+    return address ? launch_browser(*address) : launch_result{};
+}
+
 bool download_prices(const historical_downloader& server, const std::string& symbol,
                      const std::string& market, std::string& text, platform::http_client* client)
 {

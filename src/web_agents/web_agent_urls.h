@@ -1,20 +1,21 @@
 #pragma once
-// The addresses built from the endpoint records (web_agents/endpoints.h), and the downloading
-// done with them; pages open through runtime/page_opener.h. Pure functions over the records:
-// they never change a record or a list given to them, log nothing and show nothing; callers
-// decide what to record or show.
+// The addresses built from the endpoint records (web_agents/endpoints.h), the option price
+// page opened and the downloading done with them; other pages open through
+// runtime/page_opener.h. Pure functions over the records: they never change a record or a list
+// given to them, log nothing and show nothing; callers decide what to record or show.
 //
 // An address is base_url, pre_arg, the argument and post_arg joined with nothing between
 // them. Every value that comes from outside the record (a query, a symbol, a market, a
 // company name) is percent-encoded before it goes in, so it cannot add parameters, change
 // the path or leave the address; the record's own pieces are used as they stand. Only http
 // and https addresses with a host are ever opened or fetched: any other result gives no
-// address (std::nullopt).
+// address (std::nullopt), which the opener reports as a launch that did not start.
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/processes.h"
 #include "web_agents/endpoints.h"
 
 namespace platform {
@@ -92,6 +93,10 @@ std::optional<std::string> download_url(const historical_downloader& server,
 std::optional<std::string> option_page_url(const option_server& server,
                                            const std::string& symbol, const std::string& market,
                                            const std::string& quote_symbol, url_date date);
+
+// --- Opening (the browser started from an argument vector, runtime/processes.h) -------------
+launch_result open_option_prices(const option_server& server, const std::string& symbol,
+                                 const std::string& market);
 
 // --- Downloading ----------------------------------------------------------------------------
 // Fetches the server's price history of the share into `text` (lines ended by CR LF). False,

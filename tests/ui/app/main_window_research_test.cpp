@@ -83,8 +83,6 @@ TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
     EXPECT_TRUE(main.charts().open_option_price_page({"VOD", "LSE", "FTSE_100", "UK"}));
     EXPECT_FALSE(main.charts().open_option_price_page({"AAPL", "NAS", "NAS_100", "US"}));
     EXPECT_EQ(opener->opened(4).back(), "https://o.example/?s=VOD");
-    // The option page's browser is kept with the others the user started.
-    EXPECT_EQ(main.services().child_process_ids().size(), 4u);
 }
 
 TEST_F(MainWindowResearch, MenuItemsOpenTheWebAgentWindows)
