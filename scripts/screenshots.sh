@@ -5,7 +5,8 @@
 # it closes, then every window after start-up at a size that shows all its columns, and the
 # main window's menus), for people to look at what the program shows. The program ends through
 # SIGTERM, as a user's session would end it. The main window, stock chart and portfolio window
-# pictures are also copied into doc/pictures/, where the README shows them.
+# pictures are also copied into doc/pictures/, where the README shows them. The portfolio
+# window telling of a damaged file is pictured in a second installation of its own.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMORA_BUILD_DIR:-$here/build}"
@@ -19,29 +20,52 @@ rm -rf "$out"
 mkdir -p "$out"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-"$here/scripts/prepare-install.sh" "$build"
-# A second user whose file was cut short, as a crash or a full disk leaves one, so that the
-# portfolio window is also pictured telling of a damaged file ("PortfolioForm_DamagedFile").
-portfolio_dir="$XDG_DATA_HOME/velmora/portfolio"
-sed -e 's|<user_name> Demo </user_name>|<user_name> damaged-sample </user_name>|' -e '40q' \
-    "$portfolio_dir/demo.pfl" > "$portfolio_dir/damaged-sample.pfl"
-# One feed listed (nothing answers there), so that the Market Summary shows what a listed feed
-# waits for; the bundled list is empty.
-printf 'http://127.0.0.1:9/sample-feed.xml\n' > "$XDG_DATA_HOME/velmora/rss_headlines.news"
-export VELMORA_SCREENSHOT_DIR="$out"
-xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  "$1" & program=$!
-  for _ in $(seq 1 300); do
-    [ -f "$VELMORA_SCREENSHOT_DIR/pictures.done" ] && break
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -TERM "$program" 2>/dev/null || true
-  wait "$program"
-' screenshots "$program"
 
-rm -f "$out/pictures.done"
+# Prepares a new user's home under $work/<name> and runs the program there under Xvfb until it
+# has saved its pictures into the folder given.
+#   take_pictures <name> <picture folder> [<step run on the prepared installation folder>]
+take_pictures() {
+  local home="$work/$1" pictures="$2" step="${3:-}"
+  mkdir -p "$pictures"
+  (
+    export HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
+    "$here/scripts/prepare-install.sh" "$build"
+    # One feed listed (nothing answers there), so that the Market Summary shows what a listed
+    # feed waits for; the bundled list is empty.
+    printf 'http://127.0.0.1:9/sample-feed.xml\n' > "$XDG_DATA_HOME/velmora/rss_headlines.news"
+    if [ -n "$step" ]; then "$step" "$XDG_DATA_HOME/velmora"; fi
+    export VELMORA_SCREENSHOT_DIR="$pictures"
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+      "$1" & program=$!
+      for _ in $(seq 1 300); do
+        [ -f "$VELMORA_SCREENSHOT_DIR/pictures.done" ] && break
+        kill -0 "$program" 2>/dev/null || break
+        sleep 0.2
+      done
+      kill -TERM "$program" 2>/dev/null || true
+      wait "$program"
+    ' screenshots "$program"
+  )
+  rm -f "$pictures/pictures.done"
+}
+
+# A second user whose file was cut short, as a crash or a full disk leaves one.
+add_damaged_user() {
+  local portfolio_dir="$1/portfolio"
+  sed -e 's|<user_name> Demo </user_name>|<user_name> damaged-sample </user_name>|' -e '40q' \
+      "$portfolio_dir/demo.pfl" > "$portfolio_dir/damaged-sample.pfl"
+}
+
+# The installation as a new user has it, for every picture and the README's.
+take_pictures new-user "$out"
+# Apart from it, so that no other picture lists the made-up user: the portfolio window telling
+# of the damaged file ("PortfolioForm_DamagedFile").
+take_pictures damaged-file "$work/damaged-file-pictures" add_damaged_user
+if [ -f "$work/damaged-file-pictures/PortfolioForm_DamagedFile.png" ]; then
+  cp "$work/damaged-file-pictures/PortfolioForm_DamagedFile.png" "$out/"
+else
+  echo "No picture of the portfolio window telling of a damaged file." >&2
+fi
 
 # The README shows three of them; refresh its copies.
 readme_pictures="$here/doc/pictures"

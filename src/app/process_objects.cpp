@@ -1,7 +1,5 @@
 #include "app/process_objects.h"
 
-#include <algorithm>
-
 #include "archive/archive_folder.h"
 #include "context/program_context.h"
 #include "market/benchmark.h"
@@ -11,6 +9,7 @@
 #include "runtime/installation_lock.h"
 #include "runtime/logs.h"
 #include "runtime/program_settings.h"
+#include "text/one_line.h"
 
 process_objects::process_objects()
 {
@@ -24,9 +23,7 @@ process_objects::process_objects()
     lock_ = std::make_unique<installation_lock>(install_dir_);
     if (lock_->in_use()) {
         refused_ = lock_->in_use_message();
-        std::string line = refused_;
-        std::replace(line.begin(), line.end(), '\n', ' ');
-        log_error("Velmora : Starting : refused : " + line);
+        log_error("Velmora : Starting : refused : " + on_one_line(refused_));
         platform::current_dialogs().show_message(platform::message_kind::warning, "VelmoraFree",
                                                  refused_);
         return;

@@ -7,6 +7,7 @@
 #include "app/share_list.h"
 #include "market/region.h"
 #include "runtime/logs.h"
+#include "text/one_line.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ std::string empty_share_list_message(const std::string& path, const string_matri
               "FTSE_AIM rows are not monitored)";
     return "No shares were loaded from the share list " + path + ": " + why +
            ".\n\nVelmoraFree starts with an empty list of shares and left the file as it is.";
-}
-
-std::string one_line(std::string text)
-{
-    std::string line;
-    for (char c : text)
-        if (c != '\n' || (!line.empty() && line.back() != ' '))
-            line.push_back(c == '\n' ? ' ' : c);
-    return line;
 }
 
 } // namespace
@@ -105,7 +97,7 @@ startup_outcome run_startup(main_services& services, startup_host& host)
         // An empty grid alone would look like a program that lost its shares.
         outcome.share_list_empty = true;
         const std::string message = empty_share_list_message(share_list_path, *table);
-        log_error("Velmora : Starting : " + one_line(message));
+        log_error("Velmora : Starting : " + on_one_line(message));
         host.share_list_empty(message);
     }
     // The region column, for placing the analysers' chart icons in their market's hours.

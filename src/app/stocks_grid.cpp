@@ -45,20 +45,13 @@ std::pair<std::string, std::string> last_price_cells(vector2D point, platform::T
 
 namespace {
 
-// The last price point of a share: entity_map_lock for the look-up, then the equity's lock
-// while the point is copied. nullopt for a key the map does not hold or an entity that is no
-// equity.
+// The last price point of a share, copied under the map's and the equity's locks; nullopt
+// for a key the map does not hold or an entity that is no equity.
 std::optional<vector2D> last_point_of(main_services& services, const std::string& key)
 {
-    std::lock_guard guard(services.entity_map_lock);
-    const auto at = services.traded_entities.find(key);
-    if (at == services.traded_entities.end() || !at->second)
-        return std::nullopt;
-    auto* share = dynamic_cast<equity*>(at->second.get());
-    if (share == nullptr)
-        return std::nullopt;
-    std::lock_guard hold(*share);
-    return share->get_last_price_point();
+    std::optional<vector2D> point;
+    services.with_equity(key, [&point](equity& share) { point = share.get_last_price_point(); });
+    return point;
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "text/string_helpers.h"
 #include "text/text_tables.h"
 #include "text/file_text.h"
+#include "text/one_line.h"
 
 // --- The download ---------------------------------------------------------------------------
 
@@ -302,9 +303,7 @@ std::string unreadable_history(const std::string& headline, const csv_reading& r
 
 import_result failure(std::string message)
 {
-    std::string line = message;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    log_error("Import Historical Data : " + line);
+    log_error("Import Historical Data : " + on_one_line(message));
     return {import_outcome::failed, std::move(message)};
 }
 

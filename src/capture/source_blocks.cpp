@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "text/conversions.h"
+#include "text/string_helpers.h"
 #include "text/tagged_text.h"
 
 void write_source_element(std::ostream& out, std::string_view tag, std::string_view value,
@@ -24,11 +25,7 @@ std::string source_value(std::string_view block, std::string_view tag)
 
 std::string trimmed_address(std::string_view text)
 {
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+    return std::string(trimmed_view(text, " \t\r\n\v\f"));
 }
 
 std::string format_general6(double value)

@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/locks.h"
 #include "support/http_server.h"
+#include "support/recorded_dialogs.h"
 
 namespace capture_test {
 namespace {
@@ -401,9 +402,9 @@ TEST_F(DataReaderCommands, ASourceLeftOutOfThePageListIsLoggedOncePerCheck)
 // saved yet), sources in use are replaced only when the user says so.
 TEST_F(DataReaderCommands, ChoosingAPresetAsksBeforeReplacingAndSaysWhenThereIsNone)
 {
-    auto recorder = std::make_unique<platform::recording_dialogs>();
-    platform::recording_dialogs& dialogs = *recorder;
-    auto previous = platform::install_dialogs(std::move(recorder));
+    // Put back at the test's end, also when an assertion ends it early.
+    const test_support::recorded_dialogs recorded;
+    platform::recording_dialogs& dialogs = *recorded;
     context().set_region(market_region::uk);
     install.write_file("locale/UK/ds_wp_2.info", web_block);
     const source_preset& last = *find_source_preset("LastConfigurationMIClick");
@@ -441,7 +442,6 @@ TEST_F(DataReaderCommands, ChoosingAPresetAsksBeforeReplacingAndSaysWhenThereIsN
               preset_outcome::missing);
     EXPECT_NE(dialogs.messages.back().text.find(install.path("locale/UK/ds_wn.info") + " does not exist"),
               std::string::npos);
-    platform::install_dialogs(std::move(previous));
 }
 
 } // namespace

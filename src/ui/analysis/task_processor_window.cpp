@@ -6,12 +6,10 @@
 #include <QEvent>
 #include <QFont>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -23,6 +21,7 @@
 #include "runtime/job_owner.h"
 #include "runtime/logs.h"
 #include "ui/common/cell_painter.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
 
 namespace {
@@ -266,10 +265,7 @@ void TTaskProcessor::WhatisthisMIClick()
         "function without freezing or slowing-down.\nFrom this window the jobs may be deleted "
         "if necessary.");
     QDialog* view = show_text_view(this, QStringLiteral("Task Processor"), text, 300, 190);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        view->move(area.width() - view->width() - 1, area.height() - view->height() - 30);
-    }
+    show_window_in_corner(*view, screen_corner::bottom_right);
 }
 
 void TTaskProcessor::HideMIClick()

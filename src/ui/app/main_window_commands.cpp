@@ -2,7 +2,9 @@
 // data-capture buttons, the status bar and its clock, the regional settings and the refresh of
 // the index time-series files.
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,12 +35,14 @@
 #include "ui/app/main_window.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/app/window_pictures.h"
+#include "ui/capture/data_reader_window.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/standard_icons.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/create_new_portfolio.h"
 #include "ui/portfolio/portfolio_window.h"
+#include "ui/portfolio/trade_creator_window.h"
 
 namespace {
 
@@ -526,12 +530,52 @@ void TMain::SaveMenuPictures()
         save_menu_picture(*menu, QString::fromLatin1(name));
 }
 
+namespace {
+
+// Windows that place themselves where they open, each as the screen shows it; closed again
+// afterwards.
+void save_placement_pictures(TMain& main)
+{
+    const auto picture_opened = [](const char* name, const std::function<void()>& open) {
+        const QList<QWidget*> before = QApplication::topLevelWidgets();
+        open();
+        // The new windows mapped and painted before the screen is read.
+        QEventLoop painted;
+        QTimer::singleShot(300, &painted, &QEventLoop::quit);
+        painted.exec();
+        save_screen_picture(QString::fromLatin1(name));
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !before.contains(window))
+                window->close();
+    };
+    if (main.portfolio_window != nullptr) {
+        picture_opened("Screen_Portfolio_WhatIsThis",
+                       [&main] { main.portfolio_window->WhatisthisMIClick(); });
+        // Over the user the portfolio pictures left current.
+        picture_opened("Screen_TradeCreator", [&main] {
+            main.portfolio_window->TradeBtnClick();
+            for (TTradeCreator* creator : main.portfolio_window->findChildren<TTradeCreator*>())
+                creator->WhatisthisMIClick();
+        });
+    }
+    if (main.task_processor_window != nullptr)
+        picture_opened("Screen_TaskProcessor_WhatIsThis",
+                       [&main] { main.task_processor_window->WhatisthisMIClick(); });
+    if (main.data_reader_window != nullptr)
+        picture_opened("Screen_DataCapture_WhatIsThis",
+                       [&main] { main.data_reader_window->WhatisthisMIClick(); });
+    picture_opened("Screen_DatabaseQuery", [&main] { main.CreateQueryMIClick(); });
+}
+
+} // namespace
+
 void TMain::SaveWindowPictures(std::function<void()> done)
 {
     // The windows where the start-up view put them, before anything else opens.
     save_screen_picture(QStringLiteral("Screen_FirstStart"));
     save_portfolio_pictures();
     save_visible_window_pictures();
+    save_placement_pictures(*this);
     if (market_summary_window != nullptr)
         save_market_summary_pictures(*market_summary_window);
     SaveMenuPictures();

@@ -21,6 +21,7 @@
 #include "ui/app/web_agents_control.h"
 #include "ui/app/window_pictures.h"
 #include "ui/charts/stock_chart_window.h"
+#include "ui/common/frame_placement.h"
 #include "ui/web_agents/batch_downloader_window.h"
 #include "ui/web_agents/cpy_db_query_frm.h"
 #include "ui/web_agents/help_search.h"
@@ -141,8 +142,7 @@ void TMain::BatchEODDownloaderMIClick()
 
 void TMain::CreateQueryMIClick()
 {
-    auto* window = new TCompanyDatabaseQueryFrm(this);
-    window->show();
+    show_window_centred(*new TCompanyDatabaseQueryFrm(this));
 }
 
 void TMain::open_web_agent_windows_for_pictures()

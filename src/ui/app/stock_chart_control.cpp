@@ -60,8 +60,10 @@ bool stock_chart_control::save_chart_image(const std::string& key, platform::TDa
                                            platform::TDateTime end, const std::string& path,
                                            const std::string& format)
 {
-    // The locks are held to the end: the picture is painted from the share as it stands.
-    return services_.with_equity(key, [&](equity& share) {
+    // The locks are held while the picture is painted, from the share as it stands; the file
+    // is written after them, so that storing ticks does not wait for the disk.
+    std::unique_ptr<platform::bitmap> picture;
+    const bool found = services_.with_equity(key, [&](equity& share) {
         // Laid out as on the screen but never put there: the picture is painted afresh from
         // the chart, whatever covers the screen.
         auto chart = std::make_unique<TStockChart>(&main_window_, &share, this, services_.context());
@@ -69,13 +71,16 @@ bool stock_chart_control::save_chart_image(const std::string& key, platform::TDa
         chart->show();
         chart->SetViewWindow(start, end);
         chart->ShowRegionsMIClick();
-        const auto picture = chart->TakePicture();
-        if (format == "JPEG")
-            platform::save_jpeg(*picture, platform::jpeg_path_for(path), 90);
-        else
-            picture->save_to_file(path);
+        picture = chart->TakePicture();
         chart->hide();
     });
+    if (!found)
+        return false;
+    if (format == "JPEG")
+        platform::save_jpeg(*picture, platform::jpeg_path_for(path), 90);
+    else
+        picture->save_to_file(path);
+    return true;
 }
 
 // --- Analysers ------------------------------------------------------------------------------------

@@ -28,6 +28,7 @@
 #include "ui/capture/create_news_source.h"
 #include "ui/capture/create_teletext_source.h"
 #include "ui/capture/create_web_price_source.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
 
 namespace {
@@ -371,8 +372,7 @@ void TDataReader::WhatisthisMIClick()
         "find specifically relevant news and company information. These can be accessed from "
         "the Stock Chart window or from the utilities menu within Main.");
     QDialog* view = show_text_view(this, QStringLiteral("Data Reader"), text, 400, 280);
-    const QRect frame = frameGeometry();
-    view->move(frame.right() + 2, frame.bottom() + 1 - view->frameGeometry().height());
+    show_window_beside(*view, *this);
 }
 
 // ---- the stall watchdog --------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -29,16 +31,17 @@ QMargins frame_margins(const QWidget& window)
             frame.right() - client.right(), frame.bottom() - client.bottom()};
 }
 
-// Puts the frame's top left corner at `target`'s and the client area at `target`'s size, both
-// fitted to `area` with the frame's margins as far as they are known.
-void apply(QWidget& window, QRect target, QRect area)
+// Where a frame of a given size goes in an area: its top left corner, before fitting.
+using frame_rule = std::function<QPoint(QSize frame, QRect area)>;
+
+// Gives the client area `client`'s size and puts the frame where `rule` says, fitted to `area`,
+// with the frame's margins as far as they are known.
+void apply(QWidget& window, const frame_rule& rule, QSize client, QRect area)
 {
     const QMargins margins = frame_margins(window);
-    const QRect frame = fit_frame_in(target.adjusted(0, 0, margins.left() + margins.right(),
-                                                     margins.top() + margins.bottom()),
-                                     area);
-    window.resize(frame.width() - margins.left() - margins.right(),
-                  frame.height() - margins.top() - margins.bottom());
+    const QSize wanted = client.grownBy(margins);
+    const QRect frame = fit_frame_in(QRect(rule(wanted, area), wanted), area);
+    window.resize(frame.size().shrunkBy(margins));
     window.move(frame.topLeft());
 }
 
@@ -47,8 +50,8 @@ void apply(QWidget& window, QRect target, QRect area)
 // itself after that or after a few seconds (without a window manager there is never a frame).
 class frame_mover : public QObject {
 public:
-    frame_mover(QWidget& window, QRect target, QRect area)
-        : QObject(&window), window_(window), target_(target), area_(area)
+    frame_mover(QWidget& window, frame_rule rule, QSize client, QRect area)
+        : QObject(&window), window_(window), rule_(std::move(rule)), client_(client), area_(area)
     {
         setObjectName(QString::fromLatin1(mover_name));
         auto* poll = new QTimer(this);
@@ -61,7 +64,7 @@ private:
     void check()
     {
         if (frame_known(window_)) {
-            apply(window_, target_, area_);
+            apply(window_, rule_, client_, area_);
             deleteLater();
         } else if (std::chrono::steady_clock::now() > give_up_) {
             deleteLater();
@@ -69,11 +72,34 @@ private:
     }
 
     QWidget& window_;
-    QRect target_;  // the frame's top left corner, the client area's size
+    frame_rule rule_;
+    QSize client_;
     QRect area_;
     std::chrono::steady_clock::time_point give_up_ =
         std::chrono::steady_clock::now() + std::chrono::seconds(5);
 };
+
+// Places the window by the rule now, and again once its frame is known: a rule that looks at
+// the frame's size (a corner, the middle) then counts the title bar too.
+void place_by_rule(QWidget& window, const frame_rule& rule, QSize client, QRect area)
+{
+    // A newer place replaces one still waiting for the frame.
+    for (QObject* waiting : window.findChildren<QObject*>(QString::fromLatin1(mover_name),
+                                                          Qt::FindDirectChildrenOnly))
+        delete waiting;
+    apply(window, rule, client, area);
+    if (window.isWindow() && !frame_known(window))
+        new frame_mover(window, rule, client, area);
+}
+
+// Shows the window and places it by the rule in the available area of the screen it shows on,
+// its size kept (cut to the area).
+void show_window_by_rule(QWidget& window, const frame_rule& rule)
+{
+    window.show();
+    place_by_rule(window, rule, window.size(),
+                  available_area_for(window, window.frameGeometry()));
+}
 
 } // namespace
 
@@ -106,14 +132,8 @@ void place_window_frame(QWidget& window, int left, int top, int width, int heigh
 
 void place_window_frame(QWidget& window, int left, int top, int width, int height, QRect area)
 {
-    // A newer place replaces one still waiting for the frame.
-    for (QObject* waiting : window.findChildren<QObject*>(QString::fromLatin1(mover_name),
-                                                          Qt::FindDirectChildrenOnly))
-        delete waiting;
-    const QRect target(left, top, width, height);
-    apply(window, target, area);
-    if (window.isWindow() && !frame_known(window))
-        new frame_mover(window, target, area);
+    const QPoint at(left, top);
+    place_by_rule(window, [at](QSize, QRect) { return at; }, QSize(width, height), area);
 }
 
 void show_window_at(QWidget& window, int left, int top, int width, int height)
@@ -130,14 +150,37 @@ void show_window_on_screen(QWidget& window)
 
 void show_window_in_corner(QWidget& window, screen_corner corner)
 {
-    window.show();
-    const QRect area = available_area_for(window, window.frameGeometry());
-    const QSize frame = window.frameGeometry().size();
     const bool right = corner == screen_corner::top_right || corner == screen_corner::bottom_right;
     const bool bottom =
         corner == screen_corner::bottom_left || corner == screen_corner::bottom_right;
     // fit_frame_in moves the frame in from beyond the far edges.
-    const int left = right ? area.left() + area.width() - frame.width() : area.left();
-    const int top = bottom ? area.top() + area.height() - frame.height() : area.top();
-    place_window_frame(window, left, top, window.width(), window.height(), area);
+    show_window_by_rule(window, [right, bottom](QSize frame, QRect area) {
+        return QPoint(right ? area.left() + area.width() - frame.width() : area.left(),
+                      bottom ? area.top() + area.height() - frame.height() : area.top());
+    });
+}
+
+void show_window_centred(QWidget& window)
+{
+    show_window_by_rule(window, [](QSize frame, QRect area) {
+        return QPoint(area.left() + (area.width() - frame.width()) / 2,
+                      area.top() + (area.height() - frame.height()) / 2);
+    });
+}
+
+void show_window_beside(QWidget& window, const QWidget& neighbour)
+{
+    const QRect next_to = neighbour.frameGeometry();
+    window.show();
+    // One pixel apart, bottoms level; on the left when the right has no room and the left has.
+    place_by_rule(
+        window,
+        [next_to](QSize frame, QRect area) {
+            int left = next_to.right() + 2;
+            if (left + frame.width() > area.left() + area.width() &&
+                next_to.left() - 1 - frame.width() >= area.left())
+                left = next_to.left() - 1 - frame.width();
+            return QPoint(left, next_to.bottom() + 1 - frame.height());
+        },
+        window.size(), available_area_for(neighbour, next_to));
 }

@@ -41,3 +41,10 @@ enum class screen_corner { top_left, top_right, bottom_left, bottom_right };
 // Shows the window with its frame in a corner of the available area of its screen, its size
 // kept (cut to the area).
 void show_window_in_corner(QWidget& window, screen_corner corner);
+// Shows the window with its frame in the middle of the available area of its screen, its size
+// kept (cut to the area).
+void show_window_centred(QWidget& window);
+// Shows the window beside `neighbour`: one pixel right of its frame with the bottoms level, or
+// on its left where the right side has no room and the left has; in the available area of the
+// neighbour's screen, the window's size kept (cut to the area).
+void show_window_beside(QWidget& window, const QWidget& neighbour);

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFont>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,7 +15,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableWidget>
@@ -36,6 +34,7 @@
 #include "text/file_text.h"
 #include "ui/common/bitmap_print.h"
 #include "ui/common/cell_painter.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/common/standard_icons.h"
 #include "ui/common/text_view.h"
@@ -362,10 +361,7 @@ void TPortfolioForm::WhatisthisMIClick()
 {
     QDialog* view = show_text_view(this, QStringLiteral("Portfolio"),
                                    QString::fromLatin1(what_is_this), 400, 175);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        view->move(area.width() - view->width() - 1, area.height() - view->height() - 30);
-    }
+    show_window_in_corner(*view, screen_corner::bottom_right);
 }
 
 void TPortfolioForm::ImportAnalyzerMIClick()
@@ -435,10 +431,7 @@ void TPortfolioForm::ShowReportMIClick()
         fixed.setStyleHint(QFont::Monospace);
         for (QWidget* child : view->findChildren<QWidget*>())
             child->setFont(fixed);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->geometry();
-            view->move(area.width() - view->width(), area.height() - view->height() - 30);
-        }
+        show_window_in_corner(*view, screen_corner::bottom_right);
         core_->clear_selection();
         show_selection();
     } catch (const std::exception&) {

@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -33,6 +32,7 @@
 #include "trades/trade.h"
 #include "ui/common/bitmap_print.h"
 #include "ui/common/buffered_client.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
 #include "ui/portfolio/trade_creator_owner.h"
 
@@ -112,8 +112,6 @@ TTradeCreator::TTradeCreator(QWidget* parent, portfolio* user_portfolio,
     resize(1002, 515);
     setMinimumWidth(1002);
     setMaximumWidth(1002);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
     show_state();
     SymbolEdit->setFocus();
 }
@@ -124,7 +122,7 @@ TTradeCreator* OpenTradeCreator(QWidget* parent, portfolio* user_portfolio,
                                 const std::string& install_dir, trade_creator_owner* owner)
 {
     auto* window = new TTradeCreator(parent, user_portfolio, install_dir, owner);
-    window->show();
+    show_window_centred(*window);
     return window;
 }
 
@@ -649,10 +647,7 @@ QDialog* TTradeCreator::show_text(const QString& caption, const std::string& tex
 {
     QDialog* view = show_text_view(this, caption, text_of(text), width, height);
     if (view) {
-        if (const QScreen* s = view->screen()) {
-            const QRect area = s->geometry();
-            view->move(area.width() - view->width() - 1, area.height() - view->height() - 30);
-        }
+        show_window_in_corner(*view, screen_corner::bottom_right);
         // Guarded: the view may go first, or with this window.
         last_text_view_ = view;
     }

@@ -161,8 +161,9 @@ private:
     QPointer<QDialog> last_text_view_;
 };
 
-// A new Trade Creator for a new trade of the portfolio, shown modeless; it frees itself when
-// closed. The portfolio window's Create Trade calls this, its Inspect Trade this and then
-// ShowCompositeTrade with a copy of the trade and mode 1.
+// A new Trade Creator for a new trade of the portfolio, shown modeless in the middle of the
+// screen's available area; it frees itself when closed. The portfolio window's Create Trade
+// calls this, its Inspect Trade this and then ShowCompositeTrade with a copy of the trade and
+// mode 1.
 TTradeCreator* OpenTradeCreator(QWidget* parent, portfolio* user_portfolio,
                                 const std::string& install_dir, trade_creator_owner* owner);

@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStatusBar>
 
 const QStringList& company_fact_captions()
@@ -55,11 +54,6 @@ TCompanyDatabaseQueryFrm::TCompanyDatabaseQueryFrm(QWidget* parent)
     }
     setCentralWidget(panel);
     statusBar();
-
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
 }
 
 void TCompanyDatabaseQueryFrm::ExitMIClick()

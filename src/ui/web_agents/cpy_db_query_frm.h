@@ -1,7 +1,8 @@
 #pragma once
 // The "Database Query" window: a placeholder form for queries over the company database. It
 // names the company facts a query could ask about and has an "Action" > "Exit" menu; it does
-// nothing else. The main window makes a new one for every use of its menu item.
+// nothing else. The main window makes a new one for every use of its menu item and shows it in
+// the middle of the screen's available area.
 #include <QMainWindow>
 
 class QAction;

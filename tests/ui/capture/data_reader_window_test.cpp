@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -511,6 +512,8 @@ TEST_F(DataCapture, WhatIsThisOpensTheExplanationBesideTheWindow)
 {
     TDataReader& w = make_window();
     w.show();
+    // Narrow enough to leave room for the explanation on its right.
+    w.resize(w.minimumWidth(), w.height());
     w.WhatisthisMI->trigger();
     auto* view = w.findChild<QDialog*>("TextView");
     ASSERT_NE(view, nullptr);
@@ -519,6 +522,8 @@ TEST_F(DataCapture, WhatIsThisOpensTheExplanationBesideTheWindow)
     EXPECT_TRUE(view->findChild<QPlainTextEdit*>()->toPlainText().startsWith(
         "The DataReader window shows the current datasources"));
     EXPECT_GT(view->frameGeometry().left(), w.frameGeometry().right());
+    EXPECT_EQ(view->frameGeometry().bottom(), w.frameGeometry().bottom());
+    EXPECT_TRUE(w.screen()->availableGeometry().contains(view->frameGeometry()));
 }
 
 TEST_F(DataCapture, AddingATeletextSourceThroughItsDialog)
