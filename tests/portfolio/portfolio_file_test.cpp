@@ -250,6 +250,30 @@ TEST_F(PortfolioFile, AFileReadWithLossesIsKeptAsideBeforeItIsRewritten)
     EXPECT_EQ(third.get_backup_path(), pfl("carol.pfl") + ".1.bak");
 }
 
+// A record its reader refuses is named by the line it starts on, the lines counted in the
+// file as it stands (carriage returns before line ends go first).
+TEST_F(PortfolioFile, ARefusedRecordIsNamedByItsLine)
+{
+    const std::string trade = make_composite("VOD", "LSE", 2)->to_tagged_text();
+    const std::string refused = "<stochastic> <unique_id> ../../x </unique_id> </stochastic>\n";
+    const std::string text = whole_file(trade + trade, "", refused);
+    const std::string line =
+        "line " + std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(
+                                                                 text.find("<stochastic>")), '\n'));
+    std::string with_returns;
+    for (char c : text) {
+        if (c == '\n')
+            with_returns += "\r";
+        with_returns += c;
+    }
+    for (const std::string& form : {text, with_returns}) {
+        portfolio p(context());
+        EXPECT_THAT(portfolio_file::read(p, form),
+                    Contains(line + ": a stochastic record cannot be read"));
+        EXPECT_EQ(p.get_trades().size(), 2u);
+    }
+}
+
 TEST_F(PortfolioFile, AFileThatIsNoPortfolioOrCannotBeReadIsRefusedAndLeftAlone)
 {
     install.write_file("portfolio/junk.pfl", "just some words\n");
