@@ -397,10 +397,11 @@ void histo2D::read_matrix(std::string_view content)
         for (std::size_t k = 4; k + 1 < numbers.size(); k += 2)
             h.bins.emplace_back(truncate_index(numbers[k]), numbers[k + 1]);
         // Written in ascending order; a hand-edited line is put in order for the lookups.
-        std::stable_sort(h.bins.begin(), h.bins.end(),
-                         [](const histo1D::bin& a, const histo1D::bin& b) {
-                             return a.first < b.first;
-                         });
+        const auto index_less = [](const histo1D::bin& a, const histo1D::bin& b) {
+            return a.first < b.first;
+        };
+        if (!std::is_sorted(h.bins.begin(), h.bins.end(), index_less))
+            std::stable_sort(h.bins.begin(), h.bins.end(), index_less);
         slices.emplace(s, std::move(h));
     }
 }
