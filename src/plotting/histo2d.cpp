@@ -346,6 +346,23 @@ bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// A word of at most 15 digits, the form of nearly every bin index and count of a fan: its
+// value is exact in a double, so it is the value from_chars gives, at a fraction of the cost.
+bool whole_number(const char* first, const char* last, double& value)
+{
+    if (first == last || last - first > 15)
+        return false;
+    std::uint64_t n = 0;
+    for (const char* p = first; p != last; ++p) {
+        const auto digit = static_cast<unsigned>(*p - '0');
+        if (digit > 9)
+            return false;
+        n = n * 10 + digit;
+    }
+    value = static_cast<double>(n);
+    return true;
+}
+
 } // namespace
 
 // One slice per line: index, start, end, bin count, then (bin, weight) pairs. A line ends at
@@ -392,9 +409,11 @@ void histo2D::read_matrix(std::string_view content)
             if (*first == '+')
                 ++first;
             double v = 0;
-            const auto [end, ec] = std::from_chars(first, last, v);
-            if (ec != std::errc() || end != last)
-                break;
+            if (!whole_number(first, last, v)) {
+                const auto [end, ec] = std::from_chars(first, last, v);
+                if (ec != std::errc() || end != last)
+                    break;
+            }
             numbers.push_back(v);
             i = j;
         }

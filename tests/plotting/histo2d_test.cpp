@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <locale>
 #include <memory>
 #include <memory_resource>
@@ -292,6 +294,33 @@ TEST(Histo2D, ReadsTheMatrixLineByLine)
     EXPECT_EQ(h.slice(3), nullptr);
     EXPECT_EQ(h.num_y_bins, 7);  // the highest-indexed slice's bin count, for every slice
     EXPECT_EQ(h.slice(0)->num_bins, 7);
+}
+
+// Every form of number in a matrix line reads as std::from_chars reads it, whole numbers of
+// many digits and signed zeros included.
+TEST(Histo2D, MatrixWordsReadAsFromCharsReadsThem)
+{
+    const char* const words[] = {"0",   "007", "42",    "123456789012345",  "999999999999999",
+                                 "1234567890123456",  "9007199254740993", "18446744073709551617",
+                                 "-0",  "-12", "2.5",   "1e3",              "0x10", "00000000000000000003"};
+    for (const char* word : words) {
+        SCOPED_TRACE(word);
+        const std::string text = word;
+        double expected = 0;
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), expected);
+        const bool whole = parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
+        histo2D h;
+        h.read("<num_y_bins> 4 </num_y_bins> <matrix>\n0 " + text + " 9 4 1 " + text +
+               "\n</matrix>");
+        if (!whole) {
+            EXPECT_EQ(h.slice(0), nullptr);  // the word ends the line after one number
+            continue;
+        }
+        ASSERT_NE(h.slice(0), nullptr);
+        EXPECT_EQ(std::signbit(h.slice(0)->start), std::signbit(expected));
+        EXPECT_EQ(h.slice(0)->start, expected);
+        EXPECT_EQ(h.slice(0)->bins, (std::vector<histo1D::bin>{{1, expected}}));
+    }
 }
 
 TEST(Histo2D, ReadsTheOlderSliceForm)
