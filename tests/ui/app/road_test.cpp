@@ -52,6 +52,7 @@
 #include "platform/folders.h"
 #include "portfolio/portfolio.h"
 #include "support/event_wait.h"
+#include "road_support.h"
 #include "trades/composite_trade.h"
 #include "trades/trade.h"
 #include "trades/trade_cell_text.h"
@@ -75,48 +76,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test_support::run_events_until;
+using namespace road;
 
 // Names the folder of the first start's installation for the second start.
 constexpr const char* road_root_variable = "VELMORA_ROAD_ROOT";
-// Simulated seconds per real second.
-constexpr double clock_speed = 10.0;
 const std::string share_key = "VOD.LSE";
-
-// --- The home of the road: a temporary $HOME with its own XDG folders ----------------------
-
-void point_home_at(const std::string& root)
-{
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-    platform::set_config_folder(root + "/config/velmora");
-    // The page exporter is found beside the program.
-    platform::set_program_path(VELMORA_EXE);
-}
-
-std::string install_dir_of(const std::string& root) { return root + "/data/velmora"; }
-
-// A clock from `start` at clock_speed times the real pace.
-void run_clock_from(platform::TDateTime start)
-{
-    const auto started = std::chrono::steady_clock::now();
-    platform::set_clock([start, started] {
-        const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - started;
-        return start + gone.count() * clock_speed / 86400.0;
-    });
-}
-
-// Today when it is a weekday, else the Monday after: price sources rest at weekends. The
-// time of day is the real one, as the page exporter, which runs on the real clock, stamps its
-// pages with it.
-platform::TDateTime first_start_time()
-{
-    const platform::TDateTime now = platform::Now();
-    platform::TDateTime day = std::floor(now);
-    while (platform::DayOfWeek(day) == 1 || platform::DayOfWeek(day) == 7)
-        day += 1;
-    return day + (now - std::floor(now));
-}
 
 // --- What the first start hands the second ---------------------------------------------------
 
@@ -179,12 +143,6 @@ int row_of_key(const stocks_grid_model& grid, const std::string& key)
     return -1;
 }
 
-QString cell_text(const QTableWidget& grid, int row, int column)
-{
-    const QTableWidgetItem* item = grid.item(row, column);
-    return item != nullptr ? item->text() : QString();
-}
-
 // The rows of a table widget as lines of tab-separated cells, headings first.
 std::vector<std::string> table_lines(const QTableWidget& grid)
 {
@@ -200,23 +158,6 @@ std::vector<std::string> table_lines(const QTableWidget& grid)
         for (int c = 0; c < grid.columnCount(); ++c)
             line += cell_text(grid, r, c).toStdString() + "\t";
         lines.push_back(line);
-    }
-    return lines;
-}
-
-// The error logs of the installation: every line of every error_*.log.
-std::vector<std::string> error_log_lines(const std::string& install_dir)
-{
-    std::vector<std::string> lines;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(install_dir + "/log", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("error_", 0) != 0)
-            continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        while (std::getline(in, line))
-            lines.push_back(name + ": " + line);
     }
     return lines;
 }
@@ -326,61 +267,6 @@ protected:
     }
 };
 
-// The process-wide pieces main() builds around the main window, with dialogs that record
-// their messages instead of waiting for a user (a message on this road is itself a fault).
-class program {
-public:
-    program()
-    {
-        auto recorder = std::make_unique<platform::recording_dialogs>();
-        dialogs = recorder.get();
-        previous_dialogs_ = platform::install_dialogs(std::move(recorder));
-        error_handler_ = std::make_unique<ErrorHandler>(
-            *static_cast<velmora_application*>(QCoreApplication::instance()));
-        global_error_handler = error_handler_.get();
-        objects_ = std::make_unique<process_objects>();
-    }
-    ~program()
-    {
-        main.reset();
-        objects_.reset();
-        global_error_handler = nullptr;
-        error_handler_.reset();
-        platform::install_dialogs(std::move(previous_dialogs_));
-    }
-    bool ready() const { return objects_->ready(); }
-    const std::string& install_dir() const { return objects_->install_dir(); }
-
-    // Builds and shows the main window, as main() does.
-    TMain& start()
-    {
-        main = std::make_unique<TMain>(objects_->context());
-        main->show();
-        return *main;
-    }
-
-    std::vector<std::string> messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : dialogs->messages)
-            texts.push_back(m.text);
-        return texts;
-    }
-
-    platform::recording_dialogs* dialogs = nullptr;
-    std::unique_ptr<TMain> main;
-
-private:
-    std::unique_ptr<platform::dialogs> previous_dialogs_;
-    std::unique_ptr<ErrorHandler> error_handler_;
-    std::unique_ptr<process_objects> objects_;
-};
-
-equity* share_of(TMain& main, const std::string& symbol, const std::string& market)
-{
-    return dynamic_cast<equity*>(main.services().find_traded_entity(symbol, market));
-}
-
 int ticks_since(equity& share, platform::TDateTime start)
 {
     std::lock_guard hold(share);
@@ -389,12 +275,6 @@ int ticks_since(equity& share, platform::TDateTime start)
         if (share.get_price_at(i).x >= start)
             ++count;
     return count;
-}
-
-bool portfolios_loaded(TMain& main)
-{
-    std::lock_guard guard(main.services().portfolio_map_lock);
-    return main.services().portfolios.portfolios_loaded();
 }
 
 // The windows the layout file keeps, by the names the facts use.
@@ -445,11 +325,7 @@ protected:
     {
         if (std::getenv(road_root_variable) != nullptr)
             GTEST_SKIP() << "the second start's process";
-        // The page exporter stamps its pages with the real time of day and the demo source
-        // keeps the hours 00:01 to 23:59: a road that runs over midnight, in real or in
-        // simulated time, would see a new day in the middle.
-        const double time_of_day = platform::Now() - std::floor(platform::Now());
-        if (time_of_day < 5.0 / 1440 || time_of_day > 23.5 / 24)
+        if (too_close_to_midnight())
             GTEST_SKIP() << "too close to midnight for the demo source's hours";
         std::string pattern = (fs::temp_directory_path() / "velmora-road-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -475,12 +351,8 @@ TEST_F(Road, FromFirstStartToRestart)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     point_home_at(root_);
     // The installation a new user gets from the run command.
-    QProcess prepare;
-    prepare.start(QStringLiteral("bash"),
-                  {QStringLiteral(VELMORA_SOURCE_DIR "/scripts/prepare-install.sh"),
-                   QStringLiteral(VELMORA_BUILD_DIR)});
-    ASSERT_TRUE(prepare.waitForFinished(120000));
-    ASSERT_EQ(prepare.exitCode(), 0) << prepare.readAllStandardError().toStdString();
+    const std::string prepared = prepare_installation();
+    ASSERT_EQ(prepared, "");
     const std::string install_dir = install_dir_of(root_);
     ASSERT_TRUE(fs::exists(install_dir + "/velmora.setup"));
 

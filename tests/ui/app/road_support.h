@@ -1,0 +1,182 @@
+#pragma once
+// What the road tests share: a temporary $HOME with the installation a new user gets, a clock
+// that runs faster than real time, the program as its entry builds it, and readers of what it
+// shows and logs.
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTableWidget>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/process_objects.h"
+#include "equity/equity.h"
+#include "platform/datetime.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "ui/app/main_window.h"
+#include "ui/app/velmora_application.h"
+#include "ui/common/error_handler.h"
+
+namespace road {
+
+// Simulated seconds per real second.
+inline constexpr double clock_speed = 10.0;
+
+// --- The home of the road: a temporary $HOME with its own XDG folders ----------------------
+
+inline void point_home_at(const std::string& root)
+{
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    platform::set_config_folder(root + "/config/velmora");
+    // The page exporter is found beside the program.
+    platform::set_program_path(VELMORA_EXE);
+}
+
+inline std::string install_dir_of(const std::string& root) { return root + "/data/velmora"; }
+
+// The installation a new user gets from the run command, prepared under the home that
+// point_home_at set; "" when it was made, else what went wrong.
+inline std::string prepare_installation()
+{
+    QProcess prepare;
+    prepare.start(QStringLiteral("bash"),
+                  {QStringLiteral(VELMORA_SOURCE_DIR "/scripts/prepare-install.sh"),
+                   QStringLiteral(VELMORA_BUILD_DIR)});
+    if (!prepare.waitForFinished(120000))
+        return "prepare-install.sh did not end";
+    if (prepare.exitCode() != 0)
+        return prepare.readAllStandardError().toStdString();
+    return {};
+}
+
+// A clock from `start` at clock_speed times the real pace.
+inline void run_clock_from(platform::TDateTime start)
+{
+    const auto started = std::chrono::steady_clock::now();
+    platform::set_clock([start, started] {
+        const std::chrono::duration<double> gone = std::chrono::steady_clock::now() - started;
+        return start + gone.count() * clock_speed / 86400.0;
+    });
+}
+
+// Today when it is a weekday, else the Monday after: price sources rest at weekends. The
+// time of day is the real one, as the page exporter, which runs on the real clock, stamps its
+// pages with it.
+inline platform::TDateTime first_start_time()
+{
+    const platform::TDateTime now = platform::Now();
+    platform::TDateTime day = std::floor(now);
+    while (platform::DayOfWeek(day) == 1 || platform::DayOfWeek(day) == 7)
+        day += 1;
+    return day + (now - std::floor(now));
+}
+
+// The page exporter stamps its pages with the real time of day and the demo source keeps the
+// hours 00:01 to 23:59: a road that runs over midnight, in real or in simulated time, would
+// see a new day in the middle.
+inline bool too_close_to_midnight()
+{
+    const double time_of_day = platform::Now() - std::floor(platform::Now());
+    return time_of_day < 5.0 / 1440 || time_of_day > 23.5 / 24;
+}
+
+// --- Reading what the program shows and logs ---------------------------------------------------
+
+inline QString cell_text(const QTableWidget& grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid.item(row, column);
+    return item != nullptr ? item->text() : QString();
+}
+
+// The error logs of the installation: every line of every error_*.log.
+inline std::vector<std::string> error_log_lines(const std::string& install_dir)
+{
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(install_dir + "/log", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("error_", 0) != 0)
+            continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line))
+            lines.push_back(name + ": " + line);
+    }
+    return lines;
+}
+
+// --- The program as its entry builds it ------------------------------------------------------
+
+// The process-wide pieces main() builds around the main window, with dialogs that record
+// their messages instead of waiting for a user (a message on the road is itself a fault).
+class program {
+public:
+    program()
+    {
+        auto recorder = std::make_unique<platform::recording_dialogs>();
+        dialogs = recorder.get();
+        previous_dialogs_ = platform::install_dialogs(std::move(recorder));
+        error_handler_ = std::make_unique<ErrorHandler>(
+            *static_cast<velmora_application*>(QCoreApplication::instance()));
+        global_error_handler = error_handler_.get();
+        objects_ = std::make_unique<process_objects>();
+    }
+    ~program()
+    {
+        main.reset();
+        objects_.reset();
+        global_error_handler = nullptr;
+        error_handler_.reset();
+        platform::install_dialogs(std::move(previous_dialogs_));
+    }
+    program(const program&) = delete;
+    program& operator=(const program&) = delete;
+
+    bool ready() const { return objects_->ready(); }
+    const std::string& install_dir() const { return objects_->install_dir(); }
+
+    // Builds and shows the main window, as main() does.
+    TMain& start()
+    {
+        main = std::make_unique<TMain>(objects_->context());
+        main->show();
+        return *main;
+    }
+
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : dialogs->messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+
+    platform::recording_dialogs* dialogs = nullptr;
+    std::unique_ptr<TMain> main;
+
+private:
+    std::unique_ptr<platform::dialogs> previous_dialogs_;
+    std::unique_ptr<ErrorHandler> error_handler_;
+    std::unique_ptr<process_objects> objects_;
+};
+
+inline equity* share_of(TMain& main, const std::string& symbol, const std::string& market)
+{
+    return dynamic_cast<equity*>(main.services().find_traded_entity(symbol, market));
+}
+
+inline bool portfolios_loaded(TMain& main)
+{
+    std::lock_guard guard(main.services().portfolio_map_lock);
+    return main.services().portfolios.portfolios_loaded();
+}
+
+} // namespace road
