@@ -9,7 +9,12 @@
 //     files read by hand, and the five windows the start-up shows made bare (menu bar, table,
 //     status bar), the first listing the shares with their last prices, shown and painted.
 //   PortfolioLoading: the 200 portfolio files loaded as at start; reference: the same files'
-//     numbers converted by hand.
+//     numbers converted by hand and kept, as a hand loader keeps what it reads, in one vector
+//     reserved once for them all (the program keeps what it reads too; the first of the three
+//     runs touches the vector's pages, the best run counts). The same conversion with the
+//     numbers thrown away, this benchmark's first reference, is given beside it
+//     (discarding_ms, discarding_ratio), and the program's first load apart from its later
+//     ones (first_ms, later_ms).
 //   LoadAll: the stock chart's Load All on the busiest share (every day file, the merged
 //     series written back as its time-series file); reference: the same files parsed by hand,
 //     the points sorted and written durably as time-series text.
@@ -70,6 +75,8 @@
 #include "platform/canvas.h"
 #include "plotting/colour_schemes.h"
 #include "portfolio/load_portfolio_job.h"
+#include "portfolio/portfolio.h"
+#include "portfolio/portfolio_file.h"
 #include "text/file_text.h"
 #include "ui/app/main_window.h"
 #include "ui/app/stocks_grid_model.h"
@@ -341,9 +348,13 @@ std::vector<std::string> portfolio_paths()
     return paths;
 }
 
-// Every number of the files converted; blanks and tags skipped.
-std::size_t hand_portfolio_numbers(const std::vector<std::string>& paths)
+// Every number of the files converted, and kept in `kept` unless that is null; blanks and
+// tags skipped.
+std::size_t hand_portfolio_numbers(const std::vector<std::string>& paths,
+                                   std::vector<double>* kept)
 {
+    if (kept)
+        kept->clear();
     std::string bytes;
     std::size_t numbers = 0;
     double sum = 0;
@@ -356,7 +367,10 @@ std::size_t hand_portfolio_numbers(const std::vector<std::string>& paths)
                 double value = 0;
                 const auto parsed = std::from_chars(at, end, value);
                 if (parsed.ec == std::errc()) {
-                    sum += value;
+                    if (kept)
+                        kept->push_back(value);
+                    else
+                        sum += value;
                     ++numbers;
                     at = parsed.ptr;
                     continue;
@@ -373,9 +387,16 @@ std::size_t hand_portfolio_numbers(const std::vector<std::string>& paths)
 void BM_PortfolioLoading(benchmark::State& state)
 {
     const std::vector<std::string> paths = portfolio_paths();
-    const double reference = best_of(3, [&] { hand_portfolio_numbers(paths); });
+    std::size_t numbers = 0;
+    const double discarding =
+        best_of(3, [&] { numbers = hand_portfolio_numbers(paths, nullptr); });
+    std::vector<double> numbers_kept;
+    numbers_kept.reserve(numbers);
+    const double reference = best_of(3, [&] { hand_portfolio_numbers(paths, &numbers_kept); });
+    benchmark::DoNotOptimize(numbers_kept.data());
     const std::string folder = (installation().install() / "portfolio").string();
     double total = 0;
+    double first = 0;
     for (auto _ : state) {
         const auto start = clock_type::now();
         std::vector<std::unique_ptr<portfolio>> kept;
@@ -384,12 +405,33 @@ void BM_PortfolioLoading(benchmark::State& state)
                                        kept.push_back(std::move(loaded));
                                    });
         loading.execute();
-        total += seconds_since(start);
+        const double seconds = seconds_since(start);
+        if (total == 0)
+            first = seconds;
+        total += seconds;
         if (kept.size() != paths.size())
             state.SkipWithError("not every portfolio was loaded");
     }
+    // What was loaded writes the bytes it was read from.
+    {
+        portfolio one{portfolio_context{}};
+        one.load_from_file(paths.front());
+        std::string bytes;
+        load_file_bytes(paths.front(), bytes);
+        if (portfolio_file::to_text(one) != bytes)
+            state.SkipWithError("a loaded portfolio does not write the bytes it was read from");
+    }
     report(state, total / static_cast<double>(state.iterations()), reference);
     state.counters["files"] = static_cast<double>(paths.size());
+    state.counters["discarding_ms"] = discarding * 1e3;
+    state.counters["discarding_ratio"] = total / static_cast<double>(state.iterations()) / discarding;
+    // The first load touches the memory of everything it keeps for the first time; later ones
+    // find it in the heap. On a virtual machine the first touch of a page can cost more than
+    // reading the numbers it holds.
+    state.counters["first_ms"] = first * 1e3;
+    if (state.iterations() > 1)
+        state.counters["later_ms"] =
+            (total - first) * 1e3 / static_cast<double>(state.iterations() - 1);
 }
 BENCHMARK(BM_PortfolioLoading)->Unit(benchmark::kMillisecond)->Iterations(3);
 

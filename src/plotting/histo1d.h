@@ -6,8 +6,10 @@
 //
 // Numeric operations report no errors: an index that cannot be found is -1, a value that
 // cannot be computed is 0.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -23,7 +25,29 @@ class histo1D {
 public:
     using bin = std::pair<std::int64_t, double>;
 
+    // The stored bins. Their storage may be a fan's (histo2D keeps the bins of the slices it
+    // reads in one block): copies and moves of a bin list take their own heap storage unless
+    // the moved list's is the heap's already, so that no list outlives the fan whose block it
+    // uses. Compares with a std::vector of bins element by element.
+    class bin_list : public std::pmr::vector<bin> {
+    public:
+        using std::pmr::vector<bin>::vector;
+        bin_list() = default;
+        bin_list(const bin_list&) = default;
+        bin_list(bin_list&& other) : std::pmr::vector<bin>(std::move(other), allocator_type()) {}
+        bin_list& operator=(const bin_list&) = default;
+        bin_list& operator=(bin_list&&) = default;
+        ~bin_list() = default;
+
+        friend bool operator==(const bin_list& a, const std::vector<bin>& b)
+        {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end());
+        }
+    };
+
     histo1D() = default;
+    // An empty histogram whose bins come from `store`.
+    explicit histo1D(std::pmr::memory_resource* store) : bins(store) {}
     // One bin when start equals end.
     histo1D(double start_, double end_, std::int64_t num_bins_);
     // Counts the y values of a series over its own value range.
@@ -96,7 +120,7 @@ public:
     double start = 0;
     double end = 0;
     std::int64_t num_bins = 1;
-    std::vector<bin> bins;
+    bin_list bins;
 
 private:
     // The stored bin of index i (the smallest weight when a record repeats an index).

@@ -346,15 +346,44 @@ bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// A word of at most 15 digits, the form of nearly every bin index and count of a fan: its
+// value is exact in a double, so it is the value from_chars gives, at a fraction of the cost.
+bool whole_number(const char* first, const char* last, double& value)
+{
+    if (first == last || last - first > 15)
+        return false;
+    std::uint64_t n = 0;
+    for (const char* p = first; p != last; ++p) {
+        const auto digit = static_cast<unsigned>(*p - '0');
+        if (digit > 9)
+            return false;
+        n = n * 10 + digit;
+    }
+    value = static_cast<double>(n);
+    return true;
+}
+
 } // namespace
 
 // One slice per line: index, start, end, bin count, then (bin, weight) pairs. A line ends at
 // its first word that is not a number; lines of fewer than four numbers make no slice, and a
-// line of four is a slice without weights.
+// line of four is a slice without weights. The first line of an index makes its slice.
+//
+// Every line is read first, so that the slices' bins can then be laid out in one block.
 void histo2D::read_matrix(std::string_view content)
 {
     slices.clear();
     constexpr std::size_t longest_line = 99999;
+    struct slice_line {
+        std::int64_t index;
+        double start;
+        double end;
+        std::int64_t num_bins;
+        std::size_t first;  // into `pairs`
+        std::size_t count;
+    };
+    std::vector<slice_line> lines;
+    std::vector<histo1D::bin> pairs;
     std::vector<double> numbers;
     std::size_t pos = 0;
     while (pos < content.size()) {
@@ -380,28 +409,39 @@ void histo2D::read_matrix(std::string_view content)
             if (*first == '+')
                 ++first;
             double v = 0;
-            const auto [end, ec] = std::from_chars(first, last, v);
-            if (ec != std::errc() || end != last)
-                break;
+            if (!whole_number(first, last, v)) {
+                const auto [end, ec] = std::from_chars(first, last, v);
+                if (ec != std::errc() || end != last)
+                    break;
+            }
             numbers.push_back(v);
             i = j;
         }
         if (numbers.size() < 4)
             continue;
-        const std::int64_t s = truncate_index(numbers[0]);
-        histo1D h;
-        h.start = numbers[1];
-        h.end = numbers[2];
-        h.num_bins = truncate_index(numbers[3]);
-        h.bins.reserve((numbers.size() - 4) / 2);
+        slice_line read{truncate_index(numbers[0]), numbers[1], numbers[2],
+                        truncate_index(numbers[3]), pairs.size(), (numbers.size() - 4) / 2};
         for (std::size_t k = 4; k + 1 < numbers.size(); k += 2)
-            h.bins.emplace_back(truncate_index(numbers[k]), numbers[k + 1]);
+            pairs.emplace_back(truncate_index(numbers[k]), numbers[k + 1]);
+        lines.push_back(read);
+    }
+    std::pmr::memory_resource* const block = store_.renew(pairs.size() * sizeof(histo1D::bin));
+    const auto index_less = [](const histo1D::bin& a, const histo1D::bin& b) {
+        return a.first < b.first;
+    };
+    for (const slice_line& line : lines) {
+        const auto [at, made] = slices.try_emplace(line.index, block);
+        if (!made)
+            continue;
+        histo1D& h = at->second;
+        h.start = line.start;
+        h.end = line.end;
+        h.num_bins = line.num_bins;
+        const auto first = pairs.begin() + static_cast<std::ptrdiff_t>(line.first);
+        h.bins.assign(first, first + static_cast<std::ptrdiff_t>(line.count));
         // Written in ascending order; a hand-edited line is put in order for the lookups.
-        std::stable_sort(h.bins.begin(), h.bins.end(),
-                         [](const histo1D::bin& a, const histo1D::bin& b) {
-                             return a.first < b.first;
-                         });
-        slices.emplace(s, std::move(h));
+        if (!std::is_sorted(h.bins.begin(), h.bins.end(), index_less))
+            std::stable_sort(h.bins.begin(), h.bins.end(), index_less);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "plotting/curve2d.h"
 #include "geometry/geometry.h"
 #include "plotting/histo1d.h"
+#include "plotting/histo2d_store.h"
 #include "market/region.h"
 #include "platform/colour.h"
 
@@ -145,6 +146,13 @@ public:
     // The colour scale of the bands: black, blue, green, cyan, red, light grey over 0..1.
     static colour_map band_map();
 
+private:
+    // The block of a read fan's bins; before the slices, so that it outlives them.
+    histo2d_store store_;
+
+public:
+    // A fan that has been read keeps its slices' bins in its own block: a slice taken out of
+    // it by copy or move takes its bins along into storage of its own.
     std::map<std::int64_t, histo1D> slices;
     double left = 0;
     double right = 0;

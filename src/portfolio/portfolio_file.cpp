@@ -1,6 +1,7 @@
 #include "portfolio/portfolio_file.h"
 
 #include <algorithm>
+#include <functional>
 #include <locale>
 #include <memory>
 #include <ostream>
@@ -58,11 +59,35 @@ void plain_line(std::ostream& out, std::string_view text)
     out << text << '\n' << std::flush;
 }
 
+// text.find(what, from), by a search that skips ahead by the length of `what`: a file's
+// sections and its closing tags stand beyond pages of records dense in "<", where a search
+// that stops at every "<" costs more than reading the records.
+std::size_t find_far(std::string_view text, std::string_view what, std::size_t from = 0)
+{
+    if (from > text.size())
+        return std::string_view::npos;
+    const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
+                                   std::boyer_moore_horspool_searcher(what.begin(), what.end()));
+    return found == text.end() ? std::string_view::npos
+                               : static_cast<std::size_t>(found - text.begin());
+}
+
+// What find_tagged_element(text, tag, start) answers, found with find_far.
+element_offsets find_element(std::string_view text, std::string_view tag, std::size_t start = 0)
+{
+    element_offsets at;
+    const std::string opening = "<" + std::string(tag) + ">";
+    at.open_pos = find_far(text, opening, start);
+    if (at.open_pos != std::string_view::npos)
+        at.close_pos = find_far(text, "</" + std::string(tag) + ">", at.open_pos);
+    return at;
+}
+
 std::size_t count_occurrences(std::string_view text, std::string_view what)
 {
     std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string_view::npos;
-         at = text.find(what, at + what.size()))
+    for (std::size_t at = find_far(text, what); at != std::string_view::npos;
+         at = find_far(text, what, at + what.size()))
         ++n;
     return n;
 }
@@ -82,12 +107,12 @@ private:
     std::string_view text_;
 };
 
-// A section's content and where it starts in the text. A section whose closing tag is
-// missing is read to the end of the text (the records cut off there are lost, the whole ones
-// are kept) and named as a loss.
+// A section's content (a view into the file's text) and where it starts in the text. A
+// section whose closing tag is missing is read to the end of the text (the records cut off
+// there are lost, the whole ones are kept) and named as a loss.
 struct section {
     bool present = false;
-    std::string content;
+    std::string_view content;
     std::size_t offset = 0;
 };
 
@@ -95,41 +120,54 @@ section read_section(std::string_view text, std::string_view tag, const line_fin
                      std::vector<std::string>& losses)
 {
     section s;
-    const element_offsets at = find_tagged_element(text, tag);
+    const element_offsets at = find_element(text, tag);
     if (at.open_pos == std::string::npos)
         return s;
     s.present = true;
     s.offset = at.open_pos + tag.size() + 2;
     if (at.close_pos != std::string::npos) {
-        s.content = tagged_element_raw_content(text, at, tag);
+        s.content = tagged_element_raw_view(text, at, tag);
         return s;
     }
     losses.push_back(lines.at(at.open_pos) + ": section " + std::string(tag) + " is not closed");
-    s.content = std::string(text.substr(s.offset));
+    s.content = text.substr(s.offset);
     return s;
 }
 
-// Calls read(content, where) for every whole record of that tag in the section, `where`
-// naming the record's line; a record whose closing tag is missing ends the scan.
+// Where a record stands, named only when a loss needs it: counting the lines before every
+// record of a large file costs more than reading the records.
+class record_place {
+public:
+    record_place(const line_finder& lines, std::size_t offset) : lines_(lines), offset_(offset) {}
+    std::string name() const { return lines_.at(offset_); }
+
+private:
+    const line_finder& lines_;
+    std::size_t offset_;
+};
+
+// Calls read(content, where) for every whole record of that tag in the section, the content a
+// view into the text and `where` the record's place; a record whose closing tag is missing
+// ends the scan.
 template <class Read>
 void scan_records(const section& in, std::string_view tag, const line_finder& lines, Read read,
                   std::vector<std::string>& losses)
 {
-    const std::string& content = in.content;
+    const std::string_view content = in.content;
     const std::string opening = "<" + std::string(tag) + ">";
     const std::size_t openings = count_occurrences(content, opening);
     std::size_t whole = 0;
     std::size_t pos = 0;
     while (pos < content.size()) {
-        const element_offsets at = find_tagged_element(content, tag, pos);
+        const element_offsets at = find_element(content, tag, pos);
         if (!at.found())
             break;
         ++whole;
-        read(tagged_element_raw_content(content, at, tag), lines.at(in.offset + at.open_pos));
+        read(tagged_element_raw_view(content, at, tag), record_place(lines, in.offset + at.open_pos));
         pos = at.close_pos + 1;
     }
     if (openings > whole)
-        losses.push_back(lines.at(in.offset + content.find(opening, pos)) + ": " +
+        losses.push_back(lines.at(in.offset + find_far(content, opening, pos)) + ": " +
                          std::to_string(openings - whole) + " " + std::string(tag) +
                          " record(s) not closed");
 }
@@ -200,12 +238,18 @@ void portfolio_file::write_first(const first_portfolio_file& fields, const broke
 
 std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view raw)
 {
-    std::string text(raw);
-    drop_returns_before_line_ends(text);
+    // Most files have no carriage return at all and are read in place.
+    std::string without_returns;
+    std::string_view text = raw;
+    if (raw.find('\r') != std::string_view::npos) {
+        without_returns.assign(raw);
+        drop_returns_before_line_ends(without_returns);
+        text = without_returns;
+    }
     std::vector<std::string> losses;
     const line_finder lines(text);
 
-    const element_offsets root = find_tagged_element(text, "portfolio");
+    const element_offsets root = find_element(text, "portfolio");
     if (root.open_pos == std::string::npos)
         throw portfolio_file_error("no portfolio record");
     if (root.close_pos == std::string::npos)
@@ -215,8 +259,8 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
     // carry fields of the same names (creation_time, unique_id), which must not stand in.
     std::size_t header_end = text.size();
     for (const char* tag : {"<trades>", "<alarms>", "<broker_accounts>", "<analyzers>"})
-        header_end = std::min(header_end, text.find(tag, root.open_pos));
-    const std::string_view header = std::string_view(text).substr(0, header_end);
+        header_end = std::min(header_end, find_far(text, tag, root.open_pos));
+    const std::string_view header = text.substr(0, header_end);
     const auto field = [&](std::string_view tag) {
         return unescape_tagged_text(tagged_value(header, tag));
     };
@@ -234,7 +278,7 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
     item.broker_accounts.clear();
     // The on-line details the file never holds come from the installation's settings.
     const broker_account_defaults defaults = read_broker_account_defaults(item.context.install_dir);
-    scan_records(accounts, "broker_account", lines, [&](const std::string& record, const std::string&) {
+    scan_records(accounts, "broker_account", lines, [&](std::string_view record, const record_place&) {
         auto account = std::make_unique<broker_account>(defaults);
         account->read_tagged_text(record);
         item.broker_accounts.push_back(std::move(account));
@@ -242,22 +286,22 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
 
     const section trades = read_section(text, "trades", lines, losses);
     item.trades.clear();
-    scan_records(trades, "composite_trade", lines, [&](const std::string& record, const std::string& where) {
+    scan_records(trades, "composite_trade", lines, [&](std::string_view record, const record_place& where) {
         try {
             auto composite = std::make_unique<composite_trade>();
-            composite->read_tagged_text(std::string_view(record));
+            composite->read_tagged_text(record);
             item.trades.push_back(std::move(composite));
         } catch (const std::exception& e) {
-            losses.push_back(where + ": a composite_trade record cannot be read: " + e.what());
+            losses.push_back(where.name() + ": a composite_trade record cannot be read: " + e.what());
         }
     }, losses);
 
     const section analysers = read_section(text, "analyzers", lines, losses);
     item.analyzers.clear();
-    scan_records(analysers, "stochastic", lines, [&](const std::string& record, const std::string& where) {
+    scan_records(analysers, "stochastic", lines, [&](std::string_view record, const record_place& where) {
         auto made = std::make_unique<stochastic_analyzer>();
         if (!made->read_tagged_text(record)) {
-            losses.push_back(where + ": a stochastic record cannot be read");
+            losses.push_back(where.name() + ": a stochastic record cannot be read");
             return;
         }
         std::unique_ptr<analyzer> a = std::move(made);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <locale>
+#include <memory>
+#include <memory_resource>
 #include <sstream>
 #include <string>
 
@@ -292,6 +296,33 @@ TEST(Histo2D, ReadsTheMatrixLineByLine)
     EXPECT_EQ(h.slice(0)->num_bins, 7);
 }
 
+// Every form of number in a matrix line reads as std::from_chars reads it, whole numbers of
+// many digits and signed zeros included.
+TEST(Histo2D, MatrixWordsReadAsFromCharsReadsThem)
+{
+    const char* const words[] = {"0",   "007", "42",    "123456789012345",  "999999999999999",
+                                 "1234567890123456",  "9007199254740993", "18446744073709551617",
+                                 "-0",  "-12", "2.5",   "1e3",              "0x10", "00000000000000000003"};
+    for (const char* word : words) {
+        SCOPED_TRACE(word);
+        const std::string text = word;
+        double expected = 0;
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), expected);
+        const bool whole = parsed.ec == std::errc() && parsed.ptr == text.data() + text.size();
+        histo2D h;
+        h.read("<num_y_bins> 4 </num_y_bins> <matrix>\n0 " + text + " 9 4 1 " + text +
+               "\n</matrix>");
+        if (!whole) {
+            EXPECT_EQ(h.slice(0), nullptr);  // the word ends the line after one number
+            continue;
+        }
+        ASSERT_NE(h.slice(0), nullptr);
+        EXPECT_EQ(std::signbit(h.slice(0)->start), std::signbit(expected));
+        EXPECT_EQ(h.slice(0)->start, expected);
+        EXPECT_EQ(h.slice(0)->bins, (std::vector<histo1D::bin>{{1, expected}}));
+    }
+}
+
 TEST(Histo2D, ReadsTheOlderSliceForm)
 {
     const std::string text =
@@ -382,6 +413,66 @@ TEST(Histo2D, WhatIsWrittenReadsBackTheSame)
         for (const auto& [index, slice] : first.slices)
             EXPECT_EQ(second.slice(index)->bins.size(), slice.bins.size()) << index;
     }
+}
+
+// A fan read from its record keeps every slice's bins in one block of its own. Copies, moves
+// and slices taken out must never be left using a block that goes with another fan: each is
+// checked after the fan it came from has gone.
+TEST(Histo2D, AReadFansBinsShareOneBlockThatNoCopyOrMoveOutlives)
+{
+    const std::string record = "<histo2D> <left> 10 </left> <right> 13 </right>"
+                               " <num_slices> 3 </num_slices> <top> 9 </top> <bottom> 1 </bottom>"
+                               " <num_y_bins> 4 </num_y_bins>\n <matrix>\n"
+                               "0 1 9 4 1 2 3 1\n1 1 9 4 0 5\n2 1 9 4 2 1.5 3 7\n"
+                               " </matrix>\n</histo2D>\n";
+    const auto read = [&] {
+        auto fan = std::make_unique<histo2D>();
+        fan->read(record);
+        return fan;
+    };
+    const std::string text = written(*read());
+    const auto resources = [](const histo2D& fan) {
+        std::vector<std::pmr::memory_resource*> found;
+        for (const auto& [index, slice] : fan.slices)
+            found.push_back(slice.bins.get_allocator().resource());
+        return found;
+    };
+    std::pmr::memory_resource* const heap = std::pmr::get_default_resource();
+
+    auto fan = read();
+    const auto block = resources(*fan);
+    ASSERT_EQ(block.size(), 3u);
+    EXPECT_NE(block[0], heap);
+    EXPECT_EQ(std::count(block.begin(), block.end(), block[0]), 3);
+
+    histo2D copied(*fan);
+    histo2D copy_assigned = ten_by_twenty();
+    copy_assigned = *fan;
+    histo2D copy_over_read;
+    copy_over_read.read(record);
+    copy_over_read = *fan;
+    histo1D slice_out = std::move(fan->slices.at(2));
+    fan->slices.at(2) = slice_out;
+    histo2D moved(std::move(*read()));
+    histo2D move_assigned;
+    move_assigned.read(record);
+    move_assigned = *read();
+    fan.reset();
+
+    for (const histo2D* h : {&copied, &copy_assigned, &copy_over_read, &moved, &move_assigned})
+        EXPECT_EQ(written(*h), text);
+    EXPECT_EQ(resources(copied), std::vector<std::pmr::memory_resource*>(3, heap));
+    EXPECT_EQ(slice_out.bins.get_allocator().resource(), heap);
+    EXPECT_EQ(slice_out.bins, (std::vector<histo1D::bin>{{2, 1.5}, {3, 7}}));
+
+    // Bins added to a read fan beyond its block come from the heap and are written as well.
+    moved.set_weight(1, 3, 4);
+    moved.set_weight(0, 0, 6);
+    EXPECT_EQ(moved.slice(1)->bins, (std::vector<histo1D::bin>{{0, 5}, {3, 4}}));
+    EXPECT_EQ(moved.slice(0)->bins, (std::vector<histo1D::bin>{{0, 6}, {1, 2}, {3, 1}}));
+    histo2D again;
+    again.read(written(moved));
+    EXPECT_EQ(written(again), written(moved));
 }
 
 // A damaged record's bin indexes outside the grid are left out and counted: the painters walk

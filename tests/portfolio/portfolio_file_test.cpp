@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/stochastic_analyzer.h"
+#include "plotting/histo2d.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"
 #include "portfolio_test_support.h"
@@ -250,6 +251,30 @@ TEST_F(PortfolioFile, AFileReadWithLossesIsKeptAsideBeforeItIsRewritten)
     EXPECT_EQ(third.get_backup_path(), pfl("carol.pfl") + ".1.bak");
 }
 
+// A record its reader refuses is named by the line it starts on, the lines counted in the
+// file as it stands (carriage returns before line ends go first).
+TEST_F(PortfolioFile, ARefusedRecordIsNamedByItsLine)
+{
+    const std::string trade = make_composite("VOD", "LSE", 2)->to_tagged_text();
+    const std::string refused = "<stochastic> <unique_id> ../../x </unique_id> </stochastic>\n";
+    const std::string text = whole_file(trade + trade, "", refused);
+    const std::string line =
+        "line " + std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(
+                                                                 text.find("<stochastic>")), '\n'));
+    std::string with_returns;
+    for (char c : text) {
+        if (c == '\n')
+            with_returns += "\r";
+        with_returns += c;
+    }
+    for (const std::string& form : {text, with_returns}) {
+        portfolio p(context());
+        EXPECT_THAT(portfolio_file::read(p, form),
+                    Contains(line + ": a stochastic record cannot be read"));
+        EXPECT_EQ(p.get_trades().size(), 2u);
+    }
+}
+
 TEST_F(PortfolioFile, AFileThatIsNoPortfolioOrCannotBeReadIsRefusedAndLeftAlone)
 {
     install.write_file("portfolio/junk.pfl", "just some words\n");
@@ -344,6 +369,55 @@ TEST_F(PortfolioFile, AFailedSaveIsTriedAgainWhenThePortfolioEnds)
 
 namespace {
 
+// A file as the program writes it reads back into a portfolio that writes the same bytes:
+// composites of several legs and finished analysers whose fans have many slices of whole and
+// fractional weights, one slice empty, as the installation of a long-time user holds them.
+TEST_F(PortfolioFile, WhatItWritesReadsBackToTheSameBytes)
+{
+    portfolio first(context());
+    first.set_user_name("gina");
+    first.set_creation_time(46000.5);
+    first.set_unique_id("PFL_46000.5abcdefghij");
+    first.add_broker_account(account("Broker", 100));
+    for (int i = 0; i < 3; ++i)
+        first.add_trade(make_composite(i % 2 ? "VOD" : "BT.A", "LSE", 4));
+    for (int n = 0; n < 2; ++n) {
+        const double left = 46000.5 + n;
+        histo2D fan(rectangle(300, 200, left, left + 5), 40, 200);
+        for (int slice = 0; slice < 40; ++slice)
+            for (int bin = 60; bin < 140 && slice != 5; ++bin)
+                fan.set_weight(slice, bin, (slice * 7 + bin * 3) % 11 / (bin % 3 ? 1.0 : 3.0));
+        std::ostringstream out;
+        out.precision(12);
+        out << " <unique_id> ST" << left << " </unique_id>\n <type_name> STOCHASTIC </type_name>\n"
+            << " <target_index> VOD.LSE </target_index>\n <start_pt> " << left << " 250 </start_pt>\n"
+            << " <num_bins> 200 </num_bins>\n <output_>\n";
+        fan.write(out);
+        out << " </output_>\n";
+        auto made = std::make_unique<stochastic_analyzer>();
+        ASSERT_TRUE(made->read_tagged_text(out.str()));
+        std::unique_ptr<analyzer> a = std::move(made);
+        first.add_analyzer(a);
+    }
+    const std::string text = portfolio_file::to_text(first);
+    ASSERT_NE(text.find("0.333333333333"), std::string::npos);
+
+    portfolio second(context());
+    EXPECT_TRUE(portfolio_file::read(second, text).empty());
+    EXPECT_EQ(portfolio_file::to_text(second), text);
+    ASSERT_EQ(second.get_analyzers().size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const histo2D& was = *first.get_analyzers()[k]->get_output();
+        const histo2D& now = *second.get_analyzers()[k]->get_output();
+        ASSERT_EQ(now.slices.size(), was.slices.size());
+        for (const auto& [index, slice] : was.slices) {
+            EXPECT_EQ(now.slice(index)->bins, std::vector<histo1D::bin>(slice.bins.begin(), slice.bins.end()));
+            EXPECT_EQ(now.slice(index)->start, slice.start);
+            EXPECT_EQ(now.slice(index)->end, slice.end);
+        }
+    }
+}
+
 // The bundled demonstration portfolio reads whole, with its pictures as icons.
 TEST_F(PortfolioFile, TheBundledDemoPortfolioReadsWhole)
 {
@@ -367,6 +441,12 @@ TEST_F(PortfolioFile, TheBundledDemoPortfolioReadsWhole)
     EXPECT_TRUE(p.has_analyzer_icon("BARC", "LSE"));
     EXPECT_TRUE(p.has_trading_time_icon("BARC", "LSE"));
     EXPECT_EQ(install.read_file("portfolio/demo.pfl"), test_support::read_bytes(bundled + "demo.pfl"));
+    // Written again, it reads back to the same bytes.
+    const std::string written = portfolio_file::to_text(p);
+    portfolio again(context());
+    EXPECT_TRUE(portfolio_file::read(again, written).empty());
+    EXPECT_EQ(portfolio_file::to_text(again), written);
+    EXPECT_EQ(written, test_support::read_bytes(bundled + "demo.pfl"));
 }
 
 } // namespace
