@@ -94,6 +94,8 @@ public:
         platform::set_clock([when = now] { return when; });
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
+        // The shares' archive folders are found under this installation, as at start-up.
+        set_archive_installation(settings_->get_install_dir());
         info_ = std::make_unique<market_info>(settings_->get_install_dir());
         global_market_info = info_.get();
         list_shares();
@@ -109,6 +111,7 @@ public:
 
     ~years_installation()
     {
+        set_archive_installation({});
         global_market_info = nullptr;
         info_.reset();
         global_settings = nullptr;
@@ -207,6 +210,8 @@ private:
             }
             shares_.push_back(std::move(share));
         }
+        if (!have_busiest)
+            throw std::runtime_error("no FTSE 100 share with an archive folder in the share list");
     }
 
     void generate() const
