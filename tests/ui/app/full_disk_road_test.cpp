@@ -179,24 +179,18 @@ TEST(FullDiskRoad, CaptureOnAFullDiskSaysSoAndStoresEachTickOnce)
     arguments << QStringLiteral("--mount") << QStringLiteral("--propagation")
               << QStringLiteral("private") << QCoreApplication::applicationFilePath()
               << QStringLiteral("--gtest_filter=FullDiskInside.*");
-    QProcess inside;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(full_disk_root_variable), QString::fromStdString(root));
-    inside.setProcessEnvironment(environment);
-    inside.setProcessChannelMode(QProcess::MergedChannels);
-    inside.start(QStringLiteral("unshare"), arguments);
-    ASSERT_TRUE(inside.waitForStarted(20000)) << "unshare(1) could not be started";
-    ASSERT_TRUE(inside.waitForFinished(240000));
-    const std::string output = inside.readAll().toStdString();
-    std::cout << "----- inside the mount namespace -----\n" << output << "----- end -----\n";
+    const other_run inside =
+        run_again(QStringLiteral("unshare"), arguments, full_disk_root_variable, root,
+                  std::chrono::minutes(4), "inside the mount namespace");
+    ASSERT_TRUE(inside.started) << "unshare(1) could not be started";
+    ASSERT_TRUE(inside.finished);
     std::error_code ec;
-    if (output.find("unshare: ") == 0 || output.find("[  SKIPPED ] 1 test") != std::string::npos) {
+    if (inside.output.find("unshare: ") == 0 ||
+        inside.output.find("[  SKIPPED ] 1 test") != std::string::npos) {
         fs::remove_all(root, ec);
         GTEST_SKIP() << "no tmpfs here: the output above says why";
     }
-    EXPECT_EQ(inside.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(inside.exitCode(), 0);
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos);
+    EXPECT_TRUE(inside.passed);
     if (!HasFailure())
         fs::remove_all(root, ec);
     else

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -86,6 +87,39 @@ inline bool too_close_to_midnight()
 {
     const double time_of_day = platform::Now() - std::floor(platform::Now());
     return time_of_day < 5.0 / 1440 || time_of_day > 23.5 / 24;
+}
+
+// --- This test program run again -------------------------------------------------------------
+
+// What a run of this test program in a process of its own gave.
+struct other_run {
+    bool started = false;
+    bool finished = false;
+    bool passed = false;  // ended normally with 0 and its one test passed
+    std::string output;   // standard output and error
+};
+
+// Runs `program` with `arguments` (this test program itself, or a wrapper that starts it) with
+// `variable` set to `value`, and prints its output under `title`.
+inline other_run run_again(const QString& program, const QStringList& arguments,
+                           const char* variable, const std::string& value,
+                           std::chrono::milliseconds budget, const std::string& title)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(variable), QString::fromStdString(value));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    other_run run;
+    run.started = process.waitForStarted(20000);
+    run.finished = run.started && process.waitForFinished(static_cast<int>(budget.count()));
+    run.output = process.readAll().toStdString();
+    std::cout << "----- " << title << " -----\n" << run.output << "----- end -----\n";
+    run.passed = run.finished && process.exitStatus() == QProcess::NormalExit &&
+                 process.exitCode() == 0 &&
+                 run.output.find("[  PASSED  ] 1 test") != std::string::npos;
+    return run;
 }
 
 // --- Reading what the program shows and logs ---------------------------------------------------

@@ -641,20 +641,12 @@ TEST_F(Road, FromFirstStartToRestart)
     write_facts(root_ + "/first_start.facts", known);
 
     // The second start, in a new process.
-    QProcess second;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(road_root_variable), QString::fromStdString(root_));
-    second.setProcessEnvironment(environment);
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=RoadAgain.*")});
-    ASSERT_TRUE(second.waitForStarted(20000));
-    ASSERT_TRUE(second.waitForFinished(180000));
-    const std::string output = second.readAll().toStdString();
-    std::cout << "----- the second start -----\n" << output << "----- end -----\n";
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos);
+    const other_run second =
+        run_again(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RoadAgain.*")},
+                  road_root_variable, root_, std::chrono::minutes(3), "the second start");
+    ASSERT_TRUE(second.started);
+    ASSERT_TRUE(second.finished);
+    EXPECT_TRUE(second.passed);
 }
 
 // --- The second start ----------------------------------------------------------------------------
