@@ -20,6 +20,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "support/recorded_dialogs.h"
 #include "ui/app/main_window.h"
 #include "ui/app/velmora_application.h"
 #include "ui/common/error_handler.h"
@@ -155,9 +156,6 @@ class program {
 public:
     program()
     {
-        auto recorder = std::make_unique<platform::recording_dialogs>();
-        dialogs = recorder.get();
-        previous_dialogs_ = platform::install_dialogs(std::move(recorder));
         error_handler_ = std::make_unique<ErrorHandler>(
             *static_cast<velmora_application*>(QCoreApplication::instance()));
         global_error_handler = error_handler_.get();
@@ -169,7 +167,6 @@ public:
         objects_.reset();
         global_error_handler = nullptr;
         error_handler_.reset();
-        platform::install_dialogs(std::move(previous_dialogs_));
     }
     program(const program&) = delete;
     program& operator=(const program&) = delete;
@@ -193,11 +190,15 @@ public:
         return texts;
     }
 
-    platform::recording_dialogs* dialogs = nullptr;
+private:
+    // First, so that the dialogs in place before come back after everything else has gone.
+    test_support::recorded_dialogs recorded_;
+
+public:
+    platform::recording_dialogs* const dialogs = &*recorded_;
     std::unique_ptr<TMain> main;
 
 private:
-    std::unique_ptr<platform::dialogs> previous_dialogs_;
     std::unique_ptr<ErrorHandler> error_handler_;
     std::unique_ptr<process_objects> objects_;
 };
