@@ -1,5 +1,6 @@
 #include "ui/common/frame_placement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QObject>
@@ -92,14 +93,47 @@ void place_by_rule(QWidget& window, const frame_rule& rule, QSize client, QRect 
         new frame_mover(window, rule, client, area);
 }
 
-// Shows the window and places it by the rule in the available area of the screen it shows on,
-// its size kept (cut to the area).
-void show_window_by_rule(QWidget& window, const frame_rule& rule)
+// Places the window by the rule in the available area of the screen it stands on, its size kept
+// (cut to the area).
+void place_in_own_area(QWidget& window, const frame_rule& rule)
 {
-    window.show();
     place_by_rule(window, rule, window.size(),
                   available_area_for(window, window.frameGeometry()));
 }
+
+// The top left corner of a frame of size `frame` in the middle of `outer`.
+QPoint middle_of(QRect outer, QSize frame)
+{
+    return {outer.left() + (outer.width() - frame.width()) / 2,
+            outer.top() + (outer.height() - frame.height()) / 2};
+}
+
+// Places a window when it is first shown, from within the show, before the window system maps
+// it; not when the window has been moved before then. Ends itself with that first show.
+class first_show_place : public QObject {
+public:
+    first_show_place(QWidget& window, std::function<void()> place)
+        : QObject(&window), window_(window), place_(std::move(place))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Show) {
+            window_.removeEventFilter(this);
+            if (!window_.testAttribute(Qt::WA_Moved))
+                place_();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void()> place_;
+};
 
 } // namespace
 
@@ -154,7 +188,8 @@ void show_window_in_corner(QWidget& window, screen_corner corner)
     const bool bottom =
         corner == screen_corner::bottom_left || corner == screen_corner::bottom_right;
     // fit_frame_in moves the frame in from beyond the far edges.
-    show_window_by_rule(window, [right, bottom](QSize frame, QRect area) {
+    window.show();
+    place_in_own_area(window, [right, bottom](QSize frame, QRect area) {
         return QPoint(right ? area.left() + area.width() - frame.width() : area.left(),
                       bottom ? area.top() + area.height() - frame.height() : area.top());
     });
@@ -162,25 +197,53 @@ void show_window_in_corner(QWidget& window, screen_corner corner)
 
 void show_window_centred(QWidget& window)
 {
-    show_window_by_rule(window, [](QSize frame, QRect area) {
-        return QPoint(area.left() + (area.width() - frame.width()) / 2,
-                      area.top() + (area.height() - frame.height()) / 2);
-    });
+    window.show();
+    place_window_centred(window);
 }
 
-void show_window_beside(QWidget& window, const QWidget& neighbour)
+void place_window_centred(QWidget& window)
+{
+    place_in_own_area(window, [](QSize frame, QRect area) { return middle_of(area, frame); });
+}
+
+void place_window_centred_over(QWidget& window, const QWidget& owner)
+{
+    const QRect over = owner.frameGeometry();
+    place_by_rule(
+        window, [over](QSize frame, QRect) { return middle_of(over, frame); }, window.size(),
+        available_area_for(owner, over));
+}
+
+void show_window_beside(QWidget& window, const QWidget& neighbour, beside_level level)
 {
     const QRect next_to = neighbour.frameGeometry();
     window.show();
-    // One pixel apart, bottoms level; on the left when the right has no room and the left has.
+    // One pixel apart; on the left when the right has no room and the left has.
     place_by_rule(
         window,
-        [next_to](QSize frame, QRect area) {
+        [next_to, level](QSize frame, QRect area) {
             int left = next_to.right() + 2;
             if (left + frame.width() > area.left() + area.width() &&
                 next_to.left() - 1 - frame.width() >= area.left())
                 left = next_to.left() - 1 - frame.width();
-            return QPoint(left, next_to.bottom() + 1 - frame.height());
+            int top = next_to.bottom() + 1 - frame.height();
+            if (level == beside_level::tops)
+                top = next_to.top();
+            else if (level == beside_level::middle)
+                top = next_to.top() + next_to.height() / 2;
+            return QPoint(left, top);
         },
         window.size(), available_area_for(neighbour, next_to));
+}
+
+void open_window_at_first_show(QWidget& window, int left, int top)
+{
+    new first_show_place(window, [&window, left, top] {
+        place_window_frame(window, left, top, window.width(), window.height());
+    });
+}
+
+void open_window_centred_at_first_show(QWidget& window)
+{
+    new first_show_place(window, [&window] { place_window_centred(window); });
 }

@@ -44,7 +44,28 @@ void show_window_in_corner(QWidget& window, screen_corner corner);
 // Shows the window with its frame in the middle of the available area of its screen, its size
 // kept (cut to the area).
 void show_window_centred(QWidget& window);
-// Shows the window beside `neighbour`: one pixel right of its frame with the bottoms level, or
-// on its left where the right side has no room and the left has; in the available area of the
+// The same without showing it: for a dialog that places itself as it is shown.
+void place_window_centred(QWidget& window);
+// Places the window's frame in the middle of `owner`'s frame, in the available area of the
+// owner's screen, its size kept (cut to the area); for a dialog that places itself as it is
+// shown.
+void place_window_centred_over(QWidget& window, const QWidget& owner);
+
+// How a window beside another stands against it.
+enum class beside_level {
+    bottoms,  // bottom edges level
+    tops,     // top edges level
+    middle,   // its top at the other's middle
+};
+// Shows the window beside `neighbour`: one pixel right of its frame, level as asked, or on its
+// left where the right side has no room and the left has; in the available area of the
 // neighbour's screen, the window's size kept (cut to the area).
-void show_window_beside(QWidget& window, const QWidget& neighbour);
+void show_window_beside(QWidget& window, const QWidget& neighbour,
+                        beside_level level = beside_level::bottoms);
+
+// Where a window opens when whoever shows it gives no place: the first time it is shown, its
+// frame goes to left, top, fitted to the available area as place_window_frame fits it, unless
+// the window has been moved before then.
+void open_window_at_first_show(QWidget& window, int left, int top);
+// The same in the middle of the available area of its screen, as show_window_centred puts it.
+void open_window_centred_at_first_show(QWidget& window);
