@@ -59,12 +59,12 @@ enum class chart_explanation {
 
 // Where an explanation viewer goes.
 enum class text_view_place {
-    top_left,
-    bottom_left,         // left 0, 30 pixels above the screen's bottom
+    top_left,            // the screen's top left corner
+    bottom_left,         // the screen's bottom left corner, above a panel there
     right_top,           // right of the chart, level with its top
     right_middle,        // right of the chart, from its middle down
     right_bottom,        // right of the chart, bottom edges level
-    bottom_right_corner  // the screen's right edge, 30 pixels above its bottom
+    bottom_right_corner  // the screen's bottom right corner, above a panel there
 };
 
 // A viewer the owner opened for an explanation; the chart window sizes, shows and places it.

@@ -232,7 +232,7 @@ void TMain::show_status_text(int panel, const std::string& text)
 void TMain::show_splash()
 {
     splash_ = new TSplash2Form(context(), this);
-    splash_->show();
+    show_window_centred(*splash_);
     // The start-up runs before the event loop: let the window system map and draw the splash
     // window. No input is taken, and no timer of this window runs yet.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

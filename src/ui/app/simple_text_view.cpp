@@ -16,6 +16,7 @@
 #include "platform/canvas.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/printer.h"
 
 TSimpleTextView::TSimpleTextView(QWidget* owner, viewer_caption caption, viewer_text text)
@@ -23,8 +24,9 @@ TSimpleTextView::TSimpleTextView(QWidget* owner, viewer_caption caption, viewer_
 {
     setObjectName(QStringLiteral("SimpleTextView"));
     setWindowTitle(QStringLiteral("Text Viewer"));
-    move(743, 417);
     resize(280, 319);
+    // Its openers give it a place; one that gives none finds it here.
+    open_window_at_first_show(*this, 743, 417);
 
     Action1 = menuBar()->addMenu(QStringLiteral("Action"));
     WordWrapMI = Action1->addAction(QStringLiteral("WordWrap"));

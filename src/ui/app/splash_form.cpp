@@ -2,13 +2,11 @@
 
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
-#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -59,12 +57,6 @@ TSplash2Form::TSplash2Form(const program_context& context, QWidget* owner)
     layout->addWidget(StatusBar);
 
     load_logo(context);
-
-    // Centred on the screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
-    }
 }
 
 TSplash2Form::~TSplash2Form() = default;

@@ -49,8 +49,9 @@ TStockChart* stock_chart_control::new_stock_chart(QWidget* owner, const std::str
 void stock_chart_control::open_stock_chart(QObject* owner, const std::string& key)
 {
     try {
+        // A new chart opens in the middle of the screen's available area.
         if (TStockChart* chart = new_stock_chart(parent_for(owner), key))
-            show_window_on_screen(*chart);
+            chart->show();
     } catch (...) {
         log_error("main : could not open stock chart");
     }

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -69,14 +68,6 @@ QGroupBox* group_around(QWidget* parent, const QString& title, QWidget* content)
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(content);
     return box;
-}
-
-void centre_on_screen(QWidget& window)
-{
-    if (const QScreen* screen = window.screen()) {
-        const QRect area = screen->availableGeometry();
-        window.move(area.center() - window.rect().center());
-    }
 }
 
 } // namespace archive_windows

@@ -25,7 +25,4 @@ void select_first(QListWidget* list);
 QPlainTextEdit* text_pane(QWidget* parent, const char* name, bool wrap);
 QGroupBox* group_around(QWidget* parent, const QString& title, QWidget* content);
 
-// The window in the middle of its screen.
-void centre_on_screen(QWidget& window);
-
 } // namespace archive_windows

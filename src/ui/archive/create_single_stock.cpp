@@ -16,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "text/file_text.h"
 #include "ui/archive/archive_window_parts.h"
+#include "ui/common/frame_placement.h"
 
 using archive_windows::q;
 using archive_windows::text_of;
@@ -125,7 +126,7 @@ TCreateSingleStock::TCreateSingleStock(QWidget* parent, const program_context& c
 
     setFixedWidth(706);
     resize(706, 414);
-    archive_windows::centre_on_screen(*this);
+    open_window_centred_at_first_show(*this);
 }
 
 void TCreateSingleStock::BasicInfoEditChange()

@@ -17,6 +17,7 @@
 #include "context/program_context.h"
 #include "platform/dialogs.h"
 #include "ui/archive/archive_window_parts.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
 
 using archive_windows::q;
@@ -116,7 +117,7 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context, archiv
     connect(ExitMI, &QAction::triggered, this, &TDataImport::ExitMIClick);
 
     resize(667, 418);
-    archive_windows::centre_on_screen(*this);
+    open_window_centred_at_first_show(*this);
     SymbolEdit->setFocus();
 }
 

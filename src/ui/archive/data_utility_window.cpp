@@ -19,6 +19,7 @@
 #include "platform/datetime.h"
 #include "runtime/job_owner.h"
 #include "ui/archive/archive_window_parts.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/standard_icons.h"
 
@@ -130,7 +131,7 @@ TDataUtility::TDataUtility(QWidget* parent, const program_context& context)
     connect(ExitMI, &QAction::triggered, this, &TDataUtility::ExitMIClick);
 
     resize(520, 281 + Progress->sizeHint().height());
-    archive_windows::centre_on_screen(*this);
+    open_window_centred_at_first_show(*this);
     FilterBtn->setFocus();
 }
 

@@ -15,6 +15,7 @@
 #include "text/string_helpers.h"
 #include "text/text_tables.h"
 #include "ui/archive/archive_window_parts.h"
+#include "ui/common/frame_placement.h"
 
 using archive_windows::q;
 
@@ -80,7 +81,7 @@ TMultiStockCreator::TMultiStockCreator(QWidget* parent) : QMainWindow(parent, Qt
     connect(QuitBtn, &QPushButton::clicked, this, &TMultiStockCreator::QuitBtnClick);
 
     resize(787, 443);
-    archive_windows::centre_on_screen(*this);
+    open_window_centred_at_first_show(*this);
 }
 
 bool TMultiStockCreator::load_pane(QPlainTextEdit* pane, std::string& path)

@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 #include "ui/capture/source_grid.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/standard_icons.h"
 
 void data_reader_form::setup_form(QMainWindow& window)
@@ -25,8 +26,9 @@ void data_reader_form::setup_form(QMainWindow& window)
     window.setMinimumSize(370, 440);
     // Wider than the five columns need, so that the update status can be brought into view.
     window.setMaximumWidth(760);
-    window.move(0, 241);
     window.resize(382, 478);
+    // Until the program's arrangement or a saved layout places it.
+    open_window_at_first_show(window, 0, 241);
 
     auto* central = new QWidget(&window);
     auto* column = new QVBoxLayout(central);

@@ -2,13 +2,11 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -18,6 +16,7 @@
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
+#include "ui/common/frame_placement.h"
 
 namespace {
 
@@ -109,8 +108,9 @@ void chart_creator_dialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (centred_on_screen_)
-        if (const QScreen* s = screen())
-            move(s->availableGeometry().center() - rect().center());
+        place_window_centred(*this);
+    else if (const QWidget* owner = parentWidget())
+        place_window_centred_over(*this, *owner->window());
 }
 
 // --- Select Price Data ----------------------------------------------------------------------

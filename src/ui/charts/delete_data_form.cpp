@@ -13,6 +13,7 @@
 
 #include "platform/text_codec.h"
 #include "text/conversions.h"
+#include "ui/common/frame_placement.h"
 
 TDeleteDataForm::TDeleteDataForm(QWidget* owner, double& threshold, bool& above, bool& confirmed)
     : QDialog(owner), threshold_(threshold), above_(above), confirmed_(confirmed)
@@ -79,8 +80,8 @@ TDeleteDataForm::TDeleteDataForm(QWidget* owner, double& threshold, bool& above,
 void TDeleteDataForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (QWidget* owner = parentWidget())
-        move(owner->geometry().center() - rect().center());
+    if (const QWidget* owner = parentWidget())
+        place_window_centred_over(*this, *owner->window());
     ValueEdit->setFocus();
 }
 

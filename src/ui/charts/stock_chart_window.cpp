@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <filesystem>
@@ -24,6 +23,7 @@
 #include "equity/equity.h"
 #include "ui/archive/data_import_window.h"
 #include "ui/common/buffered_client.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/printer.h"
 
@@ -108,10 +108,7 @@ TStockChart::TStockChart(QWidget* owner, equity* share, stock_chart_owner* main,
     // The designed client area is 770 x 507 below the menu bar.
     resize(770, 507 + menuBar()->sizeHint().height());
     setMinimumSize(620, 330);
-    if (const QScreen* s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    open_window_centred_at_first_show(*this);
     chart_->set_margins(0, status_bar_->sizeHint().height());
     chart_->resize(client_->width(), client_->height());
     show_state();
@@ -480,24 +477,24 @@ void TStockChart::show_explanation(chart_explanation which)
     if (!viewer)
         return;
     viewer->resize(opened.width, opened.height);
-    viewer->show();
-    const QRect chart = frameGeometry();
-    const QRect desk = screen() ? screen()->geometry() : QRect(0, 0, 1024, 768);
-    const int beside = chart.left() + chart.width() + 1;
-    QPoint at;
+    // The corners are those of the screen's area less its panels; a viewer beside the chart goes
+    // to its left where the right has no room.
     switch (opened.place) {
-    case text_view_place::top_left: at = {0, 0}; break;
-    case text_view_place::bottom_left: at = {0, desk.height() - viewer->height() - 30}; break;
-    case text_view_place::right_top: at = {beside, chart.top()}; break;
-    case text_view_place::right_middle: at = {beside, chart.top() + chart.height() / 2}; break;
+    case text_view_place::top_left: show_window_in_corner(*viewer, screen_corner::top_left); break;
+    case text_view_place::bottom_left:
+        show_window_in_corner(*viewer, screen_corner::bottom_left);
+        break;
+    case text_view_place::right_top: show_window_beside(*viewer, *this, beside_level::tops); break;
+    case text_view_place::right_middle:
+        show_window_beside(*viewer, *this, beside_level::middle);
+        break;
     case text_view_place::right_bottom:
-        at = {beside, chart.top() + chart.height() - viewer->height()};
+        show_window_beside(*viewer, *this, beside_level::bottoms);
         break;
     case text_view_place::bottom_right_corner:
-        at = {desk.width() - viewer->width(), desk.height() - viewer->height() - 30};
+        show_window_in_corner(*viewer, screen_corner::bottom_right);
         break;
     }
-    viewer->move(at);
 }
 
 void TStockChart::WhatisthisMIClick() { show_explanation(chart_explanation::what_is_this); }

@@ -9,11 +9,13 @@
 #include <QListWidget>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <xcb/xcb.h>
 
@@ -22,6 +24,8 @@
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_test_support.h"
 #include "ui/analysis/task_processor_window.h"
+#include "ui/app/simple_text_view.h"
+#include "ui/app/splash_form.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/capture/data_reader_window.h"
 #include "ui/charts/stock_chart_window.h"
@@ -62,43 +66,105 @@ std::set<QWidget*> visible_windows()
 }
 
 // Where a window means to go within the available area.
-enum class intended { bottom_right, centred, beside };
+enum class intended { top_left, bottom_left, bottom_right, centred, centred_over, beside, at };
 
-// The frame at its intended place: exactly so where it fits there, else as near as the
-// area lets it be (frame_on_screen checks that).
-::testing::AssertionResult frame_at(const QWidget& window, intended where, QRect area,
-                                    const QWidget* neighbour)
+struct place_wish {
+    intended where;
+    // The neighbour, or the owner it is centred over, as it is when the window opens.
+    std::function<const QWidget*()> other;
+    beside_level level = beside_level::bottoms;
+    QPoint at;  // for intended::at
+};
+
+// The top left corner a frame of this size is meant to have, before it is fitted to the area.
+QPoint wished_corner(const place_wish& wish, QSize frame, QRect area)
 {
-    const QRect frame = window.frameGeometry();
-    const bool fits = frame.width() <= area.width() && frame.height() <= area.height();
-    bool placed = true;
-    switch (where) {
+    const auto middle = [frame](QRect outer) {
+        return QPoint(outer.left() + (outer.width() - frame.width()) / 2,
+                      outer.top() + (outer.height() - frame.height()) / 2);
+    };
+    switch (wish.where) {
+    case intended::top_left: return area.topLeft();
+    case intended::bottom_left: return {area.left(), area.bottom() + 1 - frame.height()};
     case intended::bottom_right:
-        placed = !fits || (frame.right() == area.right() && frame.bottom() == area.bottom());
-        break;
-    case intended::centred:
-        placed = !fits || (std::abs(frame.center().x() - area.center().x()) <= 1 &&
-                           std::abs(frame.center().y() - area.center().y()) <= 1);
-        break;
+        return {area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height()};
+    case intended::centred: return middle(area);
+    case intended::centred_over: return middle(wish.other()->frameGeometry());
+    case intended::at: return wish.at;
     case intended::beside: {
-        const QRect next_to = neighbour->frameGeometry();
+        // One pixel right of the neighbour's frame, or left of it where only that side has room.
+        const QRect next_to = wish.other()->frameGeometry();
         const bool room_right = next_to.right() + 1 + frame.width() <= area.right();
         const bool room_left = next_to.left() - 1 - frame.width() >= area.left();
-        const bool level = next_to.bottom() + 1 - frame.height() >= area.top();
-        if (room_right || room_left)
-            placed = frame.left() == (room_right ? next_to.right() + 2 : next_to.left() - 1 -
-                                                                           frame.width()) &&
-                     (!level || frame.bottom() == next_to.bottom());
-        break;
+        const int left = room_right || !room_left ? next_to.right() + 2
+                                                  : next_to.left() - 1 - frame.width();
+        switch (wish.level) {
+        case beside_level::tops: return {left, next_to.top()};
+        case beside_level::middle: return {left, next_to.top() + next_to.height() / 2};
+        case beside_level::bottoms: return {left, next_to.bottom() + 1 - frame.height()};
+        }
     }
     }
-    if (placed)
+    return {};
+}
+
+// The frame at its intended place: exactly so where it fits there, else moved in by the least
+// distance, and a frame larger than the area at its left or top edge (frame_on_screen checks
+// that it is on the screen at all).
+::testing::AssertionResult frame_at(const QWidget& window, const place_wish& wish, QRect area)
+{
+    const QRect frame = window.frameGeometry();
+    const QPoint wanted =
+        fit_frame_in(QRect(wished_corner(wish, frame.size(), area), frame.size()), area)
+            .topLeft();
+    if (frame.topLeft() == wanted)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << window.windowTitle().toStdString() << ": frame " << frame.x() << "," << frame.y()
-           << " " << frame.width() << "x" << frame.height() << " in the area " << area.x() << ","
-           << area.y() << " " << area.width() << "x" << area.height();
+           << " " << frame.width() << "x" << frame.height() << ", meant at " << wanted.x()
+           << "," << wanted.y() << " in the area " << area.x() << "," << area.y() << " "
+           << area.width() << "x" << area.height();
 }
+
+// Checks the next modal dialog where it opens, once it shows, and closes it.
+void check_next_modal(QRect area, const place_wish& wish, bool& checked)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, area, wish, &checked] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        // Placed again once the window manager tells the frame.
+        test_support::wait_until([&] { return frame_at(*dialog, wish, area); },
+                                 std::chrono::seconds(5));
+        EXPECT_TRUE(frame_on_screen(*dialog, area));
+        EXPECT_TRUE(frame_at(*dialog, wish, area));
+        checked = true;
+        dialog->close();
+    });
+    timer->start();
+}
+
+// The splash window's frame as it was last drawn.
+class splash_frame_watch : public QObject {
+public:
+    splash_frame_watch() { qApp->installEventFilter(this); }
+    ~splash_frame_watch() override { qApp->removeEventFilter(this); }
+    std::optional<QRect> frame;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto* widget = qobject_cast<QWidget*>(watched))
+                if (qobject_cast<TSplash2Form*>(widget->window()) != nullptr)
+                    frame = widget->window()->frameGeometry();
+        return false;
+    }
+};
 
 // On an X display, desktop panels as a desktop's window manager announces them: the work
 // area on the root window, which Qt reads as the screen's available area. True once the
@@ -210,13 +276,24 @@ TEST_F(WindowPlacement, CommandsOpenWindowsWithTheirWholeFrameOnTheScreen)
 
 // The explanations and reports the portfolio, Trade Creator and Task Processor windows open go
 // to the bottom right corner of the available area; the Data Capture window's beside it; the
-// Trade Creator and the Database Query window to the middle.
+// Trade Creator, the Database Query window, the stock chart, the archive windows and the splash
+// window to the middle; the stock chart's explanations to a corner or beside the chart, its
+// dialogs over it or in the middle; a text viewer opened without a place to its own.
 TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
 {
     add_desktop_panels();
+    splash_frame_watch splash;
     TMain& main = start(share_list);
     main.show();
     const QRect area = main.screen()->availableGeometry();
+    ASSERT_TRUE(splash.frame.has_value());
+    {
+        SCOPED_TRACE("the splash window as the program starts");
+        const QRect frame = *splash.frame;
+        EXPECT_EQ(frame, fit_frame_in(QRect(wished_corner({intended::centred}, frame.size(), area),
+                                            frame.size()),
+                                      area));
+    }
     ASSERT_TRUE(test_support::wait_until([&] {
         std::lock_guard map(main.services().portfolio_map_lock);
         return main.services().portfolios.portfolios_loaded();
@@ -231,6 +308,12 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
     }
     install.write_file("temp/ST45355.5.report", "median 121.5\n");
     install.write_file("doc/what_is/tradecreate_whatis.txt", "Trades of any complexity.\n");
+    for (const char* document :
+         {"doc/what_is/chart_whatis.txt", "doc/how_to/chart_howto.txt",
+          "doc/explain/news_event_analysis_explain.txt", "doc/explain/signal_processing_explain.txt",
+          "doc/explain/analyzer_explain.txt", "doc/explain/advanced_analyzer_explain.txt",
+          "benchmark.info"})
+        install.write_file(document, "An explanation.\n");
 
     TPortfolioForm& form = *main.portfolio_window;
     form.show();
@@ -243,25 +326,46 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
     capture.show();
     // At its narrowest, so that the explanation has room on the other side.
     capture.resize(capture.minimumWidth(), capture.height());
-    const auto capture_at = [&](bool right_edge) {
-        const int width = capture.frameGeometry().width();
-        place_window_frame(capture, right_edge ? area.right() + 1 - width : area.left(),
-                           area.top() + 40, capture.width(), capture.height());
+    // A window at the area's left or right edge, below its top.
+    const auto put_at_edge = [&](QWidget& window, bool right_edge) {
+        const int width = window.frameGeometry().width();
+        place_window_frame(window, right_edge ? area.right() + 1 - width : area.left(),
+                           area.top() + 40, window.width(), window.height());
     };
     const auto trade_creator = [&form]() -> TTradeCreator* {
         const auto open = form.findChildren<TTradeCreator*>();
         return open.isEmpty() ? nullptr : open.front();
     };
+    TStockChart* chart = nullptr;
+    const auto chart_item = [&chart](const char* name) {
+        return chart != nullptr ? chart->menu_item(name) : nullptr;
+    };
+    // As narrow as it goes, at an edge of the area, for what opens beside it.
+    const auto chart_at = [&](bool right_edge) {
+        ASSERT_NE(chart, nullptr);
+        chart->resize(chart->minimumWidth(), chart->height());
+        put_at_edge(*chart, right_edge);
+    };
+    data_selection selection;  // outlives the dialogs shown over it
+    const auto select_visible = [&] {
+        ASSERT_NE(chart, nullptr);
+        selection = data_selection(chart->get_view().left(), chart->get_view().right(), "HOUR",
+                                   chart->get_equity(), chart->get_region());
+    };
 
     struct opening {
         const char* name;
         std::function<void()> open;
-        intended where;
-        const QWidget* neighbour = nullptr;
+        place_wish where;
+        bool modal = false;  // waits in its own loop, checked there
+    };
+    const auto the_chart = [&chart] { return chart; };
+    const auto beside_chart = [&](beside_level level) {
+        return place_wish{intended::beside, the_chart, level};
     };
     const opening openings[] = {
         {"Portfolio > What is this?", [&] { form.WhatisthisMI->trigger(); },
-         intended::bottom_right},
+         {intended::bottom_right}},
         {"Portfolio > Show Analyzer Report",
          [&] {
              form.AnalysisBtn->click();
@@ -270,43 +374,113 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
                                  grid->visualRect(grid->model()->index(0, 0)).center());
              form.ShowReportMI->trigger();
          },
-         intended::bottom_right},
-        {"Portfolio > Create Trade", [&] { form.TradeBtn->click(); }, intended::centred},
+         {intended::bottom_right}},
+        {"Portfolio > Create Trade", [&] { form.TradeBtn->click(); }, {intended::centred}},
         {"Trade Creator > What is this?",
          [&] {
              ASSERT_NE(trade_creator(), nullptr);
              trade_creator()->menu_item("WhatisthisMI")->trigger();
          },
-         intended::bottom_right},
+         {intended::bottom_right}},
         {"Task Processor > What is this?",
-         [&] { main.task_processor_window->WhatisthisMI->trigger(); }, intended::bottom_right},
+         [&] { main.task_processor_window->WhatisthisMI->trigger(); }, {intended::bottom_right}},
         {"Data Capture > What is this?, the window at the left",
          [&] {
-             capture_at(false);
+             put_at_edge(capture, false);
              capture.WhatisthisMI->trigger();
          },
-         intended::beside, &capture},
+         {intended::beside, [&capture] { return &capture; }}},
         {"Data Capture > What is this?, the window at the right edge",
          [&] {
-             capture_at(true);
+             put_at_edge(capture, true);
              capture.WhatisthisMI->trigger();
          },
-         intended::beside, &capture},
+         {intended::beside, [&capture] { return &capture; }}},
         {"Research > Database > Create Query", [&] { main.CreateQueryMI->trigger(); },
-         intended::centred},
+         {intended::centred}},
+        {"Show Chart",
+         [&] {
+             main.charts().open_stock_chart(&main, "VOD.LSE");
+             const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
+             chart = charts.isEmpty() ? nullptr : charts.front();
+         },
+         {intended::centred}},
+        {"Stock Chart > What is this?", [&] { chart_item("WhatisthisMI")->trigger(); },
+         {intended::top_left}},
+        {"Stock Chart > How to Use", [&] { chart_item("HowtoUseMI")->trigger(); },
+         {intended::bottom_left}},
+        {"Stock Chart > News > Explain, the chart at the left",
+         [&] {
+             chart_at(false);
+             chart_item("ExplainEventAnalysisMI")->trigger();
+         },
+         beside_chart(beside_level::middle)},
+        {"Stock Chart > Analysis > Explain", [&] { chart_item("ExplainSigProcMI")->trigger(); },
+         beside_chart(beside_level::tops)},
+        {"Stock Chart > Monte-Carlo > Explain", [&] { chart_item("ExplainMCMI")->trigger(); },
+         beside_chart(beside_level::bottoms)},
+        {"Stock Chart > Benchmark, the chart at the right edge",
+         [&] {
+             chart_at(true);
+             chart_item("BenchmarkMI")->trigger();
+         },
+         beside_chart(beside_level::middle)},
+        {"Stock Chart > Monte-Carlo > second Explain",
+         [&] { chart_item("ExplainNNMI")->trigger(); }, {intended::bottom_right}},
+        {"Stock Chart > Make Deletions", [&] { chart_item("MakeDeletionsMI")->trigger(); },
+         {intended::centred_over, the_chart}, true},
+        {"Stock Chart > Select Price Data",
+         [&] {
+             select_visible();
+             main.charts().create_data_selection(chart, selection);
+         },
+         {intended::centred_over, the_chart}, true},
+        {"Stock Chart > Multi Chart",
+         [&] {
+             select_visible();
+             main.charts().open_multi_chart(chart, selection, "VOD", chart->get_colours());
+         },
+         {intended::centred}, true},
+        {"A text viewer opened without a place",
+         [&] {
+             (new TSimpleTextView(&main, viewer_caption("Notes"), viewer_text("A note.\n")))
+                 ->show();
+         },
+         {intended::at, nullptr, beside_level::bottoms, QPoint(743, 417)}},
+        // Last: the two creators are modal.
+        {"System > Import Historical Data", [&] { main.ImportDataMI->trigger(); },
+         {intended::centred}},
+        {"System > Data Utilities", [&] { main.DataIntegrityMI->trigger(); },
+         {intended::centred}},
+        {"System > Create Single Stock", [&] { main.SingleStockCreateMI->trigger(); },
+         {intended::centred}},
+        {"System > Multiple Stock Files Creator", [&] { main.MultiStockCreateMI->trigger(); },
+         {intended::centred}},
     };
     for (const opening& o : openings) {
         SCOPED_TRACE(o.name);
         const std::set<QWidget*> before = visible_windows();
+        bool checked = false;
+        if (o.modal)
+            check_next_modal(area, o.where, checked);
         o.open();
         QApplication::processEvents();
         std::vector<QWidget*> opened;
         for (QWidget* window : visible_windows())
             if (before.count(window) == 0)
                 opened.push_back(window);
+        if (o.modal) {
+            EXPECT_TRUE(checked);
+            EXPECT_TRUE(opened.empty());
+            continue;
+        }
         ASSERT_EQ(opened.size(), 1u);
-        EXPECT_TRUE(frame_on_screen(*opened.front(), area));
-        EXPECT_TRUE(frame_at(*opened.front(), o.where, area, o.neighbour));
+        QWidget& window = *opened.front();
+        // Placed again once the window manager tells the frame.
+        test_support::wait_until([&] { return frame_at(window, o.where, area); },
+                                 std::chrono::seconds(5));
+        EXPECT_TRUE(frame_on_screen(window, area));
+        EXPECT_TRUE(frame_at(window, o.where, area));
     }
     EXPECT_TRUE(dialogs->messages.empty());
 }

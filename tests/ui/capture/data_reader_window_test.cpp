@@ -29,6 +29,7 @@
 #include "extraction/source_dispatch.h"
 #include "runtime/logs.h"
 #include "support/http_server.h"
+#include "ui/common/frame_placement.h"
 #include "support/unwritable_folder.h"
 #include "ui/capture/create_teletext_source.h"
 #include "ui/capture/create_web_price_source.h"
@@ -79,7 +80,6 @@ TEST_F(DataCapture, TheFormAsItOpens)
     TDataReader& w = make_window();
     EXPECT_EQ(w.windowTitle(), "Data Capture");
     EXPECT_EQ(w.height(), 478);
-    EXPECT_EQ(w.pos(), QPoint(0, 241));
     EXPECT_TRUE(w.StartBtn->isEnabled());
     EXPECT_FALSE(w.StopBtn->isEnabled());
     EXPECT_EQ(w.StatusText->text(), "Bytes Received :");
@@ -96,6 +96,12 @@ TEST_F(DataCapture, TheFormAsItOpens)
     EXPECT_EQ(w.DataSourceGrid->horizontalHeaderItem(0)->text(), "Type");
     EXPECT_EQ(w.DataSourceGrid->horizontalHeaderItem(3)->text(), "Refresh(secs)");
     EXPECT_EQ(w.DataSourceGrid->columnWidth(1), 160);
+    // Shown with no place given: its frame at 0, 241, moved up as far as the screen needs.
+    w.show();
+    const QRect frame = w.frameGeometry();
+    EXPECT_EQ(frame, fit_frame_in(QRect(QPoint(0, 241), frame.size()),
+                                  w.screen()->availableGeometry()));
+    EXPECT_LT(frame.bottom(), w.screen()->availableGeometry().bottom() + 1);
 }
 
 TEST_F(DataCapture, TheWindowOpensWideEnoughForEveryColumn)

@@ -6,6 +6,7 @@
 #include <QTextEdit>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <mutex>
@@ -19,6 +20,7 @@
 #include "platform/bitmap.h"
 #include "platform/process.h"
 #include "platform/time_units.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/printer.h"
 
 namespace {
@@ -559,8 +561,12 @@ TEST_F(StockChart, ExplanationsOpenInTextViewers)
     chart->BenchmarkMIClick();
     const auto bench = viewers("Performance");
     ASSERT_EQ(bench.size(), 1);
-    EXPECT_EQ(bench[0]->pos().x(), chart->frameGeometry().right() + 2);
-    EXPECT_EQ(bench[0]->pos().y(), chart->frameGeometry().top() + chart->frameGeometry().height() / 2);
+    // Right of the chart from its middle down, moved in where that would pass the screen's edge.
+    const QRect next_to = chart->frameGeometry();
+    EXPECT_EQ(bench[0]->frameGeometry(),
+              fit_frame_in(QRect(QPoint(next_to.right() + 2, next_to.top() + next_to.height() / 2),
+                                 bench[0]->frameGeometry().size()),
+                           chart->screen()->availableGeometry()));
     chart->HowtoUseMIClick();  // no such document: nothing opens, nothing is said
     EXPECT_TRUE(viewers("Stock Chart Controls").empty());
     EXPECT_TRUE(dialogs->messages.empty());
