@@ -565,6 +565,16 @@ void save_placement_pictures(TMain& main)
         picture_opened("Screen_DataCapture_WhatIsThis",
                        [&main] { main.data_reader_window->WhatisthisMIClick(); });
     picture_opened("Screen_DatabaseQuery", [&main] { main.CreateQueryMIClick(); });
+    picture_opened("Screen_DataImport", [&main] { main.ImportDataMIClick(); });
+    // The grid's first share's chart with an explanation beside it and one in a corner.
+    if (main.StocksGridModel->rowCount() > 0)
+        picture_opened("Screen_StockChart_Explanations", [&main] {
+            main.charts().open_stock_chart(&main, main.StocksGridModel->row_key(0));
+            for (TStockChart* chart : main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
+                chart->BenchmarkMIClick();
+                chart->WhatisthisMIClick();
+            }
+        });
 }
 
 } // namespace
