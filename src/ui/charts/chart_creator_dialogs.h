@@ -27,6 +27,8 @@ public:
     QLabel* StatusText = nullptr;
 
 protected:
+    // Shown in the middle of the screen's available area when `centred_on_screen`, else over
+    // its owner.
     chart_creator_dialog(QWidget* owner, const QString& caption, const QString& status,
                          const QString& group, bool centred_on_screen);
     QLineEdit* add_edit(const char* name, const QString& label, const QString& text = {});
