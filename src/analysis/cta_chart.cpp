@@ -16,12 +16,14 @@
 #include "analysis/rsi.h"
 #include "analysis/stochastic_indicator.h"
 #include "analysis/williams_indicator.h"
+#include "archive/archive_folder.h"
 #include "archive/time_series_file.h"
 #include "equity/data_selection.h"
 #include "market/region_hours.h"
 #include "platform/data_path.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
+#include "runtime/logs.h"
 
 namespace {
 
@@ -395,8 +397,12 @@ std::string readable_price(double price)
 
 } // namespace
 
-bool cta_chart::export_prices(const std::string& path)
+std::string cta_chart::export_prices(const std::string& path)
 {
+    if (within_data_archive(path)) {
+        log_error("CTA Export : refused, a file of the data archive : " + path);
+        return export_into_archive_text(path);
+    }
     time_series::sort_by_time(data_.price);
     time_series::remove_repeats(data_.price);
     // For spreadsheets and people: calendar dates and rounded prices, not day counts.
@@ -404,5 +410,8 @@ bool cta_chart::export_prices(const std::string& path)
     for (const vector2D& p : data_.price)
         text += platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", p.x) + "," + readable_price(p.y) +
                 "\n";
-    return platform::replace_file_contents(path, text);
+    if (platform::replace_file_contents(path, text))
+        return {};
+    log_error("CTA Export : cannot write " + path);
+    return "The prices could not be written to " + path;
 }

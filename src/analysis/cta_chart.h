@@ -127,12 +127,13 @@ public:
 
     // ---- export ----
     // A file name in `folder` for exporting the prices that names no existing file:
-    // "<symbol>_<market>_cta.txt", numbered when taken. "" when the folder is empty or the
+    // "<symbol>_<market>_cta.csv", numbered when taken. "" when the folder is empty or the
     // share's identity cannot name a file.
     std::string export_default_path(const std::string& folder) const;
     // Sorts the prices, drops repeated points (the chart keeps the result), and writes them
-    // as "time  value" lines through a temporary file; false when the file was not written.
-    bool export_prices(const std::string& path);
+    // as "Date,Price" rows through a temporary file. A file inside the data archive is
+    // refused and left alone. "" when written, else what the user is told (also logged).
+    std::string export_prices(const std::string& path);
 
     // ---- state ----
     market_region region() const { return region_; }

@@ -7,6 +7,7 @@
 
 #include "market/market_info.h"
 #include "platform/data_path.h"
+#include "platform/export_folder.h"
 #include "platform/folders.h"
 
 namespace {
@@ -32,6 +33,19 @@ std::string archive_installation()
 {
     std::lock_guard guard(archive_installation_lock);
     return archive_installation_folder;
+}
+
+bool within_data_archive(const std::string& path)
+{
+    const std::string installation = archive_installation();
+    return !installation.empty() && platform::path_is_within(path, installation + "/data_archive");
+}
+
+std::string export_into_archive_text(const std::string& path)
+{
+    return "The prices were not exported: " + path +
+           " is in the data archive, whose files the program keeps itself. Choose a file "
+           "outside " + archive_installation() + "/data_archive.";
 }
 
 std::string instrument_archive_folder(const std::string& symbol, const std::string& market,

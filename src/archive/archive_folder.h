@@ -21,6 +21,13 @@
 void set_archive_installation(const std::string& install_dir);
 std::string archive_installation();
 
+// Whether path lies inside "<archive installation>/data_archive", whose files only the program
+// writes: an export must not replace one of them. Links and ".." are resolved (see
+// platform::path_is_within); false while no archive installation is set.
+bool within_data_archive(const std::string& path);
+// What the user reads when an export names a file inside the data archive.
+std::string export_into_archive_text(const std::string& path);
+
 // "<archive installation>/data_archive/<market>/<subgroup>/<symbol>/". Ends with "/"; "" when
 // a part is refused or no archive installation is set.
 std::string instrument_archive_folder(const std::string& symbol, const std::string& market,

@@ -155,10 +155,15 @@ void scheduled_source::run_update(const std::function<void()>& fetch)
     fetch_reason_.clear();
     const auto publish = [this] {
         std::lock_guard lock(report_mutex_);
+        // A page read again unchanged stores nothing, so the prices that the last read could
+        // not write to the archive still wait: the report goes on saying so.
+        const int still_unsaved =
+            fetch_state_ == update_report::state::unchanged ? report_.yield.unsaved : 0;
         report_.outcome = fetch_state_;
         report_.reason = fetch_reason_;
         report_.when = platform::Now();
         report_.yield = {};
+        report_.yield.unsaved = still_unsaved;
     };
     try {
         fetch();

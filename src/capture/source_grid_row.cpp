@@ -56,7 +56,10 @@ std::string status_text(const update_report& report)
         if (const std::string yielded = yield_text(report.yield); !yielded.empty())
             return "OK: " + yielded + ", " + clock_text(report.when);
         return "OK " + clock_text(report.when);
-    case update_report::state::unchanged: return "unchanged " + clock_text(report.when);
+    case update_report::state::unchanged:
+        if (report.yield.unsaved > 0)
+            return unsaved_text(report);
+        return "unchanged " + clock_text(report.when);
     case update_report::state::failed:
         return "FAILED " + clock_text(report.when) + " : " + report.reason;
     }
@@ -114,8 +117,7 @@ source_grid_row describe_source(const data_source& source, const decoder_control
     const auto [location, page] = place_of(source);
     const update_report report = source.get_update_report();
     std::string status = status_text(report);
-    const bool failed = report.outcome == update_report::state::failed ||
-                        (report.outcome == update_report::state::ok && report.yield.unsaved > 0);
+    const bool failed = report.outcome == update_report::state::failed || report.yield.unsaved > 0;
     const bool read_ok = report.outcome == update_report::state::ok ||
                          report.outcome == update_report::state::unchanged;
     if (source.kind() == source_kind::teletext && !read_ok && !decoder.serves_channel(location))

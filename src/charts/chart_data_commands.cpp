@@ -15,7 +15,6 @@
 #include "archive_upkeep/tick_filters.h"
 #include "equity/equity.h"
 #include "platform/dialogs.h"
-#include "platform/export_folder.h"
 #include "runtime/logs.h"
 
 namespace {
@@ -231,17 +230,9 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
     return count;
 }
 
-std::string export_into_archive_text(const std::string& path)
-{
-    return "The prices were not exported: " + path +
-           " is in the data archive, whose files the program keeps itself. Choose a file "
-           "outside " + archive_installation() + "/data_archive.";
-}
-
 bool export_chart_prices(equity& share, const std::string& path)
 {
-    const std::string installation = archive_installation();
-    if (!installation.empty() && platform::path_is_within(path, installation + "/data_archive")) {
+    if (within_data_archive(path)) {
         log_error("Export Prices : refused, a file of the data archive : " + path + " : " +
                   share.log_identity());
         platform::show_error(export_into_archive_text(path));

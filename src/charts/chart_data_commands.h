@@ -71,8 +71,6 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
 // written only by the program's own commands, under their folder's lock, and an export holds
 // only what the chart has loaded, so it would cut a time-series file down to the chart.
 bool export_chart_prices(equity& share, const std::string& path);
-// The message of an export refused for a path inside the data archive.
-std::string export_into_archive_text(const std::string& path);
 
 // Removes the share's time-series file (a missing one is passed over), so that a following
 // Load All builds it afresh from the archive.

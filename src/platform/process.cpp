@@ -282,6 +282,20 @@ int child_process::wait() const
     return it->second.exit_code;
 }
 
+void reap_when_ended(int pid)
+{
+    {
+        auto& t = table();
+        std::lock_guard lock(t.mutex);
+        const auto found = t.children.find(pid);
+        if (found == t.children.end() || reap_if_ended(pid, found->second))
+            return;
+    }
+    // The thread sleeps in the system until the child ends; it holds nothing the program
+    // could wait for, so it is left to end with the child or with the program.
+    std::thread([pid] { child_process(pid).wait(); }).detach();
+}
+
 bool is_own_child(int pid)
 {
     return child_running(pid);
@@ -340,8 +354,10 @@ bool open_document(const std::string& target, const std::string& install_folder,
     std::string resolved;
     if (!check_target(target, install_folder, resolved, error))
         return false;
-    // The opener is our child too; it is reaped with the next start or query.
-    return start_process(document_opener(), {resolved}, error).started();
+    const child_process opener = start_process(document_opener(), {resolved}, error);
+    if (opener.started())
+        reap_when_ended(opener.pid());
+    return opener.started();
 }
 
 std::string document_opener()

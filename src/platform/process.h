@@ -43,6 +43,9 @@ child_process start_process(const std::string& program, const std::vector<std::s
 bool is_own_child(int pid);
 bool child_running(int pid);
 bool terminate_child(int pid, std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+// For a child nobody waits for any more (a browser that stays open): it is reaped as soon as
+// it ends, so it never lingers as a zombie. Its id still answers the calls above until then.
+void reap_when_ended(int pid);
 
 // Opens a URL or a document with the desktop opener. Only http, https and mailto URLs and
 // existing files (or file:// URLs) under install_folder are opened; anything else is refused,

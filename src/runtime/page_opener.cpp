@@ -12,7 +12,8 @@
 namespace {
 
 // Waits for the opener to end, looking at the stop request between short waits: a browser
-// that stays must not hold the job past its patience or the shutdown.
+// that stays must not hold the job past its patience or the shutdown; it is reaped whenever
+// it ends.
 class opener_watch : public job {
 public:
     opener_watch(int pid, std::chrono::milliseconds patience)
@@ -28,8 +29,10 @@ protected:
     {
         const auto deadline = std::chrono::steady_clock::now() + patience_;
         while (platform::child_running(pid_)) {
-            if (stop_requested() || std::chrono::steady_clock::now() >= deadline)
+            if (stop_requested() || std::chrono::steady_clock::now() >= deadline) {
+                platform::reap_when_ended(pid_);
                 return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
         exit_code_ = platform::child_process(pid_).wait();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "analysis/chart_scales.h"
 #include "analysis/cta_chart.h"
 #include "analysis/cta_chart_data.h"
+#include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
 #include "equity/data_selection.h"
@@ -449,7 +451,7 @@ TEST_F(CtaChartFiles, ExportSortsDropsRepeatsAndNeverProposesArchiveFiles)
     ASSERT_TRUE(platform::force_folders(folder));
     const std::string path = chart.export_default_path(folder);
     EXPECT_EQ(path, folder + "/ABC_LSE_cta.csv");
-    ASSERT_TRUE(chart.export_prices(path));
+    ASSERT_EQ(chart.export_prices(path), "");
     // Day 45000 is 15 March 2023: calendar dates and times, prices to four decimals at most.
     const std::string expected = "Date,Price\n"
                                  "2023-03-15 06:00:00,244.1235\n"
@@ -458,10 +460,24 @@ TEST_F(CtaChartFiles, ExportSortsDropsRepeatsAndNeverProposesArchiveFiles)
                                  "2023-03-16 12:00:00,0\n";
     EXPECT_EQ(read_text(path), expected);
     EXPECT_EQ(chart.price_series().size(), 4u);
-    ASSERT_TRUE(chart.export_prices(path));
+    ASSERT_EQ(chart.export_prices(path), "");
     EXPECT_EQ(read_text(path), expected);
     // The next proposal is a new file.
     EXPECT_EQ(chart.export_default_path(folder), folder + "/ABC_LSE_cta_2.csv");
+
+    // A file of the data archive, however the path reaches it, is refused and left alone; a
+    // file that cannot be written is named.
+    const std::string archived = share_folder() + "ABC_LSE.ts";
+    install.write_file(share_dir() + "ABC_LSE.ts", "45000.5 246\n");
+    for (const std::string& target : {archived, folder + "/../" + share_dir() + "ABC_LSE.ts",
+                                      share_folder() + "new.csv"}) {
+        EXPECT_EQ(chart.export_prices(target), export_into_archive_text(target));
+        EXPECT_EQ(errors().back(), "CTA Export : refused, a file of the data archive : " + target);
+    }
+    EXPECT_EQ(read_text(archived), "45000.5 246\n");
+    EXPECT_FALSE(std::filesystem::exists(share_folder() + "new.csv"));
+    const std::string nowhere = folder + "/no/such/folder/x.csv";
+    EXPECT_EQ(chart.export_prices(nowhere), "The prices could not be written to " + nowhere);
 
     cta_chart_data odd;
     odd.symbol = "../ABC";

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "capture/capture_http.h"
+#include "capture/decoder_control.h"
 #include "capture/file_price_source.h"
+#include "capture/source_grid_row.h"
 #include "capture/teletext_source.h"
 #include "capture/web_news_source.h"
 #include "capture/web_price_source.h"
@@ -104,6 +106,35 @@ TEST_F(UpdateReport, EachKindTellsWhetherItsLastUpdateWentThroughAndWhyNot)
     EXPECT_EQ(run(page).outcome, state::unchanged);
     install.write_file("temp/BBC2_221.txt", "VODAFONE 101\n");
     EXPECT_EQ(run(page).outcome, state::ok);
+}
+
+// Prices that a read could not write to the archive stay unwritten while the page is read
+// again unchanged: the row keeps saying so, in the failed colour, until a read stores them.
+TEST_F(UpdateReport, PricesNotSavedStaySaidWhileThePageIsUnchanged)
+{
+    install.write_file("temp/BBC2_221.txt", "VODAFONE 100\n");
+    teletext_source page("<channel> BBC2 </channel> <page> 221 </page>" + window,
+                         install.path("temp"));
+    const decoder_control decoder(install.path("temp"), "");
+    const auto row_now = [&] { return describe_source(page, decoder, now()); };
+
+    ASSERT_EQ(run(page).outcome, state::ok);
+    page.set_update_yield({capture_yield::unit::prices, 1, -1, 1});
+    const std::string not_saved = "prices of 1 share could not be written to the archive";
+    EXPECT_NE(row_now().cells.back().find(not_saved), std::string::npos);
+
+    ASSERT_EQ(run(page).outcome, state::unchanged);
+    EXPECT_EQ(page.get_update_report().yield.unsaved, 1);
+    EXPECT_EQ(row_now().cells.back(),
+              "NOT SAVED " + platform::FormatDateTime("hh:nn:ss", now()) + " : " + not_saved);
+    EXPECT_TRUE(row_now().failed);
+
+    install.write_file("temp/BBC2_221.txt", "VODAFONE 101\n");
+    ASSERT_EQ(run(page).outcome, state::ok);
+    page.set_update_yield({capture_yield::unit::prices, 1, -1, 0});
+    ASSERT_EQ(run(page).outcome, state::unchanged);
+    EXPECT_EQ(row_now().cells.back().rfind("unchanged ", 0), 0u) << row_now().cells.back();
+    EXPECT_FALSE(row_now().failed);
 }
 
 TEST_F(UpdateReport, ASourceNotDueKeepsItsLastReport)

@@ -76,14 +76,20 @@ TEST_F(PageOpener, AnOpenerThatEndsWellOrStaysSaysNothing)
     ASSERT_TRUE(watch_ended(jobs));
     EXPECT_TRUE(std::filesystem::exists(ran));
 
-    // A browser that stays open is left to run once the patience is spent.
-    opener("stays", "sleep 30");
+    // A browser that stays open is left to run once the patience is spent, and reaped when
+    // it ends, never left a zombie.
+    const std::string closed = install.root() + "/closed";
+    opener("stays", "for i in $(seq 600); do [ -e \"" + closed + "\" ] && break; sleep 0.05; done");
     const launch_result launched = open_page(jobs, "https://e.example/", 200ms);
     ASSERT_TRUE(launched.started);
     ASSERT_TRUE(watch_ended(jobs));
-    EXPECT_TRUE(platform::child_running(static_cast<int>(launched.process_id)));
+    const int pid = static_cast<int>(launched.process_id);
+    EXPECT_TRUE(platform::child_running(pid));
     EXPECT_TRUE(dialogs->messages.empty());
-    platform::terminate_child(static_cast<int>(launched.process_id), 100ms);
+    test_support::write_bytes(closed, "");
+    const std::string entry = "/proc/" + std::to_string(pid);
+    EXPECT_TRUE(run_events_until([&] { return !std::filesystem::exists(entry); }, 20s))
+        << "the ended browser is still in the process table";
 }
 
 } // namespace

@@ -363,7 +363,7 @@ void TCTAChart::ExportToFileMIClick()
         platform::current_dialogs().save_file("Export to File", proposed, "CSV files (*.csv)");
     if (path.empty())
         return;
-    if (!chart_->export_prices(path))
-        platform::show_error("The prices could not be written to " + path);
+    if (const std::string why = chart_->export_prices(path); !why.empty())
+        platform::show_error(why);
     redraw();
 }

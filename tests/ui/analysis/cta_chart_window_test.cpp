@@ -201,6 +201,16 @@ TEST_F(CtaChartWindow, ExportProposesANewFileAndWritesThePrices)
     EXPECT_EQ(lines, window->core().price_series().size() + 1);  // and the title line
     EXPECT_GT(lines, 100u);
     EXPECT_EQ(text.rfind("Date,Price\n", 0), 0u);
+
+    // A file chosen inside the data archive is refused in a message that says why.
+    const std::string archived = install.path("data_archive/prices.csv");
+    dialogs->file_answers.push_back(archived);
+    window->menu_item("ExportToFileMI")->trigger();
+    EXPECT_FALSE(std::filesystem::exists(archived));
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
+    EXPECT_EQ(dialogs->messages[0].text.rfind("The prices were not exported: " + archived, 0), 0u)
+        << dialogs->messages[0].text;
 }
 
 TEST_F(CtaChartWindow, PrintsThePlotArea)
