@@ -17,8 +17,9 @@ class source_grid;
 class data_reader_form {
 public:
     // Builds the form into the window: caption "Data Capture", 382 x 478 pixels, opening at
-    // (0, 241) within the screen's available area unless placed before it is shown, the Start and Stop buttons, the grid of sources, the buffer view, the status line, the
-    // "Edit" menu, the grid's pop-up menu and the timers (not started).
+    // (0, 241) within the screen's available area unless placed before it is shown, the Start
+    // and Stop buttons, the grid of sources, the buffer view, the status line, the "Edit"
+    // menu, the grid's pop-up menu and the timers (not started).
     void setup_form(QMainWindow& window);
 
     QToolButton* StartBtn = nullptr;
