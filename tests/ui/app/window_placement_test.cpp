@@ -71,9 +71,9 @@ enum class intended { top_left, bottom_left, bottom_right, centred, centred_over
 struct place_wish {
     intended where;
     // The neighbour, or the owner it is centred over, as it is when the window opens.
-    std::function<const QWidget*()> other;
+    std::function<const QWidget*()> other = {};
     beside_level level = beside_level::bottoms;
-    QPoint at;  // for intended::at
+    QPoint at = {};  // for intended::at
 };
 
 // The top left corner a frame of this size is meant to have, before it is fitted to the area.
