@@ -7,6 +7,7 @@
 #include "app/main_services.h"
 #include "equity/equity.h"
 #include "market/market_info.h"
+#include "platform/process.h"
 #include "platform/random_numbers.h"
 #include "runtime/logs.h"
 #include "runtime/page_opener.h"
@@ -161,7 +162,10 @@ bool open_option_price_page(main_services& services, const std::string& symbol,
 {
     for (const option_server& server : services.endpoints.option_servers) {
         if (server.market == market) {
-            open_option_prices(server, symbol, market);
+            // Nobody waits for this browser: it is reaped whenever it ends.
+            if (const launch_result launched = open_option_prices(server, symbol, market);
+                launched.started)
+                platform::reap_when_ended(static_cast<int>(launched.process_id));
             return true;
         }
     }
