@@ -176,12 +176,6 @@ void show_window_at(QWidget& window, int left, int top, int width, int height)
     place_window_frame(window, left, top, width, height);
 }
 
-void show_window_on_screen(QWidget& window)
-{
-    window.show();
-    place_window_frame(window, window.x(), window.y(), window.width(), window.height());
-}
-
 void show_window_in_corner(QWidget& window, screen_corner corner)
 {
     const bool right = corner == screen_corner::top_right || corner == screen_corner::bottom_right;

@@ -34,8 +34,6 @@ void place_window_frame(QWidget& window, int left, int top, int width, int heigh
 // Shows the window and places its frame as place_window_frame does: the one way the program
 // opens a window at a place of its choosing.
 void show_window_at(QWidget& window, int left, int top, int width, int height);
-// Shows the window and keeps it where it stands, brought onto the screen.
-void show_window_on_screen(QWidget& window);
 
 enum class screen_corner { top_left, top_right, bottom_left, bottom_right };
 // Shows the window with its frame in a corner of the available area of its screen, its size
