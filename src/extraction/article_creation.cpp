@@ -114,21 +114,6 @@ bool repair_date_time(double& value, double now)
     return true;
 }
 
-void associate_either_side(const std::vector<text_match>* items, int position, std::string& first,
-                           std::string& second)
-{
-    if (items == nullptr || items->empty())
-        return;
-    const auto next = first_after(*items, position);
-    const text_match* after = next != items->end() && near(next->offset, position) ? &*next : nullptr;
-    const text_match* before =
-        next != items->begin() && near(std::prev(next)->offset, position) ? &*std::prev(next) : nullptr;
-    if (after == nullptr && before == nullptr)
-        return;
-    second = (after != nullptr ? after : before)->text;
-    first = (before != nullptr ? before : after)->text;
-}
-
 std::vector<std::pair<int, int>> find_list_items(std::string_view text)
 {
     std::vector<std::pair<int, int>> items;
@@ -255,8 +240,12 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         article item = article_for(identifier, chunk, today, clock, now);
         const std::pair<int, int>* own = list_item_holding(dating.list_items, chunk.offset);
 
-        if (!take_own(links, own, item.link1, item.link2))
-            associate_nearby(links, chunk.offset, item.link1, item.link2);
+        if (!take_own(links, own, item.link1, item.link2)) {
+            if (published.found && !dating.page_address.empty())
+                item.link1 = item.link2 = dating.page_address;
+            else
+                associate_nearby(links, chunk.offset, item.link1, item.link2);
+        }
         const bool own_date = take_own(dates, own, item.date_1, item.date_2);
         const bool own_time = take_own(times, own, item.time_1, item.time_2);
 
@@ -268,11 +257,10 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         } else {
             if (!own_date)
                 item.date_1 = item.date_2 = published.date_text;
-            if (!own_time && published.has_time)
-                item.time_1 = item.time_2 = published.time_text;
-            else if (!own_time)
-                associate_either_side(times, chunk.offset, item.time_1, item.time_2);
-            if (!own_date && !own_time && published.has_time) {
+            if (!own_time)
+                item.time_1 = item.time_2 =
+                    published.has_time ? published.time_text : std::string("00:00");
+            if (!own_date && !own_time) {
                 // The page's own moment, as it wrote it: never moved to another year.
                 item.dt_1 = item.dt_2 = published.when;
                 articles->push_back(std::move(item));

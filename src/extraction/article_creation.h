@@ -34,6 +34,8 @@ struct page_dating {
     // Each list item of the page text as [begin, end) offsets, ordered by begin; nested items
     // come after the item that holds them.
     std::vector<std::pair<int, int>> list_items;
+    // Where the page was read from: the story a stamped page's own text belongs to.
+    std::string page_address;
 };
 
 // The list items (<li> ... </li>) of a page text; an item left open ends where the text ends.
@@ -44,8 +46,10 @@ std::vector<std::pair<int, int>> find_list_items(std::string_view text);
 //   and time of its own item as both first and second, not those of the items around it;
 // - on a page that states its publication time, a chunk takes that date and time for what
 //   its own list item does not state: dates and times in its text are events the story looks
-//   forward or back to, not the story's own. When the page gives its date only, the time is
-//   the nearest clock time on either side of the chunk (the one before it when none follows);
+//   forward or back to, not the story's own. When the page gives its date only, the chunk
+//   stands at the start of that day ("00:00"): a clock time in the text is an event too;
+// - on such a stamped page (a story), a chunk outside a list item links to the page itself
+//   (page_address), not to the links that stand near it (a section, a topic, a share);
 // - on a page without a publication stamp, whatever its own item does not state follows the
 //   rules of CreateArticle above.
 std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifier,
@@ -59,12 +63,6 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
 // after it); either is left as it was when nothing qualifies.
 void associate_nearby(const std::vector<text_match>* items, int position, std::string& first,
                       std::string& second);
-
-// The nearest item within the window on either side of `position`: first is the one at or
-// before it, second the one after it, and either stands for both when the other side has
-// none. Both are left as they were when no item is near.
-void associate_either_side(const std::vector<text_match>* items, int position, std::string& first,
-                           std::string& second);
 
 // A date-time that is negative or later than now moved to the current year with its month,
 // day and time of day; false (value unchanged) when that day does not exist this year.

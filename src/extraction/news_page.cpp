@@ -3,6 +3,7 @@
 #include "extraction/article_creation.h"
 #include "extraction/page_pieces.h"
 #include "extraction/publication_stamp.h"
+#include "extraction/related_entries.h"
 #include "runtime/logs.h"
 #include "text/string_helpers.h"
 #include "web/character_references.h"
@@ -57,6 +58,8 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
     publication_stamp published = publication_stamp_in_markup(plain);
     remove_non_text_elements(plain);
     remove_elements_where(plain, is_byline);
+    // Other stories boxed on a story's page are headlines of their own, as on an index page.
+    mark_related_entries(plain);
     // Read while the paragraphs' tags still show where each begins.
     if (!published.found)
         published = publication_stamp_in_dateline(plain);
@@ -85,10 +88,13 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
                                       "process to article : times",
                                       "process to article : times : fail");
 
+    // A story's text links to the story, when its address is one the links would keep (a
+    // local file read as news is no link).
+    const std::string own_address = is_wanted_link(page_address) ? page_address : std::string();
     try {
         auto articles =
             CreateArticle(identifier, links.get(), chunks.get(), dates.get(), times.get(),
-                          page_dating{published, find_list_items(plain)});
+                          page_dating{published, find_list_items(plain), own_address});
         log_activity("News Update : process to article - OK ");
         return articles;
     } catch (...) {

@@ -43,6 +43,17 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
+bool is_word_byte(char c)
+{
+    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// What may follow a full stop that ends no sentence.
+bool continues_after_point(char c)
+{
+    return is_word_byte(c) || c == ')' || c == ']' || c == ',' || c == ';' || c == ':';
+}
+
 // Punctuation after which a sentence or a clause goes on: a date written before it is over.
 bool ends_a_date(char c)
 {
@@ -130,13 +141,14 @@ bool is_wanted_link(std::string_view decoded_link)
 std::unique_ptr<std::vector<text_match>> ExtractChunks(std::string_view text, int min_length,
                                                        int max_length)
 {
-    // A full stop between two digits ("rose 1.2%") is a decimal point, not the end of a
-    // sentence; the chunk pattern ends at every full stop, so such points are searched as
-    // commas and put back in the chunks found.
+    // A full stop inside a word or a number ("rose 1.2%", "BP.L", "U.S.") or closing a symbol
+    // or an abbreviation before a bracket or a comma ("BP (BP.), Shell (SHEL)", "Co.,") ends
+    // no sentence; the chunk pattern stops at every full stop that no blank follows, and loses
+    // all it had read. Such points are searched as commas and put back in the chunks found.
     std::string searched(text);
     std::vector<std::size_t> decimal_points;
     for (std::size_t i = 1; i + 1 < searched.size(); ++i)
-        if (searched[i] == '.' && is_digit(searched[i - 1]) && is_digit(searched[i + 1])) {
+        if (searched[i] == '.' && is_word_byte(searched[i - 1]) && continues_after_point(searched[i + 1])) {
             searched[i] = ',';
             decimal_points.push_back(i);
         }

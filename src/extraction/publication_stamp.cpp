@@ -20,6 +20,11 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
+bool is_letter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 // The number of `count` digits at `at`; -1 when they are not all digits.
 int digits_at(std::string_view text, std::size_t at, std::size_t count)
 {
@@ -303,11 +308,20 @@ publication_stamp publication_stamp_in_dateline(std::string_view text)
         const date_reading date = read_guessed_date(date_text);
         if (!date.recognised || date.value <= 0.0)
             continue;
-        // A clock time before the sentence begins: up to the first full stop, line end or tag.
+        // A clock time of the dateline itself, before the sentence begins: only the agency's
+        // name and separators stand between it and the date ("(Newswire) 07:02 GMT",
+        // "/PRNewswire/ -- 4:30 pm"). Once a word in small letters is read, the story has
+        // begun, and a time in it ("shares rose at 11:45") is an event, not the publication.
+        // An agency in brackets may be written in small letters ("(dpa-AFX)").
         std::size_t k = i + dates->front().text.size();
+        bool in_brackets = false;
         for (; k < text.size() && k < i + clock_reach; ++k) {
             const char d = text[k];
             if (d == '<' || d == '\n' || d == '\r' || (d == '.' && !(k + 1 < text.size() && is_digit(text[k + 1]))))
+                break;
+            if (d == '(' || d == ')')
+                in_brackets = d == '(';
+            if (!in_brackets && d >= 'a' && d <= 'z' && !is_letter(text[k - 1]))
                 break;
             if (is_digit(d) && (k == 0 || !is_digit(text[k - 1]))) {
                 const double clock = clock_at(text, k);

@@ -227,9 +227,10 @@ TEST_F(CaptureFaults, ANewsPageReadAgainStoresNothingTwiceAndItsAddressIsNoText)
     EXPECT_EQ(page_without_identifier("page http://a/", "http://a/"), "page http://a/");
 }
 
-// Sentences with decimal numbers are chunks like any other; a full stop between digits
-// does not end them.
-TEST_F(CaptureFaults, ASentenceHoldingADecimalNumberIsAChunk)
+// Sentences with decimal numbers, symbols and abbreviations are chunks like any other; a full
+// stop between digits, inside a symbol or before a bracket or a comma does not end them, nor
+// lose what follows.
+TEST_F(CaptureFaults, ASentenceHoldingADecimalNumberOrASymbolIsAChunk)
 {
     struct row {
         const char* page;
@@ -242,6 +243,13 @@ TEST_F(CaptureFaults, ASentenceHoldingADecimalNumberIsAChunk)
          "Margins fell from 10.5 to 9.75 per cent, the company said"},
         {"Abc Holdings Plc ended the day 0.4 lower at 1,234.5p.  ",
          "Abc Holdings Plc ended the day 0.4 lower at 1,234.5p"},
+        {"<p class=\"tickers\">BP (BP.), Shell (SHEL)</p>\n", "BP (BP.), Shell (SHEL)"},
+        {" Rolls-Royce (RR.).\n Rolls-Royce Holdings raised its forecast on Tuesday.\n",
+         "Rolls-Royce (RR.)"},
+        {" Rolls-Royce (RR.).\n Rolls-Royce Holdings raised its forecast on Tuesday.\n",
+         "Rolls-Royce Holdings raised its forecast on Tuesday"},
+        {"Shares of BP.L rose after Abc Holdings Co., the lender, said so.  ",
+         "Shares of BP.L rose after Abc Holdings Co., the lender, said so"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.page);

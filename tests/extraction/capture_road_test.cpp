@@ -1,7 +1,8 @@
 // From the sources to the equities: the capture thread fetches a quote page and a news page
 // from a server on 127.0.0.1 and hands them to the dispatch, which takes each down its road.
-#include <chrono>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -265,6 +266,107 @@ TEST_F(CaptureRoad, ANewsSiteReadThreeTimesStoresEachStoryOnceAtItsPublication)
             }
         EXPECT_EQ(headlines, 1);
     }
+}
+
+// Two company-news stories read through the bundled web news preset from a server on
+// 127.0.0.1: every item is filed under the story's own moment (the day alone where the
+// dateline gives no clock time, never the time of an event it tells of), a line of symbols is
+// an item of the shares it names, the related stories boxed after a story keep their own times
+// and links, and the story's own text links to the story, not to its section.
+TEST_F(CaptureRoad, CompanyNewsStoriesAreFiledUnderTheirOwnMomentAndAddress)
+{
+    today = day_of(2025, 11, 4);
+    now = today + clock_of(21, 30);
+    load_share_list(std::string(share_list_csv()) +
+                    "SHEL,LSE,FTSE_100,UK,Shell,SHEL.LSE,SHEL.L,SHEL.L,,,\n"
+                    "RR,LSE,FTSE_100,UK,Rolls-Royce Holdings,RR.LSE,RR.L,RR.L,,,\n");
+    host.entities["BP.LSE"] = make_share("BP", "FTSE_100", "BP", "BP.L");
+    host.entities["SHEL.LSE"] = make_share("SHEL", "FTSE_100", "Shell", "SHEL.L");
+    host.entities["RR.LSE"] = make_share("RR", "FTSE_100", "Rolls-Royce Holdings", "RR.L");
+    const std::string talks = "/business/company-news/bp-shell-gas-talks";
+    const std::string rolls = "/business/company-news/rolls-royce-cash";
+    server.set_page(talks, news_site::shell_bp_talks());
+    server.set_page(rolls, news_site::rolls_royce_story());
+
+    const std::string preset = test_support::read_bytes(std::string(VELMORA_DEFAULT_INSTALL) +
+                                                        "/locale/UK/ds_wn.info");
+    const std::string post_processing = tagged_element_content(
+        preset, find_tagged_element(preset, "post_processing", 0), "post_processing");
+    auto reader = std::make_unique<data_reader>(context());
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    reader->set_pass_pause(0ms);
+    reader->set_update_handler(&dispatch);
+    for (const std::string& path : {talks, rolls})
+        reader->add_source(std::make_unique<web_news_source>(
+            source_block(path, "FTSE_100") + " <post_processing> " + post_processing +
+                " </post_processing>",
+            &reader->http()));
+    now = now + 700.0 / 86400;  // both sources due
+    reader->start_capture();
+    const bool read = pump_until([&] {
+        std::lock_guard lock(reader->sources_lock());
+        for (const auto& source : reader->sources())
+            if (source->get_update_report().outcome != update_report::state::ok)
+                return false;
+        return true;
+    });
+    reader->end_capture();
+    ASSERT_TRUE(read);
+
+    auto news_of = [&](const std::string& key) {
+        equity& share = share_of(host, key);
+        const std::string file = test_support::read_bytes(
+            share.get_archive_folder() + news_file_name(share.get_symbol(), today));
+        std::vector<news_article> items;
+        for (element_offsets at = find_tagged_element(file, "news_article", 0); at.found();
+             at = find_tagged_element(file, "news_article", at.close_pos)) {
+            items.emplace_back();
+            items.back().read_tagged_text(
+                std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        }
+        return items;
+    };
+    struct row {
+        const char* key;
+        const char* body;  // the start of the item's body
+        double when;
+        std::string link;
+    };
+    const row rows[] = {
+        {"SHEL.LSE", "BP (BP.), Shell (SHEL)", today, server.url(talks)},
+        {"SHEL.LSE", "LONDON, 4 November 2025 (Newswire) - BP and Shell are in talks", today,
+         server.url(talks)},
+        {"BP.LSE", "Trading in London was quiet until the report, and at 11:45", today,
+         server.url(talks)},
+        {"BP.LSE", "BP and Shell in talks over a joint gas venture", today, server.url(talks)},
+        {"RR.LSE", "Rolls-Royce Holdings raised its forecast for free cash flow",
+         today + clock_of(16, 42), server.url(rolls)},
+        {"SHEL.LSE", "Shell extends its share buyback by another $3.5bn", today + clock_of(12, 31),
+         server.url("/business/company-news/shell-buyback")},
+        {"BP.LSE", "BP names a new chair as it resets its strategy", today + clock_of(12, 5),
+         server.url("/business/company-news/bp-chair")},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.key) + ": " + r.body);
+        const std::vector<news_article> items = news_of(r.key);
+        const auto found = std::find_if(items.begin(), items.end(), [&](const news_article& item) {
+            return item.body.rfind(r.body, 0) == 0;
+        });
+        ASSERT_NE(found, items.end());
+        EXPECT_NEAR(found->dt_1, r.when, 1e-6);
+        EXPECT_NEAR(found->dt_2, r.when, 1e-6);
+        EXPECT_EQ(found->time_1, platform::FormatDateTime("hh:mm", r.when));
+        EXPECT_EQ(found->link1, r.link);
+        EXPECT_EQ(found->link2, r.link);
+    }
+    // Nothing of either page is dated by the event at 11:45, or linked to the section.
+    for (const char* key : {"BP.LSE", "SHEL.LSE", "RR.LSE"})
+        for (const news_article& item : news_of(key)) {
+            SCOPED_TRACE(item.body);
+            EXPECT_NE(item.time_1, "11:45");
+            EXPECT_NE(item.time_2, "11:45");
+            EXPECT_NE(item.link1, server.url("/business/company-news"));
+        }
 }
 
 } // namespace

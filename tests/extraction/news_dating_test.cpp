@@ -178,6 +178,10 @@ TEST_F(NewsDating, PublicationStampOfADateline)
         {"<p class=lead>NEW YORK, Nov 4, 2025 /PRNewswire/ -- 4:30 pm - Xbp Group said", today + clock_of(16, 30), true},
         {"<div>\n  FRANKFURT, November 4, 2025 - Xbp Group said. Later 09:00 trading", today, false},
         {"<p>ST. PETERSBURG, 4 Nov (Newswire) - Shares rose.</p>", today, false},
+        {"<p>FRANKFURT, 4 November 2025 (dpa-AFX) 07:02 - Xbp Group said", today + clock_of(7, 2), true},
+        // Once the sentence has begun, a time is an event it tells of.
+        {"<p>LONDON, 4 November 2025 (Newswire) - Shell shares rose at 11:45 on a report", today, false},
+        {"<p>LONDON, 4 November 2025 - BP said at 9:30 am it would sell", today, false},
         {"<p>Shares rose, 4 November 2025 was a good day.</p>", 0.0, false},
         {"<p>London, 4 November 2025 - lower-case places are no dateline.</p>", 0.0, false},
         {"<p>Abc said LONDON, 4 November 2025 in the middle of a sentence.</p>", 0.0, false},
@@ -248,32 +252,28 @@ TEST_F(NewsDating, StoriesAreDatedByTheirPublication)
     }
 }
 
-// A dateline that gives the day but no clock time: the day dates every paragraph, and each
-// takes the nearest clock time on either side of it, the one before it when none follows.
-TEST_F(NewsDating, ADatelineWithoutAClockTimeLeavesTheNearestTime)
+// A dateline that gives the day but no clock time: the day dates every paragraph, at its
+// start, whatever clock times the paragraphs tell of; a headline of a list item keeps its own.
+TEST_F(NewsDating, ADatelineWithoutAClockTimeDatesTheDayAlone)
 {
     const std::string page = page_of(
         "<p>FRANKFURT, 3 November 2025 - Xbp Group opened a plant in Saxony on Monday.</p>\n"
         "<p>Trading in Xbp Group shares began at 09:05, and they ended 1.5% higher.</p>\n"
-        "<p>Xbp Group will hold its next investor day on 12 March 2026 in London.</p>\n");
+        "<p>Xbp Group will hold its next investor day on 12 March 2026 in London.</p>\n"
+        "<ul><li><a href=\"/xbp-orders\">Xbp Group orders fall in Asia</a> 2 November 2025 "
+        "14:10</li></ul>\n");
     const auto articles = articles_of(page);
-    struct row {
-        const char* text;
-        const char* time;
-    };
-    const row rows[] = {
-        {"opened a plant", "09:05"},
-        {"began at 09:05", "09:05"},
-        {"next investor day", "09:05"},
-    };
-    for (const row& r : rows) {
-        SCOPED_TRACE(r.text);
-        const article item = with_body(articles, r.text);
+    for (const char* text : {"opened a plant", "began at 09:05", "next investor day"}) {
+        SCOPED_TRACE(text);
+        const article item = with_body(articles, text);
         EXPECT_EQ(item.date_1, "03 Nov 2025");
-        EXPECT_EQ(item.time_1, r.time);
-        EXPECT_EQ(item.time_2, r.time);
-        EXPECT_NEAR(item.dt_2, day_of(2025, 11, 3) + clock_of(9, 5), 1e-9);
+        EXPECT_EQ(item.time_1, "00:00");
+        EXPECT_EQ(item.time_2, "00:00");
+        EXPECT_NEAR(item.dt_1, day_of(2025, 11, 3), 1e-9);
+        EXPECT_NEAR(item.dt_2, day_of(2025, 11, 3), 1e-9);
     }
+    EXPECT_NEAR(with_body(articles, "orders fall in Asia").dt_1, day_of(2025, 11, 2) + clock_of(14, 10),
+                1e-9);
 }
 
 // Without a publication stamp a chunk is dated as before: by the dates and times around it,

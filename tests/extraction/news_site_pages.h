@@ -5,9 +5,11 @@
 // offset; a dateline only). The traps: JSON-LD and other scripts, style sheets, bylines with
 // &middot;, typographic entities, a related-stories box, paragraphs with decimals and with
 // dates the story looks forward or back to ("on 10 February 2026." with its full stop), and
-// pages long enough that the last paragraphs stand far from any clock time.
+// pages long enough that the last paragraphs stand far from any clock time. Two stories more
+// from the company news section: one dated by a dateline without a clock time, and one whose
+// related stories are boxed without list items; both name their shares in a line of symbols.
 //
-// All four were published on Tuesday 4 November 2025 (GMT).
+// All six were published on Tuesday 4 November 2025 (GMT).
 #include <string>
 
 namespace news_site {
@@ -147,6 +149,71 @@ inline const char* bp_story()
 </ul>
 </body>
 </html>
+)html";
+}
+
+// Said only by a dateline without a clock time; the shares it names stand in a line of their
+// own above it ("BP (BP.), Shell (SHEL)"), a breadcrumb links to the section, and a later
+// paragraph tells of an event at 11:45. A script, a comment with a stamp in it and a footer
+// are the traps.
+inline const char* shell_bp_talks()
+{
+    return R"html(<!DOCTYPE html>
+<html lang="en-GB">
+<head>
+<meta charset="utf-8">
+<title>BP and Shell in talks over a joint gas venture | Newswire</title>
+<meta property="og:type" content="article">
+<meta property="og:updated_time" content="2025-11-04T13:10:00Z">
+<script>window.NW={"section":"Company news","modified":"2025-11-04T13:10:00Z"};</script>
+<!-- edge cache 2025-11-04 13:11 <time datetime="2025-11-04T06:00:00Z"> -->
+</head>
+<body>
+<nav class="breadcrumb"><a href="/business">Business</a> &rsaquo; <a href="/business/company-news">Company news</a></nav>
+<article>
+<h1>BP and Shell in talks over a joint gas venture in the Gulf of Mexico</h1>
+<p class="tickers">BP (BP.), Shell (SHEL)</p>
+<p>LONDON, 4 November 2025 (Newswire) - BP and Shell are in talks to combine their liquefied natural gas projects in the Gulf of Mexico, people familiar with the matter said.</p>
+<p>Neither company would comment on the talks, which could value the combined business at more than $12bn, according to two of the people.</p>
+<p>Trading in London was quiet until the report, and at 11:45 the shares of BP and Shell were both up more than 2%.</p>
+<p>Both companies will set out their plans for gas at an industry conference in Houston on 18 November.</p>
+</article>
+<footer><p>&copy; 2025 Newswire Ltd. <a href="/terms">Terms</a></p></footer>
+</body>
+</html>
+)html";
+}
+
+// Published 16:42 (a meta element and JSON-LD); the share's line "Rolls-Royce (RR.)" stands
+// before the lead paragraph, the section's link before the story, and a box of related
+// stories after it whose entries are no list items: one a <div> with its time in a <span>, one
+// an <article> with a <time> element, published at 12:31 and 12:05.
+inline const char* rolls_royce_story()
+{
+    return R"html(<!doctype html>
+<html><head><meta charset="utf-8">
+<title>Rolls-Royce Holdings lifts its cash forecast | Newswire</title>
+<meta property="article:published_time" content="2025-11-04T16:42:00Z">
+<link rel="canonical" href="https://newswire.example/business/company-news/rolls-royce-cash">
+<script type="application/ld+json">{"@type":"NewsArticle","datePublished":"2025-11-04T16:42:00Z","articleSection":"Company news"}</script>
+<style>.related-item{border-top:1px solid #ddd}.teaser time{color:#777}</style>
+</head><body>
+<header><a href="/" class="logo">Newswire</a></header>
+<div class="section-label"><a href="/business/company-news">Company news</a></div>
+<article class="story">
+<h1>Rolls-Royce Holdings lifts its cash forecast as airlines fly its engines for longer</h1>
+<p class="tickers">Rolls-Royce (RR.)</p>
+<p>Rolls-Royce Holdings raised its forecast for free cash flow on Tuesday, saying airlines had flown its engines for more hours than it had expected.</p>
+<p>The engine maker now expects free cash flow of &pound;3.1bn to &pound;3.2bn this year, up from &pound;2.7bn to &pound;2.9bn.</p>
+<p>Chief executive Tufan Erginbilgic said the turnaround of the group &ldquo;has further to run&rdquo;.</p>
+</article>
+<aside class="related-stories">
+<h2>Related stories</h2>
+<div class="related-item"><a href="/business/company-news/shell-buyback">Shell extends its share buyback by another $3.5bn</a> <span class="timestamp">12:31</span></div>
+<article class="teaser"><h3><a href="/business/company-news/bp-chair">BP names a new chair as it resets its strategy</a></h3> <time datetime="2025-11-04T12:05:00Z">12:05</time></article>
+</aside>
+<footer><p>&copy; 2025 Newswire Ltd.</p></footer>
+</body></html>
 )html";
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+// A story's page often ends with a box of other stories (an <aside>, or an element whose class
+// or id names "related"): each entry a headline with its own link and time. Where the box
+// writes its entries as list items, the news road reads each as a headline of its own, as on an
+// index page; where it writes them as other elements (a <div> or an <article> for each), this
+// marks each such entry as a list item, so that it is read the same way and not dated by the
+// story around it.
+#include <string>
+
+// An entry is the largest element inside a box that holds exactly one of the box's links; one
+// that is a list item or stands in one already is left as it is. Run on the page's markup, after
+// scripts and comments are taken out.
+void mark_related_entries(std::string& page);
