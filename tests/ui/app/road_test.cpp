@@ -34,7 +34,6 @@
 #include <functional>
 #include <iostream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -240,13 +239,13 @@ void choose(QListWidget* list, const QString& text)
 
 // --- The program as its entry builds it ------------------------------------------------------
 
-// The splash as the user sees it: whether it was mapped, the gauge values it drew on the
-// screen and every value its gauge took.
+// The splash as the program shows it: whether it was shown, and every value its gauge took
+// while it was. Not its paints: those come once the window system has mapped the window, which
+// on a loaded machine may be after the start-up has closed it.
 class splash_watch : public QObject {
 public:
     splash_watch() { qApp->installEventFilter(this); }
     ~splash_watch() override { qApp->removeEventFilter(this); }
-    std::set<int> painted;
     std::vector<int> values;
     bool shown = false;
 
@@ -256,13 +255,11 @@ protected:
         if (event->type() == QEvent::Show)
             if (auto* splash = qobject_cast<TSplash2Form*>(watched)) {
                 shown = true;
-                connect(splash->CGauge, &QProgressBar::valueChanged, this,
-                        [this](int value) { values.push_back(value); });
+                connect(splash->CGauge, &QProgressBar::valueChanged, this, [this, splash](int value) {
+                    if (splash->isVisible())
+                        values.push_back(value);
+                });
             }
-        if (event->type() == QEvent::Paint)
-            if (auto* bar = qobject_cast<QProgressBar*>(watched))
-                if (qobject_cast<TSplash2Form*>(bar->window()) != nullptr)
-                    painted.insert(bar->value());
         return false;
     }
 };
@@ -369,9 +366,8 @@ TEST_F(Road, FromFirstStartToRestart)
         splash_watch splash;
         TMain& main = velmora.start();
         // The start-up reads the bundled files in well under a second, so the screen may show
-        // only a few of the gauge's steps; it moves up to full and is drawn.
+        // only a few of the gauge's steps; it moves up to full while the splash is shown.
         EXPECT_TRUE(splash.shown);
-        EXPECT_FALSE(splash.painted.empty());
         EXPECT_TRUE(std::is_sorted(splash.values.begin(), splash.values.end()));
         ASSERT_GE(splash.values.size(), 2u);
         EXPECT_EQ(splash.values.back(), 100);

@@ -148,7 +148,9 @@ void check_next_modal(QRect area, const place_wish& wish, bool& checked)
     timer->start();
 }
 
-// The splash window's frame as it was last drawn.
+// The splash window's frame as the program last showed, moved or sized it. Those events come
+// whenever the program shows or places the window, while a paint comes only once the window
+// system has mapped it, which on a loaded machine may be after the start-up has closed it.
 class splash_frame_watch : public QObject {
 public:
     splash_frame_watch() { qApp->installEventFilter(this); }
@@ -158,10 +160,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            if (auto* widget = qobject_cast<QWidget*>(watched))
-                if (qobject_cast<TSplash2Form*>(widget->window()) != nullptr)
-                    frame = widget->window()->frameGeometry();
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize)
+            if (auto* splash = qobject_cast<TSplash2Form*>(watched))
+                if (splash->isVisible())
+                    frame = splash->frameGeometry();
         return false;
     }
 };
