@@ -305,9 +305,13 @@ TEST_F(CaptureRoad, CompanyNewsStoriesAreFiledUnderTheirOwnMomentAndAddress)
     reader->start_capture();
     const bool read = pump_until([&] {
         std::lock_guard lock(reader->sources_lock());
-        for (const auto& source : reader->sources())
-            if (source->get_update_report().outcome != update_report::state::ok)
+        // Read, and down the news road: the yield is known once the road has ended.
+        for (const auto& source : reader->sources()) {
+            const update_report report = source->get_update_report();
+            if (report.outcome != update_report::state::ok ||
+                report.yield.what != capture_yield::unit::articles)
                 return false;
+        }
         return true;
     });
     reader->end_capture();
