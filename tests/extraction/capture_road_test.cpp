@@ -356,7 +356,10 @@ TEST_F(CaptureRoad, CompanyNewsStoriesAreFiledUnderTheirOwnMomentAndAddress)
         const auto found = std::find_if(items.begin(), items.end(), [&](const news_article& item) {
             return item.body.rfind(r.body, 0) == 0;
         });
-        ASSERT_NE(found, items.end());
+        if (found == items.end()) {
+            ADD_FAILURE() << "not stored";
+            continue;
+        }
         EXPECT_NEAR(found->dt_1, r.when, 1e-6);
         EXPECT_NEAR(found->dt_2, r.when, 1e-6);
         EXPECT_EQ(found->time_1, platform::FormatDateTime("hh:mm", r.when));
