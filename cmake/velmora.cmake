@@ -42,11 +42,62 @@ function(velmora_module folder)
   endif()
 endfunction()
 
+# Test cases are registered with CTest in shards by default: a shard is one run of the suite's
+# program over every n-th case (GoogleTest's GTEST_TOTAL_SHARDS / GTEST_SHARD_INDEX), so that
+# a suite's cases share the start of one process instead of starting Qt once per case, and the
+# shards of the long suites still spread over the cores. VELMORA_TEST_EACH_CASE=ON registers
+# every case on its own instead, each in a process of its own (slower; handy with ctest -R).
+option(VELMORA_TEST_EACH_CASE "Register each test case with CTest, one process per case" OFF)
+# How many cases make a shard; a window suite's cases take longer, so its shards are smaller.
+set(VELMORA_CASES_PER_SHARD 24 CACHE STRING "Test cases per CTest shard of a core suite")
+set(VELMORA_CASES_PER_UI_SHARD 8 CACHE STRING "Test cases per CTest shard of a window suite")
+
+# The suites' own code is compiled for a short build rather than for speed: it is small and
+# runs little, while the code it tests keeps the build's optimisation. The suites' precompiled
+# header (tests/support) is compiled the same way.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(VELMORA_TEST_OPTIMIZATION -Og)
+else()
+  set(VELMORA_TEST_OPTIMIZATION -O0)
+endif()
+
+# velmora_test_shards(<target> <CTest prefix> <cases per shard> <cost of a case>
+#                     PROPERTIES <properties...> SOURCES <files...>)
+# Registers <prefix>.shard-<i>-of-<n>; the number of shards comes from the cases the sources
+# define, and CTest starts the costliest shards first. The count of shards of each program goes
+# to the sanitizer runs' lists too.
+function(velmora_test_shards target prefix per_shard case_cost)
+  cmake_parse_arguments(VS "" "" "PROPERTIES;SOURCES" ${ARGN})
+  set(cases 0)
+  foreach(source IN LISTS VS_SOURCES)
+    if(source MATCHES "\\.cpp$")
+      get_filename_component(path ${source} ABSOLUTE)
+      file(STRINGS ${path} defined REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+      list(LENGTH defined count)
+      math(EXPR cases "${cases} + ${count}")
+    endif()
+  endforeach()
+  math(EXPR shards "(${cases} + ${per_shard} - 1) / ${per_shard}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  foreach(index RANGE 1 ${shards})
+    math(EXPR zero_based "${index} - 1")
+    set(name ${prefix}.shard-${index}-of-${shards})
+    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
+    math(EXPR cost "${per_shard} * ${case_cost}")
+    set_tests_properties(${name} PROPERTIES ${VS_PROPERTIES} COST ${cost})
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${zero_based}")
+  endforeach()
+  set_property(TARGET ${target} PROPERTY VELMORA_SHARDS ${shards})
+endfunction()
+
 # velmora_test(<folder> [UI] SOURCES <files...>)
 # One GoogleTest executable per tests/<folder> ("ui/app" gives test_ui_app, cases "ui.app.*"),
-# each test case registered with CTest. UI suites run under the program's own application
-# object (widgets); the others under a QGuiApplication. Both run on the offscreen platform, so
-# no display is needed.
+# registered with CTest in shards (or case by case, see VELMORA_TEST_EACH_CASE). UI suites run
+# under the program's own application object (widgets); the others under a QGuiApplication.
+# Both run on the offscreen platform, so no display is needed.
 function(velmora_test folder)
   cmake_parse_arguments(VT "UI" "" "SOURCES" ${ARGN})
   string(REPLACE "/" "_" name ${folder})
@@ -55,20 +106,31 @@ function(velmora_test folder)
   add_executable(${target} ${VT_SOURCES})
   if(VT_UI)
     target_link_libraries(${target} PRIVATE velmora_test_support_ui)
+    set(per_shard ${VELMORA_CASES_PER_UI_SHARD})
+    set(case_cost 4)
   else()
     target_link_libraries(${target} PRIVATE velmora_test_support)
+    set(per_shard ${VELMORA_CASES_PER_SHARD})
+    set(case_cost 1)
   endif()
+  target_compile_options(${target} PRIVATE ${VELMORA_TEST_OPTIMIZATION})
   target_precompile_headers(${target} REUSE_FROM velmora_pch_test)
   set_property(GLOBAL APPEND PROPERTY VELMORA_TEST_TARGETS ${target})
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(folder IN_LIST VELMORA_THREADED_SUITES)
     list(APPEND properties LABELS threads)
     set_property(GLOBAL APPEND PROPERTY VELMORA_THREADED_TARGETS ${target})
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    TEST_PREFIX "${prefix}."
-    PROPERTIES ${properties})
+  if(VELMORA_TEST_EACH_CASE)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      TEST_PREFIX "${prefix}."
+      PROPERTIES ${properties} TIMEOUT 120)
+    set_property(TARGET ${target} PROPERTY VELMORA_SHARDS 1)
+  else()
+    velmora_test_shards(${target} ${prefix} ${per_shard} ${case_cost}
+      PROPERTIES ${properties} TIMEOUT 900 SOURCES ${VT_SOURCES})
+  endif()
 endfunction()
 
 # velmora_bench(<name> <files...>): a Google Benchmark program, built but never run by CTest.

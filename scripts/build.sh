@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Configures and builds VelmoraFree into build/ (or $VELMORA_BUILD_DIR).
+# Configures and builds VelmoraFree into build/ (or $VELMORA_BUILD_DIR). At the first configure,
+# VELMORA_BUILD_BENCH=OFF leaves the benchmark programs out and VELMORA_DEBUG_INFO=lines keeps
+# only the line tables of the debug information (stacks of a crash still name file and line;
+# the build is shorter, a debugger sees no local variables).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMORA_BUILD_DIR:-$here/build}"
 jobs="${VELMORA_JOBS:-$(nproc)}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_BENCH="${VELMORA_BUILD_BENCH:-ON}")
+  if [ "${VELMORA_DEBUG_INFO:-}" = lines ]; then
+    options+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
+  fi
+  cmake -S "$here" -B "$build" -G Ninja "${options[@]}"
 fi
 cmake --build "$build" -j "$jobs" "$@"

@@ -56,38 +56,44 @@ timed() {
 }
 
 # run_suites <list file> <what>: every program of the list (all_suites.txt or
-# threaded_suites.txt, written by CMake), each in its own folder; the window suites with full
-# stacks through Qt, which the suppressions of Qt's own leaks need.
+# threaded_suites.txt, written by CMake: a program and its number of shards a line), each shard
+# in its own folder, as many at a time as there are jobs; the window suites with full stacks
+# through Qt, which the suppressions of Qt's own leaks need.
 run_suites() {
   local list="$1" what="$2"
   local work
   work="$(dirname "$list")/suite-logs"
   rm -rf "$work"
   mkdir -p "$work"
-  local status=0 pids=() names=()
-  while read -r program; do
+  local status=0 pids=() names=() program shards
+  while read -r program shards; do
     [ -n "$program" ] || continue
-    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
-      sleep 0.2
+    [ -n "$shards" ] || shards=1
+    for (( index = 0; index < shards; index++ )); do
+      while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
+        sleep 0.2
+      done
+      local name="${program##*/}"
+      [ "$shards" -eq 1 ] || name="$name-$((index + 1))-of-$shards"
+      (
+        cd "$(dirname "$program")"
+        options="$ASAN_OPTIONS"
+        case "$program" in */tests/ui/*) options="$options:fast_unwind_on_malloc=0" ;; esac
+        start=$(date +%s)
+        if ASAN_OPTIONS="$options" GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
+          timeout 900 "$program" --gtest_brief=1 >"$work/$name.log" 2>&1; then
+          echo "$what $name: ok, $(grep -E '^\[  PASSED  \]' "$work/$name.log" | tail -n 1 | sed 's/.*PASSED  ] //') in $(( $(date +%s) - start )) s"
+        else
+          echo "$what $name: FAILED (exit $?) after $(( $(date +%s) - start )) s"
+          echo "----- $name output -----"
+          cat "$work/$name.log"
+          echo "----- end of $name -----"
+          exit 1
+        fi
+      ) >"$work/$name.summary" 2>&1 &
+      pids+=($!)
+      names+=("$name")
     done
-    local name="${program##*/}"
-    (
-      cd "$(dirname "$program")"
-      options="$ASAN_OPTIONS"
-      case "$program" in */tests/ui/*) options="$options:fast_unwind_on_malloc=0" ;; esac
-      start=$(date +%s)
-      if ASAN_OPTIONS="$options" timeout 900 "$program" >"$work/$name.log" 2>&1; then
-        echo "$what $name: ok, $(grep -E '^\[  PASSED  \]' "$work/$name.log" | tail -n 1 | sed 's/.*PASSED  ] //') in $(( $(date +%s) - start )) s"
-      else
-        echo "$what $name: FAILED (exit $?) after $(( $(date +%s) - start )) s"
-        echo "----- $name output -----"
-        cat "$work/$name.log"
-        echo "----- end of $name -----"
-        exit 1
-      fi
-    ) >"$work/$name.summary" 2>&1 &
-    pids+=($!)
-    names+=("$name")
   done <"$list"
   for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || status=1
@@ -98,7 +104,9 @@ run_suites() {
 
 run_asan() {
   configure "$asan_build" -DVELMORA_SANITIZE=address -DVELMORA_FUZZ=ON
-  timed "asan build" cmake --build "$asan_build" -j "$jobs"
+  # The suites and the fuzz targets; the road tests and benchmarks run in no sanitizer step.
+  timed "asan build" cmake --build "$asan_build" -j "$jobs" \
+    --target velmora_suites --target velmora_fuzz_targets
   local status=0
   timed "asan suites" run_suites "$asan_build/all_suites.txt" asan || status=$?
   timed "asan fuzz corpora" \
