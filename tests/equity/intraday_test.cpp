@@ -267,7 +267,7 @@ TEST_F(DayFiles, ATickAnEarlierRunStoredIsNotStoredAgainAfterARestart)
         EXPECT_EQ(install.read_file(day_file(today)), stored);
         // Another price at the same time, and a later tick, are new.
         EXPECT_EQ(next_run->offer_price(t2, 244.5, 10), equity::tick_outcome::fresh);
-        const double t3 = t2 + clock_of(0, 1, 7);
+        const double t3 = t2 + clock_of(0, 0, 29);
         EXPECT_EQ(next_run->offer_price(t3, 245, 20), equity::tick_outcome::fresh);
         EXPECT_EQ(next_run->offer_price(t3, 245, 20), equity::tick_outcome::repeat);
         EXPECT_EQ(install.read_file(day_file(today)),
@@ -289,16 +289,16 @@ TEST_F(DayFiles, ACutLastRowIsNoStoredTickAndALongFileIsReadFromItsEnd)
     EXPECT_EQ(share->offer_price(t2, 244.31, 500), equity::tick_outcome::fresh);
     EXPECT_EQ(install.read_file(day_file(today)), header + row(t1, 244.22, -1) + cut);
 
-    // Five thousand rows, far more than the part read; the last is repeated by the page.
+    // Five thousand rows, four seconds apart, far more than the part read; the last is repeated by the page.
     std::string rows;
     const double start = today + clock_of(7, 0);
     for (int i = 0; i < 5000; ++i)
-        rows += row(start + i * clock_of(0, 0, 5), 100 + i * 0.01, -1);
-    const double last_time = start + 4999 * clock_of(0, 0, 5);
+        rows += row(start + i * clock_of(0, 0, 4), 100 + i * 0.01, -1);
+    const double last_time = start + 4999 * clock_of(0, 0, 4);
     install.write_file(day_file(today), header + rows);
     auto again = make_share();
     EXPECT_EQ(again->offer_price(last_time, 100 + 4999 * 0.01, -1), equity::tick_outcome::repeat);
-    EXPECT_EQ(again->offer_price(last_time - clock_of(0, 0, 5), 100 + 4998 * 0.01, -1),
+    EXPECT_EQ(again->offer_price(last_time - clock_of(0, 0, 4), 100 + 4998 * 0.01, -1),
               equity::tick_outcome::repeat);
     EXPECT_EQ(install.read_file(day_file(today)), header + rows);
 }
