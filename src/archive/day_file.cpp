@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <limits>
 
 #include <fcntl.h>
@@ -240,6 +241,51 @@ std::vector<std::array<double, 3>> read_day_file_rows(const std::string& path)
     for_each_tick_row(path, [&](double time, double price, double volume) {
         rows.push_back({time, price, volume});
     });
+    return rows;
+}
+
+double day_file_number(double value)
+{
+    const std::string text = platform::format_g12(value);
+    double read = value;
+    std::from_chars(text.data(), text.data() + text.size(), read);
+    return read;
+}
+
+std::vector<std::array<double, 3>> read_day_file_tail(const std::string& path,
+                                                      std::size_t tail_bytes)
+{
+    std::vector<std::array<double, 3>> rows;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return rows;
+    struct stat status {};
+    std::string bytes;
+    off_t from = 0;
+    bool read = ::fstat(fd, &status) == 0;
+    if (read) {
+        from = std::max<off_t>(0, status.st_size - static_cast<off_t>(tail_bytes));
+        bytes.resize(static_cast<std::size_t>(status.st_size - from));
+        read = bytes.empty() || read_at(fd, bytes.data(), bytes.size(), from);
+    }
+    ::close(fd);
+    if (!read)
+        return rows;
+    // Whole rows only: the stretch may begin inside a row, and a crash may have cut the last.
+    std::string_view text(bytes);
+    text = text.substr(0, text.rfind('\n') == std::string_view::npos ? 0 : text.rfind('\n') + 1);
+    if (from > 0) {
+        const std::size_t first_end = text.find('\n');
+        text = first_end == std::string_view::npos ? std::string_view() : text.substr(first_end + 1);
+    }
+    const tick_times times = times_of_day_file(path);
+    for_each_number_row<3>(
+        text, from == 0 ? 4 : 0, false,
+        [&](const std::array<double, 3>& row, std::size_t) {
+            if (row[0] >= times.first && row[0] < times.last)
+                rows.push_back(row);
+        },
+        [](std::size_t, archive_row_fault) {});
     return rows;
 }
 

@@ -19,6 +19,18 @@ void append_day_file_row(std::string& rows, double time, double price, double vo
 bool append_day_file_rows(const std::string& path, const std::string& symbol,
                           const std::string& market, const std::string& rows);
 
+// The number as a row of a day file gives it back: what a tick's time or price becomes once
+// written, and what reading its row returns.
+double day_file_number(double value);
+
+// The tick rows (time, price, volume) among the last `tail_bytes` bytes of the file, in file
+// order: the whole rows after the first line end of that stretch (after the header when the
+// stretch starts the file); a cut last row is left out. Rows that are no tick are left out
+// without a log line (a full read logs them). Empty for a missing or unreadable file. The
+// caller holds the instrument folder's lock.
+std::vector<std::array<double, 3>> read_day_file_tail(const std::string& path,
+                                                      std::size_t tail_bytes);
+
 // Appends the file's ticks in file order: each row of price above 0 to prices, and its volume
 // to volumes unless it is -1. Returns the number of prices appended (0 for a missing file).
 // A row that is not three numbers, or whose time lies more than a day outside the day of the

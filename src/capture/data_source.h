@@ -16,7 +16,8 @@ struct capture_yield {
     enum class unit { unknown, prices, articles };
     unit what = unit::unknown;
     int count = 0;
-    // Of the articles, how many were stored for the first time; -1 when not told.
+    // Of the prices or articles, how many were stored for the first time (not repeats of what
+    // the archive holds); -1 when not told.
     int fresh = -1;
     // Shares whose prices could not be stored in the archive (a full disk, a folder that
     // cannot be written): they are kept in memory and tried again at the next save.

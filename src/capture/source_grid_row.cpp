@@ -15,8 +15,8 @@ std::string clock_text(platform::TDateTime when)
     return platform::FormatDateTime("hh:nn:ss", when);
 }
 
-// What an OK update's text gave: "14 prices", "no price found", "3 articles, 1 new"; "" when
-// the receiver of the text did not say.
+// What an OK update's text gave: "14 prices, 2 new", "no price found", "3 articles, 1 new";
+// "" when the receiver of the text did not say.
 std::string yield_text(const capture_yield& yield)
 {
     const auto counted = [&](const char* one, const char* many, const char* none) {
@@ -24,17 +24,17 @@ std::string yield_text(const capture_yield& yield)
             return std::string(none);
         return int_to_string(yield.count) + " " + (yield.count == 1 ? one : many);
     };
+    std::string text;
     switch (yield.what) {
     case capture_yield::unit::unknown: return {};
-    case capture_yield::unit::prices: return counted("price", "prices", "no price found");
-    case capture_yield::unit::articles: {
-        std::string text = counted("article", "articles", "no article found");
-        if (yield.count > 0 && yield.fresh >= 0)
-            text += ", " + int_to_string(yield.fresh) + " new";
-        return text;
+    case capture_yield::unit::prices: text = counted("price", "prices", "no price found"); break;
+    case capture_yield::unit::articles:
+        text = counted("article", "articles", "no article found");
+        break;
     }
-    }
-    return {};
+    if (yield.count > 0 && yield.fresh >= 0)
+        text += ", " + int_to_string(yield.fresh) + " new";
+    return text;
 }
 
 // Ticks that could not be written outweigh what the text gave: the read went through, but

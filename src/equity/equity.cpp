@@ -38,6 +38,11 @@ namespace {
 constexpr double late_tick_tolerance = 120 * ONE_MINUTE;
 constexpr double jump_window = 0.7 * ONE_HOUR;
 constexpr double jump_change = 0.01;
+// How much of a day file's end is read to know the ticks an earlier run stored: a few
+// hundred rows, more than a source repeats.
+constexpr std::size_t day_file_tail_bytes = 32 * 1024;
+// The days whose filed ticks are kept: today, and the day before for late ticks.
+constexpr std::size_t kept_filed_days = 3;
 
 vector2D point_or_zero(const time_series& series, int index)
 {
@@ -238,12 +243,65 @@ void equity::clear_prices()
 
 // --- Price updates -----------------------------------------------------------------------
 
-bool equity::record_tick(const price_record& tick)
+std::vector<vector2D>& equity::filed_ticks_of(double day)
+{
+    auto known = std::find_if(filed_days.begin(), filed_days.end(),
+                              [day](const filed_day& d) { return d.day == day; });
+    if (known == filed_days.end()) {
+        filed_day read;
+        read.day = day;
+        if (const std::string folder = get_archive_folder(); !folder.empty()) {
+            std::lock_guard guard(instrument_folder_lock(folder));
+            for (const auto& row : read_day_file_tail(folder + intraday_file_name(symbol, day),
+                                                      day_file_tail_bytes))
+                read.ticks.emplace_back(row[0], row[1]);
+        }
+        // Ticks still waiting for a save that failed are on their way to the file as well.
+        for (const auto& tick : unsaved_ticks)
+            if (std::floor(tick.time) == day)
+                read.ticks.emplace_back(day_file_number(tick.time), day_file_number(tick.price));
+        std::stable_sort(read.ticks.begin(), read.ticks.end());
+        // Ticks come in for today, or a little late for the day before: older days go.
+        if (filed_days.size() >= kept_filed_days)
+            filed_days.erase(std::min_element(
+                filed_days.begin(), filed_days.end(),
+                [](const filed_day& a, const filed_day& b) { return a.day < b.day; }));
+        filed_days.push_back(std::move(read));
+        known = filed_days.end() - 1;
+    }
+    return known->ticks;
+}
+
+namespace {
+
+vector2D as_written(const price_record& tick)
+{
+    return {day_file_number(tick.time), day_file_number(tick.price)};
+}
+
+} // namespace
+
+bool equity::is_filed(const price_record& tick)
+{
+    const std::vector<vector2D>& filed = filed_ticks_of(std::floor(tick.time));
+    const vector2D written = as_written(tick);
+    const auto same_time = std::equal_range(filed.begin(), filed.end(), written);
+    return std::find(same_time.first, same_time.second, written) != same_time.second;
+}
+
+void equity::note_filed(const price_record& tick)
+{
+    std::vector<vector2D>& filed = filed_ticks_of(std::floor(tick.time));
+    const vector2D written = as_written(tick);
+    filed.insert(std::upper_bound(filed.begin(), filed.end(), written), written);
+}
+
+equity::tick_outcome equity::record_tick(const price_record& tick)
 {
     const vector2D last = get_last_price_point();
     const bool in_order = last.x < tick.time;
     if (!in_order && !(tick.time > last.x - late_tick_tolerance))
-        return false;
+        return tick_outcome::refused;
 
     bool due = false;
     if (in_order) {
@@ -269,11 +327,16 @@ bool equity::record_tick(const price_record& tick)
         time_series::sort_appended(price_series, price_end);
         time_series::sort_appended(volume_series, volume_end);
     }
+    // What the day file holds already, from this run or an earlier one (a restart, a kill,
+    // a page that did not change between two runs), is not written again.
+    due = due && !is_filed(tick);
     ++unsaved_count;
-    if (due)
+    if (due) {
         unsaved_ticks.push_back(tick);
+        note_filed(tick);
+    }
     announce_tick();
-    return true;
+    return due ? tick_outcome::fresh : tick_outcome::repeat;
 }
 
 void equity::announce_tick()
@@ -316,38 +379,37 @@ void equity::log_stale_tick(const std::string& update, const price_record& tick)
               " minutes older than the last point : " + log_identity() + tick_log_values(tick));
 }
 
-bool equity::add_price_point(const price_record& tick)
+equity::tick_outcome equity::offer_price_point(const price_record& tick)
 {
     if (!(tick.time < platform::Now()) || !std::isfinite(tick.time)) {
         log_activity("Price Update(1) : Failed : " + log_identity() + tick_log_values(tick));
-        return false;
+        return tick_outcome::refused;
     }
-    if (!record_tick(tick)) {
+    const tick_outcome outcome = record_tick(tick);
+    if (outcome == tick_outcome::refused)
         log_stale_tick("Price Update(1)", tick);
-        log_activity("Price Update(1) : " + log_identity());
-        return false;
-    }
     log_activity("Price Update(1) : " + log_identity());
-    return true;
+    return outcome;
 }
 
-bool equity::add_price(platform::TDateTime time, double price, double volume)
+equity::tick_outcome equity::offer_price(platform::TDateTime time, double price, double volume)
 {
     const price_record tick{time, price, volume};
     // A time that is no number, or no finite one, is refused like a future one.
     if (!(price >= 0) || !(time <= platform::Now()) || !std::isfinite(time)) {
         log_activity("Price Update(2) : Failed : " + log_identity() + tick_log_values(tick));
-        return false;
+        return tick_outcome::refused;
     }
-    if (!record_tick(tick)) {
+    const tick_outcome outcome = record_tick(tick);
+    if (outcome == tick_outcome::refused) {
         log_stale_tick("Price Update(2)", tick);
         log_activity("Price Update(2) : " + log_identity());
-        return false;
+        return outcome;
     }
     if (unsaved_count > 0)
         save_intraday();
     log_activity("Price Update(2) : " + log_identity());
-    return true;
+    return outcome;
 }
 
 bool equity::has_sudden_jump() const

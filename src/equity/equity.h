@@ -99,13 +99,27 @@ public:
     void on_chart_open() {}
 
     // --- Price updates (caller holds the lock) --------------------------------------------
-    // "Price Update(1)": records a tick earlier than now; never saves. False when the tick
+    // What became of a tick offered to the share: refused or dropped as stale; recorded, but
+    // a repeat of a tick the share's day file holds or is about to hold (the same time and
+    // price, as the file writes them), so not stored again; or recorded and due for its day
+    // file. After a start, the day file's last rows are read once, when the tick's day is
+    // first met, to tell a repeat of what an earlier run stored.
+    enum class tick_outcome { refused, repeat, fresh };
+    // "Price Update(1)": records a tick earlier than now; never saves. Refused when the tick
     // was refused or dropped as stale (more than the late-tick tolerance behind the last
     // point), each with its own log line.
-    bool add_price_point(const price_record& tick);
-    // "Price Update(2)": records a tick of price >= 0 not later than now, then saves. False
-    // as add_price_point.
-    bool add_price(platform::TDateTime time, double price, double volume);
+    tick_outcome offer_price_point(const price_record& tick);
+    bool add_price_point(const price_record& tick)
+    {
+        return offer_price_point(tick) != tick_outcome::refused;
+    }
+    // "Price Update(2)": records a tick of price >= 0 not later than now, then saves.
+    // Refused as offer_price_point.
+    tick_outcome offer_price(platform::TDateTime time, double price, double volume);
+    bool add_price(platform::TDateTime time, double price, double volume)
+    {
+        return offer_price(time, price, volume) != tick_outcome::refused;
+    }
     void update_extra() override {}
     // True when the last two of at least three prices lie less than 42 minutes apart and
     // differ by more than 1 %.
@@ -190,9 +204,14 @@ private:
     // are out of order), once each.
     void merge_prices(std::vector<vector2D>& prices);
 
-    // Steps shared by add_price_point and add_price once the tick is admitted; false when
-    // the tick is stale and dropped.
-    bool record_tick(const price_record& tick);
+    // Steps shared by offer_price_point and offer_price once the tick is admitted; refused
+    // when the tick is stale and dropped.
+    tick_outcome record_tick(const price_record& tick);
+    // True when the day file of the tick's day holds it, or it is due for that file already.
+    bool is_filed(const price_record& tick);
+    void note_filed(const price_record& tick);
+    // The filed ticks of the day, read from the end of its day file when first asked for.
+    std::vector<vector2D>& filed_ticks_of(double day);
     void log_stale_tick(const std::string& update, const price_record& tick) const;
     void announce_tick();
     int append_intraday_file(const std::string& path);
@@ -231,6 +250,14 @@ private:
     std::string stock_future_symbol;
     // Recorded ticks not yet written to a day file, in the order they were recorded.
     std::vector<price_record> unsaved_ticks;
+    // A day's ticks as its day file has them (times and prices as written): the file's last
+    // rows, read when the day is first met, and every tick made due for it since, sorted by
+    // time. Only the last few days are kept.
+    struct filed_day {
+        double day = 0.0;
+        std::vector<vector2D> ticks;
+    };
+    std::vector<filed_day> filed_days;
     // The newest price point when the series were last emptied: a tick put back after the
     // clear (the stock chart's close) is on file or due already and must not be written twice.
     vector2D cleared_last_point;

@@ -18,7 +18,9 @@ tick_entry record_found_tick(equity& share, const price_search_result& result, p
         return {};
     }
     tick_entry entry;
-    entry.recorded = share.add_price_point(result.record);
+    const equity::tick_outcome outcome = share.offer_price_point(result.record);
+    entry.recorded = outcome != equity::tick_outcome::refused;
+    entry.fresh = outcome == equity::tick_outcome::fresh;
     if (share.get_unsaved_count() > 0)
         entry.save_failed = !share.save_intraday();
     log_activity(label + (entry.recorded ? " : " : " : dropped : ") + share.log_identity());

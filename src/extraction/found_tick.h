@@ -19,6 +19,7 @@ enum class page_route {
 // What became of a share's price read from a page.
 struct tick_entry {
     bool recorded = false;     // the share took the tick
+    bool fresh = false;        // and it was new: no repeat of a tick its day file holds
     bool save_failed = false;  // ticks due for the share's day files could not be written
 };
 

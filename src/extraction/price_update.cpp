@@ -57,6 +57,7 @@ price_tally price_extraction::update_shares(const std::vector<std::string>& keys
             if (equity* share = hold.share()) {
                 const tick_entry entry = update(*share);
                 tally.recorded += entry.recorded ? 1 : 0;
+                tally.fresh += entry.fresh ? 1 : 0;
                 tally.unsaved += entry.save_failed ? 1 : 0;
             }
         }
@@ -159,7 +160,9 @@ price_tally price_extraction::table_route(const std::string& text, const price_h
         log_activity("Price Update : loop : found symbol - " + symbol + " " + row->time_text +
                      " " + row->price_text + " " + row->volume_text + " ");
         tick_entry entry;
-        entry.recorded = share.add_price(row->time, row->price, row->volume);
+        const equity::tick_outcome outcome = share.offer_price(row->time, row->price, row->volume);
+        entry.recorded = outcome != equity::tick_outcome::refused;
+        entry.fresh = outcome == equity::tick_outcome::fresh;
         // A recorded tick is saved at once: ticks still due afterwards could not be written.
         entry.save_failed = entry.recorded && share.get_unsaved_count() > 0;
         return entry;

@@ -27,10 +27,12 @@ class equity;
 class price_hint;
 struct tick_entry;
 
-// What a price text came to: the shares whose price was recorded, and the shares whose ticks
+// What a price text came to: the shares whose price was recorded, of them the shares whose
+// price was new (not a repeat of a tick their day file holds), and the shares whose ticks
 // could not be written to their day files (a full disk, a folder that cannot be written).
 struct price_tally {
     int recorded = 0;
+    int fresh = 0;
     int unsaved = 0;
 };
 

@@ -20,7 +20,7 @@ capture_yield source_dispatch::handle_captured_text(const captured_text& capture
                                                         captured.market_subgroups,
                                                         captured.post_processing, pauses);
         log_activity("update Price : End");
-        return {capture_yield::unit::prices, tally.recorded, -1, tally.unsaved};
+        return {capture_yield::unit::prices, tally.recorded, tally.fresh, tally.unsaved};
     }
     case source_kind::web_news:
     case source_kind::file_news: {

@@ -234,6 +234,75 @@ TEST_F(DayFiles, SaveWaitsForTheFoldersLockHeldByAnotherThread)
     EXPECT_TRUE(platform::file_exists(install.path(day_file(today))));
 }
 
+// --- Ticks stored by an earlier run ------------------------------------------------------
+
+// A run stores two ticks and ends (or is killed: its saves are already on disk); the next run
+// reads the same page again, with or without today's file loaded first. A tick its day file
+// holds is no new tick: it is not written again, and the share says it was a repeat. The
+// times carry seconds that twelve digits do not keep, so the file's rows differ from the
+// page's numbers in their last bits.
+TEST_F(DayFiles, ATickAnEarlierRunStoredIsNotStoredAgainAfterARestart)
+{
+    const double t1 = today + clock_of(12, 58, 41);
+    const double t2 = today + clock_of(12, 59, 13);
+    {
+        auto first_run = make_share();
+        EXPECT_EQ(first_run->offer_price(t1, 244.22, -1), equity::tick_outcome::fresh);
+        EXPECT_EQ(first_run->offer_price(t2, 244.31, 500), equity::tick_outcome::fresh);
+        EXPECT_EQ(first_run->offer_price(t2, 244.31, 500), equity::tick_outcome::repeat);
+    }
+    const std::string stored = header + row(t1, 244.22, -1) + row(t2, 244.31, 500);
+    ASSERT_EQ(install.read_file(day_file(today)), stored);
+
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "today's file loaded at start" : "nothing loaded at start");
+        install.write_file(day_file(today), stored);
+        auto next_run = make_share();
+        if (loaded) {
+            ASSERT_EQ(next_run->load_recent_intraday(0), 2);
+        }
+        // The page read again: its last tick, and one before it.
+        EXPECT_EQ(next_run->offer_price_point({t2, 244.31, 500}), equity::tick_outcome::repeat);
+        EXPECT_EQ(next_run->offer_price(t1, 244.22, -1), equity::tick_outcome::repeat);
+        EXPECT_EQ(install.read_file(day_file(today)), stored);
+        // Another price at the same time, and a later tick, are new.
+        EXPECT_EQ(next_run->offer_price(t2, 244.5, 10), equity::tick_outcome::fresh);
+        const double t3 = t2 + clock_of(0, 0, 29);
+        EXPECT_EQ(next_run->offer_price(t3, 245, 20), equity::tick_outcome::fresh);
+        EXPECT_EQ(next_run->offer_price(t3, 245, 20), equity::tick_outcome::repeat);
+        EXPECT_EQ(install.read_file(day_file(today)),
+                  stored + row(t2, 244.5, 10) + row(t3, 245, 20));
+    }
+}
+
+// A run killed in the middle of a write leaves a cut last row: that tick is not on file, so
+// the next run stores it (once, after the cut part is dropped). The day file is read from
+// its end only: a tick among its last rows counts as stored however long the file is.
+TEST_F(DayFiles, ACutLastRowIsNoStoredTickAndALongFileIsReadFromItsEnd)
+{
+    const double t1 = today + clock_of(12, 58, 41);
+    const double t2 = today + clock_of(12, 59, 13);
+    const std::string cut = row(t2, 244.31, 500);
+    install.write_file(day_file(today), header + row(t1, 244.22, -1) + cut.substr(0, 9));
+    auto share = make_share();
+    EXPECT_EQ(share->offer_price(t1, 244.22, -1), equity::tick_outcome::repeat);
+    EXPECT_EQ(share->offer_price(t2, 244.31, 500), equity::tick_outcome::fresh);
+    EXPECT_EQ(install.read_file(day_file(today)), header + row(t1, 244.22, -1) + cut);
+
+    // Five thousand rows, four seconds apart, far more than the part read; the last is repeated by the page.
+    std::string rows;
+    const double start = today + clock_of(7, 0);
+    for (int i = 0; i < 5000; ++i)
+        rows += row(start + i * clock_of(0, 0, 4), 100 + i * 0.01, -1);
+    const double last_time = start + 4999 * clock_of(0, 0, 4);
+    install.write_file(day_file(today), header + rows);
+    auto again = make_share();
+    EXPECT_EQ(again->offer_price(last_time, 100 + 4999 * 0.01, -1), equity::tick_outcome::repeat);
+    EXPECT_EQ(again->offer_price(last_time - clock_of(0, 0, 4), 100 + 4998 * 0.01, -1),
+              equity::tick_outcome::repeat);
+    EXPECT_EQ(install.read_file(day_file(today)), header + rows);
+}
+
 // --- Loaders -----------------------------------------------------------------------------
 
 class Loaders : public archive_fixture {

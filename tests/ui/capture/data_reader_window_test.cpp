@@ -738,7 +738,8 @@ TEST_F(DataCaptureRun, TheLastColumnSaysWhatAReadGaveOrWhyASourceRests)
 
 // The capture thread against a server on 127.0.0.1: a quote page, a news page and a slow
 // page. Two passes store each price and each article once; the grid says what each read
-// gave; Stop ends the slow fetch at once and says that capture is stopping meanwhile.
+// gave and how much of it was new; Stop ends the slow fetch at once and says that capture is
+// stopping meanwhile.
 TEST_F(DataCaptureRun, TwoPassesOverRealPagesAndStopDuringASlowFetch)
 {
     server.set_page("/quotes", "<pre>\nBP.L   512.25   11:50   1200300\nABC.L  101.50   11:51"
@@ -770,7 +771,9 @@ TEST_F(DataCaptureRun, TwoPassesOverRealPagesAndStopDuringASlowFetch)
         ASSERT_TRUE(pump_until([&] {
             return status_of("/quotes").endsWith(at) && status_of("/news").endsWith(at);
         })) << status_of("/quotes").toStdString() << " / " << status_of("/news").toStdString();
-        EXPECT_EQ(status_of("/quotes"), "OK: 2 prices, " + at);
+        // The second pass reads the same page: its prices are stored already.
+        EXPECT_EQ(status_of("/quotes"),
+                  QString(pass == 1 ? "OK: 2 prices, 2 new, " : "OK: 2 prices, 0 new, ") + at);
         EXPECT_TRUE(status_of("/news").startsWith("OK: 2 articles, ")) << status_of("/news").toStdString();
     }
     ASSERT_TRUE(stop_capture());
@@ -858,7 +861,8 @@ TEST_F(DataCaptureRun, WhileSavesFailTheGridAndTheStatusLineSaySo)
     ASSERT_TRUE(pump_until([&] { return status_of("/quotes").endsWith(at); }))
         << status_of("/quotes").toStdString();
     ASSERT_TRUE(stop_capture());
-    EXPECT_EQ(status_of("/quotes"), "OK: 2 prices, " + at);
+    // The page's prices were read before and waited: stored now, but none of them new.
+    EXPECT_EQ(status_of("/quotes"), "OK: 2 prices, 0 new, " + at);
     EXPECT_EQ(w.StatusText->text().indexOf("NOT SAVED"), -1);
     EXPECT_EQ(count_of(archive_file("BP", "intra"), "512.25"), 1) << archive_file("BP", "intra");
     EXPECT_EQ(count_of(archive_file("ABC", "intra"), "101.5"), 1);
