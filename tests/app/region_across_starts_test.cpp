@@ -16,6 +16,7 @@
 #include "context/program_context.h"
 #include "equity/equity.h"
 #include "platform/datetime.h"
+#include "platform/folders.h"
 #include "platform/time_units.h"
 #include "support/installation_fixture.h"
 
@@ -37,13 +38,14 @@ protected:
         platform::set_clock([this] { return now; });
         installation_fixture::SetUp();
         install.write_file("velmora.setup", " <region> UK </region>\n");
-        // Today's ticks of ABC, the last captured at 13:02.
+        // Today's ticks of ABC, the last captured at 12:45 (a time the files keep exactly).
         std::string rows;
         append_day_file_row(rows, today + 9.0 / 24, 240.5, 100);
         append_day_file_row(rows, last_tick, 245.25, 100);
-        ASSERT_TRUE(append_day_file_rows(
-            install.path("data_archive/LSE/FTSE_100/ABC/" + intraday_file_name("ABC", today)),
-            "ABC", "LSE", rows));
+        const std::string folder = install.path("data_archive/LSE/FTSE_100/ABC");
+        ASSERT_TRUE(platform::force_folders(folder));
+        ASSERT_TRUE(append_day_file_rows(folder + "/" + intraday_file_name("ABC", today), "ABC",
+                                         "LSE", rows));
     }
 
     // What a start does with the region: the context from the setup, then the region the
@@ -66,8 +68,8 @@ protected:
 
     // Monday 23 November 2026, a few minutes after the last tick.
     const platform::TDateTime today = platform::EncodeDate(2026, 11, 23);
-    const platform::TDateTime last_tick = today + platform::EncodeTime(13, 2, 0, 0);
-    platform::TDateTime now = today + platform::EncodeTime(13, 10, 0, 0);
+    const platform::TDateTime last_tick = today + platform::EncodeTime(12, 45, 0, 0);
+    platform::TDateTime now = today + platform::EncodeTime(12, 50, 0, 0);
 };
 
 TEST_F(RegionAcrossStarts, AChosenRegionComesBackShownAndMovesNoPrice)
@@ -99,9 +101,9 @@ TEST_F(RegionAcrossStarts, AChosenRegionComesBackShownAndMovesNoPrice)
     const vector2D last = share.get_last_price_point();
     ASSERT_EQ(last.x, last_tick);
     const std::string grid_time = last_price_cells(last, now).second;
-    EXPECT_EQ(grid_time, "13:02:00");
+    EXPECT_EQ(grid_time, "12:45:00");
     // The chart's ticks of an hour and less, and the day in its corner, read as the grid does.
-    EXPECT_EQ(time_label(TEN_MINUTES, last_tick, scene.region), "13:02");
+    EXPECT_EQ(time_label(TEN_MINUTES, last_tick, scene.region), "12:45");
     EXPECT_EQ(time_label(ONE_MINUTE, last_tick, scene.region), grid_time);
     EXPECT_EQ(time_label(ONE_DAY, today, scene.region), "Nov 23 2026");
     EXPECT_EQ(time_label(HALF_DAY, today + 0.5, scene.region), "Nov 23 2026 12:00");
