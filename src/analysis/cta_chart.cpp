@@ -356,9 +356,17 @@ std::string cta_chart::description() const
     const std::string of = data_.symbol.empty() ? std::string() : " of " + data_.symbol;
     if (data_.price.empty())
         return "No prices" + of + " in the chosen period";
+    // The dates of the first and last price in view, not the view's edges: the view keeps a
+    // margin on each side, and its left edge can lie days before the first price.
+    const auto first =
+        std::lower_bound(data_.price.begin(), data_.price.end(), vector2D(view_.left(), 0.0));
+    auto last = std::upper_bound(first, data_.price.end(), vector2D(view_.right(), 0.0));
+    if (first == last)
+        return "No prices" + of + " in view";
+    --last;
     const char* format = region_date_format(region_);
-    return what + of + " from " + platform::FormatDateTime(format, view_.left()) + " to " +
-           platform::FormatDateTime(format, view_.right());
+    return what + of + " from " + platform::FormatDateTime(format, first->x) + " to " +
+           platform::FormatDateTime(format, last->x);
 }
 
 std::string cta_chart::export_default_path(const std::string& folder) const

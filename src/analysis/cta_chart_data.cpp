@@ -16,6 +16,8 @@ namespace {
 
 // The longest period whose day files are read, as the share's own loads bound it.
 constexpr double max_period_days = 1e6;
+// Times closer than this (under a tenth of a second) are one moment.
+constexpr double same_time = 1e-6;
 
 void keep_period(time_series& series, platform::TDateTime start, platform::TDateTime end)
 {
@@ -81,9 +83,15 @@ cta_chart_data load_cta_chart_data(const data_selection& selection)
     const regularized_timeseries resampled(data.price, selection.start,
                                            selection.get_detail_interval(), selection.region);
     std::unique_ptr<time_series> trading = resampled.new_trading_time_series();
-    if (trading)
-        data.price = std::move(*trading);
-    else
+    if (!trading) {
         data.price.clear();
+        return data;
+    }
+    // The samples stop at the last step before the newest price; that price ends the line at
+    // its own time, so the chart and its export end where the share's prices end.
+    const vector2D newest = data.price.back();
+    if (trading->empty() || newest.x > trading->back().x + same_time)
+        trading->push_back(newest);
+    data.price = std::move(*trading);
     return data;
 }

@@ -333,8 +333,7 @@ void draw_time_labels(painter_context& pc)
             pc.c.set_brush_style(platform::brush_style::solid);
             pc.c.set_brush_colour(scene.colours.background_colour);
             pc.c.text_out(20, 20,
-                          platform::FormatDateTime(region_date_format(scene.region),
-                                                   t + region_clock_offset(scene.region)));
+                          platform::FormatDateTime(region_date_format(scene.region), t));
             pc.c.set_brush_style(platform::brush_style::clear);
             date_written = true;
         }
@@ -603,8 +602,7 @@ std::string time_label_format(double step, market_region region)
 
 std::string time_label(double step, double t, market_region region)
 {
-    return platform::FormatDateTime(time_label_format(step, region),
-                                    t + region_clock_offset(region));
+    return platform::FormatDateTime(time_label_format(step, region), t);
 }
 
 std::string price_label(double price, bool percentage_axis, double latest_price)

@@ -139,7 +139,9 @@ double gap_pixels(const rectangle& view, const rectangle& screen);
 std::string region_date_time_format(market_region region);
 // The format of a time tick's label for a time step.
 std::string time_label_format(double step, market_region region);
-// The label of the time tick t, read on the region's clock (region_clock_offset).
+// The label of the time tick t: the program's own time, as the grid, the other windows and the
+// archive give it, written in the region's date format. A year tick names the year it stands
+// in.
 std::string time_label(double step, double t, market_region region);
 // The label of a price grid line; with the percentage axis the change from the latest price
 // follows (" +5.000%", " -5.000%"), left out when the latest price is 0.

@@ -8,6 +8,7 @@ program_context::program_context(std::string install_dir, std::string temp_folde
     : install_dir_(std::move(install_dir)),
       temp_folder_(std::move(temp_folder)),
       region_(region),
+      setup_region_(region),
       market_(market),
       jobs_(std::make_unique<job_owner>())
 {
@@ -34,6 +35,16 @@ std::string program_context::installation_file(std::string_view relative_path) c
 std::string program_context::region_code() const
 {
     return std::string(market_region_code(region()));
+}
+
+std::string program_context::region_notice() const
+{
+    const market_region in_force = known_region_or_uk(region());
+    const market_region setup = known_region_or_uk(setup_region_);
+    if (in_force == setup)
+        return {};
+    return "Region : " + std::string(market_region_code(in_force)) + " (setup : " +
+           std::string(market_region_code(setup)) + ")";
 }
 
 void program_context::set_region(market_region region)

@@ -45,6 +45,12 @@ public:
     std::string region_code() const;
     // Window thread. An unknown region is ignored.
     void set_region(market_region region);
+    // The region the context was made with: at start, the one the setup file names. A region
+    // chosen later, or brought back from the saved layout, does not change it.
+    market_region setup_region() const { return setup_region_; }
+    // What the status line says of the region: "Region : US (setup : UK)" while the region
+    // in force is not the setup's, "" while it is (an unknown region counts as the UK).
+    std::string region_notice() const;
 
     // The reference tables; callers hold the object's lock around each look-up. Null when the
     // context was made without them.
@@ -60,6 +66,7 @@ private:
     std::string install_dir_;
     std::string temp_folder_;
     std::atomic<market_region> region_;
+    market_region setup_region_ = market_region::unknown;
     market_info* market_ = nullptr;
     std::unique_ptr<job_owner> jobs_;
 };

@@ -47,7 +47,7 @@ vector2D into_trading_hours(vector2D p, market_region region)
 } // namespace
 
 regularized_timeseries::regularized_timeseries(const data_selection& selection)
-    : start(selection.start), step(selection.get_detail_interval()),
+    : start(selection.start), first_time(selection.start), step(selection.get_detail_interval()),
       region(known_region_or_uk(selection.region))
 {
     if (!selection.equity) {
@@ -61,7 +61,7 @@ regularized_timeseries::regularized_timeseries(const data_selection& selection)
 regularized_timeseries::regularized_timeseries(const time_series& points,
                                                platform::TDateTime start_, double step_,
                                                market_region region_)
-    : start(start_), step(step_), region(known_region_or_uk(region_))
+    : start(start_), first_time(start_), step(step_), region(known_region_or_uk(region_))
 {
     sample(points);
 }
@@ -79,6 +79,7 @@ void regularized_timeseries::sample(const time_series& points)
 
     const double noise = noise_scale(points, step);
     vector2D current = into_trading_hours(points.front(), region);
+    first_time = current.x;
     // Every region trades nine hours a day, so this bounds the count of samples.
     const double expected = (points.back().x - current.x) * 0.375 / step + 2.0;
     if (expected > 0.0 && expected < 1e7)
@@ -132,7 +133,9 @@ std::unique_ptr<time_series> regularized_timeseries::new_trading_time_series() c
         return nullptr;
     auto result = std::make_unique<time_series>();
     result->reserve(values.size());
-    double t = start;
+    // The same steps the sampling took, from the same first time: the selection's start may
+    // lie days before the first price, and counting from it would date every value too early.
+    double t = first_time;
     result->emplace_back(t, values.front());
     for (std::size_t i = 1; i < values.size(); ++i) {
         t = add_trading_time_in_region(t, step, region);

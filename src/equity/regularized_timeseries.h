@@ -22,13 +22,17 @@ public:
     regularized_timeseries(const time_series& points, platform::TDateTime start_, double step_,
                            market_region region_);
 
-    // The values on trading-time steps from `start`; null when there are none.
+    // The values at the trading times they were sampled at, from first_time on: each value
+    // stands under its own date and time. Null when there are none.
     std::unique_ptr<time_series> new_trading_time_series() const;
     // The values on plain calendar steps ending at the time of `end`; null when there are
     // none.
     std::unique_ptr<time_series> new_calendar_time_series() const;
 
     platform::TDateTime start = 0.0;
+    // When the first value was taken: the first loaded point's time, moved on to the next
+    // opening when it lies outside trading hours. `start` when nothing was loaded.
+    platform::TDateTime first_time = 0.0;
     double step = 0.0;  // days of trading time
     std::vector<double> values;
     // The last loaded point; (start, 0) when fewer than two points were loaded.

@@ -23,20 +23,6 @@ region_hours daily_bar_hours(market_region region)
     return session_hours(region);
 }
 
-double region_clock_offset(market_region region)
-{
-    switch (known_region_or_uk(region)) {
-    case market_region::us:
-        return -5 * ONE_HOUR;
-    case market_region::eu:
-        return ONE_HOUR;
-    case market_region::uk:
-    case market_region::unknown:
-        break;
-    }
-    return 0.0;
-}
-
 const char* region_date_format(market_region region)
 {
     return region == market_region::us ? "mmm dd yyyy" : "dd mmm yyyy";

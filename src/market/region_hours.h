@@ -1,6 +1,6 @@
 #pragma once
-// A region's market hours and clock, in the program's own time (UK time), as fractions of a
-// day. An unknown region takes the UK's throughout.
+// A region's market hours, in the program's own time (UK time), as fractions of a day, and
+// its date format. An unknown region takes the UK's throughout.
 //
 // Two sets of hours, and they differ for the US:
 // - the session the market calendar counts as open-market time (market_calendar.h): nine hours
@@ -21,10 +21,6 @@ region_hours session_hours(market_region region);
 
 // The trading day a daily bar spans; `close` is the day's closing price time.
 region_hours daily_bar_hours(market_region region);
-
-// What to add to the program's time to read the region's own clock: US -5 hours, EU +1 hour,
-// UK 0.
-double region_clock_offset(market_region region);
 
 // The date format of the region, in the platform's format letters: "mmm dd yyyy" in the US,
 // "dd mmm yyyy" elsewhere.

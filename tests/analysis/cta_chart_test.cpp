@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "analysis/chart_scales.h"
@@ -484,6 +486,95 @@ TEST_F(CtaChartFiles, ExportSortsDropsRepeatsAndNeverProposesArchiveFiles)
     odd.market = "LSE";
     EXPECT_EQ(cta_chart(std::move(odd), market_region::uk, 0.375).export_default_path(folder),
               "");
+}
+
+// The chart as the stock chart opens it: over the period in view, which starts weeks before
+// the share's first end-of-day row, with a year's end-of-day rows and today's ticks on file.
+TEST_F(CtaChartFiles, ExportedRowsStandUnderTheirOwnDatesAndTimes)
+{
+    now = today + clock_of(13, 10);
+    const auto share = make_share();
+    const std::string folder = share_folder();
+    ASSERT_TRUE(platform::force_folders(folder));
+
+    // Fifteen weekdays before today, each opening where the last closed, 10 higher: the
+    // prices change by the same step throughout, so the resampled line carries no noise.
+    std::vector<double> days;
+    for (double d = today - 1; days.size() < 15; d -= 1)
+        if (platform::DayOfWeek(d) != 1 && platform::DayOfWeek(d) != 7)
+            days.insert(days.begin(), d);
+    auto open_of = [](std::size_t i) { return 100.0 + 10.0 * static_cast<double>(i); };
+    {
+        std::ofstream eod(folder + "ABC.eod");
+        eod << write_eod_header("ABC", "LSE");
+        for (std::size_t i = 0; i < days.size(); ++i)
+            eod << days[i] << " " << open_of(i) << " " << open_of(i) + 10 << " " << open_of(i)
+                << " " << open_of(i) + 10 << " 1000 \n";
+    }
+    std::string rows;
+    const double tick_times[] = {clock_of(9, 0), clock_of(10, 0), clock_of(11, 0),
+                                 clock_of(12, 0), clock_of(13, 2)};
+    for (std::size_t k = 0; k < std::size(tick_times); ++k)
+        append_day_file_row(rows, today + tick_times[k], open_of(days.size() + k), 100);
+    ASSERT_TRUE(append_day_file_rows(install.path(day_file(today)), "ABC", "LSE", rows));
+
+    const data_selection selection(days.front() - 21, today + 1, "30_MINUTE", share.get(),
+                                   market_region::uk);
+    cta_chart chart(selection);
+    const std::string path = install.path("exports/ABC_LSE_cta.csv");
+    ASSERT_TRUE(platform::force_folders(install.path("exports")));
+    ASSERT_EQ(chart.export_prices(path), "");
+
+    struct row {
+        std::string date;
+        std::string time;
+        double price;
+    };
+    std::vector<row> exported;
+    std::istringstream in(read_text(path));
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "Date,Price");
+    while (std::getline(in, line)) {
+        ASSERT_EQ(line.size() > 20 && line[10] == ' ' && line[19] == ',', true) << line;
+        exported.push_back({line.substr(0, 10), line.substr(11, 8), std::stod(line.substr(20))});
+    }
+    ASSERT_FALSE(exported.empty());
+
+    auto date_of = [](double d) { return platform::FormatDateTime("yyyy-mm-dd", d); };
+    // Every row stands on a trading day of the prices: the first end-of-day day to today.
+    std::vector<std::string> trading_days;
+    for (const double d : days)
+        trading_days.push_back(date_of(d));
+    trading_days.push_back(date_of(today));
+    for (const row& r : exported)
+        EXPECT_NE(std::find(trading_days.begin(), trading_days.end(), r.date),
+                  trading_days.end())
+            << r.date << " " << r.time;
+    EXPECT_EQ(exported.front().date, date_of(days.front()));
+
+    // Each day opens at its own open and ends at its own close (the last half hour before
+    // the close lies within a step of it).
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        SCOPED_TRACE(date_of(days[i]));
+        std::vector<row> of_day;
+        for (const row& r : exported)
+            if (r.date == date_of(days[i]))
+                of_day.push_back(r);
+        ASSERT_FALSE(of_day.empty());
+        EXPECT_DOUBLE_EQ(of_day.front().price, open_of(i));
+        EXPECT_NEAR(of_day.back().price, open_of(i) + 10, 2.0);
+        EXPECT_GE(of_day.back().time, "16:00:00");
+    }
+    // The last row is the last tick, at the time it was captured.
+    EXPECT_EQ(exported.back().date, date_of(today));
+    EXPECT_EQ(exported.back().time, "13:02:00");
+    EXPECT_EQ(exported.back().price, open_of(days.size() + 4));
+
+    // The status line names the first and the last day of the prices it shows.
+    EXPECT_EQ(chart.status_text(), "Daily bars of ABC from " +
+                                       platform::FormatDateTime("dd mmm yyyy", days.front()) +
+                                       " to 13 Mar 2024");
 }
 
 TEST_F(CtaChartFiles, LoadsIntoItsOwnSeriesLeavingTheShareAlone)

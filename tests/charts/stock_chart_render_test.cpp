@@ -145,6 +145,7 @@ TEST(StockChartAxes, GapPixelsByTimeStep)
 TEST(StockChartLabels, TimeLabelsByStepAndRegion)
 {
     const double midnight = wed;
+    const double new_year = platform::EncodeDate(2025, 1, 1);
     const struct {
         double step;
         double t;
@@ -152,19 +153,23 @@ TEST(StockChartLabels, TimeLabelsByStepAndRegion)
         const char* label;
     } rows[] = {
         {ONE_DAY, midnight, "UK", "13 Mar 2024"},
-        {ONE_DAY, midnight, "US", "Mar 12 2024"},  // five hours earlier
+        {ONE_DAY, midnight, "US", "Mar 13 2024"},  // the same day, written the US way
         {ONE_DAY, midnight, "EU", "13 Mar 2024"},
         {ONE_DAY, midnight, "XX", "13 Mar 2024"},
-        {ONE_WEEK, midnight, "US", "Mar 12 2024"},
+        {ONE_WEEK, midnight, "US", "Mar 13 2024"},
         {HALF_DAY, midnight + 0.5, "UK", "13 Mar 2024 12:00"},
-        {HALF_DAY, midnight + 0.5, "US", "Mar 13 2024 07:00"},
-        {HALF_DAY, midnight + 0.5, "EU", "13 Mar 2024 13:00"},
+        {HALF_DAY, midnight + 0.5, "US", "Mar 13 2024 12:00"},
+        {HALF_DAY, midnight + 0.5, "EU", "13 Mar 2024 12:00"},
         {ONE_HOUR, midnight + 0.5, "UK", "12:00"},
-        {TEN_MINUTES, midnight + 0.5, "US", "07:00"},
+        {TEN_MINUTES, midnight + 0.5, "US", "12:00"},
         {ONE_MINUTE, midnight + 0.5, "UK", "12:00:00"},
         {ONE_MONTH, midnight, "UK", "Mar 2024"},
         {ONE_YEAR, midnight, "UK", "2024"},
         {ONE_CENTURY, midnight, "US", "2024"},
+        // A year tick stands at midnight of 1 January: every region names that year.
+        {ONE_YEAR, new_year, "US", "2025"},
+        {ONE_YEAR, new_year, "EU", "2025"},
+        {ONE_MONTH, new_year, "US", "Jan 2025"},
     };
     for (const auto& r : rows)
         EXPECT_EQ(time_label(r.step, r.t, parse_market_region(r.region)), r.label)

@@ -62,11 +62,19 @@ TEST_F(Regularized, NightBetweenNeighboursIsTakenOut)
     EXPECT_EQ(r.step, ONE_HOUR);
     EXPECT_EQ(r.start, monday);
 
+    // Each value stands at the time it was sampled at, from the first price on, however
+    // long before it the request started.
+    EXPECT_EQ(r.first_time, points.front().x);
     const auto trading = r.new_trading_time_series();
     ASSERT_EQ(trading->size(), 6u);
-    EXPECT_EQ(trading->front(), vector2D(monday, 10));
-    EXPECT_NEAR((*trading)[1].x, monday + clock_of(9, 0), 1e-9);
-    EXPECT_NEAR((*trading)[5].x, monday + clock_of(13, 0), 1e-9);
+    EXPECT_EQ(trading->front(), points.front());
+    const double times[] = {monday + clock_of(16, 0),  monday + clock_of(17, 0),
+                            tuesday + clock_of(9, 0),  tuesday + clock_of(10, 0),
+                            tuesday + clock_of(11, 0), tuesday + clock_of(12, 0)};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_NEAR((*trading)[i].x, times[i], 1e-9) << i;
+        EXPECT_EQ((*trading)[i].y, r.values[i]) << i;
+    }
 
     const auto calendar = r.new_calendar_time_series();
     ASSERT_EQ(calendar->size(), 6u);
@@ -85,7 +93,7 @@ TEST_F(Regularized, WeekendStartMovesToMondaysOpening)
     // is past the last point.
     EXPECT_THAT(r.values, ElementsAre(5, DoubleNear(6.5, 1e-9)));
     const auto trading = r.new_trading_time_series();
-    EXPECT_EQ(trading->front().x, saturday);
+    EXPECT_NEAR(trading->front().x, monday + clock_of(8, 0), 1e-9);
     EXPECT_NEAR((*trading)[1].x, monday + clock_of(9, 0), 1e-9);
 }
 

@@ -8,24 +8,23 @@
 
 namespace {
 
-TEST(RegionHours, EachRegionsHoursClockAndDates)
+TEST(RegionHours, EachRegionsHoursAndDates)
 {
     struct row {
         const char* code;
         double session_open, session_close;
         double bar_open, bar_close;
-        double clock_offset;
         std::string date_format;
     };
     const row rows[] = {
-        {"UK", 8.0 / 24, 17.0 / 24, 8.0 / 24, 17.0 / 24, 0.0, "dd mmm yyyy"},
-        {"EU", 7.0 / 24, 16.0 / 24, 7.0 / 24, 16.0 / 24, ONE_HOUR, "dd mmm yyyy"},
+        {"UK", 8.0 / 24, 17.0 / 24, 8.0 / 24, 17.0 / 24, "dd mmm yyyy"},
+        {"EU", 7.0 / 24, 16.0 / 24, 7.0 / 24, 16.0 / 24, "dd mmm yyyy"},
         // The daily bar ends at the closing bell, an hour before the calendar's session.
-        {"US", 13.0 / 24, 22.0 / 24, 13.0 / 24, 0.875, -5 * ONE_HOUR, "mmm dd yyyy"},
-        // Codes that name no region keep the UK's hours, clock and dates.
-        {"", 8.0 / 24, 17.0 / 24, 8.0 / 24, 17.0 / 24, 0.0, "dd mmm yyyy"},
-        {"us", 8.0 / 24, 17.0 / 24, 8.0 / 24, 17.0 / 24, 0.0, "dd mmm yyyy"},
-        {"XX", 8.0 / 24, 17.0 / 24, 8.0 / 24, 17.0 / 24, 0.0, "dd mmm yyyy"},
+        {"US", 13.0 / 24, 22.0 / 24, 13.0 / 24, 0.875, "mmm dd yyyy"},
+        // Codes that name no region keep the UK's hours and dates.
+        {"", 8.0 / 24, 17.0 / 24, 8.0 / 24, 17.0 / 24, "dd mmm yyyy"},
+        {"us", 8.0 / 24, 17.0 / 24, 8.0 / 24, 17.0 / 24, "dd mmm yyyy"},
+        {"XX", 8.0 / 24, 17.0 / 24, 8.0 / 24, 17.0 / 24, "dd mmm yyyy"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string("region \"") + r.code + "\"");
@@ -34,7 +33,6 @@ TEST(RegionHours, EachRegionsHoursClockAndDates)
         EXPECT_EQ(session_hours(region).close, r.session_close);
         EXPECT_EQ(daily_bar_hours(region).open, r.bar_open);
         EXPECT_EQ(daily_bar_hours(region).close, r.bar_close);
-        EXPECT_EQ(region_clock_offset(region), r.clock_offset);
         EXPECT_EQ(region_date_format(region), r.date_format);
     }
 }

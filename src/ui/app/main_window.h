@@ -156,6 +156,10 @@ public:
     QAction* UpdateStocksListsPMI = nullptr;
 
     std::array<QLabel*, main_services::status_panels> StatusPanels{};
+    // Shown only while the region in force is not the setup's (program_context::region_notice):
+    // a region chosen here, or kept from the last run's layout, moves the data-source folder
+    // and the charts' date format, and the user sees which region that is.
+    QLabel* RegionPanel = nullptr;
 
     QTimer* ClockDisplayTimer = nullptr;   // 1000 ms
     QTimer* UpdateMoversTimer = nullptr;   // 60000 ms
@@ -370,6 +374,9 @@ private:
     void build_timers();
     void fix_window_width();
     void show_status_text(int panel, const std::string& text);
+    // The region panel from the context's region, at start, after the layout and after each
+    // choice of Regional Settings.
+    void show_region_notice();
     void open_document(std::string_view command);
     // A text file of the installation folder, whole; "" when missing or unreadable.
     std::string read_installation_text(std::string_view relative_path) const;

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -235,6 +236,13 @@ void TMain::build_status_bar()
         statusBar()->addPermanentWidget(label, panel == main_services::status_panels - 1 ? 1 : 0);
         StatusPanels[at] = label;
     }
+    RegionPanel = new QLabel;
+    RegionPanel->setObjectName(QStringLiteral("RegionPanel"));
+    RegionPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    RegionPanel->setMinimumWidth(
+        metrics.horizontalAdvance(QStringLiteral("Region : UK (setup : UK)")) + 10);
+    statusBar()->addPermanentWidget(RegionPanel);
+    show_region_notice();
     statusBar()->setSizeGripEnabled(false);
 }
 
@@ -261,7 +269,12 @@ void TMain::fix_window_width()
     // The window's width is fixed. 620 pixels held the five status panels in the fonts the
     // form was drawn for; the panels here take their texts' widths, and the window is as wide
     // as they and the button panel need, never narrower than 620.
-    const int needed = std::max({main_form_width, statusBar()->sizeHint().width(),
+    // The region panel, hidden most of the time, has its room kept: the window does not
+    // change its width when the panel shows.
+    const int region_room = RegionPanel != nullptr && RegionPanel->isHidden()
+                                ? RegionPanel->minimumWidth() + std::max(0, statusBar()->layout()->spacing())
+                                : 0;
+    const int needed = std::max({main_form_width, statusBar()->sizeHint().width() + region_room,
                                  ButtonPanel->sizeHint().width() + 8});
     setFixedWidth(needed);
     setMinimumHeight(main_form_min_height);
@@ -405,9 +418,32 @@ void TMain::TaskProcessorMIClick()
 
 // --- System menu -------------------------------------------------------------------------------
 
-void TMain::UK1Click() { context().set_region(market_region::uk); }
-void TMain::USAMIClick() { context().set_region(market_region::us); }
-void TMain::EUMIClick() { context().set_region(market_region::eu); }
+void TMain::UK1Click()
+{
+    context().set_region(market_region::uk);
+    show_region_notice();
+}
+
+void TMain::USAMIClick()
+{
+    context().set_region(market_region::us);
+    show_region_notice();
+}
+
+void TMain::EUMIClick()
+{
+    context().set_region(market_region::eu);
+    show_region_notice();
+}
+
+void TMain::show_region_notice()
+{
+    if (RegionPanel == nullptr)
+        return;
+    const std::string notice = context().region_notice();
+    RegionPanel->setText(QString::fromLatin1(notice.c_str()));
+    RegionPanel->setVisible(!notice.empty());
+}
 
 void TMain::ShutdownMIClick()
 {

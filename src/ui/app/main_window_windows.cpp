@@ -234,6 +234,7 @@ void TMain::LoadLayout(const std::string& path)
     startup_view_pending_ = false;
     const read_layout file = load_layout_file(path);
     set_region_from_locale(context(), file.locale);
+    show_region_notice();
 
     std::vector<screen_area> screens;
     for (const QScreen* s : QGuiApplication::screens()) {

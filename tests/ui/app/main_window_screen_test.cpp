@@ -258,6 +258,46 @@ TEST_F(MainWindowScreen, RegionalSettingsSetOnlyTheRegion)
     EXPECT_EQ(context().region_code(), "UK");
 }
 
+// A region other than the setup's shows in the status line from the moment it is chosen,
+// and again at the next start, which takes it back from the saved layout.
+TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
+{
+    install.write_file("velmora.setup", " <region> UK </region>\n");
+    rebuild_settings();
+    {
+        TMain& main = start(share_list);
+        main.show();
+        ASSERT_NE(main.RegionPanel, nullptr);
+        EXPECT_FALSE(main.RegionPanel->isVisible());
+        const int width = main.width();
+        main.USAMI->trigger();
+        EXPECT_TRUE(main.RegionPanel->isVisible());
+        EXPECT_EQ(main.RegionPanel->text(), QStringLiteral("Region : US (setup : UK)"));
+        EXPECT_EQ(main.width(), width);
+        main.UK1->trigger();
+        EXPECT_FALSE(main.RegionPanel->isVisible());
+        main.EUMI->trigger();
+        EXPECT_EQ(main.RegionPanel->text(), QStringLiteral("Region : EU (setup : UK)"));
+        // The panel has its room: the text is not cut.
+        EXPECT_GE(main.RegionPanel->width(),
+                  main.RegionPanel->fontMetrics().horizontalAdvance(main.RegionPanel->text()));
+        main.close();
+    }
+    window.reset();
+
+    // The next start: the setup still says UK, the layout brings EU back, and the status line
+    // says so before anything else is done.
+    EXPECT_NE(install.read_file("default.layout").find("<locale>EU</locale>"), std::string::npos);
+    rebuild_settings();
+    EXPECT_EQ(settings->get_region(), "UK");
+    context_ = program_context::from_settings(*settings, info.get());
+    TMain& again = start(share_list);
+    again.show();
+    EXPECT_EQ(context().region(), market_region::eu);
+    EXPECT_TRUE(again.RegionPanel->isVisible());
+    EXPECT_EQ(again.RegionPanel->text(), QStringLiteral("Region : EU (setup : UK)"));
+}
+
 TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
 {
     TMain& main = start(share_list);
