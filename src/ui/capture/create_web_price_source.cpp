@@ -21,7 +21,7 @@ TCreateWebPriceSource::TCreateWebPriceSource(QWidget* owner, web_price_source& s
     BaseUrlEdit = add_edit(0, "BaseUrlEdit", QStringLiteral("Base Url"));
     PreArgEdit = add_edit(0, "PreArgEdit", QStringLiteral("Pre Arg"));
     ArgEdit = add_edit(0, "ArgEdit", QStringLiteral("Arg"));
-    ArgEdit->setPlaceholderText(QStringLiteral("YAHOO_INDEX, SYMBOL ..."));
+    ArgEdit->setPlaceholderText(QStringLiteral("YAHOO_INDEX"));
     ArgEdit->setToolTip(QStringLiteral(
         "Which symbols of the Market Subgroup's shares each request carries between Pre Arg and "
         "Post Arg:\nYAHOO_INDEX: their quote-service symbols (VOD.L)\nSYMBOL: their symbols "

@@ -932,6 +932,10 @@ TEST_F(DataCapture, GreyedSourceCommandsSayThatCaptureMustBeStopped)
     }
     EXPECT_TRUE(w.SourcesLockedText->isVisible());
     EXPECT_EQ(w.SourcesLockedText->text(), "Press Stop to change the sources");
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_running.png"));
+    }
 
     ASSERT_TRUE(stop_capture());
     EXPECT_TRUE(w.AddMI->menuAction()->isEnabled());
