@@ -18,7 +18,8 @@ build="${VELMORA_BUILD_DIR:-$here/build}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: starting VelmoraFree under xvfb-run (a virtual X server)."
   # The virtual X server runs in a session of its own, so that Ctrl+C here reaches the program
-  # alone: it closes as File > Exit does, and the X server ends after it rather than under it.
+  # alone: it closes as Tutorials > Shutdown does, and the X server ends after it rather than
+  # under it.
   pid_file="$(mktemp)"
   setsid xvfb-run -a bash -c 'echo $$ >"$0"; exec "$1"' "$pid_file" "$build/src/VelmoraFree" &
   runner=$!

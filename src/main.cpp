@@ -33,12 +33,12 @@ void save_pictures_after_start(TMain& main_window)
 }
 
 // Someone who started the program from a terminal learns there that it is up and how to end
-// it; Ctrl+C closes it as File > Exit does (termination_request).
+// it; Ctrl+C closes it as Tutorials > Shutdown does (termination_request).
 void say_up_in_terminal(TMain& main_window, const std::string& install_dir)
 {
     QTimer::singleShot(0, &main_window, [install_dir] {
-        std::printf("VelmoraFree is up on %s. End it with File > Exit in its window, or Ctrl+C "
-                    "here.\n",
+        std::printf("VelmoraFree is up on %s. End it with Tutorials > Shutdown in its main "
+                    "window, or Ctrl+C here.\n",
                     install_dir.c_str());
         std::fflush(stdout);
     });

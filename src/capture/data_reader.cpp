@@ -47,7 +47,29 @@ data_reader::~data_reader()
     end_capture();
     thread_.reset();
     std::lock_guard lock(sources_lock_);
+    listing_.clear();
     sources_.clear();
+}
+
+std::vector<data_source*> data_reader::listed_sources()
+{
+    std::lock_guard lock(sources_lock_);
+    follow_list_with_listing(false);
+    return listing_;
+}
+
+void data_reader::follow_list_with_listing(bool anew)
+{
+    if (anew)
+        listing_.clear();
+    const auto listed = [this](const data_source* source) {
+        return std::any_of(sources_.begin(), sources_.end(),
+                           [source](const auto& s) { return s.get() == source; });
+    };
+    std::erase_if(listing_, [&](const data_source* source) { return !listed(source); });
+    for (const auto& source : sources_)
+        if (std::find(listing_.begin(), listing_.end(), source.get()) == listing_.end())
+            listing_.push_back(source.get());
 }
 
 std::size_t data_reader::source_count()
@@ -62,6 +84,7 @@ void data_reader::add_source(std::unique_ptr<data_source> source)
         return;
     std::lock_guard lock(sources_lock_);
     sources_.push_back(std::move(source));
+    follow_list_with_listing(false);
     emptied_by_user_ = false;
     follow_sources_with_page_list();
 }
@@ -69,9 +92,12 @@ void data_reader::add_source(std::unique_ptr<data_source> source)
 bool data_reader::delete_source(std::size_t index)
 {
     std::lock_guard lock(sources_lock_);
-    if (index >= sources_.size() || state_ != capture_state::off)
+    follow_list_with_listing(false);
+    if (index >= listing_.size() || state_ != capture_state::off)
         return false;
-    sources_.erase(sources_.begin() + static_cast<std::ptrdiff_t>(index));
+    const data_source* doomed = listing_[index];
+    std::erase_if(sources_, [doomed](const auto& s) { return s.get() == doomed; });
+    follow_list_with_listing(false);
     emptied_by_user_ = sources_.empty();
     follow_sources_with_page_list();
     return true;
@@ -103,6 +129,7 @@ void data_reader::create_sources_from_file(const std::string& path)
         std::lock_guard lock(sources_lock_);
         sources_.clear();
         sources_ = create_sources_from_text(text, &http_, temp_folder_);
+        follow_list_with_listing(true);
         emptied_by_user_ = false;
         created = sources_.size();
     }
@@ -141,6 +168,7 @@ void data_reader::load_start_sources()
         {
             std::lock_guard lock(sources_lock_);
             sources_.clear();
+            follow_list_with_listing(true);
         }
         note_source_file_problem("no market region in " +
                                  installation_path(context_, {"velmora.setup"}) +
@@ -452,6 +480,7 @@ void data_reader::close()
     {
         std::lock_guard lock(sources_lock_);
         sources_.clear();
+        follow_list_with_listing(true);
     }
     log_activity("Datasources Destroyed : OK");
 }
@@ -503,11 +532,12 @@ preset_outcome data_reader::choose_preset(const source_preset& preset, const std
 
 bool data_reader::change_update_rate(std::size_t index, int change)
 {
-    // The capture thread reorders the list while capture runs.
+    // The capture thread reorders the list while capture runs; the listing stays.
     std::lock_guard lock(sources_lock_);
-    if (index >= sources_.size())
+    follow_list_with_listing(false);
+    if (index >= listing_.size())
         return false;
-    data_source& source = *sources_[index];
+    data_source& source = *listing_[index];
     const int rate = source.get_update_rate() + change;
     source.set_update_rate(change < 0 ? std::max(minimum_update_rate, rate) : rate);
     return true;

@@ -114,22 +114,28 @@ public:
     // sources in use are replaced; then load_preset.
     preset_outcome choose_preset(const source_preset& preset, const std::string& caption,
                                  const std::function<void()>& refill_grid);
-    // The interval of the source at the index, changed by `change` seconds: a shorter one
-    // never below the minimum of 60 s, a longer one without limit. The new rate acts from
-    // the source's next update on. False when there is no such source.
+    // The interval of the source at the index of listed_sources(), changed by `change`
+    // seconds: a shorter one never below the minimum of 60 s, a longer one without limit. The
+    // new rate acts from the source's next update on. False when there is no such source.
     bool change_update_rate(std::size_t index, int change);
 
     decoder_control& decoder() { return decoder_; }
 
     // ---- sources ----
     platform::critical_section& sources_lock() { return sources_lock_; }
-    // The list; the caller holds the sources lock.
+    // The list, in the order the capture thread keeps it (it puts the most overdue source
+    // first at every pass); the caller holds the sources lock.
     source_list& sources() { return sources_; }
+    // The sources in the order they were listed, whatever order the capture thread keeps
+    // them in: a loaded file's sources in their order, each added source after them. The
+    // window shows them so. The caller holds the sources lock.
+    std::vector<data_source*> listed_sources();
     std::size_t source_count();
     // Appends the source; the page list follows (follow_sources_with_page_list).
     void add_source(std::unique_ptr<data_source> source);
-    // Removes and destroys the source at the index; false when there is none or capture is
-    // not off (the capture thread may be updating it). The page list follows.
+    // Removes and destroys the source at the index of listed_sources(); false when there is
+    // none or capture is not off (the capture thread may be updating it). The page list
+    // follows.
     bool delete_source(std::size_t index);
     // After the list changed: the exporter's script names the pages of the teletext sources
     // now listed. A running exporter reads the rewritten script at its next round; when none
@@ -238,6 +244,9 @@ private:
     bool holds_teletext_source();
     // Logs a problem that is not "" and keeps it as the source file problem.
     void note_source_file_problem(const std::string& problem);
+    // Under the sources lock: the listing order follows the list (sources gone are dropped,
+    // new ones put last); after the list was replaced, `anew` starts it again from the list.
+    void follow_list_with_listing(bool anew);
     // At the close: true when the list is empty without the user having emptied it and the
     // file at path holds something, which is then kept.
     bool keeps_saved_sources(const std::string& path);
@@ -248,6 +257,8 @@ private:
     std::atomic<capture_state> state_{capture_state::off};
     platform::critical_section sources_lock_;
     source_list sources_;
+    // Under the sources lock: the sources in the order they were listed.
+    std::vector<data_source*> listing_;
     // Under the sources lock: the user's Delete took the last source.
     bool emptied_by_user_ = false;
     mutable std::mutex problem_mutex_;

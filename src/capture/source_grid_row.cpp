@@ -106,7 +106,7 @@ std::string source_grid_row::tool_tip(int column) const
 {
     const std::string& location = cells[location_column];
     const std::string& status = cells[columns - 1];
-    if (column == location_column && !failed && location != status)
+    if (column == location_column && location != status)
         return location + "\n" + status;
     return status;
 }

@@ -18,8 +18,8 @@ struct source_grid_row {
     source_kind kind = source_kind::unknown;
     bool failed = false;
 
-    // What hovering over a cell shows: how the last update went; over the location of a
-    // source that did not fail, the whole location (which the cell may cut short) above it.
+    // What hovering over a cell shows: how the last update went; over the location, the
+    // whole location (which the cell may cut short) above it.
     std::string tool_tip(int column) const;
 };
 

@@ -80,6 +80,38 @@ void web_price_source::build_symbol_list()
         symbols = std::move(*found);
 }
 
+web_price_symbol_check web_price_source::check_symbols() const
+{
+    using verdict = web_price_symbol_check::verdict;
+    const std::string group = "the Market Subgroup \"" + stocks_group + "\"";
+    const char* kinds = "YAHOO_INDEX (the shares' quote-service symbols), SYMBOL (their symbols) "
+                        "or STOCK_INDEX (symbol.market)";
+    if (single_url())
+        return {verdict::fixed_page,
+                "The address " + base_url + pre_arg + post_arg +
+                    " carries no quote symbol: the Arg field is " +
+                    (arg.empty() ? std::string("empty") : "NONE") + ", so the shares of " +
+                    group + " are not named in it and this one page is read at every update.\n\n" +
+                    "To ask for the prices of the shares of " + group + ", put " + kinds +
+                    " into the Arg field: each request then carries a batch of them between Pre "
+                    "Arg and Post Arg."};
+    if (arg != "YAHOO_INDEX" && arg != "SYMBOL" && arg != "STOCK_INDEX" && arg != "INDEX")
+        return {verdict::refused,
+                "The Arg field holds \"" + arg + "\", which names no kind of symbol: put " + kinds +
+                    " there for the shares of " + group +
+                    ", or leave it empty to read one fixed page."};
+    const bool any = std::any_of(symbols.begin(), symbols.end(),
+                                 [](const std::string& symbol) {
+                                     return symbol.find_first_not_of(" \t") != std::string::npos;
+                                 });
+    if (!any)
+        return {verdict::refused,
+                "The Arg field " + arg + " finds no symbol in " + group +
+                    " of the share list: no request would carry a symbol. Choose a subgroup "
+                    "that holds shares with such symbols, or another Arg."};
+    return {};
+}
+
 void web_price_source::write_config(std::ostream& out) const
 {
     out << "<web_price_source>\n";

@@ -22,6 +22,19 @@
 class capture_http;
 class data_reader;
 
+// Whether the requests of a source being made would name the shares whose prices it is meant
+// to read, with what the user is told.
+struct web_price_symbol_check {
+    enum class verdict {
+        symbols,     // every request carries a batch of the subgroup's symbols
+        fixed_page,  // Arg is empty or "NONE": one fixed address, no symbol in it
+        refused,     // Arg asks for symbols but none come of it, or names no kind of symbol
+    };
+    verdict outcome = verdict::symbols;
+    // For the other verdicts: the address or the Arg field, and the Market Subgroup.
+    std::string text;
+};
+
 class web_price_source : public scheduled_source {
 public:
     web_price_source();
@@ -42,6 +55,9 @@ public:
 
     // Fills `symbols` from `arg` and `stocks_group` through the market reference data.
     void build_symbol_list();
+    // After build_symbol_list: whether the requests would carry symbols. A source that would
+    // request nothing is refused; a single page is made only when the user wants it so.
+    web_price_symbol_check check_symbols() const;
 
     std::string get_base_url() const { return base_url; }
     std::string get_arg() const { return arg; }

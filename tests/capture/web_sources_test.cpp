@@ -211,6 +211,54 @@ TEST_F(WebSources, AllBatchesFailingOrNoSymbolsGiveNoText)
     EXPECT_TRUE(error_logged("Web Price Error : no symbols for \"NO_SUCH\""));
 }
 
+// A source being made says whether its requests would name the shares: one whose Arg asks
+// for symbols that the subgroup does not give is refused, one with no Arg is one fixed page,
+// and both say which field and which subgroup.
+TEST_F(WebSources, ANewSourceSaysWhetherItsAddressCarriesSymbols)
+{
+    load_share_list(share_list(3) + "AIM1,LSE,FTSE_AIM,UK,Aim One,AIM1.LSE,,\n");
+    using verdict = web_price_symbol_check::verdict;
+    struct row {
+        const char* arg;
+        const char* group;
+        verdict expected;
+        std::vector<std::string> said;  // parts of the text, in any order
+    };
+    const row rows[] = {
+        {"YAHOO_INDEX", "FTSE_250", verdict::symbols, {}},
+        {"SYMBOL", "FTSE_250", verdict::symbols, {}},
+        {"STOCK_INDEX", "FTSE_250", verdict::symbols, {}},
+        {"", "FTSE_250",
+         verdict::fixed_page,
+         {"The address http://q.example/quotes.txt?s=&f=x carries no quote symbol",
+          "the Arg field is empty", "the Market Subgroup \"FTSE_250\"", "YAHOO_INDEX"}},
+        {"NONE", "FTSE_100", verdict::fixed_page,
+         {"the Arg field is NONE", "the Market Subgroup \"FTSE_100\""}},
+        // The shares of the subgroup have no quote-service symbol, or there are none.
+        {"YAHOO_INDEX", "FTSE_AIM", verdict::refused,
+         {"The Arg field YAHOO_INDEX finds no symbol in the Market Subgroup \"FTSE_AIM\""}},
+        {"SYMBOL", "DAX_30", verdict::refused,
+         {"The Arg field SYMBOL finds no symbol in the Market Subgroup \"DAX_30\""}},
+        {"yahoo", "FTSE_250", verdict::refused,
+         {"The Arg field holds \"yahoo\", which names no kind of symbol", "FTSE_250"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.arg) + " / " + r.group);
+        web_price_source source;
+        source.set_base_url("http://q.example/quotes.txt");
+        source.set_pre_arg("?s=");
+        source.set_post_arg("&f=x");
+        source.set_arg(r.arg);
+        source.set_stocks_group(r.group);
+        source.build_symbol_list();
+        const web_price_symbol_check check = source.check_symbols();
+        EXPECT_EQ(check.outcome, r.expected);
+        EXPECT_EQ(check.text.empty(), r.expected == verdict::symbols) << check.text;
+        for (const std::string& part : r.said)
+            EXPECT_NE(check.text.find(part), std::string::npos) << check.text;
+    }
+}
+
 TEST_F(WebSources, PoliteRequestsGoThroughTheListedProxyAndOthersGoDirect)
 {
     load_share_list(share_list(25));

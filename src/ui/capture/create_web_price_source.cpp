@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "capture/web_price_source.h"
+#include "platform/dialogs.h"
 #include "ui/capture/source_dialog_lists.h"
 
 TCreateWebPriceSource::TCreateWebPriceSource(QWidget* owner, web_price_source& source, bool& result,
@@ -20,6 +21,12 @@ TCreateWebPriceSource::TCreateWebPriceSource(QWidget* owner, web_price_source& s
     BaseUrlEdit = add_edit(0, "BaseUrlEdit", QStringLiteral("Base Url"));
     PreArgEdit = add_edit(0, "PreArgEdit", QStringLiteral("Pre Arg"));
     ArgEdit = add_edit(0, "ArgEdit", QStringLiteral("Arg"));
+    ArgEdit->setPlaceholderText(QStringLiteral("YAHOO_INDEX"));
+    ArgEdit->setToolTip(QStringLiteral(
+        "Which symbols of the Market Subgroup's shares each request carries between Pre Arg and "
+        "Post Arg:\nYAHOO_INDEX: their quote-service symbols (VOD.L)\nSYMBOL: their symbols "
+        "(VOD)\nSTOCK_INDEX: symbol.market (VOD.LSE)\nEmpty or NONE: no symbol, one fixed page "
+        "at Base Url + Pre Arg + Post Arg"));
     PostArgEdit = add_edit(0, "PostArgEdit", QStringLiteral("Post Arg"));
     SubgroupListBox = add_list(0, "SubgroupListBox", QStringLiteral("Market Subgroup"), subgroup_items());
     StartTimeListBox = add_list(0, "StartTimeListBox", QStringLiteral("Start"), hour_items(true, 23, true));
@@ -66,5 +73,13 @@ void TCreateWebPriceSource::create()
     const text_format format = chosen_text_format();
     source_.set_text_format(format);
     source_.build_symbol_list();
+    // A user who fills Pre Arg expects the shares' symbols after it: say so when none follow.
+    const web_price_symbol_check check = source_.check_symbols();
+    if (check.outcome == web_price_symbol_check::verdict::refused)
+        throw refused_parameters(check.text);
+    if (check.outcome == web_price_symbol_check::verdict::fixed_page &&
+        !platform::ask_yes_no(check.text +
+                              "\n\nMake the source for this one page? (No: back to the form)"))
+        throw creation_declined();
     append_hint_if_checked(format);
 }

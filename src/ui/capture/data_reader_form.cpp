@@ -83,6 +83,11 @@ void data_reader_form::setup_form(QMainWindow& window)
     StatusText = new QLabel(QStringLiteral("Bytes Received :"), window.statusBar());
     StatusText->setObjectName(QStringLiteral("StatusBar"));
     window.statusBar()->addWidget(StatusText, 1);
+    SourcesLockedText =
+        new QLabel(QStringLiteral("Press Stop to change the sources"), window.statusBar());
+    SourcesLockedText->setObjectName(QStringLiteral("SourcesLockedText"));
+    SourcesLockedText->hide();
+    window.statusBar()->addPermanentWidget(SourcesLockedText);
 
     setup_menus(window);
 

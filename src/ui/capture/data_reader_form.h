@@ -29,6 +29,9 @@ public:
     QGroupBox* BufferBox = nullptr;
     QTextEdit* BufferEdit = nullptr;
     QLabel* StatusText = nullptr;
+    // At the right of the status line while capture runs: why the commands that change the
+    // sources are greyed.
+    QLabel* SourcesLockedText = nullptr;
     QMenu* Sources = nullptr;  // "Edit"
     QMenu* DefaultsMI = nullptr;
     QMenu* TestMI = nullptr;

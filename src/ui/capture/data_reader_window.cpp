@@ -108,15 +108,29 @@ void TDataReader::connect_form()
 
 void TDataReader::draw_capture_state()
 {
-    const bool off = capture_->state() == capture_state::off;
+    const capture_state state = capture_->state();
+    const bool off = state == capture_state::off;
     StartBtn->setEnabled(off);
-    StopBtn->setEnabled(capture_->state() == capture_state::running);
+    StopBtn->setEnabled(state == capture_state::running);
     DefaultsMI->setEnabled(off);
     DefaultsMI->menuAction()->setEnabled(off);
     AddMI->menuAction()->setEnabled(off);
     Delete2MI->setEnabled(off);
     TestMI->menuAction()->setEnabled(off);
     DataSourceGrid->set_selectable(off);
+
+    // The capture thread works through the sources while capture runs, so they change only
+    // while it is off: the greyed commands say so, and so does the status line.
+    const QString locked =
+        state == capture_state::running
+            ? QStringLiteral("Capture is running: press Stop to change the sources")
+            : QStringLiteral("Capture is stopping: the sources can be changed once it has stopped");
+    DefaultsMI->menuAction()->setStatusTip(
+        off ? QStringLiteral("Replace the sources in use by a preset list") : locked);
+    AddMI->menuAction()->setStatusTip(off ? QStringLiteral("Make a new source") : locked);
+    Delete2MI->setStatusTip(off ? QStringLiteral("Delete the selected source") : locked);
+    SourcesLockedText->setToolTip(locked);
+    SourcesLockedText->setVisible(state == capture_state::running);
 }
 
 // ---- start and stop ------------------------------------------------------------------------
@@ -217,8 +231,11 @@ void TDataReader::FillSourceGrid()
     ClearGridSelection();
     std::vector<source_grid_row> rows;
     {
+        // In the order the sources were listed: the capture thread reorders its list at every
+        // pass, and rows that changed places would put one source's tooltip under the mouse
+        // where another's was.
         std::lock_guard lock(capture_->sources_lock());
-        for (const auto& source : capture_->sources())
+        for (const data_source* source : capture_->listed_sources())
             rows.push_back(describe_source(*source, capture_->decoder(), platform::Now()));
     }
     if (rows.empty()) {

@@ -122,6 +122,12 @@ void source_dialog::CreateBtnClick()
 {
     try {
         create();
+    } catch (const creation_declined&) {
+        return;
+    } catch (const refused_parameters& e) {
+        log_error(windowTitle().toStdString() + " : refused : " + e.what());
+        platform::show_message(e.what());
+        return;
     } catch (const std::exception& e) {
         log_error(windowTitle().toStdString() + " : " + e.what());
         platform::show_message("Some of the parameters are invalid - please re-check their values");

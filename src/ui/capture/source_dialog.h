@@ -4,7 +4,7 @@
 // text), the lists (one row high, the first item chosen at start unless another is named), and the Create and Quit
 // contract: the caller's result flag is true only after a Create that went through; a Create
 // that meets a bad value shows "Some of the parameters are invalid - please re-check their
-// values" and leaves the dialog open and the flag as it was.
+// values" (or the reason of a refusal) and leaves the dialog open and the flag as it was.
 #include <QDialog>
 #include <QStringList>
 #include <stdexcept>
@@ -25,6 +25,16 @@ class invalid_parameter : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Raised by a Create step that refuses the values for a reason of its own, which the user is
+// shown in place of the general text.
+class refused_parameters : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raised by a Create step when the user, asked, chose to go back to the form.
+class creation_declined : public std::exception {};
 
 // The items "0001", "0100" ... "2300", "2359" and the like.
 QStringList hour_items(bool with_0001, int last_hour, bool with_2359);

@@ -153,8 +153,15 @@ TEST(Smoke, StartsAndEndsCleanlyOnSigterm)
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAll().toStdString();
-    EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+    const std::string output = program.readAll().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(program.exitCode(), 0) << output;
+    // The terminal is told how to end the program, by the command its main window has.
+    EXPECT_NE(output.find("VelmoraFree is up on " + inst.install_dir()), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("End it with Tutorials > Shutdown in its main window, or Ctrl+C here."),
+              std::string::npos)
+        << output;
 
     // The day's activity log tells that the main window was built and closed in order.
     const auto logs = platform::list_files(inst.path("log"), "activity_*.log");

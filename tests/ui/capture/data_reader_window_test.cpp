@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -345,7 +346,8 @@ TEST_F(DataCapture, TheGridTellsPerSourceThatTheLastUpdateFailedAndWhy)
     ASSERT_TRUE(stop_capture());
     const int gone = row_of(gone_url);
     EXPECT_EQ(cell(gone, 5), "FAILED 12:10:00 : HTTP 404 Not Found");
-    EXPECT_EQ(w.DataSourceGrid->item(gone, 1)->toolTip(), cell(gone, 5));
+    EXPECT_EQ(w.DataSourceGrid->item(gone, 1)->toolTip(), gone_url + "\n" + cell(gone, 5));
+    EXPECT_EQ(w.DataSourceGrid->item(gone, 5)->toolTip(), cell(gone, 5));
     EXPECT_EQ(cell(row_of(ok_url), 5), "OK 12:10:00");
 
     // The failed cell stands out in the picture too.
@@ -461,6 +463,7 @@ TEST_F(DataCapture, AWebPriceSourceFromItsDialogIsListedAtOnceAndReadsItsServer)
     counting_handler handler;
     w.capture().set_update_handler(&handler);
     const int rows_before = w.DataSourceGrid->rowCount();
+    messages->yes_no_answers = {true};  // one fixed page: no symbol in the address
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<TCreateWebPriceSource*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
@@ -852,7 +855,7 @@ TEST_F(DataCaptureRun, WhileSavesFailTheGridAndTheStatusLineSaySo)
         EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_not_saved.png"));
     }
     const int row = row_ending("/quotes");
-    EXPECT_EQ(w.DataSourceGrid->item(row, 1)->toolTip(), cell(row, 5));
+    EXPECT_EQ(w.DataSourceGrid->item(row, 1)->toolTip(), cell(row, 1) + "\n" + cell(row, 5));
 
     // The archive can be written again: the next pass stores what waited, once.
     advance_seconds(610);
@@ -911,6 +914,136 @@ TEST_F(DataCaptureRun, StopEndsALongExtractionBetweenShares)
     ASSERT_NE(stopped, lines.end());
     EXPECT_NE(stopped->find(" of " + std::to_string(shares) + " shares"), std::string::npos)
         << *stopped;
+}
+
+// While capture runs the commands that change the sources are greyed; the user is told why,
+// in their status tips and in the status line, and told no more once capture is off.
+TEST_F(DataCapture, GreyedSourceCommandsSayThatCaptureMustBeStopped)
+{
+    TDataReader& w = make_window();
+    add_file_source("prices.txt");
+    w.FillSourceGrid();
+    w.show();
+    const QString why = "Capture is running: press Stop to change the sources";
+    EXPECT_TRUE(w.SourcesLockedText->isHidden());
+    EXPECT_NE(w.AddMI->menuAction()->statusTip(), why);
+
+    w.StartBtn->click();
+    ASSERT_FALSE(w.StartBtn->isEnabled());
+    for (QAction* item : {w.AddMI->menuAction(), w.DefaultsMI->menuAction(), w.Delete2MI}) {
+        EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+        EXPECT_EQ(item->statusTip(), why) << item->text().toStdString();
+    }
+    EXPECT_TRUE(w.SourcesLockedText->isVisible());
+    EXPECT_EQ(w.SourcesLockedText->text(), "Press Stop to change the sources");
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_running.png"));
+    }
+
+    ASSERT_TRUE(stop_capture());
+    EXPECT_TRUE(w.AddMI->menuAction()->isEnabled());
+    EXPECT_EQ(w.AddMI->menuAction()->statusTip(), "Make a new source");
+    EXPECT_EQ(w.DefaultsMI->menuAction()->statusTip(), "Replace the sources in use by a preset list");
+    EXPECT_TRUE(w.SourcesLockedText->isHidden());
+}
+
+// The road of the README's web source: Base Url, Pre Arg, a subgroup and Post Arg without an
+// Arg would read "quotes.txt?s=" with no symbol. Creating it says so, naming the field and the
+// subgroup; an Arg that finds no symbol is refused; with YAHOO_INDEX every request carries
+// the quote symbols of the subgroup's shares.
+TEST_F(DataCaptureRun, AWebSourceWithoutSymbolsSaysSoAndWithAnArgRequestsThem)
+{
+    server.set_page("/quotes.txt", "BP.L,412.5\nABC.L,101.0\n");
+    TDataReader& w = make_window();
+    w.show();
+    counting_handler handler;
+    w.capture().set_update_handler(&handler);
+    std::vector<platform::recording_dialogs::record> said;
+    bool left_open = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TCreateWebPriceSource*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->BaseUrlEdit, QString::fromStdString(server.url("/quotes.txt")));
+        QTest::keyClicks(dialog->PreArgEdit, "?s=");
+        dialog->SubgroupListBox->setCurrentText("FTSE_100");
+        QTest::keyClicks(dialog->PostArgEdit, "&f=sl1");
+        dialog->CreateBtn->click();  // asked, and the answer is No
+        dialog->ArgEdit->setText("SYMBOL");
+        dialog->SubgroupListBox->setCurrentText("DAX_30");
+        dialog->CreateBtn->click();  // refused: no share there
+        left_open = dialog->isVisible();
+        said = messages->messages;
+        dialog->ArgEdit->setText("YAHOO_INDEX");
+        dialog->SubgroupListBox->setCurrentText("FTSE_100");
+        dialog->CreateBtn->click();
+    });
+    w.addWebPriceSourceMI->trigger();
+    EXPECT_TRUE(left_open);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].kind, platform::message_kind::question);
+    EXPECT_TRUE(said[0].text.starts_with("The address " + server.url("/quotes.txt?s=&f=sl1") +
+                                         " carries no quote symbol: the Arg field is empty, so "
+                                         "the shares of the Market Subgroup \"FTSE_100\""))
+        << said[0].text;
+    EXPECT_NE(said[0].text.find("YAHOO_INDEX"), std::string::npos) << said[0].text;
+    EXPECT_EQ(said[1].text, "The Arg field SYMBOL finds no symbol in the Market Subgroup \"DAX_30\" "
+                            "of the share list: no request would carry a symbol. Choose a subgroup "
+                            "that holds shares with such symbols, or another Arg.");
+    ASSERT_EQ(w.capture().source_count(), 1u);
+    EXPECT_EQ(messages->messages.size(), 2u) << "the symbols follow: nothing more to say";
+
+    advance_seconds(600);
+    w.StartBtn->click();
+    ASSERT_TRUE(server.wait_for_requests(1, 10s));
+    ASSERT_TRUE(stop_capture());
+    const std::string asked = server.requests().front().path;
+    EXPECT_TRUE(asked.starts_with("/quotes.txt?s=")) << asked;
+    EXPECT_TRUE(asked.ends_with("&f=sl1")) << asked;
+    EXPECT_NE(asked.find("BP.L"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("ABC.L"), std::string::npos) << asked;
+}
+
+// The capture thread puts the most overdue source first in its list at every pass; the grid
+// keeps the order in which the sources were listed, so each row stays where it was and the
+// tooltip over a location is its own address and state.
+TEST_F(DataCaptureRun, RowsKeepTheirOrderAndEachLocationTipIsItsOwn)
+{
+    server.set_page("/first", "BP 412\n");
+    server.set_page("/second", "no such page", 404);
+    TDataReader& w = make_window();
+    counting_handler handler;
+    w.capture().set_update_handler(&handler);
+    const QString first = QString::fromStdString(server.url("/first"));
+    const QString second = QString::fromStdString(server.url("/second"));
+    add_web_source("price", first.toStdString(), all_day);
+    add_web_source("price", second.toStdString(), all_day);
+    w.FillSourceGrid();
+    w.show();
+    advance_seconds(700);
+    w.StartBtn->click();
+    ASSERT_TRUE(pump_until([&] {
+        return cell(0, 5).startsWith("OK") && cell(1, 5).startsWith("FAILED");
+    })) << cell(0, 5).toStdString() << " / " << cell(1, 5).toStdString();
+    // Both read: neither is due, and every pass reorders the thread's list. Each refill of
+    // the grid puts new cells in place.
+    for (int look = 0; look < 4; ++look) {
+        const QTableWidgetItem* before = w.DataSourceGrid->item(0, 0);
+        ASSERT_TRUE(pump_until([&] { return w.DataSourceGrid->item(0, 0) != before; }));
+        EXPECT_EQ(cell(0, 1), first) << "look " << look;
+        EXPECT_EQ(cell(1, 1), second) << "look " << look;
+        for (int r = 0; r < 2; ++r)
+            EXPECT_EQ(w.DataSourceGrid->item(r, 1)->toolTip(), cell(r, 1) + "\n" + cell(r, 5))
+                << "look " << look;
+    }
+    ASSERT_TRUE(stop_capture());
+    EXPECT_TRUE(cell(1, 5).startsWith("FAILED"));
+
+    // What the user picks in the grid is what the commands act on.
+    click_row(1);
+    w.Delete2MI->trigger();
+    ASSERT_EQ(w.capture().source_count(), 1u);
+    EXPECT_EQ(cell(0, 1), first);
 }
 
 } // namespace

@@ -137,6 +137,17 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
     dialog.show();
     QTest::keyClicks(dialog.BaseUrlEdit, " http://quotes.example/q?s= ");
     QTest::keyClicks(dialog.PostArgEdit, " &f=sl1 ");
+    // Without an Arg the address names no share: the user is asked, and No keeps the form.
+    dialog.CreateBtn->click();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_EQ(messages->messages[0].kind, platform::message_kind::question);
+    EXPECT_TRUE(messages->messages[0].text.starts_with(
+        "The address http://quotes.example/q?s=&f=sl1 carries no quote symbol: the Arg field is "
+        "empty, so the shares of the Market Subgroup \"FTSE_100\" are not named in it"))
+        << messages->messages[0].text;
+    messages->yes_no_answers = {true};
     dialog.CreateBtn->click();
     ASSERT_TRUE(result);
     EXPECT_EQ(source.get_base_url(), "http://quotes.example/q?s=");
@@ -162,6 +173,7 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
     second.StartTimeListBox->setCurrentText("0800");
     second.StopTimeListBox->setCurrentText("1700");
     second.CreateBtn->click();
+    EXPECT_EQ(messages->messages.size(), 2u) << "symbols follow: nothing to ask";
     EXPECT_EQ(batch.get_symbols(), (std::vector<std::string>{"SAP.DE", "SIE.DE"}));
     const std::string stored = block_of(batch);
     EXPECT_NE(stored.find(" <start> 800 </start>"), std::string::npos);
@@ -266,6 +278,7 @@ TEST_F(SourceDialogs, ACheckedHintAppendsOneBlockForTheSource)
     TCreateWebPriceSource b(nullptr, web, result, install.install_dir());
     b.IDEdit->setText("quotes.example");
     b.HintCheckBox->setChecked(true);
+    messages->yes_no_answers = {true};  // one fixed page, as asked
     b.CreateBtn->click();
 
     file_price_source file;
