@@ -255,7 +255,7 @@ execute_outcome trade_creator::execute(const std::string& copies_text, platform:
     composite_->set_profit_target(target);
     composite_->set_stop_loss(stop);
     composite_->set_time_executed(now);
-    portfolio_->add_trade(std::move(composite_));
+    portfolio_->execute_trade(std::move(composite_));
     recompute();
     return execute_outcome::handed_over;
 }
