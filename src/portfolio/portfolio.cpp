@@ -128,17 +128,62 @@ bool portfolio::default_account_valid() const
            default_account_index < static_cast<int>(broker_accounts.size());
 }
 
-void portfolio::add_trade(std::unique_ptr<trade> item)
+int portfolio::add_change_listener(change_listener listener)
 {
-    if (!item)
-        return;
+    std::lock_guard hold(listeners_lock);
+    const int id = next_listener_id++;
+    listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void portfolio::remove_change_listener(int id)
+{
+    std::lock_guard hold(listeners_lock);
+    std::erase_if(listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void portfolio::announce(portfolio_change change)
+{
+    // Told under the lock, so that a listener being removed is never called after its
+    // removal has returned.
+    std::lock_guard hold(listeners_lock);
+    const auto told = listeners;
+    for (const auto& [id, listener] : told) {
+        try {
+            if (listener)
+                listener(change);
+        } catch (const std::exception& e) {
+            log_error(std::string("Portfolio : a change listener failed : ") + e.what());
+        }
+    }
+}
+
+void portfolio::take_trade(std::unique_ptr<trade> item)
+{
     trades.push_back(std::move(item));
     if (default_account_valid()) {
         broker_account& account = *broker_accounts[default_account_index];
         account.set_num_open_trades(account.get_num_open_trades() + 1);
         account.set_num_trades_made(account.get_num_trades_made() + 1);
     }
+}
+
+void portfolio::add_trade(std::unique_ptr<trade> item)
+{
+    if (!item)
+        return;
+    take_trade(std::move(item));
     save();
+    announce(portfolio_change::trade_added);
+}
+
+void portfolio::execute_trade(std::unique_ptr<trade> item)
+{
+    if (!item)
+        return;
+    take_trade(std::move(item));
+    save();
+    announce(portfolio_change::trade_executed);
 }
 
 void portfolio::add_broker_account(std::unique_ptr<broker_account> account)
@@ -147,6 +192,7 @@ void portfolio::add_broker_account(std::unique_ptr<broker_account> account)
         return;
     broker_accounts.push_back(std::move(account));
     save();
+    announce(portfolio_change::account_added);
 }
 
 void portfolio::add_analyzer(std::unique_ptr<analyzer>& item)
@@ -156,6 +202,7 @@ void portfolio::add_analyzer(std::unique_ptr<analyzer>& item)
     loaded_icons icons = load_icons(*item);  // raises before anything has changed
     adopt_analyzer(std::move(item), std::move(icons));
     save();
+    announce(portfolio_change::analyzer_added);
 }
 
 void portfolio::adopt_analyzer(std::unique_ptr<analyzer> item, loaded_icons icons)
@@ -177,6 +224,7 @@ std::unique_ptr<trade> portfolio::remove_trade(const std::string& id)
     std::unique_ptr<trade> removed = std::move(*at);
     trades.erase(at);
     save();
+    announce(portfolio_change::trade_deleted);
     return removed;
 }
 
@@ -190,6 +238,7 @@ std::unique_ptr<analyzer> portfolio::remove_analyzer(const std::string& id)
     analyzers.erase(at);
     analyzer_icons.erase(id);
     save();
+    announce(portfolio_change::analyzer_removed);
     return removed;
 }
 
@@ -249,8 +298,10 @@ void portfolio::close_matching(const std::string& id, Close close)
         close(*t, default_account_valid() ? broker_accounts[default_account_index].get() : nullptr);
         changed = true;
     }
-    if (changed)
+    if (changed) {
         save();
+        announce(portfolio_change::trade_closed);
+    }
 }
 
 void portfolio::close_trade_at_price(const std::string& id, double price)

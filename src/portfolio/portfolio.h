@@ -10,9 +10,14 @@
 //
 // The operations run on the window thread. lock()/unlock() are for callers that share the
 // portfolio with another thread across several calls (the hand-over of a finished analyser).
+//
+// A portfolio announces the changes made through its operations to its change listeners
+// (trades added, executed, closed and deleted; analysers added and removed; accounts added),
+// so that a window showing it follows at once rather than at its next periodic refresh.
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +30,17 @@
 class analyzer;
 class broker_account;
 class trade;
+
+// What a change listener is told.
+enum class portfolio_change {
+    trade_added,      // add_trade
+    trade_executed,   // execute_trade: the Trade Creator's Execute
+    trade_closed,     // a close operation closed at least one trade
+    trade_deleted,    // remove_trade took a trade out
+    analyzer_added,
+    analyzer_removed,
+    account_added,
+};
 
 // A chart icon: where the picture stands in (date-time, price) coordinates, and the picture.
 struct analyzer_icon {
@@ -47,6 +63,7 @@ public:
     using analyzer_list = std::vector<std::unique_ptr<analyzer>>;
     using account_list = std::vector<std::unique_ptr<broker_account>>;
     using save_failure_listener = std::function<void(const std::string& message)>;
+    using change_listener = std::function<void(portfolio_change change)>;
 
     portfolio();
     explicit portfolio(portfolio_context context);
@@ -91,6 +108,15 @@ public:
     const std::vector<std::string>& get_read_losses() const { return read_losses; }
     std::string get_backup_path() const { return backup_path; }
 
+    // ---- change listeners -----------------------------------------------------------------
+    // A listener is called after each change has been saved, on the thread that made it (the
+    // window thread, or the one handing over a finished analyser, under the portfolio's
+    // lock). It must not call back into the portfolio: a window posts to its own thread.
+    // The number returned removes it again; once remove_change_listener has returned, the
+    // listener is not running and is never called again.
+    int add_change_listener(change_listener listener);
+    void remove_change_listener(int id);
+
     // ---- the contents ---------------------------------------------------------------------
     const trade_list& get_trades() const { return trades; }
     const analyzer_list& get_analyzers() const { return analyzers; }
@@ -101,6 +127,9 @@ public:
     // Each change below is saved at once.
     // Counted once on the default account (open and made), whatever its number of legs.
     void add_trade(std::unique_ptr<trade> item);
+    // A trade the user has just executed (its execution time set): taken as add_trade takes
+    // it, and announced as executed.
+    void execute_trade(std::unique_ptr<trade> item);
     void add_broker_account(std::unique_ptr<broker_account> account);
     // All or nothing: the analyser and its icons join together, or, when a picture exists but
     // cannot be read, the analyser stays the caller's (the pointer is left as it was), the
@@ -169,6 +198,9 @@ private:
     // Takes the analyser with its icons; an identifier already in a map keeps its entry.
     void adopt_analyzer(std::unique_ptr<analyzer> item, loaded_icons icons);
     bool default_account_valid() const;
+    // Takes the trade and counts it on the default account; no save.
+    void take_trade(std::unique_ptr<trade> item);
+    void announce(portfolio_change change);
     template <class Close>
     void close_matching(const std::string& id, Close close);
     bool has_icon(const icon_map& map, const std::string& key) const;
@@ -196,4 +228,9 @@ private:
     std::string backup_path;
     bool save_failed = false;
     save_failure_listener on_save_failure;
+
+    // Recursive: a listener may remove itself while it is told.
+    std::recursive_mutex listeners_lock;
+    std::vector<std::pair<int, change_listener>> listeners;
+    int next_listener_id = 1;
 };

@@ -123,6 +123,26 @@ portfolio_view::portfolio_view(portfolio_form_owner& owner, portfolio_trading_di
     rows_.push_back({std::vector<std::string>(headings_.size()), {}});
 }
 
+portfolio_view::~portfolio_view()
+{
+    follow(nullptr);
+}
+
+void portfolio_view::follow(portfolio* entry)
+{
+    if (current_ != nullptr && listener_id_ != 0)
+        current_->remove_change_listener(listener_id_);
+    listener_id_ = 0;
+    current_ = entry;
+    if (current_ != nullptr && change_listener_)
+        listener_id_ = current_->add_change_listener(change_listener_);
+}
+
+void portfolio_view::forget_portfolio()
+{
+    follow(nullptr);
+}
+
 const std::string& portfolio_view::cell(int column, int row) const
 {
     if (column < 0 || column >= column_count() || row < 0 || row >= row_count())
@@ -465,10 +485,10 @@ void portfolio_view::load_user(const std::string& user_name)
                 owner_.load_layout(coming);
         }
     }
-    if (found != nullptr) {
-        current_ = found;
+    if (found != nullptr && found != current_)
+        follow(found);
+    if (found != nullptr)
         value_open_trades();
-    }
     show_trading_history();
     update_status_totals();
 }

@@ -19,6 +19,7 @@
 class portfolio;
 class portfolio_form_owner;
 class portfolio_trading_dialogs;
+enum class portfolio_change;
 
 enum class portfolio_view_mode { alarms = 0, trading_history = 1, brokerage_accounts = 2,
                                  predictive_analysis = 3 };
@@ -58,6 +59,18 @@ public:
     // pictures.
     portfolio_view(portfolio_form_owner& owner, portfolio_trading_dialogs& dialogs,
                    std::string install_dir, std::string temp_folder);
+    // Stops listening to the current portfolio.
+    ~portfolio_view();
+    portfolio_view(const portfolio_view&) = delete;
+    portfolio_view& operator=(const portfolio_view&) = delete;
+
+    // Told each change of the current portfolio (portfolio.h), on the thread that made it;
+    // the window posts it to its own thread and rebuilds the view there. Set it before a
+    // user is loaded.
+    void set_change_listener(std::function<void(portfolio_change)> listener)
+    {
+        change_listener_ = std::move(listener);
+    }
 
     // ---- the grid -------------------------------------------------------------------------
     portfolio_view_mode view_mode() const { return mode_; }
@@ -104,8 +117,9 @@ public:
     // trading history is shown. An empty name does nothing; a name the owner does not know
     // leaves the current portfolio as it was.
     void load_user(const std::string& user_name);
-    // Shutdown: the window forgets the portfolio, which the owner destroys.
-    void forget_portfolio() { current_ = nullptr; }
+    // Shutdown: the window forgets the portfolio, which the owner destroys; its changes are
+    // no longer followed.
+    void forget_portfolio();
 
     // ---- the views ------------------------------------------------------------------------
     void show_trading_history();
@@ -170,6 +184,8 @@ private:
     void reload_traded_prices();
     // The current portfolio's open trades at their shares' last known prices.
     void value_open_trades();
+    // Makes `entry` current and follows its changes instead of the last one's.
+    void follow(portfolio* entry);
 
     portfolio_form_owner& owner_;
     portfolio_trading_dialogs& dialogs_;
@@ -177,6 +193,8 @@ private:
     const std::string temp_folder_;
     std::string last_export_folder_;
     portfolio* current_ = nullptr;
+    std::function<void(portfolio_change)> change_listener_;
+    int listener_id_ = 0;  // at current_; 0 for none
     std::vector<std::string> names_;
     std::vector<std::string> load_notices_;
     portfolio_view_mode mode_ = portfolio_view_mode::alarms;

@@ -71,15 +71,23 @@ void trade_creator::load(const std::string& symbol_text, const std::string& mark
             composite_->set_pfolio_user_name(user_name_);
             composite_->set_owner_pfolio_id(portfolio_id_);
         }
-        candidate_ids_.clear();
-        for (const auto& item : portfolio_->get_analyzers())
-            if (item && item->get_target_key() == key_)
-                candidate_ids_.push_back(item->get_unique_id());
+        note_.clear();
+        list_candidates();
         buttons_.select = true;
     } catch (const std::exception&) {
         log_error("Trade Creator : could not load analysis");
     }
     recompute();
+}
+
+void trade_creator::list_candidates()
+{
+    candidate_ids_.clear();
+    if (!portfolio_)
+        return;
+    for (const auto& item : portfolio_->get_analyzers())
+        if (item && item->get_target_key() == key_)
+            candidate_ids_.push_back(item->get_unique_id());
 }
 
 const analyzer* trade_creator::find_analyzer(const std::string& id) const
@@ -121,6 +129,7 @@ select_outcome trade_creator::select(int candidate, double t)
 
     prediction_ = std::make_unique<histo2D>(*output);
     predictor_id_ = id;
+    note_.clear();
     if (const auto occupied = prediction_->new_occupied_rectangle())
         prediction_frame_ = *occupied;
     closing_ = map_closing_time(*prediction_, t);
@@ -149,6 +158,7 @@ select_outcome trade_creator::select(int candidate, double t)
 void trade_creator::clear_analyzer()
 {
     prediction_.reset();
+    note_.clear();
     recompute();
 }
 
@@ -255,7 +265,7 @@ execute_outcome trade_creator::execute(const std::string& copies_text, platform:
     composite_->set_profit_target(target);
     composite_->set_stop_loss(stop);
     composite_->set_time_executed(now);
-    portfolio_->add_trade(std::move(composite_));
+    portfolio_->execute_trade(std::move(composite_));
     recompute();
     return execute_outcome::handed_over;
 }
@@ -265,6 +275,7 @@ void trade_creator::show_composite(std::unique_ptr<composite_trade> composite, i
     if (!composite)
         return;
     composite_ = std::move(composite);
+    note_.clear();
     mode_ = mode == mode_new || mode == mode_inspect_open ? mode : mode_inspect_only;
     if (mode_ == mode_new) {
         composite_->set_expiry(closing_.slice_time);
@@ -286,6 +297,7 @@ void trade_creator::show_composite(std::unique_ptr<composite_trade> composite, i
             symbol_ = dot == std::string::npos ? key : key.substr(0, dot);
             market_ = dot == std::string::npos ? std::string() : key.substr(dot + 1);
         }
+        predict_for_inspection();
         buttons_.text_to_open = false;
         buttons_.open = false;
         buttons_.execute = false;
@@ -304,6 +316,61 @@ void trade_creator::show_composite(std::unique_ptr<composite_trade> composite, i
     recompute();
 }
 
+void trade_creator::predict_for_inspection()
+{
+    note_.clear();
+    key_ = composite_->get_symbol_key();
+    try {
+        list_candidates();
+    } catch (const std::exception&) {
+        log_error("Trade Creator : could not load analysis");
+    }
+    if (!portfolio_)
+        return;
+    if (candidate_ids_.empty()) {
+        note_ = "No analyser of " + key_ + " is in this portfolio, so there is no price "
+                "prediction, no payoff and no Summary Output for this trade. Make one on the "
+                "share's chart (Analysis > Probabilistic Prediction), then Load and Select it "
+                "here.";
+        return;
+    }
+    buttons_.select = true;
+    // The expiry the trade list shows: the legs' own, else the composite's.
+    double expiry = composite_->get_expiry();
+    for (const auto& leg : composite_->get_legs())
+        if (leg && leg->get_expiry() != 0) {
+            expiry = leg->get_expiry();
+            break;
+        }
+    const auto day = [](double when) { return platform::FormatDateTime("dd mmm yyyy", when); };
+    for (int i = static_cast<int>(candidate_ids_.size()) - 1; i >= 0; --i) {
+        const std::string id = candidate_ids_[static_cast<std::size_t>(i)];
+        const analyzer* item = find_analyzer(id);
+        const histo2D* output = item ? item->get_output() : nullptr;
+        if (!output)
+            continue;
+        const double left = output->left;
+        const double right = output->right;
+        const bool within = right > left && expiry >= left && expiry < right;
+        const double t = within ? (expiry - left) / (right - left) : 0.5;
+        if (select(i, t) != select_outcome::selected)
+            continue;
+        const std::string horizon = "horizon (" + day(left) + " to " + day(right) + ")";
+        if (within)
+            note_ = "Shown with the analyser " + id + " at the trade's expiry.";
+        else if (expiry == 0)
+            note_ = "Shown with the analyser " + id + ": the trade has no expiry, so its "
+                    "payoff is shown half-way across the analyser's " + horizon + ".";
+        else
+            note_ = "Shown with the analyser " + id + ": the trade's expiry, " + day(expiry) +
+                    ", is outside the analyser's " + horizon + ", so its payoff is shown "
+                    "half-way across it.";
+        return;
+    }
+    note_ = "No analyser of " + key_ + " in this portfolio has a result to predict with, so "
+            "there is no payoff and no Summary Output for this trade.";
+}
+
 // --- Queries ----------------------------------------------------------------------------------
 
 std::vector<trade_creator_row> trade_creator::rows() const
@@ -311,16 +378,18 @@ std::vector<trade_creator_row> trade_creator::rows() const
     std::vector<trade_creator_row> list;
     if (!composite_)
         return list;
-    const std::string expiry = platform::FormatDateTime("dd mmm yyyy", closing_.slice_time);
     for (const auto& leg : composite_->get_legs()) {
         if (!leg)
             continue;
-        // A trade made earlier is shown with the expiry its legs carry, as the portfolio's
-        // grid shows it; the composite's own can differ from theirs.
+        // Each leg with the expiry it carries, as the portfolio's grid shows it (the
+        // composite's own can differ from theirs); a new leg without one with the closing
+        // time, and no date at all before there is one.
+        const double expiry = leg->get_expiry() != 0 || mode_ != mode_new ? leg->get_expiry()
+                                                                          : closing_.slice_time;
         list.push_back({leg->get_type_name(), leg->get_action().text(), leg->get_symbol_key(),
                         platform::FloatToStr(leg->get_size()),
                         trade_strike_text(*leg),
-                        mode_ == mode_new ? expiry : trade_expiry_text(leg->get_expiry()),
+                        trade_expiry_text(expiry),
                         leg->get_colour()});
     }
     return list;

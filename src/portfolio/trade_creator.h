@@ -132,6 +132,10 @@ public:
     // gives; stop loss 3 % below, held to the model's largest loss.
     execute_outcome execute(const std::string& copies_text, platform::TDateTime now);
     // Puts a composite into the creator in a mode (0, 1, or anything else for 2). Null: nothing.
+    // To inspect (modes 1 and 2), the portfolio's analysers of the trade's share are listed
+    // as Load lists them, and the newest with a result is selected, with the closing time at
+    // the trade's expiry when that lies in the analyser's horizon and half-way across it
+    // otherwise; note() says which, or why the charts stay empty.
     void show_composite(std::unique_ptr<composite_trade> composite, int mode);
     void set_chart(trade_creator_chart kind) { chart_ = kind; }
     // The user's choice of chart, which stands until another analyser is selected. Until the
@@ -171,6 +175,8 @@ public:
     // "Time Slice : dd mmm yyyy hh:nn:ss" after Select, "Expiry Time : dd mmm yyyy hh:nn"
     // after a move of the control; "" before.
     const std::string& time_slice_text() const { return time_slice_text_; }
+    // What the charts of an inspected trade show, or why they are empty; "" otherwise.
+    const std::string& note() const { return note_; }
     // What to say to the broker; "" without a composite.
     std::string open_order_text() const;
     std::string close_order_text() const;
@@ -181,6 +187,10 @@ private:
     // The payoff numbers at the closing time, again.
     void recompute();
     const analyzer* find_analyzer(const std::string& id) const;
+    // The analysers of underlying_key_ as candidates.
+    void list_candidates();
+    // Selects an analyser for the composite shown to inspect and sets note_.
+    void predict_for_inspection();
 
     portfolio* portfolio_ = nullptr;
     std::string install_dir_;
@@ -200,6 +210,7 @@ private:
     bool chart_chosen_ = false;
     closing_time_choice closing_;
     std::string time_slice_text_;
+    std::string note_;
     trade_creator_buttons buttons_;
     bool paper_ = true;
     colour_map density_colours_;

@@ -154,6 +154,42 @@ bool paint_profit_probability(platform::canvas& canvas, const trade_creator& cre
     return true;
 }
 
+// The text in lines broken at blanks to fit the width, from the area's top left corner down
+// as far as the area reaches.
+void write_wrapped(platform::canvas& canvas, const rectangle& area, const std::string& text)
+{
+    const int left = to_pixel(area.left()) + 4;
+    const int width = to_pixel(area.right()) - 4 - left;
+    const int bottom = to_pixel(area.bottom()) - 2;
+    int y = to_pixel(area.top()) + 4;
+    std::string line;
+    std::size_t pos = 0;
+    auto put = [&](const std::string& out) {
+        if (y + canvas.text_height(out) > bottom)
+            return false;
+        canvas.text_out(left, y, out);
+        y += canvas.text_height(out) + 1;
+        return true;
+    };
+    while (pos < text.size()) {
+        std::size_t end = text.find(' ', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(pos, end - pos);
+        pos = end + 1;
+        const std::string longer = line.empty() ? word : line + " " + word;
+        if (line.empty() || canvas.text_width(longer) <= width) {
+            line = longer;
+            continue;
+        }
+        if (!put(line))
+            return;
+        line = word;
+    }
+    if (!line.empty())
+        put(line);
+}
+
 } // namespace
 
 rectangle trade_creator_drawing_area(int width, int height)
@@ -166,8 +202,16 @@ void paint_trade_creator_prediction(platform::canvas& canvas, const trade_creato
 {
     const rectangle area = trade_creator_drawing_area(width, height);
     fill_area(canvas, area, black);
-    if (!creator.prediction())
+    if (!creator.prediction()) {
+        // An inspected trade without a prediction says why.
+        if (!creator.note().empty()) {
+            canvas.set_brush_style(platform::brush_style::clear);
+            canvas.set_font_colour(white);
+            write_wrapped(canvas, area, creator.note());
+            canvas.set_brush_style(platform::brush_style::solid);
+        }
         return;
+    }
     if (const platform::bitmap* picture = creator.prediction_picture())
         canvas.stretch_draw(to_pixel(area.left()), to_pixel(area.top()), to_pixel(area.right()),
                             to_pixel(area.bottom()), *picture);

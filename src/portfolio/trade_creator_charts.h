@@ -17,7 +17,7 @@ class canvas;
 rectangle trade_creator_drawing_area(int width, int height);
 
 // Black area; with a prediction its picture stretched over it, the white closing-time marker
-// and a white frame.
+// and a white frame; without one, the creator's note in white, when it has one.
 void paint_trade_creator_prediction(platform::canvas& canvas, const trade_creator& creator,
                                     int width, int height);
 

@@ -1,6 +1,10 @@
 #include "portfolio/trade_entry.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <locale>
+#include <sstream>
 #include <string_view>
 
 #include "platform/number_text.h"
@@ -13,6 +17,37 @@
 #include "trades/stock_trade.h"
 
 namespace {
+
+// A day as "18 Dec 2026" (month names in any case) or as "18/12/2026".
+bool read_day(const std::string& text, platform::TDateTime& day)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    int d = 0;
+    int y = 0;
+    std::string month;
+    if (in >> d >> month >> y) {
+        std::string rest;
+        if (in >> rest)
+            return false;
+        for (int m = 1; m <= 12; ++m) {
+            const std::string& name = platform::ShortMonthName(m);
+            bool same = month.size() == name.size();
+            for (std::size_t i = 0; same && i < name.size(); ++i)
+                same = std::tolower(static_cast<unsigned char>(month[i])) ==
+                       std::tolower(static_cast<unsigned char>(name[i]));
+            if (same)
+                return platform::TryEncodeDate(y, m, d, day);
+        }
+        return false;
+    }
+    try {
+        day = std::floor(platform::StrToDate(std::string(trimmed_view(text, " \t"))));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 // Reads the fields in order; the first that fails keeps its message and stops the rest.
 class field_reader {
@@ -37,6 +72,28 @@ public:
         if (!platform::TryStrToInt(text, value) || value <= 0)
             error_.assign(label).append(" must be a whole number above 0");
         return value;
+    }
+    // A date as the option dialog shows it, "18 Dec 2026", or "18/12/2026"; not before today.
+    // A text that names the day `carried` falls on gives `carried` with its time of day.
+    platform::TDateTime expiry(std::string_view label, const std::string& text,
+                               platform::TDateTime carried, platform::TDateTime today)
+    {
+        if (!error_.empty())
+            return 0;
+        platform::TDateTime day = 0;
+        if (!read_day(text, day)) {
+            error_.assign(label).append(" must be a date such as " +
+                                        platform::FormatDateTime("dd mmm yyyy", today + 30));
+            return 0;
+        }
+        if (day < std::floor(today)) {
+            error_.assign(label).append(" " + platform::FormatDateTime("dd mmm yyyy", day) +
+                                        " is before today, " +
+                                        platform::FormatDateTime("dd mmm yyyy", today) +
+                                        ": that option has already expired");
+            return 0;
+        }
+        return std::floor(carried) == day ? carried : day;
     }
     bool failed() const { return !error_.empty(); }
     // Logs the refusal under the dialog's name and gives the message for the user.
@@ -101,6 +158,21 @@ std::string apply_trade_entry(const stock_trade_entry& entry, stock_trade& targe
     return apply_share_entry(entry, entry.stamp_duty, "Stamp Duty", "StockTrade", target);
 }
 
+platform::TDateTime propose_option_expiry(platform::TDateTime carried, platform::TDateTime today)
+{
+    if (carried != 0 && std::floor(carried) >= std::floor(today))
+        return carried;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    platform::DecodeDate(today, year, month, day);
+    if (++month > 12) {
+        month = 1;
+        ++year;
+    }
+    return platform::EncodeDate(year, month, std::min(day, platform::DaysInMonth(year, month)));
+}
+
 std::string apply_trade_entry(const option_trade_entry& entry, option_trade& target)
 {
     field_reader read;
@@ -112,8 +184,12 @@ std::string apply_trade_entry(const option_trade_entry& entry, option_trade& tar
     const double commission = read.rate("Commission", entry.commission);
     const double strike = read.price("Strike Price", entry.strike);
     const int per_contract = read.count("Shares per Contract", entry.shares_per_contract);
+    const platform::TDateTime expiry =
+        entry.expiry.empty() ? target.get_expiry()
+                             : read.expiry("Expiry Date", entry.expiry, target.get_expiry(), entry.today);
     if (read.failed())
         return read.refusal("Option Trade");
+    target.set_expiry(expiry);
     target.set_u_symbol(symbol);
     target.set_u_market(entry.market);
     target.set_action(recorded_action::from_text(entry.action));

@@ -9,6 +9,8 @@
 // and writes one line to the error log.
 #include <string>
 
+#include "platform/datetime.h"
+
 class CFD;
 class option_trade;
 class spread_bet;
@@ -42,7 +44,16 @@ struct option_trade_entry {
     std::string shares_per_contract;
     std::string flat_rate;
     std::string commission;  // percent
+    // "dd mmm yyyy" (or "dd/mm/yyyy"); "" keeps the option's expiry. A date before `today`
+    // is refused: that option has expired.
+    std::string expiry;
+    platform::TDateTime today = 0;
 };
+
+// The expiry the option dialog proposes: the one the option carries (the Trade Creator's
+// closing time) while that is today or later, else the same day a month from today (the
+// month's last day where it is shorter).
+platform::TDateTime propose_option_expiry(platform::TDateTime carried, platform::TDateTime today);
 
 struct cfd_entry : share_entry {
     std::string daily_financing;  // percent

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/datetime.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"
@@ -200,6 +202,79 @@ TEST_F(PortfolioContents, APortfolioWithoutAFileWritesNothing)
         EXPECT_TRUE(p.save());
     }
     EXPECT_FALSE(std::filesystem::exists(install.path("portfolio/kim.pfl")));
+}
+
+// Each change is announced once, after it is in the file; a call that changes nothing
+// announces nothing, and a listener removed is told no more.
+TEST_F(PortfolioContents, EachChangeIsAnnouncedOnceItIsSaved)
+{
+    auto p = loaded("lia");
+    p->set_default_account(0);
+    auto kept = make_composite("BP", "LSE", 1);
+    const std::string kept_id = kept->get_id();
+    p->add_trade(std::move(kept));
+
+    std::vector<portfolio_change> told;
+    std::vector<std::string> file_when_told;
+    const int id = p->add_change_listener([&](portfolio_change change) {
+        told.push_back(change);
+        file_when_told.push_back(file("lia"));
+    });
+
+    auto added = make_composite("VOD", "LSE", 2);
+    const std::string added_id = added->get_id();
+    auto executed = make_composite("TSCO", "LSE", 1);
+    const std::string executed_id = executed->get_id();
+    struct row {
+        const char* what;
+        std::function<void()> change;
+        std::vector<portfolio_change> expected;
+        std::string in_file;      // in the file when told; "" for no check
+        std::string not_in_file;  // gone from the file when told
+    };
+    const std::vector<row> rows = {
+        {"add", [&] { p->add_trade(std::move(added)); }, {portfolio_change::trade_added}, added_id, ""},
+        {"execute", [&] { p->execute_trade(std::move(executed)); },
+         {portfolio_change::trade_executed}, executed_id, ""},
+        {"close", [&] { p->close_trade_at_price(added_id, 110); }, {portfolio_change::trade_closed},
+         "<is_open> FALSE", ""},
+        {"close at bid and offer", [&] { p->close_trade_at_bid_offer(kept_id, 100, 101); },
+         {portfolio_change::trade_closed}, "", ""},
+        {"close again", [&] { p->close_trade_at_price(added_id, 120); }, {}, "", ""},
+        {"delete", [&] { p->remove_trade(executed_id); }, {portfolio_change::trade_deleted}, "",
+         executed_id},
+        {"delete unknown", [&] { p->remove_trade("CMP1"); }, {}, "", ""},
+        {"analyser",
+         [&] {
+             std::unique_ptr<analyzer> a = finished_analyzer("ST45355.5", "VOD.LSE");
+             p->add_analyzer(a);
+         },
+         {portfolio_change::analyzer_added}, "ST45355.5", ""},
+        {"analyser removed", [&] { p->remove_analyzer("ST45355.5"); },
+         {portfolio_change::analyzer_removed}, "", "ST45355.5"},
+        {"account", [&] { p->add_broker_account(std::make_unique<broker_account>()); },
+         {portfolio_change::account_added}, "", ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        told.clear();
+        file_when_told.clear();
+        r.change();
+        EXPECT_EQ(told, r.expected);
+        if (!r.in_file.empty() && !file_when_told.empty()) {
+            EXPECT_THAT(file_when_told.front(), HasSubstr(r.in_file));
+        }
+        if (!r.not_in_file.empty() && !file_when_told.empty()) {
+            EXPECT_THAT(file_when_told.front(), ::testing::Not(HasSubstr(r.not_in_file)));
+        }
+    }
+    // Execution counts on the default account as any trade does.
+    EXPECT_EQ(p->get_broker_accounts()[0]->get_num_trades_made(), 3);
+
+    p->remove_change_listener(id);
+    told.clear();
+    p->add_trade(make_composite("AZN", "LSE", 1));
+    EXPECT_TRUE(told.empty());
 }
 
 } // namespace

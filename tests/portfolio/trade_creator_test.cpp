@@ -27,6 +27,7 @@ namespace {
 using namespace trade_creator_test;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
 
 // Prices 95.5 .. 106.5 in 11 bins: bin i is centred on 96 + i.
 constexpr double price_bottom = 95.5;
@@ -564,6 +565,58 @@ TEST_F(TradeCreator, NullCompositeIsIgnored)
     c.show_composite(nullptr, 1);
     EXPECT_EQ(c.composite(), before);
     EXPECT_EQ(c.mode(), 0);
+}
+
+// A trade shown to inspect is priced as the creator prices a new one: with the newest of the
+// portfolio's analysers of its share that has a result, at the trade's expiry when that lies
+// in the analyser's horizon and half-way across it otherwise; the note says which, or why
+// there is nothing to show.
+TEST_F(TradeCreator, AnInspectedTradeIsPricedWithTheNewestAnalyserOfItsShare)
+{
+    add_analyser("ST1", "XYZ.NYS", price_fan(known_weights));
+    add_analyser("ST2", "XYZ.NYS", price_fan(known_weights));
+    add_analyser("ST3", "XYZ.NYS", nullptr);  // newest, but no result
+    add_analyser("ST4", "XYZ.LSE", price_fan(known_weights));
+    const double middle = fan_left + 0.5 * (fan_right - fan_left);
+    const double inside = fan_left + 0.25 * (fan_right - fan_left);
+    struct row {
+        const char* what;
+        const char* market;
+        double expiry;
+        const char* predictor;  // "": none
+        double closing_time;
+        const char* note;
+    };
+    for (const row& r : {row{"at the expiry", "NYS", inside, "ST2", inside, "at the trade's expiry"},
+                         row{"no expiry", "NYS", 0, "ST2", middle, "the trade has no expiry"},
+                         row{"expiry after the horizon", "NYS", fan_right + 3, "ST2", middle,
+                             "is outside the analyser's horizon"},
+                         row{"no analyser of the share", "PAR", inside, "", 0,
+                             "No analyser of XYZ.PAR is in this portfolio"}}) {
+        SCOPED_TRACE(r.what);
+        trade_creator c(book.get(), install.install_dir());
+        auto shown = std::make_unique<composite_trade>();
+        shown->set_symbol("XYZ");
+        shown->set_market(r.market);
+        shown->add_leg(make_option("CALL", "BUY", 100, 2));
+        shown->set_expiry(r.expiry);
+        c.show_composite(std::move(shown), trade_creator::mode_inspect_open);
+        EXPECT_THAT(c.note(), HasSubstr(r.note));
+        EXPECT_EQ(c.predictor_id(), r.predictor);
+        if (*r.predictor == 0) {
+            EXPECT_EQ(c.prediction(), nullptr);
+            EXPECT_FALSE(c.profit_price().valid);
+            continue;
+        }
+        EXPECT_THAT(c.candidate_ids(), ElementsAre("ST1", "ST2", "ST3"));
+        EXPECT_TRUE(c.buttons().select);
+        EXPECT_NEAR(c.closing_time(), r.closing_time, 1e-9);
+        EXPECT_EQ(c.chart(), trade_creator_chart::profit_price);
+        EXPECT_TRUE(c.profit_price().valid);
+        EXPECT_NE(c.summary().max_profit, 0);
+        // The legs stay as they were.
+        EXPECT_EQ(c.composite()->get_num_trades(), 1);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/datetime.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/trade_closing.h"
 #include "portfolio/trade_entry.h"
@@ -46,7 +47,7 @@ TEST(TradeEntry, OptionCfdAndSpreadBetFieldsReachTheSetters)
 {
     option_trade o;
     ASSERT_EQ(apply_trade_entry(option_trade_entry{"bp", "LSE", "BUY", "PUT", "420", "12", "13",
-                                                   "2", "10000", "15.", "0.5"},
+                                                   "2", "10000", "15.", "0.5", "", 0},
                                 o),
               "");
     EXPECT_EQ(o.get_u_symbol(), "BP");
@@ -121,7 +122,7 @@ TEST_F(TradeEntryRefused, ABadFieldLeavesTheTradeAsItWasAndIsNamed)
     option_trade o;
     const std::string option_before = o.to_tagged_text();
     EXPECT_THAT(apply_trade_entry(option_trade_entry{"BP", "LSE", "BUY", "CALL", "", "12", "13",
-                                                     "1", "1000", "15", "0.5"},
+                                                     "1", "1000", "15", "0.5", "", 0},
                                   o),
                 HasSubstr("Strike Price"));
     EXPECT_EQ(o.to_tagged_text(), option_before);
@@ -130,6 +131,65 @@ TEST_F(TradeEntryRefused, ABadFieldLeavesTheTradeAsItWasAndIsNamed)
     EXPECT_THAT(apply_trade_entry(spread_bet_entry{"FTSE", "LSE", "BUY", "1", "2", "0", "0"}, s),
                 HasSubstr("Stake"));
     EXPECT_EQ(s.to_tagged_text(), bet_before);
+}
+
+// The option dialog's proposal: the expiry the option carries while it is still to come,
+// else a month from today, held to that month's last day.
+TEST(OptionExpiry, TheProposalIsADayStillToCome)
+{
+    using platform::EncodeDate;
+    const double today = EncodeDate(2026, 12, 14) + 0.5;
+    struct row {
+        const char* what;
+        double carried, today, expected;
+    };
+    for (const row& r : {
+             row{"none carried", 0, today, EncodeDate(2027, 1, 14)},
+             row{"carried and past", EncodeDate(2025, 12, 9) + 0.7, today, EncodeDate(2027, 1, 14)},
+             row{"carried for today", EncodeDate(2026, 12, 14) + 0.2, today, EncodeDate(2026, 12, 14) + 0.2},
+             row{"carried and to come", EncodeDate(2027, 3, 19) + 0.7, today, EncodeDate(2027, 3, 19) + 0.7},
+             row{"31 January", 0, EncodeDate(2027, 1, 31), EncodeDate(2027, 2, 28)},
+             row{"31 January of a leap year", 0, EncodeDate(2028, 1, 31), EncodeDate(2028, 2, 29)},
+         }) {
+        EXPECT_DOUBLE_EQ(propose_option_expiry(r.carried, r.today), r.expected) << r.what;
+    }
+}
+
+// The expiry typed: a day before today or no date at all is refused with the reason and
+// leaves the option as it was; the day it carried keeps its time of day.
+TEST_F(TradeEntryRefused, AnOptionExpiryBeforeTodayIsRefused)
+{
+    using platform::EncodeDate;
+    const double today = EncodeDate(2026, 12, 14) + 0.5;
+    const double carried = EncodeDate(2027, 1, 15) + 0.6875;
+    struct row {
+        const char* typed;
+        const char* refusal;  // nullptr: taken
+        double expiry;
+    };
+    for (const row& r : {row{"13 Dec 2026", "Expiry Date 13 Dec 2026 is before today, 14 Dec 2026", 0},
+                         row{"30 Dec 1899", "is before today", 0},
+                         row{"31 Feb 2027", "Expiry Date must be a date such as", 0},
+                         row{"soon", "Expiry Date must be a date such as", 0},
+                         row{"14 Dec 2026", nullptr, EncodeDate(2026, 12, 14)},
+                         row{"18 jan 2027", nullptr, EncodeDate(2027, 1, 18)},
+                         row{"18/01/2027", nullptr, EncodeDate(2027, 1, 18)},
+                         row{"15 Jan 2027", nullptr, carried}}) {
+        SCOPED_TRACE(r.typed);
+        option_trade o;
+        o.set_expiry(carried);
+        const std::string before = o.to_tagged_text();
+        const option_trade_entry entry{"BP", "LSE", "BUY", "CALL", "420", "12", "13", "1",
+                                       "1000", "15", "0.5", r.typed, today};
+        const std::string said = apply_trade_entry(entry, o);
+        if (r.refusal) {
+            EXPECT_THAT(said, HasSubstr(r.refusal));
+            EXPECT_EQ(o.to_tagged_text(), before);
+        } else {
+            EXPECT_EQ(said, "");
+            EXPECT_DOUBLE_EQ(o.get_expiry(), r.expiry);
+        }
+    }
 }
 
 TEST(CloseTradeConfirm, EstimatedIgnoresThePricesActualNeedsBoth)

@@ -38,8 +38,10 @@ TCreateOptionTrade::TCreateOptionTrade(QWidget* owner, bool& ok, option_trade& t
     StrikeEdit = add_text_row(form, QStringLiteral("Strike Price"), "StrikeEdit");
     ExpiryEdit = add_text_row(
         form, QStringLiteral("Expiry Date"), "ExpiryEdit",
-        platform::cp1252_to_qstring(platform::FormatDateTime("dd mmm yyyy", trade.get_expiry())),
-        true);
+        platform::cp1252_to_qstring(platform::FormatDateTime(
+            "dd mmm yyyy", propose_option_expiry(trade.get_expiry(), platform::Date()))));
+    ExpiryEdit->setToolTip(QStringLiteral("The day the option expires, such as 18 Dec 2026; "
+                                          "not before today"));
     BidEdit = add_text_row(form, QStringLiteral("Bid Price"), "BidEdit");
     OfferEdit = add_text_row(form, QStringLiteral("Offer Price"), "OfferEdit");
     NumContractsEdit = add_text_row(form, QStringLiteral("Number of Contracts"),
@@ -76,6 +78,8 @@ void TCreateOptionTrade::AddBtnClick()
     entry.shares_per_contract = text_of(SharesPerContractListBox);
     entry.flat_rate = text_of(FlatRateEdit);
     entry.commission = text_of(CommissionEdit);
+    entry.expiry = text_of(ExpiryEdit);
+    entry.today = platform::Date();
     finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The Option Trade dialog: a new option's type, action, underlying, strike, prices, size,
-// shares per contract and costs, set on the caller's option on "Create". The expiry is the
-// one the caller set on the option, shown only.
+// The Option Trade dialog: a new option's type, action, underlying, strike, expiry, prices,
+// size, shares per contract and costs, set on the caller's option on "Create". The expiry
+// proposed is the one the caller set on the option (the Trade Creator's closing time) while
+// that is still to come, else a month from today; an expiry before today is refused.
 #include <QDialog>
 #include <string>
 

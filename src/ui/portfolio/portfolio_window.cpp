@@ -96,6 +96,13 @@ TPortfolioForm::TPortfolioForm(QWidget* owner, const program_context& context,
 {
     setObjectName(QStringLiteral("PortfolioForm"));
     setWindowTitle(QStringLiteral("Portfolio"));
+    // Any thread may change the portfolio; the view follows on this window's thread. A post
+    // to a window already destroyed is dropped by Qt, and the core stops listening first.
+    core_->set_change_listener([this](portfolio_change) {
+        if (change_posted_.exchange(true))
+            return;
+        QMetaObject::invokeMethod(this, [this] { PortfolioChanged(); }, Qt::QueuedConnection);
+    });
     resize(1017, 317);
     setMinimumWidth(1017);
     setMaximumWidth(1260);
@@ -169,7 +176,11 @@ TPortfolioForm::TPortfolioForm(QWidget* owner, const program_context& context,
     ShowView();
 }
 
-TPortfolioForm::~TPortfolioForm() = default;
+TPortfolioForm::~TPortfolioForm()
+{
+    // No change is posted from here on.
+    core_->forget_portfolio();
+}
 
 void TPortfolioForm::build_buttons(QWidget* central)
 {
@@ -500,6 +511,22 @@ void TPortfolioForm::UpdateTimerTimer()
         log_error(std::string("Portfolio Form : refresh failed : ") + e.what());
     }
     UpdateTimer->start();
+}
+
+void TPortfolioForm::PortfolioChanged()
+{
+    change_posted_ = false;
+    if (closing_for_owner_ || core_->current_portfolio() == nullptr)
+        return;
+    try {
+        core_->refresh_view(true);
+        core_->update_status_totals();
+        ShowView();
+    } catch (const std::exception& e) {
+        log_error(std::string("Portfolio Form : refresh failed : ") + e.what());
+    }
+    for (TTradeCreator* creator : findChildren<TTradeCreator*>())
+        creator->AnalyzersChanged();
 }
 
 void TPortfolioForm::CheckForPortfolioTimerTimer()

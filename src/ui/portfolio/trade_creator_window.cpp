@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -25,6 +26,7 @@
 #include "platform/data_path.h"
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
+#include "plotting/histo2d.h"
 #include "portfolio/trade_creator_charts.h"
 #include "runtime/logs.h"
 #include "text/file_text.h"
@@ -564,6 +566,28 @@ void TTradeCreator::ShowCompositeTrade(std::unique_ptr<composite_trade> composit
         return;
     creator_->show_composite(std::move(composite), mode);
     SymbolEdit->setText(text_of(creator_->underlying_symbol()));
+    if (mode != trade_creator::mode_new) {
+        // The analysers the core chose from, the one it chose, and where its closing time
+        // stands, as after Load and Select by hand.
+        const auto markets = MarketListBox->findItems(text_of(creator_->underlying_market()),
+                                                      Qt::MatchExactly);
+        if (!markets.isEmpty())
+            MarketListBox->setCurrentItem(markets.front());
+        fill_candidates();
+        const auto& ids = creator_->candidate_ids();
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == creator_->predictor_id())
+                PredictorListBox->setCurrentRow(static_cast<int>(i));
+        if (const histo2D* prediction = creator_->prediction();
+            prediction && prediction->right > prediction->left) {
+            const double t = (creator_->closing_time() - prediction->left) /
+                             (prediction->right - prediction->left);
+            const QSignalBlocker quiet(TimeControlBar);
+            TimeControlBar->setValue(static_cast<int>(t * TimeControlBar->maximum() + 0.5));
+        }
+        if (!creator_->note().empty())
+            StatusBar->showMessage(text_of(creator_->note()));
+    }
     show_state();
     raise();
     activateWindow();

@@ -10,7 +10,9 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QStatusBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "platform/colour.h"
@@ -37,6 +40,7 @@
 #include "ui/portfolio/trade_creator_window.h"
 #include "modal_answer.h"
 #include "ui/portfolio/close_trade.h"
+#include "ui/portfolio/create_stock_trade.h"
 #include "ui/portfolio/portfolio_window.h"
 
 namespace {
@@ -494,6 +498,124 @@ TEST_F(PortfolioWindow, AnAnalysersReportShowsInTheViewer)
             shown = shown || rich->toPlainText().contains("median 121.5");
     EXPECT_TRUE(shown);
     EXPECT_EQ(window->core().selected_row(), -1);
+}
+
+// A trade executed in the Trade Creator is in the grid at once, without a press of Trades and
+// long before the periodic refresh; so is an analyser handed over by another thread, as a
+// finished job's is.
+TEST_F(PortfolioWindow, ATradeExecutedInTheTradeCreatorIsListedAtOnce)
+{
+    portfolio& ann = add_user("ann");
+    std::unique_ptr<analyzer> a = portfolio_test::finished_analyzer("ST45355.5", "BARC.LSE");
+    ann.add_analyzer(a);
+    portfolio_form_timing slow;
+    slow.update = std::chrono::hours(1);
+    open(slow);
+    load("ann");
+    ASSERT_EQ(text(0, 4), "");
+
+    window->TradeBtn->click();
+    const auto creators = window->findChildren<TTradeCreator*>();
+    ASSERT_EQ(creators.size(), 1);
+    TTradeCreator& creator = *creators.front();
+    creator.SymbolEdit->setText(QStringLiteral("barc"));
+    creator.LoadPredictorBtn->click();
+    ASSERT_EQ(creator.PredictorListBox->count(), 1);
+    creator.PredictorListBox->setCurrentRow(0);
+    creator.ConfirmBtn->click();
+    const auto stock = creator.TradeListBox->findItems(QStringLiteral("STOCK_TRADE"), Qt::MatchExactly);
+    ASSERT_EQ(stock.size(), 1);
+    creator.TradeListBox->setCurrentItem(stock.front());
+    test_support::answer_next_modal<TCreateStockTrade>([](TCreateStockTrade& d) {
+        d.BidEdit->setText(QStringLiteral("119"));
+        d.OfferEdit->setText(QStringLiteral("121"));
+        d.AddBtn->click();
+    });
+    creator.AddTradeBtn->click();
+    creator.OpenBtn->click();
+    creator.ExecuteBtn->click();
+    ASSERT_EQ(ann.get_trades().size(), 1u);
+
+    ASSERT_TRUE(test_support::run_events_until([&] { return text(0, 4) == "BARC.LSE"; }));
+    EXPECT_EQ(text(0, 1), "STOCK_TRADE");
+    EXPECT_EQ(text(0, 3), "OPEN");
+    EXPECT_EQ(text(0, 13).toStdString(), readable_trade_id(ann.get_trades().front()->get_id()));
+    EXPECT_EQ(window->GridBox->title(), "Trading History");
+
+    window->AnalysisBtn->click();
+    ASSERT_EQ(window->InfoGrid->rowCount(), 1);
+    std::thread handing_over([&ann] {
+        std::lock_guard hold(ann);
+        std::unique_ptr<analyzer> b = portfolio_test::finished_analyzer("ST45356.5", "VOD.LSE");
+        ann.add_analyzer(b);
+    });
+    handing_over.join();
+    ASSERT_TRUE(test_support::run_events_until([&] { return window->InfoGrid->rowCount() == 2; }));
+    EXPECT_EQ(text(1, 0), "ST45356.5");
+}
+
+// Inspect Trade on the bundled demo trade shows what the Trade Creator shows for it: the demo
+// analyser's prediction, the payoff and the Summary Output. Without an analyser of the share
+// the view says why it is empty.
+TEST_F(PortfolioWindow, InspectTradeShowsTheBundledDemoTradesPredictionAndPayoff)
+{
+    std::filesystem::create_directories(install.path("portfolio"));
+    for (const char* name : {"demo.pfl", "ST46000.5.bmp", "tt_ST46000.5.bmp"})
+        std::filesystem::copy_file(std::string(VELMORA_SOURCE_DIR "/default_install/portfolio/") + name,
+                                   install.path(std::string("portfolio/") + name));
+    auto loaded = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+    loaded->load_from_file(install.path("portfolio/demo.pfl"));
+    portfolio& demo = *loaded;
+    owner.portfolios["Demo"] = std::move(loaded);
+    open();
+    load("Demo");
+    ASSERT_EQ(text(0, 4), "BARC.LSE");
+
+    const auto inspect = [this]() -> TTradeCreator* {
+        click_row(0);
+        window->InspectTradeMI->trigger();
+        TTradeCreator* open = nullptr;
+        for (TTradeCreator* creator : window->findChildren<TTradeCreator*>())
+            if (creator->isVisible())
+                open = creator;
+        return open;
+    };
+    const auto count = [](const QImage& image, QRgb colour) {
+        int n = 0;
+        for (int y = 16; y < image.height() - 3; ++y)
+            for (int x = 3; x < image.width() - 3; ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+        return n;
+    };
+
+    TTradeCreator* shown = inspect();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->PredictorListBox->count(), 1);
+    EXPECT_EQ(shown->PredictorListBox->currentItem()->text(), "ST46000.5");
+    EXPECT_EQ(shown->SymbolEdit->text(), "BARC");
+    const QImage prediction = shown->GroupBox1->grab().toImage();
+    const int area = (prediction.width() - 6) * (prediction.height() - 19);
+    EXPECT_LT(count(prediction, qRgb(0, 0, 0)), area / 2);  // the analyser's picture
+    const QImage payoff = shown->GroupBox2->grab().toImage();
+    EXPECT_GT(count(payoff, qRgb(255, 0, 0)), 0);  // losses below the price paid
+    EXPECT_GT(count(payoff, qRgb(0, 255, 0)), 0);  // profits above it
+    EXPECT_NE(shown->MaxProfitEdit->text(), "0.00");
+    EXPECT_NE(shown->MaxLossEdit->text(), "0.00");
+    EXPECT_TRUE(shown->ProbProfitEdit->text().endsWith('%'));
+    EXPECT_NE(shown->ProbProfitEdit->text(), "0.00%");
+    EXPECT_TRUE(shown->StatusBar->currentMessage().contains("ST46000.5"))
+        << shown->StatusBar->currentMessage().toStdString();
+    shown->close();
+
+    demo.remove_analyzer("ST46000.5");
+    shown = inspect();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->core().prediction(), nullptr);
+    EXPECT_TRUE(shown->StatusBar->currentMessage().startsWith("No analyser of BARC.LSE is in this portfolio"))
+        << shown->StatusBar->currentMessage().toStdString();
+    // The prediction box says it too, in white on its black.
+    EXPECT_GT(count(shown->GroupBox1->grab().toImage(), qRgb(255, 255, 255)), 20);
+    shown->close();
 }
 
 } // namespace

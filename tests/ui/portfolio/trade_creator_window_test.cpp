@@ -29,8 +29,13 @@
 #include "trades/composite_trade.h"
 #include "trades/option_trade.h"
 #include "ui/common/printer.h"
+#include "platform/datetime.h"
+#include "portfolio/trade_entry.h"
+#include "ui/portfolio/create_option_trade.h"
 #include "ui/portfolio/trade_creator_owner.h"
 #include "ui/portfolio/trade_creator_window.h"
+#include "modal_answer.h"
+#include <QStatusBar>
 
 namespace {
 
@@ -490,6 +495,68 @@ TEST_F(TradeCreatorWindow, HelpTextsAndDocuments)
     ASSERT_EQ(owner.documents.size(), 2u);
     EXPECT_EQ(owner.documents[0], install.install_dir() + "/third_party/liffe_option_strategies.pdf");
     EXPECT_EQ(owner.documents[1], install.install_dir() + "/doc/trading_strategies.html");
+}
+
+// The Option Trade dialog of Add proposes an expiry that can be true: the closing time of the
+// analyser picked while it is still to come, else a month from today, never day zero; an
+// expiry before today is refused with the reason, and the one taken is the leg's.
+TEST_F(TradeCreatorWindow, TheOptionDialogProposesAnExpiryStillToComeAndRefusesOnePast)
+{
+    using platform::EncodeDate;
+    struct row {
+        const char* what;
+        double today;
+        bool select;
+        bool closing_time;  // the closing time proposed, else a month from today
+    };
+    for (const row& r : {row{"no analyser picked", EncodeDate(2026, 12, 14) + 0.5, false, false},
+                         row{"the analyser's horizon past", EncodeDate(2026, 12, 14) + 0.5, true, false},
+                         row{"the analyser's horizon to come", EncodeDate(2024, 3, 1) + 0.5, true, true}}) {
+        SCOPED_TRACE(r.what);
+        platform::set_clock([today = r.today] { return today; });
+        QPointer<TTradeCreator> creator = OpenTradeCreator(nullptr, book.get(), install.install_dir(), nullptr);
+        QTest::keyClicks(creator->SymbolEdit, "xyz");
+        choose(creator->MarketListBox, "NYS");
+        QTest::mouseClick(creator->LoadPredictorBtn, Qt::LeftButton);
+        if (r.select) {
+            creator->PredictorListBox->setCurrentRow(0);
+            QTest::mouseClick(creator->ConfirmBtn, Qt::LeftButton);
+            ASSERT_NE(creator->core().prediction(), nullptr);
+        }
+        const std::string expected = platform::FormatDateTime(
+            "dd mmm yyyy", r.closing_time ? creator->core().closing_slice_time()
+                                          : propose_option_expiry(0, r.today));
+        const std::string yesterday = platform::FormatDateTime("dd mmm yyyy", r.today - 1);
+        QString proposed;
+        QString refusal;
+        bool stayed_open = false;
+        test_support::answer_next_modal<TCreateOptionTrade>([&](TCreateOptionTrade& d) {
+            proposed = d.ExpiryEdit->text();
+            d.StrikeEdit->setText(QStringLiteral("100"));
+            d.BidEdit->setText(QStringLiteral("2"));
+            d.OfferEdit->setText(QStringLiteral("2.5"));
+            d.ExpiryEdit->setText(QString::fromStdString(yesterday));
+            d.AddBtn->click();
+            stayed_open = d.isVisible();
+            refusal = d.StatusBar->currentMessage();
+            d.ExpiryEdit->setText(proposed);
+            d.AddBtn->click();
+        });
+        choose(creator->TradeListBox, "OPTION_TRADE");
+        QTest::mouseClick(creator->AddTradeBtn, Qt::LeftButton);
+        EXPECT_EQ(proposed.toStdString(), expected);
+        EXPECT_NE(proposed, "30 Dec 1899");
+        EXPECT_TRUE(stayed_open);
+        EXPECT_TRUE(refusal.contains(QString::fromStdString(yesterday + " is before today")))
+            << refusal.toStdString();
+        ASSERT_EQ(creator->core().composite()->get_num_trades(), 1);
+        EXPECT_EQ(platform::FormatDateTime("dd mmm yyyy",
+                                           creator->core().composite()->get_legs().front()->get_expiry()),
+                  expected);
+        ASSERT_NE(creator->TradeListGrid->item(0, 5), nullptr);
+        EXPECT_EQ(creator->TradeListGrid->item(0, 5)->text().toStdString(), expected);
+        delete creator.data();
+    }
 }
 
 } // namespace

@@ -92,14 +92,15 @@ TEST_F(TradeEntryDialogs, StockTradeStartsWithItsDefaultsAndFillsTheTrade)
 
 TEST_F(TradeEntryDialogs, OptionShowsItsExpiryAndTakesTheSharesPerContract)
 {
+    platform::set_clock([] { return platform::EncodeDate(2026, 12, 1) + 0.5; });
     bool ok = false;
     option_trade o;
-    o.set_expiry(platform::EncodeDate(2026, 12, 18));
+    o.set_expiry(platform::EncodeDate(2026, 12, 18) + 0.6875);
     TCreateOptionTrade dialog(nullptr, ok, o, "BP", "LSE");
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Option Trade");
     EXPECT_EQ(dialog.ExpiryEdit->text(), "18 Dec 2026");
-    EXPECT_TRUE(dialog.ExpiryEdit->isReadOnly());
+    EXPECT_FALSE(dialog.ExpiryEdit->isReadOnly());
     EXPECT_EQ(entries(dialog.SharesPerContractListBox), QStringList({"1000", "100", "10", "10000"}));
     EXPECT_EQ(dialog.TypeListBox->currentText(), "CALL");
     EXPECT_EQ(dialog.NumContractsEdit->text(), "1");
@@ -116,6 +117,7 @@ TEST_F(TradeEntryDialogs, OptionShowsItsExpiryAndTakesTheSharesPerContract)
     EXPECT_EQ(o.get_num_contracts(), 1);
     EXPECT_EQ(o.get_transaction_cost().flat_rate, 15);
     EXPECT_EQ(o.get_transaction_cost().percentage, 0.5);
+    EXPECT_DOUBLE_EQ(o.get_expiry(), platform::EncodeDate(2026, 12, 18) + 0.6875);
 }
 
 TEST_F(TradeEntryDialogs, CfdAndSpreadBetTakeTheSymbolInUpperCase)
