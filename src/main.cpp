@@ -79,13 +79,16 @@ int main(int argc, char** argv)
         1);
     terminate.route_terminate_signals();
 
-    process_objects objects;
-    if (!objects.ready()) {
-        // Started from a terminal, the refused copy says there too why it ended.
-        if (!objects.refused().empty())
-            std::fprintf(stderr, "%s\n", objects.refused().c_str());
+    // Started from a terminal, a refused copy says there too why it ends, before its message
+    // box waits for an answer.
+    process_objects objects([](const std::string& text) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+        platform::current_dialogs().show_message(platform::message_kind::warning, "VelmoraFree",
+                                                 text);
+    });
+    if (!objects.ready())
         return 1;
-    }
 
     int result = 0;
     {
@@ -96,6 +99,10 @@ int main(int argc, char** argv)
         say_up_in_terminal(main_window, objects.context().install_dir());
         save_pictures_after_start(main_window);
         result = app.exec();
+        // A program that could not start says so to whoever started it, also after an
+        // ordinary close.
+        if (result == 0 && main_window.start_failed())
+            result = 1;
         main_window_built = nullptr;
     }
     return result;

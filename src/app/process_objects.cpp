@@ -1,5 +1,7 @@
 #include "app/process_objects.h"
 
+#include <filesystem>
+
 #include "archive/archive_folder.h"
 #include "context/program_context.h"
 #include "market/benchmark.h"
@@ -11,8 +13,35 @@
 #include "runtime/program_settings.h"
 #include "text/one_line.h"
 
-process_objects::process_objects()
+namespace {
+
+// A folder named by the start file or the registry value that is not there: nothing can be
+// read or written, not even a log. "" when the folder is there.
+std::string missing_folder_message(const std::string& folder)
 {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec))
+        return {};
+    std::string origin = install_dir_origin();
+    if (origin.empty())
+        origin = "The program's own folder";
+    else
+        origin[0] = 'T';
+    return "VelmoraFree cannot start: " + origin + " names the installation folder " + folder +
+           ", which does not exist.\n\n"
+           "Mend the folder named there, or make the folder, then start VelmoraFree again. "
+           "Nothing was written.";
+}
+
+} // namespace
+
+process_objects::process_objects(std::function<void(const std::string&)> tell_refusal)
+{
+    if (!tell_refusal)
+        tell_refusal = [](const std::string& text) {
+            platform::current_dialogs().show_message(platform::message_kind::warning,
+                                                     "VelmoraFree", text);
+        };
     settings_ = std::make_unique<program_settings>();
     global_settings = settings_.get();
     if (settings_->termination_requested())
@@ -20,12 +49,16 @@ process_objects::process_objects()
     // The installation folder is discovered once, by the settings; the reference data and
     // the benchmark read from the folder the settings found.
     install_dir_ = settings_->get_install_dir();
+    refused_ = missing_folder_message(install_dir_);
+    if (!refused_.empty()) {
+        tell_refusal(refused_);
+        return;
+    }
     lock_ = std::make_unique<installation_lock>(install_dir_);
     if (lock_->in_use()) {
         refused_ = lock_->in_use_message();
         log_error("Velmora : Starting : refused : " + on_one_line(refused_));
-        platform::current_dialogs().show_message(platform::message_kind::warning, "VelmoraFree",
-                                                 refused_);
+        tell_refusal(refused_);
         return;
     }
     if (lock_->unavailable())

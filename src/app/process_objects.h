@@ -9,6 +9,7 @@
 //
 // main builds one of these before the first window and destroys it after the last window
 // and thread have ended; tests build one over a temporary installation.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,16 +23,18 @@ class program_context;
 class process_objects {
 public:
     // Builds the settings; when they ask the program to end (no installation folder), nothing
-    // else is built and ready() is false. Then takes the installation folder's lock: when
-    // another running copy holds it, this one tells the user which folder and which process,
-    // logs it, builds nothing else and is not ready either (refused() says why).
-    process_objects();
+    // else is built and ready() is false. A folder that is not there is refused: the user is
+    // told which file named it. Then takes the installation folder's lock: when another
+    // running copy holds it, this one tells the user which folder and which process, logs it,
+    // builds nothing else and is not ready either (refused() says why). `tell_refusal` says
+    // a refusal to the user; without one, a warning box does.
+    explicit process_objects(std::function<void(const std::string&)> tell_refusal = {});
     ~process_objects();
     process_objects(const process_objects&) = delete;
     process_objects& operator=(const process_objects&) = delete;
 
     bool ready() const { return market_ != nullptr; }
-    // Why the objects are not ready although a folder was found: the message shown; else "".
+    // Why the objects are not ready although a folder was named: the message told; else "".
     const std::string& refused() const { return refused_; }
     const std::string& install_dir() const { return install_dir_; }
 

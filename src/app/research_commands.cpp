@@ -39,16 +39,23 @@ std::optional<selected_facts> selected_equity(main_services& services)
                           share->get_market()};
 }
 
-// Opens the page and keeps the opener's process; says so when the page cannot be shown.
-void open_address(main_services& services, const std::optional<std::string>& address)
+// Opens the pages together and keeps the openers' processes; the pages no browser shows are
+// said in one message rather than one a page.
+void open_addresses(main_services& services,
+                    const std::vector<std::optional<std::string>>& candidates)
 {
-    if (!address) {
-        log_error("web page : an endpoint gives no web address");
-        return;
+    std::vector<std::string> addresses;
+    for (const auto& address : candidates) {
+        if (address)
+            addresses.push_back(*address);
+        else
+            log_error("web page : an endpoint gives no web address");
     }
-    const launch_result launched = open_page(services.context().jobs(), *address);
-    if (launched.started)
-        services.add_child_process(launched.process_id);
+    if (addresses.empty())
+        return;
+    for (const launch_result& launched : open_pages(services.context().jobs(), addresses))
+        if (launched.started)
+            services.add_child_process(launched.process_id);
 }
 
 // Shuffles a list of more than three in place, then opens the addresses that `address_of`
@@ -63,8 +70,10 @@ void open_endpoints(main_services& services, std::vector<Endpoint>& list, int la
             return 0;
         });
     }
+    std::vector<std::optional<std::string>> addresses;
     for (std::size_t i = 0; i < list.size() && static_cast<int>(i) <= last_index; ++i)
-        open_address(services, address_of(list[i]));
+        addresses.push_back(address_of(list[i]));
+    open_addresses(services, addresses);
 }
 
 std::vector<std::string> category_keywords(const std::string& category)
@@ -145,16 +154,18 @@ void web_search(main_services& services, const std::string& query, int count, bo
     const std::vector<search_engine>& engines = services.endpoints.search_engines;
     if (engines.empty())
         return;
-    auto open = [&](const search_engine& engine) {
-        open_address(services, search_url(engine, plain_search_query(query)));
+    const auto address_of = [&](const search_engine& engine) {
+        return search_url(engine, plain_search_query(query));
     };
     if (at_random) {
         const int draw = random_int(0, static_cast<int>(engines.size()) - 1);
-        open(engines[static_cast<std::size_t>(draw)]);
+        open_addresses(services, {address_of(engines[static_cast<std::size_t>(draw)])});
         return;
     }
+    std::vector<std::optional<std::string>> addresses;
     for (std::size_t i = 0; i < engines.size() && static_cast<int>(i) < count; ++i)
-        open(engines[i]);
+        addresses.push_back(address_of(engines[i]));
+    open_addresses(services, addresses);
 }
 
 bool open_option_price_page(main_services& services, const std::string& symbol,

@@ -34,7 +34,7 @@ row_colour subgroup_row_colour(const std::string& subgroup)
 std::pair<std::string, std::string> last_price_cells(vector2D point, platform::TDateTime now)
 {
     std::pair<std::string, std::string> cells;
-    if (std::fabs(now - point.x) < 1.0)
+    if (point.x != 0.0 && std::floor(point.x) == std::floor(now))
         cells.second = platform::TimeToStr(point.x);
     else if (point.x != 0.0)
         cells.second = platform::DateToStr(point.x);

@@ -32,8 +32,9 @@ struct row_colour {
 row_colour subgroup_row_colour(const std::string& subgroup);
 
 // {Last Price, Last Update} of a last price point (x the date-time, y the price): the time of
-// day when the point lies less than a day from now, else its date, "" for a point at date-time
-// 0; the price as price_text shows it, "" for a price of 0.
+// day when the point lies on today's date, else its date (a bare time would read as today's,
+// as Friday's last price does on a Saturday morning), "" for a point at date-time 0; the
+// price as price_text shows it, "" for a price of 0.
 std::pair<std::string, std::string> last_price_cells(vector2D point, platform::TDateTime now);
 
 // The two cells of each share key, in the list's order. Each key on its own: entity_map_lock

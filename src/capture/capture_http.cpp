@@ -54,9 +54,12 @@ capture_http::capture_http(std::string proxy_list_path)
     client_.set_proxy_port("80");
     client_.set_max_body_size(page_size_limit);
     client_.on_socket_error = [] { log_error("HTTP Reader : Socket Error"); };
-    client_.on_request_done = [](int error_code) {
+    // The request's lock is held here (get_lines), and the client has set its status and
+    // reason: the line names what went wrong as the grid will, not only libcurl's number.
+    client_.on_request_done = [this](int error_code) {
         if (error_code != 0)
-            log_error("HTTP Reader : Request Done Error : " + int_to_string(error_code));
+            log_error("HTTP Reader : Request Done Error : " + int_to_string(error_code) + " : " +
+                      failure_text());
     };
 }
 
@@ -140,20 +143,22 @@ bool capture_http::get_lines(const std::string& url, std::string& page, std::str
         return false;
     }
     const bool ok = http_get_lines(&client_, url, page);
-    if (!ok && failure) {
-        if (aborted_)
-            *failure = "aborted";
-        else if (client_.reason_phrase() == reply_too_large)
-            *failure = "page too large (over " + byte_size_text(client_.max_body_size()) + ")";
-        else if (client_.status_code() != 0)
-            *failure = "HTTP " + std::to_string(client_.status_code()) + " " +
-                       client_.reason_phrase();
-        else if (!client_.reason_phrase().empty())
-            *failure = client_.reason_phrase();
-        else
-            *failure = "no reply";
-    }
+    if (!ok && failure)
+        *failure = failure_text();
     return ok;
+}
+
+std::string capture_http::failure_text() const
+{
+    if (aborted_)
+        return "aborted";
+    if (client_.reason_phrase() == reply_too_large)
+        return "page too large (over " + byte_size_text(client_.max_body_size()) + ")";
+    if (client_.status_code() != 0)
+        return "HTTP " + std::to_string(client_.status_code()) + " " + client_.reason_phrase();
+    if (!client_.reason_phrase().empty())
+        return client_.reason_phrase();
+    return "no reply";
 }
 
 int capture_http::status_code() const

@@ -81,6 +81,9 @@ public:
     void set_timeouts(std::chrono::milliseconds connect, std::chrono::milliseconds transfer);
 
 private:
+    // What the last request's failure was, as get_lines reports it; caller holds mutex_.
+    std::string failure_text() const;
+
     const std::string proxy_list_path_;
     mutable std::mutex mutex_;
     platform::http_client client_;

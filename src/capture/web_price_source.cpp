@@ -163,7 +163,7 @@ void web_price_source::fetch_single_page()
     std::string failure = "no HTTP client";
     if (http == nullptr || !http->get_lines(url, text, &failure)) {
         text.clear();
-        log_error("Web Price : Read Error : " + url);
+        log_error("Web Price : Read Error : " + url + " : " + failure);
         report_failure(failure);
         return;
     }
@@ -202,13 +202,15 @@ void web_price_source::fetch_batches()
             log_activity("Read Price from Web : " + base_url + " : " + int_to_string(position) +
                          " / " + int_to_string(total));
         } else {
-            log_error("Web Price Error : " + url + " : " + int_to_string(position));
+            log_error("Web Price Error : " + url + " : " + int_to_string(position) + " : " +
+                      failure);
         }
         position += size;
     }
     if (!any_read) {
         text.clear();
-        log_error("Web Price : Read Error : " + base_url + " : no batch could be read");
+        log_error("Web Price : Read Error : " + base_url + " : no batch could be read (" +
+                  failure + ")");
         report_failure("no batch could be read (" + failure + ")");
         return;
     }

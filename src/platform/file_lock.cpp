@@ -1,9 +1,14 @@
 #include "platform/file_lock.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/files.h"
@@ -27,6 +32,36 @@ std::string read_from_start(int fd)
         at += n;
     }
     return text;
+}
+
+// The process holding an exclusive flock on the file behind `fd`, from the system's list of
+// locks ("1: FLOCK  ADVISORY  WRITE 4242 08:01:131075 0 EOF"); 0 when it is not listed.
+long flock_holder(int fd)
+{
+    struct stat about {};
+    if (::fstat(fd, &about) != 0)
+        return 0;
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream in(line);
+        std::string number, kind, advisory, mode, device;
+        long pid = 0;
+        if (!(in >> number >> kind))
+            continue;
+        if (kind == "->")  // a waiter, listed under the lock it waits for
+            continue;
+        if (!(in >> advisory >> mode >> pid >> device) || kind != "FLOCK" || mode != "WRITE")
+            continue;
+        unsigned major_number = 0, minor_number = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(device.c_str(), "%x:%x:%llu", &major_number, &minor_number, &inode) != 3)
+            continue;
+        if (inode == about.st_ino && major_number == major(about.st_dev) &&
+            minor_number == minor(about.st_dev))
+            return pid;
+    }
+    return 0;
 }
 
 } // namespace
@@ -73,6 +108,37 @@ file_lock::~file_lock()
         [[maybe_unused]] const int cleared = ::ftruncate(fd_, 0);
         ::close(fd_);
     }
+}
+
+folder_lock::folder_lock(const std::string& folder)
+{
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = std::strerror(errno);
+        return;
+    }
+    int result;
+    do
+        result = ::flock(fd_, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        if (errno == EWOULDBLOCK) {
+            status_ = state::in_use;
+            holder_pid_ = flock_holder(fd_);
+        } else {
+            error_ = std::strerror(errno);
+        }
+        ::close(fd_);
+        fd_ = -1;
+        return;
+    }
+    status_ = state::held;
+}
+
+folder_lock::~folder_lock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 } // namespace platform

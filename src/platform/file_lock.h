@@ -38,4 +38,31 @@ private:
     std::string error_;
 };
 
+// An exclusive advisory lock on a folder itself, held for as long as the object lives. It
+// rests on the folder's open description, as file_lock does on a file's, and so lasts as long
+// as the folder is there: removing a file in the folder cannot take it away. Closed on exec.
+class folder_lock {
+public:
+    using state = file_lock::state;
+
+    // Tries once, without waiting.
+    explicit folder_lock(const std::string& folder);
+    ~folder_lock();
+    folder_lock(const folder_lock&) = delete;
+    folder_lock& operator=(const folder_lock&) = delete;
+
+    state status() const { return status_; }
+    bool held() const { return status_ == state::held; }
+    // in_use: the process that holds the lock, as the system lists it; 0 when unknown.
+    long holder_pid() const { return holder_pid_; }
+    // unavailable: why, as the system put it.
+    const std::string& error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    state status_ = state::unavailable;
+    long holder_pid_ = 0;
+    std::string error_;
+};
+
 } // namespace platform

@@ -297,7 +297,8 @@ void portfolio_view::show_analysis()
         return;
     std::vector<grid_row> rows;
     for (const auto& item : current_->get_analyzers())
-        rows.push_back({{item->get_unique_id(), item->get_target(), item->get_type_name(),
+        rows.push_back({{readable_analyzer_id(item->get_unique_id()), item->get_target(),
+                         item->get_type_name(),
                          platform::FormatDateTime("dd mmm yyyy hh:nn:ss",
                                                   item->get_creation_time())},
                         item->get_unique_id()});
@@ -532,23 +533,51 @@ void portfolio_view::reload_traded_prices()
     prices_reloaded_ = true;
 }
 
-void portfolio_view::estimate_position()
+std::string portfolio_view::estimate_position()
 {
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
     if (row == nullptr)
-        return;
+        return {};
     reload_traded_prices();
     const std::string id = row->item;
     const std::string key = row->cells[4];
+    const std::string shown_id = readable_trade_id(id);
     const double price = owner_.get_last_price(key);
     if (!(price > 0)) {
         platform::show_message("No price is known for " + key +
                                ": the position has not been estimated.");
-        return;
+        return {};
+    }
+    double before = 0;
+    {
+        std::lock_guard hold(*current_);
+        const trade* found = current_->find_trade(id);
+        if (found == nullptr || !found->get_is_open())
+            return "The trade " + shown_id + " on " + key +
+                   " is closed: its profit was fixed when it closed, so there is no open "
+                   "position to estimate.";
+        before = found->get_current_profit();
     }
     current_->set_last_price(id, price);
     show_trading_history();
     update_status_totals();
+    double after = 0;
+    {
+        std::lock_guard hold(*current_);
+        if (const trade* found = current_->find_trade(id))
+            after = found->get_current_profit();
+    }
+    // Each refresh values the open trades at their shares' last prices already, so the
+    // estimate often agrees with what the grid showed: it says so rather than nothing.
+    const std::string now_text = platform::FloatToStrF(after, 2);
+    const std::string before_text = platform::FloatToStrF(before, 2);
+    std::string text = "Estimated at the last price of " + key + ", " + price_text(price) +
+                       ", the open position of the trade " + shown_id + " is " + now_text + ".";
+    if (now_text == before_text)
+        text += "\n\nUnchanged: the grid already showed the trade at that price.";
+    else
+        text += "\n\nIt was " + before_text + ".";
+    return text;
 }
 
 void portfolio_view::close_trade()

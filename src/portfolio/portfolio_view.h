@@ -137,7 +137,10 @@ public:
     // ---- commands -------------------------------------------------------------------------
     void create_trade();
     void inspect_trade();
-    void estimate_position();
+    // Revalues the selected trade at its share's last price (the price files are read again
+    // before the first estimate) and gives what the user is told of it: the position, and
+    // whether it changed; "" when nothing was selected or no price is known (said at once).
+    std::string estimate_position();
     void close_trade();
     // Asks first; the whole composite of the row goes.
     void delete_trade();

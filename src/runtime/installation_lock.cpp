@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/file_lock.h"
+#include "text/file_text.h"
 
 namespace {
 
@@ -34,6 +35,17 @@ long pid_of(const std::string& text)
 installation_lock::installation_lock(const std::string& install_dir)
     : folder_(without_trailing_slashes(install_dir)), path_(folder_ + "/" + file_name)
 {
+    folder_lock_ = std::make_unique<platform::folder_lock>(folder_);
+    if (folder_lock_->status() == platform::file_lock::state::in_use) {
+        // The running copy's lock file, unless it has been removed, names it; else the
+        // system's list of locks does. The file is only read: it is the running copy's.
+        std::string text;
+        append_file_to_string(text, path_);
+        holder_pid_ = pid_of(text);
+        if (holder_pid_ == 0)
+            holder_pid_ = folder_lock_->holder_pid();
+        return;
+    }
     lock_ = std::make_unique<platform::file_lock>(
         path_, "pid " + std::to_string(static_cast<long>(::getpid())) + "\n");
     if (lock_->status() == platform::file_lock::state::in_use)
@@ -44,12 +56,13 @@ installation_lock::~installation_lock() = default;
 
 bool installation_lock::in_use() const
 {
-    return lock_->status() == platform::file_lock::state::in_use;
+    return folder_lock_->status() == platform::file_lock::state::in_use ||
+           (lock_ && lock_->status() == platform::file_lock::state::in_use);
 }
 
 bool installation_lock::unavailable() const
 {
-    return lock_->status() == platform::file_lock::state::unavailable;
+    return !in_use() && !folder_lock_->held() && !lock_->held();
 }
 
 std::string installation_lock::in_use_message() const
@@ -70,6 +83,7 @@ std::string installation_lock::in_use_message() const
 
 std::string installation_lock::unavailable_message() const
 {
-    return "Installation lock : cannot take " + path_ + " : " + lock_->error() +
+    return "Installation lock : cannot lock " + folder_ + " : " + folder_lock_->error() +
+           " : nor take " + path_ + " : " + lock_->error() +
            " : going on without it; a second copy started on this folder will not be refused";
 }

@@ -11,73 +11,125 @@
 
 namespace {
 
-// Waits for the opener to end, looking at the stop request between short waits: a browser
-// that stays must not hold the job past its patience or the shutdown; it is reaped whenever
-// it ends.
+// Waits for the openers of one command to end, looking at the stop request between short
+// waits: a browser that stays must not hold the job past its patience or the shutdown; it is
+// reaped whenever it ends.
 class opener_watch : public job {
 public:
-    opener_watch(int pid, std::chrono::milliseconds patience)
-        : job("Opening a web page", job_length::long_running), pid_(pid), patience_(patience)
+    struct opener {
+        int pid = 0;
+        std::string address;
+        // Written by run(), read by the finished notice after run() has returned.
+        int exit_code = 0;
+        bool failed = false;
+    };
+
+    opener_watch(std::vector<opener> openers, std::chrono::milliseconds patience)
+        : job("Opening a web page", job_length::long_running),
+          openers_(std::move(openers)),
+          patience_(patience)
     {
     }
 
-    bool failed() const { return failed_; }
-    int exit_code() const { return exit_code_; }
+    const std::vector<opener>& openers() const { return openers_; }
 
 protected:
     void run() override
     {
         const auto deadline = std::chrono::steady_clock::now() + patience_;
-        while (platform::child_running(pid_)) {
-            if (stop_requested() || std::chrono::steady_clock::now() >= deadline) {
-                platform::reap_when_ended(pid_);
-                return;
+        for (opener& o : openers_) {
+            bool waited_out = false;
+            while (platform::child_running(o.pid)) {
+                if (stop_requested() || std::chrono::steady_clock::now() >= deadline) {
+                    platform::reap_when_ended(o.pid);
+                    waited_out = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            if (waited_out)
+                continue;
+            o.exit_code = platform::child_process(o.pid).wait();
+            o.failed = o.exit_code != 0;
         }
-        exit_code_ = platform::child_process(pid_).wait();
-        failed_ = exit_code_ != 0;
     }
 
 private:
-    const int pid_;
+    std::vector<opener> openers_;
     const std::chrono::milliseconds patience_;
-    // Written by run(), read by the finished notice after run() has returned.
-    bool failed_ = false;
-    int exit_code_ = 0;
 };
 
-void say_not_opened(const std::string& address, const std::string& why)
+// One message for every page of a command that no browser showed.
+void say_not_opened(const std::vector<std::string>& addresses)
 {
-    log_error("web page : could not open " + address + " : " + why);
-    platform::show_error(page_not_opened_text(address));
+    if (!addresses.empty())
+        platform::show_error(pages_not_opened_text(addresses));
 }
 
 } // namespace
 
 std::string page_not_opened_text(const std::string& address)
 {
-    return "The page could not be opened: no web browser showed it.\n\n" + address +
-           "\n\nCopy the address into a web browser.";
+    return pages_not_opened_text({address});
+}
+
+std::string pages_not_opened_text(const std::vector<std::string>& addresses)
+{
+    if (addresses.size() == 1)
+        return "The page could not be opened: no web browser showed it.\n\n" + addresses[0] +
+               "\n\nCopy the address into a web browser.";
+    std::string text = "The pages could not be opened: no web browser showed them.\n\n";
+    for (const std::string& address : addresses)
+        text += address + "\n";
+    return text + "\nCopy the addresses into a web browser.";
 }
 
 launch_result open_page(job_owner& jobs, const std::string& address,
                         std::chrono::milliseconds patience)
 {
-    const launch_result launched = launch_browser(address);
-    if (!launched.started) {
-        say_not_opened(address, "the opener did not start or refused the address");
-        return launched;
+    return open_pages(jobs, {address}, patience).front();
+}
+
+std::vector<launch_result> open_pages(job_owner& jobs, const std::vector<std::string>& addresses,
+                                      std::chrono::milliseconds patience)
+{
+    std::vector<launch_result> results;
+    std::vector<opener_watch::opener> started;
+    std::vector<std::string> not_opened;
+    for (const std::string& address : addresses) {
+        results.push_back(launch_browser(address));
+        if (results.back().started) {
+            started.push_back({static_cast<int>(results.back().process_id), address});
+        } else {
+            log_error("web page : could not open " + address +
+                      " : the opener did not start or refused the address");
+            not_opened.push_back(address);
+        }
+    }
+    if (started.empty()) {
+        say_not_opened(not_opened);
+        return results;
     }
     auto id = std::make_shared<int>(0);
-    *id = jobs.start(
-        std::make_unique<opener_watch>(static_cast<int>(launched.process_id), patience),
-        [&jobs, id, address](job& ended) {
-            const auto* watch = dynamic_cast<const opener_watch*>(&ended);
-            if (watch != nullptr && watch->failed())
-                say_not_opened(address,
-                               "the opener ended with code " + std::to_string(watch->exit_code()));
-            jobs.remove(*id);
-        });
-    return launched;
+    *id = jobs.start(std::make_unique<opener_watch>(std::move(started), patience),
+                     [&jobs, id, not_opened](job& ended) mutable {
+                         // Stopped by the shutdown: nobody is there to read a message.
+                         if (ended.stop_requested()) {
+                             jobs.remove(*id);
+                             return;
+                         }
+                         if (const auto* watch = dynamic_cast<const opener_watch*>(&ended)) {
+                             for (const auto& o : watch->openers()) {
+                                 if (!o.failed)
+                                     continue;
+                                 log_error("web page : could not open " + o.address +
+                                           " : the opener ended with code " +
+                                           std::to_string(o.exit_code));
+                                 not_opened.push_back(o.address);
+                             }
+                         }
+                         say_not_opened(not_opened);
+                         jobs.remove(*id);
+                     });
+    return results;
 }

@@ -5,13 +5,15 @@
 // and can open it by hand.
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "runtime/processes.h"
 
 class job_owner;
 
-// The message of a page that could not be opened.
+// The message of a page that could not be opened, and of several pages of one command.
 std::string page_not_opened_text(const std::string& address);
+std::string pages_not_opened_text(const std::vector<std::string>& addresses);
 
 // Starts the opener for the address (launch_browser) and watches it as a job of `jobs` for up
 // to `patience`: an opener that ends with a failure within that time gets the message on the
@@ -19,3 +21,8 @@ std::string page_not_opened_text(const std::string& address);
 // opened. The answer is the start's, for callers that keep the processes they started.
 launch_result open_page(job_owner& jobs, const std::string& address,
                         std::chrono::milliseconds patience = std::chrono::seconds(5));
+// The pages of one command (a search over several engines, the news archives), each opened
+// as open_page opens one; those that no browser showed are named together in one message,
+// once every opener has ended or the patience is spent. One answer an address, in order.
+std::vector<launch_result> open_pages(job_owner& jobs, const std::vector<std::string>& addresses,
+                                      std::chrono::milliseconds patience = std::chrono::seconds(5));

@@ -13,6 +13,7 @@
 #include "text/tagged_text.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/registry.h"
 
 program_settings* global_settings = nullptr;
 
@@ -76,6 +77,17 @@ std::string find_install_dir()
     return platform::program_folder() + "/";
 }
 
+std::string install_dir_origin()
+{
+    if (!read_registry_string(settings_registry_key, "Path").empty())
+        return "the value Path under [" + std::string(settings_registry_key) + "] in " +
+               platform::registry_file();
+    const std::string start_file = start_file_path();
+    if (platform::file_exists(start_file))
+        return "the start file " + start_file;
+    return {};
+}
+
 program_settings::program_settings()
 {
     install_dir = find_install_dir();
@@ -93,7 +105,12 @@ program_settings::program_settings()
     }
     if (!install_dir.empty())
         region = element_of_file(install_dir + "/velmora.setup", "region");
-    temp_folder = install_dir + "/temp/";
+    // The folder may be written with a trailing "/" (the start file's own example has one);
+    // the temporary folder's paths reach the user's eyes, so no "//" is formed here.
+    std::string folder = install_dir;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    temp_folder = (folder == "/" ? std::string() : folder) + "/temp/";
     logging_on = true;
     const platform::TDateTime now = platform::Now();
     last_news_update = now;

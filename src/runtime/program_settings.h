@@ -32,6 +32,10 @@ inline constexpr const char* settings_registry_key = "Software/VelmoraFree";
 // Reads two small files and nothing else; it never shows a message and never throws.
 // "" means the start file exists but names no folder: the caller decides what that means.
 std::string find_install_dir();
+// What named the folder find_install_dir() gives, in words for a message that tells the user
+// which file to mend: "the start file <path>" or "the value Path under
+// [Software/VelmoraFree] in <registry file>"; "" when the folder is the program's own.
+std::string install_dir_origin();
 
 // Result of the capture-stall test.
 struct update_stall {
@@ -58,7 +62,8 @@ public:
     // Without a trailing "/" unless the folder was taken from the program's own path or the
     // start file wrote one; callers append "/name", a doubled "/" is harmless.
     std::string get_install_dir() const { return install_dir; }
-    std::string get_temp_folder() const { return temp_folder; }  // ends with "/"
+    // The installation folder's "temp/", one "/" between them; ends with "/".
+    std::string get_temp_folder() const { return temp_folder; }
     // The region as velmora.setup gives it at start. The running program's region is the
     // program context's, which start-up makes from this and Regional Settings changes.
     std::string get_region() const { return region; }

@@ -2,12 +2,17 @@
 // reachable through their global pointers while they live, and gone with them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "app/process_objects.h"
 #include "archive/archive_folder.h"
 #include "context/program_context.h"
 #include "market/benchmark.h"
 #include "market/market_info.h"
 #include "platform/folders.h"
+#include "platform/registry.h"
 #include "runtime/hardware.h"
 #include "runtime/program_settings.h"
 #include "support/temp_install.h"
@@ -39,6 +44,41 @@ TEST(ProcessObjects, GlobalsLiveExactlyAsLongAsTheObjects)
     EXPECT_EQ(global_hardware, nullptr);
     EXPECT_EQ(global_market_info, nullptr);
     EXPECT_EQ(global_benchmark, nullptr);
+}
+
+// A folder named by the start file or the registry value that is not there: the copy is
+// refused, naming what named the folder and the folder, before it writes anything.
+TEST(ProcessObjects, AFolderThatIsNotThereIsRefusedNamingWhatNamedIt)
+{
+    test_support::temp_install install;
+    const std::string missing = install.root() + "/gone";
+    const std::string start_file = install.config_dir() + "/velmora_free.start";
+    test_support::write_bytes(start_file, " <install_dir> " + missing + "/ </install_dir>\n");
+    std::vector<std::string> told;
+    {
+        process_objects objects([&told](const std::string& text) { told.push_back(text); });
+        EXPECT_FALSE(objects.ready());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(objects.refused(), told[0]);
+        EXPECT_EQ(told[0].substr(0, told[0].find('\n')),
+                  "VelmoraFree cannot start: The start file " + start_file +
+                      " names the installation folder " + missing + "/, which does not exist.");
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    told.clear();
+    ASSERT_TRUE(platform::write_registry_string(settings_registry_key, "Path", missing));
+    {
+        process_objects objects([&told](const std::string& text) { told.push_back(text); });
+        EXPECT_FALSE(objects.ready());
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("The value Path under [Software/VelmoraFree] in " +
+                               platform::registry_file() + " names the installation folder " +
+                               missing + ", which does not exist."),
+                  std::string::npos)
+            << told[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 } // namespace

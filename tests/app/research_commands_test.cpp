@@ -174,4 +174,34 @@ TEST_F(ResearchCommands, APageNoBrowserShowsIsSaidWithItsAddress)
                                                page_not_opened_text("https://n.example/?s=acme")}));
 }
 
+// The bundled installation lists two news archives: when no browser shows either page, the
+// one command says so once, naming both addresses.
+TEST_F(ResearchCommands, PagesOfOneCommandThatNoBrowserShowsAreSaidInOneMessage)
+{
+    const std::string script = install.root() + "/no_browser.sh";
+    test_support::write_bytes(script, "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    platform::set_document_opener(script);
+    auto recorder = std::make_unique<platform::recording_dialogs>();
+    platform::recording_dialogs* dialogs = recorder.get();
+    auto previous = platform::install_dialogs(std::move(recorder));
+
+    services.endpoints.news_archives.push_back({"https://n.example/", "?s=", "", "UK"});
+    services.endpoints.news_archives.push_back({"https://m.example/", "?q=", "", "US"});
+    select();
+    show_news_archive(services);
+    const bool ended = test_support::run_events_until(
+        [&] { return !dialogs->messages.empty() && context().jobs().list().empty(); });
+    const auto messages = dialogs->messages;
+    platform::install_dialogs(std::move(previous));
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, platform::message_kind::error);
+    EXPECT_EQ(messages[0].text, pages_not_opened_text({"https://n.example/?s=acme",
+                                                       "https://m.example/?q=acme"}));
+    EXPECT_NE(messages[0].text.find("https://n.example/?s=acme\nhttps://m.example/?q=acme\n"),
+              std::string::npos)
+        << messages[0].text;
+}
+
 } // namespace

@@ -51,11 +51,15 @@ TEST(StocksGrid, PriceCellsByTheAgeOfTheLastPrice)
         std::string update;
     };
     const row rows[] = {
-        {"23 hours ago: its time", {now - 23 * ONE_HOUR, 101.25}, "101.25", "16:00:00"},
+        {"earlier today: its time", {now - 14 * ONE_HOUR, 101.25}, "101.25", "01:00:00"},
+        {"yesterday, 23 hours ago: its date", {now - 23 * ONE_HOUR, 101.25}, "101.25",
+         "12/03/2024"},
         {"25 hours ago: its date", {now - 25 * ONE_HOUR, 99.5}, "99.50", "12/03/2024"},
         {"no prices", {0.0, 0.0}, "", ""},
         {"a price of 0 stamped now", {now, 0.0}, "", "15:00:00"},
         {"an hour ahead", {now + ONE_HOUR, 7.0}, "7.00", "16:00:00"},
+        {"tomorrow, two hours after midnight", {now + 11 * ONE_HOUR, 7.0}, "7.00",
+         "14/03/2024"},
         {"a computed price below 1: four decimals", {now, 1.0 / 3.0}, "0.3333", "15:00:00"},
         {"a random-walk price: two decimals", {now, 2647.6146278}, "2647.61", "15:00:00"},
     };
@@ -65,6 +69,13 @@ TEST(StocksGrid, PriceCellsByTheAgeOfTheLastPrice)
         EXPECT_EQ(cells.first, r.price);
         EXPECT_EQ(cells.second, r.update);
     }
+
+    // Saturday morning: Friday's last price carries Friday's date, not a time that reads as
+    // today's.
+    const double saturday = platform::EncodeDate(2024, 3, 16) + platform::EncodeTime(9, 30, 0, 0);
+    const double friday_close =
+        platform::EncodeDate(2024, 3, 15) + platform::EncodeTime(16, 30, 0, 0);
+    EXPECT_EQ(last_price_cells({friday_close, 250.0}, saturday).second, "15/03/2024");
 }
 
 TEST(StocksGrid, UptimeClock)

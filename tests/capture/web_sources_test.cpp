@@ -402,6 +402,24 @@ TEST_F(WebSources, APageLargerThanTheBoundFailsAsTooLarge)
             EXPECT_NE(r.source->get_text().find("BP 40"), std::string::npos);
         }
     }
+
+    // A source that reads its shares in batches: the log names the reason as the grid does,
+    // on the request's line, on each batch's and on the round's.
+    load_share_list(share_list(3));
+    auto batched = price_source("<base_url> " + server.url("/huge?s=") +
+                                " </base_url> <arg> SYMBOL </arg> <stocks_group> FTSE_250"
+                                " </stocks_group>" + hours);
+    advance_seconds(600);
+    batched->update();
+    EXPECT_EQ(batched->get_update_report().reason,
+              "no batch could be read (page too large (over 1 MB))");
+    EXPECT_TRUE(error_logged("HTTP Reader : Request Done Error : 23 : page too large (over 1 MB)"));
+    EXPECT_TRUE(error_logged("Web Price Error : " + server.url("/huge?s=")));
+    EXPECT_TRUE(error_logged(" : 0 : page too large (over 1 MB)"));
+    EXPECT_TRUE(error_logged("Web Price : Read Error : " + server.url("/huge?s=") +
+                             " : no batch could be read (page too large (over 1 MB))"));
+    EXPECT_TRUE(error_logged("Web Price : Read Error : " + server.url("/huge") +
+                             " : page too large (over 1 MB)"));
 }
 
 } // namespace

@@ -442,6 +442,49 @@ TEST_F(PortfolioView, NoPriceIsNeverTakenForZero)
     EXPECT_DOUBLE_EQ(ann.find_trade(other)->get_profit_made(), at_entered);
 }
 
+// Estimate Position says what it found: the position at the share's last price, whether it
+// changed from what the grid showed, and why a closed trade has none.
+TEST_F(PortfolioView, EstimatePositionSaysThePositionItFound)
+{
+    portfolio& ann = add_user("ann");
+    const std::string id = add_trade(ann, "BARC", 1);
+    owner.prices["BARC.LSE"] = 120;
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");  // valued at the last price already
+    const std::string shown = readable_trade_id(id);
+
+    view.mouse_up(0, row_of(view, id));
+    const std::string same = view.estimate_position();
+    const std::string at_120 = platform::FloatToStrF(ann.find_trade(id)->get_current_profit(), 2);
+    EXPECT_EQ(same, "Estimated at the last price of BARC.LSE, 120.00, the open position of the "
+                    "trade " + shown + " is " + at_120 +
+                    ".\n\nUnchanged: the grid already showed the trade at that price.");
+
+    owner.prices["BARC.LSE"] = 130;
+    view.mouse_up(0, row_of(view, id));
+    const std::string moved = view.estimate_position();
+    const std::string at_130 = platform::FloatToStrF(ann.find_trade(id)->get_current_profit(), 2);
+    ASSERT_NE(at_130, at_120);
+    EXPECT_EQ(moved, "Estimated at the last price of BARC.LSE, 130.00, the open position of the "
+                     "trade " + shown + " is " + at_130 + ".\n\nIt was " + at_120 + ".");
+    EXPECT_EQ(view.cell(6, row_of(view, id)), "130.00");
+    EXPECT_EQ(view.cell(9, row_of(view, id)), at_130);
+
+    owner.close_answer = {true, true, 0, 0};
+    view.mouse_up(0, row_of(view, id));
+    view.close_trade();
+    ASSERT_FALSE(ann.find_trade(id)->get_is_open());
+    view.mouse_up(0, row_of(view, id));
+    EXPECT_EQ(view.estimate_position(), "The trade " + shown + " on BARC.LSE is closed: its "
+                                        "profit was fixed when it closed, so there is no open "
+                                        "position to estimate.");
+    EXPECT_TRUE(dialogs->messages.empty());
+
+    // Nothing selected: nothing to say.
+    view.show_trading_history();
+    EXPECT_EQ(view.estimate_position(), "");
+}
+
 TEST_F(PortfolioView, LoadUserKeepsALayoutPerUserInItsOwnFolder)
 {
     add_user("ann");
@@ -498,7 +541,8 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
     view.load_user("ann");
     view.show_analysis();
     ASSERT_EQ(view.row_count(), 3);
-    EXPECT_EQ(view.cell(0, 2), "ST45356.5");
+    // The identifier reads as the date and time it stands for, as a trade's does.
+    EXPECT_EQ(view.cell(0, 2), "ST 05 Mar 2024 12:00:00");
     EXPECT_EQ(view.cell(1, 2), "VOD.LSE");
 
     // The dialog starts in the user's folder until an export has gone to another.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -136,7 +137,37 @@ TEST(InstallationLock, ReleasedWithTheObjectAndNotKeptByProgramsTheHolderStarted
     EXPECT_FALSE(installation_lock(inst.install_dir()).in_use());
 }
 
-TEST(InstallationLock, AFolderThatCannotHoldALockFileIsNotInUse)
+// The lock file removed while the first copy runs: the folder itself stays locked, and the
+// copy that is refused still learns which process holds it.
+TEST(InstallationLock, RemovingTheLockFileDoesNotFreeTheFolder)
+{
+    test_support::temp_install inst;
+    holding_process first(inst.install_dir(), false);
+    ASSERT_EQ(first.reported(), 0) << "the first copy could not take the lock";
+    ASSERT_TRUE(std::filesystem::remove(inst.path(installation_lock::file_name)));
+
+    {
+        const installation_lock second(inst.install_dir());
+        EXPECT_TRUE(second.in_use());
+        EXPECT_FALSE(second.unavailable());
+        EXPECT_EQ(second.holder_pid(), first.pid());
+        EXPECT_NE(second.in_use_message().find("(process " + std::to_string(first.pid()) + ")"),
+                  std::string::npos)
+            << second.in_use_message();
+    }
+    // The refused copy made no lock file of its own.
+    EXPECT_FALSE(std::filesystem::exists(inst.path(installation_lock::file_name)));
+
+    first.kill_hard();
+    const installation_lock third(inst.install_dir());
+    EXPECT_FALSE(third.in_use());
+    EXPECT_EQ(inst.read_file(installation_lock::file_name),
+              "pid " + std::to_string(::getpid()) + "\n");
+}
+
+// A folder the user may not write to holds no lock file, but the folder itself is locked all
+// the same: a second copy there is refused too.
+TEST(InstallationLock, AFolderThatCannotHoldALockFileIsStillLocked)
 {
     test_support::temp_install inst;
     const std::string folder = inst.root() + "/read_only";
@@ -144,12 +175,16 @@ TEST(InstallationLock, AFolderThatCannotHoldALockFileIsNotInUse)
     const test_support::unwritable_folder unwritable(folder);
     const installation_lock lock(folder);
     EXPECT_FALSE(lock.in_use());
-    if (::geteuid() != 0) {
-        // Root creates files in read-only folders all the same.
-        EXPECT_TRUE(lock.unavailable());
-        EXPECT_NE(lock.unavailable_message().find(folder + "/velmora.lock"), std::string::npos)
-            << lock.unavailable_message();
-    }
+    EXPECT_FALSE(lock.unavailable());
+    EXPECT_TRUE(installation_lock(folder).in_use());
+
+    // Only a folder that cannot be opened at all leaves the copy without a lock.
+    const installation_lock missing(inst.root() + "/no_such_folder");
+    EXPECT_FALSE(missing.in_use());
+    EXPECT_TRUE(missing.unavailable());
+    EXPECT_NE(missing.unavailable_message().find(inst.root() + "/no_such_folder/velmora.lock"),
+              std::string::npos)
+        << missing.unavailable_message();
 }
 
 } // namespace

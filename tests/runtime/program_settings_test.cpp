@@ -79,8 +79,9 @@ TEST_F(Discovery, WithoutRegistryAndStartFileTheProgramFolderIsTaken)
 {
     program_settings settings;
     EXPECT_EQ(settings.get_install_dir(), inst_.root() + "/bin/");
-    // The doubled separator still names the folder.
-    EXPECT_EQ(settings.get_temp_folder(), inst_.root() + "/bin//temp/");
+    // The folder's own trailing "/" is not doubled in the temporary folder, whose paths the
+    // user reads in messages.
+    EXPECT_EQ(settings.get_temp_folder(), inst_.root() + "/bin/temp/");
     EXPECT_FALSE(settings.termination_requested());
     EXPECT_TRUE(dialogs_->messages.empty());
 }

@@ -37,6 +37,28 @@ TEST(TradeCellText, IdentifiersShowTheirDateAndTimeWrittenOut)
     EXPECT_EQ(readable_trade_id(made), "CMP 14 Dec 2026 12:00:00 " + made.substr(made.size() - 3));
 }
 
+TEST(TradeCellText, AnalyserIdentifiersShowTheirCreationWrittenOut)
+{
+    struct row {
+        const char* id;
+        const char* shown;
+    };
+    for (const row& r : {
+             row{"ST46370.5453943866", "ST 14 Dec 2026 13:05:22"},
+             row{"ST45355.5", "ST 04 Mar 2024 12:00:00"},
+             row{"ST46370", "ST 14 Dec 2026 00:00:00"},
+             // Not of that shape: as it stands.
+             row{"ST1", "ST1"},
+             row{"ST", "ST"},
+             row{"ST46370.5abc", "ST46370.5abc"},
+             row{"46370.5", "46370.5"},
+             row{"", ""},
+         }) {
+        SCOPED_TRACE(r.id);
+        EXPECT_EQ(readable_analyzer_id(r.id), r.shown);
+    }
+}
+
 TEST(TradeCellText, NoExpiryShowsNothing)
 {
     EXPECT_EQ(trade_expiry_text(0), "");

@@ -20,6 +20,7 @@
 #include "platform/number_text.h"
 #include "runtime/job_owner.h"
 #include "runtime/logs.h"
+#include "trades/trade_cell_text.h"
 #include "ui/common/cell_painter.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
@@ -207,7 +208,7 @@ void TTaskProcessor::UpdateDisplay()
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const task_row& row = rows[i];
         const int r = static_cast<int>(i);
-        put(r, 0, QString::fromLatin1(row.id.c_str()));
+        put(r, 0, QString::fromLatin1(readable_analyzer_id(row.id).c_str()));
         put(r, 1, QString::fromLatin1(row.owner.c_str()));
         put(r, 2, clock_text(row.created));
         put(r, 3, QString::fromStdString(platform::FloatToStrF(row.percent, 2)));

@@ -298,6 +298,7 @@ string_grid& TMain::stocks_grid()
 void TMain::share_list_missing(const std::string& path)
 {
     // Told once the message loop runs, then the program ends through its normal close.
+    start_failed_ = true;
     QTimer::singleShot(0, this, [this, path] {
         platform::show_error("The share list could not be read:\n" + path +
                              "\n\nVelmoraFree cannot run without it and will now close.");
@@ -307,7 +308,10 @@ void TMain::share_list_missing(const std::string& path)
 
 void TMain::share_list_empty(const std::string& message)
 {
-    // Told once the message loop runs, over the main window with its empty grid.
+    // Told once the message loop runs, over the main window with its empty grid; the reason
+    // stays over the grid after the box has gone.
+    StocksGridNotice->setText(QString::fromLatin1(message.c_str()));
+    StocksGridNotice->show();
     QTimer::singleShot(0, this, [message] {
         platform::current_dialogs().show_message(platform::message_kind::warning,
                                                  "VelmoraFree", message);

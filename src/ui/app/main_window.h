@@ -58,6 +58,9 @@ public:
 
     // The program's version number, as the update check compares it.
     static std::string GetVersion();
+    // The start-up could not go on (no share list): the program ends through its normal
+    // close, and the process ends with a failure code.
+    bool start_failed() const { return start_failed_; }
 
     // --- Controls -----------------------------------------------------------------------------
     QMenu* TutorialsMenu = nullptr;
@@ -138,6 +141,8 @@ public:
 
     // The monitored-stocks grid in its group box.
     QGroupBox* StringGridBox = nullptr;
+    // Over the grid while it lists no share: why (the share list gave none).
+    QLabel* StocksGridNotice = nullptr;
     QTableView* StocksGrid = nullptr;
     stocks_grid_model* StocksGridModel = nullptr;
     // The stocks grid's popup menu and its hidden "Debug" submenu.
@@ -416,6 +421,7 @@ private:
     int update_check_id_ = 0;  // the update check's job; 0 when none runs
     QString caption_before_check_;
     bool closing_ = false;
+    bool start_failed_ = false;
     bool shut_down_ = false;
     // The start-up ran to its end: only then does the window layout describe the windows.
     bool startup_completed_ = false;

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
@@ -27,7 +28,26 @@ void TMain::build_stocks_grid(QWidget* central)
     auto* box_layout = new QVBoxLayout(StringGridBox);
     box_layout->setContentsMargins(4, 4, 4, 4);
 
+    // The reason the grid is empty stays in view after its message box has gone; it goes
+    // once the grid lists a share.
+    StocksGridNotice = new QLabel(StringGridBox);
+    StocksGridNotice->setObjectName(QStringLiteral("StocksGridNotice"));
+    StocksGridNotice->setWordWrap(true);
+    StocksGridNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StocksGridNotice->setFrameShape(QFrame::StyledPanel);
+    StocksGridNotice->setMargin(6);
+    StocksGridNotice->setStyleSheet(
+        QStringLiteral("QLabel { background: #fff4c2; color: black; }"));
+    StocksGridNotice->hide();
+    box_layout->addWidget(StocksGridNotice);
+
     StocksGridModel = new stocks_grid_model(this);
+    const auto follow_rows = [this] {
+        if (StocksGridModel->row_count() > 1)
+            StocksGridNotice->hide();
+    };
+    connect(StocksGridModel, &QAbstractItemModel::rowsInserted, this, follow_rows);
+    connect(StocksGridModel, &QAbstractItemModel::modelReset, this, follow_rows);
     StocksGrid = new QTableView(StringGridBox);
     StocksGrid->setObjectName(QStringLiteral("StocksGrid"));
     StocksGrid->setModel(StocksGridModel);

@@ -400,8 +400,10 @@ void TPortfolioForm::InspectSelectedTradeMIClick()
 
 void TPortfolioForm::EstimateOpenPositionsMIClick()
 {
-    core_->estimate_position();
+    const std::string estimate = core_->estimate_position();
     ShowView();
+    if (!estimate.empty())
+        platform::show_message(estimate);
 }
 
 void TPortfolioForm::CloseTradeCompositeMIClick()

@@ -32,6 +32,7 @@
 #include "text/file_text.h"
 #include "trades/composite_trade.h"
 #include "trades/trade.h"
+#include "trades/trade_cell_text.h"
 #include "ui/common/bitmap_print.h"
 #include "ui/common/buffered_client.h"
 #include "ui/common/frame_placement.h"
@@ -453,7 +454,7 @@ void TTradeCreator::fill_candidates()
 {
     PredictorListBox->clear();
     for (const std::string& id : creator_->candidate_ids())
-        PredictorListBox->addItem(text_of(id));
+        PredictorListBox->addItem(text_of(readable_analyzer_id(id)));
 }
 
 // --- The predictor -------------------------------------------------------------------------------

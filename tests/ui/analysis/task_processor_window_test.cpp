@@ -23,6 +23,7 @@
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
 #include "support/installation_fixture.h"
+#include "trades/trade_cell_text.h"
 #include "ui/analysis/create_stoch_an.h"
 #include "ui/analysis/task_processor_window.h"
 #include "analysis/stochastic_analyzer.h"
@@ -73,6 +74,12 @@ protected:
         fake_task* kept = job.get();
         window->AddTask(std::move(job));
         return kept;
+    }
+
+    // An identifier as the grid writes it.
+    static QString shown(const char* id)
+    {
+        return QString::fromStdString(readable_analyzer_id(id));
     }
 
     QString cell(int row, int column) const
@@ -132,9 +139,9 @@ TEST_F(TaskProcessorWindow, JobsAreShownSoonestFirstAndPauseActsOnTheRowShown)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(owner.processing, "Processing : ON");
     ASSERT_EQ(window->JobGrid->rowCount(), 3);
-    EXPECT_EQ(cell(0, 0), "ST9");
-    EXPECT_EQ(cell(1, 0), "ST10");
-    EXPECT_EQ(cell(2, 0), "ST11");
+    EXPECT_EQ(cell(0, 0), shown("ST9"));
+    EXPECT_EQ(cell(1, 0), shown("ST10"));
+    EXPECT_EQ(cell(2, 0), shown("ST11"));
     EXPECT_EQ(cell(0, 1), "alice");
     EXPECT_EQ(cell(0, 3), "12.50");
     EXPECT_EQ(cell(0, 4), "09:00:00");  // the 24-hour clock of the rest of the program
@@ -156,7 +163,7 @@ TEST_F(TaskProcessorWindow, RowColoursFollowKindAndTimeLeft)
     add("QQ2", now + ONE_HOUR);
     add("ST3", now + ONE_MINUTE);
     // Sorted: ST3 (1 minute), QQ2 (1 hour), ST1 (6 hours).
-    ASSERT_EQ(cell(0, 0), "ST3");
+    ASSERT_EQ(cell(0, 0), shown("ST3"));
     EXPECT_EQ(painted_colour(0, 4), QColor(Qt::green));  // lime
     EXPECT_EQ(painted_colour(1, 4), colour_of(finish_time_colour(now + ONE_HOUR, now)));
     EXPECT_EQ(painted_colour(2, 4), QColor(Qt::red));
@@ -178,7 +185,7 @@ TEST_F(TaskProcessorWindow, DeleteJobRemovesEvenAJobAtZeroPercent)
     EXPECT_TRUE(zero->killed);
     EXPECT_TRUE(zero->destroyed);
     EXPECT_EQ(window->JobGrid->rowCount(), 1);
-    EXPECT_EQ(cell(0, 0), "ST2");
+    EXPECT_EQ(cell(0, 0), shown("ST2"));
     EXPECT_EQ(window->selected_row(), -1);
     EXPECT_EQ(window->statusBar()->currentMessage(), "Pending : 1   Completed : 0");
     // Nothing selected: nothing deleted.

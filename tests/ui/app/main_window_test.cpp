@@ -376,6 +376,8 @@ TEST_F(MainWindowTest, AMissingShareListIsToldAndTheProgramCloses)
     ASSERT_TRUE(wait_until([this] { return !window->isVisible(); }));
 
     const std::string path = install.install_dir() + "/stockslist.csv";
+    // The program ends as one that could not start.
+    EXPECT_TRUE(window->start_failed());
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
     EXPECT_EQ(dialogs->messages[0].text, "The share list could not be read:\n" + path +
@@ -404,9 +406,22 @@ TEST_F(MainWindowTest, AShareListWithoutSharesIsToldOverTheEmptyGrid)
               "No shares were loaded from the share list " + path +
                   ": it holds only its title row.\n\nVelmoraFree starts with an empty list of "
                   "shares and left the file as it is.");
-    // The program stays up, with its grid empty.
+    // The program stays up, with its grid empty, and the reason stays over the grid after
+    // the box.
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->StocksGridModel->row_count(), 1);  // the title row
+    ASSERT_TRUE(window->StocksGridNotice->isVisible());
+    EXPECT_EQ(window->StocksGridNotice->text().toStdString(), dialogs->messages[0].text);
+    const QRect notice = window->StocksGridNotice->geometry();
+    EXPECT_GT(notice.height(), window->StocksGridNotice->fontMetrics().height());
+    EXPECT_LE(notice.bottom(), window->StocksGrid->geometry().top());
+
+    // A grid with shares says nothing over it.
+    window.reset();
+    dialogs->messages.clear();
+    start(share_list);
+    window->show();
+    EXPECT_FALSE(window->StocksGridNotice->isVisible());
 }
 
 TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)

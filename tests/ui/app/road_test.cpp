@@ -529,7 +529,7 @@ TEST_F(Road, FromFirstStartToRestart)
         QTest::keyClicks(creator->SymbolEdit, "VOD");
         choose(creator->MarketListBox, QStringLiteral("LSE"));
         QTest::mouseClick(creator->LoadPredictorBtn, Qt::LeftButton);
-        choose(creator->PredictorListBox, QString::fromStdString(analyser_id));
+        choose(creator->PredictorListBox, QString::fromStdString(readable_analyzer_id(analyser_id)));
         QTest::mouseClick(creator->ConfirmBtn, Qt::LeftButton);
         choose(creator->TradeListBox, QStringLiteral("STOCK_TRADE"));
         // Bought ten pence below the price captured, so the position has a value to show.

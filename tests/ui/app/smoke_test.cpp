@@ -197,5 +197,73 @@ TEST(Smoke, SigtermWhileAMessageBoxWaitsEndsTheProgram)
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(10000)) << "still running with its message box";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAll().toStdString();
-    EXPECT_EQ(program.exitCode(), 0) << program.readAll().toStdString();
+    // It could not start: whoever started it learns so from the exit code.
+    EXPECT_EQ(program.exitCode(), 1) << program.readAll().toStdString();
+}
+
+// A start file that names a folder which is not there: the program names the start file and
+// the folder (in its message box and, started from a terminal, there too), reads and writes
+// nothing, and ends with a failure code once the box is answered.
+TEST(Smoke, AStartFileNamingAMissingFolderIsNamedAndTheProgramFails)
+{
+    test_support::temp_install inst;
+    const std::string missing = inst.root() + "/moved_away";
+    const std::string start_file = inst.root() + "/velmora/velmora_free.start";
+    std::filesystem::create_directories(inst.root() + "/velmora");
+    test_support::write_bytes(start_file, " <install_dir> " + missing + " </install_dir>\n");
+
+    QProcess program;
+    start_program(program, inst);
+    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    const std::string expected = "VelmoraFree cannot start: The start file " + start_file +
+                                 " names the installation folder " + missing +
+                                 ", which does not exist.";
+    std::string said;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (said.find(expected) == std::string::npos && std::chrono::steady_clock::now() < end &&
+           program.state() == QProcess::Running) {
+        program.waitForReadyRead(100);
+        said += program.readAll().toStdString();
+    }
+    ASSERT_NE(said.find(expected), std::string::npos) << said;
+    EXPECT_EQ(said.find("share list"), std::string::npos) << said;
+    // The message box waits for its answer; the answer ends the program.
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000)) << "still running with its message box";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// The lock file removed while a copy runs does not let a second copy start beside it: the
+// folder itself is what the running copy holds.
+TEST(Smoke, ASecondCopyIsRefusedAfterTheLockFileIsRemoved)
+{
+    test_support::temp_install inst;
+    write_installation(inst);
+    QProcess first;
+    start_program(first, inst);
+    ASSERT_TRUE(first.waitForStarted(10000)) << first.errorString().toStdString();
+    ASSERT_TRUE(wait_for_log(first, inst, "activity", "Velmora : Starting", 1))
+        << first.readAll().toStdString();
+    ASSERT_TRUE(std::filesystem::remove(inst.path("velmora.lock")));
+
+    QProcess second;
+    start_program(second, inst);
+    ASSERT_TRUE(second.waitForStarted(10000)) << second.errorString().toStdString();
+    const std::string refusal = "Velmora : Starting : refused : The installation folder " +
+                                inst.install_dir() +
+                                " is in use by another copy of VelmoraFree (process " +
+                                std::to_string(first.processId()) + ").";
+    ASSERT_TRUE(wait_for_log(second, inst, "error", refusal, 1))
+        << second.readAll().toStdString();
+    ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_EQ(log_count(inst, "activity", "Velmora : Starting"), 1u);
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAll().toStdString();
 }

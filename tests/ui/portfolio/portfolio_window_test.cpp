@@ -296,7 +296,7 @@ TEST_F(PortfolioWindow, AnalysersGoOutToAFileAndComeBackThroughTheMenus)
     load("ann");
     window->AnalysisBtn->click();
     ASSERT_EQ(window->InfoGrid->rowCount(), 1);
-    EXPECT_EQ(text(0, 0), "ST45355.5");
+    EXPECT_EQ(text(0, 0), "ST 04 Mar 2024 12:00:00");
     EXPECT_EQ(colour_at(0, 1), QColor(234, 247, 255));
     click_row(0);
     // The dialog starts where the user keeps files, then where the last export went.

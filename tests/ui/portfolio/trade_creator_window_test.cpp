@@ -188,7 +188,7 @@ TEST_F(TradeCreatorWindow, StartsAsTheFormSays)
 TEST_F(TradeCreatorWindow, LoadSelectAndTheCharts)
 {
     load_and_select();
-    EXPECT_EQ(window->PredictorListBox->item(0)->text(), "ST45355.1");
+    EXPECT_EQ(window->PredictorListBox->item(0)->text(), "ST 04 Mar 2024 02:24:00");
     EXPECT_TRUE(window->TimeSliceEdit->text().startsWith("Time Slice : "));
     EXPECT_EQ(window->windowTitle(), "Trade Creator");
 
