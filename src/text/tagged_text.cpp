@@ -94,8 +94,10 @@ std::string tagged_value(std::string_view text, std::string_view tag)
     return tagged_element_content(text, at, tag);
 }
 
-void append_escaped_tagged_text(std::string& out, std::string_view text)
+std::string escape_tagged_text(std::string_view text)
 {
+    std::string out;
+    out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -104,13 +106,6 @@ void append_escaped_tagged_text(std::string& out, std::string_view text)
         default: out += c;
         }
     }
-}
-
-std::string escape_tagged_text(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    append_escaped_tagged_text(out, text);
     return out;
 }
 

@@ -49,6 +49,4 @@ std::string tagged_value(std::string_view text, std::string_view tag);
 // close a field of the record. Reading turns the three back in one pass; text stored without
 // them reads unchanged.
 std::string escape_tagged_text(std::string_view text);
-// The escaped text appended to `out`.
-void append_escaped_tagged_text(std::string& out, std::string_view text);
 std::string unescape_tagged_text(std::string_view text);
