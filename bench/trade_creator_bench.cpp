@@ -2,12 +2,16 @@
 // prediction slice of 10,000 bins (the profit curve, its join with the price distribution,
 // the merge of equal profits and the sums), beside a hand loop that sums the same bins'
 // weights by the sign of the profit at each bin centre: the ratio is what the curve and the
-// join cost over the plain sums. Then the three payoff charts painted at the Payoff box's
-// size, beside filling the same picture three times.
+// join cost over the plain sums, printed beside both, with a check that the two agree. Then
+// the three payoff charts painted at the Payoff box's size, beside filling the same picture
+// three times.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <malloc.h>
 
+#include <algorithm>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -76,30 +80,72 @@ const histo1D& slice()
     return *fan->slice(0);
 }
 
+// The reference: the same bins, the profit at each centre, weights summed by its sign; the
+// probability of a profit.
+double hand_loop_probability(const histo1D& s)
+{
+    double profit = 0, loss = 0, weighted = 0;
+    for (const auto& [index, weight] : s.bins) {
+        const double p = spread().get_profit_at_price(s.bin_centre(index), 0);
+        (p > 0 ? profit : loss) += weight;
+        weighted += p * weight;
+    }
+    benchmark::DoNotOptimize(weighted);
+    return profit / (profit + loss);
+}
+
+// Processor time of this thread: on a busy machine the time waited for a processor is not
+// the work's.
+struct clock_type {
+    using time_point = double;
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+
+double seconds_since(clock_type::time_point start) { return clock_type::now() - start; }
+
+// Beside the path, the hand loop measured in the same run (best of twenty), and the ratio of
+// the path's best run to it; the probability must be the hand loop's.
 void BM_ProfitProbability(benchmark::State& state)
 {
     const histo1D& s = slice();
+    double reference = 1e9;
+    double expected = 0;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = clock_type::now();
+        expected = hand_loop_probability(s);
+        reference = std::min(reference, seconds_since(start));
+    }
+    double best = 1e9;
     for (auto _ : state) {
+        const auto start = clock_type::now();
         const profit_probability_result r = compute_profit_probability(spread(), &s);
+        best = std::min(best, seconds_since(start));
         benchmark::DoNotOptimize(r.prob_profit);
     }
+    // The curve's prices step from the first bin centre by the bin width, so they meet the
+    // centres up to rounding: the two agree to a millionth.
+    const profit_probability_result check = compute_profit_probability(spread(), &s);
+    if (!(std::fabs(check.prob_profit - expected) < 1e-6))
+        state.SkipWithError("the profit probability is not the hand loop's");
+    state.counters["probability"] = check.prob_profit;
+    state.counters["hand_loop_probability"] = expected;
     state.SetItemsProcessed(state.iterations() * bins);
+    state.counters["path_us"] = best * 1e6;
+    state.counters["reference_us"] = reference * 1e6;
+    state.counters["ratio"] = best / reference;
 }
 BENCHMARK(BM_ProfitProbability)->Unit(benchmark::kMicrosecond);
 
-// The reference: the same bins, the profit at each centre, weights summed by its sign.
 void BM_HandLoopOverTheSameBins(benchmark::State& state)
 {
     const histo1D& s = slice();
-    for (auto _ : state) {
-        double profit = 0, loss = 0, weighted = 0;
-        for (const auto& [index, weight] : s.bins) {
-            const double p = spread().get_profit_at_price(s.bin_centre(index), 0);
-            (p > 0 ? profit : loss) += weight;
-            weighted += p * weight;
-        }
-        benchmark::DoNotOptimize(profit / (profit + loss) + weighted);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(hand_loop_probability(s));
     state.SetItemsProcessed(state.iterations() * bins);
 }
 BENCHMARK(BM_HandLoopOverTheSameBins)->Unit(benchmark::kMicrosecond);
@@ -204,6 +250,9 @@ BENCHMARK(BM_FillTheSamePicture)->Unit(benchmark::kMicrosecond);
 // chosen.
 int main(int argc, char** argv)
 {
+    // The program's own heap settings (main.cpp): freed memory stays in the process.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);

@@ -1,7 +1,9 @@
 // The trade model where a user waits on it: the Trade Creator drawing a 10-leg composite's
 // profit curve of 1,000 steps, and a portfolio of 1,000 composites of 4 legs written to its
 // file and read back at start. The reference beside the records: the same bytes written to a
-// stream and read back line by line as plain text, with nothing parsed.
+// stream and read back line by line as plain text, with nothing parsed. The writing prints
+// its ratio to that reference, measured in the same run, and checks that both wrote the same
+// bytes.
 //
 // Freed memory stays in the process, as the program sets it up at start, so that the page
 // faults of a growing multi-megabyte text do not drown what is measured. On a busy machine,
@@ -10,6 +12,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -132,15 +136,80 @@ const std::string& portfolio_text()
     return text;
 }
 
+// The lines of the portfolio's text, for the plain-text references.
+const std::vector<std::string>& portfolio_lines()
+{
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> list;
+        std::istringstream in(portfolio_text());
+        for (std::string line; std::getline(in, line);)
+            list.push_back(line);
+        return list;
+    }();
+    return lines;
+}
+
+// The same bytes written line by line, each line flushed as the records flush theirs.
+std::string plain_text_written()
+{
+    std::ostringstream out;
+    for (const auto& line : portfolio_lines()) {
+        out << line << '\n';
+        out.flush();
+    }
+    return out.str();
+}
+
+// Processor time of this thread: on a busy machine the time waited for a processor is not
+// the work's.
+struct clock_type {
+    using time_point = double;
+    static double now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
+
+double seconds_since(clock_type::time_point start) { return clock_type::now() - start; }
+
+// The least time of a few runs of `work`, in seconds.
+template <class Work>
+double best_of(int runs, Work&& work)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = clock_type::now();
+        work();
+        best = std::min(best, seconds_since(start));
+    }
+    return best;
+}
+
+// Beside the records, the reference measured in the same run (best of five, in processor time
+// as every figure here), and the ratio of the best record writing to it: what the records
+// cost over writing their bytes.
 void BM_WriteComposites_1000x4(benchmark::State& state)
 {
+    portfolio_lines();
+    const double reference = best_of(5, [] { benchmark::DoNotOptimize(plain_text_written()); });
+    double best = 1e9;
+    std::string written;
     for (auto _ : state) {
+        const auto start = clock_type::now();
         std::ostringstream out;
         for (const auto& c : portfolio())
             c->write_tagged_text(out);
-        benchmark::DoNotOptimize(out.str().size());
+        written = out.str();
+        best = std::min(best, seconds_since(start));
     }
+    if (written != portfolio_text() || plain_text_written() != portfolio_text())
+        state.SkipWithError("the records and the reference do not write the same bytes");
     state.SetBytesProcessed(state.iterations() * portfolio_text().size());
+    state.counters["path_ms"] = best * 1e3;
+    state.counters["reference_ms"] = reference * 1e3;
+    state.counters["ratio"] = best / reference;
 }
 BENCHMARK(BM_WriteComposites_1000x4)->Unit(benchmark::kMillisecond);
 
@@ -170,18 +239,9 @@ BENCHMARK(BM_ReadComposites_1000x4)->Unit(benchmark::kMillisecond);
 // The reference: the same bytes, one line at a time, out and back in.
 void BM_PlainTextWrite_SameBytes(benchmark::State& state)
 {
-    std::vector<std::string> lines;
-    std::istringstream in(portfolio_text());
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    for (auto _ : state) {
-        std::ostringstream out;
-        for (const auto& line : lines) {
-            out << line << '\n';
-            out.flush();
-        }
-        benchmark::DoNotOptimize(out.str().size());
-    }
+    portfolio_lines();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plain_text_written().size());
     state.SetBytesProcessed(state.iterations() * portfolio_text().size());
 }
 BENCHMARK(BM_PlainTextWrite_SameBytes)->Unit(benchmark::kMillisecond);

@@ -349,6 +349,15 @@ bool stochastic_analyzer::read_tagged_text(std::string_view record)
         log_error("Stochastic Analyzer : record skipped, no start point : " + id);
         return false;
     }
+    auto fan = std::make_unique<histo2D>();
+    const element_offsets at = find_tagged_element(record, "output_");
+    const std::int64_t refused = fan->read(tagged_element_raw_view(record, at, "output_"));
+    if (!fan->grid_paintable()) {
+        log_error("Stochastic Analyzer : record skipped, its fan of " +
+                  std::to_string(fan->num_slices) + " slices by " +
+                  std::to_string(fan->num_y_bins) + " bins is too large to draw : " + id);
+        return false;
+    }
     std::lock_guard hold(task_lock);
     if (worker_ != 0)
         return false;  // a running job is not overwritten
@@ -364,9 +373,7 @@ bool stochastic_analyzer::read_tagged_text(std::string_view record)
     num_bins = string_to_int(tagged_value(record, "num_bins"));
     num_runs = string_to_int(tagged_value(record, "num_runs"));
     creation_time = string_to_double(tagged_value(record, "creation_time"));
-    output_ = std::make_unique<histo2D>();
-    const element_offsets at = find_tagged_element(record, "output_");
-    const std::int64_t refused = output_->read(tagged_element_raw_view(record, at, "output_"));
+    output_ = std::move(fan);
     if (refused > 0)
         log_error("Stochastic Analyzer : record " + id + " : " + std::to_string(refused) +
                   " bin indexes outside the fan's bins left out");

@@ -169,8 +169,18 @@ std::unique_ptr<time_series> time_series::new_joined_series(const time_series& a
         return nullptr;
     auto result = std::make_unique<time_series>();
     result->reserve(a.size());
+    // The curve runs forward as a rule: its next point's place in b lies at or after the last
+    // one's, found by walking on from there; a point that steps back is searched for anew.
+    auto lower = b.begin();
+    double last_x = -std::numeric_limits<double>::infinity();
     for (const vector2D& p : a) {
-        const auto lower = std::lower_bound(b.begin(), b.end(), vector2D(p.x, 0.0));
+        if (p.x >= last_x) {
+            while (lower != b.end() && lower->x < p.x)
+                ++lower;
+        } else {
+            lower = std::lower_bound(b.begin(), b.end(), vector2D(p.x, 0.0));
+        }
+        last_x = p.x;
         double value;
         if (lower == b.end())
             value = b.back().y;

@@ -461,6 +461,13 @@ std::int64_t histo2D::drop_bins_outside_grid()
     return dropped;
 }
 
+bool histo2D::grid_paintable() const
+{
+    if (num_slices <= 0 || num_y_bins <= 0)
+        return true;
+    return num_slices <= most_painted_cells / num_y_bins;
+}
+
 std::int64_t histo2D::read(std::string_view text)
 {
     left = string_to_double(tagged_value(text, "left"));

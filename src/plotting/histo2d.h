@@ -104,6 +104,12 @@ public:
     // 0 .. num_y_bins - 1 are left out; returns how many were, so that the owner of the record
     // can say so.
     std::int64_t read(std::string_view text);
+    // The density painters walk every cell of the grid, num_slices x num_y_bins, filling a
+    // block each: past this many they keep the window thread for more than a second.
+    static constexpr std::int64_t most_painted_cells = 1'000'000;
+    // Whether the grid has no more cells than the painters can walk in that time; a grid of no
+    // slices or no bins paints nothing and has none.
+    bool grid_paintable() const;
 
     // ---- drawing ----
     // Cell colours: the map's colour of cell_fraction ^ 0.2 over the value range 0..1.

@@ -35,7 +35,14 @@ public:
     std::ostream& stream() { return out_; }
 
 private:
-    void value_line(std::string_view tag, std::string_view value, bool trailing_blank);
+    // " <tag> " into the line being built, and the rest of the line after the value.
+    void begin_value(std::string_view tag);
+    void end_value(std::string_view tag, bool trailing_blank);
+    // The line built, written in one piece and flushed.
+    void put_line();
 
     std::ostream& out_;
+    // A record writes hundreds of lines: each is built here and goes to the stream at once,
+    // not piece by piece through the stream's formatting.
+    std::string line_;
 };

@@ -197,6 +197,53 @@ TEST_F(StochasticRecord, BinIndexesOutsideTheFanAreRefusedAndNamed)
     EXPECT_LE(blocks, 3u * 4u * 2u);  // at most two blocks per cell of 3 slices x 4 bins
 }
 
+// The density painters fill a block for every cell of the grid: a damaged record's grid of
+// billions of cells would hold the window thread for good, so it is refused when the record is
+// read, the record named, and the analyser left as it was. A grid at the bound is read.
+TEST_F(StochasticRecord, FanGridsTooLargeToDrawAreRefusedAndNamed)
+{
+    struct row {
+        const char* id;
+        const char* num_slices;
+        const char* last_line_bins;  // the fan's bin count is that of its last slice line
+        bool read;
+    };
+    for (const row& r : {row{"ST45355.25", "2000000000", "4", false},
+                         row{"ST45355.5", "3", "2147483647", false},
+                         row{"ST45355.75", "3", "9000000000000000000", false},
+                         row{"ST45356.25", "1001", "1000", false},
+                         row{"ST45356.5", "1000", "1000", true}}) {
+        std::string record = sample_record(r.id);
+        const std::string slices = " <num_slices> 3 </num_slices>";
+        const std::string last_line = "2 110 130 4 3 1\n";
+        const auto slices_at = record.find(slices);
+        ASSERT_NE(slices_at, std::string::npos) << record;
+        record.replace(slices_at, slices.size(),
+                       std::string(" <num_slices> ") + r.num_slices + " </num_slices>");
+        const auto line_at = record.find(last_line);
+        ASSERT_NE(line_at, std::string::npos) << record;
+        record.replace(line_at, last_line.size(),
+                       std::string("2 110 130 ") + r.last_line_bins + " 3 1\n");
+
+        stochastic_analyzer job;
+        const std::string id = job.get_unique_id();
+        EXPECT_EQ(job.read_tagged_text(record), r.read) << r.id;
+        const auto log = errors();
+        const bool named = std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(std::string("too large to draw : ") + r.id) != std::string::npos;
+        });
+        EXPECT_EQ(named, !r.read) << r.id;
+        if (r.read) {
+            ASSERT_NE(job.get_output(), nullptr);
+            EXPECT_EQ(job.get_output()->num_slices * job.get_output()->num_y_bins,
+                      histo2D::most_painted_cells);
+        } else {
+            EXPECT_EQ(job.get_unique_id(), id) << r.id;
+            EXPECT_EQ(job.get_state(), "NOT_STARTED") << r.id;
+        }
+    }
+}
+
 TEST_F(StochasticRecord, IdentifiersNamePicturesInThePortfolioFolderOnly)
 {
     struct row {

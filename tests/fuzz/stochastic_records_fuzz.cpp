@@ -1,7 +1,8 @@
 // The Monte-Carlo analyser's <stochastic> records with their probability fan. Any text reads
 // without fault; what the reader makes of it is written out in a form that reads back to the
 // very same bytes (read, write, read, write: the two writings agree), and no stored bin lies
-// outside the fan's bins, which the painters walk. A fan built from the fuzzer's values, empty
+// outside the fan's bins, which the painters walk, nor is a grid kept that has more cells than
+// the painters walk in a second. A fan built from the fuzzer's values, empty
 // slices included, comes back from its record as it was written.
 #include <sstream>
 
@@ -31,6 +32,9 @@ std::string written(const histo2D& h)
 
 void check_in_grid(const histo2D& fan, const std::string& where)
 {
+    FUZZ_CHECK(fan.grid_paintable(), where + " grid of " + std::to_string(fan.num_slices) +
+                                         " slices by " + std::to_string(fan.num_y_bins) +
+                                         " bins");
     for (const auto& [index, slice] : fan.slices)
         for (const auto& bin : slice.bins)
             FUZZ_CHECK(bin.first >= 0 && bin.first < fan.num_y_bins,
