@@ -9,6 +9,11 @@ build="${VELMORA_BUILD_DIR:-$here/build}"
 jobs="${VELMORA_JOBS:-$(nproc)}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_BUILD_BENCH="${VELMORA_BUILD_BENCH:-ON}")
+  # Clang, which scripts/install-deps.sh installs for the sanitizer builds too, builds the
+  # project in about half the time GCC takes; CXX in the environment chooses another compiler.
+  if [ -z "${CXX:-}" ] && command -v clang++ >/dev/null; then
+    options+=(-DCMAKE_CXX_COMPILER=clang++)
+  fi
   if [ "${VELMORA_DEBUG_INFO:-}" = lines ]; then
     options+=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
   fi
