@@ -239,8 +239,6 @@ void TMain::build_status_bar()
     RegionPanel = new QLabel;
     RegionPanel->setObjectName(QStringLiteral("RegionPanel"));
     RegionPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    RegionPanel->setMinimumWidth(
-        metrics.horizontalAdvance(QStringLiteral("Region : UK (setup : UK)")) + 10);
     statusBar()->addPermanentWidget(RegionPanel);
     show_region_notice();
     statusBar()->setSizeGripEnabled(false);
@@ -269,12 +267,9 @@ void TMain::fix_window_width()
     // The window's width is fixed. 620 pixels held the five status panels in the fonts the
     // form was drawn for; the panels here take their texts' widths, and the window is as wide
     // as they and the button panel need, never narrower than 620.
-    // The region panel, hidden most of the time, has its room kept: the window does not
-    // change its width when the panel shows.
-    const int region_room = RegionPanel != nullptr && RegionPanel->isHidden()
-                                ? RegionPanel->minimumWidth() + std::max(0, statusBar()->layout()->spacing())
-                                : 0;
-    const int needed = std::max({main_form_width, statusBar()->sizeHint().width() + region_room,
+    // The region panel, hidden most of the time, takes its room from the last panel, which
+    // stretches: the window keeps its width when the panel shows.
+    const int needed = std::max({main_form_width, statusBar()->sizeHint().width(),
                                  ButtonPanel->sizeHint().width() + 8});
     setFixedWidth(needed);
     setMinimumHeight(main_form_min_height);
@@ -440,8 +435,14 @@ void TMain::show_region_notice()
 {
     if (RegionPanel == nullptr)
         return;
+    // The panel takes its room from the last panel, so it names the region alone; the setup's
+    // region is in its tip.
     const std::string notice = context().region_notice();
-    RegionPanel->setText(QString::fromLatin1(notice.c_str()));
+    RegionPanel->setText(notice.empty()
+                             ? QString()
+                             : QStringLiteral("Region : ") +
+                                   QString::fromStdString(context().region_code()));
+    RegionPanel->setToolTip(QString::fromLatin1(notice.c_str()));
     RegionPanel->setVisible(!notice.empty());
 }
 

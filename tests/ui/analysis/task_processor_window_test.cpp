@@ -297,7 +297,7 @@ TEST_F(TaskProcessorRealRun, PercentCompleteMovesAndDeleteJobEndsTheRun)
         const double shown = percent_shown();
         return shown > 0 && shown < 100;
     }));
-    EXPECT_EQ(window->JobGrid->item(0, 0)->text().toStdString(), id);
+    EXPECT_EQ(window->JobGrid->item(0, 0)->text().toStdString(), readable_analyzer_id(id));
 
     // Delete Job from the row's pop-up menu.
     const QRect row = window->JobGrid->visualRect(window->JobGrid->model()->index(0, 0));

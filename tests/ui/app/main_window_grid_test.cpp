@@ -234,7 +234,8 @@ TEST_F(MainWindowGrid, PricesComeFromTheEquitiesInMemory)
     EXPECT_TRUE(main.UpdateMoversTimer->isActive());
     const int vod_row = 6;  // rows by name: ... SAP SE, Vodafone Group, Zed Plc
     EXPECT_EQ(main.StocksGridModel->cell(4, vod_row), "101.50");
-    EXPECT_EQ(main.StocksGridModel->cell(5, vod_row), "16:00:00");
+    // Yesterday's 16:00 is less than a day ago, but not today's: it shows its date.
+    EXPECT_EQ(main.StocksGridModel->cell(5, vod_row), "12/03/2024");
     EXPECT_EQ(main.StocksGridModel->cell(4, 5), "");
     EXPECT_EQ(main.StocksGridModel->cell(5, 5), "12/03/2024");
     EXPECT_EQ(main.StocksGridModel->cell(4, 1), "");  // no prices at all

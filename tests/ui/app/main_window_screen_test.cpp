@@ -272,12 +272,13 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
         const int width = main.width();
         main.USAMI->trigger();
         EXPECT_TRUE(main.RegionPanel->isVisible());
-        EXPECT_EQ(main.RegionPanel->text(), QStringLiteral("Region : US (setup : UK)"));
+        EXPECT_EQ(main.RegionPanel->text(), QStringLiteral("Region : US"));
+        EXPECT_EQ(main.RegionPanel->toolTip(), QStringLiteral("Region : US (setup : UK)"));
         EXPECT_EQ(main.width(), width);
         main.UK1->trigger();
         EXPECT_FALSE(main.RegionPanel->isVisible());
         main.EUMI->trigger();
-        EXPECT_EQ(main.RegionPanel->text(), QStringLiteral("Region : EU (setup : UK)"));
+        EXPECT_EQ(main.RegionPanel->text(), QStringLiteral("Region : EU"));
         // The panel has its room: the text is not cut.
         EXPECT_GE(main.RegionPanel->width(),
                   main.RegionPanel->fontMetrics().horizontalAdvance(main.RegionPanel->text()));
@@ -295,7 +296,7 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
     again.show();
     EXPECT_EQ(context().region(), market_region::eu);
     EXPECT_TRUE(again.RegionPanel->isVisible());
-    EXPECT_EQ(again.RegionPanel->text(), QStringLiteral("Region : EU (setup : UK)"));
+    EXPECT_EQ(again.RegionPanel->toolTip(), QStringLiteral("Region : EU (setup : UK)"));
 }
 
 TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)

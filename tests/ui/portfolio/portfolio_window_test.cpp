@@ -551,7 +551,7 @@ TEST_F(PortfolioWindow, ATradeExecutedInTheTradeCreatorIsListedAtOnce)
     });
     handing_over.join();
     ASSERT_TRUE(test_support::run_events_until([&] { return window->InfoGrid->rowCount() == 2; }));
-    EXPECT_EQ(text(1, 0), "ST45356.5");
+    EXPECT_EQ(text(1, 0), QString::fromStdString(readable_analyzer_id("ST45356.5")));
 }
 
 // Inspect Trade on the bundled demo trade shows what the Trade Creator shows for it: the demo
@@ -591,7 +591,8 @@ TEST_F(PortfolioWindow, InspectTradeShowsTheBundledDemoTradesPredictionAndPayoff
     TTradeCreator* shown = inspect();
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->PredictorListBox->count(), 1);
-    EXPECT_EQ(shown->PredictorListBox->currentItem()->text(), "ST46000.5");
+    EXPECT_EQ(shown->PredictorListBox->currentItem()->text(),
+              QString::fromStdString(readable_analyzer_id("ST46000.5")));
     EXPECT_EQ(shown->SymbolEdit->text(), "BARC");
     const QImage prediction = shown->GroupBox1->grab().toImage();
     const int area = (prediction.width() - 6) * (prediction.height() - 19);

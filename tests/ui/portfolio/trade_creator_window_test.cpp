@@ -35,6 +35,7 @@
 #include "ui/portfolio/trade_creator_owner.h"
 #include "ui/portfolio/trade_creator_window.h"
 #include "modal_answer.h"
+#include "trades/trade_cell_text.h"
 #include <QStatusBar>
 
 namespace {
@@ -459,7 +460,8 @@ TEST_F(TradeCreatorWindow, SelectRefusesAnalysersGoneOrWithoutResult)
     book->remove_analyzer("ST45355.1");
     window->AnalyzersChanged();
     ASSERT_EQ(window->PredictorListBox->count(), 1);
-    EXPECT_EQ(window->PredictorListBox->item(0)->text(), "ST45355.6");
+    EXPECT_EQ(window->PredictorListBox->item(0)->text(),
+              QString::fromStdString(readable_analyzer_id("ST45355.6")));
 }
 
 TEST_F(TradeCreatorWindow, HelpTextsAndDocuments)
