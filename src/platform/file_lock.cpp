@@ -64,6 +64,16 @@ long flock_holder(int fd)
     return 0;
 }
 
+// An exclusive lock without waiting, tried again when a signal interrupts it: 0 or -1 with errno.
+int lock_at_once(int fd)
+{
+    int result;
+    do
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
 } // namespace
 
 file_lock::file_lock(const std::string& path, const std::string& owner_text)
@@ -79,10 +89,7 @@ file_lock::file_lock(const std::string& path, const std::string& owner_text)
     }
     if (fd_ < 0)
         return;
-    int result;
-    do
-        result = ::flock(fd_, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
+    const int result = lock_at_once(fd_);
     if (result != 0) {
         if (errno == EWOULDBLOCK) {
             status_ = state::in_use;
@@ -117,10 +124,7 @@ folder_lock::folder_lock(const std::string& folder)
         error_ = std::strerror(errno);
         return;
     }
-    int result;
-    do
-        result = ::flock(fd_, LOCK_EX | LOCK_NB);
-    while (result != 0 && errno == EINTR);
+    const int result = lock_at_once(fd_);
     if (result != 0) {
         if (errno == EWOULDBLOCK) {
             status_ = state::in_use;
