@@ -172,7 +172,7 @@ void BM_GridRefresh5000RowsWhileCaptureUpdates(benchmark::State& state)
     }
     stop = true;
     updater.join();
-    if (main->StocksGridModel->cell(4, 1).empty())
+    if (main->findChild<stocks_grid_model*>(QStringLiteral("StocksGridModel"))->cell(4, 1).empty())
         state.SkipWithError("the grid shows no prices");
     state.counters["updater_worst_wait_ms"] = worst_wait.load() * 1e3;
     main->close();

@@ -9,6 +9,7 @@
 #include "ui/app/termination_request.h"
 #include "ui/app/velmora_application.h"
 #include "ui/app/main_window.h"
+#include "ui/app/program_pictures.h"
 #include "ui/app/window_pictures.h"
 #include "ui/common/error_handler.h"
 #include "app/process_objects.h"
@@ -25,7 +26,7 @@ void save_pictures_after_start(TMain& main_window)
     if (window_picture_folder().isEmpty())
         return;
     QTimer::singleShot(2000, &main_window, [&main_window] {
-        main_window.SaveWindowPictures([] {
+        save_program_pictures(main_window, [] {
             QFile done(window_picture_folder() + QStringLiteral("/pictures.done"));
             done.open(QIODevice::WriteOnly);
         });

@@ -17,8 +17,8 @@
 #include <mutex>
 
 #include "app/help_documents.h"
+#include "app/long_commands.h"
 #include "app/stocks_grid.h"
-#include "app/ts_refresh_job.h"
 #include "app/update_check_job.h"
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
@@ -27,12 +27,14 @@
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/archive_windows_control.h"
 #include "ui/app/data_reader_control.h"
+#include "ui/app/long_commands_control.h"
 #include "ui/app/market_summary_control.h"
 #include "ui/app/portfolio_control.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/app/splash_form.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/app/stocks_grid_model.h"
+#include "ui/app/text_viewer.h"
 #include "ui/app/web_agents_control.h"
 #include "ui/app/window_pictures.h"
 #include "ui/common/frame_placement.h"
@@ -60,9 +62,15 @@ TMain::TMain(program_context& context, QWidget* parent)
       portfolios_(std::make_unique<portfolio_control>(
           *services_, *charts_, *this, [this](const std::string& path) { SaveLayout(path); },
           [this](const std::string& path) { LoadLayout(path); })),
-      market_summary_(std::make_unique<market_summary_control>(*services_, *charts_))
+      market_summary_(std::make_unique<market_summary_control>(*services_, *charts_)),
+      long_commands_(std::make_unique<long_commands>(*services_))
 {
     build_form();
+    commands_ = std::make_unique<long_commands_control>(
+        *this, *StringGridBox,
+        long_commands_control::menu_items{RefreshTSFilesMI, BuildConceptListsMI,
+                                          ProcessAllNewsStatsMI, CheckforUpdateMI},
+        *long_commands_, services_->context(), services_->maker, *charts_);
     services_->set_status_listener([this](int panel, const std::string& text) {
         if (QThread::currentThread() == thread()) {
             show_status_text(panel, text);
@@ -89,9 +97,7 @@ TMain::~TMain()
 {
     closing_ = true;
     services_->stop_grid_ticks();
-    stop_ts_refresh();
-    if (update_check_id_ != 0)
-        services_->jobs().discard(std::exchange(update_check_id_, 0));
+    commands_->close();
     // The Market Summary's feed runs on the services' job owner: the window goes first.
     close_market_summary_window();
     close_web_agent_windows();
@@ -106,11 +112,6 @@ TMain::~TMain()
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->isWindow() && qobject_cast<QMenu*>(child) == nullptr)
             delete child;
-}
-
-std::string TMain::GetVersion()
-{
-    return std::string(program_version);
 }
 
 void TMain::build_form()
@@ -180,9 +181,7 @@ void TMain::build_form()
         {ContactMI, &TMain::ContactMIClick},
         {WebsiteMI, &TMain::WebsiteMIClick},
         {SendFeedbackMI, &TMain::SendFeedbackMIClick},
-        {CheckforUpdateMI, &TMain::CheckforUpdateMIClick},
         {HelpUsMI, &TMain::HelpUsMIClick},
-        {RefreshTSFilesMI, &TMain::RefreshTSFilesMIClick},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
@@ -219,6 +218,36 @@ void TMain::build_form()
     build_status_bar();
     build_timers();
     fix_window_width();
+    // The menus, menu items and model are found by their names (ui/app/form_parts.h).
+#define FORM_PART(part) std::pair<QObject*, const char*>(part, #part)
+    for (const auto& [part, name] : {FORM_PART(TutorialsMenu), FORM_PART(LessonsMI), FORM_PART(IntroductionMI),
+                FORM_PART(MarketsMI), FORM_PART(StocksandSharesMI),
+                FORM_PART(BondsGiltsCommoditiesMI), FORM_PART(DerivativesOptionsMI),
+                FORM_PART(AnalysisMI), FORM_PART(TradingMI), FORM_PART(StrategyMI),
+                FORM_PART(GlossaryMI), FORM_PART(FAQMI), FORM_PART(WhatisthisMI),
+                FORM_PART(ShutdownMI), FORM_PART(SystemMenu), FORM_PART(RegionalSettingsMI),
+                FORM_PART(UK1), FORM_PART(USAMI), FORM_PART(EUMI), FORM_PART(MarketSummaryMI),
+                FORM_PART(DataCaptureMI), FORM_PART(TaskProcessorMI), FORM_PART(SystemManagerMI),
+                FORM_PART(DataUtilitiesMI), FORM_PART(ImportDataMI), FORM_PART(DataIntegrityMI),
+                FORM_PART(CreateNewFilesMI), FORM_PART(SingleStockCreateMI),
+                FORM_PART(MultiStockCreateMI), FORM_PART(HelpMenu), FORM_PART(AutoArrangeMI),
+                FORM_PART(SearchMI), FORM_PART(LinksMI), FORM_PART(NewsMI),
+                FORM_PART(CompanyInfoMI), FORM_PART(OnlineBrokerageMI), FORM_PART(ProductInfoMI),
+                FORM_PART(ContactMI), FORM_PART(WebsiteMI), FORM_PART(SendFeedbackMI),
+                FORM_PART(CheckforUpdateMI), FORM_PART(ResearchMenu), FORM_PART(WebAgentMI),
+                FORM_PART(NewsBuilderMI), FORM_PART(DatabaseBuilderMI),
+                FORM_PART(ProcessAllNewsDefaultMI), FORM_PART(ProcessAllNewsStatsMI),
+                FORM_PART(BuildConceptListsMI), FORM_PART(BatchEODDownloaderMI),
+                FORM_PART(DatabaseMI), FORM_PART(CreateQueryMI), FORM_PART(DataMiningMI),
+                FORM_PART(Visualise3DMI), FORM_PART(UploadPriceDataMI), FORM_PART(HelpUsMI),
+                FORM_PART(RefreshTSFilesMI), FORM_PART(BatchMenu), FORM_PART(LoadScriptMI),
+                FORM_PART(WriteScriptMI), FORM_PART(ReferenceGuideMI), FORM_PART(StocksGridModel),
+                FORM_PART(StocksGridPopup), FORM_PART(ShowChartPMI), FORM_PART(NewsFilePMI),
+                FORM_PART(CompanyProfilePMI), FORM_PART(FinancialsPMI), FORM_PART(DebugPMI),
+                FORM_PART(YahooChartPMI), FORM_PART(YahooProfilePMI), FORM_PART(StocksListsPMI),
+                FORM_PART(UpdateStocksListsPMI)})
+        part->setObjectName(QLatin1String(name));
+#undef FORM_PART
 }
 
 void TMain::show_status_text(int panel, const std::string& text)
@@ -364,11 +393,6 @@ void TMain::ShowChartPMIClick() { charts_->open_stock_chart(this, services_->sel
 
 // --- Help documents -------------------------------------------------------------------------------
 
-std::string TMain::read_installation_text(std::string_view relative_path) const
-{
-    return ::read_installation_text(services_->context(), relative_path);
-}
-
 void TMain::open_with_desktop(const std::string& target) const
 {
     ::open_with_desktop(target, services_->context().install_dir());
@@ -403,37 +427,27 @@ void TMain::FAQMIClick() { open_document("FAQMIClick"); }
 
 // --- Texts in the text viewer -----------------------------------------------------------------
 
-void TMain::show_text_viewer(const std::string& caption, const std::string& text, int width,
-                             int height, int left, int top, int font_size)
-{
-    auto* view = new TSimpleTextView(this, viewer_caption(caption), viewer_text(text));
-    if (font_size > 0) {
-        QFont font = view->TextEdit->font();
-        font.setPointSize(font_size);
-        view->TextEdit->setFont(font);
-    }
-    show_window_at(*view, left, top, width, height);
-}
-
 void TMain::WhatisthisMIClick()
 {
     const QRect screen_area = screen()->availableGeometry();
-    show_text_viewer("Main Window", std::string(main_window_explanation), 400, 280,
+    show_text_viewer(*this, "Main Window", std::string(main_window_explanation), 400, 280,
                      screen_area.left(), screen_area.top());
 }
 
 void TMain::ProductInfoMIClick()
 {
     const QRect screen_area = screen()->availableGeometry();
-    show_text_viewer("Product Information", read_installation_text("product.info"), 400,
+    show_text_viewer(*this, "Product Information",
+                     read_installation_text(context(), "product.info"), 400,
                      screen_area.height() - 30, screen_area.left(), screen_area.top());
 }
 
 void TMain::HelpUsMIClick()
 {
     const QRect screen_area = screen()->availableGeometry();
-    show_text_viewer("Velmora 2 : Companies Database", read_installation_text("appeal.txt"), 400,
-                     530, screen_area.right() - 400, screen_area.bottom() - 559);
+    show_text_viewer(*this, "Velmora 2 : Companies Database",
+                     read_installation_text(context(), "appeal.txt"), 400, 530,
+                     screen_area.right() - 400, screen_area.bottom() - 559);
 }
 
 // --- The maker's links and the quote service ---------------------------------------------------
@@ -500,50 +514,8 @@ void TMain::NewsSourceLinkClick() { open_links_item(services_->links.news_source
 void TMain::CompanyInfoLinkClick() { open_links_item(services_->links.company_info_links); }
 void TMain::OnlineBrokerageLinkClick() { open_links_item(services_->links.broker_info_links); }
 
-// --- Update check -------------------------------------------------------------------------------
-
-void TMain::CheckforUpdateMIClick()
+void TMain::with_portfolios(const std::function<void(portfolio_map&)>& use)
 {
-    if (update_check_id_ != 0 || closing_)
-        return;
-    CheckforUpdateMI->setEnabled(false);
-    caption_before_check_ = windowTitle();
-    setWindowTitle(QStringLiteral("Checking website for new version of program ..."));
-    auto check = std::make_unique<update_check_job>(services_->maker.update_check_url);
-    check->client().set_transfer_timeout(update_check_timeout);
-    // The finished notice comes from the event loop, so the messages are never shown from
-    // inside a wait.
-    update_check_id_ =
-        services_->jobs().start(std::move(check), [this](job&) { update_check_done(); });
-}
-
-void TMain::update_check_done()
-{
-    if (update_check_id_ == 0 || closing_)
-        return;
-    const int id = std::exchange(update_check_id_, 0);
-    const auto* check = dynamic_cast<const update_check_job*>(services_->jobs().find(id));
-    const update_check_result result = check ? check->result() : update_check_result{};
-    services_->jobs().remove(id);
-    switch (result.status) {
-    case update_status::could_not_check:
-        platform::show_message("Could not check for a new version of VelmoraFree: " +
-                               result.reason + ".");
-        break;
-    case update_status::up_to_date:
-        platform::show_message("You are already running the latest version");
-        break;
-    case update_status::newer_available:
-        if (platform::ask_yes_no(
-                "There is a new version available - would you like to download it?")) {
-            const QRect screen_area = screen()->geometry();
-            show_text_viewer("Upgrading Velmora", read_installation_text("upgrading.txt"), 400, 290,
-                             screen_area.width() * 3 / 5, screen_area.height() / 2, 10);
-            open_with_desktop(services_->maker.download_page);
-        }
-        break;
-    }
-    setWindowTitle(caption_before_check_);
-    CheckforUpdateMI->setEnabled(true);
-    Q_EMIT UpdateCheckFinished();
+    std::lock_guard lock(services_->portfolio_map_lock);
+    use(services_->portfolios);
 }

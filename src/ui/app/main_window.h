@@ -5,12 +5,12 @@
 // and the window layout. What the other windows ask of the program is answered by small
 // controls made here, one per family of windows (stock_chart_control, portfolio_control,
 // market_summary_control, archive_windows_control, web_agents_control, data_reader_control),
-// each reaching the services and the program context rather than this window.
+// each reaching the services and the program context rather than this window, and
+// long_commands_control. The form's parts are found by their object names (ui/app/form_parts.h).
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRect>
 #include <array>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +20,7 @@
 #include "app/main_services.h"
 #include "app/startup.h"
 #include "app/window_layout.h"
+#include "ui/app/program_pictures.h"
 
 class QAction;
 class QGroupBox;
@@ -31,7 +32,8 @@ class QTimer;
 class QToolButton;
 class TSplash2Form;
 class data_capture_control;
-class job_progress;
+class long_commands;
+class long_commands_control;
 class stocks_grid_model;
 class TDataReader;
 class TTaskProcessor;
@@ -43,26 +45,161 @@ class portfolio_control;
 class stock_chart_control;
 class web_agents_control;
 
-class TMain : public QMainWindow, private startup_host {
+class TMain : public QMainWindow, public pictured_program, private startup_host {
     Q_OBJECT
 public:
     explicit TMain(program_context& context, QWidget* parent = nullptr);
     ~TMain() override;
 
     main_services& services() { return *services_; }
-    program_context& context() { return services_->context(); }
+    program_context& context() override { return services_->context(); }
     // The stock charts, and what the portfolio window and the Task Processor ask of the
     // program.
-    stock_chart_control& charts() { return *charts_; }
+    stock_chart_control& charts() override { return *charts_; }
     portfolio_control& portfolios() { return *portfolios_; }
+    // Refresh TS Files, Build Concept Lists, Process All News Stats and Check for Update.
+    long_commands_control& commands() { return *commands_; }
+    // The long-lived windows: each null until the start-up makes it and from its close at
+    // shutdown on.
+    long_lived_windows windows() const override
+    {
+        return {data_reader_window, task_processor_window, market_summary_window, portfolio_window};
+    }
 
-    // The program's version number, as the update check compares it.
-    static std::string GetVersion();
     // The start-up could not go on (no share list): the program ends through its normal
     // close, and the process ends with a failure code.
     bool start_failed() const { return start_failed_; }
 
-    // --- Controls -----------------------------------------------------------------------------
+    // The screen area Auto Arrange works in; the screen's available area when unset (tests
+    // set a screen size here).
+    std::optional<QRect> arrangement_area;
+
+    // --- The Data Capture window ------------------------------------------------------------
+    // Attached where the window is created; null until then, and the Start and Stop buttons
+    // stay disabled. The control lives with its window, which this window destroys at
+    // shutdown.
+    void set_data_capture_control(data_capture_control* control);
+    data_capture_control* data_capture() const { return data_capture_; }
+    // The Start and Stop buttons take the state of the Data Capture window's own: called after
+    // either window started or stopped capture.
+    void DataCaptureStateChanged();
+
+    // --- Stocks grid --------------------------------------------------------------------------
+    // A click on a column title: the rows refilled in that column's order, the direction
+    // alternating with every sort, the prices refreshed and the first row's share selected
+    // without being painted as selected.
+    void SortByColumn(const std::string& title);
+    // The header's arrow on the column titled `title`, pointing the sort's way.
+    void show_sort_indicator(const std::string& title, bool ascending);
+    // The Last Price and Last Update columns from the equities in memory.
+    void UpdateGridPrices();
+    // The same columns of the rows of these share keys only: capture has recorded ticks for
+    // them (told a few times a second, on this thread).
+    void UpdateChangedGridPrices(const std::vector<std::string>& keys);
+    // No row painted as selected; the selected share stays.
+    void ClearGridSelection() override;
+    // The keyboard focus back to the grid.
+    void ResetButtonFocus();
+
+    // --- Layout and arrangement -------------------------------------------------------------
+    void SaveLayout(const std::string& path);
+    void LoadLayout(const std::string& path);
+    void ShowStartupView();
+    // Other programs' windows (browsers, the teletext decoder) are neither shown, hidden nor
+    // moved on this platform: these bring the program's own windows along only.
+    void ShowChildWindows();
+    void HideChildWindows();
+    // Forgets the browsers started for the user; they are the user's to close.
+    void CloseChildProcesses();
+
+    // --- Research of the selected share -------------------------------------------------------
+    // The news archive query for the selected share, through the news-archive endpoints.
+    void ShowNewsArchive();
+    // Research through the search engines for the selected share: the company name with the
+    // category's keywords, or with the words of a text.
+    void TopicSearch(const std::string& category);
+    void FreeTextSearch(const std::string& text);
+
+public Q_SLOTS:
+    // Help documents.
+    void TutorialBtnClick();
+    void IntroductionMIClick();
+    void MarketsMIClick();
+    void StocksandSharesMIClick();
+    void BondsGiltsCommoditiesMIClick();
+    void DerivativesOptionsMIClick();
+    void AnalysisMIClick();
+    void TradingMIClick();
+    void StrategyMIClick();
+    void GlossaryMIClick();
+    void FAQMIClick();
+    // Texts in the text viewer.
+    void WhatisthisMIClick();
+    void ProductInfoMIClick();
+    void HelpUsMIClick();
+    // The maker's links.
+    void ContactMIClick();
+    void WebsiteMIClick();
+    void SendFeedbackMIClick();
+    // The stock chart of the share selected in the grid.
+    void ShowChartPMIClick();
+    // Quote-service pages for the selected share and the index constituents.
+    void YahooChartPMIClick();
+    void YahooProfilePMIClick();
+    void StocksListsPMIClick();
+    void UpdateStocksListsPMIClick();
+    // Web Links: the items built from the setup file's link lists.
+    void BuildWebLinksMenus();
+    void NewsSourceLinkClick();
+    void CompanyInfoLinkClick();
+    void OnlineBrokerageLinkClick();
+
+    // Stocks grid.
+    void StocksGridMouseUp(QMouseEvent* event);
+    void StocksGridContextMenu(const QPoint& at);
+    void UpdateMoversTimerTimer();
+    // Portfolios: New Portfolio, and the timer's pass over the open trades.
+    void NewPortfolioBtnClick();
+    void UpdatePortfolioTimerTimer();
+    // Commands, buttons and the clock.
+    void ClockDisplayTimerTimer();
+    void SummaryBtnClick();
+    void PortfolioBtnClick();
+    void CompaniesBtnClick();
+    void StartDataGatherButtonClick();
+    void StopDataGatherButtonClick();
+    void UK1Click();
+    void USAMIClick();
+    void EUMIClick();
+    void ShutdownMIClick();
+    void MarketSummaryMIClick();
+    void DataCaptureMIClick();
+    void TaskProcessorMIClick();
+    void AutoArrangeMIClick();
+    // Web agents: the help search, the batch price download, the database query window and
+    // the research items of the grid's popup menu.
+    void SearchMIClick();
+    void BatchEODDownloaderMIClick();
+    void CreateQueryMIClick();
+    void NewsFilePMIClick();
+    void ShowReportPMIClick();
+    void FinancialsPMIClick();
+    void Lawsuits1Click();
+    // The archive windows of System > Data Utilities: Import Historical Data, Data Utilities,
+    // Create Single Stock and the Multiple Stock Files Creator.
+    void ImportDataMIClick();
+    void DataIntegrityMIClick();
+    void SingleStockCreateMIClick();
+    void MultiStockCreateMIClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // --- The form -----------------------------------------------------------------------------
     QMenu* TutorialsMenu = nullptr;
     QMenu* LessonsMI = nullptr;
     QAction* IntroductionMI = nullptr;
@@ -151,9 +288,6 @@ public:
     QAction* NewsFilePMI = nullptr;
     QAction* CompanyProfilePMI = nullptr;
     QAction* FinancialsPMI = nullptr;
-    // The hidden research items of the popup menu: topic searches, "Lawsuits" and their
-    // parents ("Risk Profile", "Activities", "Directors", "Ethical Profile", "Green Profile").
-    std::vector<QAction*> HiddenResearchPMIs;
     QMenu* DebugPMI = nullptr;
     QAction* YahooChartPMI = nullptr;
     QAction* YahooProfilePMI = nullptr;
@@ -179,159 +313,12 @@ public:
     TMarketSummary* market_summary_window = nullptr;
     TPortfolioForm* portfolio_window = nullptr;
 
-    // The update check's time limit for the whole fetch.
-    std::chrono::milliseconds update_check_timeout{60000};
+    // pictured_program
+    QMainWindow& main_window() override { return *this; }
+    web_agents_control& web_agents() override { return *web_agents_; }
+    void select_grid_row(int row) override;
+    void with_portfolios(const std::function<void(portfolio_map&)>& use) override;
 
-    // The screen area Auto Arrange works in; the screen's available area when unset (tests
-    // set a screen size here).
-    std::optional<QRect> arrangement_area;
-
-    // --- The Data Capture window ------------------------------------------------------------
-    // Attached where the window is created; null until then, and the Start and Stop buttons
-    // stay disabled. The control lives with its window, which this window destroys at
-    // shutdown.
-    void set_data_capture_control(data_capture_control* control);
-    data_capture_control* data_capture() const { return data_capture_; }
-    // The Start and Stop buttons take the state of the Data Capture window's own: called after
-    // either window started or stopped capture.
-    void DataCaptureStateChanged();
-
-    // --- Stocks grid --------------------------------------------------------------------------
-    // A click on a column title: the rows refilled in that column's order, the direction
-    // alternating with every sort, the prices refreshed and the first row's share selected
-    // without being painted as selected.
-    void SortByColumn(const std::string& title);
-    // The header's arrow on the column titled `title`, pointing the sort's way.
-    void show_sort_indicator(const std::string& title, bool ascending);
-    // The Last Price and Last Update columns from the equities in memory.
-    void UpdateGridPrices();
-    // The same columns of the rows of these share keys only: capture has recorded ticks for
-    // them (told a few times a second, on this thread).
-    void UpdateChangedGridPrices(const std::vector<std::string>& keys);
-    // No row painted as selected; the selected share stays.
-    void ClearGridSelection();
-    // The keyboard focus back to the grid.
-    void ResetButtonFocus();
-
-    // --- Layout and arrangement -------------------------------------------------------------
-    void SaveLayout(const std::string& path);
-    void LoadLayout(const std::string& path);
-    void ShowStartupView();
-    // Other programs' windows (browsers, the teletext decoder) are neither shown, hidden nor
-    // moved on this platform: these bring the program's own windows along only.
-    void ShowChildWindows();
-    void HideChildWindows();
-    // Forgets the browsers started for the user; they are the user's to close.
-    void CloseChildProcesses();
-
-    // Pictures of the menus and the grid's popup menu (ui/app/window_pictures.h).
-    void SaveMenuPictures();
-    // Pictures of every window shown, the menus, and the stock chart of the grid's first share
-    // (opened for the picture and closed again); `done` runs once all are written.
-    void SaveWindowPictures(std::function<void()> done);
-
-    // --- Research of the selected share -------------------------------------------------------
-    // The news archive query for the selected share, through the news-archive endpoints.
-    void ShowNewsArchive();
-    // Research through the search engines for the selected share: the company name with the
-    // category's keywords, or with the words of a text.
-    void TopicSearch(const std::string& category);
-    void FreeTextSearch(const std::string& text);
-
-public Q_SLOTS:
-    // Help documents.
-    void TutorialBtnClick();
-    void IntroductionMIClick();
-    void MarketsMIClick();
-    void StocksandSharesMIClick();
-    void BondsGiltsCommoditiesMIClick();
-    void DerivativesOptionsMIClick();
-    void AnalysisMIClick();
-    void TradingMIClick();
-    void StrategyMIClick();
-    void GlossaryMIClick();
-    void FAQMIClick();
-    // Texts in the text viewer.
-    void WhatisthisMIClick();
-    void ProductInfoMIClick();
-    void HelpUsMIClick();
-    // The maker's links.
-    void ContactMIClick();
-    void WebsiteMIClick();
-    void SendFeedbackMIClick();
-    // The stock chart of the share selected in the grid.
-    void ShowChartPMIClick();
-    // Quote-service pages for the selected share and the index constituents.
-    void YahooChartPMIClick();
-    void YahooProfilePMIClick();
-    void StocksListsPMIClick();
-    void UpdateStocksListsPMIClick();
-    // Web Links: the items built from the setup file's link lists.
-    void BuildWebLinksMenus();
-    void NewsSourceLinkClick();
-    void CompanyInfoLinkClick();
-    void OnlineBrokerageLinkClick();
-    // The update check: the fetch runs on a worker; its end comes back here.
-    void CheckforUpdateMIClick();
-
-    // Stocks grid.
-    void StocksGridMouseUp(QMouseEvent* event);
-    void StocksGridContextMenu(const QPoint& at);
-    void UpdateMoversTimerTimer();
-    // Portfolios: New Portfolio, and the timer's pass over the open trades.
-    void NewPortfolioBtnClick();
-    void UpdatePortfolioTimerTimer();
-    // Commands, buttons and the clock.
-    void ClockDisplayTimerTimer();
-    void SummaryBtnClick();
-    void PortfolioBtnClick();
-    void CompaniesBtnClick();
-    void StartDataGatherButtonClick();
-    void StopDataGatherButtonClick();
-    void UK1Click();
-    void USAMIClick();
-    void EUMIClick();
-    void ShutdownMIClick();
-    void MarketSummaryMIClick();
-    void DataCaptureMIClick();
-    void TaskProcessorMIClick();
-    void AutoArrangeMIClick();
-    void RefreshTSFilesMIClick();
-    // Web agents: the help search, the batch price download, the database query window, the
-    // research items of the grid's popup menu and the news statistics.
-    void SearchMIClick();
-    void BatchEODDownloaderMIClick();
-    void CreateQueryMIClick();
-    void NewsFilePMIClick();
-    void ShowReportPMIClick();
-    void FinancialsPMIClick();
-    void Lawsuits1Click();
-    void BuildConceptListsMIClick();
-    void ProcessAllNewsStatsMIClick();
-    // The archive windows of System > Data Utilities: Import Historical Data, Data Utilities,
-    // Create Single Stock and the Multiple Stock Files Creator.
-    void ImportDataMIClick();
-    void DataIntegrityMIClick();
-    void SingleStockCreateMIClick();
-    void MultiStockCreateMIClick();
-
-Q_SIGNALS:
-    // The update check has ended and its messages have been answered.
-    void UpdateCheckFinished();
-    // "Refresh TS Files" has gone through its last share.
-    void TimeSeriesRefreshFinished();
-    // "Build Concept Lists" has written its files; "Process All News Stats" has gone through
-    // its last share.
-    void ConceptListsBuilt();
-    void NewsStatsProcessed();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // startup_host
     void show_splash() override;
     void show_progress(double fraction) override;
@@ -354,21 +341,11 @@ private:
     void build_archive_items();
     // Ends the archive windows, and the jobs they run, before the job owner goes.
     void close_archive_windows();
-    // The archive windows opened for their pictures.
-    void open_archive_windows_for_pictures();
     void build_research_popup_items();
     void build_web_agent_items();
-    // Ends the web-agent windows and the news statistics before the jobs and entities go.
+    // Ends the web-agent windows before the jobs and entities go.
     void close_web_agent_windows();
-    void finish_concept_build();
-    void process_news_stats_step();
-    // The web-agent windows opened for their pictures: the batch downloader, the help search
-    // with a results window of a search for "chart", and the database query window.
-    void open_web_agent_windows_for_pictures();
     void close_portfolio_window();
-    // The portfolio window with the first user loaded: its trades, its analysers and its
-    // pop-up menu.
-    void save_portfolio_pictures();
 
     void build_form();
     void build_system_menu();
@@ -383,18 +360,10 @@ private:
     // choice of Regional Settings.
     void show_region_notice();
     void open_document(std::string_view command);
-    // A text file of the installation folder, whole; "" when missing or unreadable.
-    std::string read_installation_text(std::string_view relative_path) const;
     // An address or a file of the installation folder with the desktop opener; a refusal or
     // failure goes to the error log.
     void open_with_desktop(const std::string& target) const;
     void open_links_item(const std::vector<web_link>& links);
-    void show_text_viewer(const std::string& caption, const std::string& text, int width,
-                          int height, int left, int top, int font_size = 0);
-    void update_check_done();
-
-    // Stocks grid.
-    void select_grid_row(int row);
     // Layout and arrangement.
     std::array<QWidget*, layout_window_count> layout_windows();
     QRect screen_area_for_arrangement() const;
@@ -406,9 +375,6 @@ private:
     void close_data_capture_window();
     void close_market_summary_window();
     void close_task_processor_window();
-    void finish_ts_refresh();
-    void stop_ts_refresh();
-    void drop_ts_refresh_progress();
 
     std::unique_ptr<main_services> services_;
     // What the other windows ask of the program; made before the start-up makes the windows,
@@ -418,8 +384,8 @@ private:
     std::unique_ptr<stock_chart_control> charts_;
     std::unique_ptr<portfolio_control> portfolios_;
     std::unique_ptr<market_summary_control> market_summary_;
-    int update_check_id_ = 0;  // the update check's job; 0 when none runs
-    QString caption_before_check_;
+    std::unique_ptr<long_commands> long_commands_;
+    std::unique_ptr<long_commands_control> commands_;
     bool closing_ = false;
     bool start_failed_ = false;
     bool shut_down_ = false;
@@ -433,18 +399,4 @@ private:
     data_capture_control* data_capture_ = nullptr;
     // What the last layout read said of windows that do not exist yet, written back unchanged.
     window_layout layout_of_absent_windows_;
-
-    // The "Refresh TS Files" job's id on the services' job owner; 0 when none runs.
-    int ts_refresh_id_ = 0;
-    QString caption_before_refresh_;
-    // The run's bar and Cancel under the grid while it lasts.
-    job_progress* ts_refresh_progress_ = nullptr;
-
-    // "Build Concept Lists" as a job; 0 when none runs.
-    int concept_build_id_ = 0;
-    QString caption_before_concepts_;
-    // "Process All News Stats": the share keys still to go, last first.
-    std::vector<std::string> news_stats_keys_;
-    bool news_stats_running_ = false;
-    QString caption_before_news_stats_;
 };

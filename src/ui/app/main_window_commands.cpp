@@ -2,9 +2,7 @@
 // data-capture buttons, the status bar and its clock, the regional settings and the refresh of
 // the index time-series files.
 #include <QAction>
-#include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,28 +20,18 @@
 #include <mutex>
 
 #include "app/stocks_grid.h"
-#include "app/ts_refresh_job.h"
 #include "app/window_layout.h"
-#include "equity/data_selection.h"
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
-#include "analysis/analyzer.h"
-#include "portfolio/portfolio.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
-#include "ui/app/stock_chart_control.h"
-#include "ui/app/window_pictures.h"
-#include "ui/capture/data_reader_window.h"
-#include "ui/charts/stock_chart_window.h"
-#include "ui/common/job_progress.h"
 #include "ui/common/standard_icons.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/create_new_portfolio.h"
 #include "ui/portfolio/portfolio_window.h"
-#include "ui/portfolio/trade_creator_window.h"
 
 namespace {
 
@@ -459,67 +447,6 @@ void TMain::MarketSummaryMIClick()
     market_summary_window->raise();
 }
 
-// --- Refresh TS Files --------------------------------------------------------------------------
-
-void TMain::RefreshTSFilesMIClick()
-{
-    if (ts_refresh_id_ != 0 || closing_)
-        return;
-    RefreshTSFilesMI->setVisible(false);
-    caption_before_refresh_ = windowTitle();
-    setWindowTitle(QStringLiteral("Refreshing Price TS files ... please wait"));
-    // The shares are refreshed on a worker, one at a time: the window repaints and answers
-    // meanwhile, and a close waits only for the share in hand. Every share's caption is
-    // queued ahead of the finished notice, so the captions come in order and end before it.
-    auto refresh = std::make_unique<ts_refresh_job>(
-        *services_, ts_refresh_keys(), [this](const std::string& key) {
-            const QString caption = QStringLiteral("Refreshing ts file for stock : ") +
-                                    platform::cp1252_to_qstring(key);
-            QMetaObject::invokeMethod(
-                this, [this, caption] {
-                    if (ts_refresh_id_ != 0 && !closing_)
-                        setWindowTitle(caption);
-                },
-                Qt::QueuedConnection);
-        });
-    ts_refresh_id_ =
-        services_->jobs().start(std::move(refresh), [this](job&) { finish_ts_refresh(); });
-    // On years of archive the run takes a while: its progress, the share in hand and Cancel
-    // stand under the grid of shares, as every window shows a job's.
-    ts_refresh_progress_ = new job_progress(StringGridBox, services_->jobs(), ts_refresh_id_);
-    ts_refresh_progress_->setObjectName(QStringLiteral("TSRefreshProgress"));
-    StringGridBox->layout()->addWidget(ts_refresh_progress_);
-    ts_refresh_progress_->show();
-}
-
-void TMain::drop_ts_refresh_progress()
-{
-    if (ts_refresh_progress_ == nullptr)
-        return;
-    // Gone before the job owner it listens to, also at close; the owner's notices come from
-    // the event loop, never from inside this widget's own Cancel.
-    delete std::exchange(ts_refresh_progress_, nullptr);
-}
-
-void TMain::finish_ts_refresh()
-{
-    if (ts_refresh_id_ == 0 || closing_)
-        return;
-    drop_ts_refresh_progress();
-    services_->jobs().remove(std::exchange(ts_refresh_id_, 0));
-    setWindowTitle(caption_before_refresh_);
-    RefreshTSFilesMI->setVisible(true);
-    Q_EMIT TimeSeriesRefreshFinished();
-}
-
-void TMain::stop_ts_refresh()
-{
-    // Ends after the share in hand; its notice and queued captions come to nothing.
-    drop_ts_refresh_progress();
-    if (ts_refresh_id_ != 0)
-        services_->jobs().discard(std::exchange(ts_refresh_id_, 0));
-}
-
 // --- Portfolios --------------------------------------------------------------------------------
 
 void TMain::NewPortfolioBtnClick()
@@ -552,148 +479,4 @@ void TMain::UpdatePortfolioTimerTimer()
     }
     if (!closing_)
         UpdatePortfolioTimer->start();
-}
-
-// --- Pictures ----------------------------------------------------------------------------------
-
-void TMain::SaveMenuPictures()
-{
-    const std::pair<QMenu*, const char*> menus[] = {
-        {TutorialsMenu, "Main_menu_Tutorials"}, {SystemMenu, "Main_menu_System"},
-        {HelpMenu, "Main_menu_Help"},           {ResearchMenu, "Main_menu_Research"},
-        {StocksGridPopup, "Main_grid_popup"},
-    };
-    for (const auto& [menu, name] : menus)
-        save_menu_picture(*menu, QString::fromLatin1(name));
-}
-
-namespace {
-
-// Windows that place themselves where they open, each as the screen shows it; closed again
-// afterwards.
-void save_placement_pictures(TMain& main)
-{
-    const auto picture_opened = [](const char* name, const std::function<void()>& open) {
-        const QList<QWidget*> before = QApplication::topLevelWidgets();
-        open();
-        // The new windows mapped and painted before the screen is read.
-        QEventLoop painted;
-        QTimer::singleShot(300, &painted, &QEventLoop::quit);
-        painted.exec();
-        save_screen_picture(QString::fromLatin1(name));
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && !before.contains(window))
-                window->close();
-    };
-    if (main.portfolio_window != nullptr) {
-        picture_opened("Screen_Portfolio_WhatIsThis",
-                       [&main] { main.portfolio_window->WhatisthisMIClick(); });
-        // Over the user the portfolio pictures left current.
-        picture_opened("Screen_TradeCreator", [&main] {
-            main.portfolio_window->TradeBtnClick();
-            for (TTradeCreator* creator : main.portfolio_window->findChildren<TTradeCreator*>())
-                creator->WhatisthisMIClick();
-        });
-    }
-    if (main.task_processor_window != nullptr)
-        picture_opened("Screen_TaskProcessor_WhatIsThis",
-                       [&main] { main.task_processor_window->WhatisthisMIClick(); });
-    if (main.data_reader_window != nullptr)
-        picture_opened("Screen_DataCapture_WhatIsThis",
-                       [&main] { main.data_reader_window->WhatisthisMIClick(); });
-    picture_opened("Screen_DatabaseQuery", [&main] { main.CreateQueryMIClick(); });
-    picture_opened("Screen_DataImport", [&main] { main.ImportDataMIClick(); });
-    // The grid's first share's chart with an explanation beside it and one in a corner.
-    if (main.StocksGridModel->rowCount() > 0)
-        picture_opened("Screen_StockChart_Explanations", [&main] {
-            main.charts().open_stock_chart(&main, main.StocksGridModel->row_key(0));
-            for (TStockChart* chart : main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
-                chart->BenchmarkMIClick();
-                chart->WhatisthisMIClick();
-            }
-        });
-}
-
-} // namespace
-
-void TMain::SaveWindowPictures(std::function<void()> done)
-{
-    // The windows where the start-up view put them, before anything else opens.
-    save_screen_picture(QStringLiteral("Screen_FirstStart"));
-    save_portfolio_pictures();
-    save_visible_window_pictures();
-    save_placement_pictures(*this);
-    if (market_summary_window != nullptr)
-        save_market_summary_pictures(*market_summary_window);
-    SaveMenuPictures();
-    // The stock chart of the grid's first share, as "Show Chart" opens it.
-    if (StocksGridModel->rowCount() > 0) {
-        select_grid_row(0);
-        ShowChartPMIClick();
-        for (TStockChart* chart : findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
-            // Its technical-analysis chart, as the chart's Analysis menu opens it.
-            chart->ClassicalTAMIClick();
-            // The windows a selection on the chart opens, over the period it shows.
-            const data_selection shown(chart->get_view().left(), chart->get_view().right(),
-                                       "HOUR", chart->get_equity(), chart->get_region());
-            analysis_windows::show_sample_windows(chart, shown, chart->get_colours());
-        }
-    }
-    open_web_agent_windows_for_pictures();
-    open_archive_windows_for_pictures();
-    // The Trade Creator over the first portfolio holding an analyser, and the stock chart of
-    // that analyser's share with the portfolio's overlays (current while the pictures last).
-    portfolio* kept = nullptr;
-    {
-        std::lock_guard lock(services_->portfolio_map_lock);
-        kept = services_->portfolios.get_current_portfolio();
-        for (const std::string& name : services_->portfolios.get_portfolio_names()) {
-            portfolio* book = services_->portfolios.find_portfolio(name);
-            if (!book || book->get_analyzers().empty())
-                continue;
-            save_trade_creator_pictures(*this, book, context().install_dir());
-            if (kept == nullptr)
-                services_->portfolios.set_current_portfolio(book);
-            const std::string key = book->get_analyzers().front()->get_target_key();
-            charts_->open_stock_chart(this, key);
-            const auto charts = findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
-            for (auto it = charts.rbegin(); it != charts.rend(); ++it)
-                if ((*it)->get_key() == key) {
-                    (*it)->setObjectName(QStringLiteral("StockChartOverlays"));
-                    break;
-                }
-            break;
-        }
-    }
-    QTimer::singleShot(700, this, [this, kept, done = std::move(done)] {
-        int count = 0;
-        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!child->isWindow() || !child->isVisible() || qobject_cast<QMenu*>(child))
-                continue;
-            if (child == market_summary_window)
-                continue;
-            save_child_window_pictures(*child);
-            const QString name = child->objectName().isEmpty()
-                                     ? QStringLiteral("Window%1").arg(++count)
-                                     : child->objectName();
-            save_window_picture(*child, name);
-            if (auto* chart = qobject_cast<TStockChart*>(child)) {
-                // The preset views, each fitted to the prices in its period.
-                chart->ZoomthisMonthMIClick();
-                save_window_picture(*chart, name + QStringLiteral("_LastMonth"));
-                chart->ZoomthisWeekMIClick();
-                save_window_picture(*chart, name + QStringLiteral("_LastWeek"));
-                chart->ZoomTodayMIClick();
-                save_window_picture(*chart, name + QStringLiteral("_Today"));
-            }
-            child->close();
-        }
-        ClearGridSelection();
-        {
-            std::lock_guard lock(services_->portfolio_map_lock);
-            services_->portfolios.set_current_portfolio(kept);
-        }
-        if (done)
-            done();
-    });
 }

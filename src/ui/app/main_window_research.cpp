@@ -1,26 +1,13 @@
 // The main window's web-agent commands: the help search, the batch price download, the
-// database query window, the research items of the stocks grid's popup menu and the news
-// statistics of the Research menu.
+// database query window and the research items of the stocks grid's popup menu.
 #include "ui/app/main_window.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QLineEdit>
 #include <QMenu>
-#include <QTimer>
 #include <map>
-#include <mutex>
 
-#include "app/concept_build_job.h"
 #include "app/research_commands.h"
-#include "market/market_info.h"
-#include "platform/text_codec.h"
-#include "runtime/logs.h"
-#include "runtime/page_opener.h"
-#include "ui/app/stock_chart_control.h"
 #include "ui/app/web_agents_control.h"
-#include "ui/app/window_pictures.h"
-#include "ui/charts/stock_chart_window.h"
 #include "ui/common/frame_placement.h"
 #include "ui/web_agents/batch_downloader_window.h"
 #include "ui/web_agents/cpy_db_query_frm.h"
@@ -84,13 +71,13 @@ void TMain::build_research_popup_items()
         if (*item.parent == '\0') {
             action = StocksGridPopup->addAction(QString::fromLatin1(item.caption));
             action->setVisible(false);
-            HiddenResearchPMIs.push_back(action);
+            action->setObjectName(QStringLiteral("HiddenResearchPMI"));
         } else {
             QMenu*& parent = parents[item.parent];
             if (parent == nullptr) {
                 parent = StocksGridPopup->addMenu(QString::fromLatin1(item.parent));
                 parent->menuAction()->setVisible(false);
-                HiddenResearchPMIs.push_back(parent->menuAction());
+                parent->menuAction()->setObjectName(QStringLiteral("HiddenResearchPMI"));
             }
             action = parent->addAction(QString::fromLatin1(item.caption));
         }
@@ -109,8 +96,6 @@ void TMain::build_web_agent_items()
     connect(SearchMI, &QAction::triggered, this, &TMain::SearchMIClick);
     connect(BatchEODDownloaderMI, &QAction::triggered, this, &TMain::BatchEODDownloaderMIClick);
     connect(CreateQueryMI, &QAction::triggered, this, &TMain::CreateQueryMIClick);
-    connect(ProcessAllNewsStatsMI, &QAction::triggered, this, &TMain::ProcessAllNewsStatsMIClick);
-    connect(BuildConceptListsMI, &QAction::triggered, this, &TMain::BuildConceptListsMIClick);
 }
 
 void TMain::close_web_agent_windows()
@@ -120,10 +105,6 @@ void TMain::close_web_agent_windows()
         if (qobject_cast<TBatchDownloader*>(child) || qobject_cast<TLocalDocSearch*>(child) ||
             qobject_cast<THelpSearch*>(child) || qobject_cast<TCompanyDatabaseQueryFrm*>(child))
             delete child;
-    if (concept_build_id_ != 0)
-        services_->jobs().discard(std::exchange(concept_build_id_, 0));
-    news_stats_running_ = false;
-    news_stats_keys_.clear();
 }
 
 // --- Windows ----------------------------------------------------------------------------------
@@ -145,21 +126,6 @@ void TMain::CreateQueryMIClick()
     show_window_centred(*new TCompanyDatabaseQueryFrm(this));
 }
 
-void TMain::open_web_agent_windows_for_pictures()
-{
-    BatchEODDownloaderMIClick();
-    CreateQueryMIClick();
-    auto* dialog = new THelpSearch(this, context(), *web_agents_);
-    dialog->SearchTextEdit->setText(QStringLiteral("chart"));
-    dialog->CheckBox1->setChecked(true);
-    dialog->CheckBox2->setChecked(true);
-    dialog->show();
-    dialog->SearchLocalBtnClick();
-    // What a research command says on a desktop without a web browser.
-    save_message_picture(QStringLiteral("PageNotOpened"),
-                         page_not_opened_text("https://news.example/search?q=Vodafone"), true);
-}
-
 // --- Research of the selected share ------------------------------------------------------------
 
 void TMain::ShowNewsArchive() { show_news_archive(*services_); }
@@ -169,72 +135,3 @@ void TMain::FinancialsPMIClick() { TopicSearch("FINANCIALS"); }
 void TMain::Lawsuits1Click() { lawsuits_search(*services_); }
 void TMain::TopicSearch(const std::string& category) { topic_search(*services_, category); }
 void TMain::FreeTextSearch(const std::string& text) { free_text_search(*services_, text); }
-
-// --- News statistics ---------------------------------------------------------------------------
-
-void TMain::BuildConceptListsMIClick()
-{
-    if (concept_build_id_ != 0 || closing_)
-        return;
-    const std::string install = services_->context().install_dir();
-    if (install.empty())
-        return;
-    BuildConceptListsMI->setEnabled(false);
-    caption_before_concepts_ = windowTitle();
-    setWindowTitle(QStringLiteral("Building concept lists ... please wait"));
-    concept_build_id_ = services_->jobs().start(
-        std::make_unique<concept_build_job>(install + "/data_archive/"),
-        [this](job&) { finish_concept_build(); });
-    if (concept_build_id_ == 0)
-        finish_concept_build();
-}
-
-void TMain::finish_concept_build()
-{
-    if (closing_)
-        return;
-    if (concept_build_id_ != 0)
-        services_->jobs().remove(std::exchange(concept_build_id_, 0));
-    BuildConceptListsMI->setEnabled(true);
-    setWindowTitle(caption_before_concepts_);
-    Q_EMIT ConceptListsBuilt();
-}
-
-void TMain::ProcessAllNewsStatsMIClick()
-{
-    if (news_stats_running_ || closing_)
-        return;
-    news_stats_keys_ = with_market_info([](const market_info& info) { return info.get_all_stocks(); });
-    // Taken from the back: the last share of the list comes first.
-    news_stats_running_ = true;
-    caption_before_news_stats_ = windowTitle();
-    process_news_stats_step();
-}
-
-void TMain::process_news_stats_step()
-{
-    if (!news_stats_running_ || closing_)
-        return;
-    if (news_stats_keys_.empty()) {
-        news_stats_running_ = false;
-        setWindowTitle(caption_before_news_stats_);
-        Q_EMIT NewsStatsProcessed();
-        return;
-    }
-    const std::string key = std::move(news_stats_keys_.back());
-    news_stats_keys_.pop_back();
-    setWindowTitle(platform::cp1252_to_qstring(key));
-    // One share per turn of the event loop: the chart is built, shown and closed again, and
-    // the window answers between shares.
-    TStockChart* chart = nullptr;
-    try {
-        chart = charts_->new_stock_chart(this, key);
-    } catch (...) {
-        log_error("main : could not open stock chart");
-    }
-    if (chart != nullptr) {
-        chart->show();
-        delete chart;
-    }
-    QTimer::singleShot(0, this, [this] { process_news_stats_step(); });
-}

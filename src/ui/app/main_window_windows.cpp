@@ -8,7 +8,7 @@
 #include <QTimer>
 
 #include "app/shutdown.h"
-#include "app/ts_refresh_job.h"
+#include "ui/app/long_commands_control.h"
 #include "app/window_arrangement.h"
 #include "market/company_database.h"
 #include "runtime/logs.h"
@@ -319,14 +319,12 @@ void TMain::FormClose()
 {
     shut_down_ = true;
     closing_ = true;
-    // Nothing of this window runs again: its timers, a time-series refresh (it ends after the
-    // share in hand), an update check's fetch.
+    // Nothing of this window runs again: its timers, its long commands (a time-series refresh
+    // ends after the share in hand, an update check's fetch is ended).
     ClockDisplayTimer->stop();
     UpdateMoversTimer->stop();
     UpdatePortfolioTimer->stop();
-    stop_ts_refresh();
-    if (update_check_id_ != 0)
-        services_->jobs().discard(std::exchange(update_check_id_, 0));
+    commands_->close();
 
     shutdown_sequence sequence;
     // A start-up that stopped early (no share list) leaves the saved layout as it was.

@@ -38,28 +38,28 @@ protected:
 TEST_F(DataCaptureInMain, StartAndStopTheCaptureFromEitherWindowAndSaveItsSourcesAtShutdown)
 {
     TMain& main = start(share_list);
-    ASSERT_NE(main.data_reader_window, nullptr);
-    TDataReader& capture = *main.data_reader_window;
+    ASSERT_NE(main.windows().data_reader, nullptr);
+    TDataReader& capture = *main.windows().data_reader;
     EXPECT_EQ(capture.parent(), &main);
     EXPECT_TRUE(capture.isVisible());  // the start-up view shows it
-    EXPECT_TRUE(main.StartDataGatherButton->isEnabled());
-    EXPECT_FALSE(main.StopDataGatherButton->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
 
     // No sources in this installation: the Data Capture window asks for some.
-    main.StartDataGatherButton->click();
+    part<QToolButton>(main, "StartDataGatherButton")->click();
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].text, "Please select some sources first! Try again ...");
-    EXPECT_TRUE(main.StartDataGatherButton->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
 
     install.write_file("feed/prices.txt", "VOD 72.18\n");
     capture.capture().add_source(std::make_unique<file_price_source>(
         "<filename> " + install.path("feed/prices.txt") + " </filename> <start> 24 </start>"
         " <stop> 2376 </stop> <localtime> 0 </localtime>"));
-    main.StartDataGatherButton->click();
+    part<QToolButton>(main, "StartDataGatherButton")->click();
     EXPECT_FALSE(capture.StartBtn->isEnabled());
-    EXPECT_FALSE(main.StartDataGatherButton->isEnabled());
-    EXPECT_TRUE(main.StopDataGatherButton->isEnabled());
-    EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : ON"));
+    EXPECT_FALSE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : ON"));
 
     // The text goes to the main window's dispatch, and is counted once it has.
     ASSERT_TRUE(wait_until([&] { return capture.StatusText->text() == "Bytes Received : 10"; }));
@@ -70,14 +70,14 @@ TEST_F(DataCaptureInMain, StartAndStopTheCaptureFromEitherWindowAndSaveItsSource
         wait_until([] { return false; }, 5ms);
     }
     ASSERT_TRUE(capture.StartBtn->isEnabled());
-    EXPECT_TRUE(main.StartDataGatherButton->isEnabled());
-    EXPECT_FALSE(main.StopDataGatherButton->isEnabled());
-    EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : OFF"));
+    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : OFF"));
 
     const QPointer<QWidget> window = &capture;
     main.close();
     EXPECT_TRUE(window.isNull());
-    EXPECT_EQ(main.data_reader_window, nullptr);
+    EXPECT_EQ(main.windows().data_reader, nullptr);
     EXPECT_NE(install.read_file("locale/UK/last_datasource.info").find("<file_price_source>"),
               std::string::npos);
     const auto lines = test_support::log_messages(activity_lines());

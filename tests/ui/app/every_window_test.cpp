@@ -237,7 +237,7 @@ TEST_F(EveryWindow, EveryCommandOpensAndClosesCleanly)
         (std::filesystem::path(VELMORA_SOURCE_DIR) / "default_install" / "stockslist.csv")
             .string()));
     main.show();
-    ASSERT_TRUE(test_support::wait_until([&] { return main.StocksGridModel->rowCount() > 0; },
+    ASSERT_TRUE(test_support::wait_until([&] { return grid_model(main)->rowCount() > 0; },
                                          std::chrono::seconds(60)));
     settle();
 
@@ -258,8 +258,8 @@ TEST_F(EveryWindow, EveryCommandOpensAndClosesCleanly)
     // source's own program.
     for (QToolButton* button : main.findChildren<QToolButton*>()) {
         if (button->window() != &main || !button->isVisible() ||
-            button == main.StartDataGatherButton ||
-            button == main.StopDataGatherButton)
+            button == part<QToolButton>(main, "StartDataGatherButton") ||
+            button == part<QToolButton>(main, "StopDataGatherButton"))
             continue;
         const std::string name = "Main / button " + button->text().toStdString();
         if (!button->isEnabled()) {
@@ -270,9 +270,9 @@ TEST_F(EveryWindow, EveryCommandOpensAndClosesCleanly)
     }
 
     // The grid's pop-up menu over the first share.
-    test_support::click(main.StocksGrid->viewport(), cell_point(0));
+    test_support::click(grid(main)->viewport(), cell_point(0));
     settle();
-    walk.walk_menu(*main.StocksGridPopup, "Main / grid pop-up", 0);
+    walk.walk_menu(*part<QMenu>(main, "StocksGridPopup"), "Main / grid pop-up", 0);
 
     std::cout << "Commands tried:\n";
     for (const auto& line : report.lines)

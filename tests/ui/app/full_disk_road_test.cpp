@@ -218,10 +218,10 @@ TEST(FullDiskInside, RunsTheProgramOnASmallTmpfs)
         program velmora;
         ASSERT_TRUE(velmora.ready());
         TMain& main = velmora.start();
-        ASSERT_TRUE(run_events_until([&] { return main.StocksGridModel->rowCount() >= 200; }, 60s));
-        ASSERT_NE(main.data_reader_window, nullptr);
+        ASSERT_TRUE(run_events_until([&] { return grid_model(main)->rowCount() >= 200; }, 60s));
+        ASSERT_NE(main.windows().data_reader, nullptr);
 
-        TDataReader& capture = *main.data_reader_window;
+        TDataReader& capture = *main.windows().data_reader;
         const int state_column = capture.DataSourceGrid->columnCount() - 1;
         const auto state = [&] { return cell_text(*capture.DataSourceGrid, 0, state_column); };
         const QRegularExpression stored(QStringLiteral("^OK: [1-9][0-9]* prices, "));
@@ -265,8 +265,8 @@ TEST(FullDiskInside, RunsTheProgramOnASmallTmpfs)
         // file once, and nothing else does.
         std::vector<std::string> broken;
         int shares_checked = 0;
-        for (int r = 0; r < main.StocksGridModel->rowCount(); ++r) {
-            const std::string key = main.StocksGridModel->row_key(r);
+        for (int r = 0; r < grid_model(main)->rowCount(); ++r) {
+            const std::string key = grid_model(main)->row_key(r);
             const auto dot = key.rfind('.');
             equity* share = share_of(main, key.substr(0, dot), key.substr(dot + 1));
             if (share == nullptr)

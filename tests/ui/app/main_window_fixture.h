@@ -18,6 +18,7 @@
 #include "platform/thread.h"
 #include "support/installation_fixture.h"
 #include "ui/app/main_window.h"
+#include "ui/app/main_window_parts.h"
 #include "ui/app/portfolio_control.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/app/stocks_grid_model.h"
@@ -92,13 +93,13 @@ protected:
     // A point in the middle of a data row's cell of the grid's viewport.
     QPoint cell_point(int row, int column = 0) const
     {
-        return window->StocksGrid->visualRect(window->StocksGridModel->index(row, column))
+        return grid(*window)->visualRect(grid_model(*window)->index(row, column))
             .center();
     }
     // A click on a column title.
     void click_title(int column) const
     {
-        QHeaderView* header = window->StocksGrid->horizontalHeader();
+        QHeaderView* header = grid(*window)->horizontalHeader();
         click(header->viewport(),
               QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
                      header->height() / 2));

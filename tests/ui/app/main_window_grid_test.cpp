@@ -46,18 +46,18 @@ protected:
     std::vector<std::string> column(int c) const
     {
         std::vector<std::string> out;
-        for (int row = 1; row < window->StocksGridModel->row_count(); ++row)
-            out.push_back(window->StocksGridModel->cell(c, row));
+        for (int row = 1; row < grid_model(*window)->row_count(); ++row)
+            out.push_back(grid_model(*window)->cell(c, row));
         return out;
     }
     std::string selected_key() const { return window->services().selected_share()[0]; }
     bool row_painted_selected(int row) const
     {
-        return window->StocksGrid->selectionModel()->isRowSelected(row, {});
+        return grid(*window)->selectionModel()->isRowSelected(row, {});
     }
     bool any_row_painted_selected() const
     {
-        return window->StocksGrid->selectionModel()->hasSelection();
+        return grid(*window)->selectionModel()->hasSelection();
     }
 };
 
@@ -71,7 +71,7 @@ TEST_F(MainWindowGrid, SortDirectionsAndTheSelectionAfterASort)
     EXPECT_EQ(column(3), (std::vector<std::string>{"Apple Inc", "ASML Holding", "Barclays",
                                                    "Coca-Cola", "SAP SE", "Vodafone Group",
                                                    "Zed Plc"}));
-    QHeaderView* header = main.StocksGrid->horizontalHeader();
+    QHeaderView* header = grid(main)->horizontalHeader();
     EXPECT_TRUE(header->isSortIndicatorShown());
     EXPECT_EQ(header->sortIndicatorSection(), 3);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
@@ -150,14 +150,14 @@ TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
 {
     TMain& main = start(share_list);
     main.show();
-    QWidget* viewport = main.StocksGrid->viewport();
+    QWidget* viewport = grid(main)->viewport();
 
     click(viewport, cell_point(2, 3));
     EXPECT_EQ(selected_key(), "BARC.LSE");
     EXPECT_TRUE(row_painted_selected(2));
 
     // Below the last row, and beside the cells: nothing changes.
-    const QRect last = main.StocksGrid->visualRect(main.StocksGridModel->index(6, 0));
+    const QRect last = grid(main)->visualRect(grid_model(main)->index(6, 0));
     ASSERT_LT(last.bottom() + 10, viewport->height());
     click(viewport, QPoint(last.center().x(), last.bottom() + 8));
     EXPECT_EQ(selected_key(), "BARC.LSE");
@@ -169,15 +169,15 @@ TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
     EXPECT_EQ(selected_key(), "VOD.LSE");
     EXPECT_TRUE(row_painted_selected(5));
     EXPECT_FALSE(row_painted_selected(2));
-    EXPECT_TRUE(main.StocksGridPopup->isVisible());
-    main.StocksGridPopup->hide();
-    main.ShowChartPMI->trigger();
+    EXPECT_TRUE(part<QMenu>(main, "StocksGridPopup")->isVisible());
+    part<QMenu>(main, "StocksGridPopup")->hide();
+    part(main, "ShowChartPMI")->trigger();
     const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(charts.size(), 1);
     EXPECT_EQ(charts.front()->get_key(), "VOD.LSE");
 
     // Auto Arrange clears the painted selection, not the selected share.
-    main.AutoArrangeMI->trigger();
+    part(main, "AutoArrangeMI")->trigger();
     EXPECT_FALSE(any_row_painted_selected());
     EXPECT_EQ(selected_key(), "VOD.LSE");
 }
@@ -185,7 +185,7 @@ TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
 TEST_F(MainWindowGrid, ShowChartBeforeAnySelectionDoesNothing)
 {
     TMain& main = start(share_list);
-    main.ShowChartPMI->trigger();
+    part(main, "ShowChartPMI")->trigger();
     EXPECT_TRUE(main.findChildren<TStockChart*>().empty());
 }
 
@@ -193,8 +193,8 @@ TEST_F(MainWindowGrid, RowsArePaintedInTheirGroupsColour)
 {
     TMain& main = start(share_list);
     main.show();
-    click(main.StocksGrid->viewport(), cell_point(0));  // Apple selected: navy
-    const QImage picture = main.StocksGrid->viewport()->grab().toImage();
+    click(grid(main)->viewport(), cell_point(0));  // Apple selected: navy
+    const QImage picture = grid(main)->viewport()->grab().toImage();
 
     const std::pair<int, QColor> rows[] = {
         {0, QColor(0, 0, 128)},        // Apple, selected
@@ -208,7 +208,7 @@ TEST_F(MainWindowGrid, RowsArePaintedInTheirGroupsColour)
     for (const auto& [row, colour] : rows) {
         SCOPED_TRACE(row);
         // The far right of the Name cell, clear of the text.
-        const QRect cell = main.StocksGrid->visualRect(main.StocksGridModel->index(row, 3));
+        const QRect cell = grid(main)->visualRect(grid_model(main)->index(row, 3));
         const QPoint at(cell.right() - 3, cell.center().y());
         EXPECT_EQ(picture.pixelColor(at * picture.devicePixelRatio()).rgb(), colour.rgb());
     }
@@ -231,22 +231,22 @@ TEST_F(MainWindowGrid, PricesComeFromTheEquitiesInMemory)
 
     // The movers timer refreshes the grid whether or not capture runs.
     main.UpdateMoversTimerTimer();
-    EXPECT_TRUE(main.UpdateMoversTimer->isActive());
+    EXPECT_TRUE(part<QTimer>(main, "UpdateMoversTimer")->isActive());
     const int vod_row = 6;  // rows by name: ... SAP SE, Vodafone Group, Zed Plc
-    EXPECT_EQ(main.StocksGridModel->cell(4, vod_row), "101.50");
+    EXPECT_EQ(grid_model(main)->cell(4, vod_row), "101.50");
     // Yesterday's 16:00 is less than a day ago, but not today's: it shows its date.
-    EXPECT_EQ(main.StocksGridModel->cell(5, vod_row), "12/03/2024");
-    EXPECT_EQ(main.StocksGridModel->cell(4, 5), "");
-    EXPECT_EQ(main.StocksGridModel->cell(5, 5), "12/03/2024");
-    EXPECT_EQ(main.StocksGridModel->cell(4, 1), "");  // no prices at all
-    EXPECT_EQ(main.StocksGridModel->cell(5, 1), "");
+    EXPECT_EQ(grid_model(main)->cell(5, vod_row), "12/03/2024");
+    EXPECT_EQ(grid_model(main)->cell(4, 5), "");
+    EXPECT_EQ(grid_model(main)->cell(5, 5), "12/03/2024");
+    EXPECT_EQ(grid_model(main)->cell(4, 1), "");  // no prices at all
+    EXPECT_EQ(grid_model(main)->cell(5, 1), "");
 
     // A random-walk price shows with the two decimals of pence, not its fifteen digits.
     vod->lock();
     vod->add_price_point({now - 22 * ONE_HOUR, 2647.6146278, 10});
     vod->unlock();
     main.UpdateMoversTimerTimer();
-    EXPECT_EQ(main.StocksGridModel->cell(4, vod_row), "2647.61");
+    EXPECT_EQ(grid_model(main)->cell(4, vod_row), "2647.61");
 }
 
 TEST_F(MainWindowGrid, PricesLoadedAtStartShowWhenTheLoadingEnds)
@@ -260,14 +260,14 @@ TEST_F(MainWindowGrid, PricesLoadedAtStartShowWhenTheLoadingEnds)
     TMain& main = start(share_list);
     main.show();
     // Not the minute's refresh: the end of the loading brings the price.
-    main.UpdateMoversTimer->stop();
+    part<QTimer>(main, "UpdateMoversTimer")->stop();
     const int vod_row = 6;  // rows by name: ... SAP SE, Vodafone Group, Zed Plc
-    ASSERT_EQ(main.StocksGridModel->cell(3, vod_row), "Vodafone Group");
+    ASSERT_EQ(grid_model(main)->cell(3, vod_row), "Vodafone Group");
     ASSERT_TRUE(test_support::wait_until(
-        [&] { return main.StocksGridModel->cell(4, vod_row) == "2647.61"; }));
+        [&] { return grid_model(main)->cell(4, vod_row) == "2647.61"; }));
     // The tick's time of day (the file's 12 digits may take a second off).
-    EXPECT_EQ(main.StocksGridModel->cell(5, vod_row).substr(0, 5), "13:30");
-    EXPECT_FALSE(main.UpdateMoversTimer->isActive());
+    EXPECT_EQ(grid_model(main)->cell(5, vod_row).substr(0, 5), "13:30");
+    EXPECT_FALSE(part<QTimer>(main, "UpdateMoversTimer")->isActive());
 }
 
 TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
@@ -277,8 +277,8 @@ TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
     TMain& main = start(share_list);
     main.show();
     // Only the tick's notice can refresh the grid now.
-    main.UpdateMoversTimer->stop();
-    const QAbstractItemModel* grid = main.StocksGrid->model();
+    part<QTimer>(main, "UpdateMoversTimer")->stop();
+    const QAbstractItemModel* grid = ::grid(main)->model();
     const auto shown = [grid](int row, int column) {
         return grid->data(grid->index(row, column)).toString();
     };
@@ -308,7 +308,7 @@ TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
             EXPECT_EQ(shown(row, 4), "") << row;
         }
     }
-    EXPECT_FALSE(main.UpdateMoversTimer->isActive());
+    EXPECT_FALSE(part<QTimer>(main, "UpdateMoversTimer")->isActive());
 }
 
 TEST_F(MainWindowGrid, TheWheelNeitherScrollsNorMovesTheCurrentCell)
@@ -319,13 +319,13 @@ TEST_F(MainWindowGrid, TheWheelNeitherScrollsNorMovesTheCurrentCell)
                std::to_string(1000 + i) + ",K,Q,D\n";
     TMain& main = start(csv);
     main.show();
-    QScrollBar* bar = main.StocksGrid->verticalScrollBar();
+    QScrollBar* bar = grid(main)->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     const QPoint at = cell_point(2);
-    QWheelEvent wheel(QPointF(at), main.StocksGrid->viewport()->mapToGlobal(QPointF(at)),
+    QWheelEvent wheel(QPointF(at), grid(main)->viewport()->mapToGlobal(QPointF(at)),
                       QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
-    QApplication::sendEvent(main.StocksGrid->viewport(), &wheel);
+    QApplication::sendEvent(grid(main)->viewport(), &wheel);
     EXPECT_EQ(bar->value(), 0);
     bar->setValue(5);  // the scroll bar still scrolls
     EXPECT_EQ(bar->value(), 5);
@@ -336,17 +336,17 @@ TEST_F(MainWindowGrid, ThePictureButtonUnderThePointerTakesTheFocusAndTheGridTak
     TMain& main = start(share_list);
     main.show();
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(main.SummaryBtn, &enter);
-    EXPECT_EQ(main.focusWidget(), main.SummaryBtn);
+    QApplication::sendEvent(part<QToolButton>(main, "SummaryBtn"), &enter);
+    EXPECT_EQ(main.focusWidget(), part<QToolButton>(main, "SummaryBtn"));
     const QPoint at = cell_point(1);
     QMouseEvent move(QEvent::MouseMove, QPointF(at),
-                     main.StocksGrid->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     grid(main)->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(main.StocksGrid->viewport(), &move);
-    EXPECT_EQ(main.focusWidget(), main.StocksGrid);
+    QApplication::sendEvent(grid(main)->viewport(), &move);
+    EXPECT_EQ(main.focusWidget(), grid(main));
     // The Research button is disabled and never takes the focus.
-    QApplication::sendEvent(main.CompaniesBtn, &enter);
-    EXPECT_EQ(main.focusWidget(), main.StocksGrid);
+    QApplication::sendEvent(part<QToolButton>(main, "CompaniesBtn"), &enter);
+    EXPECT_EQ(main.focusWidget(), grid(main));
 }
 
 } // namespace

@@ -61,16 +61,18 @@ protected:
 TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
 {
     TMain& main = start(shares);
-    EXPECT_TRUE(main.NewsFilePMI->isEnabled());
-    EXPECT_TRUE(main.CompanyProfilePMI->isEnabled());
-    EXPECT_TRUE(main.FinancialsPMI->isEnabled());
-    for (QAction* hidden : main.HiddenResearchPMIs)
+    EXPECT_TRUE(part(main, "NewsFilePMI")->isEnabled());
+    EXPECT_TRUE(part(main, "CompanyProfilePMI")->isEnabled());
+    EXPECT_TRUE(part(main, "FinancialsPMI")->isEnabled());
+    const auto hidden_items = form_parts<QAction>(main, QStringLiteral("HiddenResearchPMI"));
+    EXPECT_EQ(hidden_items.size(), 13);  // 8 items and 5 submenus
+    for (QAction* hidden : hidden_items)
         EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
 
-    main.NewsFilePMI->trigger();  // nothing selected yet: nothing opens
+    part(main, "NewsFilePMI")->trigger();  // nothing selected yet: nothing opens
     main.services().set_selected_share("VOD", "LSE");
-    main.NewsFilePMI->trigger();
-    main.CompanyProfilePMI->trigger();
+    part(main, "NewsFilePMI")->trigger();
+    part(main, "CompanyProfilePMI")->trigger();
     std::vector<std::string> lines = opener->opened(2);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"https://n.example/?q=vodafone%20group",
@@ -88,12 +90,12 @@ TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
 TEST_F(MainWindowResearch, MenuItemsOpenTheWebAgentWindows)
 {
     TMain& main = start(shares);
-    ASSERT_TRUE(main.SearchMI->isEnabled());
-    ASSERT_TRUE(main.BatchEODDownloaderMI->isEnabled());
-    main.SearchMI->trigger();
-    main.BatchEODDownloaderMI->trigger();
-    main.BatchEODDownloaderMI->trigger();  // every use makes another window
-    main.CreateQueryMI->trigger();
+    ASSERT_TRUE(part(main, "SearchMI")->isEnabled());
+    ASSERT_TRUE(part(main, "BatchEODDownloaderMI")->isEnabled());
+    part(main, "SearchMI")->trigger();
+    part(main, "BatchEODDownloaderMI")->trigger();
+    part(main, "BatchEODDownloaderMI")->trigger();  // every use makes another window
+    part(main, "CreateQueryMI")->trigger();
     EXPECT_EQ(children<THelpSearch>().size(), 1u);
     EXPECT_EQ(children<TBatchDownloader>().size(), 2u);
     ASSERT_EQ(children<TCompanyDatabaseQueryFrm>().size(), 1u);
@@ -114,7 +116,7 @@ TEST_F(MainWindowResearch, TheMainWindowGoesCleanlyWithASearchStillRunning)
                            "<news_article> <body> chart " + std::to_string(i) +
                                " </body> </news_article>\n");
     TMain& main = start(shares);
-    main.SearchMI->trigger();
+    part(main, "SearchMI")->trigger();
     THelpSearch* dialog = children<THelpSearch>().at(0);
     dialog->SearchTextEdit->setText("chart");
     dialog->CheckBox2->setChecked(true);

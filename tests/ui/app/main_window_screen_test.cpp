@@ -26,6 +26,7 @@
 #include "platform/time_units.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
+#include "ui/app/long_commands_control.h"
 #include "ui/app/splash_form.h"
 #include "ui/capture/data_reader_window.h"
 #include "ui/app/stocks_grid_model.h"
@@ -169,12 +170,12 @@ TEST_F(MainWindowScreen, TheClockShowsTheUptimeWhileTheWindowIsVisible)
     platform::set_clock([&now] { return now.load(); });
     TMain& main = start(share_list);
     const double started = now;
-    EXPECT_TRUE(main.ClockDisplayTimer->isActive());
-    EXPECT_EQ(main.ClockDisplayTimer->interval(), 1000);
+    EXPECT_TRUE(part<QTimer>(main, "ClockDisplayTimer")->isActive());
+    EXPECT_EQ(part<QTimer>(main, "ClockDisplayTimer")->interval(), 1000);
 
     now = started + 30 * ONE_SECOND;
     main.ClockDisplayTimerTimer();  // hidden: not updated
-    EXPECT_EQ(main.StatusPanels[3]->text(), QStringLiteral("Uptime : "));
+    EXPECT_EQ(status_panel(main, 3)->text(), QStringLiteral("Uptime : "));
 
     main.show();
     const std::pair<double, const char*> rows[] = {
@@ -186,8 +187,8 @@ TEST_F(MainWindowScreen, TheClockShowsTheUptimeWhileTheWindowIsVisible)
     for (const auto& [elapsed, text] : rows) {
         now = started + elapsed;
         main.ClockDisplayTimerTimer();
-        EXPECT_EQ(main.StatusPanels[3]->text().toStdString(), text);
-        EXPECT_TRUE(main.ClockDisplayTimer->isActive());
+        EXPECT_EQ(status_panel(main, 3)->text().toStdString(), text);
+        EXPECT_TRUE(part<QTimer>(main, "ClockDisplayTimer")->isActive());
     }
     window.reset();  // its threads end while the clock they read still exists
 }
@@ -199,42 +200,42 @@ TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
     // The Data Capture window made at start is replaced by a stand-in for this test.
     auto* capture = new stand_in_data_capture(main);
     main.set_data_capture_control(capture);
-    EXPECT_TRUE(main.StartDataGatherButton->isEnabled());
-    EXPECT_FALSE(main.StopDataGatherButton->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
 
     // No sources: the Data Capture window says so, and both buttons stay as they were.
-    main.StartDataGatherButton->click();
+    part<QToolButton>(main, "StartDataGatherButton")->click();
     EXPECT_TRUE(capture->isVisible());
     EXPECT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_TRUE(main.StartDataGatherButton->isEnabled());
-    EXPECT_FALSE(main.StopDataGatherButton->isEnabled());
-    EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : OFF"));
+    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : OFF"));
 
     capture->has_sources = true;
-    main.StartDataGatherButton->click();
-    EXPECT_FALSE(main.StartDataGatherButton->isEnabled());
-    EXPECT_TRUE(main.StopDataGatherButton->isEnabled());
-    EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : ON"));
+    part<QToolButton>(main, "StartDataGatherButton")->click();
+    EXPECT_FALSE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : ON"));
 
     // An update still in progress: the stop gives up and nothing changes.
     capture->update_in_progress = true;
-    main.StopDataGatherButton->click();
-    EXPECT_FALSE(main.StartDataGatherButton->isEnabled());
-    EXPECT_TRUE(main.StopDataGatherButton->isEnabled());
+    part<QToolButton>(main, "StopDataGatherButton")->click();
+    EXPECT_FALSE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
     capture->update_in_progress = false;
-    main.StopDataGatherButton->click();
-    EXPECT_TRUE(main.StartDataGatherButton->isEnabled());
-    EXPECT_FALSE(main.StopDataGatherButton->isEnabled());
-    EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : OFF"));
+    part<QToolButton>(main, "StopDataGatherButton")->click();
+    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : OFF"));
 
     // The Data Capture window's own Start: the main window's buttons follow.
     capture->StartBtn->click();
-    EXPECT_FALSE(main.StartDataGatherButton->isEnabled());
-    EXPECT_TRUE(main.StopDataGatherButton->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
 
     // "Data Capture" in the System menu brings a minimised window back.
     capture->showMinimized();
-    main.DataCaptureMI->trigger();
+    part(main, "DataCaptureMI")->trigger();
     EXPECT_FALSE(capture->isMinimized());
 
     // The shutdown closes it with the main window as sender and destroys it.
@@ -248,13 +249,13 @@ TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
 TEST_F(MainWindowScreen, RegionalSettingsSetOnlyTheRegion)
 {
     TMain& main = start(share_list);
-    main.USAMI->trigger();
+    part(main, "USAMI")->trigger();
     EXPECT_EQ(context().region_code(), "US");
-    main.USAMI->trigger();
+    part(main, "USAMI")->trigger();
     EXPECT_EQ(context().region_code(), "US");
-    main.EUMI->trigger();
+    part(main, "EUMI")->trigger();
     EXPECT_EQ(context().region_code(), "EU");  // "Europe" sets "EU"
-    main.UK1->trigger();
+    part(main, "UK1")->trigger();
     EXPECT_EQ(context().region_code(), "UK");
 }
 
@@ -267,21 +268,21 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
     {
         TMain& main = start(share_list);
         main.show();
-        ASSERT_NE(main.RegionPanel, nullptr);
-        EXPECT_FALSE(main.RegionPanel->isVisible());
+        ASSERT_NE(part<QLabel>(main, "RegionPanel"), nullptr);
+        EXPECT_FALSE(part<QLabel>(main, "RegionPanel")->isVisible());
         const int width = main.width();
-        main.USAMI->trigger();
-        EXPECT_TRUE(main.RegionPanel->isVisible());
-        EXPECT_EQ(main.RegionPanel->text(), QStringLiteral("Region : US"));
-        EXPECT_EQ(main.RegionPanel->toolTip(), QStringLiteral("Region : US (setup : UK)"));
+        part(main, "USAMI")->trigger();
+        EXPECT_TRUE(part<QLabel>(main, "RegionPanel")->isVisible());
+        EXPECT_EQ(part<QLabel>(main, "RegionPanel")->text(), QStringLiteral("Region : US"));
+        EXPECT_EQ(part<QLabel>(main, "RegionPanel")->toolTip(), QStringLiteral("Region : US (setup : UK)"));
         EXPECT_EQ(main.width(), width);
-        main.UK1->trigger();
-        EXPECT_FALSE(main.RegionPanel->isVisible());
-        main.EUMI->trigger();
-        EXPECT_EQ(main.RegionPanel->text(), QStringLiteral("Region : EU"));
+        part(main, "UK1")->trigger();
+        EXPECT_FALSE(part<QLabel>(main, "RegionPanel")->isVisible());
+        part(main, "EUMI")->trigger();
+        EXPECT_EQ(part<QLabel>(main, "RegionPanel")->text(), QStringLiteral("Region : EU"));
         // The panel has its room: the text is not cut.
-        EXPECT_GE(main.RegionPanel->width(),
-                  main.RegionPanel->fontMetrics().horizontalAdvance(main.RegionPanel->text()));
+        EXPECT_GE(part<QLabel>(main, "RegionPanel")->width(),
+                  part<QLabel>(main, "RegionPanel")->fontMetrics().horizontalAdvance(part<QLabel>(main, "RegionPanel")->text()));
         main.close();
     }
     window.reset();
@@ -295,27 +296,27 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
     TMain& again = start(share_list);
     again.show();
     EXPECT_EQ(context().region(), market_region::eu);
-    EXPECT_TRUE(again.RegionPanel->isVisible());
-    EXPECT_EQ(again.RegionPanel->toolTip(), QStringLiteral("Region : EU (setup : UK)"));
+    EXPECT_TRUE(part<QLabel>(again, "RegionPanel")->isVisible());
+    EXPECT_EQ(part<QLabel>(again, "RegionPanel")->toolTip(), QStringLiteral("Region : EU (setup : UK)"));
 }
 
 TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
 {
     TMain& main = start(share_list);
     main.show();
-    TMarketSummary& summary = *main.market_summary_window;
+    TMarketSummary& summary = *main.windows().market_summary;
     const int width = main.width();
 
     // The main window's frame stays on the screen however wide the window is.
     const int frame_width = main.frameGeometry().width();
     main.arrangement_area = QRect(0, 0, 1024, 768);
-    main.AutoArrangeMI->trigger();
+    part(main, "AutoArrangeMI")->trigger();
     EXPECT_EQ(main.pos(), QPoint(std::min(409 + 1 + 306 - width / 2 + 1, 1024 - frame_width), 0));
     EXPECT_EQ(main.height(), 307);
     EXPECT_EQ(summary.pos(), QPoint(512 - summary.width() / 2, 768 - summary.height() - 30));
 
     main.arrangement_area = QRect(0, 0, 1280, 600);
-    main.AutoArrangeMI->trigger();
+    part(main, "AutoArrangeMI")->trigger();
     EXPECT_EQ(main.height(), 300);  // the least the window takes, not 240
     EXPECT_EQ(main.x(), std::min(512 + 1 + 383 - width / 2 + 1, 1280 - frame_width));
     EXPECT_EQ(summary.pos(), QPoint(640 - summary.width() / 2, 600 - summary.height() - 30));
@@ -324,7 +325,7 @@ TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
     summary.hide();
     summary.move(11, 12);
     main.arrangement_area = QRect(0, 0, 1024, 768);
-    main.AutoArrangeMI->trigger();
+    part(main, "AutoArrangeMI")->trigger();
     EXPECT_FALSE(summary.isVisible());
     EXPECT_EQ(summary.pos(), QPoint(11, 12));
 
@@ -343,10 +344,10 @@ TEST_F(MainWindowScreen, TheStartUpViewLeavesEveryWindowInSight)
     main.ShowStartupView();
     main.show();
     std::vector<QWidget*> windows;
-    for (QWidget* w : {static_cast<QWidget*>(&main), static_cast<QWidget*>(main.data_reader_window),
-                       static_cast<QWidget*>(main.task_processor_window),
-                       static_cast<QWidget*>(main.market_summary_window),
-                       static_cast<QWidget*>(main.portfolio_window)})
+    for (QWidget* w : {static_cast<QWidget*>(&main), static_cast<QWidget*>(main.windows().data_reader),
+                       static_cast<QWidget*>(main.windows().task_processor),
+                       static_cast<QWidget*>(main.windows().market_summary),
+                       static_cast<QWidget*>(main.windows().portfolio)})
         if (w != nullptr) {
             EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
             windows.push_back(w);
@@ -360,10 +361,10 @@ TEST_F(MainWindowScreen, TheStartUpViewLeavesEveryWindowInSight)
                 << windows[i]->objectName().toStdString() << " over "
                 << windows[j]->objectName().toStdString();
     }
-    const QPoint feed_on = main.market_summary_window->feed_button()->mapToGlobal(
-        main.market_summary_window->feed_button()->rect().center());
+    const QPoint feed_on = main.windows().market_summary->feed_button()->mapToGlobal(
+        main.windows().market_summary->feed_button()->rect().center());
     for (QWidget* w : windows) {
-        if (w != main.market_summary_window) {
+        if (w != main.windows().market_summary) {
             EXPECT_FALSE(w->frameGeometry().contains(feed_on)) << w->objectName().toStdString();
         }
     }
@@ -389,22 +390,22 @@ TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
         " <datacapture>\n  <top>100</top>\n  <left>0</left>\n  <height>460</height>\n"
         "  <width>400</width>\n  <visible>1</visible>\n </datacapture>\n"
         " <taskprocessor>\n  <top>300</top>\n  <left>100</left>\n  <height>200</height>\n"
-        "  <width>" + std::to_string(main.task_processor_window->width()) +
+        "  <width>" + std::to_string(main.windows().task_processor->width()) +
         "</width>\n  <visible>1</visible>\n </taskprocessor>\n"
         " <marketsummary>\n  <top>100</top>\n  <left>50</left>\n  <height>380</height>\n"
         "  <width>630</width>\n  <visible>1</visible>\n </marketsummary>\n"
         " <portfolio>\n  <top>100</top>\n  <left>0</left>\n  <height>400</height>\n"
-        "  <width>" + std::to_string(main.portfolio_window->minimumWidth()) +
+        "  <width>" + std::to_string(main.windows().portfolio->minimumWidth()) +
         "</width>\n  <visible>1</visible>\n </portfolio>\n"
         "</layout>\n";
     install.write_file("saved.layout", text);
     context().set_region(market_region::uk);
-    main.market_summary_window->hide();
+    main.windows().market_summary->hide();
 
     main.LoadLayout(install.path("saved.layout"));
     EXPECT_EQ(context().region_code(), "US");
-    EXPECT_TRUE(main.market_summary_window->isVisible());  // every window is shown
-    EXPECT_EQ(main.market_summary_window->geometry().size(), QSize(630, 380));
+    EXPECT_TRUE(main.windows().market_summary->isVisible());  // every window is shown
+    EXPECT_EQ(main.windows().market_summary->geometry().size(), QSize(630, 380));
     main.SaveLayout(install.path("again.layout"));
     EXPECT_EQ(install.read_file("again.layout"), text);
 }
@@ -425,15 +426,15 @@ TEST_F(MainWindowScreen, ALayoutReadBeforeTheFirstShowPlacesTheMainWindowExactly
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.pos(), QPoint(30, 20));
     EXPECT_EQ(main.height(), 320);
-    EXPECT_EQ(main.market_summary_window->pos(), QPoint(50, 100));
-    EXPECT_EQ(main.market_summary_window->size(), QSize(630, 380));
+    EXPECT_EQ(main.windows().market_summary->pos(), QPoint(50, 100));
+    EXPECT_EQ(main.windows().market_summary->size(), QSize(630, 380));
 }
 
 TEST_F(MainWindowScreen, DamagedLayoutsPlaceNoWindowAtTheCornerWithoutASize)
 {
     TMain& main = start(share_list);
     main.show();
-    TMarketSummary& summary = *main.market_summary_window;
+    TMarketSummary& summary = *main.windows().market_summary;
     const QRect screen = main.screen()->availableGeometry();
     const std::pair<const char*, std::string> files[] = {
         {"empty", ""},
@@ -467,7 +468,7 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
     main.show();
     main.services().set_data_capture_on();
     context().set_region(market_region::eu);
-    TMarketSummary& summary = *main.market_summary_window;
+    TMarketSummary& summary = *main.windows().market_summary;
     summary.move(70, 80);
     summary.resize(640, 400);
     summary.hide();  // hidden, and written so
@@ -477,12 +478,12 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
     ASSERT_EQ(charts.size(), 1);
     const QPointer<TStockChart> chart = charts.front();
 
-    main.ShutdownMI->trigger();
+    part(main, "ShutdownMI")->trigger();
     EXPECT_TRUE(chart.isNull());
     EXPECT_FALSE(main.isVisible());
-    EXPECT_EQ(main.market_summary_window, nullptr);
-    EXPECT_FALSE(main.ClockDisplayTimer->isActive());
-    EXPECT_FALSE(main.UpdateMoversTimer->isActive());
+    EXPECT_EQ(main.windows().market_summary, nullptr);
+    EXPECT_FALSE(part<QTimer>(main, "ClockDisplayTimer")->isActive());
+    EXPECT_FALSE(part<QTimer>(main, "UpdateMoversTimer")->isActive());
     EXPECT_TRUE(main.services().traded_entities.empty());
     EXPECT_EQ(main.services().companies, nullptr);
 
@@ -559,14 +560,15 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
     TMain& main = start(share_list);
     main.show();
     const QString caption = main.windowTitle();
-    EXPECT_FALSE(main.RefreshTSFilesMI->isVisible());
+    EXPECT_FALSE(part(main, "RefreshTSFilesMI")->isVisible());
 
     bool finished = false;
-    QObject::connect(&main, &TMain::TimeSeriesRefreshFinished, [&finished] { finished = true; });
-    main.RefreshTSFilesMI->trigger();
+    QObject::connect(&main.commands(), &long_commands_control::TimeSeriesRefreshFinished,
+                     [&finished] { finished = true; });
+    part(main, "RefreshTSFilesMI")->trigger();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Refreshing Price TS files ... please wait"));
-    EXPECT_FALSE(main.RefreshTSFilesMI->isVisible());
-    main.RefreshTSFilesMI->trigger();  // a second run does not start
+    EXPECT_FALSE(part(main, "RefreshTSFilesMI")->isVisible());
+    part(main, "RefreshTSFilesMI")->trigger();  // a second run does not start
     // The caption names the share in hand while the run goes on.
     bool named_a_share = false;
     QObject::connect(&main, &QWidget::windowTitleChanged, [&named_a_share](const QString& title) {
@@ -575,7 +577,7 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
     ASSERT_TRUE(wait_until([&finished] { return finished; }));
     EXPECT_EQ(main.windowTitle(), caption);
     EXPECT_TRUE(named_a_share);
-    EXPECT_TRUE(main.RefreshTSFilesMI->isVisible());  // shown once a run has finished
+    EXPECT_TRUE(part(main, "RefreshTSFilesMI")->isVisible());  // shown once a run has finished
     for (const char* key : {"VOD.LSE", "AAPL.NAS", "SAP.GER", "BARC.LSE", "AIM1.LSE"})
         EXPECT_EQ(count_activity(std::string("TS refresh ") + key), 1u) << key;
     EXPECT_TRUE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/VOD/VOD_LSE.ts")));
@@ -598,7 +600,7 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
         });
     };
     const auto refreshed_before = refreshed();
-    main.RefreshTSFilesMI->trigger();
+    part(main, "RefreshTSFilesMI")->trigger();
     auto* progress = main.findChild<job_progress*>(QStringLiteral("TSRefreshProgress"));
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
@@ -614,10 +616,10 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
     EXPECT_LE(refreshed(), refreshed_before + 1);
     EXPECT_EQ(main.findChild<job_progress*>(QStringLiteral("TSRefreshProgress")), nullptr);
     EXPECT_EQ(main.windowTitle(), caption);
-    EXPECT_TRUE(main.RefreshTSFilesMI->isVisible());
+    EXPECT_TRUE(part(main, "RefreshTSFilesMI")->isVisible());
 
     // A close in the middle of a run: the share in hand ends, no further one starts.
-    main.RefreshTSFilesMI->trigger();
+    part(main, "RefreshTSFilesMI")->trigger();
     main.close();
     const std::size_t after_close = log_messages(activity_lines()).size();
     wait_until([] { return false; }, 100ms);

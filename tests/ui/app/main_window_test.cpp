@@ -25,6 +25,8 @@
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
 #include "ui/analysis/cta_chart_window.h"
+#include "app/long_commands.h"
+#include "ui/app/long_commands_control.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
@@ -138,29 +140,29 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     main.show();
 
     // Five shares (the AIM one is skipped) under the grid's title row, by name.
-    const stocks_grid_model& grid = *main.StocksGridModel;
+    const stocks_grid_model& grid = *grid_model(main);
     ASSERT_EQ(grid.rowCount(), 5);
     EXPECT_EQ(grid.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Symbol"));
     EXPECT_EQ(grid.headerData(5, Qt::Horizontal).toString(), QStringLiteral("Last Update"));
     EXPECT_EQ(grid.cell(3, 1), "Apple Inc");
     EXPECT_EQ(grid.cell(1, 1), "NAS");
-    EXPECT_EQ(main.StocksGrid->columnWidth(3), 170);
+    EXPECT_EQ(::grid(main)->columnWidth(3), 170);
     EXPECT_EQ(main.services().traded_entities.size(), 5u);
 
-    EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : OFF"));
-    EXPECT_EQ(main.StatusPanels[4]->text(), QStringLiteral("Current User : ANONYMOUS"));
+    EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : OFF"));
+    EXPECT_EQ(status_panel(main, 4)->text(), QStringLiteral("Current User : ANONYMOUS"));
     main.services().set_data_capture_on();
-    EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : ON"));
+    EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : ON"));
 
-    EXPECT_EQ(captions(main.LinksMI),
+    EXPECT_EQ(captions(part<QMenu>(main, "LinksMI")),
               (std::vector<std::string>{"News Sources", "Company Info", "Online Brokerage"}));
-    EXPECT_EQ(captions(main.NewsMI),
+    EXPECT_EQ(captions(part<QMenu>(main, "NewsMI")),
               (std::vector<std::string>{"BBC Business ", "Reuters Markets ", ""}));
-    EXPECT_EQ(captions(main.CompanyInfoMI), (std::vector<std::string>{"Companies House "}));
-    EXPECT_TRUE(main.OnlineBrokerageMI->actions().empty());
+    EXPECT_EQ(captions(part<QMenu>(main, "CompanyInfoMI")), (std::vector<std::string>{"Companies House "}));
+    EXPECT_TRUE(part<QMenu>(main, "OnlineBrokerageMI")->actions().empty());
 
     // The third news item opens the third line's address, and no child process is kept.
-    main.NewsMI->actions().at(2)->trigger();
+    part<QMenu>(main, "NewsMI")->actions().at(2)->trigger();
     EXPECT_EQ(opener->opened(1), (std::vector<std::string>{"https://www.ft.com/markets"}));
     EXPECT_TRUE(main.services().child_process_ids().empty());
 
@@ -170,16 +172,16 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
 
     // The Market Summary is created and shown at start over the main window's movers, and
     // destroyed, its feed ended, when the main window closes.
-    ASSERT_NE(main.market_summary_window, nullptr);
-    EXPECT_TRUE(main.market_summary_window->isVisible());
+    ASSERT_NE(main.windows().market_summary, nullptr);
+    EXPECT_TRUE(main.windows().market_summary->isVisible());
     EXPECT_EQ(&main.services().get_market_movers(), &main.services().movers);
-    main.NewsMI->popup(main.mapToGlobal(QPoint(40, 40)));
-    save_picture(*main.NewsMI, "main_window_news_sources_menu");
-    main.NewsMI->hide();
-    const QPointer<TMarketSummary> summary = main.market_summary_window;
+    part<QMenu>(main, "NewsMI")->popup(main.mapToGlobal(QPoint(40, 40)));
+    save_picture(*part<QMenu>(main, "NewsMI"), "main_window_news_sources_menu");
+    part<QMenu>(main, "NewsMI")->hide();
+    const QPointer<TMarketSummary> summary = main.windows().market_summary;
     main.close();
     EXPECT_TRUE(summary.isNull());
-    EXPECT_EQ(main.market_summary_window, nullptr);
+    EXPECT_EQ(main.windows().market_summary, nullptr);
 }
 
 TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
@@ -187,8 +189,8 @@ TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
     TMain& main = start();
     install.write_file("doc/introduction.html", "<html></html>");
     install.write_file("doc/tutorials.html", "<html></html>");
-    main.IntroductionMI->trigger();
-    main.TutorialBtn->click();
+    part(main, "IntroductionMI")->trigger();
+    part<QToolButton>(main, "TutorialBtn")->click();
     auto opened = opener->opened(2);
     std::sort(opened.begin(), opened.end());
     EXPECT_EQ(opened, (std::vector<std::string>{install.path("doc/introduction.html"),
@@ -199,9 +201,9 @@ TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
     // No browser can start: the two texts differ by one word.
     platform::set_document_opener(install.root() + "/missing browser");
     install.write_file("doc/faqs.html", "x");
-    main.IntroductionMI->trigger();
-    main.FAQMI->trigger();
-    main.MarketsMI->trigger();  // opened by the desktop: no message
+    part(main, "IntroductionMI")->trigger();
+    part(main, "FAQMI")->trigger();
+    part(main, "MarketsMI")->trigger();  // opened by the desktop: no message
     EXPECT_EQ(messages(), (std::vector<std::string>{"Could not start Web Browser!",
                                                     "Could not start the Web Browser!"}));
     EXPECT_EQ(main.services().child_process_ids().size(), 1u);
@@ -213,9 +215,9 @@ TEST_F(MainWindowTest, InformationTextsOpenInViewers)
     install.write_file("product.info", "VelmoraFree\nthe product\n");
     const QRect screen = main.screen()->geometry();
 
-    main.WhatisthisMI->trigger();
-    main.ProductInfoMI->trigger();
-    main.HelpUsMI->trigger();  // hidden in the menu; its handler still works (no appeal.txt)
+    part(main, "WhatisthisMI")->trigger();
+    part(main, "ProductInfoMI")->trigger();
+    part(main, "HelpUsMI")->trigger();  // hidden in the menu; its handler still works (no appeal.txt)
     const auto views = viewers();
     ASSERT_EQ(views.size(), 3u);
 
@@ -251,24 +253,24 @@ TEST_F(MainWindowTest, InformationTextsOpenInViewers)
 TEST_F(MainWindowTest, MakerLinksAndQuoteServicePages)
 {
     TMain& main = start();
-    main.ContactMI->trigger();
+    part(main, "ContactMI")->trigger();
     EXPECT_EQ(opener->opened(1).back(), "mailto:help@example.org");
-    main.WebsiteMI->trigger();
+    part(main, "WebsiteMI")->trigger();
     EXPECT_EQ(opener->opened(2).back(), "https://www.example.org");
-    main.SendFeedbackMI->trigger();
+    part(main, "SendFeedbackMI")->trigger();
     EXPECT_EQ(opener->opened(3).back(),
               "mailto:feedback@velmora.example?subject=questionnaire&body=");
 
     // Before any selection the symbol is empty; a selected index's symbol is encoded.
-    main.YahooProfilePMI->trigger();
+    part(main, "YahooProfilePMI")->trigger();
     EXPECT_EQ(opener->opened(4).back(), "https://uk.finance.yahoo.com/q/pr?s=");
     main.services().set_selected_share("^FTSE", "LSE");
-    main.YahooChartPMI->trigger();
+    part(main, "YahooChartPMI")->trigger();
     EXPECT_EQ(opener->opened(5).back(),
               "https://uk.finance.yahoo.com/q/ta?s=%5EFTSE&t=my&l=off&z=l&q=l&p=&a=&c=");
-    main.StocksListsPMI->trigger();
+    part(main, "StocksListsPMI")->trigger();
     EXPECT_EQ(opener->opened(13).size(), 13u);
-    main.UpdateStocksListsPMI->trigger();  // opens nothing
+    part(main, "UpdateStocksListsPMI")->trigger();  // opens nothing
     EXPECT_EQ(opener->opened(14, 300ms).size(), 13u);
 }
 
@@ -277,7 +279,7 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
     test_support::http_server server;
     TMain& main = start();
     main.setWindowTitle(QStringLiteral("Velmora Basic Edition 1.31"));
-    main.update_check_timeout = 500ms;
+    main.commands().commands().update_check_timeout = 500ms;
     install.write_file("upgrading.txt", "Close the program before you install.\n");
     test_support::http_route silent;
     silent.silent = true;
@@ -312,17 +314,18 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
         const std::size_t viewers_before = viewers().size();
 
         bool finished = false;
-        const auto connection =
-            QObject::connect(&main, &TMain::UpdateCheckFinished, [&finished] { finished = true; });
-        main.CheckforUpdateMI->trigger();
+        const auto connection = QObject::connect(&main.commands(),
+                                                 &long_commands_control::UpdateCheckFinished,
+                                                 [&finished] { finished = true; });
+        part(main, "CheckforUpdateMI")->trigger();
         EXPECT_EQ(main.windowTitle(),
                   QStringLiteral("Checking website for new version of program ..."));
-        EXPECT_FALSE(main.CheckforUpdateMI->isEnabled());
+        EXPECT_FALSE(part(main, "CheckforUpdateMI")->isEnabled());
         ASSERT_TRUE(wait_until([&finished] { return finished; }));
         QObject::disconnect(connection);
 
         EXPECT_EQ(main.windowTitle(), QStringLiteral("Velmora Basic Edition 1.31"));
-        EXPECT_TRUE(main.CheckforUpdateMI->isEnabled());
+        EXPECT_TRUE(part(main, "CheckforUpdateMI")->isEnabled());
         ASSERT_EQ(dialogs->messages.size(), 1u);
         const auto& shown = dialogs->messages.front();
         if (r.asked) {
@@ -358,7 +361,7 @@ TEST_F(MainWindowTest, ClosingDuringAnUpdateCheckEndsTheFetch)
     TMain& main = start();
     main.services().maker.update_check_url = server.url("/latest_version.txt");
     main.show();
-    main.CheckforUpdateMI->trigger();
+    part(main, "CheckforUpdateMI")->trigger();
     ASSERT_TRUE(server.wait_for_requests(1, 20s));
     const auto started = std::chrono::steady_clock::now();
     main.close();
@@ -409,19 +412,19 @@ TEST_F(MainWindowTest, AShareListWithoutSharesIsToldOverTheEmptyGrid)
     // The program stays up, with its grid empty, and the reason stays over the grid after
     // the box.
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->StocksGridModel->row_count(), 1);  // the title row
-    ASSERT_TRUE(window->StocksGridNotice->isVisible());
-    EXPECT_EQ(window->StocksGridNotice->text().toStdString(), dialogs->messages[0].text);
-    const QRect notice = window->StocksGridNotice->geometry();
-    EXPECT_GT(notice.height(), window->StocksGridNotice->fontMetrics().height());
-    EXPECT_LE(notice.bottom(), window->StocksGrid->geometry().top());
+    EXPECT_EQ(grid_model(*window)->row_count(), 1);  // the title row
+    ASSERT_TRUE(part<QLabel>(*window, "StocksGridNotice")->isVisible());
+    EXPECT_EQ(part<QLabel>(*window, "StocksGridNotice")->text().toStdString(), dialogs->messages[0].text);
+    const QRect notice = part<QLabel>(*window, "StocksGridNotice")->geometry();
+    EXPECT_GT(notice.height(), part<QLabel>(*window, "StocksGridNotice")->fontMetrics().height());
+    EXPECT_LE(notice.bottom(), grid(*window)->geometry().top());
 
     // A grid with shares says nothing over it.
     window.reset();
     dialogs->messages.clear();
     start(share_list);
     window->show();
-    EXPECT_FALSE(window->StocksGridNotice->isVisible());
+    EXPECT_FALSE(part<QLabel>(*window, "StocksGridNotice")->isVisible());
 }
 
 TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
@@ -433,11 +436,11 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
     };
 
     // "Show Chart" on the grid's second share (the popup acts on the row under the pointer).
-    ASSERT_EQ(main.StocksGridPopup->actions().front()->text(), QStringLiteral("Show Chart"));
-    test_support::click(main.StocksGrid->viewport(),
-                        main.StocksGrid->visualRect(main.StocksGridModel->index(1, 0)).center());
+    ASSERT_EQ(part<QMenu>(main, "StocksGridPopup")->actions().front()->text(), QStringLiteral("Show Chart"));
+    test_support::click(grid(main)->viewport(),
+                        grid(main)->visualRect(grid_model(main)->index(1, 0)).center());
     const std::string key = main.services().selected_share()[0];
-    main.ShowChartPMI->trigger();
+    part(main, "ShowChartPMI")->trigger();
     ASSERT_EQ(charts(&main).size(), 1);
     TStockChart* chart = charts(&main).front();
     EXPECT_TRUE(chart->isVisible());
@@ -446,14 +449,14 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
     stock_chart_owner* const served_by = &main.charts();
     EXPECT_EQ(&chart->core().owner(), served_by);
     EXPECT_TRUE(chart->core().owner().is_main_window(&main));
-    EXPECT_FALSE(chart->core().owner().is_main_window(main.market_summary_window));
+    EXPECT_FALSE(chart->core().owner().is_main_window(main.windows().market_summary));
 
     // Another window's chart is owned by that window; an unknown key opens nothing.
-    main.charts().open_stock_chart(main.market_summary_window, "VOD.LSE");
-    ASSERT_EQ(charts(main.market_summary_window).size(), 1);
-    EXPECT_EQ(charts(main.market_summary_window).front()->windowTitle(), QStringLiteral("VOD LSE"));
+    main.charts().open_stock_chart(main.windows().market_summary, "VOD.LSE");
+    ASSERT_EQ(charts(main.windows().market_summary).size(), 1);
+    EXPECT_EQ(charts(main.windows().market_summary).front()->windowTitle(), QStringLiteral("VOD LSE"));
     // It reaches the main window's services, but not those only the main window's own get.
-    const stock_chart& other = charts(main.market_summary_window).front()->core();
+    const stock_chart& other = charts(main.windows().market_summary).front()->core();
     EXPECT_EQ(&other.owner(), served_by);
     EXPECT_FALSE(other.served_by_main_window());
     EXPECT_TRUE(chart->core().served_by_main_window());
@@ -472,9 +475,9 @@ TEST_F(MainWindowTest, ClassicalTechnicalAnalysisOpensFromTheStockChart)
 {
     TMain& main = start();
     main.show();
-    test_support::click(main.StocksGrid->viewport(),
-                        main.StocksGrid->visualRect(main.StocksGridModel->index(0, 0)).center());
-    main.ShowChartPMI->trigger();
+    test_support::click(grid(main)->viewport(),
+                        grid(main)->visualRect(grid_model(main)->index(0, 0)).center());
+    part(main, "ShowChartPMI")->trigger();
     const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(charts.size(), 1);
     charts.front()->ClassicalTAMIClick();

@@ -55,16 +55,16 @@ protected:
 TEST_F(PortfolioCommands, NewPortfolioAddsTheUsersPortfolioToTheMap)
 {
     TMain& main = start(share_list);
-    const QString user_before = main.StatusPanels[4]->text();
-    ASSERT_TRUE(main.NewPortfolioBtn->defaultAction()->isEnabled());
-    EXPECT_EQ(main.NewPortfolioBtn->toolTip(), "Create a new user Portfolio");
+    const QString user_before = status_panel(main, 4)->text();
+    ASSERT_TRUE(part<QToolButton>(main, "NewPortfolioBtn")->defaultAction()->isEnabled());
+    EXPECT_EQ(part<QToolButton>(main, "NewPortfolioBtn")->toolTip(), "Create a new user Portfolio");
 
     // Quit: nothing made.
     answer_new_portfolio([](TCreateNewPortfolio& d) {
         d.NameEdit->setText("Ann");
         d.QuitBtn->click();
     });
-    main.NewPortfolioBtn->defaultAction()->trigger();
+    part<QToolButton>(main, "NewPortfolioBtn")->defaultAction()->trigger();
     EXPECT_TRUE(names().empty());
     EXPECT_FALSE(std::filesystem::exists(install.path("portfolio/Ann.pfl")));
 
@@ -73,11 +73,11 @@ TEST_F(PortfolioCommands, NewPortfolioAddsTheUsersPortfolioToTheMap)
         d.EmailEdit->setText("ann@example.org");
         d.CreateBtn->click();
     });
-    main.NewPortfolioBtn->defaultAction()->trigger();
+    part<QToolButton>(main, "NewPortfolioBtn")->defaultAction()->trigger();
     EXPECT_EQ(names(), std::vector<std::string>{"Ann"});
     EXPECT_THAT(install.read_file("portfolio/Ann.pfl"), HasSubstr("ann@example.org"));
     // Not made the current one.
-    EXPECT_EQ(main.StatusPanels[4]->text(), user_before);
+    EXPECT_EQ(status_panel(main, 4)->text(), user_before);
 
     // The same name again is refused in the dialog; the map keeps the one it has.
     const std::string ann_file = install.read_file("portfolio/Ann.pfl");
@@ -88,7 +88,7 @@ TEST_F(PortfolioCommands, NewPortfolioAddsTheUsersPortfolioToTheMap)
         EXPECT_FALSE(dialogs->messages.empty());
         d.QuitBtn->click();
     });
-    main.NewPortfolioBtn->defaultAction()->trigger();
+    part<QToolButton>(main, "NewPortfolioBtn")->defaultAction()->trigger();
     EXPECT_EQ(names(), std::vector<std::string>{"Ann"});
     EXPECT_EQ(install.read_file("portfolio/Ann.pfl"), ann_file);
 }
@@ -102,7 +102,7 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
         std::lock_guard map(window->services().portfolio_map_lock);
         return window->services().portfolios.portfolios_loaded();
     }, std::chrono::seconds(20)));
-    TPortfolioForm& form = *main.portfolio_window;
+    TPortfolioForm& form = *main.windows().portfolio;
     form.CheckForPortfolioTimerTimer();
     ASSERT_FALSE(form.CheckForPortfolioTimer->isActive());
     EXPECT_EQ(form.PfolioListBox->count(), 0);
@@ -112,7 +112,7 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
             d.NameEdit->setText(name);
             d.CreateBtn->click();
         });
-        main.NewPortfolioBtn->defaultAction()->trigger();
+        part<QToolButton>(main, "NewPortfolioBtn")->defaultAction()->trigger();
         if (std::string(name) == "Bob")
             form.PfolioListBox->item(0)->setSelected(true);
     }
@@ -130,7 +130,7 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
 TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
 {
     TMain& main = start(share_list);
-    EXPECT_EQ(main.UpdatePortfolioTimer->interval(), 60000);
+    EXPECT_EQ(part<QTimer>(main, "UpdatePortfolioTimer")->interval(), 60000);
     // A share of its own with a price, and a portfolio with an open trade on it.
     auto share = std::make_unique<equity>("TST", "LSE", "FTSE_100", "UK", "Test Plc", "TST.L",
                                           "TST.L", "", "", "");
@@ -158,21 +158,21 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
         ann.add_trade(std::move(made));
     }
 
-    main.UpdatePortfolioTimer->start(5);
+    part<QTimer>(main, "UpdatePortfolioTimer")->start(5);
     // Capture off: the ticks come and go, re-arming, without a pass.
     const std::size_t before = passes_logged();
     int ticks = 0;
-    const auto counter = QObject::connect(main.UpdatePortfolioTimer, &QTimer::timeout,
+    const auto counter = QObject::connect(part<QTimer>(main, "UpdatePortfolioTimer"), &QTimer::timeout,
                                           [&ticks] { ++ticks; });
     ASSERT_TRUE(test_support::wait_until([&] { return ticks >= 3; }));
     EXPECT_EQ(passes_logged(), before);
     EXPECT_EQ(open->get_last_price(), 0);
-    EXPECT_TRUE(main.UpdatePortfolioTimer->isActive());
+    EXPECT_TRUE(part<QTimer>(main, "UpdatePortfolioTimer")->isActive());
 
     main.services().set_data_capture_on();
     ASSERT_TRUE(test_support::wait_until([&] { return open->get_last_price() == 150.0; }));
     ASSERT_TRUE(test_support::wait_until([&] { return passes_logged() > before; }));
-    EXPECT_TRUE(main.UpdatePortfolioTimer->isActive());
+    EXPECT_TRUE(part<QTimer>(main, "UpdatePortfolioTimer")->isActive());
     QObject::disconnect(counter);
     main.services().set_data_capture_off();
 }

@@ -52,7 +52,7 @@ protected:
     }
     void load_user(TMain& main, const std::string& user)
     {
-        TPortfolioForm& form = *main.portfolio_window;
+        TPortfolioForm& form = *main.windows().portfolio;
         form.CheckForPortfolioTimerTimer();
         const auto items = form.PfolioListBox->findItems(QString::fromStdString(user), Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
@@ -65,29 +65,29 @@ TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserC
 {
     write_portfolio("ann", "");
     TMain& main = start(share_list);
-    ASSERT_NE(main.portfolio_window, nullptr);
-    ASSERT_TRUE(main.PortfolioBtn->defaultAction()->isEnabled());
-    main.portfolio_window->hide();
-    main.PortfolioBtn->defaultAction()->trigger();
-    EXPECT_TRUE(main.portfolio_window->isVisible());
+    ASSERT_NE(main.windows().portfolio, nullptr);
+    ASSERT_TRUE(part<QToolButton>(main, "PortfolioBtn")->defaultAction()->isEnabled());
+    main.windows().portfolio->hide();
+    part<QToolButton>(main, "PortfolioBtn")->defaultAction()->trigger();
+    EXPECT_TRUE(main.windows().portfolio->isVisible());
 
     ASSERT_TRUE(portfolios_loaded(main));
     EXPECT_EQ(main.services().current_portfolio_user(), "");
     load_user(main, "ann");
     EXPECT_EQ(main.services().current_portfolio_user(), "ann");
     EXPECT_EQ(main.services().status_text(main_services::status_panels - 1), "Current User : ann");
-    EXPECT_EQ(main.portfolio_window->windowTitle(), "ann");
+    EXPECT_EQ(main.windows().portfolio->windowTitle(), "ann");
 
     // Create Trade opens a Trade Creator over the portfolio window.
-    main.portfolio_window->TradeBtn->click();
-    const auto creators = main.portfolio_window->findChildren<TTradeCreator*>();
+    main.windows().portfolio->TradeBtn->click();
+    const auto creators = main.windows().portfolio->findChildren<TTradeCreator*>();
     ASSERT_EQ(creators.size(), 1);
     EXPECT_TRUE(creators.front()->isVisible());
     creators.front()->close();
 
 
     main.close();
-    EXPECT_EQ(main.portfolio_window, nullptr);
+    EXPECT_EQ(main.windows().portfolio, nullptr);
 }
 
 // A portfolio file that the loading at start passes over is named in the portfolio window,
@@ -98,7 +98,7 @@ TEST_F(PortfolioInMain, APortfolioFilePassedOverAtStartIsNamedInThePortfolioWind
     install.write_file("portfolio/junk.pfl", "not a portfolio at all\n");
     TMain& main = start(share_list);
     ASSERT_TRUE(portfolios_loaded(main));
-    TPortfolioForm& form = *main.portfolio_window;
+    TPortfolioForm& form = *main.windows().portfolio;
     form.show();
     form.CheckForPortfolioTimerTimer();
     ASSERT_EQ(form.PfolioListBox->count(), 1);
@@ -161,7 +161,7 @@ TEST_F(PortfolioInMain, TheTestEmailMailsTheIndexChartAndDeletesIt)
     ASSERT_TRUE(portfolios_loaded(main));
     load_user(main, "ann");
 
-    main.portfolio_window->testemail1->trigger();
+    main.windows().portfolio->testemail1->trigger();
     ASSERT_TRUE(server.wait_for_messages(1, 20s));
     const auto mail = server.messages()[0];
     EXPECT_EQ(mail.mail_from, "ann@example.org");
@@ -194,7 +194,7 @@ TEST_F(PortfolioInMain, NoMailServerNoConnection)
     };
     ASSERT_TRUE(portfolios_loaded(main));
     load_user(main, "bob");
-    main.portfolio_window->testemail1->trigger();
+    main.windows().portfolio->testemail1->trigger();
     EXPECT_FALSE(asked);
     EXPECT_EQ(server.connection_count(), 0u);
     EXPECT_FALSE(std::filesystem::exists(install.path("temp/tmp_img.jpg")));

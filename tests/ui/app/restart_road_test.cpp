@@ -79,9 +79,9 @@ void capture_once(bool wait_for_the_kill)
     program velmora;
     ASSERT_TRUE(velmora.ready());
     TMain& main = velmora.start();
-    ASSERT_TRUE(run_events_until([&] { return main.StocksGridModel->rowCount() >= 200; }, 60s));
-    ASSERT_NE(main.data_reader_window, nullptr);
-    TDataReader& capture = *main.data_reader_window;
+    ASSERT_TRUE(run_events_until([&] { return grid_model(main)->rowCount() >= 200; }, 60s));
+    ASSERT_NE(main.windows().data_reader, nullptr);
+    TDataReader& capture = *main.windows().data_reader;
     const int state_column = capture.DataSourceGrid->columnCount() - 1;
     const auto state = [&] { return cell_text(*capture.DataSourceGrid, 0, state_column); };
     QTest::mouseClick(capture.StartBtn, Qt::LeftButton);

@@ -22,6 +22,7 @@
 #include "platform/folders.h"
 #include "support/recorded_dialogs.h"
 #include "ui/app/main_window.h"
+#include "ui/app/main_window_parts.h"
 #include "ui/app/velmora_application.h"
 #include "ui/common/error_handler.h"
 

@@ -278,10 +278,10 @@ int ticks_since(equity& share, platform::TDateTime start)
 std::vector<std::pair<std::string, QWidget*>> layout_windows(TMain& main)
 {
     return {{"main", &main},
-            {"data_capture", main.data_reader_window},
-            {"task_processor", main.task_processor_window},
-            {"market_summary", main.market_summary_window},
-            {"portfolio", main.portfolio_window}};
+            {"data_capture", main.windows().data_reader},
+            {"task_processor", main.windows().task_processor},
+            {"market_summary", main.windows().market_summary},
+            {"portfolio", main.windows().portfolio}};
 }
 
 std::string geometry_text(const QWidget* w)
@@ -371,12 +371,12 @@ TEST_F(Road, FromFirstStartToRestart)
         EXPECT_TRUE(std::is_sorted(splash.values.begin(), splash.values.end()));
         ASSERT_GE(splash.values.size(), 2u);
         EXPECT_EQ(splash.values.back(), 100);
-        ASSERT_TRUE(run_events_until([&] { return main.StocksGridModel->rowCount() >= 200; }, 60s))
-            << main.StocksGridModel->rowCount() << " rows";
+        ASSERT_TRUE(run_events_until([&] { return grid_model(main)->rowCount() >= 200; }, 60s))
+            << grid_model(main)->rowCount() << " rows";
         EXPECT_TRUE(main.isVisible());
-        ASSERT_NE(main.data_reader_window, nullptr);
-        ASSERT_NE(main.task_processor_window, nullptr);
-        ASSERT_NE(main.portfolio_window, nullptr);
+        ASSERT_NE(main.windows().data_reader, nullptr);
+        ASSERT_NE(main.windows().task_processor, nullptr);
+        ASSERT_NE(main.windows().portfolio, nullptr);
         ASSERT_TRUE(run_events_until([&] { return portfolios_loaded(main); }, 60s));
         equity* vod = share_of(main, "VOD", "LSE");
         ASSERT_NE(vod, nullptr);
@@ -388,11 +388,11 @@ TEST_F(Road, FromFirstStartToRestart)
 
         // Start capture from the Data Capture window: the demo source reads the exporter's
         // page and the grid shows the prices of its shares.
-        TDataReader& capture = *main.data_reader_window;
+        TDataReader& capture = *main.windows().data_reader;
         ASSERT_GE(capture.DataSourceGrid->rowCount(), 1);
         QTest::mouseClick(capture.StartBtn, Qt::LeftButton);
         EXPECT_FALSE(capture.StartBtn->isEnabled());
-        EXPECT_TRUE(main.StopDataGatherButton->isEnabled());
+        EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
         const int state_column = capture.DataSourceGrid->columnCount() - 1;
         // The state carries the time of the read after it: "OK: 110 prices, 10:02:13".
         const QRegularExpression prices_read(QStringLiteral("^OK: [1-9][0-9]* prices, "));
@@ -410,27 +410,27 @@ TEST_F(Road, FromFirstStartToRestart)
             captured_time = vod->get_last_price_point().x;
         }
         EXPECT_GE(captured_time, today);
-        const int price_column = column_titled(*main.StocksGridModel, QStringLiteral("Last Price"));
+        const int price_column = column_titled(*grid_model(main), QStringLiteral("Last Price"));
         ASSERT_GE(price_column, 0);
-        const int vod_row = row_of_key(*main.StocksGridModel, share_key);
+        const int vod_row = row_of_key(*grid_model(main), share_key);
         ASSERT_GE(vod_row, 0);
         ASSERT_TRUE(run_events_until([&] {
             const QString shown =
-                main.StocksGridModel->index(vod_row, price_column).data().toString();
+                grid_model(main)->index(vod_row, price_column).data().toString();
             return std::abs(shown.toDouble() - captured_price) < 0.0051;
-        }, 20s)) << main.StocksGridModel->index(vod_row, price_column).data().toString().toStdString()
+        }, 20s)) << grid_model(main)->index(vod_row, price_column).data().toString().toStdString()
                  << " shown, " << captured_price << " captured";
 
         // Every share of the source's index groups shows the price it was given today.
-        const int group_column = column_titled(*main.StocksGridModel, QStringLiteral("Subgroup"));
+        const int group_column = column_titled(*grid_model(main), QStringLiteral("Subgroup"));
         ASSERT_GE(group_column, 0);
         int priced_rows = 0;
-        for (int r = 0; r < main.StocksGridModel->rowCount(); ++r) {
+        for (int r = 0; r < grid_model(main)->rowCount(); ++r) {
             const std::string group =
-                main.StocksGridModel->index(r, group_column).data().toString().toStdString();
+                grid_model(main)->index(r, group_column).data().toString().toStdString();
             if (group != "FTSE_100" && group != "FTSE_250")
                 continue;
-            const std::string key = main.StocksGridModel->row_key(r);
+            const std::string key = grid_model(main)->row_key(r);
             const auto dot = key.rfind('.');
             equity* share = share_of(main, key.substr(0, dot), key.substr(dot + 1));
             ASSERT_NE(share, nullptr) << key;
@@ -440,24 +440,24 @@ TEST_F(Road, FromFirstStartToRestart)
                 last = share->get_last_price_point();
             }
             EXPECT_GE(last.x, today) << key << " got no price today";
-            const QString shown = main.StocksGridModel->index(r, price_column).data().toString();
+            const QString shown = grid_model(main)->index(r, price_column).data().toString();
             EXPECT_NEAR(shown.toDouble(), last.y, 0.0051) << key << " shows " << shown.toStdString();
             ++priced_rows;
         }
         EXPECT_GE(priced_rows, 100);
 
         // The demo portfolio: the Random Walk runs for the current user.
-        QTest::mouseClick(main.PortfolioBtn, Qt::LeftButton);
-        TPortfolioForm& book = *main.portfolio_window;
+        QTest::mouseClick(part<QToolButton>(main, "PortfolioBtn"), Qt::LeftButton);
+        TPortfolioForm& book = *main.windows().portfolio;
         EXPECT_TRUE(book.isVisible());
         book.CheckForPortfolioTimer->setInterval(100);
         load_user(book, "Demo");
         ASSERT_EQ(main.services().current_portfolio_user(), "Demo");
 
         // Show Chart on the share: today's ticks over the bundled history.
-        QTest::mouseClick(main.StocksGrid->viewport(), Qt::LeftButton, {},
-                          main.StocksGrid->visualRect(main.StocksGridModel->index(vod_row, 0)).center());
-        main.ShowChartPMI->trigger();
+        QTest::mouseClick(grid(main)->viewport(), Qt::LeftButton, {},
+                          grid(main)->visualRect(grid_model(main)->index(vod_row, 0)).center());
+        part(main, "ShowChartPMI")->trigger();
         TStockChart* chart = nullptr;
         ASSERT_TRUE(run_events_until([&] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -492,7 +492,7 @@ TEST_F(Road, FromFirstStartToRestart)
         chart->menu_item("StochasticMI")->trigger();
         ASSERT_TRUE(answer.answered());
 
-        TTaskProcessor& tasks = *main.task_processor_window;
+        TTaskProcessor& tasks = *main.windows().task_processor;
         ASSERT_EQ(tasks.core().size(), 1u);
         task* walk = tasks.core().job_at(0);
         const std::string analyser_id = walk->get_unique_id();
@@ -580,7 +580,7 @@ TEST_F(Road, FromFirstStartToRestart)
         EXPECT_EQ(shown("Bid/Offer(Open)"), price + "/" + price);
         // While capture runs the open trades are revalued at the share's last price, and the
         // window shows the position's value.
-        main.UpdatePortfolioTimer->setInterval(100);
+        part<QTimer>(main, "UpdatePortfolioTimer")->setInterval(100);
         book.UpdateTimer->setInterval(100);
         const auto leg_value = [&] {
             std::lock_guard guard(main.services().portfolio_map_lock);
@@ -609,21 +609,21 @@ TEST_F(Road, FromFirstStartToRestart)
 
         // The user puts two windows elsewhere, then closes the program as a user does, with
         // capture still running.
-        const QRect book_place(20, 560, main.portfolio_window->width(), 380);
-        const QRect tasks_place(700, 300, main.task_processor_window->width(), 240);
-        main.portfolio_window->setGeometry(book_place);
-        main.task_processor_window->setGeometry(tasks_place);
+        const QRect book_place(20, 560, main.windows().portfolio->width(), 380);
+        const QRect tasks_place(700, 300, main.windows().task_processor->width(), 240);
+        main.windows().portfolio->setGeometry(book_place);
+        main.windows().task_processor->setGeometry(tasks_place);
         ASSERT_TRUE(run_events_until([&] {
-            return main.portfolio_window->geometry() == book_place &&
-                   main.task_processor_window->geometry() == tasks_place;
-        })) << geometry_text(main.portfolio_window) << " / "
-            << geometry_text(main.task_processor_window);
+            return main.windows().portfolio->geometry() == book_place &&
+                   main.windows().task_processor->geometry() == tasks_place;
+        })) << geometry_text(main.windows().portfolio) << " / "
+            << geometry_text(main.windows().task_processor);
         for (const auto& [name, window] : layout_windows(main))
             known["window " + name] = geometry_text(window);
         known["today's ticks"] = std::to_string(ticks_since(*vod, today));
         vod = nullptr;
         main.close();
-        EXPECT_EQ(main.data_reader_window, nullptr);
+        EXPECT_EQ(main.windows().data_reader, nullptr);
         known["captured price"] = number_text(captured_price);
         known["captured time"] = number_text(captured_time);
         known["analyser"] = analyser_id;
@@ -665,7 +665,7 @@ TEST(RoadAgain, FindsWhatTheFirstStartLeft)
         program velmora;
         ASSERT_TRUE(velmora.ready());
         TMain& main = velmora.start();
-        ASSERT_TRUE(run_events_until([&] { return main.StocksGridModel->rowCount() >= 200; }, 60s));
+        ASSERT_TRUE(run_events_until([&] { return grid_model(main)->rowCount() >= 200; }, 60s));
         ASSERT_TRUE(run_events_until([&] { return portfolios_loaded(main); }, 60s));
 
         // The captured ticks: on the share and in today's day file.

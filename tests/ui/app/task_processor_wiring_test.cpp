@@ -81,12 +81,12 @@ protected:
 TEST_F(TaskProcessorInMain, MadeAtStartAndShownByItsMenuItem)
 {
     TMain& main = start(share_list);
-    ASSERT_NE(main.task_processor_window, nullptr);
-    EXPECT_TRUE(main.TaskProcessorMI->isEnabled());
-    main.task_processor_window->HideMIClick();
-    EXPECT_FALSE(main.task_processor_window->isVisible());
-    main.TaskProcessorMI->trigger();
-    EXPECT_TRUE(main.task_processor_window->isVisible());
+    ASSERT_NE(main.windows().task_processor, nullptr);
+    EXPECT_TRUE(part(main, "TaskProcessorMI")->isEnabled());
+    main.windows().task_processor->HideMIClick();
+    EXPECT_FALSE(main.windows().task_processor->isVisible());
+    part(main, "TaskProcessorMI")->trigger();
+    EXPECT_TRUE(main.windows().task_processor->isVisible());
 }
 
 TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
@@ -96,28 +96,28 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
     data_selection chosen = selection(main);
     // No portfolio open: the chart tells the user.
     EXPECT_FALSE(main.charts().start_random_walk(nullptr, chosen));
-    EXPECT_EQ(main.task_processor_window->core().size(), 0u);
+    EXPECT_EQ(main.windows().task_processor->core().size(), 0u);
 
     portfolio alice;
     alice.set_user_name("alice");
     make_current(main, &alice);
     main.charts().random_walk_dialog = [](stochastic_analyzer&) { return false; };  // Quit
     EXPECT_TRUE(main.charts().start_random_walk(nullptr, chosen));
-    EXPECT_EQ(main.task_processor_window->core().size(), 0u);
+    EXPECT_EQ(main.windows().task_processor->core().size(), 0u);
 
     main.charts().random_walk_dialog = confirm(100);
     EXPECT_TRUE(main.charts().start_random_walk(nullptr, chosen));
-    task_processor& core = main.task_processor_window->core();
+    task_processor& core = main.windows().task_processor->core();
     ASSERT_EQ(core.size(), 1u);
     EXPECT_EQ(main.services().status_text(1), "Processing : ON");
-    EXPECT_TRUE(main.task_processor_window->isVisible());
+    EXPECT_TRUE(main.windows().task_processor->isVisible());
     task* job = core.job_at(0);
     EXPECT_EQ(job->get_owner_name(), "alice");
     EXPECT_EQ(job->get_target(), "VOD.LSE");
     ASSERT_TRUE(test_support::run_events_until([&] { return job->is_finished(); }));
     EXPECT_EQ(job->get_state(), "DONE_OK");
     const std::string id = job->get_unique_id();
-    main.task_processor_window->CheckCompletedTasks();
+    main.windows().task_processor->CheckCompletedTasks();
     EXPECT_EQ(core.size(), 0u);
     EXPECT_EQ(core.completed_count(), 1);
     EXPECT_TRUE(activity_has("Analyzer " + id + " finished : no portfolio of alice"));
@@ -135,15 +135,15 @@ TEST_F(TaskProcessorInMain, ShutdownHandsBackFinishedAnalysesBeforeEndingTheRest
     data_selection chosen = selection(main);
     main.charts().random_walk_dialog = confirm(100);
     ASSERT_TRUE(main.charts().start_random_walk(nullptr, chosen));
-    task* done = main.task_processor_window->core().job_at(0);
+    task* done = main.windows().task_processor->core().job_at(0);
     const std::string done_id = done->get_unique_id();
     ASSERT_TRUE(test_support::run_events_until([&] { return done->is_finished(); }));
     main.charts().random_walk_dialog = confirm(10000000);
     ASSERT_TRUE(main.charts().start_random_walk(nullptr, chosen));
-    ASSERT_EQ(main.task_processor_window->core().size(), 2u);
+    ASSERT_EQ(main.windows().task_processor->core().size(), 2u);
 
     main.close();
-    EXPECT_EQ(main.task_processor_window, nullptr);
+    EXPECT_EQ(main.windows().task_processor, nullptr);
     // The finished one was handed back; the running one was ended and destroyed.
     EXPECT_TRUE(activity_has("Analyzer " + done_id + " finished"));
     EXPECT_TRUE(activity_has("Destroying Task"));

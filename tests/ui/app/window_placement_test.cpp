@@ -248,8 +248,8 @@ TEST_F(WindowPlacement, CommandsOpenWindowsWithTheirWholeFrameOnTheScreen)
     };
     data_selection selection;  // outlives the chart shown over it
     const std::pair<const char*, std::function<void()>> commands[] = {
-        {"Tutorials > What is this?", [&] { main.WhatisthisMI->trigger(); }},
-        {"Help > Information", [&] { main.ProductInfoMI->trigger(); }},
+        {"Tutorials > What is this?", [&] { part(main, "WhatisthisMI")->trigger(); }},
+        {"Help > Information", [&] { part(main, "ProductInfoMI")->trigger(); }},
         {"Show Chart", [&] { main.charts().open_stock_chart(&main, "VOD.LSE"); }},
         {"Selected Data",
          [&] {
@@ -318,14 +318,14 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
           "benchmark.info"})
         install.write_file(document, "An explanation.\n");
 
-    TPortfolioForm& form = *main.portfolio_window;
+    TPortfolioForm& form = *main.windows().portfolio;
     form.show();
     form.CheckForPortfolioTimerTimer();
     const auto users = form.PfolioListBox->findItems("Ann", Qt::MatchExactly);
     ASSERT_EQ(users.size(), 1);
     users.front()->setSelected(true);
     form.LoadPortfolioBtn->click();
-    TDataReader& capture = *main.data_reader_window;
+    TDataReader& capture = *main.windows().data_reader;
     capture.show();
     // At its narrowest, so that the explanation has room on the other side.
     capture.resize(capture.minimumWidth(), capture.height());
@@ -386,7 +386,7 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
          },
          {intended::bottom_right}},
         {"Task Processor > What is this?",
-         [&] { main.task_processor_window->WhatisthisMI->trigger(); }, {intended::bottom_right}},
+         [&] { main.windows().task_processor->WhatisthisMI->trigger(); }, {intended::bottom_right}},
         {"Data Capture > What is this?, the window at the left",
          [&] {
              put_at_edge(capture, false);
@@ -399,7 +399,7 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
              capture.WhatisthisMI->trigger();
          },
          {intended::beside, [&capture] { return &capture; }}},
-        {"Research > Database > Create Query", [&] { main.CreateQueryMI->trigger(); },
+        {"Research > Database > Create Query", [&] { part(main, "CreateQueryMI")->trigger(); },
          {intended::centred}},
         {"Show Chart",
          [&] {
@@ -451,13 +451,13 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
          },
          {intended::at, nullptr, beside_level::bottoms, QPoint(743, 417)}},
         // Last: the two creators are modal.
-        {"System > Import Historical Data", [&] { main.ImportDataMI->trigger(); },
+        {"System > Import Historical Data", [&] { part(main, "ImportDataMI")->trigger(); },
          {intended::centred}},
-        {"System > Data Utilities", [&] { main.DataIntegrityMI->trigger(); },
+        {"System > Data Utilities", [&] { part(main, "DataIntegrityMI")->trigger(); },
          {intended::centred}},
-        {"System > Create Single Stock", [&] { main.SingleStockCreateMI->trigger(); },
+        {"System > Create Single Stock", [&] { part(main, "SingleStockCreateMI")->trigger(); },
          {intended::centred}},
-        {"System > Multiple Stock Files Creator", [&] { main.MultiStockCreateMI->trigger(); },
+        {"System > Multiple Stock Files Creator", [&] { part(main, "MultiStockCreateMI")->trigger(); },
          {intended::centred}},
     };
     for (const opening& o : openings) {
@@ -508,13 +508,13 @@ TEST_F(WindowPlacement, ASavedLayoutIsBroughtOntoTheScreen)
     install.write_file("saved.layout", text);
     main.LoadLayout(install.path("saved.layout"));
     for (QWidget* window : {static_cast<QWidget*>(&main),
-                            static_cast<QWidget*>(main.market_summary_window),
-                            static_cast<QWidget*>(main.task_processor_window)}) {
+                            static_cast<QWidget*>(main.windows().market_summary),
+                            static_cast<QWidget*>(main.windows().task_processor)}) {
         EXPECT_TRUE(window->isVisible());
         EXPECT_TRUE(frame_on_screen(*window, screen));
     }
     // What fits stays as the file says; what does not is moved in no further than needed.
-    EXPECT_EQ(main.market_summary_window->size(), QSize(630, 380));
+    EXPECT_EQ(main.windows().market_summary->size(), QSize(630, 380));
     EXPECT_EQ(main.x(), std::min(20, screen.right() + 1 - main.frameGeometry().width()));
     EXPECT_EQ(main.y(), screen.top());
 }

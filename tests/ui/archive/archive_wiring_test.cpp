@@ -67,15 +67,15 @@ protected:
 TEST_F(ArchiveWiring, DataUtilitiesItemsOpenTheirWindows)
 {
     TMain& main = start(shares);
-    for (QAction* item : {main.ImportDataMI, main.DataIntegrityMI, main.SingleStockCreateMI,
-                          main.MultiStockCreateMI, main.CreateNewFilesMI->menuAction()}) {
+    for (QAction* item : {part(main, "ImportDataMI"), part(main, "DataIntegrityMI"), part(main, "SingleStockCreateMI"),
+                          part(main, "MultiStockCreateMI"), part<QMenu>(main, "CreateNewFilesMI")->menuAction()}) {
         EXPECT_TRUE(item->isVisible()) << item->text().toStdString();
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
     }
-    main.ImportDataMI->trigger();
-    main.DataIntegrityMI->trigger();
-    main.SingleStockCreateMI->trigger();
-    main.MultiStockCreateMI->trigger();
+    part(main, "ImportDataMI")->trigger();
+    part(main, "DataIntegrityMI")->trigger();
+    part(main, "SingleStockCreateMI")->trigger();
+    part(main, "MultiStockCreateMI")->trigger();
     ASSERT_EQ(windows_of<TDataImport>(&main).size(), 1u);
     ASSERT_EQ(windows_of<TDataUtility>(&main).size(), 1u);
     ASSERT_EQ(windows_of<TCreateSingleStock>(&main).size(), 1u);
@@ -113,7 +113,7 @@ TEST_F(ArchiveWiring, TheMainWindowsEndEndsADownloadInHand)
     silent.silent = true;
     server.set_route("/h/VOD", silent);
     TMain& main = start(shares);
-    main.ImportDataMI->trigger();
+    part(main, "ImportDataMI")->trigger();
     TDataImport* import = windows_of<TDataImport>(&main).front();
     import->SymbolEdit->setText("VOD");
     import->DownloadCSVBtn->click();
