@@ -34,7 +34,7 @@ public:
                           const maker_addresses& maker, stock_chart_control& charts);
     ~long_commands_control() override;
 
-    long_commands& commands() { return commands_; }
+    long_commands& core() { return commands_; }
     // Every run stopped, the refresh's bar gone; nothing is shown afterwards.
     void close();
 

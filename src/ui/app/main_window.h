@@ -5,8 +5,8 @@
 // and the window layout. What the other windows ask of the program is answered by small
 // controls made here, one per family of windows (stock_chart_control, portfolio_control,
 // market_summary_control, archive_windows_control, web_agents_control, data_reader_control),
-// each reaching the services and the program context rather than this window, and
-// long_commands_control. The form's parts are found by their object names (ui/app/form_parts.h).
+// each reaching the services and the program context rather than this window; the long
+// commands are long_commands_control's. The form's parts are found by their object names.
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRect>

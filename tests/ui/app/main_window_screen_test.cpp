@@ -274,15 +274,16 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
         part(main, "USAMI")->trigger();
         EXPECT_TRUE(part<QLabel>(main, "RegionPanel")->isVisible());
         EXPECT_EQ(part<QLabel>(main, "RegionPanel")->text(), QStringLiteral("Region : US"));
-        EXPECT_EQ(part<QLabel>(main, "RegionPanel")->toolTip(), QStringLiteral("Region : US (setup : UK)"));
+        EXPECT_EQ(part<QLabel>(main, "RegionPanel")->toolTip(),
+                  QStringLiteral("Region : US (setup : UK)"));
         EXPECT_EQ(main.width(), width);
         part(main, "UK1")->trigger();
         EXPECT_FALSE(part<QLabel>(main, "RegionPanel")->isVisible());
         part(main, "EUMI")->trigger();
         EXPECT_EQ(part<QLabel>(main, "RegionPanel")->text(), QStringLiteral("Region : EU"));
         // The panel has its room: the text is not cut.
-        EXPECT_GE(part<QLabel>(main, "RegionPanel")->width(),
-                  part<QLabel>(main, "RegionPanel")->fontMetrics().horizontalAdvance(part<QLabel>(main, "RegionPanel")->text()));
+        const QLabel* region = part<QLabel>(main, "RegionPanel");
+        EXPECT_GE(region->width(), region->fontMetrics().horizontalAdvance(region->text()));
         main.close();
     }
     window.reset();
@@ -297,7 +298,8 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
     again.show();
     EXPECT_EQ(context().region(), market_region::eu);
     EXPECT_TRUE(part<QLabel>(again, "RegionPanel")->isVisible());
-    EXPECT_EQ(part<QLabel>(again, "RegionPanel")->toolTip(), QStringLiteral("Region : EU (setup : UK)"));
+    EXPECT_EQ(part<QLabel>(again, "RegionPanel")->toolTip(),
+              QStringLiteral("Region : EU (setup : UK)"));
 }
 
 TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
@@ -344,7 +346,8 @@ TEST_F(MainWindowScreen, TheStartUpViewLeavesEveryWindowInSight)
     main.ShowStartupView();
     main.show();
     std::vector<QWidget*> windows;
-    for (QWidget* w : {static_cast<QWidget*>(&main), static_cast<QWidget*>(main.windows().data_reader),
+    for (QWidget* w : {static_cast<QWidget*>(&main),
+                       static_cast<QWidget*>(main.windows().data_reader),
                        static_cast<QWidget*>(main.windows().task_processor),
                        static_cast<QWidget*>(main.windows().market_summary),
                        static_cast<QWidget*>(main.windows().portfolio)})

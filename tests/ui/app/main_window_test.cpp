@@ -158,7 +158,8 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
               (std::vector<std::string>{"News Sources", "Company Info", "Online Brokerage"}));
     EXPECT_EQ(captions(part<QMenu>(main, "NewsMI")),
               (std::vector<std::string>{"BBC Business ", "Reuters Markets ", ""}));
-    EXPECT_EQ(captions(part<QMenu>(main, "CompanyInfoMI")), (std::vector<std::string>{"Companies House "}));
+    EXPECT_EQ(captions(part<QMenu>(main, "CompanyInfoMI")),
+              (std::vector<std::string>{"Companies House "}));
     EXPECT_TRUE(part<QMenu>(main, "OnlineBrokerageMI")->actions().empty());
 
     // The third news item opens the third line's address, and no child process is kept.
@@ -217,7 +218,8 @@ TEST_F(MainWindowTest, InformationTextsOpenInViewers)
 
     part(main, "WhatisthisMI")->trigger();
     part(main, "ProductInfoMI")->trigger();
-    part(main, "HelpUsMI")->trigger();  // hidden in the menu; its handler still works (no appeal.txt)
+    // Hidden in the menu; its handler still works (no appeal.txt).
+    part(main, "HelpUsMI")->trigger();
     const auto views = viewers();
     ASSERT_EQ(views.size(), 3u);
 
@@ -279,7 +281,7 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
     test_support::http_server server;
     TMain& main = start();
     main.setWindowTitle(QStringLiteral("Velmora Basic Edition 1.31"));
-    main.commands().commands().update_check_timeout = 500ms;
+    main.commands().core().update_check_timeout = 500ms;
     install.write_file("upgrading.txt", "Close the program before you install.\n");
     test_support::http_route silent;
     silent.silent = true;
@@ -341,7 +343,8 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
     EXPECT_EQ(opener->opened(1), (std::vector<std::string>{"https://velmora.example/download/"}));
     const TSimpleTextView* notes = viewers().back();
     EXPECT_EQ(notes->windowTitle(), QStringLiteral("Upgrading Velmora"));
-    EXPECT_EQ(notes->TextEdit->toPlainText(), QStringLiteral("Close the program before you install.\n"));
+    EXPECT_EQ(notes->TextEdit->toPlainText(),
+              QStringLiteral("Close the program before you install.\n"));
     EXPECT_EQ(notes->size(), QSize(400, 290));
     const QRect screen = main.screen()->geometry();
     EXPECT_EQ(notes->pos(),
@@ -414,7 +417,8 @@ TEST_F(MainWindowTest, AShareListWithoutSharesIsToldOverTheEmptyGrid)
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(grid_model(*window)->row_count(), 1);  // the title row
     ASSERT_TRUE(part<QLabel>(*window, "StocksGridNotice")->isVisible());
-    EXPECT_EQ(part<QLabel>(*window, "StocksGridNotice")->text().toStdString(), dialogs->messages[0].text);
+    EXPECT_EQ(part<QLabel>(*window, "StocksGridNotice")->text().toStdString(),
+              dialogs->messages[0].text);
     const QRect notice = part<QLabel>(*window, "StocksGridNotice")->geometry();
     EXPECT_GT(notice.height(), part<QLabel>(*window, "StocksGridNotice")->fontMetrics().height());
     EXPECT_LE(notice.bottom(), grid(*window)->geometry().top());
@@ -436,7 +440,8 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
     };
 
     // "Show Chart" on the grid's second share (the popup acts on the row under the pointer).
-    ASSERT_EQ(part<QMenu>(main, "StocksGridPopup")->actions().front()->text(), QStringLiteral("Show Chart"));
+    ASSERT_EQ(part<QMenu>(main, "StocksGridPopup")->actions().front()->text(),
+              QStringLiteral("Show Chart"));
     test_support::click(grid(main)->viewport(),
                         grid(main)->visualRect(grid_model(main)->index(1, 0)).center());
     const std::string key = main.services().selected_share()[0];
@@ -454,7 +459,8 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
     // Another window's chart is owned by that window; an unknown key opens nothing.
     main.charts().open_stock_chart(main.windows().market_summary, "VOD.LSE");
     ASSERT_EQ(charts(main.windows().market_summary).size(), 1);
-    EXPECT_EQ(charts(main.windows().market_summary).front()->windowTitle(), QStringLiteral("VOD LSE"));
+    EXPECT_EQ(charts(main.windows().market_summary).front()->windowTitle(),
+              QStringLiteral("VOD LSE"));
     // It reaches the main window's services, but not those only the main window's own get.
     const stock_chart& other = charts(main.windows().market_summary).front()->core();
     EXPECT_EQ(&other.owner(), served_by);

@@ -162,8 +162,8 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     // Capture off: the ticks come and go, re-arming, without a pass.
     const std::size_t before = passes_logged();
     int ticks = 0;
-    const auto counter = QObject::connect(part<QTimer>(main, "UpdatePortfolioTimer"), &QTimer::timeout,
-                                          [&ticks] { ++ticks; });
+    const auto counter = QObject::connect(part<QTimer>(main, "UpdatePortfolioTimer"),
+                                          &QTimer::timeout, [&ticks] { ++ticks; });
     ASSERT_TRUE(test_support::wait_until([&] { return ticks >= 3; }));
     EXPECT_EQ(passes_logged(), before);
     EXPECT_EQ(open->get_last_price(), 0);

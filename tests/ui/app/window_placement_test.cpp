@@ -457,7 +457,8 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
          {intended::centred}},
         {"System > Create Single Stock", [&] { part(main, "SingleStockCreateMI")->trigger(); },
          {intended::centred}},
-        {"System > Multiple Stock Files Creator", [&] { part(main, "MultiStockCreateMI")->trigger(); },
+        {"System > Multiple Stock Files Creator",
+         [&] { part(main, "MultiStockCreateMI")->trigger(); },
          {intended::centred}},
     };
     for (const opening& o : openings) {

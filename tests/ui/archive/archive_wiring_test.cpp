@@ -67,8 +67,9 @@ protected:
 TEST_F(ArchiveWiring, DataUtilitiesItemsOpenTheirWindows)
 {
     TMain& main = start(shares);
-    for (QAction* item : {part(main, "ImportDataMI"), part(main, "DataIntegrityMI"), part(main, "SingleStockCreateMI"),
-                          part(main, "MultiStockCreateMI"), part<QMenu>(main, "CreateNewFilesMI")->menuAction()}) {
+    for (QAction* item : {part(main, "ImportDataMI"), part(main, "DataIntegrityMI"),
+                          part(main, "SingleStockCreateMI"), part(main, "MultiStockCreateMI"),
+                          part<QMenu>(main, "CreateNewFilesMI")->menuAction()}) {
         EXPECT_TRUE(item->isVisible()) << item->text().toStdString();
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
     }
