@@ -1,5 +1,6 @@
 // The main window's web-agent commands: the grid popup's research items, the help search, the
-// batch downloader and database query windows, and a close with a search still running.
+// batch downloader and database query windows, a close with a search still running, and the
+// news statistics commands of the Research menu.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,9 +9,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <filesystem>
 
 #include "app/opener_recorder.h"
 #include "main_window_fixture.h"
+#include "ui/app/long_commands_control.h"
+#include "ui/charts/stock_chart_window.h"
 #include "ui/web_agents/batch_downloader_window.h"
 #include "ui/web_agents/cpy_db_query_frm.h"
 #include "ui/web_agents/help_search.h"
@@ -125,6 +129,37 @@ TEST_F(MainWindowResearch, TheMainWindowGoesCleanlyWithASearchStillRunning)
     QPointer<TLocalDocSearch> results = children<TLocalDocSearch>()[0];
     window.reset();  // destroyed without its close: the search is joined first
     EXPECT_TRUE(results.isNull());
+}
+
+TEST_F(MainWindowResearch, TheNewsStatisticsCommandsShowTheirRunInTheCaption)
+{
+    TMain& main = start(shares);
+    main.show();
+    const QString caption = main.windowTitle();
+
+    // Hidden in the menu; the handler still works.
+    QAction* build = part(main, "BuildConceptListsMI");
+    bool built = false;
+    QObject::connect(&main.commands(), &long_commands_control::ConceptListsBuilt,
+                     [&built] { built = true; });
+    build->trigger();
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Building concept lists ... please wait"));
+    ASSERT_TRUE(test_support::wait_until([&built] { return built; }));
+    EXPECT_EQ(main.windowTitle(), caption);
+    EXPECT_TRUE(std::filesystem::exists(install.path("data_archive/all_concept.list")));
+
+    // Every share's chart built and closed again, the last share of the list first, its key
+    // in the caption meanwhile.
+    QStringList captions;
+    QObject::connect(&main, &QWidget::windowTitleChanged,
+                     [&captions](const QString& title) { captions << title; });
+    bool processed = false;
+    QObject::connect(&main.commands(), &long_commands_control::NewsStatsProcessed,
+                     [&processed] { processed = true; });
+    part(main, "ProcessAllNewsStatsMI")->trigger();
+    ASSERT_TRUE(test_support::wait_until([&processed] { return processed; }));
+    EXPECT_EQ(captions, (QStringList{"BARC.LSE", "VOD.LSE", caption}));
+    EXPECT_TRUE(main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 } // namespace
