@@ -70,6 +70,123 @@ public:
     // close, and the process ends with a failure code.
     bool start_failed() const { return start_failed_; }
 
+private:
+    // The form's parts; tests and the pictures find them by their object names.
+    // --- Controls -----------------------------------------------------------------------------
+    QMenu* TutorialsMenu = nullptr;
+    QMenu* LessonsMI = nullptr;
+    QAction* IntroductionMI = nullptr;
+    QAction* MarketsMI = nullptr;
+    QAction* StocksandSharesMI = nullptr;
+    QAction* BondsGiltsCommoditiesMI = nullptr;
+    QAction* DerivativesOptionsMI = nullptr;
+    QAction* AnalysisMI = nullptr;
+    QAction* TradingMI = nullptr;
+    QAction* StrategyMI = nullptr;
+    QAction* GlossaryMI = nullptr;
+    QAction* FAQMI = nullptr;
+    QAction* WhatisthisMI = nullptr;
+    QAction* ShutdownMI = nullptr;
+
+    QMenu* SystemMenu = nullptr;
+    QMenu* RegionalSettingsMI = nullptr;
+    QAction* UK1 = nullptr;
+    QAction* USAMI = nullptr;
+    QAction* EUMI = nullptr;  // "Europe"
+    QAction* MarketSummaryMI = nullptr;
+    QAction* DataCaptureMI = nullptr;
+    QAction* TaskProcessorMI = nullptr;
+    QAction* SystemManagerMI = nullptr;  // disabled
+    QMenu* DataUtilitiesMI = nullptr;
+    QAction* ImportDataMI = nullptr;
+    QAction* DataIntegrityMI = nullptr;
+    QMenu* CreateNewFilesMI = nullptr;
+    QAction* SingleStockCreateMI = nullptr;
+    QAction* MultiStockCreateMI = nullptr;
+
+    QMenu* HelpMenu = nullptr;
+    QAction* AutoArrangeMI = nullptr;
+    QAction* SearchMI = nullptr;
+    QMenu* LinksMI = nullptr;            // "Web Links"
+    QMenu* NewsMI = nullptr;             // "News Sources"
+    QMenu* CompanyInfoMI = nullptr;      // "Company Info"
+    QMenu* OnlineBrokerageMI = nullptr;  // "Online Brokerage"
+    QAction* ProductInfoMI = nullptr;
+    QAction* ContactMI = nullptr;
+    QAction* WebsiteMI = nullptr;
+    QAction* SendFeedbackMI = nullptr;  // hidden
+    QAction* CheckforUpdateMI = nullptr;
+
+    QMenu* ResearchMenu = nullptr;
+    QAction* WebAgentMI = nullptr;          // disabled
+    QAction* NewsBuilderMI = nullptr;       // hidden, disabled
+    QAction* DatabaseBuilderMI = nullptr;   // hidden, disabled
+    QAction* ProcessAllNewsDefaultMI = nullptr;  // hidden
+    QAction* ProcessAllNewsStatsMI = nullptr;    // hidden
+    QAction* BuildConceptListsMI = nullptr;      // hidden
+    QAction* BatchEODDownloaderMI = nullptr;
+    QMenu* DatabaseMI = nullptr;            // hidden
+    QAction* CreateQueryMI = nullptr;
+    QAction* DataMiningMI = nullptr;
+    QAction* Visualise3DMI = nullptr;
+    QAction* UploadPriceDataMI = nullptr;   // hidden
+    QAction* HelpUsMI = nullptr;  // hidden
+    QAction* RefreshTSFilesMI = nullptr;    // hidden
+
+    QMenu* BatchMenu = nullptr;  // hidden, with its three items
+    QAction* LoadScriptMI = nullptr;
+    QAction* WriteScriptMI = nullptr;
+    QAction* ReferenceGuideMI = nullptr;
+
+    // The button panel: five picture buttons, then the two data-capture buttons.
+    QWidget* ButtonPanel = nullptr;
+    QToolButton* TutorialBtn = nullptr;
+    QToolButton* SummaryBtn = nullptr;
+    QToolButton* PortfolioBtn = nullptr;
+    QToolButton* NewPortfolioBtn = nullptr;
+    QToolButton* CompaniesBtn = nullptr;  // "Research", disabled
+    QLabel* DataCaptureLabel = nullptr;
+    QToolButton* StartDataGatherButton = nullptr;
+    QToolButton* StopDataGatherButton = nullptr;
+
+    // The monitored-stocks grid in its group box.
+    QGroupBox* StringGridBox = nullptr;
+    // Over the grid while it lists no share: why (the share list gave none).
+    QLabel* StocksGridNotice = nullptr;
+    QTableView* StocksGrid = nullptr;
+    stocks_grid_model* StocksGridModel = nullptr;
+    // The stocks grid's popup menu and its hidden "Debug" submenu.
+    QMenu* StocksGridPopup = nullptr;
+    QAction* ShowChartPMI = nullptr;
+    QAction* NewsFilePMI = nullptr;
+    QAction* CompanyProfilePMI = nullptr;
+    QAction* FinancialsPMI = nullptr;
+    QMenu* DebugPMI = nullptr;
+    QAction* YahooChartPMI = nullptr;
+    QAction* YahooProfilePMI = nullptr;
+    QAction* StocksListsPMI = nullptr;
+    QAction* UpdateStocksListsPMI = nullptr;
+
+    std::array<QLabel*, main_services::status_panels> StatusPanels{};
+    // Shown only while the region in force is not the setup's (program_context::region_notice):
+    // a region chosen here, or kept from the last run's layout, moves the data-source folder
+    // and the charts' date format, and the user sees which region that is.
+    QLabel* RegionPanel = nullptr;
+
+    QTimer* ClockDisplayTimer = nullptr;   // 1000 ms
+    QTimer* UpdateMoversTimer = nullptr;   // 60000 ms
+    // Revalues the open trades of every portfolio while capture runs; 60000 ms between the
+    // end of one pass and the start of the next.
+    QTimer* UpdatePortfolioTimer = nullptr;
+
+    // The long-lived windows: null until the start-up makes them and from their close at
+    // shutdown on.
+    TDataReader* data_reader_window = nullptr;
+    TTaskProcessor* task_processor_window = nullptr;
+    TMarketSummary* market_summary_window = nullptr;
+    TPortfolioForm* portfolio_window = nullptr;
+
+public:
     // The screen area Auto Arrange works in; the screen's available area when unset (tests
     // set a screen size here).
     std::optional<QRect> arrangement_area;
@@ -199,120 +316,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // --- The form -----------------------------------------------------------------------------
-    QMenu* TutorialsMenu = nullptr;
-    QMenu* LessonsMI = nullptr;
-    QAction* IntroductionMI = nullptr;
-    QAction* MarketsMI = nullptr;
-    QAction* StocksandSharesMI = nullptr;
-    QAction* BondsGiltsCommoditiesMI = nullptr;
-    QAction* DerivativesOptionsMI = nullptr;
-    QAction* AnalysisMI = nullptr;
-    QAction* TradingMI = nullptr;
-    QAction* StrategyMI = nullptr;
-    QAction* GlossaryMI = nullptr;
-    QAction* FAQMI = nullptr;
-    QAction* WhatisthisMI = nullptr;
-    QAction* ShutdownMI = nullptr;
-
-    QMenu* SystemMenu = nullptr;
-    QMenu* RegionalSettingsMI = nullptr;
-    QAction* UK1 = nullptr;
-    QAction* USAMI = nullptr;
-    QAction* EUMI = nullptr;  // "Europe"
-    QAction* MarketSummaryMI = nullptr;
-    QAction* DataCaptureMI = nullptr;
-    QAction* TaskProcessorMI = nullptr;
-    QAction* SystemManagerMI = nullptr;  // disabled
-    QMenu* DataUtilitiesMI = nullptr;
-    QAction* ImportDataMI = nullptr;
-    QAction* DataIntegrityMI = nullptr;
-    QMenu* CreateNewFilesMI = nullptr;
-    QAction* SingleStockCreateMI = nullptr;
-    QAction* MultiStockCreateMI = nullptr;
-
-    QMenu* HelpMenu = nullptr;
-    QAction* AutoArrangeMI = nullptr;
-    QAction* SearchMI = nullptr;
-    QMenu* LinksMI = nullptr;            // "Web Links"
-    QMenu* NewsMI = nullptr;             // "News Sources"
-    QMenu* CompanyInfoMI = nullptr;      // "Company Info"
-    QMenu* OnlineBrokerageMI = nullptr;  // "Online Brokerage"
-    QAction* ProductInfoMI = nullptr;
-    QAction* ContactMI = nullptr;
-    QAction* WebsiteMI = nullptr;
-    QAction* SendFeedbackMI = nullptr;  // hidden
-    QAction* CheckforUpdateMI = nullptr;
-
-    QMenu* ResearchMenu = nullptr;
-    QAction* WebAgentMI = nullptr;          // disabled
-    QAction* NewsBuilderMI = nullptr;       // hidden, disabled
-    QAction* DatabaseBuilderMI = nullptr;   // hidden, disabled
-    QAction* ProcessAllNewsDefaultMI = nullptr;  // hidden
-    QAction* ProcessAllNewsStatsMI = nullptr;    // hidden
-    QAction* BuildConceptListsMI = nullptr;      // hidden
-    QAction* BatchEODDownloaderMI = nullptr;
-    QMenu* DatabaseMI = nullptr;            // hidden
-    QAction* CreateQueryMI = nullptr;
-    QAction* DataMiningMI = nullptr;
-    QAction* Visualise3DMI = nullptr;
-    QAction* UploadPriceDataMI = nullptr;   // hidden
-    QAction* HelpUsMI = nullptr;  // hidden
-    QAction* RefreshTSFilesMI = nullptr;    // hidden
-
-    QMenu* BatchMenu = nullptr;  // hidden, with its three items
-    QAction* LoadScriptMI = nullptr;
-    QAction* WriteScriptMI = nullptr;
-    QAction* ReferenceGuideMI = nullptr;
-
-    // The button panel: five picture buttons, then the two data-capture buttons.
-    QWidget* ButtonPanel = nullptr;
-    QToolButton* TutorialBtn = nullptr;
-    QToolButton* SummaryBtn = nullptr;
-    QToolButton* PortfolioBtn = nullptr;
-    QToolButton* NewPortfolioBtn = nullptr;
-    QToolButton* CompaniesBtn = nullptr;  // "Research", disabled
-    QLabel* DataCaptureLabel = nullptr;
-    QToolButton* StartDataGatherButton = nullptr;
-    QToolButton* StopDataGatherButton = nullptr;
-
-    // The monitored-stocks grid in its group box.
-    QGroupBox* StringGridBox = nullptr;
-    // Over the grid while it lists no share: why (the share list gave none).
-    QLabel* StocksGridNotice = nullptr;
-    QTableView* StocksGrid = nullptr;
-    stocks_grid_model* StocksGridModel = nullptr;
-    // The stocks grid's popup menu and its hidden "Debug" submenu.
-    QMenu* StocksGridPopup = nullptr;
-    QAction* ShowChartPMI = nullptr;
-    QAction* NewsFilePMI = nullptr;
-    QAction* CompanyProfilePMI = nullptr;
-    QAction* FinancialsPMI = nullptr;
-    QMenu* DebugPMI = nullptr;
-    QAction* YahooChartPMI = nullptr;
-    QAction* YahooProfilePMI = nullptr;
-    QAction* StocksListsPMI = nullptr;
-    QAction* UpdateStocksListsPMI = nullptr;
-
-    std::array<QLabel*, main_services::status_panels> StatusPanels{};
-    // Shown only while the region in force is not the setup's (program_context::region_notice):
-    // a region chosen here, or kept from the last run's layout, moves the data-source folder
-    // and the charts' date format, and the user sees which region that is.
-    QLabel* RegionPanel = nullptr;
-
-    QTimer* ClockDisplayTimer = nullptr;   // 1000 ms
-    QTimer* UpdateMoversTimer = nullptr;   // 60000 ms
-    // Revalues the open trades of every portfolio while capture runs; 60000 ms between the
-    // end of one pass and the start of the next.
-    QTimer* UpdatePortfolioTimer = nullptr;
-
-    // The long-lived windows: null until the start-up makes them and from their close at
-    // shutdown on.
-    TDataReader* data_reader_window = nullptr;
-    TTaskProcessor* task_processor_window = nullptr;
-    TMarketSummary* market_summary_window = nullptr;
-    TPortfolioForm* portfolio_window = nullptr;
-
     // pictured_program
     QMainWindow& main_window() override { return *this; }
     web_agents_control& web_agents() override { return *web_agents_; }
