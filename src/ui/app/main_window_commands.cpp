@@ -651,7 +651,7 @@ void TMain::SaveWindowPictures(std::function<void()> done)
             portfolio* book = services_->portfolios.find_portfolio(name);
             if (!book || book->get_analyzers().empty())
                 continue;
-            save_trade_creator_pictures(*this, book, context().install_dir());
+            save_trade_creator_pictures(*this, book, context());
             if (kept == nullptr)
                 services_->portfolios.set_current_portfolio(book);
             const std::string key = book->get_analyzers().front()->get_target_key();

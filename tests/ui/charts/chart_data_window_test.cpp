@@ -211,7 +211,7 @@ TEST_F(ChartDataCommands, ClosingTheChartCancelsItsCommandAndWaits)
     }
     chart->close();
     EXPECT_FALSE(std::filesystem::exists(share_folder() + "ABC_LSE.ts"));
-    EXPECT_TRUE(chart_owner.Jobs().list().empty());
+    EXPECT_TRUE(context().jobs().list().empty());
     EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
