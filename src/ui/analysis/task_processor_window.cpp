@@ -82,6 +82,7 @@ TTaskProcessor::TTaskProcessor(QWidget* owner, const program_context& context,
                                task_processor_owner& main, task_processor_timing timing)
     : QMainWindow(owner, Qt::Window),
       jobs_(context.jobs()),
+      // The jobs are handed the installation folder with its closing "/".
       core_(std::make_unique<task_processor>(jobs_, context.installation_file(""), &main))
 {
     setObjectName(QStringLiteral("TaskProcessor"));
