@@ -99,7 +99,7 @@ stock_chart_data* stock_chart::data()
     if (!share_)
         return nullptr;
     if (!data_)
-        data_ = std::make_unique<stock_chart_data>(*share_, owner_->Jobs());
+        data_ = std::make_unique<stock_chart_data>(*share_, context_.jobs());
     return data_.get();
 }
 

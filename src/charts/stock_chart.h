@@ -80,8 +80,9 @@ public:
     // Loads the share's prices for charting (charts/stock_chart_prices) and opens on the view
     // that fits them, or on the default frame when there are too few; raises
     // std::invalid_argument without a share or an owner. owner: who serves the analysis,
-    // trading and help commands, and runs the chart's jobs. context: the program's region,
-    // read at every paint for the time labels, so that a change of region shows at once.
+    // trading and help commands. context: the program's region, read at every paint for the
+    // time labels, so that a change of region shows at once, and the job owner that runs the
+    // chart's data commands.
     stock_chart(equity* share, stock_chart_owner* owner, const program_context& context);
     ~stock_chart();
     stock_chart(const stock_chart&) = delete;
@@ -102,7 +103,7 @@ public:
     void close();
     bool is_open() const { return share_ != nullptr; }
 
-    // The data commands over the share's archive, run as jobs of the owner's job owner;
+    // The data commands over the share's archive, run as jobs of the context's job owner;
     // null once the chart has closed. close() cancels a running one and waits for its end.
     stock_chart_data* data();
 

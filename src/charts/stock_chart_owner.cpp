@@ -1,6 +1,20 @@
 #include "charts/stock_chart_owner.h"
 
+#include "archive_upkeep/archive_windows_owner.h"
 #include "platform/dialogs.h"
+
+namespace {
+
+// The Import Historical Data window's owner where the program serves no price history.
+class no_price_history : public archive_windows_owner {
+public:
+    std::optional<std::string> HistoricalPriceUrl(const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+};
+
+} // namespace
 
 void say_not_available(const std::string& feature)
 {
@@ -15,7 +29,12 @@ bool stock_chart_owner::is_main_window(const QObject*) const { return false; }
 
 void stock_chart_owner::add_child_process(std::uint32_t) {}
 
-archive_windows_owner* stock_chart_owner::archive_windows() { return nullptr; }
+archive_windows_owner& stock_chart_owner::archive_windows()
+{
+    // Stateless, so one serves every chart on the window thread.
+    static no_price_history none;
+    return none;
+}
 
 bool stock_chart_owner::open_option_price_page(const option_page_request&) { return false; }
 

@@ -6,7 +6,8 @@
 //
 // Each operation's default is what the chart does where the program has no such service: the
 // analysis and search commands say that they are not available, the rest do nothing. An owner
-// overrides what it provides, and always gives the program's job owner.
+// overrides what it provides. The chart's long data commands run on the program context's job
+// owner, not the owner's.
 //
 // Windows are passed as Qt objects, never as widgets: the owner, which lives among the
 // windows, makes and parents what it opens, and the chart only hands the objects through.
@@ -20,7 +21,6 @@
 class QObject;
 class archive_windows_owner;
 class data_selection;
-class job_owner;
 
 namespace platform {
 class canvas;
@@ -52,10 +52,6 @@ public:
     stock_chart_owner();
     virtual ~stock_chart_owner();
 
-    // The program's job owner, which runs the chart's long data commands (loads, cleaning,
-    // rebuilds, downloads).
-    virtual job_owner& Jobs() = 0;
-
     // True for the main window: only a chart whose window it owns itself draws overlays, asks
     // the option price endpoints and runs web searches (the charts it opens for other windows
     // do not). Default false.
@@ -63,9 +59,9 @@ public:
     // Records a browser process started for the user. Default: nothing.
     virtual void add_child_process(std::uint32_t process_id);
     // What the Import Historical Data window that the chart opens asks for (the address of
-    // the price history); null gives a window that opens files but cannot download. Default
-    // null.
-    virtual archive_windows_owner* archive_windows();
+    // the price history). Default: an owner that knows no address, so the window opens files
+    // but cannot download.
+    virtual archive_windows_owner& archive_windows();
     // The first option price endpoint serving the market opens its page; false when none.
     // Default false.
     virtual bool open_option_price_page(const option_page_request& request);

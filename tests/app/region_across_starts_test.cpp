@@ -22,15 +22,6 @@
 
 namespace {
 
-class chart_owner : public stock_chart_owner {
-public:
-    explicit chart_owner(job_owner& jobs) : jobs_(jobs) {}
-    job_owner& Jobs() override { return jobs_; }
-
-private:
-    job_owner& jobs_;
-};
-
 class RegionAcrossStarts : public test_support::installation_fixture {
 protected:
     void SetUp() override
@@ -94,7 +85,7 @@ TEST_F(RegionAcrossStarts, AChosenRegionComesBackShownAndMovesNoPrice)
     // The chart and the grid of the second run over the same share.
     equity share("ABC", "LSE", "FTSE_100", "UK", "Abc Plc", "ABC.L", "ABC.LD", "ABCC", "ABCT",
                  "ABCV");
-    chart_owner owner(second->jobs());
+    stock_chart_owner owner;
     const stock_chart chart(&share, &owner, *second);
     const stock_chart_scene scene = chart.scene(now);
     ASSERT_EQ(scene.region, market_region::us);

@@ -19,27 +19,14 @@
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
 #include "platform/time_units.h"
-#include "runtime/job_owner.h"
 
 namespace {
 
 using equity_test::clock_of;
 
-// Gives the chart its job owner and leaves every other service to the interface's defaults.
-class plain_owner : public stock_chart_owner {
-public:
-    explicit plain_owner(job_owner& jobs) : jobs_(jobs) {}
-    job_owner& Jobs() override { return jobs_; }
-
-private:
-    job_owner& jobs_;
-};
-
 // Answers as a test sets it up and records what the chart asked.
-class recording_owner : public plain_owner {
+class recording_owner : public stock_chart_owner {
 public:
-    using plain_owner::plain_owner;
-
     bool is_main_window(const QObject* window) const override
     {
         return window != nullptr && window == main_window;
@@ -203,7 +190,7 @@ protected:
 
     QObject main_window;
     QObject chart_window{&main_window};
-    recording_owner owner{context().jobs()};
+    recording_owner owner;
     platform::recording_dialogs* dialogs = nullptr;
     std::unique_ptr<platform::dialogs> previous_dialogs;
 };
@@ -491,7 +478,7 @@ TEST_F(StockChartModel, WithoutTheOwnersServicesTheCommandsSayTheyAreNotAvailabl
 {
     write_two_days();
     auto share = make_share();
-    plain_owner without_services(context().jobs());
+    stock_chart_owner without_services;  // every service the interface's default
     const auto chart = open(share.get(), &without_services);
     EXPECT_FALSE(chart->served_by_main_window());
     chart->technical_analysis();

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/task_colours.h"
+#include "context/program_context.h"
 #include "platform/datetime.h"
 #include "platform/number_text.h"
 #include "runtime/job_owner.h"
@@ -77,11 +78,12 @@ QString clock_text(double t)
 
 } // namespace
 
-TTaskProcessor::TTaskProcessor(QWidget* owner, job_owner& jobs, std::string install_dir,
-                               task_processor_owner* main, task_processor_timing timing)
+TTaskProcessor::TTaskProcessor(QWidget* owner, const program_context& context,
+                               task_processor_owner& main, task_processor_timing timing)
     : QMainWindow(owner, Qt::Window),
-      jobs_(jobs),
-      core_(std::make_unique<task_processor>(jobs, std::move(install_dir), main))
+      jobs_(context.jobs()),
+      // The jobs are handed the installation folder with its closing "/".
+      core_(std::make_unique<task_processor>(jobs_, context.installation_file(""), &main))
 {
     setObjectName(QStringLiteral("TaskProcessor"));
     setWindowTitle(QStringLiteral("Task Processor"));

@@ -4,7 +4,7 @@
 // on a row's pop-up menu. The main window creates it hidden at start and keeps it to the end;
 // closing it by hand only hides it, and the jobs go on.
 //
-// The work is the core's (analysis/task_processor.h): it starts each job on the program's job
+// The work is the core's (analysis/task_processor.h): it starts each job on the context's job
 // owner, collects finished ones every 12 seconds and hands them back through the owner
 // interface. The window refreshes every 2 seconds while shown and when the job owner
 // announces a change.
@@ -22,6 +22,7 @@ class QMenu;
 class QTableWidget;
 class QTimer;
 class job_owner;
+class program_context;
 
 struct task_processor_timing {
     std::chrono::milliseconds display{2000};
@@ -31,10 +32,10 @@ struct task_processor_timing {
 class TTaskProcessor : public QMainWindow {
     Q_OBJECT
 public:
-    // owner: the parent widget; main: what the window asks of the rest of the program (may
-    // be null).
-    TTaskProcessor(QWidget* owner, job_owner& jobs, std::string install_dir,
-                   task_processor_owner* main, task_processor_timing timing = {});
+    // owner: the parent widget; main: what the window asks of the rest of the program. The
+    // context (job owner, installation folder) and main outlive the window.
+    TTaskProcessor(QWidget* owner, const program_context& context, task_processor_owner& main,
+                   task_processor_timing timing = {});
     ~TTaskProcessor() override;
 
     task_processor& core() { return *core_; }

@@ -5,7 +5,7 @@
 data_reader_control* data_reader_control::create(TMain& main)
 {
     auto* control = new data_reader_control(main);
-    control->window_ = new TDataReader(&main, control, main.services().context());
+    control->window_ = new TDataReader(&main, main.services().context(), *control);
     control->setParent(control->window_);
     control->window_->capture().set_update_handler(&main.services());
     return control;

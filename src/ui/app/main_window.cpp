@@ -352,8 +352,7 @@ void TMain::create_long_lived_windows()
     data_reader_control* capture = data_reader_control::create(*this);
     data_reader_window = capture->window();
     set_data_capture_control(capture);
-    task_processor_window = new TTaskProcessor(this, services_->jobs(),
-                                               context().installation_file(""), portfolios_.get());
+    task_processor_window = new TTaskProcessor(this, context(), *portfolios_);
     charts_->set_task_processor(task_processor_window);
     market_summary_window = new TMarketSummary(this, context(), *market_summary_);
     market_summary_->set_window(market_summary_window);

@@ -34,7 +34,7 @@ void TMain::close_archive_windows()
 
 void TMain::ImportDataMIClick()
 {
-    auto* window = new TDataImport(this, context(), archive_windows_.get());
+    auto* window = new TDataImport(this, context(), *archive_windows_);
     window->show();
 }
 

@@ -232,7 +232,7 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
             portfolio* book = portfolios.find_portfolio(name);
             if (!book || book->get_analyzers().empty())
                 continue;
-            save_trade_creator_pictures(main, book, program.context().install_dir());
+            save_trade_creator_pictures(main, book, program.context());
             if (kept == nullptr)
                 portfolios.set_current_portfolio(book);
             const std::string key = book->get_analyzers().front()->get_target_key();

@@ -41,7 +41,7 @@ TStockChart* stock_chart_control::new_stock_chart(QWidget* owner, const std::str
 {
     TStockChart* chart = nullptr;
     services_.with_equity(key, [&](equity& share) {
-        chart = new TStockChart(owner, &share, this, services_.context());
+        chart = new TStockChart(owner, services_.context(), *this, &share);
     });
     return chart;
 }
@@ -67,7 +67,7 @@ bool stock_chart_control::save_chart_image(const std::string& key, platform::TDa
     const bool found = services_.with_equity(key, [&](equity& share) {
         // Laid out as on the screen but never put there: the picture is painted afresh from
         // the chart, whatever covers the screen.
-        auto chart = std::make_unique<TStockChart>(&main_window_, &share, this, services_.context());
+        auto chart = std::make_unique<TStockChart>(&main_window_, services_.context(), *this, &share);
         chart->setAttribute(Qt::WA_DontShowOnScreen);
         chart->show();
         chart->SetViewWindow(start, end);
@@ -109,8 +109,6 @@ bool stock_chart_control::start_random_walk(QObject* chart_window, data_selectio
 }
 
 // --- What the charts ask ----------------------------------------------------------------------------
-
-job_owner& stock_chart_control::Jobs() { return services_.jobs(); }
 
 bool stock_chart_control::is_main_window(const QObject* window) const
 {

@@ -54,10 +54,9 @@ public:
     std::function<bool(stochastic_analyzer&)> random_walk_dialog;
 
     // stock_chart_owner
-    job_owner& Jobs() override;
     bool is_main_window(const QObject* window) const override;
     void add_child_process(std::uint32_t process_id) override;
-    archive_windows_owner* archive_windows() override { return &archive_windows_; }
+    archive_windows_owner& archive_windows() override { return archive_windows_; }
     bool open_option_price_page(const option_page_request& request) override;
     void web_search(const std::string& query, int count, bool random_choice) override;
     QObject* open_text_view(QObject* chart_window, const std::string& caption,

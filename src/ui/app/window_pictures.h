@@ -10,6 +10,7 @@ class QMenu;
 class QWidget;
 class TMarketSummary;
 class portfolio;
+class program_context;
 
 // The folder named by VELMORA_SCREENSHOT_DIR, "" when unset.
 QString window_picture_folder();
@@ -33,7 +34,7 @@ void save_child_window_pictures(QWidget& parent);
 // chosen as predictor, a share purchase on its share, and each of the three payoff charts
 // ("TradeCreator_PriceProbability", "_ProfitPrice", "_ProfitProbability"). Nothing without a
 // folder, a portfolio or an analyser in it. The window is closed afterwards.
-void save_trade_creator_pictures(QWidget& owner, portfolio* book, const std::string& install_dir);
+void save_trade_creator_pictures(QWidget& owner, portfolio* book, const program_context& context);
 // Runs `act` with the message boxes recorded rather than shown, then pictures each message it
 // gave as a message box: "<name>_message1", "<name>_message2", ... Without a folder `act` still
 // runs, its messages recorded and dropped.

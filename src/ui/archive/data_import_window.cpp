@@ -44,9 +44,9 @@ QLabel* note(QWidget* parent, const char* text)
 
 } // namespace
 
-TDataImport::TDataImport(QWidget* parent, const program_context& context, archive_windows_owner* owner)
+TDataImport::TDataImport(QWidget* parent, const program_context& context, archive_windows_owner& owner)
     : QMainWindow(parent, Qt::Window),
-      core_(std::make_unique<eod_import>(context.jobs(), owner, context.temp_folder()))
+      core_(std::make_unique<eod_import>(context.jobs(), &owner, context.temp_folder()))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("DataImport"));
@@ -97,10 +97,8 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context, archiv
     grid->addWidget(ClearBtn, 7, 1);
     grid->addWidget(QuitBtn, 7, 2);
     grid->setRowStretch(8, 1);
-    if (owner != nullptr) {
-        Progress = new job_progress(control, context.jobs());
-        grid->addWidget(Progress, 9, 0, 1, 3);
-    }
+    Progress = new job_progress(control, context.jobs());
+    grid->addWidget(Progress, 9, 0, 1, 3);
     columns->addWidget(control, 1);
     setCentralWidget(central);
 
@@ -167,14 +165,12 @@ void TDataImport::DownloadCSVBtnClick()
     set_controls_enabled(false);
     StatusText->setText(QStringLiteral("Downloading the price history of %1 (%2) ...")
                             .arg(q(core_->symbol()), q(core_->market())));
-    if (Progress != nullptr)
-        Progress->bind(core_->job_id());
+    Progress->bind(core_->job_id());
 }
 
 void TDataImport::download_ended()
 {
-    if (Progress != nullptr)
-        Progress->refresh();
+    Progress->refresh();
     DataRichEdit->setPlainText(q(core_->pane_text()));
     if (core_->download_problem().empty())
         StatusText->setText(QStringLiteral("Downloaded the price history of %1 (%2)")

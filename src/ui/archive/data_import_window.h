@@ -4,7 +4,7 @@
 // over it or converted into a file (archive_upkeep/eod_import.h does the work). The pane's
 // text, edits included, is what is written.
 //
-// A download runs as a job of the owner's job owner, shown under the controls with its
+// A download runs as a job of the context's job owner, shown under the controls with its
 // Cancel; the controls are disabled meanwhile and the window refuses to close until the job
 // has ended. Any number of these windows may be open; each frees itself when closed.
 #include <QMainWindow>
@@ -26,9 +26,9 @@ class program_context;
 class TDataImport : public QMainWindow {
     Q_OBJECT
 public:
-    // owner: where the download's address comes from; null gives a window that cannot
-    // download. The context (temporary folder, job owner) outlives the window.
-    TDataImport(QWidget* parent, const program_context& context, archive_windows_owner* owner);
+    // owner: where the download's address comes from. The context (temporary folder, job
+    // owner) and the owner outlive the window.
+    TDataImport(QWidget* parent, const program_context& context, archive_windows_owner& owner);
     ~TDataImport() override;
 
     eod_import& core() { return *core_; }
@@ -55,7 +55,7 @@ public:
     QAction* WhatisthisMI = nullptr;
     QAction* ExitMI = nullptr;
     QLabel* StatusText = nullptr;
-    job_progress* Progress = nullptr;  // null without an owner
+    job_progress* Progress = nullptr;
 
 Q_SIGNALS:
     // A download has ended and the pane shows its outcome.

@@ -52,7 +52,7 @@ std::string capture_status_text(const capture_status& status)
     return text;
 }
 
-TDataReader::TDataReader(QWidget* owner, data_capture_owner* main, const program_context& context,
+TDataReader::TDataReader(QWidget* owner, const program_context& context, data_capture_owner& main,
                          stall_watchdog::clock_function clock, data_reader_waits timing)
     : QMainWindow(owner, Qt::Window), main_(main),
       capture_(std::make_unique<data_reader>(context, std::move(clock), timing))
@@ -145,13 +145,13 @@ void TDataReader::StartBtnClick()
                                    (problem.empty() ? std::string() : "\n\n" + problem));
             return;
         }
-        if (main_ == nullptr)
+        if (!main_.is_main_window())
             return;
-        main_->SetDataCaptureOn();
+        main_.SetDataCaptureOn();
         ClearGridSelection();
         capture_->start();
         draw_capture_state();
-        main_->SetDataGatherButtons(false, true);
+        main_.SetDataGatherButtons(false, true);
     } catch (const std::exception& e) {
         log_error(std::string("DataReader : start : ") + e.what());
     }
@@ -191,9 +191,9 @@ void TDataReader::finish_stop()
 {
     StopWaitTimer->stop();
     draw_capture_state();
-    if (main_ != nullptr) {
-        main_->SetDataCaptureOff();
-        main_->SetDataGatherButtons(true, false);
+    if (main_.is_main_window()) {
+        main_.SetDataCaptureOff();
+        main_.SetDataGatherButtons(true, false);
     }
 }
 

@@ -26,6 +26,9 @@ public:
     virtual void SetDataCaptureOff() = 0;
     // The enabled states of the main window's own Start and Stop buttons.
     virtual void SetDataGatherButtons(bool start_enabled, bool stop_enabled) = 0;
+    // False for an owner that is not the main window: Start then stops after its source
+    // check, and a stop tells the owner nothing. Default true.
+    virtual bool is_main_window() const { return true; }
 };
 
 // "Bytes Received : " and the count.
@@ -37,11 +40,10 @@ std::string capture_status_text(const capture_status& status);
 class TDataReader : public QMainWindow, public data_reader_form {
     Q_OBJECT
 public:
-    // owner: the parent widget (the main window); main: the main window's capture services.
-    // Without them (null) Start stops after its source check, as for a window that the main
-    // window does not own. The folders and the region come from the context; the clock
+    // owner: the parent widget (the main window); main: the main window's capture services,
+    // which outlive the window. The folders and the region come from the context; the clock
     // serves the stall watchdog.
-    TDataReader(QWidget* owner, data_capture_owner* main, const program_context& context,
+    TDataReader(QWidget* owner, const program_context& context, data_capture_owner& main,
                 stall_watchdog::clock_function clock = &platform::Now, data_reader_waits timing = {});
     ~TDataReader() override;
 
@@ -134,7 +136,7 @@ private:
     void add_through_dialog(std::unique_ptr<Source> source, const Extra&... extra);
     void fit_width_to_columns();
 
-    data_capture_owner* main_ = nullptr;
+    data_capture_owner& main_;
     std::unique_ptr<data_reader> capture_;
     bool closed_ = false;
 };

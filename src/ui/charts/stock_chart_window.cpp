@@ -90,9 +90,9 @@ QString text_of(const std::string& bytes) { return platform::cp1252_to_qstring(b
 
 // --- Construction and closing -------------------------------------------------------------
 
-TStockChart::TStockChart(QWidget* owner, equity* share, stock_chart_owner* main,
-                         const program_context& context)
-    : QMainWindow(owner, Qt::Window), chart_(std::make_unique<stock_chart>(share, main, context))
+TStockChart::TStockChart(QWidget* owner, const program_context& context,
+                         stock_chart_owner& main, equity* share)
+    : QMainWindow(owner, Qt::Window), chart_(std::make_unique<stock_chart>(share, &main, context))
 {
     chart_->set_window(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -501,8 +501,7 @@ void TStockChart::WhatisthisMIClick() { show_explanation(chart_explanation::what
 
 void TStockChart::ImportCSVMIClick()
 {
-    // The chart's owner serves the import window too; without it the window can open files
-    // but not download.
+    // The chart's owner serves the import window too.
     QWidget* parent = parentWidget() != nullptr ? parentWidget() : this;
     auto* window = new TDataImport(parent, chart_->context(), chart_->owner().archive_windows());
     if (const equity* share = chart_->get_equity())

@@ -40,11 +40,12 @@ class TStockChart : public QMainWindow {
 public:
     // The caller shows the window. owner: the main window or the window that asked it to
     // open the chart; the chart is a top-level window that the owner destroys with itself.
-    // main: the services the chart's commands reach (the main window's); null gives a chart
-    // whose analysis and search commands say that they are not available. context: the
-    // program's region, which the time labels follow.
-    TStockChart(QWidget* owner, equity* share, stock_chart_owner* main,
-                const program_context& context);
+    // context: the program's region, which the time labels follow, and the job owner of the
+    // data commands. main: the services the chart's commands reach (the main window's; the
+    // defaults of stock_chart_owner say that the analysis and search commands are not
+    // available). Both outlive the window.
+    TStockChart(QWidget* owner, const program_context& context, stock_chart_owner& main,
+                equity* share);
     ~TStockChart() override;
 
     stock_chart& core() { return *chart_; }

@@ -41,6 +41,7 @@
 #include "trades/broker_account.h"
 #include "trades/composite_trade.h"
 #include "ui/portfolio/trade_creator_window.h"
+#include "ui/portfolio/trade_creator_owner.h"
 #include "ui/portfolio/trade_dialogs.h"
 
 namespace {
@@ -89,6 +90,7 @@ const char* const what_is_this =
 TPortfolioForm::TPortfolioForm(QWidget* owner, const program_context& context,
                                portfolio_form_owner& main, portfolio_form_timing timing)
     : QMainWindow(owner, Qt::Window),
+      context_(context),
       install_dir_(context.install_dir()),
       temp_folder_(context.temp_folder()),
       core_(std::make_unique<portfolio_view>(main, static_cast<portfolio_trading_dialogs&>(*this),
@@ -600,12 +602,13 @@ bool TPortfolioForm::eventFilter(QObject* watched, QEvent* event)
 
 void TPortfolioForm::open_trade_creator(portfolio& entry)
 {
-    OpenTradeCreator(this, &entry, install_dir_, nullptr);
+    OpenTradeCreator(this, context_, program_trade_creator_owner(), &entry);
 }
 
 void TPortfolioForm::inspect_trade(portfolio& entry, std::unique_ptr<composite_trade> copy)
 {
-    if (TTradeCreator* creator = OpenTradeCreator(this, &entry, install_dir_, nullptr))
+    if (TTradeCreator* creator =
+            OpenTradeCreator(this, context_, program_trade_creator_owner(), &entry))
         creator->ShowCompositeTrade(std::move(copy), 1);
 }
 

@@ -143,6 +143,7 @@ private:
     close_trade_choice close_trade(const std::string& composite_id) override;
     std::unique_ptr<broker_account> new_account() override;
 
+    const program_context& context_;
     const std::string install_dir_;
     const std::string temp_folder_;
     std::unique_ptr<portfolio_view> core_;

@@ -18,3 +18,9 @@ bool trade_creator_owner::open_document(const std::string& path, const std::stri
     log_error("Trade Creator : " + path + " : " + error);
     return false;
 }
+
+trade_creator_owner& program_trade_creator_owner()
+{
+    static trade_creator_owner defaults;
+    return defaults;
+}

@@ -1,8 +1,9 @@
 #pragma once
 // What a Trade Creator window asks of its surroundings: the entry dialog of a new leg and the
 // opening of a document with the desktop's program. The defaults are what the program does:
-// the leg's entry dialog of this folder (trade_dialogs.h) and the desktop opener. Tests put
-// their own answers in place of the dialogs.
+// the leg's entry dialog of this folder (trade_dialogs.h) and the desktop opener; the object
+// keeps no state, so program_trade_creator_owner() serves every window. Tests put their own
+// answers in place of the dialogs.
 #include <string>
 
 class QWidget;
@@ -20,3 +21,6 @@ public:
     // Opens a document of the installation folder; false when it cannot be opened.
     virtual bool open_document(const std::string& path, const std::string& install_dir);
 };
+
+// The defaults above, for the windows of the program (window thread).
+trade_creator_owner& program_trade_creator_owner();

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "context/program_context.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/data_path.h"
@@ -97,16 +98,12 @@ const int grid_widths[] = {120, 60, 70, 70, 70, 120};
 
 // --- Construction -------------------------------------------------------------------------------
 
-TTradeCreator::TTradeCreator(QWidget* parent, portfolio* user_portfolio,
-                             const std::string& install_dir, trade_creator_owner* owner)
+TTradeCreator::TTradeCreator(QWidget* parent, const program_context& context,
+                             trade_creator_owner& owner, portfolio* user_portfolio)
     : QMainWindow(parent, Qt::Window),
-      creator_(std::make_unique<trade_creator>(user_portfolio, install_dir)),
-      install_dir_(install_dir), owner_(owner)
+      creator_(std::make_unique<trade_creator>(user_portfolio, context.install_dir())),
+      install_dir_(context.install_dir()), owner_(owner)
 {
-    if (!owner_) {
-        default_owner_ = std::make_unique<trade_creator_owner>();
-        owner_ = default_owner_.get();
-    }
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("TradeCreator"));
     setWindowTitle(QStringLiteral("Trade Creator"));
@@ -121,10 +118,10 @@ TTradeCreator::TTradeCreator(QWidget* parent, portfolio* user_portfolio,
 
 TTradeCreator::~TTradeCreator() = default;
 
-TTradeCreator* OpenTradeCreator(QWidget* parent, portfolio* user_portfolio,
-                                const std::string& install_dir, trade_creator_owner* owner)
+TTradeCreator* OpenTradeCreator(QWidget* parent, const program_context& context,
+                                trade_creator_owner& owner, portfolio* user_portfolio)
 {
-    auto* window = new TTradeCreator(parent, user_portfolio, install_dir, owner);
+    auto* window = new TTradeCreator(parent, context, owner, user_portfolio);
     show_window_centred(*window);
     return window;
 }
@@ -522,7 +519,7 @@ void TTradeCreator::AddTradeBtnClick()
         const std::string name = bytes_of(kind->text());
         const auto picked = parse_trade_kind(name);
         if (std::unique_ptr<trade> leg = picked ? creator_->new_leg(*picked) : nullptr) {
-            if (owner_->enter_leg(this, name, *leg, creator_->underlying_symbol(),
+            if (owner_.enter_leg(this, name, *leg, creator_->underlying_symbol(),
                                   creator_->underlying_market()))
                 creator_->add_leg(std::move(leg));
         }
@@ -764,7 +761,7 @@ void TTradeCreator::HowToUse1Click()
 
 void TTradeCreator::HowtoTradeMIClick()
 {
-    owner_->open_document(install_dir_ + "/doc/trading_strategies.html", install_dir_);
+    owner_.open_document(install_dir_ + "/doc/trading_strategies.html", install_dir_);
 }
 
 void TTradeCreator::OptionStrategies1Click()
@@ -775,5 +772,5 @@ void TTradeCreator::OptionStrategies1Click()
         platform::show_message("I cannot find the required document");
         return;
     }
-    owner_->open_document(path, install_dir_);
+    owner_.open_document(path, install_dir_);
 }

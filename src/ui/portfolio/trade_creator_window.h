@@ -33,6 +33,7 @@ class QStatusBar;
 class QTableWidget;
 class composite_trade;
 class portfolio;
+class program_context;
 class trade_creator_owner;
 
 namespace platform {
@@ -42,9 +43,10 @@ class bitmap;
 class TTradeCreator : public QMainWindow {
     Q_OBJECT
 public:
-    // owner may be null: the defaults of trade_creator_owner then serve.
-    TTradeCreator(QWidget* parent, portfolio* user_portfolio, const std::string& install_dir,
-                  trade_creator_owner* owner);
+    // The context (installation folder) and the owner outlive the window; a plain
+    // trade_creator_owner gives what the program does.
+    TTradeCreator(QWidget* parent, const program_context& context, trade_creator_owner& owner,
+                  portfolio* user_portfolio);
     ~TTradeCreator() override;
 
     trade_creator& core() { return *creator_; }
@@ -155,8 +157,7 @@ private:
 
     std::unique_ptr<trade_creator> creator_;
     std::string install_dir_;
-    trade_creator_owner* owner_ = nullptr;
-    std::unique_ptr<trade_creator_owner> default_owner_;
+    trade_creator_owner& owner_;
     int clicked_row_ = -1;  // the leg of the last click on the trade list; -1 for none
     QPointer<QDialog> last_text_view_;
 };
@@ -165,5 +166,5 @@ private:
 // screen's available area; it frees itself when closed. The portfolio window's Create Trade
 // calls this, its Inspect Trade this and then ShowCompositeTrade with a copy of the trade and
 // mode 1.
-TTradeCreator* OpenTradeCreator(QWidget* parent, portfolio* user_portfolio,
-                                const std::string& install_dir, trade_creator_owner* owner);
+TTradeCreator* OpenTradeCreator(QWidget* parent, const program_context& context,
+                                trade_creator_owner& owner, portfolio* user_portfolio);

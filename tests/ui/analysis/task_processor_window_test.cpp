@@ -57,7 +57,7 @@ protected:
     {
         platform::set_clock([this] { return now; });
         installation_fixture::SetUp();
-        window = std::make_unique<TTaskProcessor>(nullptr, jobs, install.install_dir(), &owner,
+        window = std::make_unique<TTaskProcessor>(nullptr, context(), owner,
                                                   task_processor_timing{});
     }
     void TearDown() override
@@ -105,7 +105,6 @@ protected:
 
     double today = platform::EncodeDate(2024, 3, 12);
     double now = today + 8.0 / 24;
-    job_owner jobs;
     recording_owner owner;
     std::unique_ptr<TTaskProcessor> window;
 };
@@ -197,7 +196,7 @@ TEST_F(TaskProcessorWindow, CompletionPollHandsBackAndDestroys)
 {
     window.reset();
     window = std::make_unique<TTaskProcessor>(
-        nullptr, jobs, install.install_dir(), &owner,
+        nullptr, context(), owner,
         task_processor_timing{std::chrono::milliseconds(2000), std::chrono::milliseconds(20)});
     auto failed_log = std::make_shared<fake_task_log>();
     fake_task* ok = add("ST1", today + 9.0 / 24);
@@ -268,7 +267,7 @@ protected:
     void SetUp() override
     {
         analysis_fixture::SetUp();
-        window = std::make_unique<TTaskProcessor>(nullptr, *jobs, install.install_dir(), &owner,
+        window = std::make_unique<TTaskProcessor>(nullptr, context(), owner,
                                                   task_processor_timing{});
     }
     void TearDown() override
@@ -304,7 +303,7 @@ TEST_F(TaskProcessorRealRun, PercentCompleteMovesAndDeleteJobEndsTheRun)
     window->JobGridMouseUp(row.center());
     window->KillJobMI->trigger();
     EXPECT_EQ(window->core().size(), 0u);
-    EXPECT_TRUE(jobs->list().empty());
+    EXPECT_TRUE(context().jobs().list().empty());
     EXPECT_EQ(window->JobGrid->item(0, 0) ? window->JobGrid->item(0, 0)->text() : QString(),
               QString());
     EXPECT_EQ(window->statusBar()->currentMessage(), "Pending : 0   Completed : 0");

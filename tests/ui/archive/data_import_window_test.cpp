@@ -40,7 +40,7 @@ protected:
         std::filesystem::create_directories(install.path("data_archive/LSE/FTSE_100/ABC"));
         server.set_page("/h/ABC", history);
         server.set_page("/h/GONE", "Not here", 404);
-        window = keep(new TDataImport(nullptr, context(), owner.get()));
+        window = keep(new TDataImport(nullptr, context(), *owner));
         window->core().connect_timeout = 5s;
         window->core().transfer_timeout = 5s;
         QObject::connect(window, &TDataImport::DownloadEnded, window, [this] { ++downloads_ended; });
@@ -262,7 +262,7 @@ TEST_F(DataImportWindow, QuitDeletesTheDownloadsOfThisWindowOnly)
     const std::string downloaded = window->core().current_file();
     ASSERT_TRUE(std::filesystem::exists(downloaded));
     // Another window's download stays.
-    TDataImport* other = keep(new TDataImport(nullptr, context(), owner.get()));
+    TDataImport* other = keep(new TDataImport(nullptr, context(), *owner));
     other->SymbolEdit->setText("ABC");
     bool other_ended = false;
     QObject::connect(other, &TDataImport::DownloadEnded, other, [&] { other_ended = true; });

@@ -34,7 +34,9 @@ struct fake_main : data_capture_owner {
     {
         calls.push_back(std::string("buttons ") + (start_enabled ? "1" : "0") + (stop_enabled ? "1" : "0"));
     }
+    bool is_main_window() const override { return main_window; }
     std::vector<std::string> calls;
+    bool main_window = true;
 };
 
 class capture_window_fixture : public test_support::installation_fixture {
@@ -65,7 +67,7 @@ protected:
         waits.stop = std::chrono::milliseconds(300);
         waits.restart = std::chrono::milliseconds(500);
         waits.join = std::chrono::milliseconds(5000);
-        window = std::make_unique<TDataReader>(nullptr, &main, context(), [this] { return now_.load(); },
+        window = std::make_unique<TDataReader>(nullptr, context(), main, [this] { return now_.load(); },
                                                waits);
         window->capture().set_pass_pause(std::chrono::milliseconds(1));
         return *window;

@@ -193,11 +193,14 @@ TEST_F(DataCapture, StartAndStopToggleTheThreadTheMenusAndTheMainWindowsButtons)
 
     // A window that the main window does not own stops after its source check.
     window.reset();
-    window = std::make_unique<TDataReader>(nullptr, nullptr, context());
+    fake_main other;
+    other.main_window = false;
+    window = std::make_unique<TDataReader>(nullptr, context(), other);
     window->capture().add_source(std::make_unique<file_price_source>());
     window->StartBtn->click();
     EXPECT_TRUE(window->StartBtn->isEnabled());
     EXPECT_FALSE(window->capture().capture_thread().started());
+    window.reset();  // before its owner goes
 }
 
 TEST_F(DataCapture, RateMenuShortensToNoLessThanSixtySecondsAndLengthensWithoutLimit)

@@ -174,19 +174,6 @@ TEST_F(CreatorDialogs, SecondShareDialogs)
 
 
 // Two shares with day files of the same prices on the Monday and Tuesday before `today`.
-// The selection windows as a whole chart owner: the jobs are the test program's.
-class selection_windows : public analysis_windows {
-public:
-    selection_windows(share_finder find, job_owner& jobs)
-        : analysis_windows(std::move(find)), jobs_(jobs)
-    {
-    }
-    job_owner& Jobs() override { return jobs_; }
-
-private:
-    job_owner& jobs_;
-};
-
 class AnalysisWindows : public chart_fixture {
 protected:
     void write_prices(const std::string& symbol, double scale)
@@ -286,11 +273,9 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
     write_prices("^FTSE", 2);
     auto share = make_share();
     auto index = make_share("^FTSE");
-    selection_windows windows(
-        [&](const std::string& symbol, const std::string& market) {
-            return symbol == "^FTSE" && market == "LSE" ? index.get() : nullptr;
-        },
-        context().jobs());
+    analysis_windows windows([&](const std::string& symbol, const std::string& market) {
+        return symbol == "^FTSE" && market == "LSE" ? index.get() : nullptr;
+    });
     services.create_data_selection = [&](QWidget* c, data_selection& s) {
         return windows.create_data_selection(c, s);
     };

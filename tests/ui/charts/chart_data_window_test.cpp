@@ -24,6 +24,7 @@
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
 #include "support/temp_install.h"
+#include "ui/archive/data_import_window.h"
 #include "ui/charts/delete_data_form.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/qt_dialogs.h"
@@ -211,7 +212,7 @@ TEST_F(ChartDataCommands, ClosingTheChartCancelsItsCommandAndWaits)
     }
     chart->close();
     EXPECT_FALSE(std::filesystem::exists(share_folder() + "ABC_LSE.ts"));
-    EXPECT_TRUE(chart_owner.Jobs().list().empty());
+    EXPECT_TRUE(context().jobs().list().empty());
     EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
@@ -305,6 +306,24 @@ TEST_F(ChartDataCommands, DownloadWithoutAConfiguredServerSaysSoAndStartsNothing
     EXPECT_NE(message_texts(*dialogs)[0].find("no price server is configured"), std::string::npos);
     EXPECT_FALSE(chart->core().data()->busy());
     EXPECT_EQ(chart->data_progress(), nullptr);
+}
+
+TEST_F(ChartDataCommands, ImportFromAChartWhoseOwnerServesNoHistoryOpensFilesButDownloadsNothing)
+{
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    chart->menu_item("ImportCSVMI")->trigger();
+    const auto imports = owner->findChildren<TDataImport*>();
+    ASSERT_EQ(imports.size(), 1u);
+    TDataImport& import = *imports.front();
+    EXPECT_EQ(import.SymbolEdit->text(), "ABC");
+    import.DownloadCSVBtn->click();
+    // No address: nothing started, the controls stay as they were.
+    EXPECT_TRUE(context().jobs().list().empty());
+    EXPECT_FALSE(import.core().busy());
+    EXPECT_TRUE(import.DownloadCSVBtn->isEnabled());
+    EXPECT_EQ(import.core().current_file(), "NONE");
+    EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
 } // namespace

@@ -91,7 +91,7 @@ void chart_fixture::write_ts_file(const std::vector<std::pair<double, double>>& 
 
 TStockChart* chart_fixture::open_chart(equity* share)
 {
-    auto* chart = new TStockChart(owner.get(), share, &chart_owner, context());
+    auto* chart = new TStockChart(owner.get(), context(), chart_owner, share);
     chart->show();
     QApplication::processEvents();
     return chart;

@@ -43,13 +43,11 @@ struct chart_services {
     std::function<bool(QWidget* chart, data_selection& selection)> start_random_walk;
 };
 
-// The charts' owner: runs their jobs on the given job owner and hands every other request to
-// the test's service, or to the interface's own answer where the test gave none.
+// The charts' owner: hands every request to the test's service, or to the interface's own
+// answer where the test gave none.
 class recording_owner : public stock_chart_owner {
 public:
-    recording_owner(chart_services& services, job_owner& jobs) : services_(services), jobs_(jobs) {}
-
-    job_owner& Jobs() override { return jobs_; }
+    explicit recording_owner(chart_services& services) : services_(services) {}
 
     bool is_main_window(const QObject* window) const override;
     void add_child_process(std::uint32_t process_id) override;
@@ -73,7 +71,6 @@ public:
 
 private:
     chart_services& services_;
-    job_owner& jobs_;
 };
 
 class chart_fixture : public test_support::installation_fixture {
@@ -103,7 +100,7 @@ protected:
     platform::recording_dialogs* dialogs = nullptr;
     std::unique_ptr<platform::dialogs> previous_dialogs;
     chart_services services;
-    recording_owner chart_owner{services, context().jobs()};
+    recording_owner chart_owner{services};
 };
 
 // A program that writes its argument count and its arguments, a line each, to

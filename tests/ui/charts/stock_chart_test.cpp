@@ -98,7 +98,7 @@ TEST_F(StockChart, OpensOnTheFittedPrices)
 TEST_F(StockChart, AShareWithoutPricesOpensOnTheDefaultFrame)
 {
     auto share = make_share();
-    auto* chart = new TStockChart(owner.get(), share.get(), &chart_owner, context());
+    auto* chart = new TStockChart(owner.get(), context(), chart_owner, share.get());
     expect_same_frame(chart->get_view(), default_chart_frame(now));
     EXPECT_EQ(chart->status_text(1), "CHART");  // until the first paint
     EXPECT_EQ(chart->get_colours(), red_blue_scheme);
@@ -113,7 +113,7 @@ TEST_F(StockChart, AShareWithoutPricesOpensOnTheDefaultFrame)
     chart->ResetViewPMIClick();
     EXPECT_EQ(chart->zoom_history_size(), 1u);
     expect_same_frame(chart->get_view(), today_view);
-    EXPECT_THROW(TStockChart(owner.get(), nullptr, &chart_owner, context()), std::invalid_argument);
+    EXPECT_THROW(TStockChart(owner.get(), context(), chart_owner, nullptr), std::invalid_argument);
 }
 
 TEST_F(StockChart, BoxZoomWithTheMouseAndZoomPrevious)

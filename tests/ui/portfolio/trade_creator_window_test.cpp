@@ -99,7 +99,7 @@ protected:
         add_analyser("ST45355.1", "XYZ.NYS", known_fan());
         add_analyser("ST45355.2", "XYZ.NYS", known_fan());
         add_analyser("ST45355.3", "XYZ.LSE", known_fan());
-        window = OpenTradeCreator(nullptr, book.get(), install.install_dir(), &owner);
+        window = OpenTradeCreator(nullptr, context(), owner, book.get());
     }
     void TearDown() override
     {
@@ -301,7 +301,7 @@ TEST_F(TradeCreatorWindow, InspectModesFixTheLegsAndTheButtons)
     };
     for (const row& r : {row{1, false, true, false, false}, row{2, false, false, true, true}}) {
         SCOPED_TRACE(r.mode);
-        QPointer<TTradeCreator> inspect = OpenTradeCreator(nullptr, book.get(), install.install_dir(), &owner);
+        QPointer<TTradeCreator> inspect = OpenTradeCreator(nullptr, context(), owner, book.get());
         auto open_trade = std::make_unique<composite_trade>();
         open_trade->set_symbol("BT.A");
         open_trade->set_market("LSE");
@@ -516,7 +516,8 @@ TEST_F(TradeCreatorWindow, TheOptionDialogProposesAnExpiryStillToComeAndRefusesO
                          row{"the analyser's horizon to come", EncodeDate(2024, 3, 1) + 0.5, true, true}}) {
         SCOPED_TRACE(r.what);
         platform::set_clock([today = r.today] { return today; });
-        QPointer<TTradeCreator> creator = OpenTradeCreator(nullptr, book.get(), install.install_dir(), nullptr);
+        QPointer<TTradeCreator> creator =
+            OpenTradeCreator(nullptr, context(), program_trade_creator_owner(), book.get());
         QTest::keyClicks(creator->SymbolEdit, "xyz");
         choose(creator->MarketListBox, "NYS");
         QTest::mouseClick(creator->LoadPredictorBtn, Qt::LeftButton);
