@@ -7,6 +7,7 @@
 
 #include "app/process_objects.h"
 #include "archive_upkeep/demo_archive.h"
+#include "context/program_context.h"
 #include "platform/datetime.h"
 
 int main(int argc, char** argv)
@@ -20,7 +21,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "velmora_demo_archive: no installation folder found\n");
         return 1;
     }
-    const int written = write_demo_archive(new_installation_demo_settings(platform::Now()));
+    demo_archive_settings settings = new_installation_demo_settings(platform::Now());
+    settings.tables = objects.context().market();
+    const int written = write_demo_archive(settings);
     std::printf("Demo prices written for %d shares under %s\n", written,
                 objects.install_dir().c_str());
     return 0;

@@ -21,7 +21,8 @@ bool long_commands::start_ts_refresh(std::function<void(const std::string& key)>
         return false;
     // The shares are refreshed on a worker, one at a time: the window repaints and answers
     // meanwhile, and a stop waits only for the share in hand.
-    auto refresh = std::make_unique<ts_refresh_job>(services_, ts_refresh_keys(), std::move(on_share));
+    auto refresh = std::make_unique<ts_refresh_job>(
+        services_, ts_refresh_keys(services_.context().market()), std::move(on_share));
     ts_refresh_id_ = services_.jobs().start(
         std::move(refresh), [this, on_finished = std::move(on_finished)](job&) {
             if (ts_refresh_id_ == 0 || closed_)

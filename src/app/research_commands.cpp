@@ -6,7 +6,7 @@
 
 #include "app/main_services.h"
 #include "equity/equity.h"
-#include "market/market_info.h"
+#include "market/market_tables.h"
 #include "platform/process.h"
 #include "platform/random_numbers.h"
 #include "runtime/logs.h"
@@ -76,9 +76,9 @@ void open_endpoints(main_services& services, std::vector<Endpoint>& list, int la
     open_addresses(services, addresses);
 }
 
-std::vector<std::string> category_keywords(const std::string& category)
+std::vector<std::string> category_keywords(market_tables tables, const std::string& category)
 {
-    return with_market_info([&](const market_info& info) {
+    return tables.read([&](const market_info& info) {
         auto keywords = info.get_category_keywords(category);
         return keywords ? *keywords : std::vector<std::string>{};
     });
@@ -92,7 +92,8 @@ void topic_search(main_services& services, const std::string& category)
     if (!share)
         return;
     const std::vector<std::string> names{"\"" + share->name + "\""};
-    const std::vector<std::string> keywords = category_keywords(category);
+    const std::vector<std::string> keywords =
+        category_keywords(services.context().market(), category);
     open_endpoints(services, services.endpoints.search_engines,
                    services.search_engine_last_index, [&](const search_engine& engine) {
                        return search_url(engine, topic_search_query(names, keywords, 3, 10));
@@ -105,7 +106,8 @@ void lawsuits_search(main_services& services)
     if (!share)
         return;
     const std::vector<std::string> names{"\"" + share->name + "\""};
-    const std::vector<std::string> keywords = category_keywords("LAWSUITS");
+    const std::vector<std::string> keywords =
+        category_keywords(services.context().market(), "LAWSUITS");
     open_endpoints(services, services.endpoints.search_engines,
                    services.search_engine_last_index, [&](const search_engine& engine) {
                        return search_url(engine, and_search_query(names, keywords));
@@ -145,7 +147,8 @@ void show_company_reports(main_services& services)
     open_endpoints(services, services.endpoints.report_servers,
                    services.report_server_last_index, [&](const report_server& server) {
                        return report_url(server, share->symbol, share->market,
-                                         look_up_share_reference(share->symbol, share->market));
+                                         look_up_share_reference(services.context().market(),
+                                                                 share->symbol, share->market));
                    });
 }
 
@@ -174,7 +177,8 @@ bool open_option_price_page(main_services& services, const std::string& symbol,
     for (const option_server& server : services.endpoints.option_servers) {
         if (server.market == market) {
             // Nobody waits for this browser: it is reaped whenever it ends.
-            if (const launch_result launched = open_option_prices(server, symbol, market);
+            if (const launch_result launched =
+                    open_option_prices(services.context().market(), server, symbol, market);
                 launched.started)
                 platform::reap_when_ended(static_cast<int>(launched.process_id));
             return true;

@@ -10,6 +10,8 @@ class main_extraction_host : public extraction_host {
 public:
     explicit main_extraction_host(main_services& hub) : hub_(hub) {}
 
+    market_tables reference_tables() const override { return hub_.context().market(); }
+
     void lock_entities() override { hub_.entity_map_lock.enter(); }
     void unlock_entities() override { hub_.entity_map_lock.leave(); }
     traded_entity* find_entity(const std::string& key) override

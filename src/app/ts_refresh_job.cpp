@@ -5,17 +5,17 @@
 
 #include "app/main_services.h"
 #include "equity/equity.h"
-#include "market/market_info.h"
+#include "market/market_tables.h"
 #include "runtime/logs.h"
 
 const std::array<const char*, 7> ts_refresh_groups = {
     "EUROSTOXX_50", "FTSE_100", "DOW_JONES", "NAS_100", "DAX_30", "FTSE_250", "FTSE_AIM"};
 
-std::vector<std::string> ts_refresh_keys()
+std::vector<std::string> ts_refresh_keys(market_tables tables)
 {
     std::vector<std::string> keys;
     for (const char* group : ts_refresh_groups) {
-        with_market_info([&](const market_info& info) {
+        tables.read([&](const market_info& info) {
             if (auto members = info.get_group_members(group))
                 keys.insert(keys.end(), members->begin(), members->end());
             return 0;

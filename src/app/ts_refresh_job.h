@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "market/market_tables.h"
 #include "runtime/job.h"
 
 class main_services;
@@ -19,9 +20,9 @@ class main_services;
 // The groups, in the order their shares are refreshed.
 extern const std::array<const char*, 7> ts_refresh_groups;
 
-// The share keys of the groups, in group order and each group's keys in the reference data's
-// order; a share of two groups stands twice. Groups the reference data does not know add none.
-std::vector<std::string> ts_refresh_keys();
+// The share keys of the groups, in group order and each group's keys in the tables' order; a
+// share of two groups stands twice. Groups the tables do not know add none.
+std::vector<std::string> ts_refresh_keys(market_tables tables);
 
 // Rebuilds the time-series file of one share when the master map holds it as an equity, and
 // writes "TS refresh <key>" to the activity log either way. The map lock is held for the

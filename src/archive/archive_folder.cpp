@@ -5,7 +5,6 @@
 #include <memory>
 #include <mutex>
 
-#include "market/market_info.h"
 #include "platform/data_path.h"
 #include "platform/export_folder.h"
 #include "platform/folders.h"
@@ -14,6 +13,7 @@ namespace {
 
 std::mutex archive_installation_lock;
 std::string archive_installation_folder;
+market_tables archive_tables;
 
 void append_two_digits(std::string& text, int value)
 {
@@ -23,10 +23,11 @@ void append_two_digits(std::string& text, int value)
 
 } // namespace
 
-void set_archive_installation(const std::string& install_dir)
+void set_archive_installation(const std::string& install_dir, market_tables tables)
 {
     std::lock_guard guard(archive_installation_lock);
     archive_installation_folder = install_dir;
+    archive_tables = tables;
 }
 
 std::string archive_installation()
@@ -62,8 +63,13 @@ std::string instrument_archive_folder(const std::string& symbol, const std::stri
 
 std::string instrument_archive_folder(const std::string& symbol, const std::string& market)
 {
-    const std::string subgroup =
-        with_market_info([&](market_info& m) { return m.get_market_subgroup(symbol, market); });
+    market_tables tables;
+    {
+        std::lock_guard guard(archive_installation_lock);
+        tables = archive_tables;
+    }
+    const std::string subgroup = tables.read(
+        [&](const market_info& m) { return m.get_market_subgroup(symbol, market); });
     return instrument_archive_folder(symbol, market, subgroup);
 }
 

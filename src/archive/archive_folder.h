@@ -13,12 +13,14 @@
 
 #include "platform/datetime.h"
 #include "platform/locks.h"
+#include "market/market_tables.h"
 
-// The installation folder whose "data_archive" holds every instrument folder. The start-up
-// sets it once, from the program context, before any share is made (tests set it for their
-// temporary installation); "" clears it. Until it is set no instrument has a folder. Safe to
-// read from any thread.
-void set_archive_installation(const std::string& install_dir);
+// The installation folder whose "data_archive" holds every instrument folder, and the
+// reference tables that give a share its subgroup folder. The start-up sets both once, from
+// the program context, before any share is made (tests set them for their temporary
+// installation); "" clears the folder. Until it is set no instrument has a folder; without
+// tables no share is found in the share list. Safe to read from any thread.
+void set_archive_installation(const std::string& install_dir, market_tables tables);
 std::string archive_installation();
 
 // Whether path lies inside "<archive installation>/data_archive", whose files only the program
@@ -32,8 +34,8 @@ std::string export_into_archive_text(const std::string& path);
 // a part is refused or no archive installation is set.
 std::string instrument_archive_folder(const std::string& symbol, const std::string& market,
                                       const std::string& subgroup);
-// The same with the subgroup the share list records for symbol.market (read under the
-// market_info lock); a share the list does not hold has no subgroup and so no folder.
+// The same with the subgroup the share list records for symbol.market (read from the tables
+// set with the installation); a share the list does not hold has no subgroup and so no folder.
 std::string instrument_archive_folder(const std::string& symbol, const std::string& market);
 
 // Creates the folder and its missing parents; true when it exists afterwards.

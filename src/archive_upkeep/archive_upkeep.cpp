@@ -12,7 +12,7 @@
 #include "archive/archive_folder.h"
 #include "text/conversions.h"
 #include "text/string_helpers.h"
-#include "market/market_info.h"
+#include "market/market_tables.h"
 
 namespace {
 
@@ -93,10 +93,11 @@ int for_each_covered_day_file(const std::string& symbol, const std::string& mark
     return total;
 }
 
-std::vector<std::pair<std::string, std::string>> group_shares(const std::string& group)
+std::vector<std::pair<std::string, std::string>> group_shares(market_tables tables,
+                                                              const std::string& group)
 {
     const auto keys =
-        with_market_info([&](market_info& m) { return m.get_group_members(group); });
+        tables.read([&](const market_info& m) { return m.get_group_members(group); });
     std::vector<std::pair<std::string, std::string>> shares;
     if (!keys)
         return shares;

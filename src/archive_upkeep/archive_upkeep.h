@@ -11,6 +11,7 @@
 #include "text/text_tables.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
+#include "market/market_tables.h"
 
 // The lock of the instrument folder that holds `path`: the same object that the equity's saves
 // take for that folder, so that a rewrite never runs while a tick is being appended.
@@ -40,8 +41,9 @@ int for_each_covered_day_file(const std::string& symbol, const std::string& mark
 
 // The (symbol, market) pairs of a group's share keys, in the reference table's order; a key
 // that does not split at "." into exactly two pieces is passed over. Empty for an unknown
-// group or when there is no reference data.
-std::vector<std::pair<std::string, std::string>> group_shares(const std::string& group);
+// group or when there are no reference tables.
+std::vector<std::pair<std::string, std::string>> group_shares(market_tables tables,
+                                                              const std::string& group);
 
 // Lets the window system handle its pending events when called on the application's thread,
 // so that a long run over a group keeps the windows painted; nothing elsewhere.

@@ -117,7 +117,7 @@ void data_utility_job::run()
         if (request_.single())
             shares.emplace_back(request_.symbol, request_.market);
         else
-            shares = group_shares(request_.group);
+            shares = group_shares(request_.tables, request_.group);
         const double share_count = static_cast<double>(shares.size());
         for (std::size_t i = 0; i < shares.size(); ++i) {
             if (!pause_point())

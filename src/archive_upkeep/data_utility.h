@@ -28,6 +28,7 @@ struct utility_request {
     std::string group;   // "SINGLE" for one share
     int days = 1;
     std::string install_dir;  // for the log folder
+    market_tables tables;     // for the shares of a group
     platform::TDateTime today = 0;  // midnight
     bool single() const { return group == "SINGLE"; }
 };

@@ -14,7 +14,7 @@
 #include "archive/eod_file.h"
 #include "archive_upkeep/instrument_files.h"
 #include "market/market_calendar.h"
-#include "market/market_info.h"
+#include "market/market_tables.h"
 #include "market/region.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
@@ -83,15 +83,14 @@ struct day_bar {
 bool write_demo_prices(const std::string& symbol, const std::string& market,
                        const demo_archive_settings& settings)
 {
-    if (global_market_info) {
-        std::lock_guard guard(*global_market_info);
-        if (global_market_info->get_market_subgroup(symbol, market).empty())
-            return false;
-    }
-    const std::string folder = instrument_archive_folder(symbol, market);
+    const std::string subgroup = settings.tables.read(
+        [&](const market_info& m) { return m.get_market_subgroup(symbol, market); });
+    if (subgroup.empty())
+        return false;
+    const std::string folder = instrument_archive_folder(symbol, market, subgroup);
     if (folder.empty() || folder_has_prices(folder))
         return false;
-    if (!create_traded_entity_archive_files(symbol, market, demo_data_note))
+    if (!create_traded_entity_archive_files(settings.tables, symbol, market, demo_data_note))
         return false;
 
     const std::uint64_t seed = stable_hash(symbol + "." + market);
@@ -178,11 +177,8 @@ demo_archive_settings new_installation_demo_settings(platform::TDateTime now)
 
 int write_demo_archive(const demo_archive_settings& settings)
 {
-    std::vector<std::string> keys;
-    if (global_market_info) {
-        std::lock_guard guard(*global_market_info);
-        keys = global_market_info->get_all_stocks();
-    }
+    const std::vector<std::string> keys =
+        settings.tables.read([](const market_info& m) { return m.get_all_stocks(); });
     int written = 0;
     for (const std::string& key : keys) {
         const std::size_t dot = key.rfind('.');

@@ -7,6 +7,7 @@
 // Folders that hold any end-of-day, day or time-series file are never touched.
 #include <string>
 
+#include "market/market_tables.h"
 #include "platform/datetime.h"
 
 struct demo_archive_settings {
@@ -14,6 +15,7 @@ struct demo_archive_settings {
     int history_days = 400;     // calendar days of end-of-day rows before the day files
     int recent_days = 5;        // weekdays with day files, today included when it trades
     double tick_minutes = 2.0;  // between two ticks of a day file
+    market_tables tables;       // the share list: its shares, their subgroups and names
 };
 
 // The settings a new installation's demo prices are written with: the ticks end with the
@@ -26,8 +28,8 @@ demo_archive_settings new_installation_demo_settings(platform::TDateTime now);
 inline constexpr const char* demo_data_note =
     "DEMO DATA: generated prices for trying the program, not market quotes";
 
-// Writes the demo set of one share of the share list (global_market_info); false when the
-// share is unknown, its folder holds prices already, or a file could not be written.
+// Writes the demo set of one share of the settings' share list; false when the share is
+// unknown, its folder holds prices already, or a file could not be written.
 bool write_demo_prices(const std::string& symbol, const std::string& market,
                        const demo_archive_settings& settings);
 

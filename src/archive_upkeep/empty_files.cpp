@@ -53,11 +53,11 @@ int remove_empty_intraday_files(const std::string& symbol, const std::string& ma
     return removed;
 }
 
-int remove_group_empty_intraday_files(const std::string& group,
+int remove_group_empty_intraday_files(market_tables tables, const std::string& group,
                                       const std::function<void()>& after_each_share)
 {
     int removed = 0;
-    for (const auto& [symbol, market] : group_shares(group)) {
+    for (const auto& [symbol, market] : group_shares(tables, group)) {
         removed += remove_empty_intraday_files(symbol, market);
         if (after_each_share)
             after_each_share();

@@ -22,5 +22,5 @@ int remove_empty_intraday_files(const std::string& symbol, const std::string& ma
                                 const upkeep_progress& progress = {});
 // Every share of a group (keys "symbol.market" of two pieces); after each share
 // `after_each_share` runs, by default letting the windows handle their pending events.
-int remove_group_empty_intraday_files(const std::string& group,
+int remove_group_empty_intraday_files(market_tables tables, const std::string& group,
                                       const std::function<void()>& after_each_share = {});

@@ -137,11 +137,11 @@ int update_eod_from_intraday(const std::string& symbol, const std::string& marke
     return static_cast<int>(rebuilt.size());
 }
 
-int update_group_eod_from_intraday(const std::string& group, platform::TDateTime first,
-                                   platform::TDateTime last)
+int update_group_eod_from_intraday(market_tables tables, const std::string& group,
+                                   platform::TDateTime first, platform::TDateTime last)
 {
     int total = 0;
-    for (const auto& [symbol, market] : group_shares(group))
+    for (const auto& [symbol, market] : group_shares(tables, group))
         total += update_eod_from_intraday(symbol, market, first, last);
     return total;
 }

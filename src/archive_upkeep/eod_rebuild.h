@@ -30,8 +30,8 @@ int update_eod_from_intraday(const std::string& symbol, const std::string& marke
                              platform::TDateTime first, platform::TDateTime last,
                              const upkeep_progress& progress = {});
 // The sum over the shares of a group (keys "symbol.market" of two pieces).
-int update_group_eod_from_intraday(const std::string& group, platform::TDateTime first,
-                                   platform::TDateTime last);
+int update_group_eod_from_intraday(market_tables tables, const std::string& group,
+                                   platform::TDateTime first, platform::TDateTime last);
 
 // Order and equality of number rows by their first value; a row without values comes before
 // any row and equals any row.

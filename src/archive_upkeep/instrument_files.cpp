@@ -9,7 +9,7 @@
 #include "archive/archive_folder.h"
 #include "platform/data_path.h"
 #include "text/file_text.h"
-#include "market/market_info.h"
+#include "market/market_tables.h"
 
 namespace {
 
@@ -133,10 +133,11 @@ std::string_view instrument_type(const std::string& symbol, const std::string& m
 
 } // namespace
 
-bool create_traded_entity_archive_files(const std::string& symbol, const std::string& market,
+bool create_traded_entity_archive_files(market_tables tables, const std::string& symbol,
+                                        const std::string& market,
                                         const std::string& basic_info)
 {
-    const auto [subgroup, name] = with_market_info([&](market_info& m) {
+    const auto [subgroup, name] = tables.read([&](const market_info& m) {
         return std::pair(m.get_market_subgroup(symbol, market), m.get_company_name(symbol, market));
     });
     return write_file_set(

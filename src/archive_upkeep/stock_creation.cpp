@@ -9,7 +9,6 @@
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/csv_import.h"
 #include "archive_upkeep/instrument_files.h"
-#include "market/market_info.h"
 #include "platform/data_path.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -50,15 +49,15 @@ bool blank(const std::string& text)
 }
 
 // Why the file set of a share could not be made, with what the user can do about it.
-std::string why_not_created(const std::string& install_dir, const std::string& symbol,
-                            const std::string& market)
+std::string why_not_created(market_tables tables, const std::string& install_dir,
+                            const std::string& symbol, const std::string& market)
 {
     const std::string head = "The files of " + symbol + " (" + market + ") could not be created: ";
     if (symbol.empty())
         return head + "type the share's symbol and choose its market.";
     // The share's folder lies under the subgroup that the share list gives it.
-    const std::string subgroup =
-        with_market_info([&](market_info& m) { return m.get_market_subgroup(symbol, market); });
+    const std::string subgroup = tables.read(
+        [&](const market_info& m) { return m.get_market_subgroup(symbol, market); });
     if (subgroup.empty())
         return head + "the share list has no row for " + symbol + " on " + market +
                ", so there is no subgroup to file the share under. Check the symbol (letter "
@@ -135,9 +134,9 @@ single_stock_result create_single_stock(const single_stock_input& input)
     }
 
     result.created =
-        create_traded_entity_archive_files(input.symbol, input.market, result.basic_info);
+        create_traded_entity_archive_files(input.tables, input.symbol, input.market, result.basic_info);
     if (!result.created) {
-        result.message = why_not_created(input.install_dir, input.symbol, input.market);
+        result.message = why_not_created(input.tables, input.install_dir, input.symbol, input.market);
         log_error("Create Single Stock : " + result.message);
         return result;
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "market/market_tables.h"
 #include "text/text_tables.h"
 
 // The content of the first "precis" element of an information text, trimmed; "" without one.
@@ -30,6 +31,7 @@ struct single_stock_input {
     std::string market;
     std::string basic_info_pane;
     std::string end_of_day_pane;
+    market_tables tables;     // the share list that gives the subgroup and the name
 };
 
 struct single_stock_result {

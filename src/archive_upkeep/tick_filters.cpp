@@ -171,13 +171,13 @@ int filter_ts_file(const std::string& symbol, const std::string& market,
     }
 }
 
-int filter_group_intraday_files(const std::string& group, platform::TDateTime first,
-                                platform::TDateTime last, double tolerance, double upper_factor,
-                                double lower_factor,
+int filter_group_intraday_files(market_tables tables, const std::string& group,
+                                platform::TDateTime first, platform::TDateTime last,
+                                double tolerance, double upper_factor, double lower_factor,
                                 const std::function<void()>& after_each_share)
 {
     int total = 0;
-    for (const auto& [symbol, market] : group_shares(group)) {
+    for (const auto& [symbol, market] : group_shares(tables, group)) {
         total += filter_intraday_files(symbol, market, first, last, tolerance, upper_factor,
                                        lower_factor);
         if (after_each_share)

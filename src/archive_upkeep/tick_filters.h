@@ -36,9 +36,9 @@ int filter_ts_file(const std::string& symbol, const std::string& market,
 // filter_intraday_files for every share of a group (keys "symbol.market" of two pieces);
 // after each share `after_each_share` runs, by default letting the windows handle their
 // pending events.
-int filter_group_intraday_files(const std::string& group, platform::TDateTime first,
-                                platform::TDateTime last, double tolerance, double upper_factor,
-                                double lower_factor,
+int filter_group_intraday_files(market_tables tables, const std::string& group,
+                                platform::TDateTime first, platform::TDateTime last,
+                                double tolerance, double upper_factor, double lower_factor,
                                 const std::function<void()>& after_each_share = {});
 
 // One day file (four header lines, then time, price, volume); at least three ticks are needed.

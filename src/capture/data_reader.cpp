@@ -128,7 +128,7 @@ void data_reader::create_sources_from_file(const std::string& path)
     {
         std::lock_guard lock(sources_lock_);
         sources_.clear();
-        sources_ = create_sources_from_text(text, &http_, temp_folder_);
+        sources_ = create_sources_from_text(text, &http_, context_.market(), temp_folder_);
         follow_list_with_listing(true);
         emptied_by_user_ = false;
         created = sources_.size();

@@ -49,12 +49,12 @@ std::string source_kind_name(const data_source& source)
 }
 
 source_list create_sources_from_text(const std::string& text, capture_http* http,
-                                     const std::string& export_folder)
+                                     market_tables tables, const std::string& export_folder)
 {
     source_list sources;
     read_blocks(text, source_kind::web_price,
-                [http](const std::string& block, std::string& description) {
-                    auto source = std::make_unique<web_price_source>(block, http);
+                [http, tables](const std::string& block, std::string& description) {
+                    auto source = std::make_unique<web_price_source>(block, http, tables);
                     description = source->get_base_url();
                     return source;
                 },

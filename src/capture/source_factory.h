@@ -6,6 +6,7 @@
 #include <string>
 
 #include "capture/data_source.h"
+#include "market/market_tables.h"
 
 class capture_http;
 
@@ -16,9 +17,11 @@ std::string source_kind_name(const data_source& source);
 // news, file price, file news, each kind in the order of its blocks. A block without its
 // closing tag ends the reading of its kind. A block that cannot be read is logged and
 // skipped; the others are still read. Each source created is logged ("Created
-// web_price_source : " and its base URL, and so on). Web sources use http; teletext sources
-// read their pages from export_folder.
+// web_price_source : " and its base URL, and so on). Web sources use http, and web price
+// sources find the symbols of their subgroup in `tables`; teletext sources read their pages
+// from export_folder.
 source_list create_sources_from_text(const std::string& text, capture_http* http,
+                                     market_tables tables,
                                      const std::string& export_folder = {});
 
 // Why a configuration file gave fewer sources than it should, naming the file: "could not

@@ -6,7 +6,7 @@
 #include "capture/capture_http.h"
 #include "capture/data_reader.h"
 #include "capture/source_blocks.h"
-#include "market/market_info.h"
+#include "market/market_tables.h"
 #include "platform/random_numbers.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
@@ -26,10 +26,14 @@ bool is_polite_text(const std::string& text)
 
 } // namespace
 
-web_price_source::web_price_source() : scheduled_source(false) {}
+web_price_source::web_price_source(market_tables tables)
+    : scheduled_source(false), tables_(tables)
+{
+}
 
-web_price_source::web_price_source(const std::string& block, capture_http* client)
-    : scheduled_source(false), http(client)
+web_price_source::web_price_source(const std::string& block, capture_http* client,
+                                   market_tables tables)
+    : scheduled_source(false), http(client), tables_(tables)
 {
     set_base_url(source_value(block, "base_url"));
     set_arg(source_value(block, "arg"));
@@ -66,7 +70,7 @@ void web_price_source::attach_reader(data_reader* reader)
 void web_price_source::build_symbol_list()
 {
     symbols.clear();
-    auto found = with_market_info(
+    auto found = tables_.read(
         [this](const market_info& info) -> std::unique_ptr<std::vector<std::string>> {
             if (arg == "YAHOO_INDEX")
                 return info.get_group_quote_symbols(stocks_group);

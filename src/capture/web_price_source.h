@@ -18,6 +18,7 @@
 #include "capture/scheduled_source.h"
 #include "capture/source_blocks.h"
 #include "capture/text_format.h"
+#include "market/market_tables.h"
 
 class capture_http;
 class data_reader;
@@ -37,10 +38,12 @@ struct web_price_symbol_check {
 
 class web_price_source : public scheduled_source {
 public:
-    web_price_source();
+    // `tables` give the symbols of the shares of the subgroup (build_symbol_list); a source
+    // made without them has none.
+    explicit web_price_source(market_tables tables = {});
     // From the content of one <web_price_source> block; requests go through http. The rate
     // is at least 60 s. The identifier is the block's, or the base URL when it has none.
-    web_price_source(const std::string& block, capture_http* http);
+    web_price_source(const std::string& block, capture_http* http, market_tables tables = {});
     ~web_price_source() override;
 
     source_kind kind() const final { return source_kind::web_price; }
@@ -53,7 +56,8 @@ public:
     void attach_reader(data_reader* reader);
     void attach_http(capture_http* client) { http = client; }
 
-    // Fills `symbols` from `arg` and `stocks_group` through the market reference data.
+    // Fills `symbols` from `arg` and `stocks_group` through the tables the source was made
+    // with.
     void build_symbol_list();
     // After build_symbol_list: whether the requests would carry symbols. A source that would
     // request nothing is refused; a single page is made only when the user wants it so.
@@ -92,6 +96,7 @@ private:
     void choose_proxy();
 
     capture_http* http = nullptr;
+    market_tables tables_;
     std::string name;
     std::string identifier;
     std::string base_url;

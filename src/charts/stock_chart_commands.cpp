@@ -108,7 +108,7 @@ void stock_chart::option_prices()
     option_page_request request;
     {
         std::lock_guard guard(*share_);
-        code = share_->get_option_code();
+        code = share_->get_option_code(context_.market());
         request.symbol = share_->get_symbol();
         request.market = share_->get_market();
         request.subgroup = share_->get_market_subgroup();
@@ -132,7 +132,7 @@ void stock_chart::cfd_page()
     std::string code;
     {
         std::lock_guard guard(*share_);
-        code = share_->get_cfd_code();
+        code = share_->get_cfd_code(context_.market());
     }
     if (const auto address = web_page_address(code)) {
         open_derivative_page(*address, "cfd");
@@ -150,7 +150,7 @@ void stock_chart::spread_bet_page()
     std::string code;
     {
         std::lock_guard guard(*share_);
-        code = share_->get_spread_bet_code();
+        code = share_->get_spread_bet_code(context_.market());
     }
     if (const auto address = web_page_address(code)) {
         open_derivative_page(*address, "spread bet");

@@ -22,6 +22,7 @@
 #include "equity/price_record.h"
 #include "equity/time_series.h"
 #include "equity/traded_entity.h"
+#include "market/market_tables.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
 
@@ -178,10 +179,11 @@ public:
     std::string get_news_search_expression() const;
     // The lower-case name without a trailing company-type word.
     std::string get_plain_name() const;
-    std::string get_future_code() const;
-    std::string get_option_code() const;
-    std::string get_cfd_code() const;
-    std::string get_spread_bet_code() const;
+    // The share's derivative codes as the tables list them; "" without tables.
+    std::string get_future_code(market_tables tables) const;
+    std::string get_option_code(market_tables tables) const;
+    std::string get_cfd_code(market_tables tables) const;
+    std::string get_spread_bet_code(market_tables tables) const;
     std::string get_stock_future_symbol() const { return stock_future_symbol; }
 
     // --- Change notices ---------------------------------------------------------------------

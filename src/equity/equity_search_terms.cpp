@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "market/market_info.h"
+#include "market/market_tables.h"
 #include "market/region.h"
 #include "regex/query_building.h"
 #include "regex/regex_finders.h"
@@ -77,22 +77,22 @@ std::string equity::get_plain_name() const
     return lower;
 }
 
-std::string equity::get_future_code() const
+std::string equity::get_future_code(market_tables tables) const
 {
-    return with_market_info([this](market_info& m) { return m.get_future_code(symbol, market); });
+    return tables.read([this](const market_info& m) { return m.get_future_code(symbol, market); });
 }
 
-std::string equity::get_option_code() const
+std::string equity::get_option_code(market_tables tables) const
 {
-    return with_market_info([this](market_info& m) { return m.get_option_code(symbol, market); });
+    return tables.read([this](const market_info& m) { return m.get_option_code(symbol, market); });
 }
 
-std::string equity::get_cfd_code() const
+std::string equity::get_cfd_code(market_tables tables) const
 {
-    return with_market_info([this](market_info& m) { return m.get_cfd_code(symbol, market); });
+    return tables.read([this](const market_info& m) { return m.get_cfd_code(symbol, market); });
 }
 
-std::string equity::get_spread_bet_code() const
+std::string equity::get_spread_bet_code(market_tables tables) const
 {
-    return with_market_info([this](market_info& m) { return m.get_spread_bet_code(symbol, market); });
+    return tables.read([this](const market_info& m) { return m.get_spread_bet_code(symbol, market); });
 }

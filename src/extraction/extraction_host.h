@@ -1,13 +1,15 @@
 #pragma once
 // What the price and news roads need from the object that owns the traded entities (the main
 // window's core): its map of entities under the map lock, the price hints read at start-up
-// and the news event model. The
-// roads run on the capture thread and take the locks in one order: the map lock, then one
-// entity's own lock; the market_info lock only while neither is held (or, inside a share's
-// price update, after both).
+// and the news event model, and the reference tables it was given. The roads run on the
+// capture thread and take the locks in one order: the map lock, then one entity's own lock;
+// the reference tables' lock only while neither is held (or, inside a share's price update,
+// after both).
 #include <chrono>
 #include <string>
 #include <vector>
+
+#include "market/market_tables.h"
 
 class traded_entity;
 class news_article;
@@ -16,6 +18,11 @@ class price_hint;
 class extraction_host {
 public:
     virtual ~extraction_host() = default;
+
+    // The market reference tables that name the shares of a subgroup and their quote symbols:
+    // the program context's. Asked for each text, so tables handed to the context later are
+    // read from then on.
+    virtual market_tables reference_tables() const = 0;
 
     // The map of traded entities keyed by share key ("symbol.market") and its lock.
     virtual void lock_entities() = 0;

@@ -239,7 +239,8 @@ news_pass news_extraction::update_news(const std::string& identifier, const std:
     pass.found = static_cast<int>(articles->size());
     log_activity("News Update : articles found : " + int_to_string(pass.found));
 
-    const std::vector<std::string> keys = group_member_keys(split_group_names(subgroups));
+    const std::vector<std::string> keys =
+        group_member_keys(host_.reference_tables(), split_group_names(subgroups));
     if (keys.empty()) {
         log_error("News Update : empty stocks list");
         return pass;

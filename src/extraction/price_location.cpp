@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "equity/equity.h"
-#include "market/market_info.h"
+#include "market/market_tables.h"
 #include "platform/datetime.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
@@ -61,9 +61,9 @@ const text_match* first_at_or_after(const std::vector<text_match>& matches, int 
 }
 
 // As the reference data knows it (renames applied); "" for a share it does not list.
-std::string quote_symbol_of(const equity& share)
+std::string quote_symbol_of(const equity& share, market_tables tables)
 {
-    return with_market_info([&](market_info& info) {
+    return tables.read([&](const market_info& info) {
         return info.get_quote_symbol(share.get_symbol(), share.get_market());
     });
 }
@@ -117,13 +117,14 @@ std::shared_ptr<const price_locator::page_scan> price_locator::scan(const std::s
 }
 
 price_search_result price_locator::find_price(const equity& share, const std::string& page,
-                                              const std::string& kind) const
+                                              const std::string& kind,
+                                              market_tables tables) const
 {
     price_search_result not_found;
     const bool teletext = kind == "CEEFAX" || kind == "Teletext";
     const std::string identifier = kind == "CEEFAX"     ? share.get_ceefax_symbol()
                                    : kind == "Teletext" ? share.get_teletext_symbol()
-                                                        : quote_symbol_of(share);
+                                                        : quote_symbol_of(share, tables);
     if (identifier.empty())
         return not_found;
 

@@ -22,6 +22,7 @@
 #include "extraction/expression_cache.h"
 #include "extraction/page_memo.h"
 #include "extraction/symbol_price_search.h"
+#include "market/market_tables.h"
 #include "regex/regex_finders.h"
 
 class equity;
@@ -37,8 +38,9 @@ public:
 
     // Not found, volume -1, when the page has no price of the share or no readable clock
     // time; the volume is -1 when no run of 3 to 15 digits follows the price.
+    // A web page's identifier is the share's quote symbol in `tables` ("" without them).
     price_search_result find_price(const equity& share, const std::string& page,
-                                   const std::string& kind) const;
+                                   const std::string& kind, market_tables tables) const;
 
 private:
     struct page_scan {

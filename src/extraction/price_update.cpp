@@ -76,8 +76,9 @@ price_tally price_extraction::plain_route(const std::vector<std::string>& keys,
                                   const std::string& text, const std::string& source,
                                   handover_pause& pauses)
 {
+    const market_tables tables = host_.reference_tables();
     return update_shares(keys, pauses, [&](equity& share) {
-        return record_found_tick(share, locator_.find_price(share, text, source),
+        return record_found_tick(share, locator_.find_price(share, text, source, tables),
                                  page_route::plain);
     });
 }
@@ -94,6 +95,11 @@ price_tally price_extraction::hint_route(const std::vector<std::string>& keys, c
     });
 }
 
+std::vector<std::string> price_extraction::group_keys(const std::string& subgroups) const
+{
+    return group_member_keys(host_.reference_tables(), split_group_names(subgroups));
+}
+
 price_tally price_extraction::update_prices(const std::string& text, const std::string& source,
                                     const std::string& subgroups, const std::string& already_run,
                                     handover_pause& pauses)
@@ -104,7 +110,7 @@ price_tally price_extraction::update_prices(const std::string& text, const std::
     const price_hint* found = find_hint(text);
     if (found == nullptr) {
         log_activity("Price Update : no hint");
-        return plain_route(group_member_keys(split_group_names(subgroups)), text, source, pauses);
+        return plain_route(group_keys(subgroups), text, source, pauses);
     }
     log_activity("Found Price Hint : " + found->identifier);
     // The shares read the text with their own copy of the hint, which leaves out what the
@@ -114,7 +120,7 @@ price_tally price_extraction::update_prices(const std::string& text, const std::
     if (is_quote_table_hint(chosen))
         return table_route(text, chosen, subgroups, pauses);
     log_activity("Price Update : using hint");
-    return hint_route(group_member_keys(split_group_names(subgroups)), text, chosen, pauses);
+    return hint_route(group_keys(subgroups), text, chosen, pauses);
 }
 
 price_tally price_extraction::update_group_prices(const std::string& text, const std::string& source,
@@ -122,7 +128,8 @@ price_tally price_extraction::update_group_prices(const std::string& text, const
 {
     if (text.empty() || subgroup.empty())
         return {};
-    return plain_route(group_member_keys({subgroup}), text, source, pauses);
+    return plain_route(group_member_keys(host_.reference_tables(), {subgroup}), text, source,
+                       pauses);
 }
 
 price_tally price_extraction::update_group_prices_with_hint(const std::string& text,
@@ -132,7 +139,8 @@ price_tally price_extraction::update_group_prices_with_hint(const std::string& t
 {
     if (text.empty() || subgroup.empty())
         return {};
-    return hint_route(group_member_keys({subgroup}), text, hint, pauses);
+    return hint_route(group_member_keys(host_.reference_tables(), {subgroup}), text, hint,
+                      pauses);
 }
 
 price_tally price_extraction::table_route(const std::string& text, const price_hint& hint,
@@ -146,7 +154,7 @@ price_tally price_extraction::table_route(const std::string& text, const price_h
         log_activity("Price Update : matrix size zero");
         return {};
     }
-    const std::vector<std::string> keys = group_member_keys(split_group_names(subgroups));
+    const std::vector<std::string> keys = group_keys(subgroups);
     if (keys.empty()) {
         log_error("Price Update : empty stocks list");
         return {};

@@ -59,6 +59,8 @@ public:
     const price_hint* find_hint(const std::string& text);
 
 private:
+    // The share keys of a source's market subgroups text (share_groups.h).
+    std::vector<std::string> group_keys(const std::string& subgroups) const;
     price_tally table_route(const std::string& text, const price_hint& hint,
                     const std::string& subgroups, handover_pause& pauses);
     // update(share) answers what became of the share's price (tick_entry).

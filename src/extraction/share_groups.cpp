@@ -3,7 +3,6 @@
 #include <unordered_set>
 
 #include "equity/equity.h"
-#include "market/market_info.h"
 #include "text/string_helpers.h"
 
 std::vector<std::string> split_group_names(std::string_view subgroups)
@@ -11,14 +10,15 @@ std::vector<std::string> split_group_names(std::string_view subgroups)
     return split_string(subgroups, " \n\t");
 }
 
-std::vector<std::string> group_member_keys(const std::vector<std::string>& groups)
+std::vector<std::string> group_member_keys(market_tables tables,
+                                           const std::vector<std::string>& groups)
 {
     std::vector<std::string> keys;
     keys.reserve(250);
     std::unordered_set<std::string> listed;
     for (const auto& group : groups) {
         const auto members =
-            with_market_info([&](market_info& info) { return info.get_group_members(group); });
+            tables.read([&](const market_info& info) { return info.get_group_members(group); });
         if (!members)
             continue;
         for (auto& key : *members)

@@ -12,9 +12,11 @@ class equity;
 std::vector<std::string> split_group_names(std::string_view subgroups);
 
 // The share keys of the groups, in the order of the names and, within a group, of the
-// reference data; a share in two of the groups is listed once (at its first place). An
-// unknown group adds nothing. Takes the market_info lock for each group.
-std::vector<std::string> group_member_keys(const std::vector<std::string>& groups);
+// reference tables; a share in two of the groups is listed once (at its first place). An
+// unknown group adds nothing, and so does every group without tables. Takes the tables' lock
+// for each group.
+std::vector<std::string> group_member_keys(market_tables tables,
+                                           const std::vector<std::string>& groups);
 
 // The map lock and the lock of the entity at one key, released in the opposite order when the
 // hold ends or is let go, also when an exception passes. The equity is null when the key is

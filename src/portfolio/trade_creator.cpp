@@ -395,9 +395,9 @@ std::vector<trade_creator_row> trade_creator::rows() const
     return list;
 }
 
-std::string trade_creator::open_order_text() const
+std::string trade_creator::open_order_text(market_tables tables) const
 {
-    return composite_ ? strategy_order_text(*composite_) : std::string();
+    return composite_ ? strategy_order_text(*composite_, tables) : std::string();
 }
 
 std::string trade_creator::close_order_text() const

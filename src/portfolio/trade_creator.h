@@ -25,6 +25,7 @@
 #include "platform/bitmap.h"
 #include "platform/colour.h"
 #include "platform/datetime.h"
+#include "market/market_tables.h"
 #include "portfolio/trade_creator_payoff.h"
 #include "trades/trade_kind.h"
 
@@ -177,8 +178,9 @@ public:
     const std::string& time_slice_text() const { return time_slice_text_; }
     // What the charts of an inspected trade show, or why they are empty; "" otherwise.
     const std::string& note() const { return note_; }
-    // What to say to the broker; "" without a composite.
-    std::string open_order_text() const;
+    // What to say to the broker, the strategy named from the tables' strategy table; ""
+    // without a composite.
+    std::string open_order_text(market_tables tables) const;
     std::string close_order_text() const;
 
     colour_map& density_colours() { return density_colours_; }

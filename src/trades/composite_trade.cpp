@@ -66,14 +66,14 @@ double composite_trade::estimate_total_costs(double low, double high, double spr
                                        get_closing_cost((1 - d) * high, (1 + d) * high));
 }
 
-std::string composite_trade::get_strategy_name() const
+std::string composite_trade::get_strategy_name(market_tables tables) const
 {
-    return strategy_name_of(leg_profile(legs));
+    return strategy_name_of(tables, leg_profile(legs));
 }
 
-std::string composite_trade::get_strategy_code() const
+std::string composite_trade::get_strategy_code(market_tables tables) const
 {
-    return strategy_code_of(leg_profile(legs));
+    return strategy_code_of(tables, leg_profile(legs));
 }
 
 std::string composite_trade::to_tagged_text() const

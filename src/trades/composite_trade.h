@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "market/market_tables.h"
 #include "trades/trade.h"
 
 class composite_trade final : public trade {
@@ -52,9 +53,9 @@ public:
     double estimate_total_costs(double low, double high, double spread_percent) const;
 
     // The standard strategy the legs form and its exchange trade code, from the market
-    // reference data's strategy table (strategy_recognition.h); "UNKNOWN" when none matches.
-    std::string get_strategy_name() const;
-    std::string get_strategy_code() const;
+    // reference tables' strategy table (strategy_recognition.h); "UNKNOWN" when none matches.
+    std::string get_strategy_name(market_tables tables) const;
+    std::string get_strategy_code(market_tables tables) const;
 
     // From the text of one "composite_trade" element; the legs read are appended.
     void read_tagged_text(std::string_view text);

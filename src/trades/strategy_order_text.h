@@ -5,6 +5,9 @@
 // "N/A" adds no line).
 #include <string>
 
+#include "market/market_tables.h"
+
 class composite_trade;
 
-std::string strategy_order_text(const composite_trade& trade);
+// The strategy table is the tables' (none without them: the legs' orders alone).
+std::string strategy_order_text(const composite_trade& trade, market_tables tables);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "market/market_info.h"
 #include "trades/option_trade.h"
 
 namespace {
@@ -66,16 +65,16 @@ std::vector<std::int32_t> leg_profile(const std::vector<std::unique_ptr<trade>>&
     return profile;
 }
 
-std::string strategy_name_of(const std::vector<std::int32_t>& profile)
+std::string strategy_name_of(market_tables tables, const std::vector<std::int32_t>& profile)
 {
     const std::string name =
-        with_market_info([&](const market_info& info) { return info.find_strategy_name(profile); });
+        tables.read([&](const market_info& info) { return info.find_strategy_name(profile); });
     return name.empty() ? unknown : name;
 }
 
-std::string strategy_code_of(const std::vector<std::int32_t>& profile)
+std::string strategy_code_of(market_tables tables, const std::vector<std::int32_t>& profile)
 {
-    const std::string code = with_market_info(
+    const std::string code = tables.read(
         [&](const market_info& info) { return info.find_strategy_trade_code(profile); });
     return code.empty() ? unknown : code;
 }

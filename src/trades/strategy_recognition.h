@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "market/market_tables.h"
+
 class trade;
 
 std::vector<std::int32_t> leg_profile(const std::vector<std::unique_ptr<trade>>& legs);
 
-// The table's name and trade code for the profile, under the reference data's lock;
-// "UNKNOWN" when no row matches or there is no reference data.
-std::string strategy_name_of(const std::vector<std::int32_t>& profile);
-std::string strategy_code_of(const std::vector<std::int32_t>& profile);
+// The table's name and trade code for the profile, under the tables' lock; "UNKNOWN" when no
+// row matches or there are no tables.
+std::string strategy_name_of(market_tables tables, const std::vector<std::int32_t>& profile);
+std::string strategy_code_of(market_tables tables, const std::vector<std::int32_t>& profile);

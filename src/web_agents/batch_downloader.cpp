@@ -7,7 +7,7 @@
 
 #include "archive/eod_file.h"
 #include "archive_upkeep/csv_import.h"
-#include "market/market_info.h"
+#include "market/market_tables.h"
 #include "platform/data_path.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -43,9 +43,9 @@ std::string read_whole(const std::string& path)
 
 } // namespace
 
-std::vector<std::string> shuffled_group_members(const std::string& group)
+std::vector<std::string> shuffled_group_members(market_tables tables, const std::string& group)
 {
-    std::vector<std::string> keys = with_market_info([&](const market_info& info) {
+    std::vector<std::string> keys = tables.read([&](const market_info& info) {
         auto members = info.get_group_members(group);
         return members ? *members : std::vector<std::string>{};
     });
@@ -162,8 +162,8 @@ batch_share_outcome batch_download_job::process_share(const std::string& key)
     std::string text;
     if (!request_.servers.empty()) {
         const int draw = random_int(0, static_cast<int>(request_.servers.size()) - 1);
-        download_prices(request_.servers[static_cast<std::size_t>(draw)], parts.symbol,
-                        parts.market, text, client_.get());
+        download_prices(request_.tables, request_.servers[static_cast<std::size_t>(draw)],
+                        parts.symbol, parts.market, text, client_.get());
     }
     if (stop_requested())
         return outcome;

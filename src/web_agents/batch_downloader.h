@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "market/market_tables.h"
 #include "runtime/job.h"
 #include "web_agents/endpoints.h"
 
@@ -46,12 +47,14 @@ struct batch_share_outcome {
     std::string message;  // one line for the user
 };
 
-// The group's share keys (null group or unknown: none) in a uniform random order.
-std::vector<std::string> shuffled_group_members(const std::string& group);
+// The group's share keys in the tables (unknown group, or no tables: none) in a uniform random
+// order.
+std::vector<std::string> shuffled_group_members(market_tables tables, const std::string& group);
 
 struct batch_download_request {
     std::string install_dir;   // no trailing "/"
     std::string temp_folder;   // the temporary folder, ending with "/"
+    market_tables tables;      // the download symbols of the shares
     std::vector<historical_downloader> servers;  // a copy: the job never reads the main lists
     std::vector<std::string> keys;               // share keys in the order they are processed
     batch_action action = batch_action::convert_and_merge;

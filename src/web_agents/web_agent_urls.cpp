@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "market/market_info.h"
+#include "market/market_tables.h"
 #include "platform/datetime.h"
 #include "platform/http.h"
 #include "regex/query_building.h"
@@ -53,15 +53,16 @@ std::string topic_search_query(const std::vector<std::string>& names,
                             first_entries(keywords, most_keywords));
 }
 
-share_reference look_up_share_reference(const std::string& symbol, const std::string& market)
+share_reference look_up_share_reference(market_tables tables, const std::string& symbol,
+                                        const std::string& market)
 {
     share_reference reference;
-    // One look-up per hold of the lock, as every user of the reference data does.
-    reference.company_name = with_market_info(
+    // One look-up per hold of the lock, as every user of the reference tables does.
+    reference.company_name = tables.read(
         [&](const market_info& info) { return info.get_company_name(symbol, market); });
-    reference.quote_symbol = with_market_info(
+    reference.quote_symbol = tables.read(
         [&](const market_info& info) { return info.get_quote_symbol(symbol, market); });
-    reference.download_symbol = with_market_info(
+    reference.download_symbol = tables.read(
         [&](const market_info& info) { return info.get_download_symbol(symbol, market); });
     return reference;
 }
@@ -172,21 +173,22 @@ std::optional<std::string> option_page_url(const option_server& server,
         server.base_url + server.pre_arg + server.arg + server.post_arg, values));
 }
 
-launch_result open_option_prices(const option_server& server, const std::string& symbol,
-                                 const std::string& market)
+launch_result open_option_prices(market_tables tables, const option_server& server,
+                                 const std::string& symbol, const std::string& market)
 {
-    const std::string quote_symbol = with_market_info(
+    const std::string quote_symbol = tables.read(
         [&](const market_info& info) { return info.get_quote_symbol(symbol, market); });
     const std::optional<std::string> address =
         option_page_url(server, symbol, market, quote_symbol, today_for_urls());
     return address ? launch_browser(*address) : launch_result{};
 }
 
-bool download_prices(const historical_downloader& server, const std::string& symbol,
-                     const std::string& market, std::string& text, platform::http_client* client)
+bool download_prices(market_tables tables, const historical_downloader& server,
+                     const std::string& symbol, const std::string& market, std::string& text,
+                     platform::http_client* client)
 {
     try {
-        const std::string download_symbol = with_market_info(
+        const std::string download_symbol = tables.read(
             [&](const market_info& info) { return info.get_download_symbol(symbol, market); });
         const std::optional<std::string> url =
             download_url(server, symbol, market, download_symbol, today_for_urls());

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "market/market_tables.h"
 #include "runtime/processes.h"
 #include "web_agents/endpoints.h"
 
@@ -43,8 +44,9 @@ struct share_reference {
     std::string quote_symbol;     // on the outside quote service
     std::string download_symbol;  // on the historical price service
 };
-// From the process-wide reference data, under its lock, one look-up each; all "" without it.
-share_reference look_up_share_reference(const std::string& symbol, const std::string& market);
+// From the tables, under their lock, one look-up each; all "" without tables.
+share_reference look_up_share_reference(market_tables tables, const std::string& symbol,
+                                        const std::string& market);
 
 // The argument that the server's arg_type selects (compared exactly): "SYMBOL" the symbol,
 // "INDEX" the key symbol "." market, "YAHOO_INDEX" the quote symbol, "STOCK_NAME" the company
@@ -95,17 +97,19 @@ std::optional<std::string> option_page_url(const option_server& server,
                                            const std::string& quote_symbol, url_date date);
 
 // --- Opening (the browser started from an argument vector, runtime/processes.h) -------------
-launch_result open_option_prices(const option_server& server, const std::string& symbol,
-                                 const std::string& market);
+// The quote symbol in the page's address is the tables'.
+launch_result open_option_prices(market_tables tables, const option_server& server,
+                                 const std::string& symbol, const std::string& market);
 
 // --- Downloading ----------------------------------------------------------------------------
 // Fetches the server's price history of the share into `text` (lines ended by CR LF). False,
 // leaving `text` as it was, when there is no http or https address, the connection or
 // transfer fails or the server answers with a status of 400 or above. What was fetched is
 // not looked at here. Through the caller's client when one is given (so another thread can
-// abort it), else through a client of the call's own.
-bool download_prices(const historical_downloader& server, const std::string& symbol,
-                     const std::string& market, std::string& text,
+// abort it), else through a client of the call's own. The download symbol in the address is
+// the tables'.
+bool download_prices(market_tables tables, const historical_downloader& server,
+                     const std::string& symbol, const std::string& market, std::string& text,
                      platform::http_client* client = nullptr);
 
 // A share key split at its last ".": symbols may hold dots ("BT.A.LSE" is BT.A of LSE). A

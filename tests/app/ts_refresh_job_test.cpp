@@ -44,7 +44,7 @@ protected:
 
 TEST_F(TsRefreshTest, KeysOfTheSevenGroupsInGroupOrder)
 {
-    EXPECT_EQ(ts_refresh_keys(), (std::vector<std::string>{"SAP.GER", "VOD.LSE", "MSFT.NAS",
+    EXPECT_EQ(ts_refresh_keys(info.get()), (std::vector<std::string>{"SAP.GER", "VOD.LSE", "MSFT.NAS",
                                                             "SAP.GER", "AIM1.LSE"}));
 }
 
@@ -62,7 +62,7 @@ TEST_F(TsRefreshTest, TheFileHoldsEndOfDayDayFileAndOldPointsSortedOnce)
     install.write_file(folder + "VOD_LSE.ts",
                        time_series_text({{day - 5, 90}, {day + 0.5, 103}}));
 
-    ts_refresh_run run(ts_refresh_keys());
+    ts_refresh_run run(ts_refresh_keys(info.get()));
     while (!run.done())
         run.step(services);
 

@@ -18,12 +18,12 @@ TEST_F(InstrumentFolder, FolderOfTheShareListsSubgroup)
 {
     install.write_file("stockslist.csv", "hdr\nABC,LSE,FTSE_100,UK,Abc Plc,ABC.LSE,ABC.L,ABC.L\n");
     market_info reference(install.install_dir());
-    global_market_info = &reference;
+    set_archive_installation(install.install_dir(), &reference);
     EXPECT_EQ(instrument_archive_folder("ABC", "LSE"), share_folder());
     EXPECT_EQ(instrument_archive_folder("ABC", "LSE", "FTSE_100"), share_folder());
     // A share the list does not hold has no subgroup and so no folder.
     EXPECT_EQ(instrument_archive_folder("XYZ", "LSE"), "");
-    global_market_info = nullptr;
+    set_archive_installation(install.install_dir(), {});
     EXPECT_EQ(instrument_archive_folder("ABC", "LSE"), "");
 }
 

@@ -37,6 +37,7 @@ protected:
         request.group = group;
         request.days = days;
         request.install_dir = install.install_dir();
+        request.tables = info.get();
         request.today = today;
         data_utility_job job(request);
         job.execute();
@@ -166,6 +167,7 @@ TEST_F(DataUtility, AStoppedGroupRunEndsBetweenShares)
     utility_request request;
     request.operation = utility_operation::update;
     request.group = "FTSE_100";
+    request.tables = info.get();
     request.days = 0;
     request.today = today;
     data_utility_job job(request);

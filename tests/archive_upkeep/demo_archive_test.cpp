@@ -22,6 +22,7 @@ protected:
     {
         demo_archive_settings s;
         s.now = day0 + 13.0 / 24;  // Monday 13:00
+        s.tables = info.get();
         return s;
     }
 };
@@ -93,7 +94,8 @@ TEST_F(DemoArchive, ANewInstallationsTicksStopBeforeToday)
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         fs::remove_all(share_folder("ABC"));
-        const demo_archive_settings settings = new_installation_demo_settings(r.now);
+        demo_archive_settings settings = new_installation_demo_settings(r.now);
+        settings.tables = info.get();
         ASSERT_TRUE(write_demo_prices("ABC", "LSE", settings));
         const std::string abc = share_folder("ABC");
         EXPECT_FALSE(fs::exists(abc + archive_test::day_file_name("ABC", std::floor(r.now))));

@@ -78,11 +78,11 @@ TEST_F(EmptyFiles, ShareAndGroupRunsTouchOnlyDayFiles)
 
     write_bytes(abc + day_file_name("ABC", day0), header);
     int calls = 0;
-    EXPECT_EQ(remove_group_empty_intraday_files("FTSE_100", [&] { ++calls; }), 2);
+    EXPECT_EQ(remove_group_empty_intraday_files(info.get(), "FTSE_100", [&] { ++calls; }), 2);
     EXPECT_EQ(calls, 2);
     // "A.B.LSE" does not split into a symbol and a market.
     EXPECT_TRUE(platform::file_exists(dotted + day_file_name("A.B", day0)));
-    EXPECT_EQ(remove_group_empty_intraday_files("NO_SUCH_GROUP"), 0);
+    EXPECT_EQ(remove_group_empty_intraday_files(info.get(), "NO_SUCH_GROUP"), 0);
 }
 
 TEST_F(EmptyFiles, ATickAppendedUnderTheFolderLockIsNeverDeletedWithItsFile)

@@ -135,9 +135,9 @@ TEST_F(EodRebuild, GroupUpdateSumsItsShares)
     write_bytes(dotted + day_file_name("A.B", day0), day_file_text({{day0 + 0.5, 10, 1}}));
     write_bytes(dotted + "A.B.eod", eod_header);
 
-    EXPECT_EQ(update_group_eod_from_intraday("FTSE_100", day0, day0 + 1), 4);
+    EXPECT_EQ(update_group_eod_from_intraday(info.get(), "FTSE_100", day0, day0 + 1), 4);
     EXPECT_EQ(read_bytes(dotted + "A.B.eod"), eod_header);
-    EXPECT_EQ(update_group_eod_from_intraday("NO_SUCH_GROUP", day0, day0 + 1), 0);
+    EXPECT_EQ(update_group_eod_from_intraday(info.get(), "NO_SUCH_GROUP", day0, day0 + 1), 0);
 }
 
 TEST_F(EodRebuild, AFailedWriteLeavesTheOldFileAndCountsNothing)

@@ -25,7 +25,8 @@ protected:
     single_stock_result create(const std::string& symbol, const std::string& info_pane = "",
                                const std::string& eod_pane = "", const std::string& market = "LSE")
     {
-        return create_single_stock({install.install_dir(), symbol, market, info_pane, eod_pane});
+        return create_single_stock(
+            {install.install_dir(), symbol, market, info_pane, eod_pane, info.get()});
     }
     std::string folder(const std::string& symbol = "ABC") const
     {

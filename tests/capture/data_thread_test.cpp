@@ -296,7 +296,7 @@ TEST_F(CaptureThread, EveryKindIsCapturedAndHandedOver)
     reader->add_source(std::make_unique<web_price_source>(
         "<base_url> " + server.url("/q?s=") + " </base_url> <arg> YAHOO_INDEX </arg>"
         " <identifier> YQ </identifier> <stocks_group> FTSE_100 </stocks_group>" + window,
-        &reader->http()));
+        &reader->http(), info.get()));
     reader->add_source(std::make_unique<web_news_source>(
         "<base_url> " + server.url("/news") + " </base_url>" + window +
             "<stocks_group> FTSE_100 </stocks_group>",

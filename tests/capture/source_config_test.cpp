@@ -21,7 +21,7 @@ protected:
     // The one source the text holds.
     std::unique_ptr<data_source> read_one(const std::string& text)
     {
-        source_list sources = create_sources_from_text(text, nullptr);
+        source_list sources = create_sources_from_text(text, nullptr, {});
         EXPECT_EQ(sources.size(), 1u);
         return sources.empty() ? nullptr : std::move(sources.front());
     }
@@ -268,7 +268,7 @@ TEST_F(SourceConfig, TeletextWithoutNumericLocaltimeReadsZeroAndTheRestStillLoad
         " <localtime> soon </localtime> </teletext_source>\n"
         "<teletext_source> <channel> ZDF </channel> <page> 712 </page>"
         " <localtime> 1.5 </localtime> </teletext_source>\n";
-    const source_list sources = create_sources_from_text(text, nullptr);
+    const source_list sources = create_sources_from_text(text, nullptr, {});
     ASSERT_EQ(sources.size(), 3u);
     const auto hours = [&](std::size_t i) {
         return static_cast<teletext_source&>(*sources[i]).get_text_format().localtime_hours();
@@ -293,7 +293,7 @@ TEST_F(SourceConfig, FactoryReadsAllKindsInKindOrder)
         "<file_price_source> <filename> /p.txt </filename> </file_price_source>\n"
         "<web_price_source> <base_url> http://p2/ </base_url> </web_price_source>\n"
         "<other_source> <base_url> http://x/ </base_url> </other_source>\n";
-    const source_list sources = create_sources_from_text(text, nullptr);
+    const source_list sources = create_sources_from_text(text, nullptr, {});
     EXPECT_THAT(kinds_of(sources),
                 ElementsAre("web_price_source", "web_price_source", "teletext_source",
                             "web_news_source", "file_price_source", "file_news_source"));
@@ -317,7 +317,7 @@ TEST_F(SourceConfig, ValuesHoldingTagsReadBackAsWritten)
                              " <post_processing> REPLACE_ALL &lt;b&gt; | </post_processing>"
                              " <datestamp_pattern> (?<name>\\d+) </datestamp_pattern>"
                              " <localtime> 0 </localtime> </teletext_source>";
-    const source_list sources = create_sources_from_text(text, nullptr);
+    const source_list sources = create_sources_from_text(text, nullptr, {});
     ASSERT_EQ(sources.size(), 2u);
     const auto& web = dynamic_cast<const web_price_source&>(*sources[0]);
     EXPECT_EQ(web.get_base_url(), "<region>");
@@ -326,7 +326,7 @@ TEST_F(SourceConfig, ValuesHoldingTagsReadBackAsWritten)
 
     const std::string written = sources_to_text(sources);
     EXPECT_THAT(written, ::testing::HasSubstr(" <base_url> &lt;region&gt; </base_url>"));
-    const source_list again = create_sources_from_text(written, nullptr);
+    const source_list again = create_sources_from_text(written, nullptr, {});
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(dynamic_cast<const web_price_source&>(*again[0]).get_base_url(), "<region>");
     EXPECT_EQ(again[0]->get_identifier(), "<region>");
@@ -343,14 +343,14 @@ TEST_F(SourceConfig, UnclosedBlockEndsOnlyItsKind)
         "<web_price_source> <base_url> http://p1/ </base_url> </web_price_source>\n"
         "<web_news_source> <base_url> http://n2/ </base_url>\n"
         "<web_price_source> <base_url> http://p2/ </base_url> </web_price_source>\n";
-    const source_list sources = create_sources_from_text(text, nullptr);
+    const source_list sources = create_sources_from_text(text, nullptr, {});
     std::vector<std::string> ids;
     for (const auto& s : sources)
         ids.push_back(s->get_identifier());
     // The unclosed news block runs into the next news block's place: there is none, so
     // news reading ends after the first.
     EXPECT_THAT(ids, ElementsAre("http://p1/", "http://p2/", "http://n1/"));
-    EXPECT_TRUE(create_sources_from_text("", nullptr).empty());
+    EXPECT_TRUE(create_sources_from_text("", nullptr, {}).empty());
 }
 
 TEST_F(SourceConfig, ReaderReplacesLoadsAndSavesItsSources)

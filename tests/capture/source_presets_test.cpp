@@ -143,10 +143,10 @@ TEST_F(SourcePresets, TheBundledPresetsAreReadable)
                 continue;
             const std::string text = test_support::read_bytes((folder / preset.file).string());
             ASSERT_FALSE(text.empty()) << region << " " << preset.file;
-            EXPECT_FALSE(create_sources_from_text(text, nullptr).empty()) << region << " " << preset.file;
+            EXPECT_FALSE(create_sources_from_text(text, nullptr, {}).empty()) << region << " " << preset.file;
         }
         const auto start = create_sources_from_text(
-            test_support::read_bytes((folder / "datasource.info").string()), nullptr);
+            test_support::read_bytes((folder / "datasource.info").string()), nullptr, {});
         ASSERT_EQ(start.size(), 1u) << region;
         const auto& demo = dynamic_cast<const teletext_source&>(*start.front());
         EXPECT_NE(demo.get_name().find("DEMO"), std::string::npos);

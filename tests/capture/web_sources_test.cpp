@@ -44,7 +44,7 @@ protected:
 
     std::unique_ptr<web_price_source> price_source(const std::string& block)
     {
-        return std::make_unique<web_price_source>(block, &reader->http());
+        return std::make_unique<web_price_source>(block, &reader->http(), info.get());
     }
 
     // The symbols each request asked for, from the query "s=A+B+C&f=x".
@@ -244,7 +244,7 @@ TEST_F(WebSources, ANewSourceSaysWhetherItsAddressCarriesSymbols)
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.arg) + " / " + r.group);
-        web_price_source source;
+        web_price_source source(info.get());
         source.set_base_url("http://q.example/quotes.txt");
         source.set_pre_arg("?s=");
         source.set_post_arg("&f=x");

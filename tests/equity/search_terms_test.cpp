@@ -107,12 +107,12 @@ TEST_F(SearchTerms, DerivativeCodesComeFromTheReferenceTables)
     global_market_info = &reference;
 
     auto share = make_share();
-    EXPECT_EQ(share->get_future_code(), "ABCFUT");
-    EXPECT_EQ(share->get_option_code(), "");
-    EXPECT_EQ(share->get_cfd_code(), "ABCCFD2");
-    EXPECT_EQ(share->get_spread_bet_code(), "ABCSB");
+    EXPECT_EQ(share->get_future_code(&reference), "ABCFUT");
+    EXPECT_EQ(share->get_option_code(&reference), "");
+    EXPECT_EQ(share->get_cfd_code(&reference), "ABCCFD2");
+    EXPECT_EQ(share->get_spread_bet_code(&reference), "ABCSB");
     auto other = make_share("Other", "OTH");
-    EXPECT_EQ(other->get_future_code(), "");
+    EXPECT_EQ(other->get_future_code(&reference), "");
     global_market_info = nullptr;
 }
 

@@ -51,7 +51,7 @@ protected:
                                         news_file_name(share.get_symbol(), today));
     }
 
-    test_host host;
+    test_host host{info};
     std::vector<price_hint> hints;
     extraction_pauses no_pauses{0ms, 0ms, 0ms};
 };

@@ -61,7 +61,7 @@ protected:
     }
 
     test_support::http_server server;
-    test_host host;
+    test_host host{info};
     std::vector<price_hint> hints;
 };
 

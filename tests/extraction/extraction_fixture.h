@@ -56,6 +56,11 @@ inline const char* share_list_csv()
 
 class test_host : public extraction_host {
 public:
+    // `tables` is the fixture's (installation_fixture::info): the roads read the share list
+    // the test has loaded at the time.
+    explicit test_host(const std::unique_ptr<market_info>& tables) : tables_(tables) {}
+
+    market_tables reference_tables() const override { return tables_.get(); }
     void lock_entities() override
     {
         map_lock.enter();
@@ -93,6 +98,9 @@ public:
     std::function<void(news_article&)> classifier;
     std::function<void(const std::string&)> on_find;
     const std::vector<price_hint>* hints = nullptr;
+
+private:
+    const std::unique_ptr<market_info>& tables_;
 };
 
 // The capture's pause as the roads use it: the flag is down while a pause lasts, and no map

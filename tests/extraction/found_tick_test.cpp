@@ -82,7 +82,7 @@ TEST_F(FoundTick, AHintTickNeedsAPriceNotAVolume)
 
 TEST_F(FoundTick, PlainRouteTickIsRecordedSavedAndLoggedAfterThePointsLine)
 {
-    test_host host;
+    test_host host{info};
     const std::vector<price_hint> no_hints;
     host.hints = &no_hints;
     host.entities["ABC.LSE"] = std::move(share);

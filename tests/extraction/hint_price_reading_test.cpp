@@ -64,7 +64,7 @@ TEST_F(HintPriceReading, IdentifierKindsChooseTheIdentifier)
         {"COMPANY_NAME", "XBP.LSE", false, 0},
     };
     hint_price_reader reader;
-    test_host host;
+    test_host host{info};
     fill_map(host);
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.kind) + " " + r.key);
@@ -105,7 +105,7 @@ TEST_F(HintPriceReading, PricesAndSeparators)
         {"a clock after the gap is no price", "BP 12:30 10:00\n", ".", "", "", false, 0},
     };
     hint_price_reader reader;
-    test_host host;
+    test_host host{info};
     fill_map(host);
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -156,7 +156,7 @@ TEST_F(HintPriceReading, AssociationModes)
         {"NEAREST", 29, 1},     {"unknown", 30, 1},     {"", 40, 1},
     };
     hint_price_reader reader;
-    test_host host;
+    test_host host{info};
     fill_map(host);
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.mode) + " at " + std::to_string(r.p));
@@ -207,7 +207,7 @@ TEST_F(HintPriceReading, MissingStampsAndHourOffset)
          march_1 + clock_of(10, 0)},
     };
     hint_price_reader reader;
-    test_host host;
+    test_host host{info};
     fill_map(host);
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -226,7 +226,7 @@ TEST_F(HintPriceReading, MissingStampsAndHourOffset)
 TEST_F(HintPriceReading, ExpressionsAndPreprocessingOfTheHint)
 {
     hint_price_reader reader;
-    test_host host;
+    test_host host{info};
     fill_map(host);
     equity& bp = share_of(host, "BP.LSE");
     price_hint hint = base_hint();

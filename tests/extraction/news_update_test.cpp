@@ -60,7 +60,7 @@ protected:
         "</body></html>\n";
 
     test_support::http_server server;
-    test_host host;
+    test_host host{info};
     test_pause pauses{host};
     std::string page;
     extraction_pauses no_pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0),

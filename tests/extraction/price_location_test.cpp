@@ -89,12 +89,12 @@ TEST_F(PriceLocation, TableOfPagesKindsAndShares)
          "de.finance.yahoo.com", "BP.L 512.25 00:30 \n", 0.25, true, 512.25, -1, 23, 30, -1},
     };
     price_locator locator;
-    test_host host;
+    test_host host{info};
     fill_map(host);
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         now = today + r.hour_now / 24.0;
-        const auto result = locator.find_price(share_of(host, r.key), r.page, r.kind);
+        const auto result = locator.find_price(share_of(host, r.key), r.page, r.kind, info.get());
         ASSERT_EQ(result.found, r.found);
         if (!r.found) {
             EXPECT_EQ(result.record.price, 0);
@@ -113,15 +113,15 @@ TEST_F(PriceLocation, ShareUnknownToTheQuoteServiceFindsNothing)
     // number of the page.
     price_locator locator;
     auto stranger = make_share("NEW", "FTSE_250", "New Co", "NEW.L");
-    EXPECT_FALSE(locator.find_price(*stranger, quote_page, "http://q.example.com").found);
+    EXPECT_FALSE(locator.find_price(*stranger, quote_page, "http://q.example.com", info.get()).found);
 }
 
 TEST_F(PriceLocation, ZeroPriceIsLoggedAsNoValidPrice)
 {
     price_locator locator;
-    test_host host;
+    test_host host{info};
     fill_map(host);
-    EXPECT_FALSE(locator.find_price(share_of(host, "BP.LSE"), "BP.L 00 11:00\n", "x").found);
+    EXPECT_FALSE(locator.find_price(share_of(host, "BP.LSE"), "BP.L 00 11:00\n", "x", info.get()).found);
     EXPECT_EQ(starting_with(errors(), "find_price : could not extract valid price").size(), 1u);
 }
 
@@ -129,24 +129,24 @@ TEST_F(PriceLocation, SymbolsAreMatchedLiterally)
 {
     // A "." in a symbol is a full stop, not any character.
     price_locator locator;
-    test_host host;
+    test_host host{info};
     fill_map(host);
     EXPECT_FALSE(
-        locator.find_price(share_of(host, "BP.LSE"), "BPXL 512.25 12:00\n", "web").found);
+        locator.find_price(share_of(host, "BP.LSE"), "BPXL 512.25 12:00\n", "web", info.get()).found);
 }
 
 TEST_F(PriceLocation, ThePageScansAreRedoneForANewPage)
 {
     price_locator locator;
-    test_host host;
+    test_host host{info};
     fill_map(host);
     equity& bp = share_of(host, "BP.LSE");
-    EXPECT_NEAR(locator.find_price(bp, "BP.L 10.5 09:00 \n", "web").record.time,
+    EXPECT_NEAR(locator.find_price(bp, "BP.L 10.5 09:00 \n", "web", info.get()).record.time,
                 today + clock_of(9, 0), 1e-9);
-    EXPECT_NEAR(locator.find_price(bp, "BP.L 10.5 10:00 \n", "web").record.time,
+    EXPECT_NEAR(locator.find_price(bp, "BP.L 10.5 10:00 \n", "web", info.get()).record.time,
                 today + clock_of(10, 0), 1e-9);
     // The same page under the teletext kind uses the teletext clock.
-    EXPECT_FALSE(locator.find_price(bp, "BP.L 10.5 10:00\n", "CEEFAX").found);
+    EXPECT_FALSE(locator.find_price(bp, "BP.L 10.5 10:00\n", "CEEFAX", info.get()).found);
 }
 
 TEST(QuoteHostShift, ByNameAndAddress)

@@ -43,7 +43,7 @@ protected:
     int prices_of(const std::string& key) { return share_of(host, key).get_price_count(); }
     double last_price_of(const std::string& key) { return share_of(host, key).get_last_price(); }
 
-    test_host host;
+    test_host host{info};
     test_pause pauses{host};
     std::vector<price_hint> hints;
     extraction_pauses no_pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0),

@@ -41,7 +41,7 @@ protected:
         return found;
     }
 
-    test_host host;
+    test_host host{info};
     test_pause pauses{host};
     std::vector<price_hint> hints;
     extraction_pauses no_pauses{std::chrono::milliseconds(0), std::chrono::milliseconds(0),

@@ -34,7 +34,7 @@ std::string kinds_of(const source_list& sources)
 void check_round_trip(const source_list& sources, const std::string& where)
 {
     const std::string written = sources_to_text(sources);
-    const source_list again = create_sources_from_text(written, nullptr);
+    const source_list again = create_sources_from_text(written, nullptr, {});
     const std::string rewritten = sources_to_text(again);
     FUZZ_CHECK(again.size() == sources.size() && kinds_of(again) == kinds_of(sources),
                where + "\nwritten " + fuzz::shown(written));
@@ -84,7 +84,7 @@ void check_built_blocks(FuzzedDataProvider& input)
         if (kind == 1)
             teletext.emplace_back(channel, name);
     }
-    const source_list sources = create_sources_from_text(text, nullptr);
+    const source_list sources = create_sources_from_text(text, nullptr, {});
     const std::string where = fuzz::shown(text);
     FUZZ_CHECK(sources.size() == static_cast<std::size_t>(blocks), where);
     std::string expected_kinds;
@@ -105,7 +105,7 @@ void check_built_blocks(FuzzedDataProvider& input)
 void check_any_text(FuzzedDataProvider& input)
 {
     const std::string text = input.ConsumeRemainingBytesAsString();
-    const source_list sources = create_sources_from_text(text, nullptr);
+    const source_list sources = create_sources_from_text(text, nullptr, {});
     check_round_trip(sources, fuzz::shown(text));
 }
 

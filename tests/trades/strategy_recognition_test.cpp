@@ -106,18 +106,18 @@ TEST_F(StrategyRecognition, FirstMatchingRowGivesNameAndCode)
     composite_trade spread;
     spread.add_leg(option("CALL", "BUY", 1));
     spread.add_leg(option("CALL", "SELL", 1));
-    EXPECT_EQ(spread.get_strategy_name(), "Call Spread");
-    EXPECT_EQ(spread.get_strategy_code(), "CS");
+    EXPECT_EQ(spread.get_strategy_name(info.get()), "Call Spread");
+    EXPECT_EQ(spread.get_strategy_code(info.get()), "CS");
 
     composite_trade shares;
     shares.add_leg(share("BUY"));
-    EXPECT_EQ(shares.get_strategy_name(), "No Derivatives");
-    EXPECT_EQ(composite_trade().get_strategy_code(), "Z");
+    EXPECT_EQ(shares.get_strategy_name(info.get()), "No Derivatives");
+    EXPECT_EQ(composite_trade().get_strategy_code(info.get()), "Z");
 
     composite_trade unknown;
     unknown.add_leg(option("PUT", "BUY", 3));
-    EXPECT_EQ(unknown.get_strategy_name(), "UNKNOWN");
-    EXPECT_EQ(unknown.get_strategy_code(), "UNKNOWN");
+    EXPECT_EQ(unknown.get_strategy_name(info.get()), "UNKNOWN");
+    EXPECT_EQ(unknown.get_strategy_code(info.get()), "UNKNOWN");
 }
 
 TEST_F(StrategyRecognition, SayToBrokerTextNamesTheStrategyAndARealCodeOnly)
@@ -126,7 +126,7 @@ TEST_F(StrategyRecognition, SayToBrokerTextNamesTheStrategyAndARealCodeOnly)
     composite_trade spread;
     spread.add_leg(option("CALL", "BUY", 1));
     spread.add_leg(option("CALL", "SELL", 1));
-    EXPECT_EQ(strategy_order_text(spread),
+    EXPECT_EQ(strategy_order_text(spread, info.get()),
               spread.get_open_order_text() +
                   "This trade looks like a possible ...\n\n\tCall Spread\n\n- check your broker "
                   "for details regarding reduced transaction costs\n\n"
@@ -134,21 +134,21 @@ TEST_F(StrategyRecognition, SayToBrokerTextNamesTheStrategyAndARealCodeOnly)
 
     composite_trade call;
     call.add_leg(option("CALL", "BUY", 1));
-    const std::string text = strategy_order_text(call);
+    const std::string text = strategy_order_text(call, info.get());
     EXPECT_NE(text.find("\tLong Call\n"), std::string::npos);
     EXPECT_EQ(text.find("Trade code"), std::string::npos);
 
     composite_trade unknown;
     unknown.add_leg(option("PUT", "SELL", 4));
-    EXPECT_EQ(strategy_order_text(unknown), unknown.get_open_order_text());
+    EXPECT_EQ(strategy_order_text(unknown, info.get()), unknown.get_open_order_text());
 }
 
 TEST(StrategyWithoutReferenceData, IsUnknown)
 {
     composite_trade c;
     c.add_leg(option("CALL", "BUY", 1));
-    EXPECT_EQ(c.get_strategy_name(), "UNKNOWN");
-    EXPECT_EQ(c.get_strategy_code(), "UNKNOWN");
+    EXPECT_EQ(c.get_strategy_name({}), "UNKNOWN");
+    EXPECT_EQ(c.get_strategy_code({}), "UNKNOWN");
 }
 
 } // namespace

@@ -195,10 +195,10 @@ TEST_F(BatchDownload, ASilentServerCountsAsNoDataAndAStopEndsTheDownloadInHand)
 
 TEST_F(BatchDownload, GroupMembersComeInSomeOrderAndUnknownGroupsGiveNone)
 {
-    std::vector<std::string> keys = shuffled_group_members("FTSE_100");
+    std::vector<std::string> keys = shuffled_group_members(info.get(), "FTSE_100");
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"BT.A.LSE", "GONE.LSE", "GOOD.LSE", "HTML.LSE"}));
-    EXPECT_TRUE(shuffled_group_members("NO_SUCH_GROUP").empty());
+    EXPECT_TRUE(shuffled_group_members(info.get(), "NO_SUCH_GROUP").empty());
 }
 
 TEST_F(BatchDownload, NoServerMeansNoDataForEveryShare)

@@ -154,10 +154,10 @@ TEST_F(WebAgentDownload, DownloadReturnsThePageBelow400AndNothingFromAnError)
     historical_downloader missing{server.url("/missing"), "?s=SYMBOL", "", ""};
 
     std::string text = "before";
-    EXPECT_TRUE(download_prices(ok, "ABC", "LSE", text));
+    EXPECT_TRUE(download_prices({}, ok, "ABC", "LSE", text));
     EXPECT_EQ(text, "Date,Open\r\n1-Mar-07,1\r\n");
     text = "before";
-    EXPECT_FALSE(download_prices(missing, "ABC", "LSE", text));
+    EXPECT_FALSE(download_prices({}, missing, "ABC", "LSE", text));
     EXPECT_EQ(text, "before");
 }
 

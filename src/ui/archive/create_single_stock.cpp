@@ -173,6 +173,7 @@ void TCreateSingleStock::SubmitBtnClick()
         market_ = market;
     single_stock_input input;
     input.install_dir = context_.install_dir();
+    input.tables = context_.market();
     input.symbol = symbol_;
     input.market = market_;
     input.basic_info_pane = text_of(BasicInfoEdit->toPlainText());

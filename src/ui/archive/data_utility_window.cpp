@@ -166,6 +166,7 @@ void TDataUtility::run_operation(utility_operation operation)
     utility_request request;
     request.operation = operation;
     request.install_dir = context_.install_dir();
+    request.tables = context_.market();
     request.today = platform::Date();
     if (operation != utility_operation::delete_logs) {
         // Every input is read, those the operation ignores too: an unreadable Number of Days

@@ -326,7 +326,7 @@ void TDataReader::addTeletextSourceMIClick()
 
 void TDataReader::addWebPriceSourceMIClick()
 {
-    auto source = std::make_unique<web_price_source>();
+    auto source = std::make_unique<web_price_source>(capture_->context().market());
     source->attach_http(&capture_->http());
     add_through_dialog<TCreateWebPriceSource>(std::move(source), capture_->context().install_dir());
 }

@@ -102,7 +102,7 @@ TTradeCreator::TTradeCreator(QWidget* parent, const program_context& context,
                              trade_creator_owner& owner, portfolio* user_portfolio)
     : QMainWindow(parent, Qt::Window),
       creator_(std::make_unique<trade_creator>(user_portfolio, context.install_dir())),
-      install_dir_(context.install_dir()), owner_(owner)
+      install_dir_(context.install_dir()), context_(context), owner_(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("TradeCreator"));
@@ -680,7 +680,7 @@ void TTradeCreator::TxtToOpenBtnClick()
 {
     if (!creator_->composite())
         return;
-    show_text(QStringLiteral("Say To Broker ..."), creator_->open_order_text(), 350, 200);
+    show_text(QStringLiteral("Say To Broker ..."), creator_->open_order_text(context_.market()), 350, 200);
 }
 
 void TTradeCreator::TxtToCloseBtnClick()

@@ -157,6 +157,7 @@ private:
 
     std::unique_ptr<trade_creator> creator_;
     std::string install_dir_;
+    const program_context& context_;  // its tables name the strategy said to the broker
     trade_creator_owner& owner_;
     int clicked_row_ = -1;  // the leg of the last click on the trade list; -1 for none
     QPointer<QDialog> last_text_view_;

@@ -187,13 +187,14 @@ void TBatchDownloader::StartBtnClick()
     std::vector<historical_downloader> servers = owner_.GetHistoricalDownloaders();
     if (servers.empty())
         return;
-    std::vector<std::string> keys = shuffled_group_members(group_);
+    std::vector<std::string> keys = shuffled_group_members(context_.market(), group_);
     if (keys.empty())
         return;
 
     batch_download_request request;
     request.install_dir = context_.install_dir();
     request.temp_folder = context_.temp_folder();
+    request.tables = context_.market();
     request.servers = std::move(servers);
     request.keys = std::move(keys);
     request.action = SelectedAction();

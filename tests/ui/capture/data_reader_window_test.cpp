@@ -628,8 +628,10 @@ public:
         return found == shares.end() ? nullptr : found->second.get();
     }
     const std::vector<price_hint>& price_hints() const override { return hints; }
+    market_tables reference_tables() const override { return tables; }
 
     platform::critical_section map_lock;
+    market_tables tables;
     std::map<std::string, std::unique_ptr<traded_entity>> shares;
     std::vector<price_hint> hints;
 };
