@@ -612,7 +612,8 @@ namespace {
 // The main window's core as far as the roads need it: two shares under a map lock.
 class two_share_host : public extraction_host {
 public:
-    two_share_host()
+    // `tables`: the fixture's share list (installation_fixture::info) as it is at each text.
+    explicit two_share_host(const std::unique_ptr<market_info>& tables) : tables_(tables)
     {
         shares["BP.LSE"] = std::make_unique<equity>("BP", "LSE", "FTSE_100", "UK", "BP Plc",
                                                     "BP.L", "BP.L", "BP AMOCO", "BPTT", "BPVT");
@@ -628,12 +629,14 @@ public:
         return found == shares.end() ? nullptr : found->second.get();
     }
     const std::vector<price_hint>& price_hints() const override { return hints; }
-    market_tables reference_tables() const override { return tables; }
+    market_tables reference_tables() const override { return tables_.get(); }
 
     platform::critical_section map_lock;
-    market_tables tables;
     std::map<std::string, std::unique_ptr<traded_entity>> shares;
     std::vector<price_hint> hints;
+
+private:
+    const std::unique_ptr<market_info>& tables_;
 };
 
 class DataCaptureRun : public DataCapture {
@@ -761,7 +764,7 @@ TEST_F(DataCaptureRun, TwoPassesOverRealPagesAndStopDuringASlowFetch)
     server.set_route("/slow", slow);
 
     TDataReader& w = make_window();
-    two_share_host host;
+    two_share_host host{info};
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
     w.capture().set_update_handler(&dispatch);
     add_web_source("price", server.url("/quotes"), all_day);
@@ -828,7 +831,7 @@ TEST_F(DataCaptureRun, WhileSavesFailTheGridAndTheStatusLineSaySo)
     server.set_page("/quotes", "<pre>\nBP.L   512.25   11:50   1200300\nABC.L  101.50   11:51"
                                "   4500\n</pre>\n");
     TDataReader& w = make_window();
-    two_share_host host;
+    two_share_host host{info};
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
     w.capture().set_update_handler(&dispatch);
     add_web_source("price", server.url("/quotes"), all_day);
@@ -883,7 +886,7 @@ TEST_F(DataCaptureRun, StopEndsALongExtractionBetweenShares)
     constexpr int shares = 2000;
     std::string csv = "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
                       "Ceefax Symbol,Teletext Symbol,Videotext Symbol\n";
-    two_share_host host;
+    two_share_host host{info};
     host.shares.clear();
     for (int i = 0; i < shares; ++i) {
         const std::string symbol = "S" + std::to_string(1000 + i);

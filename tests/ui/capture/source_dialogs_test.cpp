@@ -166,7 +166,7 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
 
     // An identifier kind as Arg gives the group's quote symbols at once; 0800 to 1700 is
     // stored as the clock numbers.
-    web_price_source batch;
+    web_price_source batch(info.get());
     TCreateWebPriceSource second(nullptr, batch, result, install.install_dir());
     second.ArgEdit->setText("YAHOO_INDEX");
     second.SubgroupListBox->setCurrentText("DAX_30");
