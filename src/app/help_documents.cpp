@@ -102,12 +102,11 @@ std::string percent_encode(std::string_view text)
         .toStdString();
 }
 
-std::string quote_symbol_for(const std::string& symbol, const std::string& market)
+std::string quote_symbol_for(market_tables tables, const std::string& symbol,
+                             const std::string& market)
 {
-    if (global_market_info == nullptr)
-        return {};
-    std::lock_guard guard(*global_market_info);
-    return global_market_info->get_quote_symbol(symbol, market);
+    return tables.read(
+        [&](const market_info& info) { return info.get_quote_symbol(symbol, market); });
 }
 
 std::string quote_chart_url(std::string_view quote_symbol)

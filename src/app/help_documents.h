@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/setup_links.h"
+#include "market/market_tables.h"
 
 class main_services;
 class program_context;
@@ -49,8 +50,9 @@ std::string website_link(const maker_addresses& maker);   // a bare host name ge
 
 // The outside quote service. Symbols are percent-encoded into the query.
 std::string percent_encode(std::string_view text);
-// The share's quote-service symbol from the market reference data; "" when unknown.
-std::string quote_symbol_for(const std::string& symbol, const std::string& market);
+// The share's quote-service symbol in the tables; "" when unknown or without tables.
+std::string quote_symbol_for(market_tables tables, const std::string& symbol,
+                             const std::string& market);
 std::string quote_chart_url(std::string_view quote_symbol);
 std::string quote_profile_url(std::string_view quote_symbol);
 // The index constituent pages, in the order they open.

@@ -105,8 +105,8 @@ TEST_F(HelpDocumentsTest, QuotePagesAndMakerLinks)
               6);
 
     load_share_list("h\nVOD,LSE,FTSE_100,UK,Vodafone,VOD.LSE,VOD.L,VOD.L\n");
-    EXPECT_EQ(quote_symbol_for("VOD", "LSE"), "VOD.L");
-    EXPECT_EQ(quote_symbol_for("", ""), "");
+    EXPECT_EQ(quote_symbol_for(info.get(), "VOD", "LSE"), "VOD.L");
+    EXPECT_EQ(quote_symbol_for(info.get(), "", ""), "");
 
     maker_addresses maker;
     maker.support_mail = "help@example.org";

@@ -458,13 +458,15 @@ void TMain::SendFeedbackMIClick() { open_with_desktop(feedback_link(services_->m
 void TMain::YahooChartPMIClick()
 {
     const auto selected = services_->selected_share();
-    open_with_desktop(quote_chart_url(quote_symbol_for(selected[1], selected[2])));
+    open_with_desktop(quote_chart_url(
+        quote_symbol_for(services_->context().market(), selected[1], selected[2])));
 }
 
 void TMain::YahooProfilePMIClick()
 {
     const auto selected = services_->selected_share();
-    open_with_desktop(quote_profile_url(quote_symbol_for(selected[1], selected[2])));
+    open_with_desktop(quote_profile_url(
+        quote_symbol_for(services_->context().market(), selected[1], selected[2])));
 }
 
 void TMain::StocksListsPMIClick()
