@@ -6,6 +6,7 @@
 #include "app/main_services.h"
 #include "capture/price_hint.h"
 #include "equity/equity.h"
+#include "market/market_info.h"
 #include "platform/datetime.h"
 #include "support/installation_fixture.h"
 
@@ -54,6 +55,26 @@ TEST_F(SourceUpdates, CapturedTextsReachTheEquities)
     EXPECT_EQ(services.news_source_id, "http://news.example.com/");
     handler.handle_source_update("", "x", source_kind::unknown, "FTSE_100");
     EXPECT_EQ(services.news_source_id, "http://news.example.com/");
+}
+
+// The roads read the share list the context holds at each text: the services were made
+// before SetUp handed the context its tables, and the process-wide pointer plays no part.
+TEST_F(SourceUpdates, TheRoadsReadTheTablesOfTheContext)
+{
+    source_update_handler& handler = services;
+    const auto capture_at = [&](const char* clock) {
+        handler.handle_captured_text({std::string(" FTSE 100 SHARES  ") + clock +
+                                          " \n BP AMOCO   512.25 \n",
+                                      "CEEFAX", source_kind::teletext, "FTSE_100", {}},
+                                     waiting_pause());
+        std::lock_guard hold(*bp);
+        return bp->get_price_count();
+    };
+    context().set_market(nullptr);
+    EXPECT_EQ(capture_at("11:32"), 0) << "no tables in the context: no share of the subgroup";
+    context().set_market(info.get());
+    global_market_info = nullptr;
+    EXPECT_EQ(capture_at("11:33"), 1);
 }
 
 } // namespace
