@@ -75,18 +75,20 @@ public:
 
         settings = std::make_unique<program_settings>();
         global_settings = settings.get();
-        set_archive_installation(install.string());
         reference = std::make_unique<market_info>(install.string());
         global_market_info = reference.get();
+        set_archive_installation(install.string(), reference.get());
 
         write_history(install);
         write_day_files(install);
     }
 
+    market_info* tables() const { return reference.get(); }
+
     ~archive_on_disk()
     {
         global_market_info = nullptr;
-        set_archive_installation({});
+        set_archive_installation({}, {});
         global_settings = nullptr;
         reference.reset();
         settings.reset();
@@ -189,10 +191,11 @@ BENCHMARK(BM_MergeCsvIntoEod)->Unit(benchmark::kMillisecond);
 
 void BM_GroupEodRebuild(benchmark::State& state)
 {
-    archive();
+    archive_on_disk& a = archive();
     int days = 0;
     for (auto _ : state)
-        days = update_group_eod_from_intraday(group, first_day, first_day + day_count - 1);
+        days = update_group_eod_from_intraday(a.tables(), group, first_day,
+                                              first_day + day_count - 1);
     if (days != share_count * day_count)
         state.SkipWithError("not every day was rebuilt");
     state.counters["day_files"] = share_count * day_count;
@@ -207,8 +210,8 @@ void BM_GroupBadTickFilter(benchmark::State& state)
         state.PauseTiming();
         a.restore_day_files();
         state.ResumeTiming();
-        removed = filter_group_intraday_files(group, first_day, first_day + day_count - 1, 0.3,
-                                              1.5, 0.2, [] {});
+        removed = filter_group_intraday_files(a.tables(), group, first_day,
+                                              first_day + day_count - 1, 0.3, 1.5, 0.2, [] {});
     }
     if (removed == 0)
         state.SkipWithError("no bad tick was found");

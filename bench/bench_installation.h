@@ -32,11 +32,11 @@ public:
         platform::set_clock([now] { return now; });
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
-        set_archive_installation(install().string());
+        set_archive_installation(install().string(), {});
     }
     ~bench_installation()
     {
-        set_archive_installation({});
+        set_archive_installation({}, {});
         global_settings = nullptr;
         settings_.reset();
         platform::set_clock({});

@@ -98,8 +98,10 @@ public:
         return found == entities.end() ? nullptr : found->second.get();
     }
     const std::vector<price_hint>& price_hints() const override { return hints; }
+    market_tables reference_tables() const override { return tables; }
     std::map<std::string, std::unique_ptr<traded_entity>> entities;
     std::vector<price_hint> hints;
+    market_tables tables;
 
 private:
     platform::critical_section lock_;
@@ -130,6 +132,7 @@ public:
         csv.close();
         info = std::make_unique<market_info>(installation.install().string());
         global_market_info = info.get();
+        host.tables = info.get();
 
         for (int i = 0; i < most_shares; ++i) {
             const std::string symbol = symbol_of(i);
@@ -143,6 +146,8 @@ public:
         make_news_page();
         make_quote_table();
     }
+
+    market_info* tables() const { return info.get(); }
 
     ~bench_world()
     {
@@ -280,7 +285,9 @@ void plain_route(benchmark::State& state)
     price_locator locator;
     // Every share must find its price before anything is timed.
     for (int i = 0; i < n; ++i)
-        if (!locator.find_price(*w.shares[static_cast<std::size_t>(i)], w.quote_page, "web").found) {
+        if (!locator.find_price(*w.shares[static_cast<std::size_t>(i)], w.quote_page, "web",
+                                w.tables())
+                 .found) {
             state.SkipWithError("a share found no price");
             return;
         }
@@ -305,7 +312,10 @@ void plain_route(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         int found = 0;
         for (int i = 0; i < n; ++i)
-            found += locator.find_price(*w.shares[static_cast<std::size_t>(i)], page, "web").found;
+            found += locator
+                         .find_price(*w.shares[static_cast<std::size_t>(i)], page, "web",
+                                     w.tables())
+                         .found;
         benchmark::DoNotOptimize(found);
         total += seconds_since(start);
     }

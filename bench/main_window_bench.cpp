@@ -80,16 +80,16 @@ public:
         // The settings and the reference data, as main builds them before the first window.
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
-        set_archive_installation(settings_->get_install_dir());
         info_ = std::make_unique<market_info>(settings_->get_install_dir());
         global_market_info = info_.get();
+        set_archive_installation(settings_->get_install_dir(), info_.get());
     }
     ~temporary_installation()
     {
         context_.reset();
         global_market_info = nullptr;
         info_.reset();
-        set_archive_installation({});
+        set_archive_installation({}, {});
         global_settings = nullptr;
         settings_.reset();
         std::error_code error;

@@ -83,11 +83,11 @@ public:
         platform::set_clock([] { return today + 0.99; });
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
-        set_archive_installation(settings_->get_install_dir());
+        set_archive_installation(settings_->get_install_dir(), {});
     }
     ~generated_install()
     {
-        set_archive_installation({});
+        set_archive_installation({}, {});
         global_settings = nullptr;
         settings_.reset();
         platform::set_clock({});

@@ -95,9 +95,9 @@ public:
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
         // The shares' archive folders are found under this installation, as at start-up.
-        set_archive_installation(settings_->get_install_dir());
         info_ = std::make_unique<market_info>(settings_->get_install_dir());
         global_market_info = info_.get();
+        set_archive_installation(settings_->get_install_dir(), info_.get());
         list_shares();
         for (platform::TDateTime d = today; static_cast<int>(trading_days_.size()) < days_; d -= 1)
             if (is_weekday(d))
@@ -111,7 +111,7 @@ public:
 
     ~years_installation()
     {
-        set_archive_installation({});
+        set_archive_installation({}, {});
         global_market_info = nullptr;
         info_.reset();
         global_settings = nullptr;
