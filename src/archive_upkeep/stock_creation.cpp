@@ -134,9 +134,11 @@ single_stock_result create_single_stock(const single_stock_input& input)
     }
 
     result.created =
-        create_traded_entity_archive_files(input.tables, input.symbol, input.market, result.basic_info);
+        create_traded_entity_archive_files(input.tables, input.symbol, input.market,
+                                           result.basic_info);
     if (!result.created) {
-        result.message = why_not_created(input.tables, input.install_dir, input.symbol, input.market);
+        result.message =
+            why_not_created(input.tables, input.install_dir, input.symbol, input.market);
         log_error("Create Single Stock : " + result.message);
         return result;
     }

@@ -79,20 +79,24 @@ std::string equity::get_plain_name() const
 
 std::string equity::get_future_code(market_tables tables) const
 {
-    return tables.read([this](const market_info& m) { return m.get_future_code(symbol, market); });
+    return tables.read(
+        [this](const market_info& m) { return m.get_future_code(symbol, market); });
 }
 
 std::string equity::get_option_code(market_tables tables) const
 {
-    return tables.read([this](const market_info& m) { return m.get_option_code(symbol, market); });
+    return tables.read(
+        [this](const market_info& m) { return m.get_option_code(symbol, market); });
 }
 
 std::string equity::get_cfd_code(market_tables tables) const
 {
-    return tables.read([this](const market_info& m) { return m.get_cfd_code(symbol, market); });
+    return tables.read(
+        [this](const market_info& m) { return m.get_cfd_code(symbol, market); });
 }
 
 std::string equity::get_spread_bet_code(market_tables tables) const
 {
-    return tables.read([this](const market_info& m) { return m.get_spread_bet_code(symbol, market); });
+    return tables.read(
+        [this](const market_info& m) { return m.get_spread_bet_code(symbol, market); });
 }

@@ -44,8 +44,8 @@ protected:
 
 TEST_F(TsRefreshTest, KeysOfTheSevenGroupsInGroupOrder)
 {
-    EXPECT_EQ(ts_refresh_keys(info.get()), (std::vector<std::string>{"SAP.GER", "VOD.LSE", "MSFT.NAS",
-                                                            "SAP.GER", "AIM1.LSE"}));
+    EXPECT_EQ(ts_refresh_keys(info.get()),
+              (std::vector<std::string>{"SAP.GER", "VOD.LSE", "MSFT.NAS", "SAP.GER", "AIM1.LSE"}));
 }
 
 TEST_F(TsRefreshTest, TheFileHoldsEndOfDayDayFileAndOldPointsSortedOnce)

@@ -45,7 +45,8 @@ std::string empty_company_fields()
 
 TEST_F(InstrumentFiles, SingleStockSetFromTheShareList)
 {
-    ASSERT_TRUE(create_traded_entity_archive_files(info.get(), "ABC", "LSE", "Makes things.\nSells them."));
+    ASSERT_TRUE(
+        create_traded_entity_archive_files(info.get(), "ABC", "LSE", "Makes things.\nSells them."));
     const std::string folder = folder_of("ABC", "LSE", "FTSE_100");
     EXPECT_EQ(read_bytes(folder + "ABC.t_ent"),
               "<traded_entity>\n"
@@ -121,7 +122,8 @@ TEST_F(InstrumentFiles, TypeFollowsTheSymbolThenTheMarket)
         {"OPT", "LIFFE", "INDICES", "OPTION"},
     };
     for (const auto& r : rows) {
-        ASSERT_TRUE(create_traded_entity_archive_files(info.get(), r.symbol, r.market, "")) << r.symbol;
+        ASSERT_TRUE(create_traded_entity_archive_files(info.get(), r.symbol, r.market, ""))
+            << r.symbol;
         const std::string text = read_bytes(folder_of(r.symbol, r.market, r.subgroup) +
                                             r.symbol + ".t_ent");
         EXPECT_THAT(text, ::testing::HasSubstr(std::string("<type> ") + r.type + " </type>"))

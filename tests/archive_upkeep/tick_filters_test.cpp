@@ -100,8 +100,8 @@ TEST_F(TickFilters, FiltersEveryDayTheRangeTouches)
 
     // The group run: ABC's two days left, none of XYZ, and a call after each share.
     int calls = 0;
-    EXPECT_EQ(filter_group_intraday_files(info.get(), "FTSE_100", day0 - 1, day0 + 2, 0.35, 1.4, 0.35,
-                                          [&] { ++calls; }),
+    EXPECT_EQ(filter_group_intraday_files(info.get(), "FTSE_100", day0 - 1, day0 + 2, 0.35, 1.4,
+                                          0.35, [&] { ++calls; }),
               2);
     EXPECT_EQ(calls, 2);
 }

@@ -143,7 +143,8 @@ TEST_F(SourcePresets, TheBundledPresetsAreReadable)
                 continue;
             const std::string text = test_support::read_bytes((folder / preset.file).string());
             ASSERT_FALSE(text.empty()) << region << " " << preset.file;
-            EXPECT_FALSE(create_sources_from_text(text, nullptr, {}).empty()) << region << " " << preset.file;
+            EXPECT_FALSE(create_sources_from_text(text, nullptr, {}).empty())
+                << region << " " << preset.file;
         }
         const auto start = create_sources_from_text(
             test_support::read_bytes((folder / "datasource.info").string()), nullptr, {});

@@ -113,7 +113,8 @@ TEST_F(PriceLocation, ShareUnknownToTheQuoteServiceFindsNothing)
     // number of the page.
     price_locator locator;
     auto stranger = make_share("NEW", "FTSE_250", "New Co", "NEW.L");
-    EXPECT_FALSE(locator.find_price(*stranger, quote_page, "http://q.example.com", info.get()).found);
+    EXPECT_FALSE(
+        locator.find_price(*stranger, quote_page, "http://q.example.com", info.get()).found);
 }
 
 TEST_F(PriceLocation, ZeroPriceIsLoggedAsNoValidPrice)
@@ -121,7 +122,8 @@ TEST_F(PriceLocation, ZeroPriceIsLoggedAsNoValidPrice)
     price_locator locator;
     test_host host{info};
     fill_map(host);
-    EXPECT_FALSE(locator.find_price(share_of(host, "BP.LSE"), "BP.L 00 11:00\n", "x", info.get()).found);
+    EXPECT_FALSE(
+        locator.find_price(share_of(host, "BP.LSE"), "BP.L 00 11:00\n", "x", info.get()).found);
     EXPECT_EQ(starting_with(errors(), "find_price : could not extract valid price").size(), 1u);
 }
 
@@ -131,8 +133,10 @@ TEST_F(PriceLocation, SymbolsAreMatchedLiterally)
     price_locator locator;
     test_host host{info};
     fill_map(host);
-    EXPECT_FALSE(
-        locator.find_price(share_of(host, "BP.LSE"), "BPXL 512.25 12:00\n", "web", info.get()).found);
+    EXPECT_FALSE(locator
+                     .find_price(share_of(host, "BP.LSE"), "BPXL 512.25 12:00\n", "web",
+                                 info.get())
+                     .found);
 }
 
 TEST_F(PriceLocation, ThePageScansAreRedoneForANewPage)

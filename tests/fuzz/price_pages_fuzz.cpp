@@ -118,7 +118,8 @@ void check_teletext(FuzzedDataProvider& input)
                        ceefax ? id : "", ceefax ? "" : id, "");
     const std::string page = input.ConsumeBool() ? teletext_page(input, id) : input.ConsumeRemainingBytesAsString();
     const double before = platform::Now();
-    const price_search_result got = locator.find_price(share, page, ceefax ? "CEEFAX" : "Teletext", {});
+    const price_search_result got =
+        locator.find_price(share, page, ceefax ? "CEEFAX" : "Teletext", {});
     const double after = platform::Now();
     const std::string where = fuzz::shown(page) + " symbol " + fuzz::shown(id);
 

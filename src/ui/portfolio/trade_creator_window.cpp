@@ -680,7 +680,8 @@ void TTradeCreator::TxtToOpenBtnClick()
 {
     if (!creator_->composite())
         return;
-    show_text(QStringLiteral("Say To Broker ..."), creator_->open_order_text(context_.market()), 350, 200);
+    show_text(QStringLiteral("Say To Broker ..."), creator_->open_order_text(context_.market()),
+              350, 200);
 }
 
 void TTradeCreator::TxtToCloseBtnClick()
