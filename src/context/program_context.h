@@ -52,8 +52,9 @@ public:
     // in force is not the setup's, "" while it is (an unknown region counts as the UK).
     std::string region_notice() const;
 
-    // The reference tables; callers hold the object's lock around each look-up. Null when the
-    // context was made without them.
+    // The reference tables; null when the context was made without them. Readers are handed
+    // them as a market_tables (market/market_tables.h), which holds their lock around each
+    // look-up.
     market_info* market() const { return market_; }
     // For a context made before the tables were read (tests whose services are made first).
     void set_market(market_info* market) { market_ = market; }
