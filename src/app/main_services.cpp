@@ -22,28 +22,10 @@ const std::array<std::string, main_services::status_panels> initial_status_texts
     "Datacapture : OFF", "Processing : OFF", "System Health : GOOD", "Uptime : ",
     "Current User : ANONYMOUS"};
 
-// Holds an entity's own lock for a scope.
-class entity_guard {
-public:
-    explicit entity_guard(traded_entity& entity) : entity_(entity) { entity_.lock(); }
-    ~entity_guard() { entity_.unlock(); }
-    entity_guard(const entity_guard&) = delete;
-    entity_guard& operator=(const entity_guard&) = delete;
-
-private:
-    traded_entity& entity_;
-};
-
 } // namespace
 
-std::string share_key(const std::string& symbol, const std::string& market)
-{
-    return symbol + "." + market;
-}
-
 main_services::main_services(program_context& context)
-    : companies(std::make_unique<company_database>()),
-      extraction_host_(make_main_extraction_host(*this)),
+    : extraction_host_(make_main_extraction_host(*this)),
       dispatch_(std::make_unique<source_dispatch>(*extraction_host_)),
       status_texts_(initial_status_texts),
       context_(context)
@@ -59,12 +41,8 @@ main_services::~main_services()
     portfolios.destroy_all();
     // The lines of every entity and company destroyed, written together.
     const activity_log_batch batch;
-    {
-        std::lock_guard guard(entity_map_lock);
-        traded_entities.clear();
-    }
-    std::lock_guard guard(company_database_lock);
-    companies.reset();
+    shares_.clear_entities();
+    shares_.destroy_companies();
 }
 
 // --- Status bar texts ---------------------------------------------------------------------------
@@ -174,69 +152,6 @@ void main_services::set_processing_off()
     set_status_text(1, "Processing : OFF");
 }
 
-// --- Traded entities ----------------------------------------------------------------------------
-
-traded_entity* main_services::find_traded_entity(const std::string& symbol,
-                                               const std::string& market)
-{
-    const std::string key = share_key(symbol, market);
-    std::lock_guard guard(entity_map_lock);
-    const auto found = traded_entities.find(key);
-    return found == traded_entities.end() ? nullptr : found->second.get();
-}
-
-double main_services::get_last_price(const std::string& key)
-{
-    std::lock_guard guard(entity_map_lock);
-    const auto found = traded_entities.find(key);
-    if (found == traded_entities.end() || !found->second)
-        return 0.0;
-    entity_guard hold(*found->second);
-    if (auto* share = dynamic_cast<equity*>(found->second.get()))
-        return share->get_last_price();
-    return 0.0;
-}
-
-void main_services::reload_prices(const std::vector<std::string>& keys)
-{
-    for (const auto& key : keys) {
-        std::lock_guard guard(entity_map_lock);
-        const auto found = traded_entities.find(key);
-        if (found == traded_entities.end() || !found->second)
-            continue;
-        entity_guard hold(*found->second);
-        if (auto* share = dynamic_cast<equity*>(found->second.get())) {
-            share->load_end_of_day();
-            share->load_all_intraday();
-        }
-    }
-}
-
-bool main_services::with_equity(const std::string& key,
-                                const std::function<void(equity& share)>& use)
-{
-    std::lock_guard guard(entity_map_lock);
-    const auto found = traded_entities.find(key);
-    if (found == traded_entities.end())
-        return false;
-    auto* share = dynamic_cast<equity*>(found->second.get());
-    if (share == nullptr)
-        return false;
-    std::lock_guard hold(*share);
-    use(*share);
-    return true;
-}
-
-bool main_services::add_traded_entity(const std::string& key,
-                                      std::unique_ptr<traded_entity>& entity)
-{
-    std::lock_guard guard(entity_map_lock);
-    const auto [at, inserted] = traded_entities.try_emplace(key);
-    if (inserted)
-        at->second = std::move(entity);
-    return inserted;
-}
-
 // --- Ticks for the stocks grid ------------------------------------------------------------------
 
 void main_services::watch_grid_ticks(
@@ -244,7 +159,7 @@ void main_services::watch_grid_ticks(
     std::function<void(const std::vector<std::string>& keys)> on_change)
 {
     stop_grid_ticks();
-    grid_ticks_ = std::make_unique<grid_tick_watch>(*this, interval, std::move(on_change));
+    grid_ticks_ = std::make_unique<grid_tick_watch>(shares_, interval, std::move(on_change));
     grid_ticks_->watch_entities();
 }
 
@@ -272,8 +187,9 @@ void main_services::start_stock_initialisation(const string_matrix& rows, int da
         if (loaded && on_loaded)
             on_loaded();
     };
-    stock_init_job = jobs().start(std::make_unique<stock_initialisation_job>(days, rows, *this),
-                                 std::move(ended));
+    auto work = std::make_unique<stock_initialisation_job>(
+        days, rows, shares_, [this] { stock_initialisation_finished(); });
+    stock_init_job = jobs().start(std::move(work), std::move(ended));
 }
 
 void main_services::stock_initialisation_finished()
@@ -353,7 +269,7 @@ int main_services::update_all_trade_positions()
     if (!data_capture_is_on())
         return 0;
     log_activity("update trade position : all trades, all pfolio");
-    const auto price_of = [this](const std::string& key) { return get_last_price(key); };
+    const auto price_of = [this](const std::string& key) { return shares_.last_price(key); };
     int revalued = 0;
     std::lock_guard map(portfolio_map_lock);
     portfolios.for_each_portfolio([&](portfolio& entry) {
@@ -408,20 +324,4 @@ std::vector<std::uint32_t> main_services::take_child_processes()
 {
     std::lock_guard guard(child_process_lock_);
     return std::exchange(child_processes_, {});
-}
-
-// --- Selected share -----------------------------------------------------------------------------
-
-void main_services::set_selected_share(const std::string& symbol, const std::string& market)
-{
-    std::lock_guard guard(entity_map_lock);
-    selected_symbol = symbol;
-    selected_market = market;
-    selected_key = share_key(symbol, market);
-}
-
-std::array<std::string, 3> main_services::selected_share()
-{
-    std::lock_guard guard(entity_map_lock);
-    return {selected_key, selected_symbol, selected_market};
 }

@@ -5,8 +5,9 @@
 // benchmarks use the same object without a window.
 //
 // Locks, and the order in which they are taken wherever two are held:
-//   the movers list's lock before entity_map_lock; portfolio_map_lock before entity_map_lock;
-//   entity_map_lock before one entity's own lock; portfolio_map_lock before one portfolio's.
+//   the movers list's lock before the shares' entity map lock (app/share_registry.h);
+//   portfolio_map_lock before the entity map lock; the entity map lock before one entity's own
+//   lock; portfolio_map_lock before one portfolio's.
 // Nothing holds two entity locks or two portfolio locks at once. The settings and market
 // reference locks are taken alone, around one accessor call.
 //
@@ -28,6 +29,7 @@
 #include "analysis/task.h"
 #include "app/portfolio_registry.h"
 #include "app/setup_links.h"
+#include "app/share_registry.h"
 #include "context/program_context.h"
 #include "capture/price_hint.h"
 #include "capture/source_update_handler.h"
@@ -50,10 +52,6 @@ class extraction_host;
 class grid_tick_watch;
 class source_dispatch;
 class stock_initialisation_job;
-
-// The master map of traded entities: share key (symbol "." market) to the entity it owns,
-// ordered by plain text comparison.
-using traded_entity_map = std::map<std::string, std::unique_ptr<traded_entity>>;
 
 class main_services : public source_update_handler {
 public:
@@ -100,25 +98,8 @@ public:
     bool data_capture_is_on() const { return data_capture_on.load(); }
     bool processing_is_on() const { return processing_on.load(); }
 
-    // --- Traded entities --------------------------------------------------------------------
-    // Takes entity_map_lock for the look-up only; null when the key is absent. Entities leave
-    // the map only at shutdown, so the pointer stays valid; take the entity's lock to use it.
-    traded_entity* find_traded_entity(const std::string& symbol, const std::string& market);
-    // The equity's last price under entity_map_lock and the equity's lock; 0 when the key is
-    // absent, the entity is no equity or it has no price.
-    double get_last_price(const std::string& key);
-    // Each key on its own, under entity_map_lock and the entity's lock: the equity reloads its
-    // end-of-day file and then every day file. The map lock is released between keys.
-    void reload_prices(const std::vector<std::string>& keys);
-    // Runs `use` on the equity of the key while holding entity_map_lock and the equity's own
-    // lock; false, without running it, when the key names no equity. What `use` raises
-    // passes on, the locks released.
-    bool with_equity(const std::string& key, const std::function<void(equity& share)>& use);
-    // The map itself; the caller holds entity_map_lock while it uses it.
-    traded_entity_map& get_traded_entities() { return traded_entities; }
-    // Inserts under entity_map_lock; a key already present keeps its entity and the new one
-    // stays the caller's (false).
-    bool add_traded_entity(const std::string& key, std::unique_ptr<traded_entity>& entity);
+    // --- The shares: the master map, the company database, the selected share -------------
+    share_registry& shares() { return shares_; }
 
     // --- Ticks for the stocks grid (window thread) ---------------------------------------------
     // From now on `on_change` hears, on the window thread and at most once per interval, the
@@ -190,11 +171,6 @@ public:
     // The list, emptied.
     std::vector<std::uint32_t> take_child_processes();
 
-    // --- The share selected in the stocks grid (under entity_map_lock) -----------------------
-    void set_selected_share(const std::string& symbol, const std::string& market);
-    // {key, symbol, market}
-    std::array<std::string, 3> selected_share();
-
     // --- Captured texts (capture thread) -------------------------------------------------------
     // The source dispatch of the price and news extraction: a captured text goes down the
     // price or the news road by its source's kind (extraction/source_dispatch.h). Exceptions
@@ -203,7 +179,7 @@ public:
                                        handover_pause& pauses) override;
 
     // --- Market movers ----------------------------------------------------------------------
-    // Rebuilt from every equity of the master map under the movers lock and entity_map_lock;
+    // Rebuilt from every equity of the master map under the movers lock and the map lock;
     // a failure propagates.
     void update_market_movers();
     // The list and its lock; the Market Summary takes the list over.
@@ -212,9 +188,6 @@ public:
 
     // --- Members, in the order the main window declares them --------------------------------
     platform::TDateTime start_time = 0.0;
-
-    traded_entity_map traded_entities;     // guarded by entity_map_lock
-    std::unique_ptr<company_database> companies;  // guarded by company_database_lock
 
     web_agent_endpoints endpoints;
     // A research query goes to list positions 0 up to and including these.
@@ -239,9 +212,6 @@ public:
     std::unique_ptr<MFI_scale> mfi_scale;
     market_movers movers;  // guarded by its own lock, movers.section()
 
-    std::string selected_key;
-    std::string selected_symbol;
-    std::string selected_market;
     bool sort_ascending = true;
 
     // The concept list and the proper-name list of the news statistics.
@@ -258,8 +228,6 @@ public:
     // Share key to the share list's region; filled at start, then read only.
     std::map<std::string, market_region> share_regions;
 
-    platform::critical_section entity_map_lock;
-    platform::critical_section company_database_lock;
     platform::critical_section news_update_lock;
     platform::critical_section portfolio_map_lock;
     std::mutex thread_reference_lock;
@@ -271,6 +239,7 @@ public:
     std::atomic<bool> processing_on{false};
 
 private:
+    share_registry shares_;
     // The roads' view of this hub and the dispatch over it (app/source_updates.cpp).
     std::unique_ptr<extraction_host> extraction_host_;
     std::unique_ptr<source_dispatch> dispatch_;
@@ -287,5 +256,3 @@ private:
     program_context& context_;
 };
 
-// Share key: symbol "." market.
-std::string share_key(const std::string& symbol, const std::string& market);

@@ -24,5 +24,5 @@ void main_services::load_concept_lists()
 
 void main_services::update_market_movers()
 {
-    ::update_market_movers(movers, entity_map_lock, traded_entities);
+    ::update_market_movers(movers, shares_);
 }

@@ -26,13 +26,13 @@ struct selected_facts {
 
 std::optional<selected_facts> selected_equity(main_services& services)
 {
-    std::lock_guard map_guard(services.entity_map_lock);
-    const auto found = services.traded_entities.find(services.selected_key);
-    if (found == services.traded_entities.end())
+    share_registry& shares = services.shares();
+    std::lock_guard map_guard(shares);
+    traded_entity* entity = shares.find_locked(shares.selected()[0]);
+    if (entity == nullptr)
         return std::nullopt;
-    traded_entity& entity = *found->second;
-    std::lock_guard hold(entity);
-    const auto* share = dynamic_cast<const equity*>(&entity);
+    std::lock_guard hold(*entity);
+    const auto* share = dynamic_cast<const equity*>(entity);
     if (share == nullptr)
         return std::nullopt;
     return selected_facts{share->get_name(), share->get_plain_name(), share->get_symbol(),

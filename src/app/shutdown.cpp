@@ -39,12 +39,6 @@ void destroy_registries(main_services& services)
     services.portfolios.destroy_all();
     // Nothing listens to an entity that is about to go.
     services.stop_grid_ticks();
-    {
-        std::lock_guard guard(services.entity_map_lock);
-        for (auto& entry : services.traded_entities)
-            entry.second.reset();
-        services.traded_entities.clear();
-    }
-    std::lock_guard guard(services.company_database_lock);
-    services.companies.reset();
+    services.shares().destroy_entities();
+    services.shares().destroy_companies();
 }

@@ -10,12 +10,11 @@ class main_extraction_host : public extraction_host {
 public:
     explicit main_extraction_host(main_services& hub) : hub_(hub) {}
 
-    void lock_entities() override { hub_.entity_map_lock.enter(); }
-    void unlock_entities() override { hub_.entity_map_lock.leave(); }
+    void lock_entities() override { hub_.shares().lock(); }
+    void unlock_entities() override { hub_.shares().unlock(); }
     traded_entity* find_entity(const std::string& key) override
     {
-        const auto found = hub_.traded_entities.find(key);
-        return found == hub_.traded_entities.end() ? nullptr : found->second.get();
+        return hub_.shares().find_locked(key);
     }
     const std::vector<price_hint>& price_hints() const override { return hub_.price_hints; }
     void refresh_price_hints() override { hub_.refresh_price_hints(); }

@@ -1,6 +1,6 @@
 #pragma once
 // The price and news roads' view of the main window's core: its map of traded entities under
-// entity_map_lock, the price hints read at start and the news event model.
+// the map lock, the price hints read at start and the news event model.
 #include <memory>
 
 class extraction_host;

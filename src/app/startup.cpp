@@ -79,7 +79,7 @@ startup_outcome run_startup(main_services& services, startup_host& host)
 
     const std::string share_list_path = services.context().installation_file("stockslist.csv");
     std::unique_ptr<string_matrix> table =
-        load_share_list(services, share_list_path,
+        load_share_list(services.shares(), share_list_path,
                         [&host](double fraction, const std::string& status) {
                             host.show_share_progress(fraction, status);
                         });
@@ -93,7 +93,7 @@ startup_outcome run_startup(main_services& services, startup_host& host)
         return outcome;
     }
     outcome.rows = static_cast<int>(table->size());
-    if (services.get_traded_entities().empty()) {
+    if (services.shares().empty()) {
         // An empty grid alone would look like a program that lost its shares.
         outcome.share_list_empty = true;
         const std::string message = empty_share_list_message(share_list_path, *table);
@@ -110,8 +110,9 @@ startup_outcome run_startup(main_services& services, startup_host& host)
     // Filled once, in the order of the markets: every row of a fill in key order would be
     // written over at once.
     services.sort_ascending = true;
-    services.companies->fill_grid_sorted(host.stocks_grid(), "Market", services.sort_ascending,
-                                         services.context().region());
+    services.shares().companies()->fill_grid_sorted(host.stocks_grid(), "Market",
+                                                    services.sort_ascending,
+                                                    services.context().region());
 
     services.load_aux_data_sources();
     host.show_status("Auxiliary Datasources : Loaded");

@@ -33,7 +33,7 @@ protected:
         add_share("ABC", "LSE");
         add_share("XYZ", "NYS");
         std::unique_ptr<traded_entity> other = std::make_unique<other_entity>();
-        services.add_traded_entity("IDX.LSE", other);
+        services.shares().add("IDX.LSE", other);
     }
 
     equity& add_share(const std::string& symbol, const std::string& market)
@@ -42,7 +42,7 @@ protected:
                                               symbol + ".L", symbol + ".L", "", "", "");
         equity& ref = *share;
         std::unique_ptr<traded_entity> entity = std::move(share);
-        services.add_traded_entity(share_key(symbol, market), entity);
+        services.shares().add(share_key(symbol, market), entity);
         return ref;
     }
 
@@ -58,27 +58,27 @@ protected:
 
 TEST_F(MainServicesTest, LookUpsAndLastPrices)
 {
-    traded_entity* abc = services.find_traded_entity("ABC", "LSE");
+    traded_entity* abc = services.shares().find("ABC", "LSE");
     ASSERT_NE(abc, nullptr);
-    EXPECT_EQ(services.find_traded_entity("ABC", "NYS"), nullptr);
-    EXPECT_EQ(services.find_traded_entity("abc", "LSE"), nullptr);
+    EXPECT_EQ(services.shares().find("ABC", "NYS"), nullptr);
+    EXPECT_EQ(services.shares().find("abc", "LSE"), nullptr);
 
-    EXPECT_EQ(services.get_last_price("ABC.LSE"), 0.0);  // no prices yet
+    EXPECT_EQ(services.shares().last_price("ABC.LSE"), 0.0);  // no prices yet
     add_tick(abc, 101.5);
-    EXPECT_EQ(services.get_last_price("ABC.LSE"), 101.5);
-    EXPECT_EQ(services.get_last_price("IDX.LSE"), 0.0);  // no equity
-    EXPECT_EQ(services.get_last_price("NONE.LSE"), 0.0);
+    EXPECT_EQ(services.shares().last_price("ABC.LSE"), 101.5);
+    EXPECT_EQ(services.shares().last_price("IDX.LSE"), 0.0);  // no equity
+    EXPECT_EQ(services.shares().last_price("NONE.LSE"), 0.0);
 
     // A key already in the map keeps its entity; the new one stays the caller's.
     std::unique_ptr<traded_entity> second = std::make_unique<other_entity>();
-    EXPECT_FALSE(services.add_traded_entity("ABC.LSE", second));
+    EXPECT_FALSE(services.shares().add("ABC.LSE", second));
     EXPECT_NE(second, nullptr);
-    EXPECT_EQ(services.find_traded_entity("ABC", "LSE"), abc);
+    EXPECT_EQ(services.shares().find("ABC", "LSE"), abc);
 
     // Reloading reads the (missing) archive files again: the captured tick is gone.
-    services.reload_prices({"NONE.LSE", "IDX.LSE", "ABC.LSE"});
-    EXPECT_EQ(services.get_last_price("ABC.LSE"), 0.0);
-    services.reload_prices({});
+    services.shares().reload_prices({"NONE.LSE", "IDX.LSE", "ABC.LSE"});
+    EXPECT_EQ(services.shares().last_price("ABC.LSE"), 0.0);
+    services.shares().reload_prices({});
 }
 
 TEST_F(MainServicesTest, WithEquityRunsOnlyForAnEquityAndUnderBothLocks)
@@ -89,9 +89,9 @@ TEST_F(MainServicesTest, WithEquityRunsOnlyForAnEquityAndUnderBothLocks)
         bool map_free = true;
         bool share_free = true;
         std::thread([&] {
-            map_free = services.entity_map_lock.try_enter();
+            map_free = services.shares().try_lock();
             if (map_free)
-                services.entity_map_lock.leave();
+                services.shares().unlock();
             share_free = share.try_lock();
             if (share_free)
                 share.unlock();
@@ -100,18 +100,18 @@ TEST_F(MainServicesTest, WithEquityRunsOnlyForAnEquityAndUnderBothLocks)
         EXPECT_FALSE(share_free);
         seen.push_back(share.get_symbol());
     };
-    EXPECT_TRUE(services.with_equity("ABC.LSE", record));
-    EXPECT_FALSE(services.with_equity("IDX.LSE", record));  // no equity
-    EXPECT_FALSE(services.with_equity("NONE.LSE", record));
+    EXPECT_TRUE(services.shares().with_equity("ABC.LSE", record));
+    EXPECT_FALSE(services.shares().with_equity("IDX.LSE", record));  // no equity
+    EXPECT_FALSE(services.shares().with_equity("NONE.LSE", record));
     EXPECT_EQ(seen, std::vector<std::string>{"ABC"});
     // What the use raises passes on, and the locks are free again.
-    EXPECT_THROW(services.with_equity("XYZ.NYS", [](equity&) { throw std::runtime_error("x"); }),
+    EXPECT_THROW(services.shares().with_equity("XYZ.NYS", [](equity&) { throw std::runtime_error("x"); }),
                  std::runtime_error);
     bool map_free = false;
     std::thread([&] {
-        map_free = services.entity_map_lock.try_enter();
+        map_free = services.shares().try_lock();
         if (map_free)
-            services.entity_map_lock.leave();
+            services.shares().unlock();
     }).join();
     EXPECT_TRUE(map_free);
 }
@@ -157,35 +157,36 @@ TEST_F(MainServicesTest, ChildProcessesAndSelection)
     EXPECT_EQ(services.take_child_processes(), (std::vector<std::uint32_t>{42, 43}));
     EXPECT_TRUE(services.child_process_ids().empty());
 
-    EXPECT_EQ(services.selected_share(), (std::array<std::string, 3>{"", "", ""}));
-    services.set_selected_share("ABC", "LSE");
-    EXPECT_EQ(services.selected_share(), (std::array<std::string, 3>{"ABC.LSE", "ABC", "LSE"}));
+    EXPECT_EQ(services.shares().selected(), (std::array<std::string, 3>{"", "", ""}));
+    services.shares().set_selected("ABC", "LSE");
+    EXPECT_EQ(services.shares().selected(), (std::array<std::string, 3>{"ABC.LSE", "ABC", "LSE"}));
 }
 
 // A worker runs every service in turn while the window thread reads; the readers see either
 // the old or the new state, never a torn one, and nothing deadlocks.
 TEST_F(MainServicesTest, ServicesFromAWorkerWhileTheWindowThreadReads)
 {
-    traded_entity* abc = services.find_traded_entity("ABC", "LSE");
-    traded_entity* xyz = services.find_traded_entity("XYZ", "NYS");
+    traded_entity* abc = services.shares().find("ABC", "LSE");
+    traded_entity* xyz = services.shares().find("XYZ", "NYS");
     const std::pair<const char*, std::function<void()>> worker_calls[] = {
         {"tick", [&] { add_tick(abc, 10.0); }},
-        {"find", [&] { EXPECT_EQ(services.find_traded_entity("XYZ", "NYS"), xyz); }},
-        {"last price", [&] { services.get_last_price("ABC.LSE"); }},
-        {"reload", [&] { services.reload_prices({"XYZ.NYS"}); }},
+        {"find", [&] { EXPECT_EQ(services.shares().find("XYZ", "NYS"), xyz); }},
+        {"last price", [&] { services.shares().last_price("ABC.LSE"); }},
+        {"reload", [&] { services.shares().reload_prices({"XYZ.NYS"}); }},
         {"walk map",
          [&] {
-             std::lock_guard guard(services.entity_map_lock);
-             for (auto& [key, entity] : services.get_traded_entities()) {
-                 std::lock_guard hold(*entity);
-             }
+             services.shares().with_entities([](const traded_entity_map& entities) {
+                 for (auto& [key, entity] : entities) {
+                     std::lock_guard hold(*entity);
+                 }
+             });
          }},
         {"capture on", [&] { services.set_data_capture_on(); }},
         {"capture off", [&] { services.set_data_capture_off(); }},
         {"processing", [&] { services.set_processing_on(); }},
         {"child", [&] { services.add_child_process(7); }},
         {"finished", [&] { services.stock_initialisation_finished(); }},
-        {"select", [&] { services.set_selected_share("XYZ", "NYS"); }},
+        {"select", [&] { services.shares().set_selected("XYZ", "NYS"); }},
     };
     // The worker begins once the window thread has read once, so the two overlap however the
     // machine schedules them; the reads go on until the worker is done.
@@ -202,11 +203,11 @@ TEST_F(MainServicesTest, ServicesFromAWorkerWhileTheWindowThreadReads)
     });
     int reads = 0;
     while (!done) {
-        const double price = services.get_last_price("ABC.LSE");
+        const double price = services.shares().last_price("ABC.LSE");
         EXPECT_TRUE(price == 0.0 || price == 10.0) << price;
         const std::string panel = services.status_text(0);
         EXPECT_TRUE(panel == "Datacapture : ON" || panel == "Datacapture : OFF") << panel;
-        const auto selected = services.selected_share();
+        const auto selected = services.shares().selected();
         EXPECT_TRUE(selected[0].empty() || selected[0] == "XYZ.NYS") << selected[0];
         services.child_process_ids();
         services.data_capture_is_on();

@@ -24,7 +24,7 @@ protected:
         if (price > 0)
             share->add_price_point({platform::Now() - 0.01, price, 100.0});
         std::unique_ptr<traded_entity> entity = std::move(share);
-        services.add_traded_entity(share_key(symbol, market), entity);
+        services.shares().add(share_key(symbol, market), entity);
     }
 
     static std::unique_ptr<trade> composite_on(const std::string& symbol, const std::string& market)

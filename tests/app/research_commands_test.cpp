@@ -32,7 +32,7 @@ protected:
         auto share = std::make_unique<equity>("ACM", "LSE", "FTSE_100", "UK", "Acme Holdings",
                                               "ACM.L", "ACM.L", "", "", "");
         std::unique_ptr<traded_entity> entity = std::move(share);
-        services.add_traded_entity("ACM.LSE", entity);
+        services.shares().add("ACM.LSE", entity);
         opener = std::make_unique<test_support::opener_recorder>(install.root());
     }
 
@@ -43,7 +43,7 @@ protected:
             services.endpoints.search_engines.push_back(
                 {first_base + std::to_string(i) + ".example/", "?q=", ""});
     }
-    void select() { services.set_selected_share("ACM", "LSE"); }
+    void select() { services.shares().set_selected("ACM", "LSE"); }
 
     // The hosts opened, in the order the opener was started for them.
     std::vector<std::string> opened(std::size_t count)
@@ -111,7 +111,7 @@ TEST_F(ResearchCommands, NothingOpensWithoutASelectedEquityOrEndpoints)
 {
     engines(2);
     topic_search(services, "FINANCIALS");  // nothing selected yet
-    services.set_selected_share("NONE", "LSE");
+    services.shares().set_selected("NONE", "LSE");
     show_news_archive(services);
     select();
     services.endpoints.news_archives.clear();

@@ -24,7 +24,7 @@ protected:
                                               "BP.L", "BP AMOCO", "BPTT", "BPVT");
         bp = share.get();
         std::unique_ptr<traded_entity> entity = std::move(share);
-        services.add_traded_entity("BP.LSE", entity);
+        services.shares().add("BP.LSE", entity);
     }
 
     main_services services{context()};

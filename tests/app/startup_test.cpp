@@ -61,16 +61,18 @@ class StartupTest : public test_support::installation_fixture {
 protected:
     void write_share_list(const std::string& csv) { load_share_list(csv); }
 
-    std::vector<std::string> keys() const
+    std::vector<std::string> keys()
     {
         std::vector<std::string> out;
-        for (const auto& [key, entity] : services.traded_entities)
-            out.push_back(key);
+        services.shares().with_entities([&out](const traded_entity_map& entities) {
+            for (const auto& [key, entity] : entities)
+                out.push_back(key);
+        });
         return out;
     }
-    const equity& share(const std::string& key) const
+    const equity& share(const std::string& key)
     {
-        return dynamic_cast<const equity&>(*services.traded_entities.at(key));
+        return dynamic_cast<const equity&>(*services.shares().find(key));
     }
     // The error lines of the start-up, without those of the reference data read beside it.
     std::vector<std::string> errors() const
@@ -103,7 +105,7 @@ TEST_F(StartupTest, ShareListRowsMakeCompaniesAndEquities)
                      "AAA,LSE,FTSE_250,UK,Second Aaa,AAA.LSE,AAA2.L,AAA2.L\n"       // duplicate
                      "SHORT,LSE,FTSE_100,UK,Short Plc,SHORT.LSE,SHORT.L\n"          // 7 cells
                      "  \"DDD\" , \"GER\" ,DAX_30,EU,Ddd AG,DDD.GER,DDD.DE,DDD.DE\n");  // quoted
-    const auto table = ::load_share_list(services, install.path("stockslist.csv"),
+    const auto table = ::load_share_list(services.shares(), install.path("stockslist.csv"),
                                        [this](double f, const std::string& s) {
                                            host.progress.push_back(f);
                                            host.statuses.push_back(s);
@@ -121,9 +123,9 @@ TEST_F(StartupTest, ShareListRowsMakeCompaniesAndEquities)
     EXPECT_EQ(share("CCC.NYS").get_ceefax_symbol(), "C8");
     EXPECT_EQ(share("CCC.NYS").get_teletext_symbol(), "C9");
     EXPECT_EQ(share("CCC.NYS").get_videotext_symbol(), "C10");
-    EXPECT_EQ(services.companies->size(), 5u);
-    EXPECT_NE(services.companies->find_company("low.LSE"), nullptr);
-    EXPECT_EQ(services.companies->find_company("AIM.LSE"), nullptr);
+    EXPECT_EQ(services.shares().companies()->size(), 5u);
+    EXPECT_NE(services.shares().companies()->find_company("low.LSE"), nullptr);
+    EXPECT_EQ(services.shares().companies()->find_company("AIM.LSE"), nullptr);
 
     // Both AAA rows log their company; the AIM and short rows log nothing.
     EXPECT_EQ(count_activity("Created Company : AAA.LSE"), 2u);
@@ -149,12 +151,12 @@ TEST_F(StartupTest, EmptyAndTitleOnlyShareListsCreateNothing)
     for (const std::string& csv : {std::string(), title_row}) {
         write_share_list(csv);
         main_services fresh{context()};
-        const auto table = ::load_share_list(fresh, install.path("stockslist.csv"));
+        const auto table = ::load_share_list(fresh.shares(), install.path("stockslist.csv"));
         ASSERT_NE(table, nullptr);
-        EXPECT_TRUE(fresh.traded_entities.empty());
-        EXPECT_EQ(fresh.companies->size(), 0u);
+        EXPECT_TRUE(fresh.shares().empty());
+        EXPECT_EQ(fresh.shares().companies()->size(), 0u);
     }
-    EXPECT_EQ(::load_share_list(services, install.path("missing.csv")), nullptr);
+    EXPECT_EQ(::load_share_list(services.shares(), install.path("missing.csv")), nullptr);
 }
 
 TEST_F(StartupTest, RunsTheStepsInOrder)
@@ -302,7 +304,7 @@ TEST_F(StartupTest, MissingShareListStopsBeforeAnyWindowOrThread)
                                                     "share list missing " + path}));
     EXPECT_EQ(errors(),
               (std::vector<std::string>{"Velmora : Starting : cannot read the share list " + path}));
-    EXPECT_TRUE(services.traded_entities.empty());
+    EXPECT_TRUE(services.shares().empty());
 }
 
 } // namespace

@@ -359,7 +359,7 @@ void TMain::finish_startup()
     startup_completed_ = true;
 }
 
-void TMain::ShowChartPMIClick() { charts_->open_stock_chart(this, services_->selected_share()[0]); }
+void TMain::ShowChartPMIClick() { charts_->open_stock_chart(this, services_->shares().selected()[0]); }
 
 // --- Help documents -------------------------------------------------------------------------------
 
@@ -443,13 +443,13 @@ void TMain::SendFeedbackMIClick() { open_with_desktop(feedback_link(services_->m
 
 void TMain::YahooChartPMIClick()
 {
-    const auto selected = services_->selected_share();
+    const auto selected = services_->shares().selected();
     open_with_desktop(quote_chart_url(quote_symbol_for(selected[1], selected[2])));
 }
 
 void TMain::YahooProfilePMIClick()
 {
-    const auto selected = services_->selected_share();
+    const auto selected = services_->shares().selected();
     open_with_desktop(quote_profile_url(quote_symbol_for(selected[1], selected[2])));
 }
 

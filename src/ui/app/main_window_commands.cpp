@@ -472,7 +472,7 @@ void TMain::RefreshTSFilesMIClick()
     // meanwhile, and a close waits only for the share in hand. Every share's caption is
     // queued ahead of the finished notice, so the captions come in order and end before it.
     auto refresh = std::make_unique<ts_refresh_job>(
-        *services_, ts_refresh_keys(), [this](const std::string& key) {
+        services_->shares(), ts_refresh_keys(), [this](const std::string& key) {
             const QString caption = QStringLiteral("Refreshing ts file for stock : ") +
                                     platform::cp1252_to_qstring(key);
             QMetaObject::invokeMethod(

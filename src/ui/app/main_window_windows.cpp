@@ -119,8 +119,8 @@ void TMain::AutoArrangeMIClick()
 void TMain::ShowStartupView()
 {
     // Sorted by name, without prices: the movers timer brings them a minute later.
-    if (services_->companies) {
-        services_->companies->fill_grid_sorted(*StocksGridModel, "Name", services_->sort_ascending,
+    if (services_->shares().companies() != nullptr) {
+        services_->shares().companies()->fill_grid_sorted(*StocksGridModel, "Name", services_->sort_ascending,
                                                services_->context().region());
         show_sort_indicator("Name", services_->sort_ascending);
         services_->sort_ascending = !services_->sort_ascending;

@@ -72,12 +72,12 @@ void portfolio_control::load_layout(const std::string& path) { load_layout_(path
 
 double portfolio_control::get_last_price(const std::string& share_key)
 {
-    return services_.get_last_price(share_key);
+    return services_.shares().last_price(share_key);
 }
 
 void portfolio_control::reload_prices(const std::vector<std::string>& share_keys)
 {
-    services_.reload_prices(share_keys);
+    services_.shares().reload_prices(share_keys);
 }
 
 bool portfolio_control::save_chart_image(const std::string& share_key, platform::TDateTime start,

@@ -21,7 +21,7 @@
 stock_chart_control::stock_chart_control(main_services& services, QWidget& main_window,
                                          archive_windows_owner& archive_windows)
     : analysis_windows([&services](const std::string& symbol, const std::string& market) {
-          return dynamic_cast<equity*>(services.find_traded_entity(symbol, market));
+          return dynamic_cast<equity*>(services.shares().find(symbol, market));
       }),
       services_(services),
       main_window_(main_window),
@@ -40,7 +40,7 @@ QWidget* stock_chart_control::parent_for(QObject* window) const
 TStockChart* stock_chart_control::new_stock_chart(QWidget* owner, const std::string& key)
 {
     TStockChart* chart = nullptr;
-    services_.with_equity(key, [&](equity& share) {
+    services_.shares().with_equity(key, [&](equity& share) {
         chart = new TStockChart(owner, services_.context(), *this, &share);
     });
     return chart;
@@ -64,7 +64,7 @@ bool stock_chart_control::save_chart_image(const std::string& key, platform::TDa
     // The locks are held while the picture is painted, from the share as it stands; the file
     // is written after them, so that storing ticks does not wait for the disk.
     std::unique_ptr<platform::bitmap> picture;
-    const bool found = services_.with_equity(key, [&](equity& share) {
+    const bool found = services_.shares().with_equity(key, [&](equity& share) {
         // Laid out as on the screen but never put there: the picture is painted afresh from
         // the chart, whatever covers the screen.
         auto chart = std::make_unique<TStockChart>(&main_window_, services_.context(), *this, &share);

@@ -50,7 +50,7 @@ protected:
             out.push_back(window->StocksGridModel->cell(c, row));
         return out;
     }
-    std::string selected_key() const { return window->services().selected_share()[0]; }
+    std::string selected_key() const { return window->services().shares().selected()[0]; }
     bool row_painted_selected(int row) const
     {
         return window->StocksGrid->selectionModel()->isRowSelected(row, {});
@@ -123,7 +123,7 @@ TEST_F(MainWindowGrid, PriceColumnsSortByTheirValues)
         {"AAPL.NAS", now - 2 * ONE_HOUR, 1250.0},  // shown as 13:00:00
     };
     for (const auto& [key, when, price] : prices) {
-        auto* share = dynamic_cast<equity*>(main.services().traded_entities.at(key).get());
+        auto* share = dynamic_cast<equity*>(main.services().shares().find(key));
         ASSERT_NE(share, nullptr) << key;
         std::lock_guard hold(*share);
         share->add_price_point({when, price, 10});
@@ -220,8 +220,8 @@ TEST_F(MainWindowGrid, PricesComeFromTheEquitiesInMemory)
     platform::set_clock([now] { return now; });
     TMain& main = start(share_list);
     main.show();
-    auto* vod = dynamic_cast<equity*>(main.services().traded_entities.at("VOD.LSE").get());
-    auto* sap = dynamic_cast<equity*>(main.services().traded_entities.at("SAP.GER").get());
+    auto* vod = dynamic_cast<equity*>(main.services().shares().find("VOD.LSE"));
+    auto* sap = dynamic_cast<equity*>(main.services().shares().find("SAP.GER"));
     vod->lock();
     vod->add_price_point({now - 23 * ONE_HOUR, 101.5, 10});
     vod->unlock();
@@ -292,7 +292,7 @@ TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
                              repainted_rows.push_back(row);
                      });
 
-    auto* vod = dynamic_cast<equity*>(main.services().traded_entities.at("VOD.LSE").get());
+    auto* vod = dynamic_cast<equity*>(main.services().shares().find("VOD.LSE"));
     std::thread capture([vod, now] {
         std::lock_guard hold(*vod);
         vod->add_price_point({now - ONE_HOUR, 101.5, 10});

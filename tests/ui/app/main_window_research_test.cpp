@@ -68,7 +68,7 @@ TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
         EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
 
     main.NewsFilePMI->trigger();  // nothing selected yet: nothing opens
-    main.services().set_selected_share("VOD", "LSE");
+    main.services().shares().set_selected("VOD", "LSE");
     main.NewsFilePMI->trigger();
     main.CompanyProfilePMI->trigger();
     std::vector<std::string> lines = opener->opened(2);

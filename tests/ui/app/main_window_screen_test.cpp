@@ -483,8 +483,8 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
     EXPECT_EQ(main.market_summary_window, nullptr);
     EXPECT_FALSE(main.ClockDisplayTimer->isActive());
     EXPECT_FALSE(main.UpdateMoversTimer->isActive());
-    EXPECT_TRUE(main.services().traded_entities.empty());
-    EXPECT_EQ(main.services().companies, nullptr);
+    EXPECT_TRUE(main.services().shares().empty());
+    EXPECT_EQ(main.services().shares().companies(), nullptr);
 
     const auto lines = file_lines("default.layout");
     ASSERT_EQ(lines.size(), 38u);
@@ -585,9 +585,10 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
     finished = false;
     std::vector<traded_entity*> held;
     {
-        std::lock_guard guard(main.services().entity_map_lock);
-        for (auto& [key, entity] : main.services().traded_entities)
-            held.push_back(entity.get());
+        main.services().shares().with_entities([&](const traded_entity_map& entities) {
+            for (auto& [key, entity] : entities)
+                held.push_back(entity.get());
+        });
     }
     for (traded_entity* entity : held)
         entity->lock();

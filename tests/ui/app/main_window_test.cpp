@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     EXPECT_EQ(grid.cell(3, 1), "Apple Inc");
     EXPECT_EQ(grid.cell(1, 1), "NAS");
     EXPECT_EQ(main.StocksGrid->columnWidth(3), 170);
-    EXPECT_EQ(main.services().traded_entities.size(), 5u);
+    EXPECT_EQ(main.services().shares().size(), 5u);
 
     EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : OFF"));
     EXPECT_EQ(main.StatusPanels[4]->text(), QStringLiteral("Current User : ANONYMOUS"));
@@ -262,7 +262,7 @@ TEST_F(MainWindowTest, MakerLinksAndQuoteServicePages)
     // Before any selection the symbol is empty; a selected index's symbol is encoded.
     main.YahooProfilePMI->trigger();
     EXPECT_EQ(opener->opened(4).back(), "https://uk.finance.yahoo.com/q/pr?s=");
-    main.services().set_selected_share("^FTSE", "LSE");
+    main.services().shares().set_selected("^FTSE", "LSE");
     main.YahooChartPMI->trigger();
     EXPECT_EQ(opener->opened(5).back(),
               "https://uk.finance.yahoo.com/q/ta?s=%5EFTSE&t=my&l=off&z=l&q=l&p=&a=&c=");
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
     ASSERT_EQ(main.StocksGridPopup->actions().front()->text(), QStringLiteral("Show Chart"));
     test_support::click(main.StocksGrid->viewport(),
                         main.StocksGrid->visualRect(main.StocksGridModel->index(1, 0)).center());
-    const std::string key = main.services().selected_share()[0];
+    const std::string key = main.services().shares().selected()[0];
     main.ShowChartPMI->trigger();
     ASSERT_EQ(charts(&main).size(), 1);
     TStockChart* chart = charts(&main).front();

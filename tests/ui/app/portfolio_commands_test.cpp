@@ -136,7 +136,7 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
                                           "TST.L", "", "", "");
     share->add_price_point({platform::Now() - 0.01, 150.0, 100.0});
     std::unique_ptr<traded_entity> entity = std::move(share);
-    ASSERT_TRUE(main.services().add_traded_entity("TST.LSE", entity));
+    ASSERT_TRUE(main.services().shares().add("TST.LSE", entity));
     install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
     ASSERT_TRUE(main.services().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
     trade* open = nullptr;

@@ -205,7 +205,7 @@ private:
 
 inline equity* share_of(TMain& main, const std::string& symbol, const std::string& market)
 {
-    return dynamic_cast<equity*>(main.services().find_traded_entity(symbol, market));
+    return dynamic_cast<equity*>(main.services().shares().find(symbol, market));
 }
 
 inline bool portfolios_loaded(TMain& main)

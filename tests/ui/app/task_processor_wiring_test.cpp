@@ -55,7 +55,7 @@ protected:
 
     data_selection selection(TMain& main)
     {
-        traded_entity* share = main.services().find_traded_entity("VOD", "LSE");
+        traded_entity* share = main.services().shares().find("VOD", "LSE");
         return data_selection(monday, monday + 7, "30_MINUTE", dynamic_cast<equity*>(share),
                               market_region::uk);
     }
