@@ -36,7 +36,7 @@ void destroy_registries(main_services& services)
     const activity_log_batch batch;
     // Every change reached each portfolio's file when it was made; a save that failed is
     // tried once more as the portfolio ends.
-    services.portfolios.destroy_all();
+    services.portfolios().destroy_all();
     // Nothing listens to an entity that is about to go.
     services.stop_grid_ticks();
     services.shares().destroy_entities();

@@ -200,19 +200,19 @@ TEST_F(StartupTest, RunsTheStepsInOrder)
     EXPECT_EQ(host.grid.cell(0, 0), "Symbol");
     EXPECT_EQ(host.grid.cell(0, 1), "VOD");
     EXPECT_EQ(host.grid.cell(3, 1), "Vodafone");
-    EXPECT_TRUE(services.sort_ascending);
+    EXPECT_TRUE(services.run().grid_sort_ascending());
 
-    EXPECT_EQ(services.get_historical_downloaders().size(), 1u);
-    ASSERT_EQ(services.price_hints.size(), 2u);
-    EXPECT_EQ(services.price_hints[1].identifier, "b");
-    ASSERT_EQ(services.links.news_source_links.size(), 1u);
-    EXPECT_EQ(services.links.news_source_links[0],
+    EXPECT_EQ(services.lists().endpoints().historical_downloaders.size(), 1u);
+    ASSERT_EQ(services.lists().price_hints().size(), 2u);
+    EXPECT_EQ(services.lists().price_hints()[1].identifier, "b");
+    ASSERT_EQ(services.lists().links().news_source_links.size(), 1u);
+    EXPECT_EQ(services.lists().links().news_source_links[0],
               (web_link{"BBC ", "https://www.bbc.co.uk/news"}));
-    ASSERT_NE(services.mfi_scale, nullptr);
-    EXPECT_FALSE(services.mfi_scale->get_event_types().empty());
-    EXPECT_EQ(services.concepts.concept_map,
+    ASSERT_NE(services.news().event_model(), nullptr);
+    EXPECT_FALSE(services.news().event_model()->get_event_types().empty());
+    EXPECT_EQ(services.news().concepts().concept_map,
               (term_map{{"interest rates", 1}, {"profit warning", 1}}));
-    EXPECT_EQ(services.concepts.proper_name_map, (term_map{{"Vodafone", 1}}));
+    EXPECT_EQ(services.news().concepts().proper_name_map, (term_map{{"Vodafone", 1}}));
 
     // Steps whose windows are not built yet are skipped and said so; the first line is the start.
     const auto lines = activities();
@@ -230,12 +230,12 @@ TEST_F(StartupTest, MissingReferenceFilesLeaveTheirListsEmpty)
     write_share_list(title_row);
     const startup_outcome outcome = run_startup(services, host);
     EXPECT_FALSE(outcome.share_list_missing);
-    EXPECT_TRUE(services.price_hints.empty());
-    EXPECT_TRUE(services.endpoints.search_engines.empty());
-    EXPECT_TRUE(services.links.broker_info_links.empty());
+    EXPECT_TRUE(services.lists().price_hints().empty());
+    EXPECT_TRUE(services.lists().endpoints().search_engines.empty());
+    EXPECT_TRUE(services.lists().links().broker_info_links.empty());
     EXPECT_EQ(host.grid.row_count(), 1);  // the title row only
-    EXPECT_EQ(services.mfi_scale, nullptr);
-    EXPECT_TRUE(services.concepts.concept_map.empty());
+    EXPECT_EQ(services.news().event_model(), nullptr);
+    EXPECT_TRUE(services.news().concepts().concept_map.empty());
     // No layout file: none applied.
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "stock init 1 rows, 3 days"), 1);
     for (const auto& call : host.calls)

@@ -100,10 +100,7 @@ TEST_F(StockInitialisationThreadTest, FillsEveryEquityWithItsLastDaysAndReportsI
     make_archive(100);
     services.start_stock_initialisation(*table, 3);
     ASSERT_TRUE(wait_until([this] { return !services.stock_initialisation_running(); }));
-    {
-        std::lock_guard guard(services.thread_reference_lock);
-        EXPECT_TRUE(services.stock_init_finished);
-    }
+    EXPECT_TRUE(services.stock_initialisation_read_all());
     ASSERT_NE(services.stock_initialisation(), nullptr);  // owned until joined
     EXPECT_EQ(services.stock_initialisation()->loaded_count(), 90);
     // Today's three ticks; the week-old file is outside the four days.
@@ -222,11 +219,7 @@ TEST_F(StockInitialisationThreadTest, StoppedInTheMiddleFinishesTheShareInHand)
 
     // The share is let go only once the stop was asked for, so the thread cannot go on to
     // the next share first.
-    job* initialisation = nullptr;
-    {
-        std::lock_guard guard(services.thread_reference_lock);
-        initialisation = services.jobs().find(services.stock_init_job);
-    }
+    job* initialisation = services.stock_initialisation();
     ASSERT_NE(initialisation, nullptr);
     std::thread releaser([&] {
         wait_until([&] { return initialisation->stop_requested(); });

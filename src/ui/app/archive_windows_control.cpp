@@ -1,6 +1,6 @@
 #include "ui/app/archive_windows_control.h"
 
-#include "app/main_services.h"
+#include "app/reference_lists.h"
 #include "market/market_info.h"
 #include "platform/random_numbers.h"
 #include "web_agents/web_agent_urls.h"
@@ -8,7 +8,7 @@
 std::optional<std::string> archive_windows_control::HistoricalPriceUrl(const std::string& symbol,
                                                                        const std::string& market)
 {
-    const std::vector<historical_downloader> servers = services_.get_historical_downloaders();
+    const std::vector<historical_downloader>& servers = lists_.endpoints().historical_downloaders;
     if (servers.empty())
         return std::nullopt;
     const historical_downloader& server =

@@ -3,17 +3,17 @@
 // of a share's price history on one of the historical price servers. Window thread only.
 #include "archive_upkeep/archive_windows_owner.h"
 
-class main_services;
+class reference_lists;
 
 class archive_windows_control : public archive_windows_owner {
 public:
-    // The services outlive this object.
-    explicit archive_windows_control(main_services& services) : services_(services) {}
+    // The lists outlive this object.
+    explicit archive_windows_control(const reference_lists& lists) : lists_(lists) {}
 
     // A server drawn at random from those the start-up read.
     std::optional<std::string> HistoricalPriceUrl(const std::string& symbol,
                                                   const std::string& market) override;
 
 private:
-    main_services& services_;
+    const reference_lists& lists_;
 };

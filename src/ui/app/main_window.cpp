@@ -54,16 +54,19 @@ constexpr std::array<int, 6> grid_column_widths = {70, 70, 100, 170, 95, 95};
 TMain::TMain(program_context& context, QWidget* parent)
     : QMainWindow(parent),
       services_(std::make_unique<main_services>(context)),
-      archive_windows_(std::make_unique<archive_windows_control>(*services_)),
+      archive_windows_(std::make_unique<archive_windows_control>(services_->lists())),
       web_agents_(std::make_unique<web_agents_control>(*services_)),
-      charts_(std::make_unique<stock_chart_control>(*services_, *this, *archive_windows_)),
+      charts_(std::make_unique<stock_chart_control>(
+          context, services_->shares(), services_->lists(), services_->portfolios(),
+          services_->run(), *this, *archive_windows_)),
       portfolios_(std::make_unique<portfolio_control>(
-          *services_, *charts_, *this, [this](const std::string& path) { SaveLayout(path); },
+          services_->portfolios(), services_->shares(), services_->run(), *charts_, *this,
+          [this](const std::string& path) { SaveLayout(path); },
           [this](const std::string& path) { LoadLayout(path); })),
-      market_summary_(std::make_unique<market_summary_control>(*services_, *charts_))
+      market_summary_(std::make_unique<market_summary_control>(services_->news(), *charts_))
 {
     build_form();
-    services_->set_status_listener([this](int panel, const std::string& text) {
+    services_->run().set_status_listener([this](int panel, const std::string& text) {
         if (QThread::currentThread() == thread()) {
             show_status_text(panel, text);
             return;
@@ -100,7 +103,7 @@ TMain::~TMain()
     // The threads and jobs end before the windows that might hear from them go.
     services_->stop_start_up_threads();
     services_->jobs().shutdown();
-    services_->set_status_listener({});
+    services_->run().set_status_listener({});
     // Windows still open (a main window destroyed without its close) go while the controls
     // and services they reach are still here.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -223,7 +226,7 @@ void TMain::build_form()
 
 void TMain::show_status_text(int panel, const std::string& text)
 {
-    if (panel >= 0 && panel < main_services::status_panels)
+    if (panel >= 0 && panel < run_state::status_panels)
         StatusPanels[static_cast<std::size_t>(panel)]->setText(platform::cp1252_to_qstring(text));
 }
 
@@ -342,7 +345,7 @@ void TMain::start_stock_initialisation(const string_matrix& rows, int days)
 
 void TMain::start_portfolio_thread()
 {
-    services_->start_portfolio_loading(context().install_dir());
+    services_->portfolios().start_loading(context().install_dir());
 }
 
 void TMain::finish_startup()
@@ -437,9 +440,9 @@ void TMain::HelpUsMIClick()
 
 // --- The maker's links and the quote service ---------------------------------------------------
 
-void TMain::ContactMIClick() { open_with_desktop(contact_link(services_->maker)); }
-void TMain::WebsiteMIClick() { open_with_desktop(website_link(services_->maker)); }
-void TMain::SendFeedbackMIClick() { open_with_desktop(feedback_link(services_->maker)); }
+void TMain::ContactMIClick() { open_with_desktop(contact_link(services_->lists().maker())); }
+void TMain::WebsiteMIClick() { open_with_desktop(website_link(services_->lists().maker())); }
+void TMain::SendFeedbackMIClick() { open_with_desktop(feedback_link(services_->lists().maker())); }
 
 void TMain::YahooChartPMIClick()
 {
@@ -469,9 +472,9 @@ void TMain::UpdateStocksListsPMIClick()
 void TMain::BuildWebLinksMenus()
 {
     const std::tuple<QMenu*, const std::vector<web_link>*, void (TMain::*)()> lists[] = {
-        {NewsMI, &services_->links.news_source_links, &TMain::NewsSourceLinkClick},
-        {CompanyInfoMI, &services_->links.company_info_links, &TMain::CompanyInfoLinkClick},
-        {OnlineBrokerageMI, &services_->links.broker_info_links, &TMain::OnlineBrokerageLinkClick},
+        {NewsMI, &services_->lists().links().news_source_links, &TMain::NewsSourceLinkClick},
+        {CompanyInfoMI, &services_->lists().links().company_info_links, &TMain::CompanyInfoLinkClick},
+        {OnlineBrokerageMI, &services_->lists().links().broker_info_links, &TMain::OnlineBrokerageLinkClick},
     };
     for (const auto& [menu, links, handler] : lists) {
         for (std::size_t index = 0; index < links->size(); ++index) {
@@ -495,9 +498,9 @@ void TMain::open_links_item(const std::vector<web_link>& links)
         log_error("Web Links : could not open " + links[static_cast<std::size_t>(index)].second);
 }
 
-void TMain::NewsSourceLinkClick() { open_links_item(services_->links.news_source_links); }
-void TMain::CompanyInfoLinkClick() { open_links_item(services_->links.company_info_links); }
-void TMain::OnlineBrokerageLinkClick() { open_links_item(services_->links.broker_info_links); }
+void TMain::NewsSourceLinkClick() { open_links_item(services_->lists().links().news_source_links); }
+void TMain::CompanyInfoLinkClick() { open_links_item(services_->lists().links().company_info_links); }
+void TMain::OnlineBrokerageLinkClick() { open_links_item(services_->lists().links().broker_info_links); }
 
 // --- Update check -------------------------------------------------------------------------------
 
@@ -508,7 +511,7 @@ void TMain::CheckforUpdateMIClick()
     CheckforUpdateMI->setEnabled(false);
     caption_before_check_ = windowTitle();
     setWindowTitle(QStringLiteral("Checking website for new version of program ..."));
-    auto check = std::make_unique<update_check_job>(services_->maker.update_check_url);
+    auto check = std::make_unique<update_check_job>(services_->lists().maker().update_check_url);
     check->client().set_transfer_timeout(update_check_timeout);
     // The finished notice comes from the event loop, so the messages are never shown from
     // inside a wait.
@@ -538,7 +541,7 @@ void TMain::update_check_done()
             const QRect screen_area = screen()->geometry();
             show_text_viewer("Upgrading Velmora", read_installation_text("upgrading.txt"), 400, 290,
                              screen_area.width() * 3 / 5, screen_area.height() / 2, 10);
-            open_with_desktop(services_->maker.download_page);
+            open_with_desktop(services_->lists().maker().download_page);
         }
         break;
     }

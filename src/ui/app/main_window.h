@@ -160,7 +160,7 @@ public:
     QAction* StocksListsPMI = nullptr;
     QAction* UpdateStocksListsPMI = nullptr;
 
-    std::array<QLabel*, main_services::status_panels> StatusPanels{};
+    std::array<QLabel*, run_state::status_panels> StatusPanels{};
     // Shown only while the region in force is not the setup's (program_context::region_notice):
     // a region chosen here, or kept from the last run's layout, moves the data-source folder
     // and the charts' date format, and the user sees which region that is.

@@ -91,14 +91,14 @@ void TMain::SortByColumn(const std::string& title)
 {
     if (closing_ || services_->shares().companies() == nullptr)
         return;
-    const bool ascending = services_->sort_ascending;
+    const bool ascending = services_->run().grid_sort_ascending();
     if (is_price_column(title))
         services_->shares().companies()->fill_grid_with(*StocksGridModel,
                                              grid_sorted_keys(services_->shares(), services_->context().region(), title, ascending));
     else
         services_->shares().companies()->fill_grid_sorted(*StocksGridModel, title, ascending,
                                                services_->context().region());
-    services_->sort_ascending = !services_->sort_ascending;
+    services_->run().flip_grid_sort();
     show_sort_indicator(title, ascending);
     UpdateGridPrices();
     // The first row's share is the selected one, though no row is painted as selected.
@@ -191,7 +191,7 @@ void TMain::StocksGridContextMenu(const QPoint& at)
 void TMain::UpdateMoversTimerTimer()
 {
     UpdateMoversTimer->stop();
-    if (services_->data_capture_is_on()) {
+    if (services_->run().data_capture_is_on()) {
         try {
             services_->update_market_movers();
         } catch (...) {

@@ -76,7 +76,7 @@ TEST_F(MainWindowGrid, SortDirectionsAndTheSelectionAfterASort)
     EXPECT_EQ(header->sortIndicatorSection(), 3);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(column(4), std::vector<std::string>(7, ""));
-    EXPECT_FALSE(main.services().sort_ascending);
+    EXPECT_FALSE(main.services().run().grid_sort_ascending());
     EXPECT_EQ(selected_key(), "");
 
     struct row {
@@ -130,7 +130,7 @@ TEST_F(MainWindowGrid, PriceColumnsSortByTheirValues)
     }
     main.UpdateMoversTimerTimer();
 
-    main.services().sort_ascending = true;
+    main.services().run().set_grid_sort_ascending(true);
     const std::pair<int, std::vector<std::string>> clicks[] = {
         {4, {"SAP", "VOD", "KO", "AAPL", "ASML", "BARC", "ZZZ"}},  // Last Price, ascending
         {4, {"AAPL", "KO", "VOD", "SAP", "ASML", "BARC", "ZZZ"}},  // Last Price, descending

@@ -75,7 +75,7 @@ TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"https://n.example/?q=vodafone%20group",
                                                "https://r.example/VOD"}));
-    EXPECT_EQ(main.services().child_process_ids().size(), 2u);
+    EXPECT_EQ(main.services().run().child_process_ids().size(), 2u);
 
     // The stock chart's services.
     main.charts().web_search("Vodafone Group", 2, false);

@@ -84,7 +84,7 @@ public:
         }
         StartBtn->setEnabled(false);
         StopBtn->setEnabled(true);
-        main_.services().set_data_capture_on();
+        main_.services().run().set_data_capture_on();
     }
     void stop(QObject*) override
     {
@@ -92,7 +92,7 @@ public:
             return;
         StartBtn->setEnabled(true);
         StopBtn->setEnabled(false);
-        main_.services().set_data_capture_off();
+        main_.services().run().set_data_capture_off();
     }
     void close_for_shutdown(QObject* sender) override { closed_by = sender; }
 
@@ -465,7 +465,7 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
 {
     TMain& main = start(share_list);
     main.show();
-    main.services().set_data_capture_on();
+    main.services().run().set_data_capture_on();
     context().set_region(market_region::eu);
     TMarketSummary& summary = *main.market_summary_window;
     summary.move(70, 80);

@@ -149,7 +149,7 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
 
     EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : OFF"));
     EXPECT_EQ(main.StatusPanels[4]->text(), QStringLiteral("Current User : ANONYMOUS"));
-    main.services().set_data_capture_on();
+    main.services().run().set_data_capture_on();
     EXPECT_EQ(main.StatusPanels[0]->text(), QStringLiteral("Datacapture : ON"));
 
     EXPECT_EQ(captions(main.LinksMI),
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     // The third news item opens the third line's address, and no child process is kept.
     main.NewsMI->actions().at(2)->trigger();
     EXPECT_EQ(opener->opened(1), (std::vector<std::string>{"https://www.ft.com/markets"}));
-    EXPECT_TRUE(main.services().child_process_ids().empty());
+    EXPECT_TRUE(main.services().run().child_process_ids().empty());
 
     const auto activity = log_messages(activity_lines());
     EXPECT_NE(std::find(activity.begin(), activity.end(), "Velmora : Starting"), activity.end());
@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     // destroyed, its feed ended, when the main window closes.
     ASSERT_NE(main.market_summary_window, nullptr);
     EXPECT_TRUE(main.market_summary_window->isVisible());
-    EXPECT_EQ(&main.services().get_market_movers(), &main.services().movers);
+    EXPECT_EQ(&main.services().news().movers(), &main.services().news().movers());
     main.NewsMI->popup(main.mapToGlobal(QPoint(40, 40)));
     save_picture(*main.NewsMI, "main_window_news_sources_menu");
     main.NewsMI->hide();
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
     std::sort(opened.begin(), opened.end());
     EXPECT_EQ(opened, (std::vector<std::string>{install.path("doc/introduction.html"),
                                                 install.path("doc/tutorials.html")}));
-    EXPECT_EQ(main.services().child_process_ids().size(), 1u);  // the browser's
+    EXPECT_EQ(main.services().run().child_process_ids().size(), 1u);  // the browser's
     EXPECT_TRUE(messages().empty());
 
     // No browser can start: the two texts differ by one word.
@@ -204,7 +204,7 @@ TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
     main.MarketsMI->trigger();  // opened by the desktop: no message
     EXPECT_EQ(messages(), (std::vector<std::string>{"Could not start Web Browser!",
                                                     "Could not start the Web Browser!"}));
-    EXPECT_EQ(main.services().child_process_ids().size(), 1u);
+    EXPECT_EQ(main.services().run().child_process_ids().size(), 1u);
 }
 
 TEST_F(MainWindowTest, InformationTextsOpenInViewers)
@@ -306,7 +306,7 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
             server.set_route(path, silent);
         else if (r.body)
             server.set_page(path, r.body);
-        main.services().maker.update_check_url = server.url(path);
+        main.services().lists().set_update_check_url(server.url(path));
         dialogs->messages.clear();
         dialogs->yes_no_answers = {r.answer_yes};
         const std::size_t viewers_before = viewers().size();
@@ -356,7 +356,7 @@ TEST_F(MainWindowTest, ClosingDuringAnUpdateCheckEndsTheFetch)
     silent.silent = true;
     server.set_route("/latest_version.txt", silent);
     TMain& main = start();
-    main.services().maker.update_check_url = server.url("/latest_version.txt");
+    main.services().lists().set_update_check_url(server.url("/latest_version.txt"));
     main.show();
     main.CheckforUpdateMI->trigger();
     ASSERT_TRUE(server.wait_for_requests(1, 20s));

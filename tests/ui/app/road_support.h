@@ -210,8 +210,8 @@ inline equity* share_of(TMain& main, const std::string& symbol, const std::strin
 
 inline bool portfolios_loaded(TMain& main)
 {
-    std::lock_guard guard(main.services().portfolio_map_lock);
-    return main.services().portfolios.portfolios_loaded();
+    std::lock_guard guard(main.services().portfolios());
+    return main.services().portfolios().loaded();
 }
 
 } // namespace road

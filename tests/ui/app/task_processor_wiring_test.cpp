@@ -26,8 +26,8 @@ const double monday = platform::EncodeDate(2024, 3, 4);
 // its user, and her finished analysers find no portfolio to go to.
 void make_current(TMain& main, portfolio* entry)
 {
-    std::lock_guard guard(main.services().portfolio_map_lock);
-    main.services().portfolios.set_current_portfolio(entry);
+    std::lock_guard guard(main.services().portfolios());
+    main.services().portfolios().set_current(entry);
 }
 
 std::string number(double v)
@@ -109,7 +109,7 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
     EXPECT_TRUE(main.charts().start_random_walk(nullptr, chosen));
     task_processor& core = main.task_processor_window->core();
     ASSERT_EQ(core.size(), 1u);
-    EXPECT_EQ(main.services().status_text(1), "Processing : ON");
+    EXPECT_EQ(main.services().run().status_text(1), "Processing : ON");
     EXPECT_TRUE(main.task_processor_window->isVisible());
     task* job = core.job_at(0);
     EXPECT_EQ(job->get_owner_name(), "alice");
@@ -121,7 +121,7 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
     EXPECT_EQ(core.size(), 0u);
     EXPECT_EQ(core.completed_count(), 1);
     EXPECT_TRUE(activity_has("Analyzer " + id + " finished : no portfolio of alice"));
-    EXPECT_EQ(main.services().status_text(1), "Processing : OFF");
+    EXPECT_EQ(main.services().run().status_text(1), "Processing : OFF");
     make_current(main, nullptr);
 }
 
