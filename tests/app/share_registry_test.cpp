@@ -9,44 +9,21 @@
 #include <vector>
 
 #include "app/share_registry.h"
+#include "app/test_shares.h"
 #include "equity/equity.h"
 #include "support/installation_fixture.h"
 
 namespace {
 
-// An entity of the master map that is no equity.
-class other_entity : public traded_entity {
-public:
-    void lock() override { section.enter(); }
-    void unlock() override { section.leave(); }
-    void update_extra() override {}
-    platform::critical_section section;
-};
+using test_support::add_tick;
+using test_support::other_entity;
 
 class ShareRegistryTest : public test_support::installation_fixture {
 protected:
     void SetUp() override
     {
         installation_fixture::SetUp();
-        add_share("ABC", "LSE");
-        add_share("XYZ", "NYS");
-        std::unique_ptr<traded_entity> other = std::make_unique<other_entity>();
-        shares.add("IDX.LSE", other);
-    }
-
-    void add_share(const std::string& symbol, const std::string& market)
-    {
-        std::unique_ptr<traded_entity> entity = std::make_unique<equity>(
-            symbol, market, "FTSE_100", "UK", symbol + " Plc", symbol + ".L", symbol + ".L", "",
-            "", "");
-        shares.add(share_key(symbol, market), entity);
-    }
-
-    static void add_tick(traded_entity* entity, double price)
-    {
-        auto& share = dynamic_cast<equity&>(*entity);
-        std::lock_guard hold(share);
-        share.add_price_point({platform::Now() - 0.01, price, 100.0});
+        test_support::add_test_shares(shares);
     }
 
     share_registry shares;
