@@ -19,7 +19,8 @@
 //   entity map's lock; the entity map's lock before one entity's own lock; the portfolio map's
 //   lock before one portfolio's. Nothing holds two entity locks or two portfolio locks at
 //   once. The status texts' lock, the browser list's lock, the start-up jobs' id locks and the
-//   company database's lock are taken alone.
+//   company database's lock are taken alone, and so are the settings and market reference
+//   locks, around one accessor call.
 //
 // What the start-up fills and nothing changes afterwards (the reference lists, the event model,
 // the concept lists) is read without a lock.
