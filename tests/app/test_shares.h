@@ -7,19 +7,13 @@
 
 #include "app/share_registry.h"
 #include "equity/equity.h"
+#include "extraction/extraction_fixture.h"
 #include "platform/datetime.h"
-#include "platform/locks.h"
 
 namespace test_support {
 
 // An entity of the master map that is no equity.
-class other_entity : public traded_entity {
-public:
-    void lock() override { section.enter(); }
-    void unlock() override { section.leave(); }
-    void update_extra() override {}
-    platform::critical_section section;
-};
+using extraction_test::other_entity;
 
 inline void add_test_shares(share_registry& shares)
 {
