@@ -6,22 +6,6 @@
 #include "equity/equity.h"
 #include "market/company.h"
 
-namespace {
-
-// Holds an entity's own lock for a scope.
-class entity_guard {
-public:
-    explicit entity_guard(traded_entity& entity) : entity_(entity) { entity_.lock(); }
-    ~entity_guard() { entity_.unlock(); }
-    entity_guard(const entity_guard&) = delete;
-    entity_guard& operator=(const entity_guard&) = delete;
-
-private:
-    traded_entity& entity_;
-};
-
-} // namespace
-
 std::string share_key(const std::string& symbol, const std::string& market)
 {
     return symbol + "." + market;
@@ -80,7 +64,7 @@ double share_registry::last_price(const std::string& key)
     const auto found = entities_.find(key);
     if (found == entities_.end() || !found->second)
         return 0.0;
-    entity_guard hold(*found->second);
+    std::lock_guard hold(*found->second);
     if (auto* share = dynamic_cast<equity*>(found->second.get()))
         return share->get_last_price();
     return 0.0;
@@ -93,7 +77,7 @@ void share_registry::reload_prices(const std::vector<std::string>& keys)
         const auto found = entities_.find(key);
         if (found == entities_.end() || !found->second)
             continue;
-        entity_guard hold(*found->second);
+        std::lock_guard hold(*found->second);
         if (auto* share = dynamic_cast<equity*>(found->second.get())) {
             share->load_end_of_day();
             share->load_all_intraday();
