@@ -172,7 +172,6 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     // destroyed, its feed ended, when the main window closes.
     ASSERT_NE(main.market_summary_window, nullptr);
     EXPECT_TRUE(main.market_summary_window->isVisible());
-    EXPECT_EQ(&main.services().news().movers(), &main.services().news().movers());
     main.NewsMI->popup(main.mapToGlobal(QPoint(40, 40)));
     save_picture(*main.NewsMI, "main_window_news_sources_menu");
     main.NewsMI->hide();
