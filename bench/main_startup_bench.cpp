@@ -154,7 +154,7 @@ void BM_StartupCore(benchmark::State& state)
         headless_host host;
         run_startup(*services, host);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        shares = services->traded_entities.size();
+        shares = services->shares().size();
         benchmark::DoNotOptimize(host.grid.row_count());
         state.PauseTiming();
         const auto teardown_start = std::chrono::steady_clock::now();

@@ -137,12 +137,14 @@ void BM_GridRefresh5000RowsWhileCaptureUpdates(benchmark::State& state)
     main_services& services = main->services();
     const double now = platform::Now();
     std::vector<equity*> shares;
-    for (auto& [key, entity] : services.traded_entities) {
-        auto* share = dynamic_cast<equity*>(entity.get());
-        std::lock_guard hold(*share);
-        share->add_price_point({now - ONE_HOUR, 100.25, 10});
-        shares.push_back(share);
-    }
+    services.shares().with_entities([&](const traded_entity_map& entities) {
+        for (auto& [key, entity] : entities) {
+            auto* share = dynamic_cast<equity*>(entity.get());
+            std::lock_guard hold(*share);
+            share->add_price_point({now - ONE_HOUR, 100.25, 10});
+            shares.push_back(share);
+        }
+    });
     wait_until_shown(*main);
 
     std::atomic<bool> stop{false};
@@ -153,8 +155,8 @@ void BM_GridRefresh5000RowsWhileCaptureUpdates(benchmark::State& state)
             const std::string key = "G" + std::to_string(next++ % grid_rows) + ".LSE";
             const auto asked = clock_type::now();
             {
-                std::lock_guard guard(services.entity_map_lock);
-                traded_entity& entity = *services.traded_entities.at(key);
+                std::lock_guard guard(services.shares());
+                traded_entity& entity = *services.shares().find_locked(key);
                 std::lock_guard hold(entity);
                 const double waited = seconds_since(asked);
                 if (waited > worst_wait)

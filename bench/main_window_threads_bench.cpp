@@ -192,7 +192,7 @@ struct init_archive {
             }
             keys.push_back(symbol + ".LSE");
             rows.push_back({symbol, "LSE"});
-            services.add_traded_entity(keys.back(), share);
+            services.shares().add(keys.back(), share);
         }
     }
 };
@@ -211,19 +211,21 @@ void BM_StockInitialisationWithCapture(benchmark::State& state)
     std::vector<double> both_waits;
     double total = 0;
     for (auto _ : state) {
-        for (auto& [key, entity] : data.services.traded_entities) {
-            std::lock_guard hold(*entity);
-            dynamic_cast<equity&>(*entity).clear_prices();
-        }
+        data.services.shares().with_entities([](const traded_entity_map& entities) {
+            for (auto& [key, entity] : entities) {
+                std::lock_guard hold(*entity);
+                dynamic_cast<equity&>(*entity).clear_prices();
+            }
+        });
         const auto start = clock_type::now();
         data.services.start_stock_initialisation(data.rows, init_days - 1);
         std::size_t next = 0;
         while (data.services.stock_initialisation_running()) {
             const std::string& key = data.keys[next++ % data.keys.size()];
             const auto asked = clock_type::now();
-            std::lock_guard guard(data.services.entity_map_lock);
+            std::lock_guard guard(data.services.shares());
             map_waits.push_back(seconds_since(asked));
-            traded_entity& entity = *data.services.traded_entities.at(key);
+            traded_entity& entity = *data.services.shares().find_locked(key);
             std::lock_guard hold(entity);
             both_waits.push_back(seconds_since(asked));
             benchmark::DoNotOptimize(dynamic_cast<equity&>(entity).get_last_price());
@@ -297,7 +299,7 @@ struct ts_archive {
                 write_file(paths.back(), day_file(symbol, today - d, ts_ticks, seed));
             }
             keys.push_back(symbol + ".LSE");
-            services.add_traded_entity(keys.back(), share);
+            services.shares().add(keys.back(), share);
         }
     }
 };
@@ -319,7 +321,7 @@ void BM_TimeSeriesRefresh650Shares(benchmark::State& state)
     for (auto _ : state) {
         const auto start = clock_type::now();
         job_owner& jobs = data.services.jobs();
-        const int refresh = jobs.start(std::make_unique<ts_refresh_job>(data.services, data.keys));
+        const int refresh = jobs.start(std::make_unique<ts_refresh_job>(data.services.shares(), data.keys));
         QEventLoop loop;
         QTimer tick;
         tick.setInterval(1);
@@ -367,7 +369,7 @@ void BM_TimeSeriesRefreshPerShare(benchmark::State& state)
         ts_refresh_run run(data.keys);
         while (!run.done()) {
             const auto turn = clock_type::now();
-            run.step(data.services);
+            run.step(data.services.shares());
             shares.push_back(seconds_since(turn));
         }
     }
@@ -397,7 +399,7 @@ void BM_DurableWriteOfTheRefreshOutput(benchmark::State& state)
     for (const auto& key : data.keys) {
         const std::string symbol = key.substr(0, key.find('.'));
         const std::string path =
-            dynamic_cast<equity&>(*data.services.find_traded_entity(symbol, "LSE")).get_archive_folder() +
+            dynamic_cast<equity&>(*data.services.shares().find(symbol, "LSE")).get_archive_folder() +
             time_series_file_name(symbol, "LSE");
         std::string text;
         with_file_bytes(path, [&](std::string_view b) { text.assign(b); });

@@ -488,7 +488,7 @@ struct refresh_services {
         for (const years_share& share : installation().shares()) {
             std::unique_ptr<traded_entity> entity = make_equity(share);
             keys.push_back(share.symbol + "." + share.market);
-            services.add_traded_entity(keys.back(), entity);
+            services.shares().add(keys.back(), entity);
         }
     }
 };
@@ -498,7 +498,7 @@ double program_refresh_pass(refresh_services& refresh)
     const auto start = clock_type::now();
     ts_refresh_run run(refresh.keys);
     while (!run.done())
-        run.step(refresh.services);
+        run.step(refresh.services.shares());
     return seconds_since(start);
 }
 

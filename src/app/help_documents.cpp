@@ -64,7 +64,7 @@ help_open_result open_help_document(main_services& services, const help_document
         result.message = std::string(document.failure_message);
         return result;
     }
-    services.add_child_process(launched.process_id);
+    services.run().add_child_process(launched.process_id);
     result.opened = true;
     return result;
 }

@@ -13,15 +13,20 @@
 
 #include "app/update_check_job.h"
 
-class main_services;
+class program_context;
+class reference_lists;
+class share_registry;
 
 class long_commands {
 public:
     // On the window thread, once a run has ended and left the job owner.
     using finished_notice = std::function<void()>;
 
-    // The services outlive this object.
-    explicit long_commands(main_services& services) : services_(services) {}
+    // The context, the shares and the lists outlive this object.
+    long_commands(program_context& context, share_registry& shares, const reference_lists& lists)
+        : context_(context), shares_(shares), lists_(lists)
+    {
+    }
     // close().
     ~long_commands();
     long_commands(const long_commands&) = delete;
@@ -68,7 +73,9 @@ public:
     bool closed() const { return closed_; }
 
 private:
-    main_services& services_;
+    program_context& context_;
+    share_registry& shares_;
+    const reference_lists& lists_;
     bool closed_ = false;
     int ts_refresh_id_ = 0;
     int concept_build_id_ = 0;

@@ -1,124 +1,73 @@
 #pragma once
-// The main window's core: the process-wide registries it owns for the whole run, their
-// locks, and the services that other windows, the capture thread and the start-up threads
-// call. No widgets: the main window holds the form and delegates here, so threads, tests and
-// benchmarks use the same object without a window.
+// The main window's core: the objects it owns for the whole run, and the work that spans
+// several of them. No widgets: the main window holds the form and delegates here, so threads,
+// tests and benchmarks use the same objects without a window. Each object keeps its own data
+// and its own lock:
+//   shares()      the master map of traded entities, the company database, the selected share
+//                 (app/share_registry.h);
+//   portfolios()  the portfolio map, its loading at start, New Portfolio and the revaluation
+//                 of open trades (app/portfolio_services.h);
+//   news()        the news event model, the concept lists, the market movers and the news
+//                 road's working text (app/news_services.h);
+//   lists()       the reference lists read at start: price hints, endpoints, Web Links menus,
+//                 the maker's addresses, the share list's regions (app/reference_lists.h);
+//   run()         status bar texts, the capture and processing flags, the start time, the
+//                 grid's sort direction, the browsers started for the user (app/run_state.h).
 //
 // Locks, and the order in which they are taken wherever two are held:
-//   the movers list's lock before entity_map_lock; portfolio_map_lock before entity_map_lock;
-//   entity_map_lock before one entity's own lock; portfolio_map_lock before one portfolio's.
-// Nothing holds two entity locks or two portfolio locks at once. The settings and market
-// reference locks are taken alone, around one accessor call.
+//   the movers list's lock before the entity map's lock; the portfolio map's lock before the
+//   entity map's lock; the entity map's lock before one entity's own lock; the portfolio map's
+//   lock before one portfolio's. Nothing holds two entity locks or two portfolio locks at
+//   once. The status texts' lock, the browser list's lock, the start-up jobs' id locks and the
+//   company database's lock are taken alone, and so are the settings and market reference
+//   locks, around one accessor call.
 //
-// What the start-up fills and nothing changes afterwards (the endpoint lists, the price hints,
-// the link lists, the maker's addresses) is read without a lock.
-#include <array>
-#include <atomic>
+// What the start-up fills and nothing changes afterwards (the reference lists, the event model,
+// the concept lists) is read without a lock.
 #include <chrono>
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "analysis/analyzer.h"
-#include "analysis/task.h"
-#include "app/portfolio_registry.h"
-#include "app/setup_links.h"
-#include "context/program_context.h"
-#include "capture/price_hint.h"
+#include "app/news_services.h"
+#include "app/portfolio_services.h"
+#include "app/reference_lists.h"
+#include "app/run_state.h"
+#include "app/share_registry.h"
 #include "capture/source_update_handler.h"
-#include "equity/traded_entity.h"
-#include "market/company_database.h"
-#include "news/concept_lists.h"
-#include "news/market_movers.h"
-#include "news/mfi_scale.h"
-#include "news/news_article.h"
-#include "platform/datetime.h"
-#include "platform/locks.h"
-#include "portfolio/portfolio.h"
+#include "context/program_context.h"
 #include "runtime/job_owner.h"
 #include "text/text_tables.h"
-#include "web_agents/endpoints.h"
 
-class data_reader;
-class equity;
 class extraction_host;
 class grid_tick_watch;
 class source_dispatch;
 class stock_initialisation_job;
-
-// The master map of traded entities: share key (symbol "." market) to the entity it owns,
-// ordered by plain text comparison.
-using traded_entity_map = std::map<std::string, std::unique_ptr<traded_entity>>;
 
 class main_services : public source_update_handler {
 public:
     // On the window thread: the context's job owner delivers its notices there. The context
     // outlives the services.
     explicit main_services(program_context& context);
-    // Ends the grid's tick watch, stops and joins every job, then destroys the entities and
-    // then the company database, each under its lock.
+    // Ends the grid's tick watch, stops and joins every job, destroys the portfolios, then the
+    // entities and then the company database, each under its lock.
     ~main_services() override;
     main_services(const main_services&) = delete;
     main_services& operator=(const main_services&) = delete;
 
-    // --- Status bar texts -------------------------------------------------------------------
-    // Panels: 0 data capture, 1 processing, 2 system health, 3 uptime, 4 current user.
-    static constexpr int status_panels = 5;
-    // Called on the thread that changed a panel, without a lock held.
-    using status_listener = std::function<void(int panel, const std::string& text)>;
-    void set_status_listener(status_listener listener);
-    std::string status_text(int panel) const;
-    void set_status_text(int panel, const std::string& text);
+    // --- The objects ------------------------------------------------------------------------
+    share_registry& shares() { return shares_; }
+    portfolio_services& portfolios() { return portfolios_; }
+    news_services& news() { return news_; }
+    reference_lists& lists() { return lists_; }
+    run_state& run() { return run_; }
 
-    // --- Start-up loaders (window thread, during construction) --------------------------------
-    // "price_hint.info": every block, in file order; a missing file leaves the list empty.
-    void load_price_hints();
-    // Reads "price_hint.info" again when it has changed since it was last read (a source
-    // dialog's "Create Hint" appends to it). Only on the capture thread, which alone reads
-    // the hints while capture runs, or while capture is off.
-    void refresh_price_hints();
-    // "velmora.setup": the three link lists of the Web Links menus and the maker's addresses.
-    void load_setup_links();
-    // "aux_datasource.info": the five endpoint lists.
-    void load_aux_data_sources();
-    // The news event model "data_archive/velmora.mfi_scale", when the file exists.
-    void load_news_event_model();
-    // "data_archive/all_concept.list" and "all_name.list" into the concept and name counts,
-    // each term with the count 1; a missing file leaves its map empty.
-    void load_concept_lists();
-
-    // --- Status flags (Part of the window thread's work; read from any thread) ---------------
-    void set_data_capture_on();
-    void set_data_capture_off();
-    void set_processing_on();
-    void set_processing_off();
-    bool data_capture_is_on() const { return data_capture_on.load(); }
-    bool processing_is_on() const { return processing_on.load(); }
-
-    // --- Traded entities --------------------------------------------------------------------
-    // Takes entity_map_lock for the look-up only; null when the key is absent. Entities leave
-    // the map only at shutdown, so the pointer stays valid; take the entity's lock to use it.
-    traded_entity* find_traded_entity(const std::string& symbol, const std::string& market);
-    // The equity's last price under entity_map_lock and the equity's lock; 0 when the key is
-    // absent, the entity is no equity or it has no price.
-    double get_last_price(const std::string& key);
-    // Each key on its own, under entity_map_lock and the entity's lock: the equity reloads its
-    // end-of-day file and then every day file. The map lock is released between keys.
-    void reload_prices(const std::vector<std::string>& keys);
-    // Runs `use` on the equity of the key while holding entity_map_lock and the equity's own
-    // lock; false, without running it, when the key names no equity. What `use` raises
-    // passes on, the locks released.
-    bool with_equity(const std::string& key, const std::function<void(equity& share)>& use);
-    // The map itself; the caller holds entity_map_lock while it uses it.
-    traded_entity_map& get_traded_entities() { return traded_entities; }
-    // Inserts under entity_map_lock; a key already present keeps its entity and the new one
-    // stays the caller's (false).
-    bool add_traded_entity(const std::string& key, std::unique_ptr<traded_entity>& entity);
+    // The context's job owner: the long work of every window runs on it. The services shut it
+    // down (every job stopped and joined) before their entities go, since the jobs use them.
+    job_owner& jobs() { return context_.jobs(); }
+    program_context& context() { return context_; }
 
     // --- Ticks for the stocks grid (window thread) ---------------------------------------------
     // From now on `on_change` hears, on the window thread and at most once per interval, the
@@ -129,19 +78,6 @@ public:
     // Ends the watch: once this returns `on_change` is not called again. The entities' own
     // destruction ends it first.
     void stop_grid_ticks();
-
-    // --- Endpoints --------------------------------------------------------------------------
-    // The list itself, filled at start and never changed afterwards.
-    std::vector<historical_downloader>& get_historical_downloaders()
-    {
-        return endpoints.historical_downloaders;
-    }
-
-    // --- Jobs ---------------------------------------------------------------------------------
-    // The context's job owner: the long work of every window runs on it. The services shut it
-    // down (every job stopped and joined) before their entities go, since the jobs use them.
-    job_owner& jobs() { return context_.jobs(); }
-    program_context& context() { return context_; }
 
     // --- Start-up threads -------------------------------------------------------------------
     // Starts the stock initialisation over a copy of the share table's rows, as a job that
@@ -155,45 +91,22 @@ public:
     void stock_initialisation_finished();
     // True from the start of the job until it reports that it ran out of rows or is stopped.
     bool stock_initialisation_running();
+    // Whether the running job reported that it read every row.
+    bool stock_initialisation_read_all();
     // The stock initialisation job while the services keep it; null before and after.
     stock_initialisation_job* stock_initialisation();
-    // Loads every portfolio file of the installation's portfolio folder into the portfolio
-    // map, as a job kept here until stop_start_up_threads joins it; the map's loaded flag is
-    // set when the whole folder has been walked. Once a run.
-    void start_portfolio_loading(const std::string& install_dir);
-    bool portfolio_loading_running();
-    // What a portfolio needs of the surroundings: the installation folder and the share list's
-    // region of a share (share_regions).
-    portfolio_context make_portfolio_context(const std::string& install_dir) const;
-    // New Portfolio: the portfolio of the file just written at `path` joins the map under its
-    // user name. False when a portfolio of that name is there already (the map keeps it; the
-    // new one is dropped without writing). Raises portfolio_file_error when the file cannot be
-    // read.
-    bool add_new_portfolio(const std::string& path, const std::string& install_dir);
-    // Whether a portfolio of the map has the user name; takes portfolio_map_lock.
-    bool portfolio_name_taken(const std::string& user_name);
-    // The user name of the current portfolio; empty when none is current. Takes
-    // portfolio_map_lock.
-    std::string current_portfolio_user();
-    // The portfolio timer's pass: while capture is on, every open trade of every portfolio is
-    // revalued at the last price of its share (get_last_price; a share without a price is
-    // passed over), under portfolio_map_lock and each portfolio's lock. The number of trades
-    // revalued; 0 with capture off, when nothing is written or logged.
-    int update_all_trade_positions();
-    // Tells the start-up work that still runs to stop after the item it is on, waits for it
-    // and destroys it. Takes no map lock while it waits. Window thread.
+    // Tells the start-up work that still runs (the stock initialisation, the portfolio
+    // loading) to stop after the item it is on, waits for it and destroys it. Takes no map
+    // lock while it waits. Window thread.
     void stop_start_up_threads();
 
-    // --- Browser processes started for the user ---------------------------------------------
-    void add_child_process(std::uint32_t process_id);
-    std::vector<std::uint32_t> child_process_ids() const;
-    // The list, emptied.
-    std::vector<std::uint32_t> take_child_processes();
-
-    // --- The share selected in the stocks grid (under entity_map_lock) -----------------------
-    void set_selected_share(const std::string& symbol, const std::string& market);
-    // {key, symbol, market}
-    std::array<std::string, 3> selected_share();
+    // --- Work over several objects ----------------------------------------------------------
+    // The portfolio timer's pass: while capture is on, every open trade of every portfolio is
+    // revalued at the last price of its share (portfolio_services::revalue_open_trades). The
+    // number of trades revalued; 0 with capture off, when nothing is written or logged.
+    int update_all_trade_positions();
+    // The market movers rebuilt from every equity of the shares.
+    void update_market_movers();
 
     // --- Captured texts (capture thread) -------------------------------------------------------
     // The source dispatch of the price and news extraction: a captured text goes down the
@@ -202,90 +115,23 @@ public:
     capture_yield handle_captured_text(const captured_text& captured,
                                        handover_pause& pauses) override;
 
-    // --- Market movers ----------------------------------------------------------------------
-    // Rebuilt from every equity of the master map under the movers lock and entity_map_lock;
-    // a failure propagates.
-    void update_market_movers();
-    // The list and its lock; the Market Summary takes the list over.
-    market_movers& get_market_movers() { return movers; }
-    void clear_market_movers() { movers.replace({}); }
-
-    // --- Members, in the order the main window declares them --------------------------------
-    platform::TDateTime start_time = 0.0;
-
-    traded_entity_map traded_entities;     // guarded by entity_map_lock
-    std::unique_ptr<company_database> companies;  // guarded by company_database_lock
-
-    web_agent_endpoints endpoints;
-    // A research query goes to list positions 0 up to and including these.
-    std::int32_t search_engine_last_index = 2;
-    std::int32_t news_archive_last_index = 2;
-    std::int32_t report_server_last_index = 2;
-
-    // Working texts of the news update (capture thread): the site root of the news page being
-    // processed, and the identifier of the news source whose text is being processed (the
-    // dispatch's current page address; emptied for a price text).
-    std::string news_site_root;
-    std::string news_source_id;
-
-    std::vector<price_hint> price_hints;
-    // What the hint file looked like when it was read: its size and modification time.
-    std::pair<std::uintmax_t, std::int64_t> price_hint_stamp{0, 0};
-    setup_links links;  // the Web Links menus
-    maker_addresses maker;
-
-    std::vector<news_article> news_articles;  // appended under news_update_lock
-    // The news event model; null when its file is missing (its users test for null).
-    std::unique_ptr<MFI_scale> mfi_scale;
-    market_movers movers;  // guarded by its own lock, movers.section()
-
-    std::string selected_key;
-    std::string selected_symbol;
-    std::string selected_market;
-    bool sort_ascending = true;
-
-    // The concept list and the proper-name list of the news statistics.
-    concept_lists concepts;
-    std::vector<std::string> news_concepts;  // working list of the news update
-
-    // The stock initialisation job's id on jobs() (0 for none), kept until it is joined;
-    // guarded by thread_reference_lock, with the flag that it reported its end.
-    int stock_init_job = 0;
-    bool stock_init_finished = false;
-    // The portfolio loading job's id on jobs() (0 for none), kept until it is joined; guarded
-    // by thread_reference_lock.
-    int portfolio_load_job = 0;
-    // Share key to the share list's region; filled at start, then read only.
-    std::map<std::string, market_region> share_regions;
-
-    platform::critical_section entity_map_lock;
-    platform::critical_section company_database_lock;
-    platform::critical_section news_update_lock;
-    platform::critical_section portfolio_map_lock;
-    std::mutex thread_reference_lock;
-    // The portfolio map, the current portfolio and the hand-over of finished analysers, under
-    // portfolio_map_lock. Emptied (each portfolio ending) after the jobs are joined.
-    portfolio_registry<portfolio, task, analyzer> portfolios{portfolio_map_lock};
-
-    std::atomic<bool> data_capture_on{false};
-    std::atomic<bool> processing_on{false};
-
 private:
-    // The roads' view of this hub and the dispatch over it (app/source_updates.cpp).
+    program_context& context_;
+    share_registry shares_;
+    reference_lists lists_;
+    news_services news_;
+    run_state run_;
+    portfolio_services portfolios_;
+    // The roads' view of the shares, the hints and the event model, and the dispatch over it
+    // (app/source_updates.h).
     std::unique_ptr<extraction_host> extraction_host_;
     std::unique_ptr<source_dispatch> dispatch_;
     // Listens to the entities of the map; ended before they go.
     std::unique_ptr<grid_tick_watch> grid_ticks_;
 
-    mutable std::mutex status_lock_;
-    std::array<std::string, status_panels> status_texts_;
-    status_listener status_listener_;
-    // Browser processes started for the user.
-    mutable std::mutex child_process_lock_;
-    std::vector<std::uint32_t> child_processes_;
-
-    program_context& context_;
+    // The stock initialisation job's id on jobs() (0 for none), kept until it is joined, with
+    // the flag that it reported its end; both under stock_init_lock_.
+    std::mutex stock_init_lock_;
+    int stock_init_job_ = 0;
+    bool stock_init_finished_ = false;
 };
-
-// Share key: symbol "." market.
-std::string share_key(const std::string& symbol, const std::string& market);

@@ -1,5 +1,6 @@
 #include "app/market_movers_update.h"
 
+#include "app/share_registry.h"
 #include "archive_upkeep/tick_filters.h"
 #include "platform/datetime.h"
 
@@ -50,5 +51,14 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares)
         share.clear_prices();
         share.load_recent_intraday(days_checked);
         return reading_of(share);
+    });
+}
+
+void update_market_movers(market_movers& movers, share_registry& shares)
+{
+    std::lock_guard movers_guard(movers.section());
+    movers.replace({});
+    shares.with_entities([&movers](const traded_entity_map& entities) {
+        movers.replace(read_market_movers(equities_of(entities)));
     });
 }

@@ -10,6 +10,8 @@
 #include "news/market_movers.h"
 #include "platform/locks.h"
 
+class share_registry;
+
 // One reading of every share (under its own lock) and the ranked list built from them. A share
 // that moved more than 50 % has its day files of the last two days cleaned of bad ticks, and
 // its prices in memory read again from those files, so the same bad tick is not found again at
@@ -20,17 +22,26 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares);
 // owning or plain pointer to a traded_entity); other traded entities are passed over. A
 // failure propagates and leaves the list empty.
 template <class EntityMap>
-void update_market_movers(market_movers& movers, platform::critical_section& map_lock,
-                          const EntityMap& entities)
+std::vector<equity*> equities_of(const EntityMap& entities)
 {
-    std::lock_guard movers_guard(movers.section());
-    movers.replace({});
-    std::lock_guard map_guard(map_lock);
     std::vector<equity*> shares;
     shares.reserve(entities.size());
     for (const auto& entry : entities) {
         if (auto* share = dynamic_cast<equity*>(&*entry.second))
             shares.push_back(share);
     }
-    movers.replace(read_market_movers(shares));
+    return shares;
 }
+
+template <class EntityMap>
+void update_market_movers(market_movers& movers, platform::critical_section& map_lock,
+                          const EntityMap& entities)
+{
+    std::lock_guard movers_guard(movers.section());
+    movers.replace({});
+    std::lock_guard map_guard(map_lock);
+    movers.replace(read_market_movers(equities_of(entities)));
+}
+
+// The same over the master map of the shares, under its lock.
+void update_market_movers(market_movers& movers, share_registry& shares);

@@ -1,12 +1,11 @@
-// The start-up steps and the services of the news model: the news event model, the concept
-// and name lists, and the market movers.
-#include "app/main_services.h"
+#include "app/news_services.h"
 
 #include <filesystem>
 
 #include "app/market_movers_update.h"
+#include "context/program_context.h"
 
-void main_services::load_news_event_model()
+void news_services::load_news_event_model()
 {
     const std::string path = context_.installation_file("data_archive/velmora.mfi_scale");
     std::error_code error;
@@ -14,15 +13,23 @@ void main_services::load_news_event_model()
         return;
     auto model = std::make_unique<MFI_scale>();
     model->load_from_file(path);
-    mfi_scale = std::move(model);
+    mfi_scale_ = std::move(model);
 }
 
-void main_services::load_concept_lists()
+void news_services::load_concept_lists()
 {
-    ::load_concept_lists(context_.installation_file("data_archive"), concepts);
+    ::load_concept_lists(context_.installation_file("data_archive"), concepts_);
 }
 
-void main_services::update_market_movers()
+bool news_services::classify_article(news_article& item)
 {
-    ::update_market_movers(movers, entity_map_lock, traded_entities);
+    if (!mfi_scale_)
+        return false;
+    mfi_scale_->classify_article(item);
+    return true;
+}
+
+void news_services::update_market_movers(share_registry& shares)
+{
+    ::update_market_movers(movers_, shares);
 }

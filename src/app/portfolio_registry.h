@@ -12,7 +12,7 @@
 // it loads the analyser's icons: when it throws, the pointer tells who owns the analyser, so
 // an analyser can never be both kept by a portfolio and destroyed here.
 //
-// Locking: portfolio_map_lock (the main window's) guards the map, the current portfolio and
+// Locking: portfolio_map_lock (portfolio_services') guards the map, the current portfolio and
 // the loaded flag. add_analyzer_to_portfolio takes it itself, then one portfolio's lock at a
 // time; the callers of the other operations hold it.
 #include <functional>

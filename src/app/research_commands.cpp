@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "app/main_services.h"
+#include "app/reference_lists.h"
+#include "app/run_state.h"
+#include "app/share_registry.h"
 #include "equity/equity.h"
 #include "market/market_tables.h"
 #include "platform/process.h"
@@ -13,6 +16,16 @@
 #include "runtime/page_opener.h"
 #include "text/string_helpers.h"
 #include "web_agents/web_agent_urls.h"
+
+research_services::research_services(main_services& services)
+    : research_services(services.context(), services.shares(), services.lists(), services.run())
+{
+}
+
+void research_services::add_child_process(std::uint32_t process_id) const
+{
+    run_.add_child_process(process_id);
+}
 
 namespace {
 
@@ -24,15 +37,15 @@ struct selected_facts {
     std::string market;
 };
 
-std::optional<selected_facts> selected_equity(main_services& services)
+std::optional<selected_facts> selected_equity(research_services services)
 {
-    std::lock_guard map_guard(services.entity_map_lock);
-    const auto found = services.traded_entities.find(services.selected_key);
-    if (found == services.traded_entities.end())
+    share_registry& shares = services.shares();
+    std::lock_guard map_guard(shares);
+    traded_entity* entity = shares.find_locked(shares.selected()[0]);
+    if (entity == nullptr)
         return std::nullopt;
-    traded_entity& entity = *found->second;
-    std::lock_guard hold(entity);
-    const auto* share = dynamic_cast<const equity*>(&entity);
+    std::lock_guard hold(*entity);
+    const auto* share = dynamic_cast<const equity*>(entity);
     if (share == nullptr)
         return std::nullopt;
     return selected_facts{share->get_name(), share->get_plain_name(), share->get_symbol(),
@@ -41,7 +54,7 @@ std::optional<selected_facts> selected_equity(main_services& services)
 
 // Opens the pages together and keeps the openers' processes; the pages no browser shows are
 // said in one message rather than one a page.
-void open_addresses(main_services& services,
+void open_addresses(research_services services,
                     const std::vector<std::optional<std::string>>& candidates)
 {
     std::vector<std::string> addresses;
@@ -61,7 +74,7 @@ void open_addresses(main_services& services,
 // Shuffles a list of more than three in place, then opens the addresses that `address_of`
 // gives for positions 0 to last_index.
 template <class Endpoint, class Address>
-void open_endpoints(main_services& services, std::vector<Endpoint>& list, int last_index,
+void open_endpoints(research_services services, std::vector<Endpoint>& list, int last_index,
                     Address&& address_of)
 {
     if (list.size() > 3) {
@@ -86,7 +99,7 @@ std::vector<std::string> category_keywords(market_tables tables, const std::stri
 
 } // namespace
 
-void topic_search(main_services& services, const std::string& category)
+void topic_search(research_services services, const std::string& category)
 {
     const auto share = selected_equity(services);
     if (!share)
@@ -94,13 +107,13 @@ void topic_search(main_services& services, const std::string& category)
     const std::vector<std::string> names{"\"" + share->name + "\""};
     const std::vector<std::string> keywords =
         category_keywords(services.context().market(), category);
-    open_endpoints(services, services.endpoints.search_engines,
-                   services.search_engine_last_index, [&](const search_engine& engine) {
+    open_endpoints(services, services.lists().endpoints().search_engines,
+                   reference_lists::search_engine_last_index, [&](const search_engine& engine) {
                        return search_url(engine, topic_search_query(names, keywords, 3, 10));
                    });
 }
 
-void lawsuits_search(main_services& services)
+void lawsuits_search(research_services services)
 {
     const auto share = selected_equity(services);
     if (!share)
@@ -108,13 +121,13 @@ void lawsuits_search(main_services& services)
     const std::vector<std::string> names{"\"" + share->name + "\""};
     const std::vector<std::string> keywords =
         category_keywords(services.context().market(), "LAWSUITS");
-    open_endpoints(services, services.endpoints.search_engines,
-                   services.search_engine_last_index, [&](const search_engine& engine) {
+    open_endpoints(services, services.lists().endpoints().search_engines,
+                   reference_lists::search_engine_last_index, [&](const search_engine& engine) {
                        return search_url(engine, and_search_query(names, keywords));
                    });
 }
 
-void free_text_search(main_services& services, const std::string& text)
+void free_text_search(research_services services, const std::string& text)
 {
     const auto share = selected_equity(services);
     if (!share)
@@ -122,39 +135,39 @@ void free_text_search(main_services& services, const std::string& text)
     std::vector<std::string> words{share->name};
     for (std::string& word : lower_case_words(text))
         words.push_back(std::move(word));
-    open_endpoints(services, services.endpoints.search_engines,
-                   services.search_engine_last_index,
+    open_endpoints(services, services.lists().endpoints().search_engines,
+                   reference_lists::search_engine_last_index,
                    [&](const search_engine& engine) { return search_url(engine, word_query(words)); });
 }
 
-void show_news_archive(main_services& services)
+void show_news_archive(research_services services)
 {
     const auto share = selected_equity(services);
     if (!share)
         return;
     const std::vector<std::string> words{share->plain_name};
-    open_endpoints(services, services.endpoints.news_archives, services.news_archive_last_index,
-                   [&](const news_archive& archive) {
+    open_endpoints(services, services.lists().endpoints().news_archives,
+                   reference_lists::news_archive_last_index, [&](const news_archive& archive) {
                        return news_archive_url(archive, words);
                    });
 }
 
-void show_company_reports(main_services& services)
+void show_company_reports(research_services services)
 {
     const auto share = selected_equity(services);
     if (!share)
         return;
-    open_endpoints(services, services.endpoints.report_servers,
-                   services.report_server_last_index, [&](const report_server& server) {
+    open_endpoints(services, services.lists().endpoints().report_servers,
+                   reference_lists::report_server_last_index, [&](const report_server& server) {
                        return report_url(server, share->symbol, share->market,
                                          look_up_share_reference(services.context().market(),
                                                                  share->symbol, share->market));
                    });
 }
 
-void web_search(main_services& services, const std::string& query, int count, bool at_random)
+void web_search(research_services services, const std::string& query, int count, bool at_random)
 {
-    const std::vector<search_engine>& engines = services.endpoints.search_engines;
+    const std::vector<search_engine>& engines = services.lists().endpoints().search_engines;
     if (engines.empty())
         return;
     const auto address_of = [&](const search_engine& engine) {
@@ -171,10 +184,10 @@ void web_search(main_services& services, const std::string& query, int count, bo
     open_addresses(services, addresses);
 }
 
-bool open_option_price_page(main_services& services, const std::string& symbol,
+bool open_option_price_page(research_services services, const std::string& symbol,
                             const std::string& market)
 {
-    for (const option_server& server : services.endpoints.option_servers) {
+    for (const option_server& server : services.lists().endpoints().option_servers) {
         if (server.market == market) {
             // Nobody waits for this browser: it is reaped whenever it ends.
             if (const launch_result launched =

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/main_services.h"
+#include "app/share_registry.h"
 #include "equity/equity.h"
 #include "market/company.h"
 #include "runtime/logs.h"
@@ -19,7 +19,7 @@ const std::string& cell_or_empty(const std::vector<std::string>& row, std::size_
 }
 
 // One data row; `number` is its row number in the table, the title row being row 1.
-void create_share(main_services& services, const std::vector<std::string>& row,
+void create_share(share_registry& shares, const std::vector<std::string>& row,
                   std::size_t number, int counter, double rows,
                   const share_list_progress& progress)
 {
@@ -36,13 +36,13 @@ void create_share(main_services& services, const std::vector<std::string>& row,
         return;
 
     auto entry = std::make_unique<company>(symbol, market);
-    services.companies->add_company(std::move(entry));
+    shares.add_company(std::move(entry));
 
     std::unique_ptr<traded_entity> share = std::make_unique<equity>(
         symbol, market, subgroup, row[3], row[4], row[6], row[7], cell_or_empty(row, 8),
         cell_or_empty(row, 9), cell_or_empty(row, 10));
     const std::string key = share_key(symbol, market);
-    services.add_traded_entity(key, share);
+    shares.add(key, share);
 
     if (progress)
         progress(counter / rows, "Stocks loaded : " + int_to_string(counter) + " : " + key);
@@ -51,7 +51,7 @@ void create_share(main_services& services, const std::vector<std::string>& row,
 
 } // namespace
 
-std::unique_ptr<string_matrix> load_share_list(main_services& services, const std::string& path,
+std::unique_ptr<string_matrix> load_share_list(share_registry& shares, const std::string& path,
                                                const share_list_progress& progress)
 {
     auto table = read_comma_separated_file(path, csv_trim_set);
@@ -61,7 +61,7 @@ std::unique_ptr<string_matrix> load_share_list(main_services& services, const st
     int counter = 0;
     for (std::size_t index = 1; index < table->size(); ++index, ++counter) {
         try {
-            create_share(services, (*table)[index], index + 1, counter, rows, progress);
+            create_share(shares, (*table)[index], index + 1, counter, rows, progress);
         } catch (const std::exception& error) {
             log_error("Share list : row " + std::to_string(index + 1) + " : " + error.what());
         } catch (...) {

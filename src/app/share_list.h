@@ -11,7 +11,7 @@
 
 #include "text/text_tables.h"
 
-class main_services;
+class share_registry;
 
 // Progress of the loading: the fraction done and, for each share created, its status text
 // ("Stocks loaded : 3 : VOD.LSE").
@@ -22,5 +22,5 @@ using share_list_progress = std::function<void(double fraction, const std::strin
 // share cannot be created, is skipped with one error-log line naming its row; the rows after
 // it go on. Returns the table (the stock initialisation thread gets its rows), or null when
 // the file cannot be opened; nothing is created then.
-std::unique_ptr<string_matrix> load_share_list(main_services& services, const std::string& path,
+std::unique_ptr<string_matrix> load_share_list(share_registry& shares, const std::string& path,
                                                const share_list_progress& progress = {});

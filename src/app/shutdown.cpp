@@ -36,15 +36,9 @@ void destroy_registries(main_services& services)
     const activity_log_batch batch;
     // Every change reached each portfolio's file when it was made; a save that failed is
     // tried once more as the portfolio ends.
-    services.portfolios.destroy_all();
+    services.portfolios().destroy_all();
     // Nothing listens to an entity that is about to go.
     services.stop_grid_ticks();
-    {
-        std::lock_guard guard(services.entity_map_lock);
-        for (auto& entry : services.traded_entities)
-            entry.second.reset();
-        services.traded_entities.clear();
-    }
-    std::lock_guard guard(services.company_database_lock);
-    services.companies.reset();
+    services.shares().destroy_entities();
+    services.shares().destroy_companies();
 }

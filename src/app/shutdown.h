@@ -31,6 +31,6 @@ private:
     int failed_ = 0;
 };
 
-// The grid's tick watch ended, the entities (each in key order, under entity_map_lock), then
+// The grid's tick watch ended, the entities (each in key order, under the map lock), then
 // the company database (under its lock). The start-up threads must have ended.
 void destroy_registries(main_services& services);

@@ -1,52 +1,47 @@
 #include "app/source_updates.h"
 
-#include "app/main_services.h"
+#include "app/news_services.h"
+#include "app/reference_lists.h"
+#include "app/share_registry.h"
+#include "context/program_context.h"
 #include "extraction/extraction_host.h"
-#include "extraction/source_dispatch.h"
+#include "market/market_tables.h"
 
 namespace {
 
 class main_extraction_host : public extraction_host {
 public:
-    explicit main_extraction_host(main_services& hub) : hub_(hub) {}
+    main_extraction_host(const program_context& context, share_registry& shares,
+                         reference_lists& lists, news_services& news)
+        : context_(context), shares_(shares), lists_(lists), news_(news)
+    {
+    }
 
-    market_tables reference_tables() const override { return hub_.context().market(); }
+    market_tables reference_tables() const override { return context_.market(); }
 
-    void lock_entities() override { hub_.entity_map_lock.enter(); }
-    void unlock_entities() override { hub_.entity_map_lock.leave(); }
+    void lock_entities() override { shares_.lock(); }
+    void unlock_entities() override { shares_.unlock(); }
     traded_entity* find_entity(const std::string& key) override
     {
-        const auto found = hub_.traded_entities.find(key);
-        return found == hub_.traded_entities.end() ? nullptr : found->second.get();
+        return shares_.find_locked(key);
     }
-    const std::vector<price_hint>& price_hints() const override { return hub_.price_hints; }
-    void refresh_price_hints() override { hub_.refresh_price_hints(); }
-    bool classify_article(news_article& item) override
-    {
-        if (!hub_.mfi_scale)
-            return false;
-        hub_.mfi_scale->classify_article(item);
-        return true;
-    }
+    const std::vector<price_hint>& price_hints() const override { return lists_.price_hints(); }
+    void refresh_price_hints() override { lists_.refresh_price_hints(); }
+    bool classify_article(news_article& item) override { return news_.classify_article(item); }
 
 private:
-    main_services& hub_;
+    const program_context& context_;
+    share_registry& shares_;
+    reference_lists& lists_;
+    news_services& news_;
 };
 
 } // namespace
 
-std::unique_ptr<extraction_host> make_main_extraction_host(main_services& hub)
+std::unique_ptr<extraction_host> make_main_extraction_host(const program_context& context,
+                                                           share_registry& shares,
+                                                           reference_lists& lists,
+                                                           news_services& news)
 {
-    return std::make_unique<main_extraction_host>(hub);
-}
-
-capture_yield main_services::handle_captured_text(const captured_text& captured,
-                                                  handover_pause& pauses)
-{
-    // The working text of the news road follows the dispatch, also when a road raises.
-    struct keep_page_address {
-        main_services& hub;
-        ~keep_page_address() { hub.news_source_id = hub.dispatch_->current_page_address(); }
-    } keep{*this};
-    return dispatch_->handle_captured_text(captured, pauses);
+    return std::make_unique<main_extraction_host>(context, shares, lists, news);
 }

@@ -71,7 +71,7 @@ startup_outcome run_startup(main_services& services, startup_host& host)
     // appended to once a line (an error line still goes out at once, after them).
     const activity_log_batch batch;
     log_activity("Velmora : Starting");
-    services.start_time = platform::Now();
+    services.run().mark_start();
 
     host.show_splash();
     host.show_progress(0.0);
@@ -79,7 +79,7 @@ startup_outcome run_startup(main_services& services, startup_host& host)
 
     const std::string share_list_path = services.context().installation_file("stockslist.csv");
     std::unique_ptr<string_matrix> table =
-        load_share_list(services, share_list_path,
+        load_share_list(services.shares(), share_list_path,
                         [&host](double fraction, const std::string& status) {
                             host.show_share_progress(fraction, status);
                         });
@@ -93,7 +93,7 @@ startup_outcome run_startup(main_services& services, startup_host& host)
         return outcome;
     }
     outcome.rows = static_cast<int>(table->size());
-    if (services.get_traded_entities().empty()) {
+    if (services.shares().empty()) {
         // An empty grid alone would look like a program that lost its shares.
         outcome.share_list_empty = true;
         const std::string message = empty_share_list_message(share_list_path, *table);
@@ -103,27 +103,28 @@ startup_outcome run_startup(main_services& services, startup_host& host)
     // The region column, for placing the analysers' chart icons in their market's hours.
     for (std::size_t row = 1; row < table->size(); ++row)
         if ((*table)[row].size() > 3)
-            services.share_regions[share_key((*table)[row][0], (*table)[row][1])] =
-                parse_market_region((*table)[row][3]);
+            services.lists().set_share_region(share_key((*table)[row][0], (*table)[row][1]),
+                                              parse_market_region((*table)[row][3]));
     host.show_progress(1.0);
 
     // Filled once, in the order of the markets: every row of a fill in key order would be
     // written over at once.
-    services.sort_ascending = true;
-    services.companies->fill_grid_sorted(host.stocks_grid(), "Market", services.sort_ascending,
-                                         services.context().region());
+    services.run().set_grid_sort_ascending(true);
+    services.shares().companies()->fill_grid_sorted(host.stocks_grid(), "Market",
+                                                    services.run().grid_sort_ascending(),
+                                                    services.context().region());
 
-    services.load_aux_data_sources();
+    services.lists().load_aux_data_sources();
     host.show_status("Auxiliary Datasources : Loaded");
-    services.load_price_hints();
+    services.lists().load_price_hints();
     host.show_status("Price Hints : Loaded");
-    services.load_setup_links();
+    services.lists().load_setup_links();
     host.build_web_links_menus();
     host.show_status("Loaded Menus");
     host.close_splash();
 
-    services.load_news_event_model();
-    services.load_concept_lists();
+    services.news().load_news_event_model();
+    services.news().load_concept_lists();
 
     host.create_long_lived_windows();
     host.create_portfolio_window();

@@ -3,25 +3,21 @@
 #include <exception>
 #include <mutex>
 
-#include "app/main_services.h"
+#include "app/share_registry.h"
 #include "equity/equity.h"
 #include "runtime/logs.h"
 
 stock_initialisation_job::stock_initialisation_job(int days, string_matrix rows,
-                                                   main_services& main)
-    : job("Stock Initialisation"), main_(main), rows_(std::move(rows)), days_(days)
+                                                   share_registry& shares,
+                                                   std::function<void()> on_all_read)
+    : job("Stock Initialisation"), shares_(shares), on_all_read_(std::move(on_all_read)),
+      rows_(std::move(rows)), days_(days)
 {
 }
 
 void stock_initialisation_job::load_share(const std::string& key)
 {
-    traded_entity* entity = nullptr;
-    {
-        std::lock_guard guard(main_.entity_map_lock);
-        const auto found = main_.get_traded_entities().find(key);
-        if (found != main_.get_traded_entities().end())
-            entity = found->second.get();
-    }
+    traded_entity* entity = shares_.find(key);
     if (entity == nullptr)
         return;
     std::lock_guard hold(*entity);
@@ -52,7 +48,7 @@ void stock_initialisation_job::run()
             }
         }
     }
-    if (!stop_requested())
-        main_.stock_initialisation_finished();
+    if (!stop_requested() && on_all_read_)
+        on_all_read_();
     log_activity("StockInitialisation thread : finished");
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <unordered_set>
 
-#include "app/main_services.h"
+#include "app/share_registry.h"
 #include "equity/equity.h"
 #include "market/company_database.h"
 #include "platform/number_text.h"
@@ -47,22 +47,22 @@ namespace {
 
 // The last price point of a share, copied under the map's and the equity's locks; nullopt
 // for a key the map does not hold or an entity that is no equity.
-std::optional<vector2D> last_point_of(main_services& services, const std::string& key)
+std::optional<vector2D> last_point_of(share_registry& shares, const std::string& key)
 {
     std::optional<vector2D> point;
-    services.with_equity(key, [&point](equity& share) { point = share.get_last_price_point(); });
+    shares.with_equity(key, [&point](equity& share) { point = share.get_last_price_point(); });
     return point;
 }
 
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> grid_price_cells(
-    main_services& services, const std::vector<std::string>& keys, platform::TDateTime now)
+    share_registry& shares, const std::vector<std::string>& keys, platform::TDateTime now)
 {
     std::vector<std::pair<std::string, std::string>> cells;
     cells.reserve(keys.size());
     for (const auto& key : keys) {
-        const std::optional<vector2D> point = last_point_of(services, key);
+        const std::optional<vector2D> point = last_point_of(shares, key);
         cells.push_back(point ? last_price_cells(*point, now)
                               : std::pair<std::string, std::string>{});
     }
@@ -74,13 +74,13 @@ bool is_price_column(const std::string& column)
     return column == "Last Price" || column == "Last Update";
 }
 
-std::vector<std::string> grid_sorted_keys(main_services& services, const std::string& column,
-                                          bool ascending)
+std::vector<std::string> grid_sorted_keys(share_registry& shares, market_region region,
+                                          const std::string& column, bool ascending)
 {
-    const market_region region = services.context().region();
-    if (!is_price_column(column) || !services.companies)
-        return services.companies ? services.companies->get_sorted_keys(column, ascending, region)
-                                  : std::vector<std::string>{};
+    company_database* companies = shares.companies();
+    if (!is_price_column(column) || companies == nullptr)
+        return companies != nullptr ? companies->get_sorted_keys(column, ascending, region)
+                                    : std::vector<std::string>{};
     // What the cells show: the price (y) or the time of the price (x); a row with an empty
     // cell has no value.
     const bool by_price = column == "Last Price";
@@ -89,8 +89,8 @@ std::vector<std::string> grid_sorted_keys(main_services& services, const std::st
         std::optional<double> value;
     };
     std::vector<row> rows;
-    for (std::string& key : services.companies->get_sorted_keys("Symbol", true, region)) {
-        const std::optional<vector2D> point = last_point_of(services, key);
+    for (std::string& key : companies->get_sorted_keys("Symbol", true, region)) {
+        const std::optional<vector2D> point = last_point_of(shares, key);
         std::optional<double> value;
         if (point && (by_price ? point->y : point->x) != 0.0)
             value = by_price ? point->y : point->x;
@@ -108,7 +108,7 @@ std::vector<std::string> grid_sorted_keys(main_services& services, const std::st
     return keys;
 }
 
-std::vector<grid_row_cells> changed_price_cells(main_services& services,
+std::vector<grid_row_cells> changed_price_cells(share_registry& shares,
                                                 const std::vector<std::string>& row_keys,
                                                 const std::vector<std::string>& changed,
                                                 platform::TDateTime now)
@@ -122,15 +122,15 @@ std::vector<grid_row_cells> changed_price_cells(main_services& services,
         rows.push_back({static_cast<int>(row), {}});
         keys.push_back(row_keys[row]);
     }
-    const auto cells = grid_price_cells(services, keys, now);
+    const auto cells = grid_price_cells(shares, keys, now);
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i].cells = cells[i];
     return rows;
 }
 
-grid_tick_watch::grid_tick_watch(main_services& services, std::chrono::milliseconds interval,
+grid_tick_watch::grid_tick_watch(share_registry& shares, std::chrono::milliseconds interval,
                                  change_handler on_change)
-    : services_(services), on_change_(std::move(on_change)), notice_(interval, [this] { report(); })
+    : registry_(shares), on_change_(std::move(on_change)), notice_(interval, [this] { report(); })
 {
 }
 
@@ -144,23 +144,29 @@ void grid_tick_watch::watch_entities()
     std::unordered_set<std::string> watching;
     for (const auto& entry : shares_)
         watching.insert(entry->key);
-    std::lock_guard guard(services_.entity_map_lock);
-    for (const auto& [key, entity] : services_.traded_entities) {
-        auto* share = dynamic_cast<equity*>(entity.get());
-        if (share == nullptr || watching.count(key) != 0)
-            continue;
-        auto entry = std::make_unique<watched_share>();
-        entry->key = key;
-        entry->share = share;
-        // Runs on the recording thread under the share's lock: a mark and a notice, no more.
-        // Only the first tick since the last report needs to send the notice.
-        watched_share* mark = entry.get();
-        entry->listener = share->add_tick_listener([this, mark] {
-            if (!mark->ticked.exchange(true))
-                notice_.notify();
-        });
-        shares_.push_back(std::move(entry));
-    }
+    registry_.with_entities([&](const traded_entity_map& entities) {
+        for (const auto& [key, entity] : entities)
+            watch(key, entity.get(), watching);
+    });
+}
+
+void grid_tick_watch::watch(const std::string& key, traded_entity* entity,
+                            const std::unordered_set<std::string>& watching)
+{
+    auto* share = dynamic_cast<equity*>(entity);
+    if (share == nullptr || watching.count(key) != 0)
+        return;
+    auto entry = std::make_unique<watched_share>();
+    entry->key = key;
+    entry->share = share;
+    // Runs on the recording thread under the share's lock: a mark and a notice, no more.
+    // Only the first tick since the last report needs to send the notice.
+    watched_share* mark = entry.get();
+    entry->listener = share->add_tick_listener([this, mark] {
+        if (!mark->ticked.exchange(true))
+            notice_.notify();
+    });
+    shares_.push_back(std::move(entry));
 }
 
 void grid_tick_watch::stop()

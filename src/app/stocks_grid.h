@@ -9,15 +9,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "geometry/geometry.h"
 #include "platform/coalesced_notice.h"
+#include "market/region.h"
 #include "platform/datetime.h"
 
 class equity;
-class main_services;
+class share_registry;
+class traded_entity;
 
 struct row_colour {
     int red = 255;
@@ -37,19 +40,19 @@ row_colour subgroup_row_colour(const std::string& subgroup);
 // price as price_text shows it, "" for a price of 0.
 std::pair<std::string, std::string> last_price_cells(vector2D point, platform::TDateTime now);
 
-// The two cells of each share key, in the list's order. Each key on its own: entity_map_lock
+// The two cells of each share key, in the list's order. Each key on its own: the map lock
 // for the look-up, then the equity's lock while its last point is copied, so a thread that
 // updates prices waits for one share at most. A key the map does not hold, or an entity that
 // is no equity, gives two empty cells (the row then never shows another share's price).
 std::vector<std::pair<std::string, std::string>> grid_price_cells(
-    main_services& services, const std::vector<std::string>& keys, platform::TDateTime now);
+    share_registry& shares, const std::vector<std::string>& keys, platform::TDateTime now);
 
 // The grid's order after a click on the title of `column`: the price columns ("Last Price",
 // "Last Update") by the share's last price or the time of that price, as numbers and times
 // (shares without a price after the others in either direction, in symbol order; equal values
-// in symbol order); every other column as the company database orders it.
-std::vector<std::string> grid_sorted_keys(main_services& services, const std::string& column,
-                                          bool ascending);
+// in symbol order); every other column as the company database orders it for the region.
+std::vector<std::string> grid_sorted_keys(share_registry& shares, market_region region,
+                                          const std::string& column, bool ascending);
 // True for the titles that grid_sorted_keys orders by the shares' prices.
 bool is_price_column(const std::string& column);
 
@@ -63,7 +66,7 @@ struct grid_row_cells {
 
 // The cells of the rows whose keys are among `changed`, in row order, each taken as
 // grid_price_cells takes them. `row_keys` are the grid's keys in its row order.
-std::vector<grid_row_cells> changed_price_cells(main_services& services,
+std::vector<grid_row_cells> changed_price_cells(share_registry& shares,
                                                 const std::vector<std::string>& row_keys,
                                                 const std::vector<std::string>& changed,
                                                 platform::TDateTime now);
@@ -86,7 +89,7 @@ public:
     // none.
     using change_handler = std::function<void(const std::vector<std::string>& keys)>;
 
-    grid_tick_watch(main_services& services, std::chrono::milliseconds interval,
+    grid_tick_watch(share_registry& shares, std::chrono::milliseconds interval,
                     change_handler on_change);
     ~grid_tick_watch();
     grid_tick_watch(const grid_tick_watch&) = delete;
@@ -105,9 +108,12 @@ private:
         // Set by the recording thread, cleared by the report on the window thread.
         std::atomic<bool> ticked{false};
     };
+    // Under the map lock: a listener on the entity when it is an equity not yet watched.
+    void watch(const std::string& key, traded_entity* entity,
+               const std::unordered_set<std::string>& watching);
     void report();
 
-    main_services& services_;
+    share_registry& registry_;
     change_handler on_change_;
     std::vector<std::unique_ptr<watched_share>> shares_;
     platform::coalesced_notice notice_;

@@ -3,7 +3,7 @@
 #include <exception>
 #include <mutex>
 
-#include "app/main_services.h"
+#include "app/share_registry.h"
 #include "equity/equity.h"
 #include "market/market_tables.h"
 #include "runtime/logs.h"
@@ -24,15 +24,9 @@ std::vector<std::string> ts_refresh_keys(market_tables tables)
     return keys;
 }
 
-void refresh_time_series(main_services& services, const std::string& key)
+void refresh_time_series(share_registry& shares, const std::string& key)
 {
-    traded_entity* entity = nullptr;
-    {
-        std::lock_guard guard(services.entity_map_lock);
-        const auto found = services.traded_entities.find(key);
-        if (found != services.traded_entities.end())
-            entity = found->second.get();
-    }
+    traded_entity* entity = shares.find(key);
     // Entities leave the map only at shutdown, which ends a run before it destroys them.
     if (entity != nullptr) {
         std::lock_guard hold(*entity);
@@ -52,13 +46,13 @@ const std::string& ts_refresh_run::next_key() const
     return done() ? none : keys_[next_];
 }
 
-void ts_refresh_run::step(main_services& services)
+void ts_refresh_run::step(share_registry& shares)
 {
     if (done())
         return;
     const std::string& key = keys_[next_++];
     try {
-        refresh_time_series(services, key);
+        refresh_time_series(shares, key);
     } catch (const std::exception& error) {
         log_error("TS refresh " + key + " failed : " + error.what());
     } catch (...) {
@@ -66,9 +60,9 @@ void ts_refresh_run::step(main_services& services)
     }
 }
 
-ts_refresh_job::ts_refresh_job(main_services& services, std::vector<std::string> keys,
+ts_refresh_job::ts_refresh_job(share_registry& shares, std::vector<std::string> keys,
                                progress on_share)
-    : job("Refresh TS Files"), services_(services), run_(std::move(keys)),
+    : job("Refresh TS Files"), shares_(shares), run_(std::move(keys)),
       on_share_(std::move(on_share))
 {
 }
@@ -82,7 +76,7 @@ void ts_refresh_job::run()
                      / static_cast<double>(run_.size()));
         if (on_share_)
             on_share_(key);
-        run_.step(services_);
+        run_.step(shares_);
         ++refreshed_;
     }
 }

@@ -15,7 +15,7 @@
 #include "market/market_tables.h"
 #include "runtime/job.h"
 
-class main_services;
+class share_registry;
 
 // The groups, in the order their shares are refreshed.
 extern const std::array<const char*, 7> ts_refresh_groups;
@@ -27,7 +27,7 @@ std::vector<std::string> ts_refresh_keys(market_tables tables);
 // Rebuilds the time-series file of one share when the master map holds it as an equity, and
 // writes "TS refresh <key>" to the activity log either way. The map lock is held for the
 // look-up only, the equity's lock for the work. A failure propagates.
-void refresh_time_series(main_services& services, const std::string& key);
+void refresh_time_series(share_registry& shares, const std::string& key);
 
 // One run over the key list, driven one share per step by the window.
 class ts_refresh_run {
@@ -39,7 +39,7 @@ public:
     const std::string& next_key() const;
     // Refreshes the next share; a failure is logged ("TS refresh <key> failed : <why>") and
     // the run goes on with the share after it.
-    void step(main_services& services);
+    void step(share_registry& shares);
 
     std::size_t size() const { return keys_.size(); }
     std::size_t position() const { return next_; }
@@ -57,7 +57,7 @@ public:
     // Called on the worker before each share, with its key.
     using progress = std::function<void(const std::string& key)>;
 
-    ts_refresh_job(main_services& services, std::vector<std::string> keys,
+    ts_refresh_job(share_registry& shares, std::vector<std::string> keys,
                    progress on_share = {});
 
     std::size_t refreshed() const { return refreshed_.load(); }
@@ -66,7 +66,7 @@ protected:
     void run() override;
 
 private:
-    main_services& services_;
+    share_registry& shares_;
     ts_refresh_run run_;
     progress on_share_;
     std::atomic<std::size_t> refreshed_{0};

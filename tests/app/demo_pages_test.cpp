@@ -63,7 +63,7 @@ TEST_F(DemoPages, EveryShareOnTheExportedPagesGetsItsPrice)
         auto share = std::make_unique<equity>(c[0], c[1], c[2], c[3], c[4], c[6], c[7], c[8], c[9], c[10]);
         shares[c[0]] = share.get();
         std::unique_ptr<traded_entity> entity = std::move(share);
-        services.add_traded_entity(c[0] + "." + c[1], entity);
+        services.shares().add(c[0] + "." + c[1], entity);
     }
     source_list sources;
     for (const auto& [page, groups] : {std::pair{220, "FTSE_100"}, std::pair{221, "DAX_30"}}) {

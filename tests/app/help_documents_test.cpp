@@ -30,7 +30,7 @@ TEST_F(HelpDocumentsTest, DocumentsOpenWithTheirOpener)
     // which joins the child processes.
     result = open_help_document(services, *find_help_document("IntroductionMIClick"));
     EXPECT_TRUE(result.opened);
-    EXPECT_EQ(services.child_process_ids().size(), 1u);
+    EXPECT_EQ(services.run().child_process_ids().size(), 1u);
 
     auto opened = opener.opened(2);
     std::sort(opened.begin(), opened.end());
@@ -54,7 +54,7 @@ TEST_F(HelpDocumentsTest, ABrowserThatCannotStartIsReported)
               "Could not start Web Browser!");
     EXPECT_EQ(open_help_document(services, *find_help_document("FAQMIClick")).message,
               "Could not start the Web Browser!");
-    EXPECT_TRUE(services.child_process_ids().empty());
+    EXPECT_TRUE(services.run().child_process_ids().empty());
     platform::set_document_opener({});
 }
 

@@ -30,14 +30,14 @@ protected:
     }
 
     main_services services{context()};
-    long_commands commands{services};
+    long_commands commands{context(), services.shares(), services.lists()};
 };
 
 TEST_F(LongCommandsTest, AnUpdateCheckRunsOnceAtATimeAndItsAnswerComesAfterItLeftTheOwner)
 {
     test_support::http_server server;
     server.set_page("/v", "1.32\n");
-    services.maker.update_check_url = server.url("/v");
+    services.lists().set_update_check_url(server.url("/v"));
     std::optional<update_check_result> seen;
     std::size_t jobs_at_answer = 99;
     const auto on_answer = [&](const update_check_result& result) {
@@ -61,7 +61,7 @@ TEST_F(LongCommandsTest, ACloseEndsTheRunsAndNothingIsToldOrStartedAfterIt)
     test_support::http_route silent;
     silent.silent = true;
     server.set_route("/v", silent);
-    services.maker.update_check_url = server.url("/v");
+    services.lists().set_update_check_url(server.url("/v"));
     bool told = false;
     ASSERT_TRUE(commands.start_update_check([&told](const update_check_result&) { told = true; }));
     ASSERT_TRUE(commands.start_news_stats());

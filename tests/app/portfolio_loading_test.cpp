@@ -17,8 +17,8 @@ protected:
     }
     bool loaded(main_services& services)
     {
-        std::lock_guard guard(services.portfolio_map_lock);
-        return services.portfolios.portfolios_loaded();
+        std::lock_guard guard(services.portfolios());
+        return services.portfolios().loaded();
     }
 };
 
@@ -28,22 +28,22 @@ TEST_F(PortfolioLoading, EveryFileReachesTheMapAndTheEndIsReported)
     pfl("b.pfl", "bob");
     pfl("c.pfl", "ann");
     main_services services{context()};
-    services.share_regions["VOD.LSE"] = market_region::uk;
-    services.start_portfolio_loading(install.install_dir());
+    services.lists().set_share_region("VOD.LSE", market_region::uk);
+    services.portfolios().start_loading(install.install_dir());
     ASSERT_TRUE(test_support::run_events_until([&] { return loaded(services); }));
-    std::lock_guard guard(services.portfolio_map_lock);
-    EXPECT_EQ(services.portfolios.get_portfolio_names(), (std::vector<std::string>{"ann", "bob"}));
-    EXPECT_EQ(services.portfolios.find_portfolio("ann")->get_file_path(),
+    std::lock_guard guard(services.portfolios());
+    EXPECT_EQ(services.portfolios().names(), (std::vector<std::string>{"ann", "bob"}));
+    EXPECT_EQ(services.portfolios().find("ann")->get_file_path(),
               install.path("portfolio/a.pfl"));
-    EXPECT_EQ(services.portfolios.find_portfolio("bob")->icon_region("VOD.LSE"), market_region::uk);
+    EXPECT_EQ(services.portfolios().find("bob")->icon_region("VOD.LSE"), market_region::uk);
 }
 
 TEST_F(PortfolioLoading, AnEmptyFolderStillEndsTheLoading)
 {
     main_services services{context()};
-    services.start_portfolio_loading(install.install_dir());
+    services.portfolios().start_loading(install.install_dir());
     ASSERT_TRUE(test_support::run_events_until([&] { return loaded(services); }));
-    EXPECT_FALSE(services.portfolio_loading_running());
+    EXPECT_FALSE(services.portfolios().loading_running());
 }
 
 TEST_F(PortfolioLoading, StoppedAtShutdownWithoutAnEndReport)
@@ -51,14 +51,14 @@ TEST_F(PortfolioLoading, StoppedAtShutdownWithoutAnEndReport)
     for (int i = 0; i < 200; ++i)
         pfl("p" + std::to_string(1000 + i) + ".pfl", "user" + std::to_string(i));
     main_services services{context()};
-    services.start_portfolio_loading(install.install_dir());
+    services.portfolios().start_loading(install.install_dir());
     services.stop_start_up_threads();  // asks it to stop, waits for it, forgets it
-    EXPECT_FALSE(services.portfolio_loading_running());
+    EXPECT_FALSE(services.portfolios().loading_running());
     test_support::run_events_for(std::chrono::milliseconds(50));
-    std::lock_guard guard(services.portfolio_map_lock);
+    std::lock_guard guard(services.portfolios());
     // Stopped early or not, nothing is half-kept; the flag says only a whole walk.
-    if (services.portfolios.size() < 200) {
-        EXPECT_FALSE(services.portfolios.portfolios_loaded());
+    if (services.portfolios().size() < 200) {
+        EXPECT_FALSE(services.portfolios().loaded());
     }
     EXPECT_EQ(install.read_file("portfolio/p1000.pfl"),
               "<portfolio>\n <user_name> user0 </user_name>\n</portfolio>\n");

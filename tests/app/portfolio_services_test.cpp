@@ -24,7 +24,7 @@ protected:
         if (price > 0)
             share->add_price_point({platform::Now() - 0.01, price, 100.0});
         std::unique_ptr<traded_entity> entity = std::move(share);
-        services.add_traded_entity(share_key(symbol, market), entity);
+        services.shares().add(share_key(symbol, market), entity);
     }
 
     static std::unique_ptr<trade> composite_on(const std::string& symbol, const std::string& market)
@@ -49,9 +49,9 @@ protected:
         new_portfolio_details d;
         d.name = user;
         const std::string path = create_new_portfolio_file(install.install_dir(), d, 46003.5);
-        EXPECT_TRUE(services.add_new_portfolio(path, install.install_dir()));
-        std::lock_guard map(services.portfolio_map_lock);
-        portfolio& entry = *services.portfolios.find_portfolio(user);
+        EXPECT_TRUE(services.portfolios().add_new_portfolio(path, install.install_dir()));
+        std::lock_guard map(services.portfolios());
+        portfolio& entry = *services.portfolios().find(user);
         for (auto& t : trades)
             entry.add_trade(std::move(t));
         return entry;
@@ -72,23 +72,23 @@ TEST_F(PortfolioServices, ANewPortfolioJoinsTheMapUnlessItsNameIsTaken)
     new_portfolio_details d;
     d.name = "Ann";
     const std::string path = create_new_portfolio_file(install.install_dir(), d, 46003.5);
-    EXPECT_FALSE(services.portfolio_name_taken("Ann"));
-    EXPECT_TRUE(services.add_new_portfolio(path, install.install_dir()));
-    EXPECT_TRUE(services.portfolio_name_taken("Ann"));
+    EXPECT_FALSE(services.portfolios().name_taken("Ann"));
+    EXPECT_TRUE(services.portfolios().add_new_portfolio(path, install.install_dir()));
+    EXPECT_TRUE(services.portfolios().name_taken("Ann"));
     {
-        std::lock_guard map(services.portfolio_map_lock);
-        EXPECT_EQ(services.portfolios.get_portfolio_names(), std::vector<std::string>{"Ann"});
-        EXPECT_EQ(services.portfolios.find_portfolio("Ann")->get_file_path(), path);
+        std::lock_guard map(services.portfolios());
+        EXPECT_EQ(services.portfolios().names(), std::vector<std::string>{"Ann"});
+        EXPECT_EQ(services.portfolios().find("Ann")->get_file_path(), path);
     }
     // A second file naming the same user: the map keeps the first, the file is not rewritten.
     install.write_file("portfolio/other.pfl",
                        "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
     const std::string other = install.read_file("portfolio/other.pfl");
-    EXPECT_FALSE(services.add_new_portfolio(install.path("portfolio/other.pfl"), install.install_dir()));
+    EXPECT_FALSE(services.portfolios().add_new_portfolio(install.path("portfolio/other.pfl"), install.install_dir()));
     EXPECT_EQ(install.read_file("portfolio/other.pfl"), other);
-    std::lock_guard map(services.portfolio_map_lock);
-    EXPECT_EQ(services.portfolios.size(), 1u);
-    EXPECT_EQ(services.portfolios.find_portfolio("Ann")->get_file_path(), path);
+    std::lock_guard map(services.portfolios());
+    EXPECT_EQ(services.portfolios().size(), 1u);
+    EXPECT_EQ(services.portfolios().find("Ann")->get_file_path(), path);
 }
 
 TEST_F(PortfolioServices, ThePassRevaluesOpenTradesOfEveryPortfolioWhileCaptureRuns)
@@ -113,7 +113,7 @@ TEST_F(PortfolioServices, ThePassRevaluesOpenTradesOfEveryPortfolioWhileCaptureR
     EXPECT_EQ(ann.get_trades()[0]->get_last_price(), 0);
 
     const double closed_before = bob.get_trades()[1]->get_last_price();
-    services.set_data_capture_on();
+    services.run().set_data_capture_on();
     EXPECT_EQ(services.update_all_trade_positions(), 2);
     EXPECT_EQ(passes_logged(), 1u);
     EXPECT_EQ(ann.get_trades()[0]->get_last_price(), 120);
@@ -125,7 +125,7 @@ TEST_F(PortfolioServices, ThePassRevaluesOpenTradesOfEveryPortfolioWhileCaptureR
     // The revalued portfolio is saved.
     EXPECT_THAT(install.read_file("portfolio/Ann.pfl"), HasSubstr("<trades>"));
 
-    services.set_data_capture_off();
+    services.run().set_data_capture_off();
     EXPECT_EQ(services.update_all_trade_positions(), 0);
     EXPECT_EQ(passes_logged(), 1u);
 }

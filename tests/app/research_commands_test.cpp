@@ -32,18 +32,18 @@ protected:
         auto share = std::make_unique<equity>("ACM", "LSE", "FTSE_100", "UK", "Acme Holdings",
                                               "ACM.L", "ACM.L", "", "", "");
         std::unique_ptr<traded_entity> entity = std::move(share);
-        services.add_traded_entity("ACM.LSE", entity);
+        services.shares().add("ACM.LSE", entity);
         opener = std::make_unique<test_support::opener_recorder>(install.root());
     }
 
     void engines(int count, const std::string& first_base = "https://e")
     {
-        services.endpoints.search_engines.clear();
+        services.lists().endpoints().search_engines.clear();
         for (int i = 0; i < count; ++i)
-            services.endpoints.search_engines.push_back(
+            services.lists().endpoints().search_engines.push_back(
                 {first_base + std::to_string(i) + ".example/", "?q=", ""});
     }
-    void select() { services.set_selected_share("ACM", "LSE"); }
+    void select() { services.shares().set_selected("ACM", "LSE"); }
 
     // The hosts opened, in the order the opener was started for them.
     std::vector<std::string> opened(std::size_t count)
@@ -68,18 +68,18 @@ TEST_F(ResearchCommands, ThreeEnginesOpenInFileOrderWithTheTopicQuery)
     EXPECT_EQ(got, (std::set<std::string>{"https://e0.example/?q=" + query,
                                           "https://e1.example/?q=" + query,
                                           "https://e2.example/?q=" + query}));
-    EXPECT_EQ(services.child_process_ids().size(), 3u);
-    EXPECT_EQ(services.endpoints.search_engines[0].base_url, "https://e0.example/");  // no shuffle
+    EXPECT_EQ(services.run().child_process_ids().size(), 3u);
+    EXPECT_EQ(services.lists().endpoints().search_engines[0].base_url, "https://e0.example/");  // no shuffle
 }
 
 TEST_F(ResearchCommands, MoreEnginesAreShuffledAndTheNewOrderStaysForWebSearches)
 {
     engines(6);
-    const auto before = services.endpoints.search_engines;
+    const auto before = services.lists().endpoints().search_engines;
     select();
     free_text_search(services, "MAI multilateral");
     ASSERT_EQ(opened(3).size(), 3u);
-    auto after = services.endpoints.search_engines;
+    auto after = services.lists().endpoints().search_engines;
     EXPECT_TRUE(std::is_permutation(after.begin(), after.end(), before.begin()));  // kept all
 
     web_search(services, "Acme", 2, false);
@@ -96,13 +96,13 @@ TEST_F(ResearchCommands, MoreEnginesAreShuffledAndTheNewOrderStaysForWebSearches
 TEST_F(ResearchCommands, AFailedLaunchIsNotRecordedAndTheRestStillOpen)
 {
     engines(2);
-    services.endpoints.search_engines.insert(services.endpoints.search_engines.begin(),
+    services.lists().endpoints().search_engines.insert(services.lists().endpoints().search_engines.begin(),
                                              {"file:///etc/", "?q=", ""});
     select();
     lawsuits_search(services);
     const auto lines = opened(2);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(services.child_process_ids().size(), 2u);
+    EXPECT_EQ(services.run().child_process_ids().size(), 2u);
     // "Lawsuits" takes every keyword of its category, beyond ten.
     EXPECT_NE(lines[0].find("k12"), std::string::npos);
 }
@@ -111,25 +111,25 @@ TEST_F(ResearchCommands, NothingOpensWithoutASelectedEquityOrEndpoints)
 {
     engines(2);
     topic_search(services, "FINANCIALS");  // nothing selected yet
-    services.set_selected_share("NONE", "LSE");
+    services.shares().set_selected("NONE", "LSE");
     show_news_archive(services);
     select();
-    services.endpoints.news_archives.clear();
+    services.lists().endpoints().news_archives.clear();
     show_news_archive(services);
     engines(0);
     web_search(services, "x", 2, false);
-    EXPECT_TRUE(services.child_process_ids().empty());
+    EXPECT_TRUE(services.run().child_process_ids().empty());
 }
 
 TEST_F(ResearchCommands, NewsArchiveReportsAndOptionPages)
 {
-    services.endpoints.news_archives.push_back({"https://n.example/", "?s=", "", "US"});
-    services.endpoints.report_servers.push_back({"https://r.example/", "q/", "YAHOO_INDEX", "/p"});
-    services.endpoints.option_servers.push_back(
+    services.lists().endpoints().news_archives.push_back({"https://n.example/", "?s=", "", "US"});
+    services.lists().endpoints().report_servers.push_back({"https://r.example/", "q/", "YAHOO_INDEX", "/p"});
+    services.lists().endpoints().option_servers.push_back(
         {"https://o.example/", "?s=SYMBOL", "", "", "lse"});  // no match for "LSE"
-    services.endpoints.option_servers.push_back(
+    services.lists().endpoints().option_servers.push_back(
         {"https://o1.example/", "?s=SYMBOL", "", "", "LSE"});
-    services.endpoints.option_servers.push_back(
+    services.lists().endpoints().option_servers.push_back(
         {"https://o2.example/", "?s=SYMBOL", "", "", "LSE"});
     select();
     show_news_archive(services);
@@ -144,7 +144,7 @@ TEST_F(ResearchCommands, NewsArchiveReportsAndOptionPages)
     EXPECT_EQ(lines, (std::vector<std::string>{"https://n.example/?s=acme",
                                                "https://o1.example/?s=ACM",
                                                "https://r.example/q/ACM.L/p"}));
-    EXPECT_EQ(services.child_process_ids().size(), 2u);  // the option page is not recorded
+    EXPECT_EQ(services.run().child_process_ids().size(), 2u);  // the option page is not recorded
 }
 
 TEST_F(ResearchCommands, APageNoBrowserShowsIsSaidWithItsAddress)
@@ -158,7 +158,7 @@ TEST_F(ResearchCommands, APageNoBrowserShowsIsSaidWithItsAddress)
     platform::recording_dialogs* dialogs = recorder.get();
     auto previous = platform::install_dialogs(std::move(recorder));
 
-    services.endpoints.news_archives.push_back({"https://n.example/", "?s=", "", "US"});
+    services.lists().endpoints().news_archives.push_back({"https://n.example/", "?s=", "", "US"});
     engines(1);
     select();
     show_news_archive(services);                // the grid's News Archive
@@ -186,8 +186,8 @@ TEST_F(ResearchCommands, PagesOfOneCommandThatNoBrowserShowsAreSaidInOneMessage)
     platform::recording_dialogs* dialogs = recorder.get();
     auto previous = platform::install_dialogs(std::move(recorder));
 
-    services.endpoints.news_archives.push_back({"https://n.example/", "?s=", "", "UK"});
-    services.endpoints.news_archives.push_back({"https://m.example/", "?q=", "", "US"});
+    services.lists().endpoints().news_archives.push_back({"https://n.example/", "?s=", "", "UK"});
+    services.lists().endpoints().news_archives.push_back({"https://m.example/", "?q=", "", "US"});
     select();
     show_news_archive(services);
     const bool ended = test_support::run_events_until(

@@ -51,11 +51,11 @@ TEST_F(ShutdownTest, RegistriesGoEntitiesFirstThenTheCompanies)
         std::unique_ptr<traded_entity> share = std::make_unique<equity>(
             symbol, "LSE", "FTSE_100", "UK", std::string("Name ") + symbol, symbol, symbol, "",
             "", "");
-        services.add_traded_entity(std::string(symbol) + ".LSE", share);
+        services.shares().add(std::string(symbol) + ".LSE", share);
     }
     destroy_registries(services);
-    EXPECT_TRUE(services.traded_entities.empty());
-    EXPECT_EQ(services.companies, nullptr);
+    EXPECT_TRUE(services.shares().empty());
+    EXPECT_EQ(services.shares().companies(), nullptr);
 
     std::vector<std::string> order;
     for (const auto& line : log_messages(activity_lines()))
@@ -72,11 +72,11 @@ TEST_F(ShutdownTest, TheDestroyedRegistriesLinesAllReachTheFileInOrder)
 {
     main_services services{context()};
     for (const char* symbol : {"C", "A", "B"}) {
-        services.companies->add_company(std::make_unique<company>(symbol, "LSE"));
+        services.shares().companies()->add_company(std::make_unique<company>(symbol, "LSE"));
         std::unique_ptr<traded_entity> share = std::make_unique<equity>(
             symbol, "LSE", "FTSE_100", "UK", std::string("Name ") + symbol, symbol, symbol, "",
             "", "");
-        services.add_traded_entity(std::string(symbol) + ".LSE", share);
+        services.shares().add(std::string(symbol) + ".LSE", share);
     }
     destroy_registries(services);
 

@@ -25,7 +25,7 @@ protected:
                                               "BP.L", "BP AMOCO", "BPTT", "BPVT");
         bp = share.get();
         std::unique_ptr<traded_entity> entity = std::move(share);
-        services.add_traded_entity("BP.LSE", entity);
+        services.shares().add("BP.LSE", entity);
     }
 
     main_services services{context()};
@@ -49,12 +49,12 @@ TEST_F(SourceUpdates, CapturedTextsReachTheEquities)
         EXPECT_DOUBLE_EQ(bp->get_last_price(), 512.25);
     }
     EXPECT_EQ(pauses.count, 1);  // after the one share of the subgroup
-    EXPECT_EQ(services.news_source_id, "");
+    EXPECT_EQ(services.news().news_source_id(), "");
 
     handler.handle_source_update("", "http://news.example.com/", source_kind::web_news, "FTSE_100");
-    EXPECT_EQ(services.news_source_id, "http://news.example.com/");
+    EXPECT_EQ(services.news().news_source_id(), "http://news.example.com/");
     handler.handle_source_update("", "x", source_kind::unknown, "FTSE_100");
-    EXPECT_EQ(services.news_source_id, "http://news.example.com/");
+    EXPECT_EQ(services.news().news_source_id(), "http://news.example.com/");
 }
 
 // The roads read the share list the context holds at each text: the services were made
@@ -85,8 +85,8 @@ namespace {
 // next text, without a restart; the yield of each text comes back to the capture thread.
 TEST_F(SourceUpdates, AHintWrittenWhileRunningIsUsedForTheNextText)
 {
-    services.load_price_hints();
-    ASSERT_TRUE(services.price_hints.empty());
+    services.lists().load_price_hints();
+    ASSERT_TRUE(services.lists().price_hints().empty());
     source_update_handler& handler = services;
     const std::string page = "Quotes from quotes.example 13/03/2024 11:40\nBP AMOCO 512.25 \n";
     captured_text captured{page, "quotes.example", source_kind::web_price, "FTSE_100", "NONE"};
@@ -109,7 +109,7 @@ TEST_F(SourceUpdates, AHintWrittenWhileRunningIsUsedForTheNextText)
     ASSERT_TRUE(append_price_hint(install.path("price_hint.info"), hint));
     yield = handler.handle_captured_text(captured, waiting_pause());
     EXPECT_EQ(yield.count, 1);
-    ASSERT_EQ(services.price_hints.size(), 1u);
+    ASSERT_EQ(services.lists().price_hints().size(), 1u);
     std::lock_guard hold(*bp);
     EXPECT_DOUBLE_EQ(bp->get_last_price(), 512.25);
     EXPECT_EQ(bp->get_last_volume(), -1);

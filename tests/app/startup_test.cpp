@@ -61,16 +61,18 @@ class StartupTest : public test_support::installation_fixture {
 protected:
     void write_share_list(const std::string& csv) { load_share_list(csv); }
 
-    std::vector<std::string> keys() const
+    std::vector<std::string> keys()
     {
         std::vector<std::string> out;
-        for (const auto& [key, entity] : services.traded_entities)
-            out.push_back(key);
+        services.shares().with_entities([&out](const traded_entity_map& entities) {
+            for (const auto& [key, entity] : entities)
+                out.push_back(key);
+        });
         return out;
     }
-    const equity& share(const std::string& key) const
+    const equity& share(const std::string& key)
     {
-        return dynamic_cast<const equity&>(*services.traded_entities.at(key));
+        return dynamic_cast<const equity&>(*services.shares().find(key));
     }
     // The error lines of the start-up, without those of the reference data read beside it.
     std::vector<std::string> errors() const
@@ -103,7 +105,7 @@ TEST_F(StartupTest, ShareListRowsMakeCompaniesAndEquities)
                      "AAA,LSE,FTSE_250,UK,Second Aaa,AAA.LSE,AAA2.L,AAA2.L\n"       // duplicate
                      "SHORT,LSE,FTSE_100,UK,Short Plc,SHORT.LSE,SHORT.L\n"          // 7 cells
                      "  \"DDD\" , \"GER\" ,DAX_30,EU,Ddd AG,DDD.GER,DDD.DE,DDD.DE\n");  // quoted
-    const auto table = ::load_share_list(services, install.path("stockslist.csv"),
+    const auto table = ::load_share_list(services.shares(), install.path("stockslist.csv"),
                                        [this](double f, const std::string& s) {
                                            host.progress.push_back(f);
                                            host.statuses.push_back(s);
@@ -121,9 +123,9 @@ TEST_F(StartupTest, ShareListRowsMakeCompaniesAndEquities)
     EXPECT_EQ(share("CCC.NYS").get_ceefax_symbol(), "C8");
     EXPECT_EQ(share("CCC.NYS").get_teletext_symbol(), "C9");
     EXPECT_EQ(share("CCC.NYS").get_videotext_symbol(), "C10");
-    EXPECT_EQ(services.companies->size(), 5u);
-    EXPECT_NE(services.companies->find_company("low.LSE"), nullptr);
-    EXPECT_EQ(services.companies->find_company("AIM.LSE"), nullptr);
+    EXPECT_EQ(services.shares().companies()->size(), 5u);
+    EXPECT_NE(services.shares().companies()->find_company("low.LSE"), nullptr);
+    EXPECT_EQ(services.shares().companies()->find_company("AIM.LSE"), nullptr);
 
     // Both AAA rows log their company; the AIM and short rows log nothing.
     EXPECT_EQ(count_activity("Created Company : AAA.LSE"), 2u);
@@ -149,12 +151,12 @@ TEST_F(StartupTest, EmptyAndTitleOnlyShareListsCreateNothing)
     for (const std::string& csv : {std::string(), title_row}) {
         write_share_list(csv);
         main_services fresh{context()};
-        const auto table = ::load_share_list(fresh, install.path("stockslist.csv"));
+        const auto table = ::load_share_list(fresh.shares(), install.path("stockslist.csv"));
         ASSERT_NE(table, nullptr);
-        EXPECT_TRUE(fresh.traded_entities.empty());
-        EXPECT_EQ(fresh.companies->size(), 0u);
+        EXPECT_TRUE(fresh.shares().empty());
+        EXPECT_EQ(fresh.shares().companies()->size(), 0u);
     }
-    EXPECT_EQ(::load_share_list(services, install.path("missing.csv")), nullptr);
+    EXPECT_EQ(::load_share_list(services.shares(), install.path("missing.csv")), nullptr);
 }
 
 TEST_F(StartupTest, RunsTheStepsInOrder)
@@ -198,19 +200,19 @@ TEST_F(StartupTest, RunsTheStepsInOrder)
     EXPECT_EQ(host.grid.cell(0, 0), "Symbol");
     EXPECT_EQ(host.grid.cell(0, 1), "VOD");
     EXPECT_EQ(host.grid.cell(3, 1), "Vodafone");
-    EXPECT_TRUE(services.sort_ascending);
+    EXPECT_TRUE(services.run().grid_sort_ascending());
 
-    EXPECT_EQ(services.get_historical_downloaders().size(), 1u);
-    ASSERT_EQ(services.price_hints.size(), 2u);
-    EXPECT_EQ(services.price_hints[1].identifier, "b");
-    ASSERT_EQ(services.links.news_source_links.size(), 1u);
-    EXPECT_EQ(services.links.news_source_links[0],
+    EXPECT_EQ(services.lists().endpoints().historical_downloaders.size(), 1u);
+    ASSERT_EQ(services.lists().price_hints().size(), 2u);
+    EXPECT_EQ(services.lists().price_hints()[1].identifier, "b");
+    ASSERT_EQ(services.lists().links().news_source_links.size(), 1u);
+    EXPECT_EQ(services.lists().links().news_source_links[0],
               (web_link{"BBC ", "https://www.bbc.co.uk/news"}));
-    ASSERT_NE(services.mfi_scale, nullptr);
-    EXPECT_FALSE(services.mfi_scale->get_event_types().empty());
-    EXPECT_EQ(services.concepts.concept_map,
+    ASSERT_NE(services.news().event_model(), nullptr);
+    EXPECT_FALSE(services.news().event_model()->get_event_types().empty());
+    EXPECT_EQ(services.news().concepts().concept_map,
               (term_map{{"interest rates", 1}, {"profit warning", 1}}));
-    EXPECT_EQ(services.concepts.proper_name_map, (term_map{{"Vodafone", 1}}));
+    EXPECT_EQ(services.news().concepts().proper_name_map, (term_map{{"Vodafone", 1}}));
 
     // Steps whose windows are not built yet are skipped and said so; the first line is the start.
     const auto lines = activities();
@@ -228,12 +230,12 @@ TEST_F(StartupTest, MissingReferenceFilesLeaveTheirListsEmpty)
     write_share_list(title_row);
     const startup_outcome outcome = run_startup(services, host);
     EXPECT_FALSE(outcome.share_list_missing);
-    EXPECT_TRUE(services.price_hints.empty());
-    EXPECT_TRUE(services.endpoints.search_engines.empty());
-    EXPECT_TRUE(services.links.broker_info_links.empty());
+    EXPECT_TRUE(services.lists().price_hints().empty());
+    EXPECT_TRUE(services.lists().endpoints().search_engines.empty());
+    EXPECT_TRUE(services.lists().links().broker_info_links.empty());
     EXPECT_EQ(host.grid.row_count(), 1);  // the title row only
-    EXPECT_EQ(services.mfi_scale, nullptr);
-    EXPECT_TRUE(services.concepts.concept_map.empty());
+    EXPECT_EQ(services.news().event_model(), nullptr);
+    EXPECT_TRUE(services.news().concepts().concept_map.empty());
     // No layout file: none applied.
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "stock init 1 rows, 3 days"), 1);
     for (const auto& call : host.calls)
@@ -302,7 +304,7 @@ TEST_F(StartupTest, MissingShareListStopsBeforeAnyWindowOrThread)
                                                     "share list missing " + path}));
     EXPECT_EQ(errors(),
               (std::vector<std::string>{"Velmora : Starting : cannot read the share list " + path}));
-    EXPECT_TRUE(services.traded_entities.empty());
+    EXPECT_TRUE(services.shares().empty());
 }
 
 } // namespace

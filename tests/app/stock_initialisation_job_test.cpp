@@ -61,13 +61,13 @@ protected:
             }
         }
         load_share_list(csv);
-        table = ::load_share_list(services, install.path("stockslist.csv"));
+        table = ::load_share_list(services.shares(), install.path("stockslist.csv"));
         ASSERT_NE(table, nullptr);
     }
 
     int price_count(const std::string& key)
     {
-        auto& share = dynamic_cast<equity&>(*services.traded_entities.at(key));
+        auto& share = dynamic_cast<equity&>(*services.shares().find(key));
         std::lock_guard hold(share);
         return share.get_price_count();
     }
@@ -100,16 +100,13 @@ TEST_F(StockInitialisationThreadTest, FillsEveryEquityWithItsLastDaysAndReportsI
     make_archive(100);
     services.start_stock_initialisation(*table, 3);
     ASSERT_TRUE(wait_until([this] { return !services.stock_initialisation_running(); }));
-    {
-        std::lock_guard guard(services.thread_reference_lock);
-        EXPECT_TRUE(services.stock_init_finished);
-    }
+    EXPECT_TRUE(services.stock_initialisation_read_all());
     ASSERT_NE(services.stock_initialisation(), nullptr);  // owned until joined
     EXPECT_EQ(services.stock_initialisation()->loaded_count(), 90);
     // Today's three ticks; the week-old file is outside the four days.
     EXPECT_EQ(price_count("S0.LSE"), 3);
     EXPECT_EQ(price_count("S98.LSE"), 3);
-    EXPECT_EQ(services.traded_entities.count("S9.LSE"), 0u);  // FTSE_AIM: looked up, skipped
+    EXPECT_EQ(services.shares().find("S9.LSE"), nullptr);  // FTSE_AIM: looked up, skipped
 
     services.stop_start_up_threads();
     EXPECT_EQ(services.stock_initialisation(), nullptr);
@@ -157,7 +154,7 @@ TEST_F(StockInitialisationThreadTest, AFailingShareIsLoggedAndTheRestLoad)
 {
     make_archive(5);
     std::unique_ptr<traded_entity> broken = std::make_unique<failing_entity>();
-    services.add_traded_entity("BROKEN.LSE", broken);
+    services.shares().add("BROKEN.LSE", broken);
     string_matrix rows = {{"S0", "LSE"}, {"BROKEN", "LSE"}, {"lonely"}, {}, {"S1", "LSE"}};
     services.start_stock_initialisation(rows, 3);
     ASSERT_TRUE(wait_until([this] { return !services.stock_initialisation_running(); }));
@@ -178,7 +175,7 @@ TEST_F(StockInitialisationThreadTest, AFailingShareIsLoggedAndTheRestLoad)
 TEST_F(StockInitialisationThreadTest, StoppedInTheMiddleFinishesTheShareInHand)
 {
     make_archive(40);
-    auto& blocked = dynamic_cast<equity&>(*services.traded_entities.at("S20.LSE"));
+    auto& blocked = dynamic_cast<equity&>(*services.shares().find("S20.LSE"));
 
     std::mutex m;
     std::condition_variable cv;
@@ -214,19 +211,15 @@ TEST_F(StockInitialisationThreadTest, StoppedInTheMiddleFinishesTheShareInHand)
     ASSERT_TRUE(wait_until([this] { return price_count("S18.LSE") == 3; }));  // S19 is AIM
     std::this_thread::sleep_for(50ms);
     EXPECT_TRUE(wait_until([this] {
-        if (!services.entity_map_lock.try_enter())
+        if (!services.shares().try_lock())
             return false;
-        services.entity_map_lock.leave();
+        services.shares().unlock();
         return true;
     })) << "the map stayed held while the thread waited on a share";
 
     // The share is let go only once the stop was asked for, so the thread cannot go on to
     // the next share first.
-    job* initialisation = nullptr;
-    {
-        std::lock_guard guard(services.thread_reference_lock);
-        initialisation = services.jobs().find(services.stock_init_job);
-    }
+    job* initialisation = services.stock_initialisation();
     ASSERT_NE(initialisation, nullptr);
     std::thread releaser([&] {
         wait_until([&] { return initialisation->stop_requested(); });

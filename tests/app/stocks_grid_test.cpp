@@ -104,14 +104,14 @@ TEST_F(GridPriceCells, SharesWithAndWithoutPrices)
     for (const char* symbol : {"ABC", "EMPTY"}) {
         std::unique_ptr<traded_entity> share = std::make_unique<equity>(
             symbol, "LSE", "FTSE_100", "UK", symbol, symbol, symbol, "", "", "");
-        services.add_traded_entity(std::string(symbol) + ".LSE", share);
+        services.shares().add(std::string(symbol) + ".LSE", share);
     }
-    auto& abc = dynamic_cast<equity&>(*services.traded_entities.at("ABC.LSE"));
+    auto& abc = dynamic_cast<equity&>(*services.shares().find("ABC.LSE"));
     abc.lock();
     abc.add_price_point({now - 2 * ONE_HOUR, 250.5, 100});
     abc.unlock();
 
-    const auto cells = grid_price_cells(services, {"ABC.LSE", "EMPTY.LSE", "NONE.LSE"}, now);
+    const auto cells = grid_price_cells(services.shares(), {"ABC.LSE", "EMPTY.LSE", "NONE.LSE"}, now);
     ASSERT_EQ(cells.size(), 3u);
     EXPECT_EQ(cells[0], (std::pair<std::string, std::string>{"250.50", "10:00:00"}));
     EXPECT_EQ(cells[1], (std::pair<std::string, std::string>{"", ""}));  // equity without prices
@@ -138,7 +138,7 @@ protected:
                                              std::pair{"XYZ", "XYZCO"}}) {
             std::unique_ptr<traded_entity> share = std::make_unique<equity>(
                 symbol, "LSE", "FTSE_100", "UK", symbol, symbol, symbol, ceefax, "", "");
-            services.add_traded_entity(std::string(symbol) + ".LSE", share);
+            services.shares().add(std::string(symbol) + ".LSE", share);
         }
     }
 
@@ -166,7 +166,7 @@ TEST_F(GridTicks, TicksRecordedOnAWorkerReachTheCellsOfTheirRows)
     services.watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {
         told_on_window_thread = told_on_window_thread && platform::is_main_thread();
         told.insert(told.end(), keys.begin(), keys.end());
-        for (const auto& changed : changed_price_cells(services, rows, keys, platform::Now()))
+        for (const auto& changed : changed_price_cells(services.shares(), rows, keys, platform::Now()))
             shown[static_cast<std::size_t>(changed.row)] = changed.cells;
     });
 

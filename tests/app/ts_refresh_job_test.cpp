@@ -29,7 +29,7 @@ protected:
                         "SAP,GER,EUROSTOXX_50,EU,SAP SE,SAP.GER,SAP.DE,SAP.DE\n"
                         "MSFT,NAS,NAS_100,US,Microsoft,MSFT.NAS,MSFT,MSFT\n"
                         "XX,LSE,OTHER,UK,Other,XX.LSE,XX.L,XX.L\n");
-        table = ::load_share_list(services, install.path("stockslist.csv"));
+        table = ::load_share_list(services.shares(), install.path("stockslist.csv"));
     }
 
     std::size_t count_activity(const std::string& line) const
@@ -64,7 +64,7 @@ TEST_F(TsRefreshTest, TheFileHoldsEndOfDayDayFileAndOldPointsSortedOnce)
 
     ts_refresh_run run(ts_refresh_keys(info.get()));
     while (!run.done())
-        run.step(services);
+        run.step(services.shares());
 
     std::vector<vector2D> points;
     read_time_series_file(install.path(folder + "VOD_LSE.ts"), points);
@@ -89,8 +89,8 @@ TEST_F(TsRefreshTest, AFailingShareIsLoggedAndTheRunGoesOn)
     std::filesystem::create_directories(install.path("data_archive/LSE/FTSE_100/VOD/VOD_LSE.ts"));
     ts_refresh_run run({"VOD.LSE", "MSFT.NAS"});
     EXPECT_EQ(run.next_key(), "VOD.LSE");
-    run.step(services);
-    run.step(services);
+    run.step(services.shares());
+    run.step(services.shares());
     EXPECT_TRUE(run.done());
     EXPECT_EQ(run.next_key(), "");
     const auto errors = log_messages(error_lines());
@@ -140,7 +140,7 @@ TEST_F(TsRefreshTest, TheFileIsWrittenOnlyWhenTheSeriesDiffersFromIt)
         day_file(c.ticks);
         std::filesystem::last_write_time(install.path(ts), long_ago);
         ts_refresh_run run({"VOD.LSE"});
-        run.step(services);
+        run.step(services.shares());
         EXPECT_EQ(install.read_file(ts), c.expected) << c.name;
         EXPECT_EQ(std::filesystem::last_write_time(install.path(ts)) != long_ago, c.rewritten)
             << c.name;

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     main_services services{context};
     std::vector<double> fractions;
     std::vector<std::string> statuses;
-    const auto table = load_share_list(services, path, [&](double f, const std::string& s) {
+    const auto table = load_share_list(services.shares(), path, [&](double f, const std::string& s) {
         fractions.push_back(f);
         statuses.push_back(s);
     });
@@ -76,11 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++created;
         first_rows.emplace(share_key(row[0], row[1]), &row);
     }
-    FUZZ_CHECK(services.traded_entities.size() == first_rows.size(), where);
+    FUZZ_CHECK(services.shares().size() == first_rows.size(), where);
     for (const auto& [key, row] : first_rows) {
-        const auto found = services.traded_entities.find(key);
-        FUZZ_CHECK(found != services.traded_entities.end(), where + " key " + fuzz::shown(key));
-        const auto* share = dynamic_cast<const equity*>(found->second.get());
+        const traded_entity* found = services.shares().find(key);
+        FUZZ_CHECK(found != nullptr, where + " key " + fuzz::shown(key));
+        const auto* share = dynamic_cast<const equity*>(found);
         FUZZ_CHECK(share != nullptr && share->get_symbol() == (*row)[0] && share->get_market() == (*row)[1] &&
                        share->get_market_subgroup() == (*row)[2] && share->get_region() == (*row)[3] &&
                        share->get_name() == (*row)[4] && share->get_quote_symbol() == (*row)[6] &&

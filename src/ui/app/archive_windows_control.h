@@ -3,17 +3,22 @@
 // of a share's price history on one of the historical price servers. Window thread only.
 #include "archive_upkeep/archive_windows_owner.h"
 
-class main_services;
+class program_context;
+class reference_lists;
 
 class archive_windows_control : public archive_windows_owner {
 public:
-    // The services outlive this object.
-    explicit archive_windows_control(main_services& services) : services_(services) {}
+    // The context and the lists outlive this object.
+    archive_windows_control(const program_context& context, const reference_lists& lists)
+        : context_(context), lists_(lists)
+    {
+    }
 
     // A server drawn at random from those the start-up read.
     std::optional<std::string> HistoricalPriceUrl(const std::string& symbol,
                                                   const std::string& market) override;
 
 private:
-    main_services& services_;
+    const program_context& context_;
+    const reference_lists& lists_;
 };

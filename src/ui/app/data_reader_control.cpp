@@ -40,12 +40,12 @@ void data_reader_control::close_for_shutdown(QObject* sender)
 
 void data_reader_control::SetDataCaptureOn()
 {
-    main_.services().set_data_capture_on();
+    main_.services().run().set_data_capture_on();
 }
 
 void data_reader_control::SetDataCaptureOff()
 {
-    main_.services().set_data_capture_off();
+    main_.services().run().set_data_capture_off();
 }
 
 void data_reader_control::SetDataGatherButtons(bool, bool)

@@ -56,22 +56,26 @@ constexpr std::array<int, 6> grid_column_widths = {70, 70, 100, 170, 95, 95};
 TMain::TMain(program_context& context, QWidget* parent)
     : QMainWindow(parent),
       services_(std::make_unique<main_services>(context)),
-      archive_windows_(std::make_unique<archive_windows_control>(*services_)),
+      archive_windows_(std::make_unique<archive_windows_control>(context, services_->lists())),
       web_agents_(std::make_unique<web_agents_control>(*services_)),
-      charts_(std::make_unique<stock_chart_control>(*services_, *this, *archive_windows_)),
+      charts_(std::make_unique<stock_chart_control>(
+          context, services_->shares(), services_->lists(), services_->portfolios(),
+          services_->run(), *this, *archive_windows_)),
       portfolios_(std::make_unique<portfolio_control>(
-          *services_, *charts_, *this, [this](const std::string& path) { SaveLayout(path); },
+          services_->portfolios(), services_->shares(), services_->run(), *charts_, *this,
+          [this](const std::string& path) { SaveLayout(path); },
           [this](const std::string& path) { LoadLayout(path); })),
-      market_summary_(std::make_unique<market_summary_control>(*services_, *charts_)),
-      long_commands_(std::make_unique<long_commands>(*services_))
+      market_summary_(std::make_unique<market_summary_control>(services_->news(), *charts_)),
+      long_commands_(std::make_unique<long_commands>(context, services_->shares(),
+                                                     services_->lists()))
 {
     build_form();
     commands_ = std::make_unique<long_commands_control>(
         *this, *StringGridBox,
         long_commands_control::menu_items{RefreshTSFilesMI, BuildConceptListsMI,
                                           ProcessAllNewsStatsMI, CheckforUpdateMI},
-        *long_commands_, services_->context(), services_->maker, *charts_);
-    services_->set_status_listener([this](int panel, const std::string& text) {
+        *long_commands_, services_->context(), services_->lists().maker(), *charts_);
+    services_->run().set_status_listener([this](int panel, const std::string& text) {
         if (QThread::currentThread() == thread()) {
             show_status_text(panel, text);
             return;
@@ -106,7 +110,7 @@ TMain::~TMain()
     // The threads and jobs end before the windows that might hear from them go.
     services_->stop_start_up_threads();
     services_->jobs().shutdown();
-    services_->set_status_listener({});
+    services_->run().set_status_listener({});
     // Windows still open (a main window destroyed without its close) go while the controls
     // and services they reach are still here.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -252,7 +256,7 @@ void TMain::build_form()
 
 void TMain::show_status_text(int panel, const std::string& text)
 {
-    if (panel >= 0 && panel < main_services::status_panels)
+    if (panel >= 0 && panel < run_state::status_panels)
         StatusPanels[static_cast<std::size_t>(panel)]->setText(platform::cp1252_to_qstring(text));
 }
 
@@ -371,7 +375,7 @@ void TMain::start_stock_initialisation(const string_matrix& rows, int days)
 
 void TMain::start_portfolio_thread()
 {
-    services_->start_portfolio_loading(context().install_dir());
+    services_->portfolios().start_loading(context().install_dir());
 }
 
 void TMain::finish_startup()
@@ -388,7 +392,7 @@ void TMain::finish_startup()
     startup_completed_ = true;
 }
 
-void TMain::ShowChartPMIClick() { charts_->open_stock_chart(this, services_->selected_share()[0]); }
+void TMain::ShowChartPMIClick() { charts_->open_stock_chart(this, services_->shares().selected()[0]); }
 
 // --- Help documents -------------------------------------------------------------------------------
 
@@ -451,20 +455,20 @@ void TMain::HelpUsMIClick()
 
 // --- The maker's links and the quote service ---------------------------------------------------
 
-void TMain::ContactMIClick() { open_with_desktop(contact_link(services_->maker)); }
-void TMain::WebsiteMIClick() { open_with_desktop(website_link(services_->maker)); }
-void TMain::SendFeedbackMIClick() { open_with_desktop(feedback_link(services_->maker)); }
+void TMain::ContactMIClick() { open_with_desktop(contact_link(services_->lists().maker())); }
+void TMain::WebsiteMIClick() { open_with_desktop(website_link(services_->lists().maker())); }
+void TMain::SendFeedbackMIClick() { open_with_desktop(feedback_link(services_->lists().maker())); }
 
 void TMain::YahooChartPMIClick()
 {
-    const auto selected = services_->selected_share();
+    const auto selected = services_->shares().selected();
     open_with_desktop(quote_chart_url(
         quote_symbol_for(services_->context().market(), selected[1], selected[2])));
 }
 
 void TMain::YahooProfilePMIClick()
 {
-    const auto selected = services_->selected_share();
+    const auto selected = services_->shares().selected();
     open_with_desktop(quote_profile_url(
         quote_symbol_for(services_->context().market(), selected[1], selected[2])));
 }
@@ -485,9 +489,9 @@ void TMain::UpdateStocksListsPMIClick()
 void TMain::BuildWebLinksMenus()
 {
     const std::tuple<QMenu*, const std::vector<web_link>*, void (TMain::*)()> lists[] = {
-        {NewsMI, &services_->links.news_source_links, &TMain::NewsSourceLinkClick},
-        {CompanyInfoMI, &services_->links.company_info_links, &TMain::CompanyInfoLinkClick},
-        {OnlineBrokerageMI, &services_->links.broker_info_links, &TMain::OnlineBrokerageLinkClick},
+        {NewsMI, &services_->lists().links().news_source_links, &TMain::NewsSourceLinkClick},
+        {CompanyInfoMI, &services_->lists().links().company_info_links, &TMain::CompanyInfoLinkClick},
+        {OnlineBrokerageMI, &services_->lists().links().broker_info_links, &TMain::OnlineBrokerageLinkClick},
     };
     for (const auto& [menu, links, handler] : lists) {
         for (std::size_t index = 0; index < links->size(); ++index) {
@@ -511,12 +515,13 @@ void TMain::open_links_item(const std::vector<web_link>& links)
         log_error("Web Links : could not open " + links[static_cast<std::size_t>(index)].second);
 }
 
-void TMain::NewsSourceLinkClick() { open_links_item(services_->links.news_source_links); }
-void TMain::CompanyInfoLinkClick() { open_links_item(services_->links.company_info_links); }
-void TMain::OnlineBrokerageLinkClick() { open_links_item(services_->links.broker_info_links); }
+void TMain::NewsSourceLinkClick() { open_links_item(services_->lists().links().news_source_links); }
+void TMain::CompanyInfoLinkClick() { open_links_item(services_->lists().links().company_info_links); }
+void TMain::OnlineBrokerageLinkClick() { open_links_item(services_->lists().links().broker_info_links); }
 
-void TMain::with_portfolios(const std::function<void(portfolio_map&)>& use)
+void TMain::with_portfolios(const std::function<void(portfolio_services&)>& use)
 {
-    std::lock_guard lock(services_->portfolio_map_lock);
-    use(services_->portfolios);
+    portfolio_services& portfolios = services_->portfolios();
+    std::lock_guard lock(portfolios);
+    use(portfolios);
 }

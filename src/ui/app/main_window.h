@@ -167,7 +167,7 @@ private:
     QAction* StocksListsPMI = nullptr;
     QAction* UpdateStocksListsPMI = nullptr;
 
-    std::array<QLabel*, main_services::status_panels> StatusPanels{};
+    std::array<QLabel*, run_state::status_panels> StatusPanels{};
     // Shown only while the region in force is not the setup's (program_context::region_notice):
     // a region chosen here, or kept from the last run's layout, moves the data-source folder
     // and the charts' date format, and the user sees which region that is.
@@ -320,7 +320,7 @@ private:
     QMainWindow& main_window() override { return *this; }
     web_agents_control& web_agents() override { return *web_agents_; }
     void select_grid_row(int row) override;
-    void with_portfolios(const std::function<void(portfolio_map&)>& use) override;
+    void with_portfolios(const std::function<void(portfolio_services&)>& use) override;
 
     // startup_host
     void show_splash() override;

@@ -36,9 +36,9 @@
 namespace {
 
 // The widths the status panels are given at the least; each grows to its longest text.
-constexpr std::array<int, main_services::status_panels> status_panel_widths = {100, 100, 120,
+constexpr std::array<int, run_state::status_panels> status_panel_widths = {100, 100, 120,
                                                                                110, 50};
-const std::array<const char*, main_services::status_panels> status_panel_longest_texts = {
+const std::array<const char*, run_state::status_panels> status_panel_longest_texts = {
     "Datacapture : OFF", "Processing : OFF", "System Health : GOOD", "Uptime : 00:00:00",
     "Current User : ANONYMOUS"};
 
@@ -213,15 +213,15 @@ void TMain::build_button_panel(QWidget* central)
 void TMain::build_status_bar()
 {
     const QFontMetrics metrics(statusBar()->font());
-    for (int panel = 0; panel < main_services::status_panels; ++panel) {
+    for (int panel = 0; panel < run_state::status_panels; ++panel) {
         const auto at = static_cast<std::size_t>(panel);
-        auto* label = new QLabel(platform::cp1252_to_qstring(services_->status_text(panel)));
+        auto* label = new QLabel(platform::cp1252_to_qstring(services_->run().status_text(panel)));
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         const int text_width =
             metrics.horizontalAdvance(QString::fromLatin1(status_panel_longest_texts[at])) + 10;
         label->setMinimumWidth(std::max(status_panel_widths[at], text_width));
-        statusBar()->addPermanentWidget(label, panel == main_services::status_panels - 1 ? 1 : 0);
+        statusBar()->addPermanentWidget(label, panel == run_state::status_panels - 1 ? 1 : 0);
         StatusPanels[at] = label;
     }
     RegionPanel = new QLabel;
@@ -272,7 +272,7 @@ void TMain::ClockDisplayTimerTimer()
         return;
     ClockDisplayTimer->stop();
     try {
-        services_->set_status_text(3, uptime_text(services_->start_time, platform::Now()));
+        services_->run().set_status_text(3, uptime_text(services_->run().start_time(), platform::Now()));
     } catch (...) {
         log_error("main : clock update error");
     }
@@ -454,11 +454,11 @@ void TMain::NewPortfolioBtnClick()
     ResetButtonFocus();
     const std::string& install_dir = context().install_dir();
     const std::string path = TCreateNewPortfolio::ask(
-        this, install_dir, [this](const std::string& name) { return services_->portfolio_name_taken(name); });
+        this, install_dir, [this](const std::string& name) { return services_->portfolios().name_taken(name); });
     if (path.empty())
         return;  // left without creating one
     try {
-        if (!services_->add_new_portfolio(path, install_dir))
+        if (!services_->portfolios().add_new_portfolio(path, install_dir))
             log_error("New portfolio : " + path + " : a portfolio of that name is loaded already");
         else if (portfolio_window != nullptr)
             portfolio_window->PortfoliosChanged();

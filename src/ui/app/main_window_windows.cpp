@@ -119,11 +119,11 @@ void TMain::AutoArrangeMIClick()
 void TMain::ShowStartupView()
 {
     // Sorted by name, without prices: the movers timer brings them a minute later.
-    if (services_->companies) {
-        services_->companies->fill_grid_sorted(*StocksGridModel, "Name", services_->sort_ascending,
+    if (services_->shares().companies() != nullptr) {
+        services_->shares().companies()->fill_grid_sorted(*StocksGridModel, "Name", services_->run().grid_sort_ascending(),
                                                services_->context().region());
-        show_sort_indicator("Name", services_->sort_ascending);
-        services_->sort_ascending = !services_->sort_ascending;
+        show_sort_indicator("Name", services_->run().grid_sort_ascending());
+        services_->run().flip_grid_sort();
     }
     const auto windows = layout_windows();
     for (QWidget* window : {windows[1], windows[4], windows[3], windows[2]})
@@ -212,7 +212,7 @@ void TMain::CloseChildProcesses()
 {
     // A browser started to show a page may be the user's own browser session by now: it is
     // left running, and only forgotten here.
-    services_->take_child_processes();
+    services_->run().take_child_processes();
 }
 
 // --- Layout file -------------------------------------------------------------------------------

@@ -1,11 +1,11 @@
 #include "ui/app/market_summary_control.h"
 
-#include "app/main_services.h"
+#include "app/news_services.h"
 #include "ui/app/stock_chart_control.h"
 
 market_movers& market_summary_control::GetMarketMovers()
 {
-    return services_.get_market_movers();
+    return news_.movers();
 }
 
 void market_summary_control::OpenChart(const std::string& key)

@@ -1,19 +1,19 @@
 #pragma once
 // What the Market Summary window asks of the program beyond its folder and job owner: the
-// movers list of the services, and the stock chart of a share picked in its grid, which opens
+// movers list of the news services, and the stock chart of a share picked in its grid, which opens
 // as the Market Summary's own. Window thread only.
 #include <QPointer>
 
 #include "ui/news/market_summary_window.h"
 
-class main_services;
+class news_services;
 class stock_chart_control;
 
 class market_summary_control : public market_summary_owner {
 public:
-    // The services and the charts outlive this object.
-    market_summary_control(main_services& services, stock_chart_control& charts)
-        : services_(services), charts_(charts)
+    // The news services and the charts outlive this object.
+    market_summary_control(news_services& news, stock_chart_control& charts)
+        : news_(news), charts_(charts)
     {
     }
 
@@ -24,7 +24,7 @@ public:
     void OpenChart(const std::string& key) override;
 
 private:
-    main_services& services_;
+    news_services& news_;
     stock_chart_control& charts_;
     QPointer<TMarketSummary> window_;
 };

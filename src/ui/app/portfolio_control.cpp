@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "app/main_services.h"
+#include "app/portfolio_services.h"
+#include "app/run_state.h"
+#include "app/share_registry.h"
 #include "platform/number_text.h"
 #include "portfolio/portfolio.h"
 #include "runtime/logs.h"
@@ -12,10 +14,13 @@
 #include "runtime/registry_search.h"
 #include "ui/app/stock_chart_control.h"
 
-portfolio_control::portfolio_control(main_services& services, stock_chart_control& charts,
+portfolio_control::portfolio_control(portfolio_services& portfolios, share_registry& shares,
+                                     run_state& run, stock_chart_control& charts,
                                      QWidget& dialog_parent, layout_file_command save_layout,
                                      layout_file_command load_layout)
-    : services_(services),
+    : portfolios_(portfolios),
+      shares_(shares),
+      run_(run),
       charts_(charts),
       dialog_parent_(dialog_parent),
       save_layout_(std::move(save_layout)),
@@ -37,32 +42,32 @@ platform::smtp_settings portfolio_control::smtp_settings_from_registry()
 
 // --- The portfolio map ------------------------------------------------------------------------------
 
-void portfolio_control::lock_portfolio_map() { services_.portfolio_map_lock.lock(); }
-void portfolio_control::unlock_portfolio_map() { services_.portfolio_map_lock.unlock(); }
+void portfolio_control::lock_portfolio_map() { portfolios_.lock(); }
+void portfolio_control::unlock_portfolio_map() { portfolios_.unlock(); }
 
 std::vector<std::string> portfolio_control::get_portfolio_names()
 {
-    return services_.portfolios.get_portfolio_names();
+    return portfolios_.names();
 }
 
-bool portfolio_control::portfolios_loaded() { return services_.portfolios.portfolios_loaded(); }
+bool portfolio_control::portfolios_loaded() { return portfolios_.loaded(); }
 
 std::vector<std::string> portfolio_control::get_portfolio_load_notices()
 {
-    return services_.portfolios.load_notices();
+    return portfolios_.load_notices();
 }
 
 portfolio* portfolio_control::find_portfolio(const std::string& user_name)
 {
-    return services_.portfolios.find_portfolio(user_name);
+    return portfolios_.find(user_name);
 }
 
 void portfolio_control::set_current_portfolio(portfolio* entry)
 {
-    services_.portfolios.set_current_portfolio(entry);
-    services_.set_status_text(main_services::status_panels - 1,
-                              entry != nullptr ? "Current User : " + entry->get_user_name()
-                                               : std::string("Current User : Anonymous"));
+    portfolios_.set_current(entry);
+    run_.set_status_text(run_state::status_panels - 1,
+                         entry != nullptr ? "Current User : " + entry->get_user_name()
+                                          : std::string("Current User : Anonymous"));
 }
 
 void portfolio_control::save_layout(const std::string& path) { save_layout_(path); }
@@ -72,12 +77,12 @@ void portfolio_control::load_layout(const std::string& path) { load_layout_(path
 
 double portfolio_control::get_last_price(const std::string& share_key)
 {
-    return services_.get_last_price(share_key);
+    return shares_.last_price(share_key);
 }
 
 void portfolio_control::reload_prices(const std::vector<std::string>& share_keys)
 {
-    services_.reload_prices(share_keys);
+    shares_.reload_prices(share_keys);
 }
 
 bool portfolio_control::save_chart_image(const std::string& share_key, platform::TDateTime start,
@@ -135,10 +140,10 @@ void portfolio_control::send_email(const alert_email& mail)
 
 // --- The Task Processor ---------------------------------------------------------------------------
 
-void portfolio_control::set_processing_on() { services_.set_processing_on(); }
-void portfolio_control::set_processing_off() { services_.set_processing_off(); }
+void portfolio_control::set_processing_on() { run_.set_processing_on(); }
+void portfolio_control::set_processing_off() { run_.set_processing_off(); }
 
 void portfolio_control::add_analyzer_to_portfolio(std::unique_ptr<task> job)
 {
-    services_.portfolios.add_analyzer_to_portfolio(std::move(job));
+    portfolios_.add_analyzer(std::move(job));
 }

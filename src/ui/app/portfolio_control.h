@@ -13,7 +13,9 @@
 #include "portfolio/portfolio_form_owner.h"
 
 class QWidget;
-class main_services;
+class portfolio_services;
+class run_state;
+class share_registry;
 class stock_chart_control;
 
 class portfolio_control : public portfolio_form_owner, public task_processor_owner {
@@ -21,9 +23,11 @@ public:
     // The layout of every window, written to or read from a file: the main window's.
     using layout_file_command = std::function<void(const std::string& path)>;
 
+    // The portfolios, the shares' prices, the status bar and the Processing flag, the charts.
     // dialog_parent: the window the password question opens over. Everything given outlives
     // this object.
-    portfolio_control(main_services& services, stock_chart_control& charts, QWidget& dialog_parent,
+    portfolio_control(portfolio_services& portfolios, share_registry& shares, run_state& run,
+                      stock_chart_control& charts, QWidget& dialog_parent,
                       layout_file_command save_layout, layout_file_command load_layout);
 
     // Port, STARTTLS and time-outs of the mail server (the "SMTP Port" and "SMTP StartTLS"
@@ -66,7 +70,9 @@ public:
     void add_analyzer_to_portfolio(std::unique_ptr<task> job) override;
 
 private:
-    main_services& services_;
+    portfolio_services& portfolios_;
+    share_registry& shares_;
+    run_state& run_;
     stock_chart_control& charts_;
     QWidget& dialog_parent_;
     layout_file_command save_layout_;

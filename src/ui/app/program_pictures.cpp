@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "analysis/analyzer.h"
+#include "app/portfolio_services.h"
 #include "context/program_context.h"
 #include "equity/data_selection.h"
 #include "portfolio/portfolio.h"
@@ -226,15 +227,15 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
     // The Trade Creator over the first portfolio holding an analyser, and the stock chart of
     // that analyser's share with the portfolio's overlays (current while the pictures last).
     portfolio* kept = nullptr;
-    program.with_portfolios([&](pictured_program::portfolio_map& portfolios) {
-        kept = portfolios.get_current_portfolio();
-        for (const std::string& name : portfolios.get_portfolio_names()) {
-            portfolio* book = portfolios.find_portfolio(name);
+    program.with_portfolios([&](portfolio_services& portfolios) {
+        kept = portfolios.current();
+        for (const std::string& name : portfolios.names()) {
+            portfolio* book = portfolios.find(name);
             if (!book || book->get_analyzers().empty())
                 continue;
             save_trade_creator_pictures(main, book, program.context());
             if (kept == nullptr)
-                portfolios.set_current_portfolio(book);
+                portfolios.set_current(book);
             const std::string key = book->get_analyzers().front()->get_target_key();
             program.charts().open_stock_chart(&main, key);
             const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
@@ -271,8 +272,8 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
             child->close();
         }
         program.ClearGridSelection();
-        program.with_portfolios([kept](pictured_program::portfolio_map& portfolios) {
-            portfolios.set_current_portfolio(kept);
+        program.with_portfolios([kept](portfolio_services& portfolios) {
+            portfolios.set_current(kept);
         });
         if (done)
             done();

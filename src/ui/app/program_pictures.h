@@ -7,18 +7,14 @@
 // menu items, as the user opens them.
 #include <functional>
 
-#include "app/portfolio_registry.h"
-
 class QMainWindow;
 class TDataReader;
 class TMarketSummary;
 class TPortfolioForm;
 class TTaskProcessor;
-class analyzer;
-class portfolio;
+class portfolio_services;
 class program_context;
 class stock_chart_control;
-class task;
 class web_agents_control;
 
 // The windows that live from the start-up to the shutdown; each null when absent.
@@ -32,8 +28,6 @@ struct long_lived_windows {
 // What the pictures take from the main window.
 class pictured_program {
 public:
-    using portfolio_map = portfolio_registry<portfolio, task, analyzer>;
-
     virtual ~pictured_program() = default;
     // The main window, which owns every window opened for a picture.
     virtual QMainWindow& main_window() = 0;
@@ -45,8 +39,8 @@ public:
     virtual void select_grid_row(int row) = 0;
     // No row painted as selected; the selected share stays.
     virtual void ClearGridSelection() = 0;
-    // Runs `use` with the portfolio map under its lock.
-    virtual void with_portfolios(const std::function<void(portfolio_map&)>& use) = 0;
+    // Runs `use` with the portfolios under their map's lock.
+    virtual void with_portfolios(const std::function<void(portfolio_services&)>& use) = 0;
 };
 
 // The menus of the menu bar and the grid's popup menu.

@@ -4,8 +4,10 @@
 #include <mutex>
 
 #include "analysis/stochastic_analyzer.h"
-#include "app/main_services.h"
-#include "app/research_commands.h"
+#include "app/portfolio_services.h"
+#include "app/run_state.h"
+#include "app/share_registry.h"
+#include "context/program_context.h"
 #include "equity/equity.h"
 #include "platform/bitmap.h"
 #include "platform/jpeg_file.h"
@@ -18,12 +20,18 @@
 #include "ui/charts/stock_chart_window.h"
 #include "ui/charts/stock_chart_window_overlays.h"
 
-stock_chart_control::stock_chart_control(main_services& services, QWidget& main_window,
+stock_chart_control::stock_chart_control(program_context& context, share_registry& shares,
+                                         reference_lists& lists, portfolio_services& portfolios,
+                                         run_state& run, QWidget& main_window,
                                          archive_windows_owner& archive_windows)
-    : analysis_windows([&services](const std::string& symbol, const std::string& market) {
-          return dynamic_cast<equity*>(services.find_traded_entity(symbol, market));
+    : analysis_windows([&shares](const std::string& symbol, const std::string& market) {
+          return dynamic_cast<equity*>(shares.find(symbol, market));
       }),
-      services_(services),
+      context_(context),
+      shares_(shares),
+      portfolios_(portfolios),
+      run_(run),
+      research_(context, shares, lists, run),
       main_window_(main_window),
       archive_windows_(archive_windows)
 {
@@ -40,8 +48,8 @@ QWidget* stock_chart_control::parent_for(QObject* window) const
 TStockChart* stock_chart_control::new_stock_chart(QWidget* owner, const std::string& key)
 {
     TStockChart* chart = nullptr;
-    services_.with_equity(key, [&](equity& share) {
-        chart = new TStockChart(owner, services_.context(), *this, &share);
+    shares_.with_equity(key, [&](equity& share) {
+        chart = new TStockChart(owner, context_, *this, &share);
     });
     return chart;
 }
@@ -64,10 +72,10 @@ bool stock_chart_control::save_chart_image(const std::string& key, platform::TDa
     // The locks are held while the picture is painted, from the share as it stands; the file
     // is written after them, so that storing ticks does not wait for the disk.
     std::unique_ptr<platform::bitmap> picture;
-    const bool found = services_.with_equity(key, [&](equity& share) {
+    const bool found = shares_.with_equity(key, [&](equity& share) {
         // Laid out as on the screen but never put there: the picture is painted afresh from
         // the chart, whatever covers the screen.
-        auto chart = std::make_unique<TStockChart>(&main_window_, services_.context(), *this, &share);
+        auto chart = std::make_unique<TStockChart>(&main_window_, context_, *this, &share);
         chart->setAttribute(Qt::WA_DontShowOnScreen);
         chart->show();
         chart->SetViewWindow(start, end);
@@ -91,12 +99,12 @@ void stock_chart_control::add_stochastic_analyzer(std::unique_ptr<stochastic_ana
     if (!analyzer || task_processor_ == nullptr)
         return;  // shut down: the analyser goes unstarted
     task_processor_->AddTask(std::move(analyzer));
-    services_.set_processing_on();
+    run_.set_processing_on();
 }
 
 bool stock_chart_control::start_random_walk(QObject* chart_window, data_selection& selection)
 {
-    const std::string user = services_.current_portfolio_user();
+    const std::string user = portfolios_.current_user();
     if (user.empty())
         return false;
     auto analysis = std::make_unique<stochastic_analyzer>(selection, user);
@@ -117,17 +125,17 @@ bool stock_chart_control::is_main_window(const QObject* window) const
 
 void stock_chart_control::add_child_process(std::uint32_t process_id)
 {
-    services_.add_child_process(process_id);
+    run_.add_child_process(process_id);
 }
 
 bool stock_chart_control::open_option_price_page(const option_page_request& request)
 {
-    return ::open_option_price_page(services_, request.symbol, request.market);
+    return ::open_option_price_page(research_, request.symbol, request.market);
 }
 
 void stock_chart_control::web_search(const std::string& query, int count, bool random_choice)
 {
-    ::web_search(services_, query, count, random_choice);
+    ::web_search(research_, query, count, random_choice);
 }
 
 QObject* stock_chart_control::open_text_view(QObject* chart_window, const std::string& caption,
@@ -142,11 +150,10 @@ QObject* stock_chart_control::open_text_view(QObject* chart_window, const std::s
 void stock_chart_control::paint_overlays(platform::canvas& canvas,
                                          const chart_overlay_request& request)
 {
-    std::unique_lock map_lock(services_.portfolio_map_lock, std::try_to_lock);
+    std::unique_lock map_lock(portfolios_, std::try_to_lock);
     if (!map_lock.owns_lock())
         return;
-    paint_portfolio_overlays(
-        canvas, plan_portfolio_overlays(services_.portfolios.get_current_portfolio(), request));
+    paint_portfolio_overlays(canvas, plan_portfolio_overlays(portfolios_.current(), request));
 }
 
 void stock_chart_control::open_technical_analysis(QObject* owner_window,

@@ -9,22 +9,31 @@
 #include <memory>
 #include <string>
 
+#include "app/research_commands.h"
 #include "platform/datetime.h"
 #include "ui/charts/analysis_windows.h"
 
 class QWidget;
 class TStockChart;
 class TTaskProcessor;
-class main_services;
+class portfolio_services;
+class program_context;
+class reference_lists;
+class run_state;
+class share_registry;
 class stochastic_analyzer;
 
 class stock_chart_control : public analysis_windows {
 public:
+    // The charts' settings and job owner come from the context; the shares give the equities,
+    // the lists the option servers and search engines, the portfolios the overlays and the
+    // Random Walk's user, the run state the Processing flag and the browsers started.
     // main_window: the window whose charts get the program's own services (overlays, option
     // pages, web searches), and the parent of what is opened for a chart without a window.
     // archive_windows: what the charts' Import Historical Data windows ask for. All outlive
     // this object.
-    stock_chart_control(main_services& services, QWidget& main_window,
+    stock_chart_control(program_context& context, share_registry& shares, reference_lists& lists,
+                        portfolio_services& portfolios, run_state& run, QWidget& main_window,
                         archive_windows_owner& archive_windows);
 
     // Where the Random Walk's analysers go; null before the Task Processor exists and from
@@ -76,7 +85,12 @@ private:
     // The widget of a window handed through the charts, or the main window.
     QWidget* parent_for(QObject* window) const;
 
-    main_services& services_;
+    program_context& context_;
+    share_registry& shares_;
+    portfolio_services& portfolios_;
+    run_state& run_;
+    // The option pages and web searches go through the research commands.
+    research_services research_;
     QWidget& main_window_;
     archive_windows_owner& archive_windows_;
     TTaskProcessor* task_processor_ = nullptr;

@@ -85,7 +85,7 @@ public:
         }
         StartBtn->setEnabled(false);
         StopBtn->setEnabled(true);
-        main_.services().set_data_capture_on();
+        main_.services().run().set_data_capture_on();
     }
     void stop(QObject*) override
     {
@@ -93,7 +93,7 @@ public:
             return;
         StartBtn->setEnabled(true);
         StopBtn->setEnabled(false);
-        main_.services().set_data_capture_off();
+        main_.services().run().set_data_capture_off();
     }
     void close_for_shutdown(QObject* sender) override { closed_by = sender; }
 
@@ -469,7 +469,7 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
 {
     TMain& main = start(share_list);
     main.show();
-    main.services().set_data_capture_on();
+    main.services().run().set_data_capture_on();
     context().set_region(market_region::eu);
     TMarketSummary& summary = *main.windows().market_summary;
     summary.move(70, 80);
@@ -487,8 +487,8 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
     EXPECT_EQ(main.windows().market_summary, nullptr);
     EXPECT_FALSE(part<QTimer>(main, "ClockDisplayTimer")->isActive());
     EXPECT_FALSE(part<QTimer>(main, "UpdateMoversTimer")->isActive());
-    EXPECT_TRUE(main.services().traded_entities.empty());
-    EXPECT_EQ(main.services().companies, nullptr);
+    EXPECT_TRUE(main.services().shares().empty());
+    EXPECT_EQ(main.services().shares().companies(), nullptr);
 
     const auto lines = file_lines("default.layout");
     ASSERT_EQ(lines.size(), 38u);
@@ -590,9 +590,10 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
     finished = false;
     std::vector<traded_entity*> held;
     {
-        std::lock_guard guard(main.services().entity_map_lock);
-        for (auto& [key, entity] : main.services().traded_entities)
-            held.push_back(entity.get());
+        main.services().shares().with_entities([&](const traded_entity_map& entities) {
+            for (auto& [key, entity] : entities)
+                held.push_back(entity.get());
+        });
     }
     for (traded_entity* entity : held)
         entity->lock();

@@ -147,11 +147,11 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     EXPECT_EQ(grid.cell(3, 1), "Apple Inc");
     EXPECT_EQ(grid.cell(1, 1), "NAS");
     EXPECT_EQ(::grid(main)->columnWidth(3), 170);
-    EXPECT_EQ(main.services().traded_entities.size(), 5u);
+    EXPECT_EQ(main.services().shares().size(), 5u);
 
     EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : OFF"));
     EXPECT_EQ(status_panel(main, 4)->text(), QStringLiteral("Current User : ANONYMOUS"));
-    main.services().set_data_capture_on();
+    main.services().run().set_data_capture_on();
     EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : ON"));
 
     EXPECT_EQ(captions(part<QMenu>(main, "LinksMI")),
@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     // The third news item opens the third line's address, and no child process is kept.
     part<QMenu>(main, "NewsMI")->actions().at(2)->trigger();
     EXPECT_EQ(opener->opened(1), (std::vector<std::string>{"https://www.ft.com/markets"}));
-    EXPECT_TRUE(main.services().child_process_ids().empty());
+    EXPECT_TRUE(main.services().run().child_process_ids().empty());
 
     const auto activity = log_messages(activity_lines());
     EXPECT_NE(std::find(activity.begin(), activity.end(), "Velmora : Starting"), activity.end());
@@ -175,7 +175,6 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     // destroyed, its feed ended, when the main window closes.
     ASSERT_NE(main.windows().market_summary, nullptr);
     EXPECT_TRUE(main.windows().market_summary->isVisible());
-    EXPECT_EQ(&main.services().get_market_movers(), &main.services().movers);
     part<QMenu>(main, "NewsMI")->popup(main.mapToGlobal(QPoint(40, 40)));
     save_picture(*part<QMenu>(main, "NewsMI"), "main_window_news_sources_menu");
     part<QMenu>(main, "NewsMI")->hide();
@@ -196,7 +195,7 @@ TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
     std::sort(opened.begin(), opened.end());
     EXPECT_EQ(opened, (std::vector<std::string>{install.path("doc/introduction.html"),
                                                 install.path("doc/tutorials.html")}));
-    EXPECT_EQ(main.services().child_process_ids().size(), 1u);  // the browser's
+    EXPECT_EQ(main.services().run().child_process_ids().size(), 1u);  // the browser's
     EXPECT_TRUE(messages().empty());
 
     // No browser can start: the two texts differ by one word.
@@ -207,7 +206,7 @@ TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
     part(main, "MarketsMI")->trigger();  // opened by the desktop: no message
     EXPECT_EQ(messages(), (std::vector<std::string>{"Could not start Web Browser!",
                                                     "Could not start the Web Browser!"}));
-    EXPECT_EQ(main.services().child_process_ids().size(), 1u);
+    EXPECT_EQ(main.services().run().child_process_ids().size(), 1u);
 }
 
 TEST_F(MainWindowTest, InformationTextsOpenInViewers)
@@ -266,7 +265,7 @@ TEST_F(MainWindowTest, MakerLinksAndQuoteServicePages)
     // Before any selection the symbol is empty; a selected index's symbol is encoded.
     part(main, "YahooProfilePMI")->trigger();
     EXPECT_EQ(opener->opened(4).back(), "https://uk.finance.yahoo.com/q/pr?s=");
-    main.services().set_selected_share("^FTSE", "LSE");
+    main.services().shares().set_selected("^FTSE", "LSE");
     part(main, "YahooChartPMI")->trigger();
     EXPECT_EQ(opener->opened(5).back(),
               "https://uk.finance.yahoo.com/q/ta?s=%5EFTSE&t=my&l=off&z=l&q=l&p=&a=&c=");
@@ -310,7 +309,7 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
             server.set_route(path, silent);
         else if (r.body)
             server.set_page(path, r.body);
-        main.services().maker.update_check_url = server.url(path);
+        main.services().lists().set_update_check_url(server.url(path));
         dialogs->messages.clear();
         dialogs->yes_no_answers = {r.answer_yes};
         const std::size_t viewers_before = viewers().size();
@@ -362,7 +361,7 @@ TEST_F(MainWindowTest, ClosingDuringAnUpdateCheckEndsTheFetch)
     silent.silent = true;
     server.set_route("/latest_version.txt", silent);
     TMain& main = start();
-    main.services().maker.update_check_url = server.url("/latest_version.txt");
+    main.services().lists().set_update_check_url(server.url("/latest_version.txt"));
     main.show();
     part(main, "CheckforUpdateMI")->trigger();
     ASSERT_TRUE(server.wait_for_requests(1, 20s));
@@ -444,7 +443,7 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
               QStringLiteral("Show Chart"));
     test_support::click(grid(main)->viewport(),
                         grid(main)->visualRect(grid_model(main)->index(1, 0)).center());
-    const std::string key = main.services().selected_share()[0];
+    const std::string key = main.services().shares().selected()[0];
     part(main, "ShowChartPMI")->trigger();
     ASSERT_EQ(charts(&main).size(), 1);
     TStockChart* chart = charts(&main).front();

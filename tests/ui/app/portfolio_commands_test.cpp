@@ -43,8 +43,8 @@ class PortfolioCommands : public test_support::main_window_fixture {
 protected:
     std::vector<std::string> names()
     {
-        std::lock_guard map(window->services().portfolio_map_lock);
-        return window->services().portfolios.get_portfolio_names();
+        std::lock_guard map(window->services().portfolios());
+        return window->services().portfolios().names();
     }
     std::size_t passes_logged() const
     {
@@ -99,8 +99,8 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
 {
     TMain& main = start(share_list);
     ASSERT_TRUE(test_support::wait_until([&] {
-        std::lock_guard map(window->services().portfolio_map_lock);
-        return window->services().portfolios.portfolios_loaded();
+        std::lock_guard map(window->services().portfolios());
+        return window->services().portfolios().loaded();
     }, std::chrono::seconds(20)));
     TPortfolioForm& form = *main.windows().portfolio;
     form.CheckForPortfolioTimerTimer();
@@ -124,7 +124,7 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
     // The timer runs again for one more look.
     EXPECT_TRUE(form.CheckForPortfolioTimer->isActive());
     form.LoadPortfolioBtn->click();
-    EXPECT_EQ(main.services().current_portfolio_user(), "Bob");
+    EXPECT_EQ(main.services().portfolios().current_user(), "Bob");
 }
 
 TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
@@ -136,13 +136,13 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
                                           "TST.L", "", "", "");
     share->add_price_point({platform::Now() - 0.01, 150.0, 100.0});
     std::unique_ptr<traded_entity> entity = std::move(share);
-    ASSERT_TRUE(main.services().add_traded_entity("TST.LSE", entity));
+    ASSERT_TRUE(main.services().shares().add("TST.LSE", entity));
     install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
-    ASSERT_TRUE(main.services().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
+    ASSERT_TRUE(main.services().portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
     trade* open = nullptr;
     {
-        std::lock_guard map(main.services().portfolio_map_lock);
-        portfolio& ann = *main.services().portfolios.find_portfolio("Ann");
+        std::lock_guard map(main.services().portfolios());
+        portfolio& ann = *main.services().portfolios().find("Ann");
         auto leg = std::make_unique<stock_trade>();
         leg->set_symbol("TST");
         leg->set_market("LSE");
@@ -169,12 +169,12 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     EXPECT_EQ(open->get_last_price(), 0);
     EXPECT_TRUE(part<QTimer>(main, "UpdatePortfolioTimer")->isActive());
 
-    main.services().set_data_capture_on();
+    main.services().run().set_data_capture_on();
     ASSERT_TRUE(test_support::wait_until([&] { return open->get_last_price() == 150.0; }));
     ASSERT_TRUE(test_support::wait_until([&] { return passes_logged() > before; }));
     EXPECT_TRUE(part<QTimer>(main, "UpdatePortfolioTimer")->isActive());
     QObject::disconnect(counter);
-    main.services().set_data_capture_off();
+    main.services().run().set_data_capture_off();
 }
 
 } // namespace

@@ -46,8 +46,8 @@ protected:
     bool portfolios_loaded(TMain& main)
     {
         return test_support::wait_until([&] {
-            std::lock_guard guard(main.services().portfolio_map_lock);
-            return main.services().portfolios.portfolios_loaded();
+            std::lock_guard guard(main.services().portfolios());
+            return main.services().portfolios().loaded();
         }, 20s);
     }
     void load_user(TMain& main, const std::string& user)
@@ -72,10 +72,10 @@ TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserC
     EXPECT_TRUE(main.windows().portfolio->isVisible());
 
     ASSERT_TRUE(portfolios_loaded(main));
-    EXPECT_EQ(main.services().current_portfolio_user(), "");
+    EXPECT_EQ(main.services().portfolios().current_user(), "");
     load_user(main, "ann");
-    EXPECT_EQ(main.services().current_portfolio_user(), "ann");
-    EXPECT_EQ(main.services().status_text(main_services::status_panels - 1), "Current User : ann");
+    EXPECT_EQ(main.services().portfolios().current_user(), "ann");
+    EXPECT_EQ(main.services().run().status_text(run_state::status_panels - 1), "Current User : ann");
     EXPECT_EQ(main.windows().portfolio->windowTitle(), "ann");
 
     // Create Trade opens a Trade Creator over the portfolio window.

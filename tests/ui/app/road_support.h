@@ -206,13 +206,13 @@ private:
 
 inline equity* share_of(TMain& main, const std::string& symbol, const std::string& market)
 {
-    return dynamic_cast<equity*>(main.services().find_traded_entity(symbol, market));
+    return dynamic_cast<equity*>(main.services().shares().find(symbol, market));
 }
 
 inline bool portfolios_loaded(TMain& main)
 {
-    std::lock_guard guard(main.services().portfolio_map_lock);
-    return main.services().portfolios.portfolios_loaded();
+    std::lock_guard guard(main.services().portfolios());
+    return main.services().portfolios().loaded();
 }
 
 } // namespace road

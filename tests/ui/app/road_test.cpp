@@ -452,7 +452,7 @@ TEST_F(Road, FromFirstStartToRestart)
         EXPECT_TRUE(book.isVisible());
         book.CheckForPortfolioTimer->setInterval(100);
         load_user(book, "Demo");
-        ASSERT_EQ(main.services().current_portfolio_user(), "Demo");
+        ASSERT_EQ(main.services().portfolios().current_user(), "Demo");
 
         // Show Chart on the share: today's ticks over the bundled history.
         QTest::mouseClick(grid(main)->viewport(), Qt::LeftButton, {},
@@ -508,8 +508,8 @@ TEST_F(Road, FromFirstStartToRestart)
         // The Task Processor hands it to the demo portfolio at its next look.
         tasks.CompletionCheckTimer->setInterval(100);
         ASSERT_TRUE(run_events_until([&] {
-            std::lock_guard guard(main.services().portfolio_map_lock);
-            const portfolio* demo = main.services().portfolios.find_portfolio("Demo");
+            std::lock_guard guard(main.services().portfolios());
+            const portfolio* demo = main.services().portfolios().find("Demo");
             for (const auto& a : demo->get_analyzers())
                 if (a->get_unique_id() == analyser_id)
                     return true;
@@ -549,8 +549,8 @@ TEST_F(Road, FromFirstStartToRestart)
         std::string trade_id;
         std::string trade_leg_id;
         {
-            std::lock_guard guard(main.services().portfolio_map_lock);
-            const portfolio* demo = main.services().portfolios.find_portfolio("Demo");
+            std::lock_guard guard(main.services().portfolios());
+            const portfolio* demo = main.services().portfolios().find("Demo");
             for (const auto& t : demo->get_trades())
                 if (t->get_symbol_key() == share_key) {
                     trade_id = t->get_id();
@@ -583,8 +583,8 @@ TEST_F(Road, FromFirstStartToRestart)
         part<QTimer>(main, "UpdatePortfolioTimer")->setInterval(100);
         book.UpdateTimer->setInterval(100);
         const auto leg_value = [&] {
-            std::lock_guard guard(main.services().portfolio_map_lock);
-            const portfolio* demo = main.services().portfolios.find_portfolio("Demo");
+            std::lock_guard guard(main.services().portfolios());
+            const portfolio* demo = main.services().portfolios().find("Demo");
             for (const auto& t : demo->get_trades())
                 if (auto* legs = dynamic_cast<const composite_trade*>(t.get()))
                     for (const auto& leg : legs->get_legs())
@@ -695,8 +695,8 @@ TEST(RoadAgain, FindsWhatTheFirstStartLeft)
 
         // The trade and the finished analyser in the demo portfolio.
         {
-            std::lock_guard guard(main.services().portfolio_map_lock);
-            const portfolio* demo = main.services().portfolios.find_portfolio("Demo");
+            std::lock_guard guard(main.services().portfolios());
+            const portfolio* demo = main.services().portfolios().find("Demo");
             ASSERT_NE(demo, nullptr);
             bool trade_found = false;
             for (const auto& t : demo->get_trades())

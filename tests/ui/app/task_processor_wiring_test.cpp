@@ -26,8 +26,8 @@ const double monday = platform::EncodeDate(2024, 3, 4);
 // its user, and her finished analysers find no portfolio to go to.
 void make_current(TMain& main, portfolio* entry)
 {
-    std::lock_guard guard(main.services().portfolio_map_lock);
-    main.services().portfolios.set_current_portfolio(entry);
+    std::lock_guard guard(main.services().portfolios());
+    main.services().portfolios().set_current(entry);
 }
 
 std::string number(double v)
@@ -55,7 +55,7 @@ protected:
 
     data_selection selection(TMain& main)
     {
-        traded_entity* share = main.services().find_traded_entity("VOD", "LSE");
+        traded_entity* share = main.services().shares().find("VOD", "LSE");
         return data_selection(monday, monday + 7, "30_MINUTE", dynamic_cast<equity*>(share),
                               market_region::uk);
     }
@@ -109,7 +109,7 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
     EXPECT_TRUE(main.charts().start_random_walk(nullptr, chosen));
     task_processor& core = main.windows().task_processor->core();
     ASSERT_EQ(core.size(), 1u);
-    EXPECT_EQ(main.services().status_text(1), "Processing : ON");
+    EXPECT_EQ(main.services().run().status_text(1), "Processing : ON");
     EXPECT_TRUE(main.windows().task_processor->isVisible());
     task* job = core.job_at(0);
     EXPECT_EQ(job->get_owner_name(), "alice");
@@ -121,7 +121,7 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
     EXPECT_EQ(core.size(), 0u);
     EXPECT_EQ(core.completed_count(), 1);
     EXPECT_TRUE(activity_has("Analyzer " + id + " finished : no portfolio of alice"));
-    EXPECT_EQ(main.services().status_text(1), "Processing : OFF");
+    EXPECT_EQ(main.services().run().status_text(1), "Processing : OFF");
     make_current(main, nullptr);
 }
 

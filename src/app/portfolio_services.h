@@ -1,0 +1,102 @@
+#pragma once
+// The portfolios of the run: the portfolio map with the current portfolio and the hand-over of
+// finished analysers (portfolio_registry), the job that loads the portfolio folder at start,
+// New Portfolio, and the pass that revalues every open trade at the last prices of the shares.
+//
+// Locks: the portfolio map's lock guards the map, the current portfolio, the loaded flag and
+// the load notices. Take it before one portfolio's own lock, and before the shares' entity map
+// lock (the revaluation holds it while it asks the shares for prices); never hold two
+// portfolio locks at once. The object is BasicLockable over the map's lock (std::lock_guard
+// works): the calls marked "caller holds the lock" need it held. The loading job's id has a
+// lock of its own, taken alone.
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "analysis/analyzer.h"
+#include "analysis/task.h"
+#include "app/portfolio_registry.h"
+#include "platform/locks.h"
+#include "portfolio/portfolio.h"
+
+class job_owner;
+class reference_lists;
+class share_registry;
+
+class portfolio_services {
+public:
+    // Everything given outlives the object. The jobs are shut down before it goes.
+    portfolio_services(job_owner& jobs, share_registry& shares, const reference_lists& lists);
+    portfolio_services(const portfolio_services&) = delete;
+    portfolio_services& operator=(const portfolio_services&) = delete;
+
+    // --- The map's lock ---------------------------------------------------------------------
+    void lock() { portfolio_map_lock_.enter(); }
+    void unlock() { portfolio_map_lock_.leave(); }
+    bool try_lock() { return portfolio_map_lock_.try_enter(); }
+
+    // --- The map; the caller holds the lock -------------------------------------------------
+    // The user names in ascending order.
+    std::vector<std::string> names() const { return portfolios_.get_portfolio_names(); }
+    // Null when absent.
+    portfolio* find(const std::string& user_name) const
+    {
+        return portfolios_.find_portfolio(user_name);
+    }
+    portfolio* current() const { return portfolios_.get_current_portfolio(); }
+    // Null allowed.
+    void set_current(portfolio* entry) { portfolios_.set_current_portfolio(entry); }
+    // Whether the loading walked the whole folder.
+    bool loaded() const { return portfolios_.portfolios_loaded(); }
+    // Texts for the user about portfolio files the loading passed over.
+    const std::vector<std::string>& load_notices() const { return portfolios_.load_notices(); }
+    std::size_t size() const { return portfolios_.size(); }
+
+    // --- Each under the map's lock ----------------------------------------------------------
+    // Whether a portfolio of the map has the user name.
+    bool name_taken(const std::string& user_name);
+    // The user name of the current portfolio; empty when none is current.
+    std::string current_user();
+    // A finished job goes to the portfolio of its owner (portfolio_registry); one that no
+    // portfolio takes is destroyed, with a line in the activity log.
+    void add_analyzer(std::unique_ptr<task> job);
+    // New Portfolio: the portfolio of the file just written at `path` joins the map under its
+    // user name. False when a portfolio of that name is there already (the map keeps it; the
+    // new one is dropped without writing). Raises portfolio_file_error when the file cannot be
+    // read.
+    bool add_new_portfolio(const std::string& path, const std::string& install_dir);
+    // The portfolio timer's pass: every open trade of every portfolio is revalued at the last
+    // price of its share (a share without a price is passed over), under the map's lock and
+    // each portfolio's lock. The number of trades revalued.
+    int revalue_open_trades();
+    // Shutdown: every portfolio destroyed (each saving itself once more when its last save
+    // failed); the current portfolio none.
+    void destroy_all() { portfolios_.destroy_all(); }
+
+    // --- The loading at start ---------------------------------------------------------------
+    // Loads every portfolio file of the installation's portfolio folder into the map, as a job
+    // kept here until stop_loading joins it; the loaded flag is set when the whole folder has
+    // been walked. Once a run.
+    void start_loading(const std::string& install_dir);
+    bool loading_running();
+    // Tells the loading to stop after the file it is on, waits for it and destroys it. Takes
+    // no map lock while it waits. Window thread.
+    void stop_loading();
+
+    // What a portfolio needs of the surroundings: the installation folder and the share list's
+    // region of a share.
+    portfolio_context make_context(const std::string& install_dir) const;
+
+private:
+    job_owner& jobs_;
+    share_registry& shares_;
+    const reference_lists& lists_;
+    platform::critical_section portfolio_map_lock_;
+    // Emptied (each portfolio ending) by destroy_all, after the jobs are joined.
+    portfolio_registry<portfolio, task, analyzer> portfolios_{portfolio_map_lock_};
+    // The loading job's id on the job owner (0 for none), kept until it is joined.
+    std::mutex load_job_lock_;
+    int load_job_ = 0;
+};

@@ -1,0 +1,140 @@
+#include "app/share_registry.h"
+
+#include <mutex>
+#include <utility>
+
+#include "equity/equity.h"
+#include "market/company.h"
+
+std::string share_key(const std::string& symbol, const std::string& market)
+{
+    return symbol + "." + market;
+}
+
+share_registry::share_registry() : companies_(std::make_unique<company_database>()) {}
+
+share_registry::~share_registry()
+{
+    clear_entities();
+    destroy_companies();
+}
+
+traded_entity* share_registry::find_locked(const std::string& key) const
+{
+    const auto found = entities_.find(key);
+    return found == entities_.end() ? nullptr : found->second.get();
+}
+
+traded_entity* share_registry::find(const std::string& key)
+{
+    std::lock_guard guard(entity_map_lock_);
+    return find_locked(key);
+}
+
+traded_entity* share_registry::find(const std::string& symbol, const std::string& market)
+{
+    return find(share_key(symbol, market));
+}
+
+bool share_registry::add(const std::string& key, std::unique_ptr<traded_entity>& entity)
+{
+    std::lock_guard guard(entity_map_lock_);
+    const auto [at, inserted] = entities_.try_emplace(key);
+    if (inserted)
+        at->second = std::move(entity);
+    return inserted;
+}
+
+std::size_t share_registry::size()
+{
+    std::lock_guard guard(entity_map_lock_);
+    return entities_.size();
+}
+
+void share_registry::with_entities(
+    const std::function<void(const traded_entity_map& entities)>& visit)
+{
+    std::lock_guard guard(entity_map_lock_);
+    visit(entities_);
+}
+
+double share_registry::last_price(const std::string& key)
+{
+    std::lock_guard guard(entity_map_lock_);
+    const auto found = entities_.find(key);
+    if (found == entities_.end() || !found->second)
+        return 0.0;
+    std::lock_guard hold(*found->second);
+    if (auto* share = dynamic_cast<equity*>(found->second.get()))
+        return share->get_last_price();
+    return 0.0;
+}
+
+void share_registry::reload_prices(const std::vector<std::string>& keys)
+{
+    for (const auto& key : keys) {
+        std::lock_guard guard(entity_map_lock_);
+        const auto found = entities_.find(key);
+        if (found == entities_.end() || !found->second)
+            continue;
+        std::lock_guard hold(*found->second);
+        if (auto* share = dynamic_cast<equity*>(found->second.get())) {
+            share->load_end_of_day();
+            share->load_all_intraday();
+        }
+    }
+}
+
+bool share_registry::with_equity(const std::string& key,
+                                 const std::function<void(equity& share)>& use)
+{
+    std::lock_guard guard(entity_map_lock_);
+    const auto found = entities_.find(key);
+    if (found == entities_.end())
+        return false;
+    auto* share = dynamic_cast<equity*>(found->second.get());
+    if (share == nullptr)
+        return false;
+    std::lock_guard hold(*share);
+    use(*share);
+    return true;
+}
+
+void share_registry::set_selected(const std::string& symbol, const std::string& market)
+{
+    std::lock_guard guard(entity_map_lock_);
+    selected_symbol_ = symbol;
+    selected_market_ = market;
+    selected_key_ = share_key(symbol, market);
+}
+
+std::array<std::string, 3> share_registry::selected()
+{
+    std::lock_guard guard(entity_map_lock_);
+    return {selected_key_, selected_symbol_, selected_market_};
+}
+
+void share_registry::add_company(std::unique_ptr<company> entry)
+{
+    companies_->add_company(std::move(entry));
+}
+
+void share_registry::destroy_entities()
+{
+    std::lock_guard guard(entity_map_lock_);
+    for (auto& entry : entities_)
+        entry.second.reset();
+    entities_.clear();
+}
+
+void share_registry::clear_entities()
+{
+    std::lock_guard guard(entity_map_lock_);
+    entities_.clear();
+}
+
+void share_registry::destroy_companies()
+{
+    std::lock_guard guard(company_database_lock_);
+    companies_.reset();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The shares of the run: the master map of traded entities (share key to the entity it owns),
+// the company database behind the stocks grid, and the share selected in the grid. Made at
+// start, filled by the share list, emptied only at shutdown.
+//
+// Locks: the entity map's lock guards the map and the selected share; take it before one
+// entity's own lock, and never hold two entity locks at once. The object is BasicLockable over
+// the entity map's lock (std::lock_guard works) for the few callers that walk the map or look
+// up many keys under one hold. The company database has its own lock, taken alone, around its
+// destruction.
+//
+// Entities leave the map only at shutdown, after every job and thread that uses them has
+// ended, so a pointer found here stays valid for the run; take the entity's lock to use it.
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "equity/traded_entity.h"
+#include "market/company_database.h"
+#include "platform/locks.h"
+
+class company;
+class equity;
+
+// The master map of traded entities: share key (symbol "." market) to the entity it owns,
+// ordered by plain text comparison.
+using traded_entity_map = std::map<std::string, std::unique_ptr<traded_entity>>;
+
+// Share key: symbol "." market.
+std::string share_key(const std::string& symbol, const std::string& market);
+
+class share_registry {
+public:
+    share_registry();
+    // Destroys the entities and then the company database, each under its lock.
+    ~share_registry();
+    share_registry(const share_registry&) = delete;
+    share_registry& operator=(const share_registry&) = delete;
+
+    // --- The entity map's lock, for a caller that holds it over several calls -----------------
+    void lock() { entity_map_lock_.enter(); }
+    void unlock() { entity_map_lock_.leave(); }
+    bool try_lock() { return entity_map_lock_.try_enter(); }
+    // The entity of the key, or null; the caller holds the map lock.
+    traded_entity* find_locked(const std::string& key) const;
+
+    // --- Look-ups and changes, each under the map lock --------------------------------------
+    // The lock for the look-up only; null when the key is absent.
+    traded_entity* find(const std::string& key);
+    traded_entity* find(const std::string& symbol, const std::string& market);
+    // Inserts; a key already present keeps its entity and the new one stays the caller's
+    // (false).
+    bool add(const std::string& key, std::unique_ptr<traded_entity>& entity);
+    std::size_t size();
+    bool empty() { return size() == 0; }
+    // Runs `visit` over the whole map while holding its lock (no entity lock is taken).
+    void with_entities(const std::function<void(const traded_entity_map& entities)>& visit);
+
+    // --- One equity, under the map lock and the equity's own lock ---------------------------
+    // The equity's last price; 0 when the key is absent, the entity is no equity or it has no
+    // price.
+    double last_price(const std::string& key);
+    // Each key on its own: the equity reloads its end-of-day file and then every day file.
+    // The map lock is released between keys.
+    void reload_prices(const std::vector<std::string>& keys);
+    // Runs `use` on the equity of the key; false, without running it, when the key names no
+    // equity. What `use` raises passes on, the locks released.
+    bool with_equity(const std::string& key, const std::function<void(equity& share)>& use);
+
+    // --- The share selected in the stocks grid (under the map lock) --------------------------
+    void set_selected(const std::string& symbol, const std::string& market);
+    // {key, symbol, market}
+    std::array<std::string, 3> selected();
+
+    // --- The company database ---------------------------------------------------------------
+    // Null once destroyed. Used on the window thread.
+    company_database* companies() { return companies_.get(); }
+    void add_company(std::unique_ptr<company> entry);
+
+    // --- Shutdown ---------------------------------------------------------------------------
+    // Every entity destroyed in key order, then the map emptied, under the map lock.
+    void destroy_entities();
+    // The map emptied as it stands, under the map lock.
+    void clear_entities();
+    // The company database destroyed under its lock.
+    void destroy_companies();
+
+private:
+    traded_entity_map entities_;  // guarded by entity_map_lock_
+    std::unique_ptr<company_database> companies_;  // guarded by company_database_lock_
+    std::string selected_key_;  // the three guarded by entity_map_lock_
+    std::string selected_symbol_;
+    std::string selected_market_;
+    platform::critical_section entity_map_lock_;
+    platform::critical_section company_database_lock_;
+};
