@@ -4,7 +4,8 @@
 // lists of the research topics. Loaded once from the installation folder's reference files
 // and never changed afterwards.
 //
-// Callers hold the object's lock around each lookup (std::lock_guard guard(*global_market_info)).
+// Callers hold the object's lock around each lookup; the program context hands the tables
+// down, read through market_tables (market/market_tables.h), which takes the lock.
 // The tables are immutable after construction, so an unlocked read sees the same data.
 #include <mutex>
 #include <cstdint>
@@ -128,16 +129,6 @@ private:
     std::vector<std::string> all_stocks;
 };
 
-// The process-wide reference data; null until main() builds it.
+// The process-wide reference data while the start-up's objects exist (app/process_objects.h);
+// null before and after. Only the company records read it for their names.
 extern market_info* global_market_info;
-
-// Runs use(reference data) under its lock and gives what it returns; without reference data
-// (before main builds it, after it is gone, in tests) gives a value-initialised result.
-template <class Use>
-auto with_market_info(Use&& use) -> decltype(use(*global_market_info))
-{
-    if (global_market_info == nullptr)
-        return {};
-    std::lock_guard guard(*global_market_info);
-    return use(*global_market_info);
-}
