@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "text/conversions.h"
+#include "text/text_search.h"
 #include "trades/transaction_cost.h"
 
 record_reader::record_reader(std::string_view text) : text_(text)
@@ -34,7 +35,7 @@ element_offsets record_reader::find(std::string_view tag) const
     std::string closing;
     closing.reserve(tag.size() + 3);
     closing.append("</").append(tag).append(">");
-    at.close_pos = text_.find(closing, at.open_pos);
+    at.close_pos = find_text(text_, closing, at.open_pos);
     return at;
 }
 
