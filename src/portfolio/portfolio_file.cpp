@@ -253,9 +253,10 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
 
     // The portfolio's own fields stand before its sections; the records inside the sections
     // carry fields of the same names (creation_time, unique_id), which must not stand in.
+    // Each section's tag is looked for only before the earliest found so far.
     std::size_t header_end = text.size();
-    for (const char* tag : {"<trades>", "<alarms>", "<broker_accounts>", "<analyzers>"})
-        header_end = std::min(header_end, find_far(text, tag, root.open_pos));
+    for (const std::string_view tag : {"<trades>", "<alarms>", "<broker_accounts>", "<analyzers>"})
+        header_end = std::min(header_end, find_far(text.substr(0, header_end), tag, root.open_pos));
     const std::string_view header = text.substr(0, header_end);
     const auto field = [&](std::string_view tag) {
         return unescape_tagged_text(tagged_value(header, tag));
