@@ -14,7 +14,8 @@
 //     runs touches the vector's pages, the best run counts). The same conversion with the
 //     numbers thrown away, this benchmark's first reference, is given beside it
 //     (discarding_ms, discarding_ratio), and the program's first load apart from its later
-//     ones (first_ms, later_ms).
+//     ones (first_ms, later_ms), each also in processor time (first_cpu_ms, later_cpu_ms,
+//     reference_cpu_ms), which other work on a busy machine does not stretch.
 //   LoadAll: the stock chart's Load All on the busiest share (every day file, the merged
 //     series written back as its time-series file); reference: the same files parsed by hand,
 //     the points sorted and written durably as time-series text.
@@ -87,6 +88,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
+
+// Processor time of this thread; seconds.
+double thread_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double seconds_since(clock_type::time_point start)
 {
@@ -392,13 +401,21 @@ void BM_PortfolioLoading(benchmark::State& state)
         best_of(3, [&] { numbers = hand_portfolio_numbers(paths, nullptr); });
     std::vector<double> numbers_kept;
     numbers_kept.reserve(numbers);
-    const double reference = best_of(3, [&] { hand_portfolio_numbers(paths, &numbers_kept); });
+    double reference_cpu = 1e9;
+    const double reference = best_of(3, [&] {
+        const double cpu = thread_cpu_seconds();
+        hand_portfolio_numbers(paths, &numbers_kept);
+        reference_cpu = std::min(reference_cpu, thread_cpu_seconds() - cpu);
+    });
     benchmark::DoNotOptimize(numbers_kept.data());
     const std::string folder = (installation().install() / "portfolio").string();
     double total = 0;
     double first = 0;
+    double cpu_total = 0;
+    double first_cpu = 0;
     for (auto _ : state) {
         const auto start = clock_type::now();
+        const double cpu_start = thread_cpu_seconds();
         std::vector<std::unique_ptr<portfolio>> kept;
         load_portfolio_job loading(folder, portfolio_context{},
                                    [&kept](std::unique_ptr<portfolio>& loaded) {
@@ -406,8 +423,12 @@ void BM_PortfolioLoading(benchmark::State& state)
                                    });
         loading.execute();
         const double seconds = seconds_since(start);
-        if (total == 0)
+        const double cpu = thread_cpu_seconds() - cpu_start;
+        if (total == 0) {
             first = seconds;
+            first_cpu = cpu;
+        }
+        cpu_total += cpu;
         total += seconds;
         if (kept.size() != paths.size())
             state.SkipWithError("not every portfolio was loaded");
@@ -429,6 +450,12 @@ void BM_PortfolioLoading(benchmark::State& state)
     // find it in the heap. On a virtual machine the first touch of a page can cost more than
     // reading the numbers it holds.
     state.counters["first_ms"] = first * 1e3;
+    // The same in processor time, which a busy machine does not stretch.
+    state.counters["first_cpu_ms"] = first_cpu * 1e3;
+    if (state.iterations() > 1)
+        state.counters["later_cpu_ms"] =
+            (cpu_total - first_cpu) * 1e3 / static_cast<double>(state.iterations() - 1);
+    state.counters["reference_cpu_ms"] = reference_cpu * 1e3;
     if (state.iterations() > 1)
         state.counters["later_ms"] =
             (total - first) * 1e3 / static_cast<double>(state.iterations() - 1);

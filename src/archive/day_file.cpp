@@ -197,13 +197,15 @@ bool append_day_file_rows(const std::string& path, const std::string& symbol,
 namespace {
 
 // Calls use(time, price, volume) for every row of the file that is a whole tick row of its
-// day; the others are logged.
-template <typename Use>
-void for_each_tick_row(const std::string& path, Use&& use)
+// day; the others are logged. Before the rows, expect(lines) is told how many lines the file
+// has, the most rows it can give.
+template <typename Use, typename Expect>
+void for_each_tick_row(const std::string& path, Use&& use, Expect&& expect)
 {
     const tick_times times = times_of_day_file(path);
     skipped_rows_log skipped(path);
     with_file_bytes(path, [&](std::string_view bytes) {
+        expect(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
         for_each_number_row<3>(
             bytes, 4, false,
             [&](const std::array<double, 3>& row, std::size_t line) {
@@ -218,29 +220,47 @@ void for_each_tick_row(const std::string& path, Use&& use)
     });
 }
 
+// Room in `series` for `more` points beyond its size, growing at least as push_back grows it:
+// a share's days read one after another do not each move its series to a new block.
+void make_room(std::vector<vector2D>& series, std::size_t more)
+{
+    const std::size_t needed = series.size() + more;
+    if (needed > series.capacity())
+        series.reserve(std::max(needed, 2 * series.capacity()));
+}
+
 } // namespace
 
 int read_day_file_ticks(const std::string& path, std::vector<vector2D>& prices,
                         std::vector<vector2D>& volumes)
 {
     int count = 0;
-    for_each_tick_row(path, [&](double time, double price, double volume) {
-        if (!(price > 0))
-            return;
-        prices.emplace_back(time, price);
-        ++count;
-        if (volume != -1)
-            volumes.emplace_back(time, volume);
-    });
+    for_each_tick_row(
+        path,
+        [&](double time, double price, double volume) {
+            if (!(price > 0))
+                return;
+            prices.emplace_back(time, price);
+            ++count;
+            if (volume != -1)
+                volumes.emplace_back(time, volume);
+        },
+        [&](std::size_t lines) {
+            make_room(prices, lines);
+            make_room(volumes, lines);
+        });
     return count;
 }
 
 std::vector<std::array<double, 3>> read_day_file_rows(const std::string& path)
 {
     std::vector<std::array<double, 3>> rows;
-    for_each_tick_row(path, [&](double time, double price, double volume) {
-        rows.push_back({time, price, volume});
-    });
+    for_each_tick_row(
+        path,
+        [&](double time, double price, double volume) {
+            rows.push_back({time, price, volume});
+        },
+        [&](std::size_t lines) { rows.reserve(lines); });
     return rows;
 }
 

@@ -346,23 +346,6 @@ bool is_blank(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A word of at most 15 digits, the form of nearly every bin index and count of a fan: its
-// value is exact in a double, so it is the value from_chars gives, at a fraction of the cost.
-bool whole_number(const char* first, const char* last, double& value)
-{
-    if (first == last || last - first > 15)
-        return false;
-    std::uint64_t n = 0;
-    for (const char* p = first; p != last; ++p) {
-        const auto digit = static_cast<unsigned>(*p - '0');
-        if (digit > 9)
-            return false;
-        n = n * 10 + digit;
-    }
-    value = static_cast<double>(n);
-    return true;
-}
-
 } // namespace
 
 // One slice per line: index, start, end, bin count, then (bin, weight) pairs. A line ends at
@@ -395,27 +378,34 @@ void histo2D::read_matrix(std::string_view content)
         if (line.size() > longest_line)
             break;
         numbers.clear();
-        std::size_t i = 0;
-        while (i < line.size()) {
-            while (i < line.size() && is_blank(line[i]))
-                ++i;
-            if (i == line.size())
+        const char* at = line.data();
+        const char* const end = at + line.size();
+        while (at < end) {
+            while (at < end && is_blank(*at))
+                ++at;
+            if (at == end)
                 break;
-            std::size_t j = i;
-            while (j < line.size() && !is_blank(line[j]))
-                ++j;
-            const char* first = line.data() + i;
-            const char* last = line.data() + j;
+            const char* first = at;
             if (*first == '+')
                 ++first;
+            // The digits are read as they are passed: a word of at most 15 of them is the
+            // value from_chars gives (exact in a double), at a fraction of the cost.
+            std::uint64_t n = 0;
+            const char* p = first;
+            while (p < end && p - first < 16 && static_cast<unsigned>(*p - '0') <= 9)
+                n = n * 10 + static_cast<unsigned>(*p++ - '0');
             double v = 0;
-            if (!whole_number(first, last, v)) {
-                const auto [end, ec] = std::from_chars(first, last, v);
-                if (ec != std::errc() || end != last)
+            if (p != first && p - first <= 15 && (p == end || is_blank(*p))) {
+                v = static_cast<double>(n);
+            } else {
+                while (p < end && !is_blank(*p))
+                    ++p;
+                const auto [stop, ec] = std::from_chars(first, p, v);
+                if (ec != std::errc() || stop != p)
                     break;
             }
             numbers.push_back(v);
-            i = j;
+            at = p;
         }
         if (numbers.size() < 4)
             continue;

@@ -1,7 +1,136 @@
 #include "plotting/histo2d_store.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include <vector>
+
+namespace {
+
+// The blocks of read fans, carved one after another out of large regions that the system may
+// back with 2 MB pages. A start reads the fans of every portfolio at once, tens of megabytes of
+// bins: touched a 4 kB page at a time, the first touch of each page costs as much as reading
+// the numbers it holds. A region no block uses any longer is kept for the next fans, as the
+// heap keeps what is freed, up to spare_bytes of them; the rest goes back to the system.
+class fan_block_pool {
+public:
+    static fan_block_pool& instance()
+    {
+        // Never destroyed: fans of static objects may give their blocks back at exit.
+        static fan_block_pool* const pool = new fan_block_pool;
+        return *pool;
+    }
+
+    // `bytes` for a fan's bins, aligned for any bin; null when the system gives no region.
+    std::byte* take(std::size_t bytes)
+    {
+        bytes = (bytes + alignment - 1) / alignment * alignment;
+        std::lock_guard hold(lock_);
+        if (regions_.empty() || regions_.back().size - regions_.back().used < bytes) {
+            const std::size_t size =
+                std::max(region_bytes, (bytes + huge_page - 1) / huge_page * huge_page);
+            region fresh = take_spare(size);
+            if (!fresh.base)
+                fresh = map_region(size);
+            if (!fresh.base)
+                return nullptr;
+            regions_.push_back(fresh);
+        }
+        region& r = regions_.back();
+        std::byte* const block = r.base + r.used;
+        r.used += bytes;
+        ++r.live;
+        return block;
+    }
+
+    // Whether `block` came from the pool; if so it is given back.
+    bool give_back(const std::byte* block)
+    {
+        std::lock_guard hold(lock_);
+        for (std::size_t i = 0; i < regions_.size(); ++i) {
+            region& r = regions_[i];
+            if (block < r.base || block >= r.base + r.size)
+                continue;
+            if (--r.live == 0) {
+                r.used = 0;
+                if (i + 1 < regions_.size()) {
+                    keep_spare(r);
+                    regions_.erase(regions_.begin() + static_cast<std::ptrdiff_t>(i));
+                }
+            }
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::size_t alignment = alignof(std::max_align_t);
+    static constexpr std::size_t huge_page = std::size_t{2} << 20;
+    static constexpr std::size_t region_bytes = std::size_t{16} << 20;
+    static constexpr std::size_t spare_bytes = std::size_t{128} << 20;
+
+    struct region {
+        std::byte* base = nullptr;
+        std::size_t size = 0;
+        std::size_t used = 0;
+        std::size_t live = 0;
+    };
+
+    // `size` bytes (a multiple of the huge page) at a huge page's boundary, so that every one
+    // of its huge pages can be backed whole.
+    static region map_region(std::size_t size)
+    {
+        const std::size_t mapped = size + huge_page;
+        void* const at = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED)
+            return {};
+        auto* const first = static_cast<std::byte*>(at);
+        const auto address = reinterpret_cast<std::uintptr_t>(first);
+        const std::size_t lead = (huge_page - address % huge_page) % huge_page;
+        if (lead > 0)
+            ::munmap(first, lead);
+        if (huge_page - lead > 0)
+            ::munmap(first + lead + size, huge_page - lead);
+        // Only advice: where the system keeps to small pages, the region works as well.
+        ::madvise(first + lead, size, MADV_HUGEPAGE);
+        return {first + lead, size, 0, 0};
+    }
+
+    // An unused region of at least `size` bytes, taken from the spares; none found, a null one.
+    region take_spare(std::size_t size)
+    {
+        for (std::size_t i = 0; i < spares_.size(); ++i) {
+            if (spares_[i].size < size)
+                continue;
+            const region found = spares_[i];
+            spares_.erase(spares_.begin() + static_cast<std::ptrdiff_t>(i));
+            spare_total_ -= found.size;
+            return found;
+        }
+        return {};
+    }
+
+    void keep_spare(const region& r)
+    {
+        if (spare_total_ + r.size > spare_bytes) {
+            ::munmap(r.base, r.size);
+            return;
+        }
+        spares_.push_back(r);
+        spare_total_ += r.size;
+    }
+
+    std::mutex lock_;
+    std::vector<region> regions_;  // the last one is being filled
+    std::vector<region> spares_;
+    std::size_t spare_total_ = 0;
+};
+
+} // namespace
 
 // Hands out the block front to back; what does not fit, and the giving back of anything that
 // came from the heap, goes to the heap. Giving back a piece of the block does nothing: the
@@ -9,10 +138,20 @@
 class histo2d_store::block_resource final : public std::pmr::memory_resource {
 public:
     explicit block_resource(std::size_t bytes)
-        : block_(static_cast<std::byte*>(::operator new(bytes, alignment))), size_(bytes)
+        : block_(fan_block_pool::instance().take(bytes)), size_(bytes)
     {
+        if (!block_) {
+            block_ = static_cast<std::byte*>(::operator new(bytes, alignment));
+            pooled_ = false;
+        }
     }
-    ~block_resource() override { ::operator delete(block_, alignment); }
+    ~block_resource() override
+    {
+        if (pooled_)
+            fan_block_pool::instance().give_back(block_);
+        else
+            ::operator delete(block_, alignment);
+    }
     block_resource(const block_resource&) = delete;
     block_resource& operator=(const block_resource&) = delete;
 
@@ -46,6 +185,7 @@ private:
     std::byte* block_;
     std::size_t size_;
     std::size_t used_ = 0;
+    bool pooled_ = true;
 };
 
 histo2d_store::histo2d_store() = default;

@@ -1,8 +1,11 @@
 #pragma once
 // The storage a histo2D keeps its slices' bins in once it has read them: one block for the
 // whole fan instead of a block per slice (a portfolio's fans hold tens of thousands of slices,
-// and a block each costs as much as reading their numbers). Bins that grow past the block, and
-// those of a fan that read nothing, come from the heap as usual.
+// and a block each costs as much as reading their numbers). The blocks of all read fans are cut
+// from large regions that the system may back with 2 MB pages, since a start that reads every
+// portfolio's fans otherwise spends longer on first touching their pages than on reading them.
+// Bins that grow past the block, and those of a fan that read nothing, come from the heap as
+// usual.
 //
 // The store lives as long as the slices that use it: a copy holds no block (the copied slices
 // allocate their own bins), a copy assignment keeps the block its own slices still use, and a

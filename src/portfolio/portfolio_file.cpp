@@ -14,6 +14,7 @@
 #include "text/conversions.h"
 #include "text/file_text.h"
 #include "text/tagged_text.h"
+#include "text/text_search.h"
 #include "trades/broker_account.h"
 #include "trades/composite_trade.h"
 #include "trades/record_writer.h"
@@ -59,17 +60,12 @@ void plain_line(std::ostream& out, std::string_view text)
     out << text << '\n' << std::flush;
 }
 
-// text.find(what, from), by a search that skips ahead by the length of `what`: a file's
-// sections and its closing tags stand beyond pages of records dense in "<", where a search
-// that stops at every "<" costs more than reading the records.
+// text.find(what, from), by a search made for long texts: a file's sections and its closing
+// tags stand beyond pages of records dense in "<", where a search that stops at every "<"
+// costs more than reading the records.
 std::size_t find_far(std::string_view text, std::string_view what, std::size_t from = 0)
 {
-    if (from > text.size())
-        return std::string_view::npos;
-    const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
-                                   std::boyer_moore_horspool_searcher(what.begin(), what.end()));
-    return found == text.end() ? std::string_view::npos
-                               : static_cast<std::size_t>(found - text.begin());
+    return find_text(text, what, from);
 }
 
 // What find_tagged_element(text, tag, start) answers, found with find_far.
@@ -257,9 +253,10 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
 
     // The portfolio's own fields stand before its sections; the records inside the sections
     // carry fields of the same names (creation_time, unique_id), which must not stand in.
+    // Each section's tag is looked for only before the earliest found so far.
     std::size_t header_end = text.size();
-    for (const char* tag : {"<trades>", "<alarms>", "<broker_accounts>", "<analyzers>"})
-        header_end = std::min(header_end, find_far(text, tag, root.open_pos));
+    for (const std::string_view tag : {"<trades>", "<alarms>", "<broker_accounts>", "<analyzers>"})
+        header_end = std::min(header_end, find_far(text.substr(0, header_end), tag, root.open_pos));
     const std::string_view header = text.substr(0, header_end);
     const auto field = [&](std::string_view tag) {
         return unescape_tagged_text(tagged_value(header, tag));

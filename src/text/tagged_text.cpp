@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "text/text_search.h"
+
 namespace {
 
 constexpr std::string_view content_blanks = "\n \t";
@@ -57,11 +59,11 @@ element_offsets find_tagged_element(std::string_view text, std::string_view tag,
     if (start > text.size())
         return at;
     const tag_text opening(tag, false);
-    at.open_pos = text.find(opening.view(), start);
+    at.open_pos = find_text(text, opening.view(), start);
     if (at.open_pos == std::string_view::npos)
         return at;
     const tag_text closing(tag, true);
-    at.close_pos = text.find(closing.view(), at.open_pos);
+    at.close_pos = find_text(text, closing.view(), at.open_pos);
     return at;
 }
 

@@ -3,24 +3,33 @@
 #include <algorithm>
 
 #include "text/conversions.h"
+#include "text/text_search.h"
 #include "trades/transaction_cost.h"
 
 record_reader::record_reader(std::string_view text) : text_(text)
 {
     opening_tags_.reserve(48);
+}
+
+std::size_t record_reader::index_until(std::string_view tag) const
+{
     // Each "<" opens a candidate tag that ends at the first ">" before the next "<"; the
-    // stretches between two "<" never overlap, so the pass is linear in the text.
-    std::size_t open = text.find('<');
+    // stretches between two "<" never overlap, so the indexing is linear in the text.
+    std::size_t open = text_.find('<', indexed_to_);
     while (open != std::string_view::npos) {
-        const std::size_t next = text.find('<', open + 1);
-        const std::string_view stretch =
-            text.substr(open + 1, next == std::string_view::npos ? std::string_view::npos
-                                                                   : next - open - 1);
+        const std::size_t next = text_.find('<', open + 1);
+        indexed_to_ = next == std::string_view::npos ? text_.size() : next;
+        const std::string_view stretch = text_.substr(open + 1, indexed_to_ - open - 1);
         const std::size_t end = stretch.find('>');
-        if (end != std::string_view::npos && !stretch.starts_with('/'))
+        if (end != std::string_view::npos && !stretch.starts_with('/')) {
             opening_tags_.emplace_back(stretch.substr(0, end), open);
+            if (opening_tags_.back().first == tag)
+                return open;
+        }
         open = next;
     }
+    indexed_to_ = text_.size();
+    return std::string_view::npos;
 }
 
 element_offsets record_reader::find(std::string_view tag) const
@@ -28,13 +37,13 @@ element_offsets record_reader::find(std::string_view tag) const
     element_offsets at;
     const auto found = std::find_if(opening_tags_.begin(), opening_tags_.end(),
                                     [&](const auto& entry) { return entry.first == tag; });
-    if (found == opening_tags_.end())
+    at.open_pos = found != opening_tags_.end() ? found->second : index_until(tag);
+    if (at.open_pos == std::string_view::npos)
         return at;
-    at.open_pos = found->second;
     std::string closing;
     closing.reserve(tag.size() + 3);
     closing.append("</").append(tag).append(">");
-    at.close_pos = text_.find(closing, at.open_pos);
+    at.close_pos = find_text(text_, closing, at.open_pos);
     return at;
 }
 

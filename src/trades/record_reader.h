@@ -32,9 +32,16 @@ private:
     element_offsets find(std::string_view tag) const;
     std::string value(std::string_view tag) const;
 
+    // Indexes the opening tags from where the last indexing stopped until one named `tag` is
+    // found or the text ends; the offset of its "<", else npos.
+    std::size_t index_until(std::string_view tag) const;
+
     std::string_view text_;
-    // Every opening tag with its offset, in text order, found in one pass: a record of thirty
-    // fields is not searched thirty times from its start. A lookup takes the first entry of
-    // the tag, which is the tag's first occurrence.
-    std::vector<std::pair<std::string_view, std::size_t>> opening_tags_;
+    // The opening tags with their offsets, in text order, found in one pass that goes only as
+    // far as the lookups need: a record of thirty fields is not searched thirty times from its
+    // start, and a composite's own fields, which stand before its legs, are found without
+    // indexing the legs. A lookup takes the first entry of the tag, which is the tag's first
+    // occurrence.
+    mutable std::vector<std::pair<std::string_view, std::size_t>> opening_tags_;
+    mutable std::size_t indexed_to_ = 0;  // where the next "<" is searched from
 };

@@ -534,4 +534,52 @@ TEST(Histo2D, DensityBitmapHasARowForEveryOccupiedBin)
     EXPECT_EQ(picture->pixel(4, 0), platform::clWhite);
 }
 
+// Fans read one after another share large regions of memory: fans of megabytes each, and some
+// larger than a region, read and let go in an order that empties some regions while others
+// are still in use, and read again into what was let go, each keep their own bins.
+TEST(Histo2D, ReadFansKeepTheirBinsWhileOthersComeAndGo)
+{
+    const auto weight = [](int seed, int s, int b) { return (seed * 7 + s * 3 + b) % 1000; };
+    const auto record = [&](int seed, int slices, int bins) {
+        const auto number = [](int n) { return std::to_string(n); };
+        std::string out = "<histo2D> <left> 0 </left> <right> " + number(slices) +
+                          " </right> <num_slices> " + number(slices) +
+                          " </num_slices> <top> 10 </top> <bottom> 0 </bottom> <num_y_bins> " +
+                          number(bins) + " </num_y_bins>\n <matrix>\n";
+        for (int s = 0; s < slices; ++s) {
+            out += number(s) + " 0 10 " + number(bins);
+            for (int b = 0; b < bins; ++b)
+                out += ' ' + number(b) + ' ' + number(weight(seed, s, b));
+            out += '\n';
+        }
+        return out + " </matrix>\n</histo2D>\n";
+    };
+    struct kept {
+        int seed;
+        std::unique_ptr<histo2D> fan;
+    };
+    const auto holds_its_own = [&](const kept& k) {
+        for (const auto& [s, slice] : k.fan->slices)
+            for (const auto& [b, w] : slice.bins)
+                if (w != weight(k.seed, static_cast<int>(s), static_cast<int>(b)))
+                    return false;
+        return !k.fan->slices.empty();
+    };
+    std::vector<kept> fans;
+    for (int round = 0; round < 14; ++round) {
+        // 3.2 MB of bins, every fifth fan 16.8 MB.
+        const int slices = round % 5 == 4 ? 1050 : 200;
+        fans.push_back({round, std::make_unique<histo2D>()});
+        fans.back().fan->read(record(round, slices, 1000));
+        // Every other fan of the last few let go.
+        if (round % 3 == 2)
+            fans[fans.size() - 3].fan.reset();
+        if (round % 4 == 3)
+            fans[fans.size() - 2].fan.reset();
+    }
+    for (const kept& k : fans)
+        if (k.fan)
+            EXPECT_TRUE(holds_its_own(k)) << "fan " << k.seed;
+}
+
 } // namespace
