@@ -96,10 +96,8 @@ std::string tagged_value(std::string_view text, std::string_view tag)
     return tagged_element_content(text, at, tag);
 }
 
-std::string escape_tagged_text(std::string_view text)
+void append_escaped_tagged_text(std::string& out, std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -108,6 +106,13 @@ std::string escape_tagged_text(std::string_view text)
         default: out += c;
         }
     }
+}
+
+std::string escape_tagged_text(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    append_escaped_tagged_text(out, text);
     return out;
 }
 

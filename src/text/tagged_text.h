@@ -49,4 +49,6 @@ std::string tagged_value(std::string_view text, std::string_view tag);
 // close a field of the record. Reading turns the three back in one pass; text stored without
 // them reads unchanged.
 std::string escape_tagged_text(std::string_view text);
+// The same escaping appended to `out`, for a writer that builds its line in one buffer.
+void append_escaped_tagged_text(std::string& out, std::string_view text);
 std::string unescape_tagged_text(std::string_view text);

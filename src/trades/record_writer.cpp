@@ -8,23 +8,6 @@
 #include "text/tagged_text.h"
 #include "trades/transaction_cost.h"
 
-namespace {
-
-// escape_tagged_text's result, appended to the line instead of made apart.
-void append_escaped(std::string& out, std::string_view text)
-{
-    for (const char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-}
-
-} // namespace
-
 std::string record_number_text(double v, int precision)
 {
     // Past 17 digits a double has nothing more to say; 100 keeps every form within the buffer.
@@ -72,7 +55,7 @@ void record_writer::put_line()
 void record_writer::text(std::string_view tag, std::string_view value, bool trailing_blank)
 {
     begin_value(tag);
-    append_escaped(line_, value);
+    append_escaped_tagged_text(line_, value);
     end_value(tag, trailing_blank);
 }
 
