@@ -44,29 +44,16 @@ void run_state::set_status_text(int panel, const std::string& text)
 
 // --- Status flags -------------------------------------------------------------------------------
 
-void run_state::set_data_capture_on()
+void run_state::set_flag(std::atomic<bool>& flag, bool on, int panel, const std::string& name)
 {
-    data_capture_on_ = true;
-    set_status_text(0, "Datacapture : ON");
+    flag = on;
+    set_status_text(panel, name + (on ? " : ON" : " : OFF"));
 }
 
-void run_state::set_data_capture_off()
-{
-    data_capture_on_ = false;
-    set_status_text(0, "Datacapture : OFF");
-}
-
-void run_state::set_processing_on()
-{
-    processing_on_ = true;
-    set_status_text(1, "Processing : ON");
-}
-
-void run_state::set_processing_off()
-{
-    processing_on_ = false;
-    set_status_text(1, "Processing : OFF");
-}
+void run_state::set_data_capture_on() { set_flag(data_capture_on_, true, 0, "Datacapture"); }
+void run_state::set_data_capture_off() { set_flag(data_capture_on_, false, 0, "Datacapture"); }
+void run_state::set_processing_on() { set_flag(processing_on_, true, 1, "Processing"); }
+void run_state::set_processing_off() { set_flag(processing_on_, false, 1, "Processing"); }
 
 // --- Browser processes --------------------------------------------------------------------------
 

@@ -55,6 +55,9 @@ public:
     std::vector<std::uint32_t> take_child_processes();
 
 private:
+    // The flag set, and its panel saying "<name> : ON" or "<name> : OFF".
+    void set_flag(std::atomic<bool>& flag, bool on, int panel, const std::string& name);
+
     mutable std::mutex status_lock_;
     std::array<std::string, status_panels> status_texts_;
     status_listener status_listener_;

@@ -77,26 +77,35 @@ std::string equity::get_plain_name() const
     return lower;
 }
 
+namespace {
+
+// One of the tables' derivative codes of the share.
+using code_lookup = std::string (market_info::*)(const std::string&, const std::string&) const;
+
+std::string derivative_code(market_tables tables, code_lookup lookup, const std::string& symbol,
+                            const std::string& market)
+{
+    return tables.read([&](const market_info& m) { return (m.*lookup)(symbol, market); });
+}
+
+} // namespace
+
 std::string equity::get_future_code(market_tables tables) const
 {
-    return tables.read(
-        [this](const market_info& m) { return m.get_future_code(symbol, market); });
+    return derivative_code(tables, &market_info::get_future_code, symbol, market);
 }
 
 std::string equity::get_option_code(market_tables tables) const
 {
-    return tables.read(
-        [this](const market_info& m) { return m.get_option_code(symbol, market); });
+    return derivative_code(tables, &market_info::get_option_code, symbol, market);
 }
 
 std::string equity::get_cfd_code(market_tables tables) const
 {
-    return tables.read(
-        [this](const market_info& m) { return m.get_cfd_code(symbol, market); });
+    return derivative_code(tables, &market_info::get_cfd_code, symbol, market);
 }
 
 std::string equity::get_spread_bet_code(market_tables tables) const
 {
-    return tables.read(
-        [this](const market_info& m) { return m.get_spread_bet_code(symbol, market); });
+    return derivative_code(tables, &market_info::get_spread_bet_code, symbol, market);
 }
