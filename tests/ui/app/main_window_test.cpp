@@ -434,7 +434,7 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
 {
     TMain& main = start();
     main.show();
-    auto charts = [&main](QObject* owner) {
+    auto charts = [](QObject* owner) {
         return owner->findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
     };
 
