@@ -1,7 +1,6 @@
 #include "app/long_commands.h"
 
 #include <memory>
-#include <mutex>
 #include <utility>
 
 #include "app/concept_build_job.h"
@@ -9,7 +8,7 @@
 #include "app/share_registry.h"
 #include "app/ts_refresh_job.h"
 #include "context/program_context.h"
-#include "market/market_info.h"
+#include "market/market_tables.h"
 #include "runtime/job_owner.h"
 
 long_commands::~long_commands()
@@ -93,11 +92,8 @@ bool long_commands::start_news_stats()
 {
     if (news_stats_running_ || closed_)
         return false;
-    news_stats_keys_.clear();
-    if (market_info* market = context_.market()) {
-        std::lock_guard guard(*market);
-        news_stats_keys_ = market->get_all_stocks();
-    }
+    news_stats_keys_ = market_tables(context_.market()).read(
+        [](const market_info& info) { return info.get_all_stocks(); });
     news_stats_running_ = true;
     return true;
 }

@@ -60,30 +60,11 @@ void plain_line(std::ostream& out, std::string_view text)
     out << text << '\n' << std::flush;
 }
 
-// text.find(what, from), by a search made for long texts: a file's sections and its closing
-// tags stand beyond pages of records dense in "<", where a search that stops at every "<"
-// costs more than reading the records.
-std::size_t find_far(std::string_view text, std::string_view what, std::size_t from = 0)
-{
-    return find_text(text, what, from);
-}
-
-// What find_tagged_element(text, tag, start) answers, found with find_far.
-element_offsets find_element(std::string_view text, std::string_view tag, std::size_t start = 0)
-{
-    element_offsets at;
-    const std::string opening = "<" + std::string(tag) + ">";
-    at.open_pos = find_far(text, opening, start);
-    if (at.open_pos != std::string_view::npos)
-        at.close_pos = find_far(text, "</" + std::string(tag) + ">", at.open_pos);
-    return at;
-}
-
 std::size_t count_occurrences(std::string_view text, std::string_view what)
 {
     std::size_t n = 0;
-    for (std::size_t at = find_far(text, what); at != std::string_view::npos;
-         at = find_far(text, what, at + what.size()))
+    for (std::size_t at = find_text(text, what); at != std::string_view::npos;
+         at = find_text(text, what, at + what.size()))
         ++n;
     return n;
 }
@@ -116,7 +97,7 @@ section read_section(std::string_view text, std::string_view tag, const line_fin
                      std::vector<std::string>& losses)
 {
     section s;
-    const element_offsets at = find_element(text, tag);
+    const element_offsets at = find_tagged_element(text, tag);
     if (at.open_pos == std::string::npos)
         return s;
     s.present = true;
@@ -155,7 +136,7 @@ void scan_records(const section& in, std::string_view tag, const line_finder& li
     std::size_t whole = 0;
     std::size_t pos = 0;
     while (pos < content.size()) {
-        const element_offsets at = find_element(content, tag, pos);
+        const element_offsets at = find_tagged_element(content, tag, pos);
         if (!at.found())
             break;
         ++whole;
@@ -163,7 +144,7 @@ void scan_records(const section& in, std::string_view tag, const line_finder& li
         pos = at.close_pos + 1;
     }
     if (openings > whole)
-        losses.push_back(lines.at(in.offset + find_far(content, opening, pos)) + ": " +
+        losses.push_back(lines.at(in.offset + find_text(content, opening, pos)) + ": " +
                          std::to_string(openings - whole) + " " + std::string(tag) +
                          " record(s) not closed");
 }
@@ -245,7 +226,7 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
     std::vector<std::string> losses;
     const line_finder lines(text);
 
-    const element_offsets root = find_element(text, "portfolio");
+    const element_offsets root = find_tagged_element(text, "portfolio");
     if (root.open_pos == std::string::npos)
         throw portfolio_file_error("no portfolio record");
     if (root.close_pos == std::string::npos)
@@ -256,7 +237,7 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
     // Each section's tag is looked for only before the earliest found so far.
     std::size_t header_end = text.size();
     for (const std::string_view tag : {"<trades>", "<alarms>", "<broker_accounts>", "<analyzers>"})
-        header_end = std::min(header_end, find_far(text.substr(0, header_end), tag, root.open_pos));
+        header_end = std::min(header_end, find_text(text.substr(0, header_end), tag, root.open_pos));
     const std::string_view header = text.substr(0, header_end);
     const auto field = [&](std::string_view tag) {
         return unescape_tagged_text(tagged_value(header, tag));
