@@ -41,7 +41,7 @@ constexpr double jump_change = 0.01;
 // How much of a day file's end is read to know the ticks an earlier run stored: a few
 // hundred rows, more than a source repeats.
 constexpr std::size_t day_file_tail_bytes = 32 * 1024;
-// The days whose filed ticks are kept: today, and the day before for late ticks.
+// The days whose filed ticks are kept: today and the two before it, for late ticks.
 constexpr std::size_t kept_filed_days = 3;
 
 vector2D point_or_zero(const time_series& series, int index)
