@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_clock.h"
 #include "analysis/analyzer.h"
 #include "plotting/histo1d.h"
 #include "plotting/histo2d.h"
@@ -94,19 +95,7 @@ double hand_loop_probability(const histo1D& s)
     return profit / (profit + loss);
 }
 
-// Processor time of this thread: on a busy machine the time waited for a processor is not
-// the work's.
-struct clock_type {
-    using time_point = double;
-    static double now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
-};
-
-double seconds_since(clock_type::time_point start) { return clock_type::now() - start; }
+using clock_type = thread_cpu_clock;
 
 // Beside the path, the hand loop measured in the same run (best of twenty), and the ratio of
 // the path's best run to it; the probability must be the hand loop's.
@@ -118,13 +107,13 @@ void BM_ProfitProbability(benchmark::State& state)
     for (int i = 0; i < 20; ++i) {
         const auto start = clock_type::now();
         expected = hand_loop_probability(s);
-        reference = std::min(reference, seconds_since(start));
+        reference = std::min(reference, seconds_since<clock_type>(start));
     }
     double best = 1e9;
     for (auto _ : state) {
         const auto start = clock_type::now();
         const profit_probability_result r = compute_profit_probability(spread(), &s);
-        best = std::min(best, seconds_since(start));
+        best = std::min(best, seconds_since<clock_type>(start));
         benchmark::DoNotOptimize(r.prob_profit);
     }
     // The curve's prices step from the first bin centre by the bin width, so they meet the

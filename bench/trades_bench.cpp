@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "text/tagged_text.h"
 #include "trades/cfd.h"
 #include "trades/composite_trade.h"
@@ -160,32 +161,7 @@ std::string plain_text_written()
     return out.str();
 }
 
-// Processor time of this thread: on a busy machine the time waited for a processor is not
-// the work's.
-struct clock_type {
-    using time_point = double;
-    static double now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
-};
-
-double seconds_since(clock_type::time_point start) { return clock_type::now() - start; }
-
-// The least time of a few runs of `work`, in seconds.
-template <class Work>
-double best_of(int runs, Work&& work)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = clock_type::now();
-        work();
-        best = std::min(best, seconds_since(start));
-    }
-    return best;
-}
+using clock_type = thread_cpu_clock;
 
 // Beside the records, the reference measured in the same run (best of five, in processor time
 // as every figure here), and the ratio of the best record writing to it: what the records
@@ -193,7 +169,8 @@ double best_of(int runs, Work&& work)
 void BM_WriteComposites_1000x4(benchmark::State& state)
 {
     portfolio_lines();
-    const double reference = best_of(5, [] { benchmark::DoNotOptimize(plain_text_written()); });
+    const double reference =
+        best_of<clock_type>(5, [] { benchmark::DoNotOptimize(plain_text_written()); });
     double best = 1e9;
     std::string written;
     for (auto _ : state) {
@@ -202,7 +179,7 @@ void BM_WriteComposites_1000x4(benchmark::State& state)
         for (const auto& c : portfolio())
             c->write_tagged_text(out);
         written = out.str();
-        best = std::min(best, seconds_since(start));
+        best = std::min(best, seconds_since<clock_type>(start));
     }
     if (written != portfolio_text() || plain_text_written() != portfolio_text())
         state.SkipWithError("the records and the reference do not write the same bytes");

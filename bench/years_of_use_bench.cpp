@@ -82,25 +82,13 @@
 #include "ui/app/main_window.h"
 #include "ui/app/stocks_grid_model.h"
 #include "web_agents/local_search.h"
+#include "bench_clock.h"
 #include "years_installation.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using clock_type = std::chrono::steady_clock;
-
-// Processor time of this thread; seconds.
-double thread_cpu_seconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double seconds_since(clock_type::time_point start)
-{
-    return std::chrono::duration<double>(clock_type::now() - start).count();
-}
 
 years_installation& installation()
 {
@@ -121,18 +109,6 @@ void report(benchmark::State& state, double path, double reference)
     state.counters["ratio"] = path / reference;
 }
 
-// The least of a few timed runs of `work`; seconds.
-template <class Work>
-double best_of(int runs, Work&& work)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = clock_type::now();
-        work();
-        best = std::min(best, seconds_since(start));
-    }
-    return best;
-}
 
 // --- The references' hand-written reading and writing ------------------------------------------
 
@@ -265,7 +241,7 @@ double start_up_to_every_last_price(std::unique_ptr<program_context>& context)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     main->findChild<QTableView*>()->viewport()->repaint();
     QApplication::processEvents();
-    const double seconds = seconds_since(start);
+    const double seconds = seconds_since<clock_type>(start);
     main->close();
     main.reset();
     QApplication::processEvents();
@@ -321,7 +297,7 @@ double hand_start_up()
     }
     for (const auto& window : windows)
         wait_until_shown(*window);
-    const double seconds = seconds_since(start);
+    const double seconds = seconds_since<clock_type>(start);
     windows.clear();
     QApplication::processEvents();
     return seconds;
@@ -330,7 +306,7 @@ double hand_start_up()
 void BM_StartUpToEveryLastPrice(benchmark::State& state)
 {
     installation();
-    const double reference = best_of(3, [] { hand_start_up(); });
+    const double reference = best_of<clock_type>(3, [] { hand_start_up(); });
     std::unique_ptr<program_context> context;
     double total = 0;
     for (auto _ : state) {
@@ -398,14 +374,14 @@ void BM_PortfolioLoading(benchmark::State& state)
     const std::vector<std::string> paths = portfolio_paths();
     std::size_t numbers = 0;
     const double discarding =
-        best_of(3, [&] { numbers = hand_portfolio_numbers(paths, nullptr); });
+        best_of<clock_type>(3, [&] { numbers = hand_portfolio_numbers(paths, nullptr); });
     std::vector<double> numbers_kept;
     numbers_kept.reserve(numbers);
     double reference_cpu = 1e9;
-    const double reference = best_of(3, [&] {
-        const double cpu = thread_cpu_seconds();
+    const double reference = best_of<clock_type>(3, [&] {
+        const double cpu = thread_cpu_clock::now();
         hand_portfolio_numbers(paths, &numbers_kept);
-        reference_cpu = std::min(reference_cpu, thread_cpu_seconds() - cpu);
+        reference_cpu = std::min(reference_cpu, thread_cpu_clock::now() - cpu);
     });
     benchmark::DoNotOptimize(numbers_kept.data());
     const std::string folder = (installation().install() / "portfolio").string();
@@ -415,15 +391,15 @@ void BM_PortfolioLoading(benchmark::State& state)
     double first_cpu = 0;
     for (auto _ : state) {
         const auto start = clock_type::now();
-        const double cpu_start = thread_cpu_seconds();
+        const double cpu_start = thread_cpu_clock::now();
         std::vector<std::unique_ptr<portfolio>> kept;
         load_portfolio_job loading(folder, portfolio_context{},
                                    [&kept](std::unique_ptr<portfolio>& loaded) {
                                        kept.push_back(std::move(loaded));
                                    });
         loading.execute();
-        const double seconds = seconds_since(start);
-        const double cpu = thread_cpu_seconds() - cpu_start;
+        const double seconds = seconds_since<clock_type>(start);
+        const double cpu = thread_cpu_clock::now() - cpu_start;
         if (total == 0) {
             first = seconds;
             first_cpu = cpu;
@@ -479,7 +455,7 @@ void BM_LoadAll(benchmark::State& state)
 {
     const years_share& busiest = installation().busiest();
     installation().remove_time_series_files();
-    const double reference = best_of(3, [&] { hand_load_all(busiest); });
+    const double reference = best_of<clock_type>(3, [&] { hand_load_all(busiest); });
     fs::remove(hand_path(busiest));
     auto share = make_equity(busiest);
     double total = 0;
@@ -492,7 +468,7 @@ void BM_LoadAll(benchmark::State& state)
         }
         const auto start = clock_type::now();
         const load_all_outcome outcome = load_all_prices(*share);
-        total += seconds_since(start);
+        total += seconds_since<clock_type>(start);
         points = outcome.points;
         if (!outcome.written)
             state.SkipWithError("the time-series file was not written");
@@ -526,7 +502,7 @@ double program_refresh_pass(refresh_services& refresh)
     ts_refresh_run run(refresh.keys);
     while (!run.done())
         run.step(refresh.services.shares());
-    return seconds_since(start);
+    return seconds_since<clock_type>(start);
 }
 
 // Each share's files parsed and merged; `write`: the series written, else the time-series
@@ -552,7 +528,7 @@ double hand_refresh_pass(bool write)
         }
     }
     benchmark::DoNotOptimize(same);
-    return seconds_since(start);
+    return seconds_since<clock_type>(start);
 }
 
 void BM_TimeSeriesRefresh(benchmark::State& state)
@@ -629,7 +605,7 @@ void BM_OpenStockChart(benchmark::State& state)
     auto share = make_equity(busiest);
     ensure_time_series(*share);
     QImage image(chart_width, chart_height, QImage::Format_RGB32);
-    const double reference = best_of(3, [&] {
+    const double reference = best_of<clock_type>(3, [&] {
         std::vector<vector2D> points;
         hand_time_series(time_series_path(busiest), points);
         for (const std::string& path : place.day_files(busiest, place.today - 3))
@@ -655,7 +631,7 @@ void BM_OpenStockChart(benchmark::State& state)
         series.price = share->get_price_series();
         platform::canvas canvas(static_cast<QPaintDevice*>(&image));
         render_stock_chart(canvas, scene, series);
-        total += seconds_since(start);
+        total += seconds_since<clock_type>(start);
         count = loaded.count;
     }
     report(state, total / static_cast<double>(state.iterations()), reference);
@@ -672,7 +648,7 @@ void BM_OpenCtaChart(benchmark::State& state)
     const platform::TDateTime start_day = place.today - 365;
     const platform::TDateTime end_day = place.today + 1;
     QImage image(chart_width, chart_height, QImage::Format_RGB32);
-    const double reference = best_of(3, [&] {
+    const double reference = best_of<clock_type>(3, [&] {
         std::vector<vector2D> points;
         hand_eod(busiest.folder + eod_file_name(busiest.symbol), points);
         for (const std::string& path : place.day_files(busiest, start_day))
@@ -701,7 +677,7 @@ void BM_OpenCtaChart(benchmark::State& state)
                                        market_region::uk));
         platform::canvas canvas(picture);
         chart.paint(canvas, chart_width, chart_height);
-        total += seconds_since(start);
+        total += seconds_since<clock_type>(start);
         bars = chart.open_series().size();
     }
     report(state, total / static_cast<double>(state.iterations()), reference);
@@ -724,7 +700,7 @@ double grep_seconds(const std::string& query, const std::string& folder)
     }
     int status = 0;
     waitpid(pid, &status, 0);
-    return seconds_since(start);
+    return seconds_since<clock_type>(start);
 }
 
 void BM_NewsSearch(benchmark::State& state)
@@ -744,7 +720,7 @@ void BM_NewsSearch(benchmark::State& state)
                              [&] { found += self->take_results().articles.size(); });
         self = &job;
         job.execute();
-        total += seconds_since(start);
+        total += seconds_since<clock_type>(start);
     }
     report(state, total / static_cast<double>(state.iterations()), reference);
     state.counters["articles"] = static_cast<double>(found);
@@ -765,7 +741,7 @@ int main(int argc, char** argv)
         return 1;
     const auto start = clock_type::now();
     installation();
-    std::fprintf(stderr, "installation ready in %.1f s\n", seconds_since(start));
+    std::fprintf(stderr, "installation ready in %.1f s\n", seconds_since<clock_type>(start));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
