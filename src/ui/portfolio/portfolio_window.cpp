@@ -502,11 +502,8 @@ void TPortfolioForm::SetDefaultAccountPMIClick()
 
 // ---- timers -----------------------------------------------------------------------------------
 
-void TPortfolioForm::UpdateTimerTimer()
+void TPortfolioForm::RefreshShownPortfolio()
 {
-    if (core_->current_portfolio() == nullptr)
-        return;
-    UpdateTimer->stop();
     try {
         core_->refresh_view(true);
         core_->update_status_totals();
@@ -514,6 +511,14 @@ void TPortfolioForm::UpdateTimerTimer()
     } catch (const std::exception& e) {
         log_error(std::string("Portfolio Form : refresh failed : ") + e.what());
     }
+}
+
+void TPortfolioForm::UpdateTimerTimer()
+{
+    if (core_->current_portfolio() == nullptr)
+        return;
+    UpdateTimer->stop();
+    RefreshShownPortfolio();
     UpdateTimer->start();
 }
 
@@ -522,13 +527,7 @@ void TPortfolioForm::PortfolioChanged()
     change_posted_ = false;
     if (closing_for_owner_ || core_->current_portfolio() == nullptr)
         return;
-    try {
-        core_->refresh_view(true);
-        core_->update_status_totals();
-        ShowView();
-    } catch (const std::exception& e) {
-        log_error(std::string("Portfolio Form : refresh failed : ") + e.what());
-    }
+    RefreshShownPortfolio();
     for (TTradeCreator* creator : findChildren<TTradeCreator*>())
         creator->AnalyzersChanged();
 }

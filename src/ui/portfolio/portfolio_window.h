@@ -131,6 +131,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The view and the totals worked out again and shown; a failure goes to the error log.
+    void RefreshShownPortfolio();
     void build_buttons(QWidget* central);
     void build_menus();
     void apply_menu_states();
