@@ -173,27 +173,30 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress)
     return outcome;
 }
 
-int clean_visible_data(equity& share, platform::TDateTime left, platform::TDateTime right)
+clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
+                                 platform::TDateTime right)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
-    int count = 0;
+    clean_outcome outcome;
     try {
-        count = filter_intraday_files(symbol, market, left, right, clean_tolerance,
-                                      clean_upper_factor, clean_lower_factor);
+        outcome.removed = filter_intraday_files(symbol, market, left, right, clean_tolerance,
+                                                clean_upper_factor, clean_lower_factor);
     } catch (const std::exception&) {
-        count = 0;
+        outcome.removed = 0;
+        outcome.day_files_failed = true;
         log_error("Filter failed : 1 : " + symbol + " " + market);
     }
     try {
-        count += filter_ts_file(symbol, market, left, right, clean_tolerance, clean_upper_factor,
-                                clean_lower_factor);
+        outcome.removed += filter_ts_file(symbol, market, left, right, clean_tolerance,
+                                          clean_upper_factor, clean_lower_factor);
     } catch (const std::exception&) {
+        outcome.time_series_failed = true;
         log_error("Filter failed : 2 : " + symbol + " " + market);
     }
     std::lock_guard guard(share);
     reload_visible_prices(share, left, right, true);
-    return count;
+    return outcome;
 }
 
 int delete_visible_data(equity& share, bool above, double threshold, platform::TDateTime left,

@@ -49,10 +49,17 @@ inline constexpr double clean_tolerance = 0.35;
 inline constexpr double clean_upper_factor = 1.4;
 inline constexpr double clean_lower_factor = 0.35;
 
+// What a clean removed, and which of its two filters could not run (each logged).
+struct clean_outcome {
+    int removed = 0;
+    bool day_files_failed = false;
+    bool time_series_failed = false;
+};
 // The bad-tick filters over the day files of the visible days and over the time-series file,
 // each failure logged apart ("Filter failed : 1 : ..." and "... 2 : ..."), then the series
-// reloaded for the view. The rows removed.
-int clean_visible_data(equity& share, platform::TDateTime left, platform::TDateTime right);
+// reloaded for the view.
+clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
+                                 platform::TDateTime right);
 
 // Deletes the prices at or above (above) or at or below the threshold: whole visible days of
 // the day files, and the time-series points strictly inside the view; then reloads. The rows

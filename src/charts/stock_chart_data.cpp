@@ -30,6 +30,34 @@ std::string deletions_made_message(int count)
     return "Deletions made : " + std::to_string(count);
 }
 
+std::string clean_visible_message(const clean_outcome& outcome, platform::TDateTime left,
+                                  platform::TDateTime right)
+{
+    std::string message;
+    const auto add_line = [&message](const std::string& line) {
+        if (!message.empty())
+            message += "\n";
+        message += line;
+    };
+    if (outcome.removed > 0)
+        add_line(deletions_made_message(outcome.removed));
+    if (outcome.day_files_failed)
+        add_line("Clean Visible Data : the day files could not be filtered (the error log "
+                 "tells more)");
+    if (outcome.time_series_failed)
+        add_line("Clean Visible Data : the time-series file could not be filtered (the error "
+                 "log tells more)");
+    if (message.empty()) {
+        const std::string first = platform::FormatDateTime("dd mmm yyyy", left);
+        const std::string last = platform::FormatDateTime("dd mmm yyyy", right);
+        const std::string days = first == last || right < left ? "on " + first
+                                                               : "from " + first + " to " + last;
+        add_line("Clean Visible Data : nothing to clean, no bad prices in the day files " + days +
+                 " or in the time-series file");
+    }
+    return message;
+}
+
 std::string end_of_day_updated_message(int count)
 {
     return "End of Day Updated : " + std::to_string(count);
@@ -156,8 +184,7 @@ bool stock_chart_data::clean_visible(platform::TDateTime left, platform::TDateTi
     equity* share = &share_;
     return start("Clean Visible Data", [share, left, right](chart_data_job& self) {
         self.report(0, "Filtering Bad Data ... please wait");
-        const int count = clean_visible_data(*share, left, right);
-        return count > 0 ? deletions_made_message(count) : std::string();
+        return clean_visible_message(clean_visible_data(*share, left, right), left, right);
     });
 }
 

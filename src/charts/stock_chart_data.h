@@ -89,8 +89,14 @@ private:
     std::string last_export_folder_;
 };
 
+struct clean_outcome;
+
 // The messages the commands end with.
 std::string deletions_made_message(int count);       // "Deletions made : N"
+// What Clean Visible Data did over the days of the view from left to right: the rows removed,
+// or that there was nothing to clean, and each filter that could not run.
+std::string clean_visible_message(const clean_outcome& outcome, platform::TDateTime left,
+                                  platform::TDateTime right);
 std::string end_of_day_updated_message(int count);   // "End of Day Updated : N"
 inline constexpr const char* deletion_failed_message =
     "Deletion has failed : try manually editing the file";

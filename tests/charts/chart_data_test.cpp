@@ -248,8 +248,9 @@ TEST_F(ChartData, CleanFiltersEveryVisibleDayAndTheTimeSeriesThenReloads)
               {at(monday - 3, 13), 100}});
     auto share = make_share();
 
-    const int removed = clean_visible_data(*share, at(monday, 16), at(wednesday, 10));
-    EXPECT_EQ(removed, 4);
+    const clean_outcome cleaned = clean_visible_data(*share, at(monday, 16), at(wednesday, 10));
+    EXPECT_EQ(cleaned.removed, 4);
+    EXPECT_FALSE(cleaned.day_files_failed || cleaned.time_series_failed);
     for (auto day : {monday, tuesday, wednesday})
         EXPECT_EQ(day_ticks(day).size(), 4u) << platform::FormatDateTime("dd-mm-yyyy", day);
     EXPECT_EQ(ts_points().size(), 4u);
@@ -428,10 +429,17 @@ TEST_F(ChartDataJobs, OneCommandAtATimeEachEndingWithItsMessage)
     ASSERT_TRUE(wait_idle());
     EXPECT_THAT(messages(), ElementsAre("Deletions made : 1", "End of Day Updated : 1"));
 
-    // Nothing to do: no message.
+    // Nothing left to clean: it says so, and over which days it looked.
     ASSERT_TRUE(data->clean_visible(at(monday, 9), at(monday, 12)));
     ASSERT_TRUE(wait_idle());
-    EXPECT_EQ(messages().size(), 2u);
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_EQ(messages()[2], "Clean Visible Data : nothing to clean, no bad prices in the day "
+                             "files on 11 Mar 2024 or in the time-series file");
+    ASSERT_TRUE(data->clean_visible(at(monday, 9), at(monday + 2, 12)));
+    ASSERT_TRUE(wait_idle());
+    ASSERT_EQ(messages().size(), 4u);
+    EXPECT_EQ(messages()[3], "Clean Visible Data : nothing to clean, no bad prices in the day "
+                             "files from 11 Mar 2024 to 13 Mar 2024 or in the time-series file");
 }
 
 TEST_F(ChartDataJobs, ResetRebuildsTheTimeSeriesFileFromTheArchive)
