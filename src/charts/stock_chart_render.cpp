@@ -403,7 +403,76 @@ void draw_inspector(painter_context& pc)
     pc.c.set_font_colour(kept_font);
 }
 
+// Lines centred in the data's area, each on a box of the background.
+void draw_note(painter_context& pc, const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return;
+    const platform::TColor kept_font = pc.c.font_colour();
+    pc.c.set_font_colour(pc.scene.colours.text_colour);
+    pc.c.set_brush_style(platform::brush_style::solid);
+    pc.c.set_brush_colour(pc.scene.colours.background_colour);
+    const int line_height = pc.c.text_height("Ag") + 4;
+    const int middle_x = to_pixel(0.5 * (pc.screen.left() + pc.screen.right()));
+    int y = to_pixel(0.5 * (pc.screen.top() + pc.screen.bottom())) -
+            line_height * static_cast<int>(lines.size()) / 2;
+    for (const std::string& line : lines) {
+        pc.c.text_out(std::max(to_pixel(pc.screen.left()) + 4,
+                               middle_x - pc.c.text_width(line) / 2),
+                      y, line);
+        y += line_height;
+    }
+    pc.c.set_brush_style(platform::brush_style::clear);
+    pc.c.set_font_colour(kept_font);
+}
+
+void draw_title(painter_context& pc)
+{
+    const platform::TColor kept_font = pc.c.font_colour();
+    const bool kept_bold = pc.c.font_bold();
+    pc.c.set_font_colour(pc.scene.colours.text_colour);
+    pc.c.set_font_bold(true);
+    // On a box of the background, above the date that short steps write at (20, 20).
+    pc.c.set_brush_style(platform::brush_style::solid);
+    pc.c.set_brush_colour(pc.scene.colours.background_colour);
+    pc.c.text_out(20, 3, pc.scene.title);
+    pc.c.set_brush_style(platform::brush_style::clear);
+    pc.c.set_font_bold(kept_bold);
+    pc.c.set_font_colour(kept_font);
+}
+
 } // namespace
+
+std::vector<std::string> empty_view_note(const rectangle& view, std::span<const vector2D> prices,
+                                         platform::TDateTime now)
+{
+    if (prices.empty())
+        return {};
+    const auto [first, last] = visible_index_range(prices, view.left(), view.right());
+    const bool before = first > 0;
+    const bool after = last < static_cast<int>(prices.size());
+    if (first < last || (before && after))
+        return {};
+    const auto when = [](double t) { return platform::FormatDateTime("dddd dd mmm yyyy hh:nn", t); };
+    const bool reaches_now = view.left() <= now && now <= view.right();
+    std::vector<std::string> lines;
+    if (!reaches_now)
+        lines.push_back("No prices in this period");
+    else if (before && prices[first - 1].x >= std::floor(now))
+        lines.push_back("No prices since " + platform::FormatDateTime("hh:nn", prices[first - 1].x));
+    else
+        lines.push_back("No prices today, " + platform::FormatDateTime("dddd dd mmm yyyy", now));
+    if (before) {
+        const double t = prices[first - 1].x;
+        const bool in_last_week = reaches_now && t > now - 10;
+        lines.push_back("The latest price is of " + when(t) + ": " +
+                        (in_last_week ? "Zoom - last Week" : "Reset View") + " shows it");
+    } else {
+        lines.push_back("The first price is of " + when(prices.front().x) +
+                        ": Reset View shows it");
+    }
+    return lines;
+}
 
 rectangle chart_area(int client_width, int client_height, double right_margin,
                      double bottom_margin)
@@ -507,9 +576,12 @@ stock_chart_paint render_stock_chart(platform::canvas& c, const stock_chart_scen
     {
         const data_clip clip(pc);
         draw_latest_price(pc, series.price);
+        draw_note(pc, empty_view_note(scene.view, series.price, scene.now));
         if (scene.drag_box_visible)
             draw_drag_box(pc);
     }
+    if (!scene.title.empty())
+        draw_title(pc);
     if (scene.inspector)
         draw_inspector(pc);
     return result;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "plotting/colour_scheme.h"
 #include "geometry/geometry.h"
@@ -58,6 +59,9 @@ struct stock_chart_scene {
     // (region_hours.h).
     market_region region = market_region::uk;
     platform::TDateTime now = 0;
+    // A line naming the share, written over the top left corner: pictures that leave the
+    // window (a saved image, a print) carry it, the window's own paint has its caption.
+    std::string title;
     // The analysers' probability overlays, painted under the grids of views wider than 12
     // hours; empty when the window has none to draw.
     std::function<void(platform::canvas&, const rectangle& view, const rectangle& screen)>
@@ -109,6 +113,14 @@ struct label_box {
 };
 label_box latest_price_label_box(platform::pixel_point point, int text_width, int text_height,
                                  const rectangle& screen);
+
+// What the data's area says when the view holds none of the share's prices (sorted by time)
+// while they all lie on one side of it, so that no line crosses it either: that there are no
+// prices today (for a view that reaches now) or in the period, and where the nearest price
+// lies and which command shows it. No lines while a price lies in the view, when prices lie
+// on both sides, or when the share has none.
+std::vector<std::string> empty_view_note(const rectangle& view, std::span<const vector2D> prices,
+                                         platform::TDateTime now);
 
 // Index range [first, last) of the points of a sorted series strictly inside (left, right):
 // the same rule as the share's own price index search.

@@ -474,3 +474,92 @@ TEST(StockChartLabels, TheLatestPriceLabelStaysInTheDataArea)
 }
 
 } // namespace
+
+namespace {
+
+// Ticks every half hour from 08:00 to 16:30 on each weekday of the week of 11 March 2024.
+std::vector<vector2D> trading_week()
+{
+    std::vector<vector2D> ticks;
+    for (int day = 0; day < 5; ++day)
+        for (int half_hour = 16; half_hour <= 33; ++half_hour)
+            ticks.push_back({EncodeDate(2024, 3, 11) + day + half_hour / 48.0, 100.0 + day});
+    return ticks;
+}
+
+rectangle today_view(double now) { return rectangle(120, 80, now - 8.0 / 24, now + 2.5 / 24); }
+
+TEST(StockChartNote, AnEmptyViewSaysWhyAndWhichCommandShowsTheNearestPrice)
+{
+    const std::vector<vector2D> week = trading_week();
+    const double saturday_noon = EncodeDate(2024, 3, 16) + 0.5;
+    const double friday_close = EncodeDate(2024, 3, 15) + 16.5 / 24;
+    const std::string last_week_hint =
+        "The latest price is of Friday 15 Mar 2024 16:30: Zoom - last Week shows it";
+    struct row {
+        const char* what;
+        rectangle view;
+        double now;
+        std::vector<vector2D> prices;
+        std::vector<std::string> note;
+    };
+    const row rows[] = {
+        {"today on a Saturday", today_view(saturday_noon), saturday_noon, week,
+         {"No prices today, Saturday 16 Mar 2024", last_week_hint}},
+        {"today on Monday before the first tick, the view reaching back into Sunday",
+         today_view(EncodeDate(2024, 3, 18) + 6.0 / 24), EncodeDate(2024, 3, 18) + 6.0 / 24, week,
+         {"No prices today, Monday 18 Mar 2024", last_week_hint}},
+        {"late on a day whose ticks ended in the morning",
+         today_view(EncodeDate(2024, 3, 15) + 18.0 / 24), EncodeDate(2024, 3, 15) + 18.0 / 24,
+         {{EncodeDate(2024, 3, 15) + 8.0 / 24, 100}, {EncodeDate(2024, 3, 15) + 9.0 / 24, 101}},
+         {"No prices since 09:00",
+          "The latest price is of Friday 15 Mar 2024 09:00: Zoom - last Week shows it"}},
+        {"today, three weeks after the last price", today_view(saturday_noon + 21),
+         saturday_noon + 21, week,
+         {"No prices today, Saturday 06 Apr 2024",
+          "The latest price is of Friday 15 Mar 2024 16:30: Reset View shows it"}},
+        {"a period before the first price", rectangle(120, 80, EncodeDate(2024, 3, 1),
+                                                      EncodeDate(2024, 3, 8)),
+         saturday_noon, week,
+         {"No prices in this period",
+          "The first price is of Monday 11 Mar 2024 08:00: Reset View shows it"}},
+        {"a period after the last price, not reaching now",
+         rectangle(120, 80, EncodeDate(2024, 3, 16), EncodeDate(2024, 3, 16) + 0.25),
+         saturday_noon, week,
+         {"No prices in this period",
+          "The latest price is of Friday 15 Mar 2024 16:30: Reset View shows it"}},
+        // Nothing to say: a price in the view, a view between two prices (the line may cross
+        // it), a share without prices.
+        {"today on a trading day", today_view(friday_close - 1.0 / 24), friday_close - 1.0 / 24,
+         week, {}},
+        {"the night between two trading days",
+         rectangle(120, 80, EncodeDate(2024, 3, 12) + 0.8, EncodeDate(2024, 3, 13) + 0.2),
+         saturday_noon, week, {}},
+        {"no prices at all", today_view(saturday_noon), saturday_noon, {}, {}},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(empty_view_note(r.view, r.prices, r.now), r.note) << r.what;
+}
+
+TEST(StockChartNote, TheNoteAndATitleArePaintedOverTheDataArea)
+{
+    const double saturday_noon = EncodeDate(2024, 3, 16) + 0.5;
+    stock_chart_scene scene = scene_over(today_view(saturday_noon));
+    scene.now = saturday_noon;
+    const auto text_pixels = [](const painted& p, int left, int top, int right, int bottom) {
+        return count_colour(p.picture, layers.text_colour, left, top, right, bottom);
+    };
+    // The middle of the data's area (340 x 255) holds the two lines of the note.
+    const painted empty = paint(scene, trading_week());
+    EXPECT_GT(text_pixels(empty, 20, 100, 320, 155), 100);
+    const painted trading = paint(scene, {{saturday_noon - 0.1, 100}, {saturday_noon, 101}});
+    EXPECT_EQ(text_pixels(trading, 20, 100, 320, 155), 0);
+
+    // A title over the top left corner, only when the scene has one.
+    EXPECT_EQ(text_pixels(trading, 20, 3, 200, 16), 0);
+    scene.title = "ABC LSE - Abc Plc - 16 Mar 2024 12:00";
+    const painted titled = paint(scene, {{saturday_noon - 0.1, 100}, {saturday_noon, 101}});
+    EXPECT_GT(text_pixels(titled, 20, 3, 200, 16), 50);
+}
+
+} // namespace
