@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <algorithm>
+#include <cctype>
 #include <mutex>
 #include <stdexcept>
 
@@ -14,6 +15,7 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/coalesced_notice.h"
+#include "platform/export_folder.h"
 #include "platform/time_units.h"
 #include "runtime/logs.h"
 
@@ -33,6 +35,7 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
     symbol_ = share_->get_symbol();
     market_subgroup_ = share_->get_market_subgroup();
     market_ = share_->get_market();
+    name_ = share_->get_name();
     key_ = share_->get_key();
     caption_ = symbol_ + " " + market_;
 
@@ -164,6 +167,7 @@ stock_chart_scene stock_chart::scene(platform::TDateTime now) const
     scene.cursor_point = cursor_point_;
     scene.press_point = press_point_;
     scene.caption = caption_;
+    scene.title = title_;
     scene.region = known_region_or_uk(context_.region());
     scene.now = now;
     if (served_by_main_window()) {
@@ -225,9 +229,73 @@ std::unique_ptr<platform::bitmap> stock_chart::picture(int client_width, int cli
     auto picture = std::make_unique<platform::bitmap>(std::max(w, 0), std::max(h, 0));
     if (!picture->empty()) {
         platform::canvas canvas(*picture);
+        title_ = picture_title(platform::Now());
+        struct untitle {
+            std::string& title;
+            ~untitle() { title.clear(); }
+        } after_paint{title_};
         paint(canvas, client_width, client_height);
     }
     return picture;
+}
+
+std::string stock_chart::picture_title(platform::TDateTime now) const
+{
+    std::string title = caption_;
+    if (!name_.empty())
+        title += " - " + name_;
+    return title + " - " + platform::FormatDateTime("dd mmm yyyy hh:nn", now);
+}
+
+namespace {
+
+// A part of a file name in characters every file system and mail program takes: letters,
+// digits, "-", "." and "_", any other run of characters one "_", none at either end.
+std::string file_name_part(const std::string& text)
+{
+    std::string part;
+    bool gap = false;
+    for (const char c : text) {
+        const bool kept = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '-' ||
+                          c == '.' || c == '_';
+        if (!kept) {
+            gap = true;
+            continue;
+        }
+        if (gap && !part.empty())
+            part += '_';
+        gap = false;
+        part += c;
+    }
+    // A leading dot would hide the file.
+    while (!part.empty() && part.front() == '.')
+        part.erase(part.begin());
+    return part;
+}
+
+} // namespace
+
+std::string stock_chart::image_proposal(const std::string& user_folder,
+                                        platform::TDateTime now) const
+{
+    std::string name;
+    for (const std::string& piece : {symbol_, market_}) {
+        const std::string part = file_name_part(piece);
+        if (!part.empty())
+            name += part + "_";
+    }
+    name += platform::FormatDateTime("yyyy-mm-dd", now) + ".bmp";
+    std::string folder = platform::export_start_folder(last_image_folder_, user_folder);
+    if (folder.empty())
+        return name;
+    if (folder.back() != '/')
+        folder.push_back('/');
+    return folder + name;
+}
+
+void stock_chart::image_saved(const std::string& path)
+{
+    last_image_folder_ = platform::folder_of_file(path);
 }
 
 // --- The view ---------------------------------------------------------------------------------

@@ -124,8 +124,17 @@ public:
     // The chart (or only the background without a share), the frame of the plotting area, and
     // the point count for the second status panel; the client area has the size given.
     void paint(platform::canvas& canvas, int client_width, int client_height);
-    // The plotting area as a picture, painted afresh.
+    // The plotting area as a picture, painted afresh, with picture_title over its top left
+    // corner: a saved or printed chart names its share and when it was taken.
     std::unique_ptr<platform::bitmap> picture(int client_width, int client_height);
+    // "<symbol> <market> - <name> - dd mmm yyyy hh:nn" at `now`.
+    std::string picture_title(platform::TDateTime now) const;
+    // Where Save Image proposes to write: "<symbol>_<market>_<yyyy-mm-dd>.bmp" of `now`, in
+    // letters, digits, "-", "_" and "." only, in the folder of this chart's last saved image
+    // while it is there, else in user_folder.
+    std::string image_proposal(const std::string& user_folder, platform::TDateTime now) const;
+    // An image was saved there: the next proposal starts in its folder.
+    void image_saved(const std::string& path);
 
     // ---- the view ----
     // Fits the view to the share's prices (unchanged for 2 prices or fewer).
@@ -274,6 +283,10 @@ private:
     std::string symbol_;
     std::string market_subgroup_;
     std::string market_;
+    std::string name_;
+    std::string last_image_folder_;
+    // Set while a picture is painted.
+    std::string title_;
     market_region region_ = market_region::unknown;
     std::string caption_;
 

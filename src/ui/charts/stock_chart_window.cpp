@@ -26,6 +26,7 @@
 #include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/printer.h"
+#include "ui/common/qt_dialogs.h"
 
 // The client area: the chart paints here through a picture buffer, and the status bar
 // stands inside it at the bottom, as the chart's bottom margin.
@@ -370,14 +371,17 @@ void TStockChart::SaveImageMIClick()
 {
     // The picture shows the chart as it was when the item was chosen, not the dialog over it.
     const auto picture = TakePicture();
-    std::string path = platform::current_dialogs().save_file("Save Image", "",
-                                                             "Bitmap files (*.bmp)");
+    std::string path = platform::current_dialogs().save_file(
+        "Save Image",
+        chart_->image_proposal(platform::user_documents_folder(), platform::Now()),
+        "Bitmap files (*.bmp)");
     if (path.empty())
         return;
     if (std::filesystem::path(path).extension().empty())
         path += ".bmp";
     try {
         picture->save_to_file(path);
+        chart_->image_saved(path);
     } catch (const std::exception& e) {
         log_error("chart::save image : " + std::string(e.what()));
         platform::show_error("The picture could not be saved to " + path);

@@ -18,10 +18,12 @@
 #include "charts/stock_chart_render.h"
 #include "equity/data_selection.h"
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
 #include "platform/process.h"
 #include "platform/time_units.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/printer.h"
+#include "ui/common/qt_dialogs.h"
 
 namespace {
 
@@ -237,21 +239,89 @@ TEST_F(StockChart, SavedPictureIsTheChartArea)
     EXPECT_THROW(chart->SaveImage(install.path("no/such/folder/x.bmp")), platform::bitmap_error);
 }
 
-TEST_F(StockChart, SaveImageMenuAsksForTheFile)
+TEST_F(StockChart, SaveImageProposesAFileNamedAfterTheShareAndTheImageNamesIt)
 {
+    write_two_days();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->SaveImageMIClick();  // cancelled
+    chart->menu_item("SaveImageMI")->trigger();  // cancelled
     ASSERT_EQ(dialogs->file_requests.size(), 1u);
     EXPECT_TRUE(dialogs->file_requests[0].save);
+    EXPECT_EQ(dialogs->file_requests[0].folder,
+              platform::user_documents_folder() + "/ABC_LSE_2024-03-13.bmp");
     EXPECT_TRUE(fs::is_empty(install.path("temp")));
     dialogs->file_answers.push_back(install.path("temp/picture"));
-    chart->SaveImageMIClick();
+    chart->menu_item("SaveImageMI")->trigger();
     EXPECT_TRUE(fs::exists(install.path("temp/picture.bmp")));
+    // The next proposal starts where the last image went.
+    EXPECT_EQ(dialogs->file_requests[1].folder, install.path("temp/ABC_LSE_2024-03-13.bmp"));
+    chart->menu_item("SaveImageMI")->trigger();
+    EXPECT_EQ(dialogs->file_requests[2].folder, install.path("temp/ABC_LSE_2024-03-13.bmp"));
+
+    // The image names the share, its name and when it was taken, over its top left corner.
+    platform::bitmap saved;
+    saved.load_from_file(install.path("temp/picture.bmp"));
+    platform::bitmap reference(saved.width(), saved.height());
+    reference.fill(red_blue_scheme.background_colour);
+    {
+        platform::canvas c(reference);
+        c.set_font_bold(true);
+        c.set_font_colour(red_blue_scheme.text_colour);
+        c.text_out(20, 3, "ABC LSE - Abc Plc - 13 Mar 2024 13:00");
+    }
+    int text_pixels = 0;
+    for (int y = 3; y < 16; ++y)
+        for (int x = 20; x < 300; ++x) {
+            ASSERT_EQ(saved.pixel(x, y), reference.pixel(x, y)) << x << "," << y;
+            text_pixels += reference.pixel(x, y) != red_blue_scheme.background_colour;
+        }
+    EXPECT_GT(text_pixels, 100);
+
+    // An index's symbol keeps only the characters a file name takes.
+    auto index = make_share("^FTSE");
+    TStockChart* index_chart = open_chart(index.get());
+    index_chart->menu_item("SaveImageMI")->trigger();
+    EXPECT_EQ(dialogs->file_requests.back().folder,
+              platform::user_documents_folder() + "/FTSE_LSE_2024-03-13.bmp");
+
     dialogs->file_answers.push_back(install.path("no/such/folder/p.bmp"));
-    chart->SaveImageMIClick();
+    chart->menu_item("SaveImageMI")->trigger();
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
+}
+
+TEST_F(StockChart, ZoomTodayOnASaturdaySaysThereAreNoPricesToday)
+{
+    // Monday to Friday of the week before, then Saturday noon.
+    for (int day = 0; day < 5; ++day) {
+        std::vector<std::pair<double, double>> ticks;
+        for (int i = 0; i <= 480; ++i)
+            ticks.push_back({today - 2 + day + 8.0 / 24 + i / 1440.0, 100.0 + day});
+        write_day_file(ticks);
+    }
+    now = today + 3.5;
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    // The middle of the data's area, left of the price axis and above the time axis.
+    const auto note_pixels = [chart] {
+        const auto picture = chart->TakePicture();
+        const rectangle& screen = chart->get_screen();
+        int n = 0;
+        for (int y = to_pixel(0.4 * screen.bottom()); y < to_pixel(0.6 * screen.bottom()); ++y)
+            for (int x = 10; x < to_pixel(screen.right()) - 10; ++x)
+                n += picture->pixel(x, y) == red_blue_scheme.text_colour;
+        return n;
+    };
+    EXPECT_EQ(note_pixels(), 0);
+    chart->menu_item("ZoomTodayMI")->trigger();
+    EXPECT_NEAR(chart->get_view().left(), now - 8.0 / 24, 1e-9);
+    EXPECT_GT(note_pixels(), 100);
+    const rectangle view = chart->get_view();
+    std::lock_guard guard(*share);
+    EXPECT_EQ(empty_view_note(view, share->get_price_series(), now),
+              (std::vector<std::string>{
+                  "No prices today, Saturday 16 Mar 2024",
+                  "The latest price is of Friday 15 Mar 2024 16:00: Zoom - last Week shows it"}));
 }
 
 TEST_F(StockChart, PrintsOnePageToAPdfFile)
