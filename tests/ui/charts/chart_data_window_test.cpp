@@ -170,6 +170,30 @@ TEST_F(ChartDataCommands, MakeDeletionsConfirmedDeletesAndQuitDeletesNothing)
         EXPECT_NE(p.y, 400);
 }
 
+TEST_F(ChartDataCommands, CleanVisibleDataSaysWhatItRemovedOrThatThereWasNothingToClean)
+{
+    // A spike at 11:00 between steady prices.
+    write_day_file({{monday + 9.0 / 24, 100}, {monday + 10.0 / 24, 101}, {monday + 11.0 / 24, 900},
+                    {monday + 12.0 / 24, 101}, {monday + 13.0 / 24, 100}});
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    chart->SetViewWindow(monday + 8.0 / 24, monday + 14.0 / 24);
+    chart->menu_item("CleanDataMI")->trigger();
+    ASSERT_TRUE(wait_idle(chart));
+    const std::vector<double> cleaned{100, 101, 101, 100};
+    EXPECT_EQ(monday_prices(), cleaned);
+    EXPECT_EQ(message_texts(*dialogs), std::vector<std::string>{"Deletions made : 1"});
+
+    chart->menu_item("CleanDataMI")->trigger();
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(monday_prices(), cleaned);
+    EXPECT_EQ(message_texts(*dialogs),
+              (std::vector<std::string>{
+                  "Deletions made : 1",
+                  "Clean Visible Data : nothing to clean, no bad prices in the day files on 11 "
+                  "Mar 2024 or in the time-series file"}));
+}
+
 TEST_F(ChartDataCommands, WhileACommandRunsTheDataItemsWaitAndItsProgressShows)
 {
     write_monday();
