@@ -16,6 +16,7 @@
 #include "context/program_context.h"
 #include "platform/text_codec.h"
 #include "runtime/job_owner.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
 
 namespace {
@@ -51,6 +52,9 @@ TBatchDownloader::TBatchDownloader(QWidget* parent, const program_context& conte
     setObjectName(QStringLiteral("BatchDownloader"));
     setWindowTitle(QStringLiteral("Batch Downloader"));
     resize(708, 470);
+    // Left to itself it would open centred over the main window, which may stand low enough
+    // to push this one past the bottom of the screen.
+    open_window_centred_at_first_show(*this);
 
     auto* central = new QWidget(this);
     auto* rows = new QVBoxLayout(central);

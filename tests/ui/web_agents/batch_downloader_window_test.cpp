@@ -8,7 +8,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <chrono>
+#include <cstdlib>
 
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
@@ -160,6 +162,43 @@ TEST_F(BatchDownloaderWindow, DestroyedMidBatchItStopsAndJoinsTheBatch)
     const int id = window->JobId();
     window.reset();
     EXPECT_EQ(jobs.find(id), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The window's whole frame (title bar included) in the available area of its screen.
+::testing::AssertionResult framed_in_area(const QWidget& window)
+{
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    if (area.contains(frame))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+           << frame.height() << " in the area " << area.x() << "," << area.y() << " "
+           << area.width() << "x" << area.height();
+}
+
+TEST_F(BatchDownloaderWindow, OpensInTheMiddleOfTheScreenWhereverItsOwnerStands)
+{
+    // The main window that opens it at the bottom of the screen, as a user may leave it.
+    QWidget main_window;
+    main_window.resize(700, 300);
+    main_window.show();
+    const QRect area = main_window.screen()->availableGeometry();
+    main_window.move(area.left() + 40, area.bottom() + 1 - main_window.frameGeometry().height());
+    auto* opened = new TBatchDownloader(&main_window, context(), owner);
+    opened->show();
+    const auto centred = [&] {
+        const QRect frame = opened->frameGeometry();
+        return std::abs(frame.center().y() - area.center().y()) <= 1 &&
+               std::abs(frame.center().x() - area.center().x()) <= 1;
+    };
+    EXPECT_TRUE(run_events_until(centred, 5s));
+    EXPECT_TRUE(framed_in_area(*opened));
+    delete opened;
 }
 
 } // namespace
