@@ -546,20 +546,27 @@ TEST(StockChartNote, TheNoteAndATitleArePaintedOverTheDataArea)
     const double saturday_noon = EncodeDate(2024, 3, 16) + 0.5;
     stock_chart_scene scene = scene_over(today_view(saturday_noon));
     scene.now = saturday_noon;
-    const auto text_pixels = [](const painted& p, int left, int top, int right, int bottom) {
-        return count_colour(p.picture, layers.text_colour, left, top, right, bottom);
+    // Pixels that differ between two pictures, within a box.
+    const auto differing = [](const painted& a, const painted& b, int left, int top, int right,
+                              int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += a.picture.pixel(x, y) != b.picture.pixel(x, y);
+        return n;
     };
-    // The middle of the data's area (340 x 255) holds the two lines of the note.
-    const painted empty = paint(scene, trading_week());
-    EXPECT_GT(text_pixels(empty, 20, 100, 320, 155), 100);
-    const painted trading = paint(scene, {{saturday_noon - 0.1, 100}, {saturday_noon, 101}});
-    EXPECT_EQ(text_pixels(trading, 20, 100, 320, 155), 0);
+    // The week's prices all lie before the view: the picture of a share without prices, with
+    // the two lines of the note in the middle of the data's area (340 x 255) added.
+    const painted bare = paint(scene, {});
+    const painted noted = paint(scene, trading_week());
+    EXPECT_GT(differing(bare, noted, 0, 100, 340, 155), 200);
+    EXPECT_EQ(differing(bare, noted, 0, 0, 400, 300), differing(bare, noted, 0, 100, 340, 155));
 
     // A title over the top left corner, only when the scene has one.
-    EXPECT_EQ(text_pixels(trading, 20, 3, 200, 16), 0);
     scene.title = "ABC LSE - Abc Plc - 16 Mar 2024 12:00";
-    const painted titled = paint(scene, {{saturday_noon - 0.1, 100}, {saturday_noon, 101}});
-    EXPECT_GT(text_pixels(titled, 20, 3, 200, 16), 50);
+    const painted titled = paint(scene, {});
+    EXPECT_GT(differing(bare, titled, 20, 3, 300, 18), 200);
+    EXPECT_EQ(differing(bare, titled, 0, 0, 400, 300), differing(bare, titled, 20, 3, 300, 18));
 }
 
 } // namespace

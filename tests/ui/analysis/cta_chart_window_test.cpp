@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QStatusBar>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -18,8 +19,10 @@
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "support/event_wait.h"
 #include "support/installation_fixture.h"
 #include "ui/analysis/cta_chart_window.h"
+#include "ui/common/frame_placement.h"
 #include "ui/common/printer.h"
 
 namespace {
@@ -225,6 +228,29 @@ TEST_F(CtaChartWindow, PrintsThePlotArea)
     const std::string bytes = test_support::read_bytes(pdf);
     ASSERT_GT(bytes.size(), 5u);
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+}
+
+// As the stock chart opens it: in the bottom right corner of the available area, its whole
+// frame (title bar included) on the screen.
+TEST_F(CtaChartWindow, OpensInTheBottomRightCornerWithItsWholeFrameOnTheScreen)
+{
+    QWidget main_window;
+    main_window.show();
+    const data_selection selection(now - 60, now, "30_MINUTE", share.get(), market_region::uk);
+    auto* window = new TCTAChart(&main_window, "ABC LSE", selection);
+    show_window_in_corner(*window, screen_corner::bottom_right);
+    const QRect area = window->screen()->availableGeometry();
+    const auto in_corner = [&] {
+        const QRect frame = window->frameGeometry();
+        return area.contains(frame) && frame.bottomRight() == area.bottomRight();
+    };
+    EXPECT_TRUE(test_support::run_events_until(in_corner, std::chrono::seconds(5)));
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(in_corner()) << "frame " << frame.x() << "," << frame.y() << " "
+                             << frame.width() << "x" << frame.height() << " in the area "
+                             << area.x() << "," << area.y() << " " << area.width() << "x"
+                             << area.height();
+    delete window;
 }
 
 // Pictures for a person to look at: written only when VELMORA_SCREENSHOT_DIR names a folder.

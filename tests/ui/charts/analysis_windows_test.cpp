@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "chart_fixture.h"
 #include "charts/chart_creators.h"
 #include "equity/data_selection.h"
+#include "support/event_wait.h"
 #include "platform/bitmap.h"
 #include "ui/charts/analysis_windows.h"
 #include "ui/charts/chart_creator_dialogs.h"
@@ -57,6 +59,19 @@ std::vector<Window*> windows_of(QWidget* parent)
     return std::vector<Window*>(found.begin(), found.end());
 }
 
+// The window's whole frame (title bar included) in the available area of its screen, its
+// bottom right corner on the area's.
+::testing::AssertionResult framed_in_bottom_right(const QWidget& window)
+{
+    const QRect area = window.screen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    if (area.contains(frame) && frame.bottomRight() == area.bottomRight())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << window.windowTitle().toStdString() << ": frame " << frame.x() << "," << frame.y()
+           << " " << frame.width() << "x" << frame.height() << " in the area " << area.x()
+           << "," << area.y() << " " << area.width() << "x" << area.height();
+}
 
 class CreatorDialogs : public chart_fixture {};
 
@@ -374,6 +389,10 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
     EXPECT_EQ(multis[0]->windowTitle(), "ABC LSE - ^FTSE LSE");
     EXPECT_NEAR(multis[0]->core().second_extent().top(),
                 2 * multis[0]->core().first_extent().top(), 1e-6);
+    // In the bottom right corner of the available area, its whole frame on the screen.
+    EXPECT_TRUE(test_support::run_events_until(
+        [&] { return framed_in_bottom_right(*multis[0]); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(framed_in_bottom_right(*multis[0]));
 
     // A share that is not known: nothing opens and nothing is said.
     answer_next_dialog([](QWidget* d) {
