@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <cstdlib>
+#include <iostream>
 
 #include "archive_upkeep/demo_archive.h"
 #include "chart_fixture.h"
+#include "charts/stock_chart_data.h"
+#include "support/event_wait.h"
 #include "plotting/colour_schemes.h"
 #include "charts/chart_creators.h"
 #include "equity/data_selection.h"
@@ -63,6 +68,49 @@ TEST_F(ChartScreenshot, DemoPrices)
     QApplication::processEvents();
     display->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_display_menu.png");
     display->hide();
+    chart->close();
+    QApplication::processEvents();
+}
+
+// A Saturday: Zoom - Today, then Clean Visible Data and Save Image with what they say, and the
+// saved image.
+TEST_F(ChartScreenshot, ZoomTodayOnASaturdayCleanAndSaveImage)
+{
+    const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR");
+    if (!dir)
+        GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR not set";
+    const QString folder = QString::fromLocal8Bit(dir) + "/";
+    now = today + 3.5;
+    demo_archive_settings demo;
+    demo.now = now;
+    demo.tables = info.get();
+    ASSERT_TRUE(write_demo_prices("ABC", "LSE", demo));
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    chart->menu_item("ZoomTodayMI")->trigger();
+    QApplication::processEvents();
+    chart->grab().save(folder + "stock_chart_saturday_today.png");
+    // What a message box of the program shows, with the text the command gave.
+    const auto grab_message = [&](const QString& name) {
+        ASSERT_FALSE(dialogs->messages.empty());
+        QMessageBox box(QMessageBox::Information, QStringLiteral("VelmoraFree"),
+                        QString::fromStdString(dialogs->messages.back().text), QMessageBox::Ok,
+                        chart);
+        box.show();
+        QApplication::processEvents();
+        box.grab().save(folder + name);
+    };
+    chart->menu_item("ZoomthisWeekMI")->trigger();
+    chart->menu_item("CleanDataMI")->trigger();
+    ASSERT_TRUE(test_support::run_events_until([&] { return !chart->core().data()->busy(); }));
+    QApplication::processEvents();
+    chart->grab().save(folder + "stock_chart_saturday_cleaned.png");
+    grab_message("stock_chart_clean_message.png");
+    dialogs->file_answers.push_back(install.path("temp/chart"));
+    chart->menu_item("SaveImageMI")->trigger();
+    ASSERT_FALSE(dialogs->file_requests.empty());
+    std::cout << "Save Image proposed " << dialogs->file_requests.back().folder << "\n";
+    QImage(QString::fromStdString(install.path("temp/chart.bmp"))).save(folder + "stock_chart_saved_image.png");
     chart->close();
     QApplication::processEvents();
 }
