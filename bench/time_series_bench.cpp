@@ -17,7 +17,6 @@
 #include "equity/regularized_timeseries.h"
 #include "equity/time_series.h"
 #include "runtime/program_settings.h"
-#include "platform/random_numbers.h"
 #include "market/market_calendar.h"
 #include "platform/time_units.h"
 #include "platform/datetime.h"
@@ -52,10 +51,10 @@ time_series session_ticks(int days, double mean_gap)
 void BM_RegularizeMonthAtSecond(benchmark::State& state)
 {
     const time_series ticks = session_ticks(30, 20 * ONE_SECOND);
-    random_source::reseed(1);
     std::size_t samples = 0;
     for (auto _ : state) {
-        const regularized_timeseries r(ticks, first_monday, ONE_SECOND, market_region::uk);
+        const regularized_timeseries r(ticks, first_monday, ONE_SECOND, market_region::uk,
+                                       resampling::interpolated);
         samples = r.values.size();
         benchmark::DoNotOptimize(r.values.data());
     }

@@ -80,8 +80,11 @@ cta_chart_data load_cta_chart_data(const data_selection& selection)
     cta_chart_data data = load_share_period(selection.equity, selection.start, selection.end);
     if (data.price.empty())
         return data;
+    // The chart, its indicators and its export stand on stored prices: a value between two of
+    // them lies on the line joining them, the same on every opening.
     const regularized_timeseries resampled(data.price, selection.start,
-                                           selection.get_detail_interval(), selection.region);
+                                           selection.get_detail_interval(), selection.region,
+                                           resampling::interpolated);
     std::unique_ptr<time_series> trading = resampled.new_trading_time_series();
     if (!trading) {
         data.price.clear();

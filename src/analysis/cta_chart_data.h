@@ -33,5 +33,6 @@ cta_chart_data load_share_period(equity* share, platform::TDateTime start,
                                  platform::TDateTime end);
 
 // load_share_period over the selection, with the prices resampled at its detail interval in
-// its region's trading time.
+// its region's trading time, without noise: each value is a stored price or lies on the line
+// between the two around it.
 cta_chart_data load_cta_chart_data(const data_selection& selection);

@@ -55,7 +55,9 @@ void StochasticAnalyzerThread::run()
     walk_plan plan;
     {
         // The archive is read here, on the worker, from the copy of the selection.
-        const regularized_timeseries series(selection_);
+        // The walks draw their moves from these steps: the noise gives the interpolated ones
+        // the spread of real moves.
+        const regularized_timeseries series(selection_, resampling::with_walk_noise);
         plan = plan_walks(series, num_bins, detrend);
     }
     if (!plan.ok) {

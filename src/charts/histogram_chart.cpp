@@ -13,7 +13,9 @@ histogram_chart::histogram_chart(const data_selection& selection, int bins,
     : colours_(colours)
 {
     try {
-        const regularized_timeseries resampled(selection);
+        // The changes of the selected stored prices themselves: noise would count made-up
+        // moves, different on every opening.
+        const regularized_timeseries resampled(selection, resampling::interpolated);
         count_changes(resampled.values, bins);
     } catch (const std::exception& e) {
         log_error(std::string("Histogram Chart : ") + e.what());

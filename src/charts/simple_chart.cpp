@@ -13,7 +13,8 @@ simple_chart::simple_chart(const data_selection& selection, const simple_chart_c
     : colours_(colours)
 {
     try {
-        const regularized_timeseries resampled(selection);
+        // A view of the selected stored prices, not of a simulation: no noise.
+        const regularized_timeseries resampled(selection, resampling::interpolated);
         take_values(resampled.values);
     } catch (const std::exception& e) {
         log_error(std::string("Simple Chart : ") + e.what());

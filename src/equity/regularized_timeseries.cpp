@@ -46,7 +46,8 @@ vector2D into_trading_hours(vector2D p, market_region region)
 
 } // namespace
 
-regularized_timeseries::regularized_timeseries(const data_selection& selection)
+regularized_timeseries::regularized_timeseries(const data_selection& selection,
+                                               resampling how)
     : start(selection.start), first_time(selection.start), step(selection.get_detail_interval()),
       region(known_region_or_uk(selection.region))
 {
@@ -55,18 +56,18 @@ regularized_timeseries::regularized_timeseries(const data_selection& selection)
         return;
     }
     const std::unique_ptr<time_series> points = selection.load_series();
-    sample(*points);
+    sample(*points, how);
 }
 
 regularized_timeseries::regularized_timeseries(const time_series& points,
                                                platform::TDateTime start_, double step_,
-                                               market_region region_)
+                                               market_region region_, resampling how)
     : start(start_), first_time(start_), step(step_), region(known_region_or_uk(region_))
 {
-    sample(points);
+    sample(points, how);
 }
 
-void regularized_timeseries::sample(const time_series& points)
+void regularized_timeseries::sample(const time_series& points, resampling how)
 {
     if (points.size() >= 2) {
         end = points.back();
@@ -77,7 +78,7 @@ void regularized_timeseries::sample(const time_series& points)
     if (points.empty())
         return;
 
-    const double noise = noise_scale(points, step);
+    const double noise = how == resampling::with_walk_noise ? noise_scale(points, step) : 0.0;
     vector2D current = into_trading_hours(points.front(), region);
     first_time = current.x;
     // Every region trades nine hours a day, so this bounds the count of samples.
@@ -119,7 +120,10 @@ void regularized_timeseries::sample(const time_series& points)
             else if (b.x > close && !(a.x < open))
                 b.x = close + (b.x - region_open_time(b.x, region));
             sampled.y = interpolate_at_x(a, b, t).y;
-            if (noise > 0.0)
+            if (how == resampling::interpolated)
+                // Held between the two prices: the line's arithmetic may round a hair past.
+                sampled.y = std::clamp(sampled.y, std::min(a.y, b.y), std::max(a.y, b.y));
+            else if (noise > 0.0)
                 sampled.y += gaussian(noise);
         }
         values.push_back(sampled.y);

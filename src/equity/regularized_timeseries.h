@@ -1,7 +1,8 @@
 #pragma once
 // A share's prices resampled at a fixed step of trading time, so that nights and weekends
-// take no room. Where no price lies close to a sampling time the value is interpolated
-// between its neighbours and given noise of the size the observed price changes suggest.
+// take no room. Where a price lies close to a sampling time the value is that price;
+// elsewhere it is interpolated on the straight line between its two neighbours, and, for a
+// simulation's walks only, given noise of the size the observed price changes suggest.
 #include <memory>
 #include <vector>
 
@@ -12,15 +13,27 @@
 class data_selection;
 class time_series;
 
+// What a value between two stored prices is. Every user names one, so that no chart of
+// stored prices picks up made-up ones by default.
+enum class resampling {
+    // The point on the straight line between the two stored prices around the sampling time:
+    // always between them, and the same on every run. For whatever shows or exports prices.
+    interpolated,
+    // That point plus a normally distributed random amount of the size the observed changes
+    // suggest for one step: the moves a Monte-Carlo walk draws from then have the spread of
+    // the real ones. Made-up prices, different on every run; never for showing prices.
+    with_walk_noise,
+};
+
 class regularized_timeseries {
 public:
     // Loads the request's points (data_selection::load_series) and samples them at the
     // request's detail interval in its region's trading hours (the UK's for an unknown
     // region). Problems go to the error log.
-    explicit regularized_timeseries(const data_selection& selection);
+    regularized_timeseries(const data_selection& selection, resampling how);
     // The same over points already loaded, sorted by time.
     regularized_timeseries(const time_series& points, platform::TDateTime start_, double step_,
-                           market_region region_);
+                           market_region region_, resampling how);
 
     // The values at the trading times they were sampled at, from first_time on: each value
     // stands under its own date and time. Null when there are none.
@@ -41,5 +54,5 @@ public:
     market_region region = market_region::uk;
 
 private:
-    void sample(const time_series& points);
+    void sample(const time_series& points, resampling how);
 };

@@ -50,7 +50,8 @@ TEST_F(Regularized, NightBetweenNeighboursIsTakenOut)
     const time_series points = {{monday + clock_of(16, 0), 10},
                                 {tuesday + clock_of(10, 0), 13},
                                 {tuesday + clock_of(12, 0, 1), 16}};
-    const regularized_timeseries r(points, monday, ONE_HOUR, market_region::uk);
+    const regularized_timeseries r(points, monday, ONE_HOUR, market_region::uk,
+                                   resampling::interpolated);
     // Mon 16:00, Mon 17:00 (Tuesday's 10:00 counts as Monday 19:00), Tue 09:00 (Monday's
     // 16:00 counts as Tuesday 07:00: two thirds of the way), Tue 10:00, 11:00, 12:00.
     ASSERT_EQ(r.values.size(), 6u);
@@ -88,7 +89,8 @@ TEST_F(Regularized, WeekendStartMovesToMondaysOpening)
     const time_series points = {{saturday + clock_of(12, 0), 5},
                                 {monday + clock_of(8, 30), 6},
                                 {monday + clock_of(9, 30), 7}};
-    const regularized_timeseries r(points, saturday, ONE_HOUR, market_region::uk);
+    const regularized_timeseries r(points, saturday, ONE_HOUR, market_region::uk,
+                                   resampling::interpolated);
     // Monday 08:00 holds Saturday's value; 09:00 lies halfway between its neighbours; 10:00
     // is past the last point.
     EXPECT_THAT(r.values, ElementsAre(5, DoubleNear(6.5, 1e-9)));
@@ -104,11 +106,13 @@ TEST_F(Regularized, RegionChoosesTheTradingHours)
                                 {monday + clock_of(8, 30), 2},
                                 {monday + clock_of(9, 30), 3}};
     for (const char* region : {"UK", "", "XX", "uk"}) {
-        const regularized_timeseries r(points, monday, ONE_HOUR, parse_market_region(region));
+        const regularized_timeseries r(points, monday, ONE_HOUR, parse_market_region(region),
+                                       resampling::interpolated);
         EXPECT_EQ(r.region, market_region::uk) << region;
         EXPECT_THAT(r.values, ElementsAre(1, DoubleNear(2.5, 1e-9))) << region;
     }
-    const regularized_timeseries eu(points, monday, ONE_HOUR, market_region::eu);
+    const regularized_timeseries eu(points, monday, ONE_HOUR, market_region::eu,
+                                    resampling::interpolated);
     EXPECT_EQ(eu.region, market_region::eu);
     ASSERT_EQ(eu.values.size(), 3u);
     EXPECT_NEAR(eu.values[1], 2, 1e-9);
@@ -121,7 +125,8 @@ TEST_F(Regularized, NearbyPointIsTakenExactlyDespiteNoise)
     const time_series points = {{monday + clock_of(8, 0), 1},
                                 {monday + clock_of(9, 10), 50},
                                 {monday + clock_of(12, 0, 30), 3}};
-    const regularized_timeseries r(points, monday, ONE_HOUR, market_region::uk);
+    const regularized_timeseries r(points, monday, ONE_HOUR, market_region::uk,
+                                   resampling::with_walk_noise);
     // 08:00 .. 12:00: one value per hour. 09:00 is ten minutes (less than 0.2 hour) from the
     // 09:10 point, 12:00 half a minute from the last one.
     ASSERT_EQ(r.values.size(), 5u);
@@ -149,12 +154,13 @@ TEST_F(Regularized, SeededNoiseRepeatsAndHasTheObservedSpread)
 {
     const time_series points = week_of_ticks(monday);
     const double step = 5 * ONE_MINUTE;
+    const resampling walks = resampling::with_walk_noise;
     random_source::reseed(1234);
-    const regularized_timeseries first(points, monday, step, market_region::uk);
+    const regularized_timeseries first(points, monday, step, market_region::uk, walks);
     random_source::reseed(1234);
-    const regularized_timeseries again(points, monday, step, market_region::uk);
+    const regularized_timeseries again(points, monday, step, market_region::uk, walks);
     random_source::reseed(99);
-    const regularized_timeseries other(points, monday, step, market_region::uk);
+    const regularized_timeseries other(points, monday, step, market_region::uk, walks);
 
     EXPECT_EQ(first.values, again.values);
     // Monday 08:00 to Friday 16:30: four days of nine hours and eight and a half hours.
@@ -183,16 +189,50 @@ TEST_F(Regularized, SeededNoiseRepeatsAndHasTheObservedSpread)
     EXPECT_NEAR(measured / expected, 1.0, 0.15);
 }
 
+// The form charts and exports use: every value is a stored price or lies on the line between
+// the two around its time, and no draw of the random source changes it.
+TEST_F(Regularized, InterpolatedValuesStayBetweenTheirNeighboursAndRepeat)
+{
+    const time_series points = week_of_ticks(monday);
+    const double step = 5 * ONE_MINUTE;
+    const regularized_timeseries first(points, monday, step, market_region::uk,
+                                       resampling::interpolated);
+    const regularized_timeseries again(points, monday, step, market_region::uk,
+                                       resampling::interpolated);
+    EXPECT_EQ(first.values, again.values);
+
+    const auto trading = first.new_trading_time_series();
+    ASSERT_EQ(trading->size(), 4 * 9 * 12 + 8 * 12 + 6 + 1u);
+    int outside = 0;
+    for (const vector2D& sample : *trading) {
+        const auto after = std::lower_bound(points.begin(), points.end(), sample);
+        ASSERT_NE(after, points.end());
+        const vector2D before = after == points.begin() ? *after : *(after - 1);
+        if (sample.y < std::min(before.y, after->y) || sample.y > std::max(before.y, after->y))
+            ++outside;
+    }
+    EXPECT_EQ(outside, 0) << "of " << trading->size();
+
+    // The walks' form over the same prices is another series.
+    random_source::reseed(5);
+    const regularized_timeseries noisy(points, monday, step, market_region::uk,
+                                       resampling::with_walk_noise);
+    ASSERT_EQ(noisy.values.size(), first.values.size());
+    EXPECT_NE(noisy.values, first.values);
+}
+
 TEST_F(Regularized, TooFewOrCoincidentPointsGiveNoNaN)
 {
-    const regularized_timeseries none(time_series(), monday, ONE_HOUR, market_region::uk);
+    const regularized_timeseries none(time_series(), monday, ONE_HOUR, market_region::uk,
+                                     resampling::with_walk_noise);
     EXPECT_THAT(none.values, IsEmpty());
     EXPECT_EQ(none.end, vector2D(monday, 0));
     EXPECT_EQ(none.new_trading_time_series(), nullptr);
     EXPECT_EQ(none.new_calendar_time_series(), nullptr);
 
     const time_series single = {{monday + clock_of(10, 0), 42}};
-    const regularized_timeseries one(single, monday, ONE_HOUR, market_region::uk);
+    const regularized_timeseries one(single, monday, ONE_HOUR, market_region::uk,
+                                    resampling::with_walk_noise);
     EXPECT_THAT(one.values, ElementsAre(42));
     EXPECT_EQ(one.end, vector2D(monday, 0));
     EXPECT_THAT(errors(), Contains("Regularized Timeseries : input series too small"));
@@ -200,7 +240,8 @@ TEST_F(Regularized, TooFewOrCoincidentPointsGiveNoNaN)
     // All at one time: no spacing to scale the noise by.
     const double ten = monday + clock_of(10, 0);
     const time_series same = {{ten, 1}, {ten, 9}, {ten, 4}};
-    const regularized_timeseries coincident(same, monday, ONE_HOUR, market_region::uk);
+    const regularized_timeseries coincident(same, monday, ONE_HOUR, market_region::uk,
+                                           resampling::with_walk_noise);
     EXPECT_THAT(coincident.values, ElementsAre(1));
     EXPECT_EQ(coincident.end, vector2D(ten, 4));
 }
@@ -222,7 +263,7 @@ TEST_F(Regularized, FromAChartRequest)
 
     const data_selection request(monday, tuesday, "HOUR", share.get(),
                                  parse_market_region("Mars"));
-    const regularized_timeseries r(request);
+    const regularized_timeseries r(request, resampling::interpolated);
     EXPECT_EQ(r.region, market_region::uk);
     EXPECT_EQ(r.start, monday);
     EXPECT_EQ(r.step, ONE_HOUR);
@@ -235,7 +276,7 @@ TEST_F(Regularized, FromAChartRequest)
     EXPECT_TRUE(share->get_price_series().empty());
 
     const data_selection nobody(monday, tuesday, "MINUTE", nullptr, market_region::us);
-    const regularized_timeseries empty(nobody);
+    const regularized_timeseries empty(nobody, resampling::interpolated);
     EXPECT_THAT(empty.values, IsEmpty());
     EXPECT_EQ(empty.end, vector2D(0, 0));
     EXPECT_EQ(empty.region, market_region::us);

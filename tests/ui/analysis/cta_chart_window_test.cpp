@@ -12,13 +12,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "archive/archive_folder.h"
+#include "archive/day_file.h"
 #include "archive_upkeep/demo_archive.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "support/event_wait.h"
 #include "support/installation_fixture.h"
 #include "ui/analysis/cta_chart_window.h"
@@ -215,6 +221,116 @@ TEST_F(CtaChartWindow, ExportProposesANewFileAndWritesThePrices)
     EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
     EXPECT_EQ(dialogs->messages[0].text.rfind("The prices were not exported: " + archived, 0), 0u)
         << dialogs->messages[0].text;
+}
+
+// Ten weekdays before `now` and today up to 14:30 of JMP's ticks, as its day files give them
+// back: a tick every 37 minutes or so (never within seconds of a half-hour sample), zigzags of
+// up to 15 within a day, and every morning opening far from the last close.
+std::vector<vector2D> write_jumping_ticks(platform::TDateTime now)
+{
+    const platform::TDateTime today = std::floor(now);
+    std::vector<platform::TDateTime> days;
+    for (platform::TDateTime d = today - 1; days.size() < 10; d -= 1)
+        if (platform::DayOfWeek(d) != 1 && platform::DayOfWeek(d) != 7)
+            days.insert(days.begin(), d);
+    days.push_back(today);
+    const std::string folder = instrument_archive_folder("JMP", "LSE", "FTSE_100");
+    EXPECT_TRUE(platform::force_folders(folder));
+    std::vector<vector2D> ticks;
+    for (std::size_t d = 0; d < days.size(); ++d) {
+        const double opening = 300.0 + 60.0 * static_cast<double>(d % 3) - 45.0 * (d % 2 == 0);
+        std::string rows;
+        for (int k = 0;; ++k) {
+            const double minutes = 7 + 37.0 * k + (k % 3) * 4 + (k > 0 ? 13 / 60.0 : 0);
+            const double t = days[d] + (8 * 60 + minutes) / (24 * 60);
+            if (t > days[d] + 16.9 / 24 || t > now - 0.02)
+                break;
+            const double price = opening + 1.5 * ((k * 7) % 11 - 5) + 0.25 * (k % 4);
+            append_day_file_row(rows, t, price, 100);
+            ticks.emplace_back(day_file_number(t), day_file_number(price));
+        }
+        EXPECT_TRUE(
+            append_day_file_rows(folder + intraday_file_name("JMP", days[d]), "JMP", "LSE", rows));
+    }
+    return ticks;
+}
+
+struct exported_row {
+    platform::TDateTime time;
+    double price;
+};
+
+std::vector<exported_row> exported_rows(const std::string& text)
+{
+    std::vector<exported_row> rows;
+    std::istringstream in(text);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        EXPECT_TRUE(line.size() > 20 && line[10] == ' ' && line[19] == ',') << line;
+        if (line.size() <= 20)
+            continue;
+        const auto number = [&](std::size_t at, std::size_t n) {
+            return std::stoi(line.substr(at, n));
+        };
+        rows.push_back({platform::EncodeDate(number(0, 4), number(5, 2), number(8, 2)) +
+                            platform::EncodeTime(number(11, 2), number(14, 2), number(17, 2), 0),
+                        std::stod(line.substr(20))});
+    }
+    return rows;
+}
+
+// The chart and its export show the stored prices: the same file on every opening, each value
+// a stored price or on the line between the two around its time.
+TEST_F(CtaChartWindow, ExportsTheSameStoredPricesOnEveryOpening)
+{
+    const std::vector<vector2D> ticks = write_jumping_ticks(now);
+    equity jumping("JMP", "LSE", "FTSE_100", "UK", "Jmp Plc", "JMP.L", "JMP.L", "JMP", "JMP",
+                   "JMP");
+    const data_selection selection(now - 20, now, "30_MINUTE", &jumping, market_region::uk);
+    std::vector<std::string> texts;
+    for (const char* name : {"first.csv", "second.csv"}) {
+        QPointer<TCTAChart> window = new TCTAChart(nullptr, "JMP LSE", selection);
+        window->show();
+        QApplication::processEvents();
+        dialogs->file_answers.push_back(install.path(name));
+        window->menu_item("ExportToFileMI")->trigger();
+        window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(window.isNull());
+        texts.push_back(test_support::read_bytes(install.path(name)));
+    }
+    const std::vector<exported_row> first = exported_rows(texts[0]);
+    const std::vector<exported_row> second = exported_rows(texts[1]);
+    ASSERT_GT(first.size(), 150u);
+    ASSERT_EQ(second.size(), first.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        differing += first[i].time != second[i].time || first[i].price != second[i].price;
+    EXPECT_EQ(differing, 0) << "rows differ, of " << first.size();
+    EXPECT_TRUE(texts[0] == texts[1]);
+
+    // Rows stand to the second and prices to four decimals; no tick lies within seconds of a
+    // sample unless the sample took it.
+    const double second_of_day = 1.0 / 86400;
+    int outside = 0;
+    std::string examples;
+    for (const exported_row& row : first) {
+        const auto after = std::lower_bound(ticks.begin(), ticks.end(),
+                                            vector2D(row.time - 1.5 * second_of_day, 0));
+        ASSERT_NE(after, ticks.end());
+        const bool taken = after->x < row.time + 1.5 * second_of_day;
+        const vector2D before = taken || after == ticks.begin() ? *after : *(after - 1);
+        if (row.price < std::min(before.y, after->y) - 5e-5 ||
+            row.price > std::max(before.y, after->y) + 5e-5) {
+            if (++outside <= 3)
+                examples += " " + platform::FormatDateTime("yyyy-mm-dd hh:nn:ss", row.time) +
+                            " = " + std::to_string(row.price) + " not in " +
+                            std::to_string(before.y) + " .. " + std::to_string(after->y) + ";";
+        }
+    }
+    EXPECT_EQ(outside, 0) << "rows outside their neighbours, of " << first.size() << ":"
+                          << examples;
 }
 
 TEST_F(CtaChartWindow, PrintsThePlotArea)

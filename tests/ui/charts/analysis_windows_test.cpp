@@ -246,6 +246,34 @@ TEST_F(AnalysisWindows, SmallChartsShowTheirData)
     EXPECT_EQ(none.status_text(), "Data not available");
 }
 
+// Both small charts show the stored prices: with ticks far from the hourly samples and a
+// jump overnight, two openings over one selection show the same line and the same changes.
+TEST_F(AnalysisWindows, SmallChartsShowTheSameStoredPricesOnEveryOpening)
+{
+    std::vector<std::pair<double, double>> monday, tuesday;
+    for (int k = 0; k < 14; ++k) {
+        const double minutes = 8 * 60 + 25 + 37 * k;
+        const double price = 200 + 6 * ((k * 5) % 7);
+        monday.push_back({today - 2 + minutes / 1440, price});
+        tuesday.push_back({today - 1 + minutes / 1440, price + 80});
+    }
+    write_day_file(monday);
+    write_day_file(tuesday);
+    auto share = make_share();
+    const data_selection selection = hourly(share.get());
+
+    const simple_chart first(selection, {});
+    const simple_chart second(selection, {});
+    ASSERT_GT(first.points().size(), 10u);
+    EXPECT_EQ(first.points(), second.points());
+    const THistogramChart one(owner.get(), 10, "Price Movements - ABC LSE", selection);
+    const THistogramChart two(owner.get(), 10, "Price Movements - ABC LSE", selection);
+    ASSERT_NE(one.core().histogram(), nullptr);
+    ASSERT_NE(two.core().histogram(), nullptr);
+    EXPECT_EQ(one.core().histogram()->start, two.core().histogram()->start);
+    EXPECT_EQ(one.core().histogram()->end, two.core().histogram()->end);
+}
+
 TEST_F(AnalysisWindows, ScatterAndMultiChartOfTwoShares)
 {
     write_prices("ABC", 1);
