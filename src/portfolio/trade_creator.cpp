@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "analysis/analyzer.h"
@@ -349,13 +350,15 @@ void trade_creator::predict_for_inspection()
         const histo2D* output = item ? item->get_output() : nullptr;
         if (!output)
             continue;
-        const double left = output->left;
-        const double right = output->right;
-        const bool within = right > left && expiry >= left && expiry < right;
-        const double t = within ? (expiry - left) / (right - left) : 0.5;
-        if (select(i, t) != select_outcome::selected)
+        // The horizon Select offers closing times in, so that a trade made here is shown at
+        // the expiry it was given.
+        const std::optional<double> at_expiry =
+            expiry != 0 ? closing_fraction_at(*output, expiry) : std::nullopt;
+        const bool within = at_expiry.has_value();
+        const prediction_horizon span = horizon_of(*output);
+        if (select(i, at_expiry.value_or(0.5)) != select_outcome::selected)
             continue;
-        const std::string horizon = "horizon (" + day(left) + " to " + day(right) + ")";
+        const std::string horizon = "horizon (" + day(span.start) + " to " + day(span.end) + ")";
         if (within)
             note_ = "Shown with the analyser " + id + " at the trade's expiry.";
         else if (expiry == 0)
