@@ -511,6 +511,68 @@ TEST_F(TradeCreator, ExecuteHandsTheCopiesOverWithinTheModelsLimits)
     EXPECT_DOUBLE_EQ(written.get_profit_target_level(), 0.7 * 200);
 }
 
+// A trade is executed against a price prediction: its levels come from it, and its legs'
+// expiry is the closing time on it. Without one, Open does not offer Execute and Execute
+// hands nothing over, each saying why; with one selected Open offers it, and Clear Analyzer
+// takes it back.
+TEST_F(TradeCreator, WithoutAPredictionOpenAndExecuteSayWhy)
+{
+    add_analyser("ST1", "XYZ.NYS", price_fan(known_weights));
+    struct row {
+        const char* what;
+        const char* symbol;  // loaded on NYS; null: no Load
+        const char* says;
+    };
+    for (const row& r : {row{"nothing loaded", nullptr, "press Load and Select"},
+                         row{"no analyser of the share", "VOD",
+                             "No analyser of VOD.NYS is in this portfolio, so there is no price "
+                             "prediction to execute the trade against"},
+                         row{"none selected", "xyz", "choose one of the analysers of XYZ.NYS"}}) {
+        SCOPED_TRACE(r.what);
+        trade_creator c(book.get(), install.install_dir());
+        if (r.symbol)
+            c.load(r.symbol, "NYS");
+        c.add_leg(make_option("CALL", "BUY", 100, 2));
+        c.open();
+        EXPECT_FALSE(c.buttons().execute);
+        EXPECT_THAT(c.note(), HasSubstr(r.says));
+        EXPECT_EQ(c.execute("1", 45360), execute_outcome::nothing);
+        EXPECT_THAT(c.note(), HasSubstr(r.says));
+        EXPECT_EQ(c.composite()->get_num_trades(), 1);
+        EXPECT_TRUE(book->get_trades().empty());
+    }
+
+    trade_creator c(book.get(), install.install_dir());
+    c.load("XYZ", "NYS");
+    ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
+    c.open();
+    EXPECT_TRUE(c.buttons().execute);
+    EXPECT_EQ(c.note(), "");
+    c.clear_analyzer();
+    EXPECT_FALSE(c.buttons().execute);
+    c.open();
+    EXPECT_FALSE(c.buttons().execute);
+    EXPECT_THAT(c.note(), HasSubstr("choose one of the analysers of XYZ.NYS"));
+}
+
+// Load and Select say why when they find nothing to predict with.
+TEST_F(TradeCreator, LoadAndSelectSayWhenThereIsNothingToSelect)
+{
+    add_analyser("ST1", "XYZ.NYS", price_fan(known_weights));
+    trade_creator c(book.get(), install.install_dir());
+    EXPECT_EQ(c.select(-1, 0.5), select_outcome::no_candidates);
+    EXPECT_THAT(c.note(), HasSubstr("press Load"));
+    c.load("VOD", "LSE");
+    EXPECT_THAT(c.note(), HasSubstr("No analyser of VOD.LSE is in this portfolio. Make one on "
+                                    "the share's chart"));
+    c.load("XYZ", "NYS");
+    EXPECT_EQ(c.note(), "");
+    EXPECT_EQ(c.select(-1, 0.5), select_outcome::no_choice);
+    EXPECT_THAT(c.note(), HasSubstr("Choose one of the analysers listed"));
+    EXPECT_EQ(c.select(0, 0.5), select_outcome::selected);
+    EXPECT_EQ(c.note(), "");
+}
+
 TEST_F(TradeCreator, ExecuteByMode)
 {
     // No prediction: nothing, whatever the mode.
@@ -543,8 +605,12 @@ TEST_F(TradeCreator, ButtonsAndLegCommandsByMode)
     trade_creator fresh(book.get(), install.install_dir());
     trade_creator_buttons start;
     EXPECT_EQ(fresh.buttons(), start);
+    add_analyser("ST5", "XYZ.NYS", price_fan(known_weights));
+    fresh.load("XYZ", "NYS");
+    ASSERT_EQ(fresh.select(0, 0.5), select_outcome::selected);
     fresh.open();
     start.execute = true;
+    start.select = true;
     EXPECT_EQ(fresh.buttons(), start);
 
     struct row {
@@ -553,20 +619,25 @@ TEST_F(TradeCreator, ButtonsAndLegCommandsByMode)
         trade_creator_buttons buttons;
         bool legs_change;
     };
+    // Loaded and selected before, so Select is on in every mode.
     trade_creator_buttons mode0;
-    trade_creator_buttons mode1;
+    mode0.select = true;
+    trade_creator_buttons mode1 = mode0;
     mode1.text_to_open = false;
     mode1.text_to_close = true;
     mode1.open = false;
     mode1.add = mode1.print = mode1.delete_trade = mode1.clear_all = false;
-    trade_creator_buttons mode2;
+    trade_creator_buttons mode2 = mode0;
     mode2.text_to_open = false;
     mode2.open = false;
     for (const row& r : {row{0, 0, mode0, true}, row{1, 1, mode1, false}, row{2, 2, mode2, false},
                          row{-4, 2, mode2, false}}) {
         SCOPED_TRACE(r.mode);
         trade_creator c(book.get(), install.install_dir());
+        c.load("XYZ", "NYS");
+        ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
         c.open();  // Execute enabled before: every mode turns it off
+        ASSERT_TRUE(c.buttons().execute);
         auto shown = std::make_unique<composite_trade>();
         shown->set_symbol("BT.A");
         shown->set_market("LSE");

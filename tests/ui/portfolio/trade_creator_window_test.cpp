@@ -301,6 +301,43 @@ TEST_F(TradeCreatorWindow, ExecuteHandsTheTradeOverAndCloses)
     EXPECT_EQ(handed.get_pfolio_user_name(), "alice");
 }
 
+// A trade is executed against a price prediction. Without one, as when no analyser of the
+// share is listed, Open leaves Execute off and the status line says why, in full; nothing is
+// handed over and the window stays. Once an analyser is selected, Open offers Execute.
+TEST_F(TradeCreatorWindow, WithoutAnAnalyserExecuteIsNotOfferedAndTheStatusLineSaysWhy)
+{
+    QTest::keyClicks(window->SymbolEdit, "VOD");
+    QTest::mouseClick(window->LoadPredictorBtn, Qt::LeftButton);
+    ASSERT_EQ(window->PredictorListBox->count(), 0);
+    EXPECT_THAT(status(), HasSubstr("No analyser of VOD.LSE is in this portfolio."));
+    EXPECT_TRUE(status_in_full());
+    choose(window->TradeListBox, "STOCK_TRADE");
+    QTest::mouseClick(window->AddTradeBtn, Qt::LeftButton);
+    ASSERT_EQ(window->core().composite()->get_num_trades(), 1);
+
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    EXPECT_FALSE(window->ExecuteBtn->isEnabled());
+    EXPECT_THAT(status(), HasSubstr("No analyser of VOD.LSE is in this portfolio, so there is no "
+                                    "price prediction to execute the trade against. Make one "
+                                    "on the share's chart"));
+    EXPECT_TRUE(status_in_full());
+    QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(book->get_trades().empty());
+
+    // Analysers listed, none selected; then selected.
+    window->SymbolEdit->clear();
+    load_and_select();
+    window->ClearAnalyzerMIClick();
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    EXPECT_FALSE(window->ExecuteBtn->isEnabled());
+    EXPECT_THAT(status(), HasSubstr("choose one of the analysers of XYZ.NYS listed under Analyzers"));
+    QTest::mouseClick(window->ConfirmBtn, Qt::LeftButton);
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    EXPECT_TRUE(window->ExecuteBtn->isEnabled());
+    EXPECT_THAT(status(), HasSubstr("Use the Trade Creator to experiment"));
+}
+
 // The status line of a trade shown to inspect says in full why its payoff is where it is,
 // in a window that cannot be widened.
 TEST_F(TradeCreatorWindow, TheStatusLineShowsALongReasonInFull)
