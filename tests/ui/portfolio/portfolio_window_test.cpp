@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStatusBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
