@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "analysis/analyzer.h"
@@ -18,6 +19,10 @@
 #include "trades/strategy_order_text.h"
 #include "trades/trade_cell_text.h"
 #include "trades/trade_leg.h"
+
+const char* const trade_creator::how_to_make_an_analyser =
+    "Make one on the share's chart (Analysis > Probabilistic Prediction (Monte-Carlo) > Random "
+    "Walk); once it has finished, Load and Select it here.";
 
 const std::vector<std::string>& trade_creator::markets()
 {
@@ -73,6 +78,8 @@ void trade_creator::load(const std::string& symbol_text, const std::string& mark
         }
         note_.clear();
         list_candidates();
+        if (candidate_ids_.empty())
+            note_ = no_analyser_text() + ". " + how_to_make_an_analyser;
         buttons_.select = true;
     } catch (const std::exception&) {
         log_error("Trade Creator : could not load analysis");
@@ -113,10 +120,15 @@ select_outcome trade_creator::select(int candidate, double t)
 {
     if (candidate_ids_.empty()) {
         chart_ = trade_creator_chart::none;
+        note_ = key_.empty() ? "Type the share's symbol, choose its market and press Load: the "
+                               "analysers of that share are listed to Select from."
+                             : no_analyser_text() + ". " + how_to_make_an_analyser;
         return select_outcome::no_candidates;
     }
-    if (candidate < 0 || candidate >= static_cast<int>(candidate_ids_.size()))
+    if (candidate < 0 || candidate >= static_cast<int>(candidate_ids_.size())) {
+        note_ = "Choose one of the analysers listed under Analyzers, then press Select.";
         return select_outcome::no_choice;
+    }
     const std::string id = candidate_ids_[static_cast<std::size_t>(candidate)];
     const analyzer* chosen = find_analyzer(id);
     if (!chosen) {
@@ -159,6 +171,9 @@ void trade_creator::clear_analyzer()
 {
     prediction_.reset();
     note_.clear();
+    // Without a prediction Execute cannot work; Open says why.
+    if (mode_ == mode_new)
+        buttons_.execute = false;
     recompute();
 }
 
@@ -224,7 +239,38 @@ void trade_creator::clear_legs()
 
 // --- Actions ----------------------------------------------------------------------------------
 
-void trade_creator::open() { buttons_.execute = true; }
+void trade_creator::open()
+{
+    // Execute is offered only when it can hand the trade over; otherwise the reason is shown.
+    note_ = execute_refusal();
+    buttons_.execute = note_.empty();
+}
+
+std::string trade_creator::no_analyser_text() const
+{
+    return "No analyser of " + key_ + " is in this portfolio";
+}
+
+std::string trade_creator::execute_refusal() const
+{
+    if (mode_ != mode_new || !composite_)
+        return {};
+    if (!portfolio_)
+        return "This Trade Creator has no portfolio to execute the trade into.";
+    if (prediction_)
+        return {};
+    // The levels of an executed trade and the expiry of its legs come from the prediction.
+    const std::string why = "A trade is executed against a price prediction, and none is "
+                            "selected: ";
+    if (key_.empty())
+        return why + "type the share's symbol, choose its market, press Load and Select one "
+                     "of the analysers listed.";
+    if (candidate_ids_.empty())
+        return no_analyser_text() + ", so there is no price prediction to execute the "
+               "trade against. " + how_to_make_an_analyser;
+    return why + "choose one of the analysers of " + key_ + " listed under Analyzers and press "
+                 "Select.";
+}
 
 void trade_creator::paper_or_real()
 {
@@ -238,8 +284,11 @@ void trade_creator::paper_or_real()
 
 execute_outcome trade_creator::execute(const std::string& copies_text, platform::TDateTime now)
 {
-    if (!portfolio_ || !composite_ || !prediction_)
+    if (!portfolio_ || !composite_ || !prediction_) {
+        note_ = execute_refusal();
+        buttons_.execute = false;
         return execute_outcome::nothing;
+    }
     if (mode_ == mode_inspect_open)
         return execute_outcome::nothing;
     if (mode_ != mode_new)
@@ -328,10 +377,8 @@ void trade_creator::predict_for_inspection()
     if (!portfolio_)
         return;
     if (candidate_ids_.empty()) {
-        note_ = "No analyser of " + key_ + " is in this portfolio, so there is no price "
-                "prediction, no payoff and no Summary Output for this trade. Make one on the "
-                "share's chart (Analysis > Probabilistic Prediction), then Load and Select it "
-                "here.";
+        note_ = no_analyser_text() + ", so there is no price prediction, no payoff and no "
+                "Summary Output for this trade. " + how_to_make_an_analyser;
         return;
     }
     buttons_.select = true;
@@ -349,13 +396,15 @@ void trade_creator::predict_for_inspection()
         const histo2D* output = item ? item->get_output() : nullptr;
         if (!output)
             continue;
-        const double left = output->left;
-        const double right = output->right;
-        const bool within = right > left && expiry >= left && expiry < right;
-        const double t = within ? (expiry - left) / (right - left) : 0.5;
-        if (select(i, t) != select_outcome::selected)
+        // The horizon Select offers closing times in, so that a trade made here is shown at
+        // the expiry it was given.
+        const std::optional<double> at_expiry =
+            expiry != 0 ? closing_fraction_at(*output, expiry) : std::nullopt;
+        const bool within = at_expiry.has_value();
+        const prediction_horizon span = horizon_of(*output);
+        if (select(i, at_expiry.value_or(0.5)) != select_outcome::selected)
             continue;
-        const std::string horizon = "horizon (" + day(left) + " to " + day(right) + ")";
+        const std::string horizon = "horizon (" + day(span.start) + " to " + day(span.end) + ")";
         if (within)
             note_ = "Shown with the analyser " + id + " at the trade's expiry.";
         else if (expiry == 0)

@@ -83,6 +83,8 @@ public:
     static constexpr int mode_new = 0;
     static constexpr int mode_inspect_open = 1;
     static constexpr int mode_inspect_only = 2;
+    // Where an analyser of a share comes from, said when none is there.
+    static const char* const how_to_make_an_analyser;
 
     // The markets offered, in the list's order; the first is chosen at the start.
     static const std::vector<std::string>& markets();
@@ -126,8 +128,13 @@ public:
     void clear_legs();
 
     // ---- actions ----------------------------------------------------------------------
+    // "Open": offers Execute when it can hand the trade over, else note() says why not.
     void open();
+    // Why Execute cannot hand the trade to the portfolio now (no prediction selected, no
+    // portfolio); "" when it can, and outside mode 0, where Execute hands nothing over.
+    std::string execute_refusal() const;
     void paper_or_real();
+    // Without a portfolio, composite or prediction: nothing, and in mode 0 note() says why.
     // Number of copies from the text (unreadable: 1); above 1 the composite becomes its scaled
     // copy. Profit target 5 % of the entry value, held to 0.7 of the largest profit the model
     // gives; stop loss 3 % below, held to the model's largest loss.
@@ -176,7 +183,9 @@ public:
     // "Time Slice : dd mmm yyyy hh:nn:ss" after Select, "Expiry Time : dd mmm yyyy hh:nn"
     // after a move of the control; "" before.
     const std::string& time_slice_text() const { return time_slice_text_; }
-    // What the charts of an inspected trade show, or why they are empty; "" otherwise.
+    // What to tell the user: what the charts of an inspected trade show or why they are
+    // empty, why Load listed nothing, why Select, Open or Execute could not act; "" when
+    // there is nothing to say.
     const std::string& note() const { return note_; }
     // What to say to the broker, the strategy named from the tables' strategy table; ""
     // without a composite.
@@ -193,6 +202,8 @@ private:
     void list_candidates();
     // Selects an analyser for the composite shown to inspect and sets note_.
     void predict_for_inspection();
+    // "No analyser of <key> is in this portfolio".
+    std::string no_analyser_text() const;
 
     portfolio* portfolio_ = nullptr;
     std::string install_dir_;

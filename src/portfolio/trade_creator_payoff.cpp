@@ -5,6 +5,7 @@
 #include "plotting/histo1d.h"
 #include "plotting/histo2d.h"
 #include "equity/time_series.h"
+#include "market/market_calendar.h"
 #include "platform/number_text.h"
 #include "trades/composite_trade.h"
 
@@ -16,6 +17,63 @@ closing_time_choice map_closing_time(const histo2D& prediction, double t)
     choice.slice_index = std::isfinite(index) ? static_cast<std::int64_t>(index) : 0;
     choice.slice_time = prediction.slice_time(choice.slice_index);
     return choice;
+}
+
+namespace {
+
+// Calls `each(index, centre, end)` for the slices in order, each slice running to half a slice
+// of open-market time past its centre, until `each` returns true; the centres are those of
+// histo2D::slice_time, counted on from one another rather than each from the start.
+template <class Each>
+void walk_slices(const histo2D& prediction, Each each)
+{
+    const double half = 0.5 * prediction.slice_width();
+    double centre = prediction.slice_time(0);
+    for (std::int64_t i = 0; i < prediction.num_slices; ++i) {
+        if (i > 0)
+            centre = add_trading_time(centre, 2 * half);
+        if (each(i, centre, add_trading_time(centre, half)))
+            return;
+    }
+}
+
+} // namespace
+
+prediction_horizon horizon_of(const histo2D& prediction)
+{
+    prediction_horizon horizon{prediction.left, prediction.left};
+    if (prediction.num_slices <= 0)
+        return horizon;
+    walk_slices(prediction, [&](std::int64_t i, double, double end) {
+        if (i + 1 == prediction.num_slices)
+            horizon.end = end;
+        return false;
+    });
+    return horizon;
+}
+
+std::optional<double> closing_fraction_at(const histo2D& prediction, double when)
+{
+    const std::int64_t n = prediction.num_slices;
+    if (n <= 0 || !horizon_of(prediction).holds(when))
+        return std::nullopt;
+    std::int64_t found = n - 1;
+    walk_slices(prediction, [&](std::int64_t i, double, double end) {
+        if (when < end) {
+            found = i;
+            return true;
+        }
+        return false;
+    });
+    if (n == 1)
+        return 0.5;
+    if (found == n - 1)
+        return 1.0;
+    // Between i / (n - 1), where map_closing_time's index reaches i, and (i + 1) / n, where
+    // the closing time leaves slice i of the calendar axis: both name the same slice there.
+    const double i = static_cast<double>(found);
+    const double count = static_cast<double>(n);
+    return 0.5 * (i / (count - 1) + (i + 1) / count);
 }
 
 namespace {

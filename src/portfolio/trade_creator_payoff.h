@@ -5,6 +5,7 @@
 // predicted price distribution. The window paints what these return; the benchmark and the
 // tests call them directly.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,22 @@ struct closing_time_choice {
 };
 
 closing_time_choice map_closing_time(const histo2D& prediction, double t);
+
+// The stretch of time a prediction speaks for, counted as its closing times are: from its
+// start (left) to half a slice of open-market time past the last slice's centre. Every
+// closing time map_closing_time offers lies inside, and a trade's expiry inside is shown on
+// the slice it falls in; so a trade made here is never told its expiry is outside.
+struct prediction_horizon {
+    double start = 0;
+    double end = 0;
+    bool holds(double when) const { return when >= start && when <= end; }
+};
+
+prediction_horizon horizon_of(const histo2D& prediction);
+
+// The fraction t that map_closing_time turns into the slice `when` falls in: the slice whose
+// centre in open-market time is nearest. Nothing outside the horizon or without slices.
+std::optional<double> closing_fraction_at(const histo2D& prediction, double when);
 
 // Profit against the price of the underlying across the stored bins of one slice.
 struct profit_price_result {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,38 @@ TEST(TradeCreatorPayoff, ClosingTimeFollowsTheFractionAndTheLastSliceOnlyAtTheEn
             EXPECT_EQ(c.slice_index, r.index) << r.t;
             EXPECT_DOUBLE_EQ(c.slice_time, fan->slice_time(r.index)) << r.t;
         }
+    }
+}
+
+// The closing times Select offers lie in the horizon that an inspected trade's expiry is held
+// against, and such an expiry leads back to the slice it was offered from: one horizon for
+// both. Slices are counted in open-market time, so the later ones fall after the calendar's
+// right end: three weeks from Tuesday 1 December 2026 reach into January.
+TEST(TradeCreatorPayoff, TheHorizonHoldsEveryClosingTimeOfferedAndLeadsBackToItsSlice)
+{
+    const double left = platform::EncodeDate(2026, 12, 1) + 0.5;
+    const double right = platform::EncodeDate(2026, 12, 22) + 0.5;
+    EXPECT_GT(map_closing_time(*make_fan(left, right, 21, 0, 1, 2, {}), 0.5).slice_time, right);
+    for (const int n : {1, 2, 3, 21, 101}) {
+        SCOPED_TRACE(n);
+        const auto fan = make_fan(left, right, n, 0, 1, 2, {});
+        const prediction_horizon horizon = horizon_of(*fan);
+        EXPECT_DOUBLE_EQ(horizon.start, left);
+        for (const double t : {0.0, 0.25, 0.5, 100.0 / 101.0, 1.0}) {
+            SCOPED_TRACE(t);
+            const closing_time_choice offered = map_closing_time(*fan, t);
+            EXPECT_TRUE(horizon.holds(offered.slice_time));
+            const std::optional<double> back = closing_fraction_at(*fan, offered.slice_time);
+            ASSERT_TRUE(back.has_value());
+            const closing_time_choice shown = map_closing_time(*fan, *back);
+            EXPECT_EQ(shown.slice_index, offered.slice_index);
+            EXPECT_DOUBLE_EQ(shown.slice_time, offered.slice_time);
+            // The payoff is read from that slice too, wherever the time axis allows it.
+            if (offered.slice_index + 1 < n)
+                EXPECT_EQ(fan->slice_at(shown.closing_time), fan->slice(offered.slice_index));
+        }
+        EXPECT_FALSE(closing_fraction_at(*fan, left - 1).has_value());
+        EXPECT_FALSE(closing_fraction_at(*fan, horizon.end + 1).has_value());
     }
 }
 
@@ -478,6 +511,68 @@ TEST_F(TradeCreator, ExecuteHandsTheCopiesOverWithinTheModelsLimits)
     EXPECT_DOUBLE_EQ(written.get_profit_target_level(), 0.7 * 200);
 }
 
+// A trade is executed against a price prediction: its levels come from it, and its legs'
+// expiry is the closing time on it. Without one, Open does not offer Execute and Execute
+// hands nothing over, each saying why; with one selected Open offers it, and Clear Analyzer
+// takes it back.
+TEST_F(TradeCreator, WithoutAPredictionOpenAndExecuteSayWhy)
+{
+    add_analyser("ST1", "XYZ.NYS", price_fan(known_weights));
+    struct row {
+        const char* what;
+        const char* symbol;  // loaded on NYS; null: no Load
+        const char* says;
+    };
+    for (const row& r : {row{"nothing loaded", nullptr, "press Load and Select"},
+                         row{"no analyser of the share", "VOD",
+                             "No analyser of VOD.NYS is in this portfolio, so there is no price "
+                             "prediction to execute the trade against"},
+                         row{"none selected", "xyz", "choose one of the analysers of XYZ.NYS"}}) {
+        SCOPED_TRACE(r.what);
+        trade_creator c(book.get(), install.install_dir());
+        if (r.symbol)
+            c.load(r.symbol, "NYS");
+        c.add_leg(make_option("CALL", "BUY", 100, 2));
+        c.open();
+        EXPECT_FALSE(c.buttons().execute);
+        EXPECT_THAT(c.note(), HasSubstr(r.says));
+        EXPECT_EQ(c.execute("1", 45360), execute_outcome::nothing);
+        EXPECT_THAT(c.note(), HasSubstr(r.says));
+        EXPECT_EQ(c.composite()->get_num_trades(), 1);
+        EXPECT_TRUE(book->get_trades().empty());
+    }
+
+    trade_creator c(book.get(), install.install_dir());
+    c.load("XYZ", "NYS");
+    ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
+    c.open();
+    EXPECT_TRUE(c.buttons().execute);
+    EXPECT_EQ(c.note(), "");
+    c.clear_analyzer();
+    EXPECT_FALSE(c.buttons().execute);
+    c.open();
+    EXPECT_FALSE(c.buttons().execute);
+    EXPECT_THAT(c.note(), HasSubstr("choose one of the analysers of XYZ.NYS"));
+}
+
+// Load and Select say why when they find nothing to predict with.
+TEST_F(TradeCreator, LoadAndSelectSayWhenThereIsNothingToSelect)
+{
+    add_analyser("ST1", "XYZ.NYS", price_fan(known_weights));
+    trade_creator c(book.get(), install.install_dir());
+    EXPECT_EQ(c.select(-1, 0.5), select_outcome::no_candidates);
+    EXPECT_THAT(c.note(), HasSubstr("press Load"));
+    c.load("VOD", "LSE");
+    EXPECT_THAT(c.note(), HasSubstr("No analyser of VOD.LSE is in this portfolio. Make one on "
+                                    "the share's chart"));
+    c.load("XYZ", "NYS");
+    EXPECT_EQ(c.note(), "");
+    EXPECT_EQ(c.select(-1, 0.5), select_outcome::no_choice);
+    EXPECT_THAT(c.note(), HasSubstr("Choose one of the analysers listed"));
+    EXPECT_EQ(c.select(0, 0.5), select_outcome::selected);
+    EXPECT_EQ(c.note(), "");
+}
+
 TEST_F(TradeCreator, ExecuteByMode)
 {
     // No prediction: nothing, whatever the mode.
@@ -510,8 +605,12 @@ TEST_F(TradeCreator, ButtonsAndLegCommandsByMode)
     trade_creator fresh(book.get(), install.install_dir());
     trade_creator_buttons start;
     EXPECT_EQ(fresh.buttons(), start);
+    add_analyser("ST5", "XYZ.NYS", price_fan(known_weights));
+    fresh.load("XYZ", "NYS");
+    ASSERT_EQ(fresh.select(0, 0.5), select_outcome::selected);
     fresh.open();
     start.execute = true;
+    start.select = true;
     EXPECT_EQ(fresh.buttons(), start);
 
     struct row {
@@ -520,20 +619,25 @@ TEST_F(TradeCreator, ButtonsAndLegCommandsByMode)
         trade_creator_buttons buttons;
         bool legs_change;
     };
+    // Loaded and selected before, so Select is on in every mode.
     trade_creator_buttons mode0;
-    trade_creator_buttons mode1;
+    mode0.select = true;
+    trade_creator_buttons mode1 = mode0;
     mode1.text_to_open = false;
     mode1.text_to_close = true;
     mode1.open = false;
     mode1.add = mode1.print = mode1.delete_trade = mode1.clear_all = false;
-    trade_creator_buttons mode2;
+    trade_creator_buttons mode2 = mode0;
     mode2.text_to_open = false;
     mode2.open = false;
     for (const row& r : {row{0, 0, mode0, true}, row{1, 1, mode1, false}, row{2, 2, mode2, false},
                          row{-4, 2, mode2, false}}) {
         SCOPED_TRACE(r.mode);
         trade_creator c(book.get(), install.install_dir());
+        c.load("XYZ", "NYS");
+        ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
         c.open();  // Execute enabled before: every mode turns it off
+        ASSERT_TRUE(c.buttons().execute);
         auto shown = std::make_unique<composite_trade>();
         shown->set_symbol("BT.A");
         shown->set_market("LSE");
@@ -577,20 +681,31 @@ TEST_F(TradeCreator, AnInspectedTradeIsPricedWithTheNewestAnalyserOfItsShare)
     add_analyser("ST2", "XYZ.NYS", price_fan(known_weights));
     add_analyser("ST3", "XYZ.NYS", nullptr);  // newest, but no result
     add_analyser("ST4", "XYZ.LSE", price_fan(known_weights));
-    const double middle = fan_left + 0.5 * (fan_right - fan_left);
+    // The closing times Select offers on this fan; the third slice's lies after its right
+    // end, for slices are counted in open-market time.
+    const auto fan = price_fan(known_weights);
+    const closing_time_choice middle = map_closing_time(*fan, 0.5);
+    const closing_time_choice first = map_closing_time(*fan, 0);
+    const closing_time_choice third = map_closing_time(*fan, 0.75);
+    ASSERT_EQ(third.slice_index, 2);
+    ASSERT_GT(third.slice_time, fan_right);
     const double inside = fan_left + 0.25 * (fan_right - fan_left);
     struct row {
         const char* what;
         const char* market;
         double expiry;
         const char* predictor;  // "": none
-        double closing_time;
+        double closing_slice_time;
         const char* note;
     };
-    for (const row& r : {row{"at the expiry", "NYS", inside, "ST2", inside, "at the trade's expiry"},
-                         row{"no expiry", "NYS", 0, "ST2", middle, "the trade has no expiry"},
-                         row{"expiry after the horizon", "NYS", fan_right + 3, "ST2", middle,
-                             "is outside the analyser's horizon"},
+    for (const row& r : {row{"at a closing time Select offers", "NYS", third.slice_time, "ST2",
+                             third.slice_time, "at the trade's expiry"},
+                         row{"at the slice the expiry falls in", "NYS", inside, "ST2",
+                             first.slice_time, "at the trade's expiry"},
+                         row{"no expiry", "NYS", 0, "ST2", middle.slice_time,
+                             "the trade has no expiry"},
+                         row{"expiry after the horizon", "NYS", horizon_of(*fan).end + 3, "ST2",
+                             middle.slice_time, "is outside the analyser's horizon"},
                          row{"no analyser of the share", "PAR", inside, "", 0,
                              "No analyser of XYZ.PAR is in this portfolio"}}) {
         SCOPED_TRACE(r.what);
@@ -610,7 +725,7 @@ TEST_F(TradeCreator, AnInspectedTradeIsPricedWithTheNewestAnalyserOfItsShare)
         }
         EXPECT_THAT(c.candidate_ids(), ElementsAre("ST1", "ST2", "ST3"));
         EXPECT_TRUE(c.buttons().select);
-        EXPECT_NEAR(c.closing_time(), r.closing_time, 1e-9);
+        EXPECT_DOUBLE_EQ(c.closing_slice_time(), r.closing_slice_time);
         EXPECT_EQ(c.chart(), trade_creator_chart::profit_price);
         EXPECT_TRUE(c.profit_price().valid);
         EXPECT_NE(c.summary().max_profit, 0);

@@ -4,10 +4,11 @@
 // request; the caller closes the trade (portfolio/trade_closing.h).
 #include <QDialog>
 
+#include "ui/portfolio/status_line.h"
+
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QStatusBar;
 struct close_trade_request;
 
 class TCloseTradeForm : public QDialog {
@@ -25,7 +26,7 @@ public:
     QLineEdit* OfferEdit = nullptr;
     QPushButton* CloseTradeBtn = nullptr;
     QPushButton* QuitBtn = nullptr;
-    QStatusBar* StatusBar = nullptr;
+    portfolio_dialogs::status_line* StatusBar = nullptr;
 
 private:
     close_trade_request& request_;

@@ -4,9 +4,10 @@
 // secret_text only and is never written, logged or shown.
 #include <QDialog>
 
+#include "ui/portfolio/status_line.h"
+
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class broker_account;
 
 class TCreateBrokerAccount : public QDialog {
@@ -29,7 +30,7 @@ public:
     QLineEdit* PasswordEdit = nullptr;
     QPushButton* CreateBtn = nullptr;
     QPushButton* QuitBtn = nullptr;
-    QStatusBar* StatusBar = nullptr;
+    portfolio_dialogs::status_line* StatusBar = nullptr;
 
 private:
     bool& ok_;

@@ -4,11 +4,12 @@
 #include <QDialog>
 #include <string>
 
+#include "ui/portfolio/status_line.h"
+
 class CFD;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 
 class TCreateCFD : public QDialog {
     Q_OBJECT
@@ -30,7 +31,7 @@ public:
     QLineEdit* FinancingEdit = nullptr;
     QPushButton* CreateBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
-    QStatusBar* StatusBar = nullptr;
+    portfolio_dialogs::status_line* StatusBar = nullptr;
 
 private:
     bool& ok_;

@@ -6,10 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "ui/portfolio/status_line.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 
 class TCreateNewPortfolio : public QDialog {
     Q_OBJECT
@@ -36,7 +37,7 @@ public:
     QLineEdit* UserIdEdit = nullptr;
     QPushButton* CreateBtn = nullptr;
     QPushButton* QuitBtn = nullptr;
-    QStatusBar* StatusBar = nullptr;
+    portfolio_dialogs::status_line* StatusBar = nullptr;
 
 private:
     std::string& portfolio_path_;

@@ -6,10 +6,11 @@
 #include <QDialog>
 #include <string>
 
+#include "ui/portfolio/status_line.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class option_trade;
 
 class TCreateOptionTrade : public QDialog {
@@ -35,7 +36,7 @@ public:
     QLineEdit* CommissionEdit = nullptr;
     QPushButton* AddBtn = nullptr;
     QPushButton* QuitBtn = nullptr;
-    QStatusBar* StatusBar = nullptr;
+    portfolio_dialogs::status_line* StatusBar = nullptr;
 
 private:
     bool& ok_;

@@ -4,10 +4,11 @@
 #include <QDialog>
 #include <string>
 
+#include "ui/portfolio/status_line.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class spread_bet;
 
 class TCreateSpreadBet : public QDialog {
@@ -28,7 +29,7 @@ public:
     QLineEdit* FinancingEdit = nullptr;
     QPushButton* AddBtn = nullptr;
     QPushButton* QuitBtn = nullptr;
-    QStatusBar* StatusBar = nullptr;
+    portfolio_dialogs::status_line* StatusBar = nullptr;
 
 private:
     bool& ok_;

@@ -5,10 +5,11 @@
 #include <QDialog>
 #include <string>
 
+#include "ui/portfolio/status_line.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class stock_trade;
 
 class TCreateStockTrade : public QDialog {
@@ -32,7 +33,7 @@ public:
     QLineEdit* StampDutyEdit = nullptr;
     QPushButton* AddBtn = nullptr;
     QPushButton* QuitBtn = nullptr;
-    QStatusBar* StatusBar = nullptr;
+    portfolio_dialogs::status_line* StatusBar = nullptr;
 
 private:
     bool& ok_;

@@ -9,7 +9,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 
 #include "platform/text_codec.h"
 #include "trades/trade_words.h"
@@ -52,14 +51,12 @@ QStringList entries_of(std::initializer_list<std::string_view> words)
     return entries;
 }
 
-QStatusBar* add_status_line(QWidget* dialog, const QString& text)
+status_line* add_status_line(QWidget* dialog, const QString& text)
 {
-    auto* status = new QStatusBar(dialog);
-    status->setObjectName(QStringLiteral("StatusBar"));
-    status->setSizeGripEnabled(false);
-    status->showMessage(text);
+    auto* status = new status_line(dialog, text);
     dialog->layout()->addWidget(status);
-    // The dialog is wide enough for the whole of its status text.
+    // The dialog is wide enough for its standing text on one line where it can be; a longer
+    // message goes on over more lines.
     const QMargins margins = dialog->layout()->contentsMargins();
     const int needed = status->fontMetrics().horizontalAdvance(text) + margins.left() +
                        margins.right() + 24;
@@ -83,7 +80,7 @@ std::pair<QPushButton*, QPushButton*> add_create_quit_row(QFormLayout* form,
     return {create, quit};
 }
 
-void finish_entry(QDialog& dialog, bool& ok, QStatusBar* status, const std::string& refused)
+void finish_entry(QDialog& dialog, bool& ok, status_line* status, const std::string& refused)
 {
     if (!refused.empty()) {
         status->showMessage(platform::cp1252_to_qstring(refused));

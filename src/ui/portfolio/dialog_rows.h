@@ -1,6 +1,6 @@
 #pragma once
 // The pieces the portfolio dialogs are built from: labelled one-line fields and one-line
-// lists in a form layout, and the one-part status line under them.
+// lists in a form layout, and the status line under them.
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -9,16 +9,17 @@
 #include <utility>
 
 #include "portfolio/trade_entry.h"
+#include "ui/portfolio/status_line.h"
 
 class QComboBox;
 class QDialog;
 class QFormLayout;
 class QLineEdit;
 class QPushButton;
-class QStatusBar;
 class QWidget;
 
 namespace portfolio_dialogs {
+
 
 QLineEdit* add_text_row(QFormLayout* form, const QString& label, const char* name,
                         const QString& text = {}, bool read_only = false);
@@ -29,14 +30,15 @@ QComboBox* add_list_row(QFormLayout* form, const QString& label, const char* nam
 QComboBox* add_action_row(QFormLayout* form);
 // List entries from the program's own words ("BUY", "CALL" ...).
 QStringList entries_of(std::initializer_list<std::string_view> words);
-QStatusBar* add_status_line(QWidget* dialog, const QString& text);
+// The status line at the foot of a dialog, showing `text`.
+status_line* add_status_line(QWidget* dialog, const QString& text);
 // "Create" and "Quit" side by side as the form's last row, with the object names given.
 std::pair<QPushButton*, QPushButton*> add_create_quit_row(QFormLayout* form,
                                                           const char* create_name,
                                                           const char* quit_name);
 // The end of a press of Create on an entry: a refusal is shown in the status line and the
 // dialog stays open; otherwise the dialog closes, accepted.
-void finish_entry(QDialog& dialog, bool& ok, QStatusBar* status, const std::string& refused);
+void finish_entry(QDialog& dialog, bool& ok, status_line* status, const std::string& refused);
 
 // The field's or the selected entry's text in the program's 8-bit form.
 std::string text_of(const QLineEdit* field);

@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -90,6 +89,10 @@ QLineEdit* summary_edit(QGridLayout* grid, int row, const QString& label, const 
     grid->addWidget(edit, row, 1);
     return edit;
 }
+
+const char* const standing_text =
+    "Use the Trade Creator to experiment with combinations of trades - combining trades allows "
+    "us to craft specific risk profiles";
 
 const char* const grid_headers[] = {"Type", " Action", "Underlying", "Stake", "Strike", "Expiry"};
 const int grid_widths[] = {120, 60, 70, 70, 70, 120};
@@ -167,17 +170,15 @@ void TTradeCreator::build()
     grid->addWidget(build_trade_box(), 2, 1, 1, 2);
     grid->addWidget(build_summary_box(), 2, 3);
     grid->addWidget(build_action_box(), 3, 0, 1, 4);
+    // A status line that wraps rather than a status bar, which cuts a long reason off in a
+    // window that cannot be widened.
+    StatusBar = new portfolio_dialogs::status_line(central, text_of(standing_text));
+    grid->addWidget(StatusBar, 4, 0, 1, 4);
     grid->setRowStretch(0, 1);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
     setCentralWidget(central);
-
-    StatusBar = new QStatusBar(this);
-    StatusBar->showMessage(QStringLiteral(
-        "Use the Trade Creator to experiment with combinations of trades - combining trades "
-        "allows us to craft specific risk profiles"));
-    setStatusBar(StatusBar);
 }
 
 QGroupBox* TTradeCreator::build_choice_box()
@@ -403,6 +404,10 @@ void TTradeCreator::show_state()
     if (QAction* item = menu_item("ClearAllMI"))
         item->setEnabled(b.clear_all);
     TimeSliceEdit->setText(text_of(creator_->time_slice_text()));
+    const std::string& note = creator_->note();
+    const QString status = text_of(note.empty() ? std::string(standing_text) : note);
+    if (StatusBar->currentMessage() != status)
+        StatusBar->showMessage(status);
     fill_trade_list();
     fill_summary();
     GroupBox1->update();
@@ -583,8 +588,6 @@ void TTradeCreator::ShowCompositeTrade(std::unique_ptr<composite_trade> composit
             const QSignalBlocker quiet(TimeControlBar);
             TimeControlBar->setValue(static_cast<int>(t * TimeControlBar->maximum() + 0.5));
         }
-        if (!creator_->note().empty())
-            StatusBar->showMessage(text_of(creator_->note()));
     }
     show_state();
     raise();
@@ -597,15 +600,18 @@ void TTradeCreator::OpenBtnClick()
 {
     creator_->open();
     show_state();
-    ExecuteBtn->setFocus();
+    if (ExecuteBtn->isEnabled())
+        ExecuteBtn->setFocus();
 }
 
 void TTradeCreator::ExecuteBtnClick()
 {
     const execute_outcome outcome =
         creator_->execute(bytes_of(NumCopiesEdit->text().trimmed()), platform::Now());
-    if (outcome == execute_outcome::nothing)
+    if (outcome == execute_outcome::nothing) {
+        show_state();  // the status line says why
         return;
+    }
     close();
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "portfolio/trade_creator.h"
+#include "ui/portfolio/status_line.h"
 
 class QAction;
 class QDialog;
@@ -29,7 +30,6 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QScrollBar;
-class QStatusBar;
 class QTableWidget;
 class composite_trade;
 class portfolio;
@@ -128,7 +128,9 @@ public:
     QLineEdit* NumCopiesEdit = nullptr;
     QPushButton* ExecuteBtn = nullptr;
     QPushButton* QuitBtn = nullptr;
-    QStatusBar* StatusBar = nullptr;
+    // The window's status line at its foot: what the Trade Creator is for, or what the last
+    // command could not do and why, in full.
+    portfolio_dialogs::status_line* StatusBar = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -145,7 +147,7 @@ private:
     QAction* add_item(QMenu* menu, const char* name, const QString& text,
                       void (TTradeCreator::*handler)());
     // Controls from the core's state: buttons, the trade list, the Summary Output, the time
-    // text, the Analyzers list; then both boxes repainted.
+    // text, the status line; then both boxes repainted.
     void show_state();
     void fill_trade_list();
     void fill_summary();

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QStatusBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +25,7 @@
 #include <thread>
 
 #include "platform/colour.h"
+#include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/number_text.h"
 #include "portfolio/portfolio.h"
@@ -552,6 +552,61 @@ TEST_F(PortfolioWindow, ATradeExecutedInTheTradeCreatorIsListedAtOnce)
     handing_over.join();
     ASSERT_TRUE(test_support::run_events_until([&] { return window->InfoGrid->rowCount() == 2; }));
     EXPECT_EQ(text(1, 0), QString::fromStdString(readable_analyzer_id("ST45356.5")));
+}
+
+// A trade made in the Trade Creator at the closing time Select proposed is inspected at that
+// expiry: the proposal and Inspect Trade hold it against the same horizon. The analyser's
+// three weeks from Tuesday 1 December 2026 are counted in open-market time, so the middle
+// slice's closing time lies in January, after the calendar's 22 December.
+TEST_F(PortfolioWindow, InspectTradeShowsATradeMadeInTheTradeCreatorAtItsOwnExpiry)
+{
+    portfolio& ann = add_user("ann");
+    std::unique_ptr<analyzer> a = portfolio_test::finished_analyzer(
+        "ST46356.5", "BARC.LSE", 46356.5, platform::EncodeDate(2026, 12, 1) + 0.5,
+        platform::EncodeDate(2026, 12, 22) + 0.5);
+    ann.add_analyzer(a);
+    open();
+    load("ann");
+
+    window->TradeBtn->click();
+    auto creators = window->findChildren<TTradeCreator*>();
+    ASSERT_EQ(creators.size(), 1);
+    TTradeCreator& creator = *creators.front();
+    creator.SymbolEdit->setText(QStringLiteral("barc"));
+    creator.LoadPredictorBtn->click();
+    ASSERT_EQ(creator.PredictorListBox->count(), 1);
+    creator.PredictorListBox->setCurrentRow(0);
+    creator.ConfirmBtn->click();
+    const double proposed = creator.core().closing_slice_time();
+    ASSERT_GT(proposed, platform::EncodeDate(2026, 12, 23));
+    const auto stock = creator.TradeListBox->findItems(QStringLiteral("STOCK_TRADE"), Qt::MatchExactly);
+    ASSERT_EQ(stock.size(), 1);
+    creator.TradeListBox->setCurrentItem(stock.front());
+    test_support::answer_next_modal<TCreateStockTrade>([](TCreateStockTrade& d) {
+        d.BidEdit->setText(QStringLiteral("119"));
+        d.OfferEdit->setText(QStringLiteral("121"));
+        d.AddBtn->click();
+    });
+    creator.AddTradeBtn->click();
+    creator.OpenBtn->click();
+    creator.ExecuteBtn->click();
+    ASSERT_EQ(ann.get_trades().size(), 1u);
+    ASSERT_TRUE(test_support::run_events_until([&] { return text(0, 4) == "BARC.LSE"; }));
+
+    click_row(0);
+    window->InspectTradeMI->trigger();
+    TTradeCreator* shown = nullptr;
+    for (TTradeCreator* open : window->findChildren<TTradeCreator*>())
+        if (open->isVisible())
+            shown = open;
+    ASSERT_NE(shown, nullptr);
+    const std::string status = shown->StatusBar->currentMessage().toStdString();
+    EXPECT_NE(status.find("at the trade's expiry"), std::string::npos) << status;
+    EXPECT_EQ(status.find("outside"), std::string::npos) << status;
+    EXPECT_DOUBLE_EQ(shown->core().closing_slice_time(), proposed);
+    EXPECT_EQ(shown->TradeListGrid->item(0, 5)->text().toStdString(),
+              platform::FormatDateTime("dd mmm yyyy", proposed));
+    shown->close();
 }
 
 // Inspect Trade on the bundled demo trade shows what the Trade Creator shows for it: the demo

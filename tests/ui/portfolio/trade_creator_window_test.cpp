@@ -35,14 +35,15 @@
 #include "ui/portfolio/trade_creator_owner.h"
 #include "ui/portfolio/trade_creator_window.h"
 #include "modal_answer.h"
+#include "readable.h"
 #include "trades/trade_cell_text.h"
-#include <QStatusBar>
 
 namespace {
 
 using namespace trade_creator_test;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using test_support::shows_in_full;
 
 // Prices 95.5 .. 106.5 in 11 bins (bin i centred on 96 + i); the worked slice 97 (1), 99 (2),
 // 101 (1), 102 (2), 104 (4) in every one of 4 slices.
@@ -138,6 +139,13 @@ protected:
     {
         choose(window->TradeListBox, "OPTION_TRADE");
         QTest::mouseClick(window->AddTradeBtn, Qt::LeftButton);
+    }
+
+    std::string status() const { return window->StatusBar->currentMessage().toStdString(); }
+    // The status line shows its whole text once the layouts have placed it.
+    bool status_in_full() const
+    {
+        return QTest::qWaitFor([this] { return bool(shows_in_full(*window->StatusBar)); }, 5000);
     }
 
     std::string shown_text() const
@@ -291,6 +299,61 @@ TEST_F(TradeCreatorWindow, ExecuteHandsTheTradeOverAndCloses)
     const auto& handed = dynamic_cast<const composite_trade&>(*book->get_trades().front());
     EXPECT_EQ(dynamic_cast<const option_trade&>(*handed.get_legs().front()).get_num_contracts(), 3);
     EXPECT_EQ(handed.get_pfolio_user_name(), "alice");
+}
+
+// A trade is executed against a price prediction. Without one, as when no analyser of the
+// share is listed, Open leaves Execute off and the status line says why, in full; nothing is
+// handed over and the window stays. Once an analyser is selected, Open offers Execute.
+TEST_F(TradeCreatorWindow, WithoutAnAnalyserExecuteIsNotOfferedAndTheStatusLineSaysWhy)
+{
+    QTest::keyClicks(window->SymbolEdit, "VOD");
+    QTest::mouseClick(window->LoadPredictorBtn, Qt::LeftButton);
+    ASSERT_EQ(window->PredictorListBox->count(), 0);
+    EXPECT_THAT(status(), HasSubstr("No analyser of VOD.LSE is in this portfolio."));
+    EXPECT_TRUE(status_in_full());
+    choose(window->TradeListBox, "STOCK_TRADE");
+    QTest::mouseClick(window->AddTradeBtn, Qt::LeftButton);
+    ASSERT_EQ(window->core().composite()->get_num_trades(), 1);
+
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    EXPECT_FALSE(window->ExecuteBtn->isEnabled());
+    EXPECT_THAT(status(), HasSubstr("No analyser of VOD.LSE is in this portfolio, so there is no "
+                                    "price prediction to execute the trade against. Make one "
+                                    "on the share's chart"));
+    EXPECT_TRUE(status_in_full());
+    QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(book->get_trades().empty());
+
+    // Analysers listed, none selected; then selected.
+    window->SymbolEdit->clear();
+    load_and_select();
+    window->ClearAnalyzerMIClick();
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    EXPECT_FALSE(window->ExecuteBtn->isEnabled());
+    EXPECT_THAT(status(), HasSubstr("choose one of the analysers of XYZ.NYS listed under Analyzers"));
+    QTest::mouseClick(window->ConfirmBtn, Qt::LeftButton);
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    EXPECT_TRUE(window->ExecuteBtn->isEnabled());
+    EXPECT_THAT(status(), HasSubstr("Use the Trade Creator to experiment"));
+}
+
+// The status line of a trade shown to inspect says in full why its payoff is where it is,
+// in a window that cannot be widened.
+TEST_F(TradeCreatorWindow, TheStatusLineShowsALongReasonInFull)
+{
+    auto open_trade = std::make_unique<composite_trade>();
+    open_trade->set_symbol("XYZ");
+    open_trade->set_market("NYS");
+    open_trade->add_leg(make_option("CALL", "BUY", 100, 2));
+    open_trade->set_expiry(platform::EncodeDate(2026, 12, 1));
+    window->ShowCompositeTrade(std::move(open_trade), trade_creator::mode_inspect_open);
+    EXPECT_THAT(status(), HasSubstr("is outside the analyser's horizon"));
+    EXPECT_THAT(status(), HasSubstr("so its payoff is shown half-way across it."));
+    EXPECT_GT(window->StatusBar->fontMetrics().horizontalAdvance(window->StatusBar->text()),
+              window->width());
+    EXPECT_TRUE(status_in_full());
+    EXPECT_EQ(window->width(), 1002);
 }
 
 TEST_F(TradeCreatorWindow, InspectModesFixTheLegsAndTheButtons)
@@ -533,6 +596,7 @@ TEST_F(TradeCreatorWindow, TheOptionDialogProposesAnExpiryStillToComeAndRefusesO
         QString proposed;
         QString refusal;
         bool stayed_open = false;
+        bool refusal_in_full = false;
         test_support::answer_next_modal<TCreateOptionTrade>([&](TCreateOptionTrade& d) {
             proposed = d.ExpiryEdit->text();
             d.StrikeEdit->setText(QStringLiteral("100"));
@@ -542,6 +606,10 @@ TEST_F(TradeCreatorWindow, TheOptionDialogProposesAnExpiryStillToComeAndRefusesO
             d.AddBtn->click();
             stayed_open = d.isVisible();
             refusal = d.StatusBar->currentMessage();
+            // The whole reason, in a dialog of fixed width.
+            refusal_in_full =
+                QTest::qWaitFor([&d] { return bool(shows_in_full(*d.StatusBar)); }, 5000);
+            EXPECT_EQ(d.width(), 273);
             d.ExpiryEdit->setText(proposed);
             d.AddBtn->click();
         });
@@ -552,6 +620,7 @@ TEST_F(TradeCreatorWindow, TheOptionDialogProposesAnExpiryStillToComeAndRefusesO
         EXPECT_TRUE(stayed_open);
         EXPECT_TRUE(refusal.contains(QString::fromStdString(yesterday + " is before today")))
             << refusal.toStdString();
+        EXPECT_TRUE(refusal_in_full);
         ASSERT_EQ(creator->core().composite()->get_num_trades(), 1);
         EXPECT_EQ(platform::FormatDateTime("dd mmm yyyy",
                                            creator->core().composite()->get_legs().front()->get_expiry()),

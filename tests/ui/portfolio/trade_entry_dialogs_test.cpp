@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
