@@ -104,6 +104,7 @@ void TMultiStockCreator::OpenSymbolBtnClick()
     std::string path;
     if (!load_pane(StockListEdit, path))
         return;
+    symbol_file_ = path;
     const std::unique_ptr<string_matrix> rows = read_string_matrix(path);
     if (rows)
         stock_list_ = stock_list_entries(*rows);
@@ -127,16 +128,28 @@ void TMultiStockCreator::OpenTeletextBtnClick()
 
 void TMultiStockCreator::CreateBtnClick()
 {
-    if (stock_list_) {
-        const stock_list_result result = create_stock_list_files(*stock_list_);
-        stock_list_.reset();
-        if (!result.failed.empty()) {
-            const std::string text = "The files of these shares could not be created: " +
-                                     join_strings(result.failed, ", ");
-            StatusText->setText(q(text));
-            platform::show_error(text);
-            return;
-        }
+    if (!stock_list_ || stock_list_->empty()) {
+        // Closing would look as if the shares had been made: say what is missing instead.
+        const std::string why =
+            symbol_file_.empty()
+                ? std::string("Nothing to create: open a symbol file first (Symbol File), one "
+                              "share a line: symbol, market, subgroup and name.")
+                : "Nothing to create: the symbol file " + symbol_file_ +
+                      " holds no line of a symbol, market, subgroup and name.";
+        StatusText->setText(q(why));
+        platform::show_message(why);
+        return;
+    }
+    const stock_list_result result = create_stock_list_files(*stock_list_);
+    // The list is used up: a further Create needs a symbol file again.
+    stock_list_.reset();
+    symbol_file_.clear();
+    if (!result.failed.empty()) {
+        const std::string text = "The files of these shares could not be created: " +
+                                 join_strings(result.failed, ", ");
+        StatusText->setText(q(text));
+        platform::show_error(text);
+        return;
     }
     close();
 }
