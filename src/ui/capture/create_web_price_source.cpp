@@ -23,7 +23,7 @@ TCreateWebPriceSource::TCreateWebPriceSource(QWidget* owner, web_price_source& s
     ArgEdit = add_edit(0, "ArgEdit", QStringLiteral("Arg"));
     // Left empty the field means one fixed page; a kind of symbol shown in grey would read as
     // a value the source takes.
-    ArgEdit->setPlaceholderText(QStringLiteral("(empty: one fixed page, no symbol)"));
+    ArgEdit->setPlaceholderText(QStringLiteral("(empty: one page)"));
     ArgEdit->setToolTip(QStringLiteral(
         "Which symbols of the Market Subgroup's shares each request carries between Pre Arg and "
         "Post Arg:\nYAHOO_INDEX: their quote-service symbols (VOD.L)\nSYMBOL: their symbols "

@@ -141,6 +141,9 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
     EXPECT_EQ(dialog.StartTimeListBox->currentText(), "0001");
     EXPECT_EQ(dialog.StopTimeListBox->currentText(), "2359");
     dialog.show();
+    // Whole in the field as it opens.
+    EXPECT_LE(dialog.ArgEdit->fontMetrics().horizontalAdvance(grey),
+              dialog.ArgEdit->contentsRect().width() - 8);
     QTest::keyClicks(dialog.BaseUrlEdit, " http://quotes.example/q?s= ");
     QTest::keyClicks(dialog.PostArgEdit, " &f=sl1 ");
     // Without an Arg the address names no share: the user is asked, and No keeps the form.
