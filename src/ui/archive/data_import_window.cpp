@@ -165,7 +165,10 @@ void TDataImport::DownloadCSVBtnClick()
             return;
         // Nothing was fetched: the user is told why rather than left with an unchanged pane.
         const std::string why = core_->download_problem();
-        StatusText->setText(QStringLiteral("The download did not start"));
+        StatusText->setText(core_->symbol().empty()
+                                ? QStringLiteral("The download did not start: no symbol")
+                                : QStringLiteral("The download did not start: no address for %1 (%2)")
+                                      .arg(q(core_->symbol()), q(core_->market())));
         StatusText->setToolTip(q(why));
         platform::show_message(why);
         return;

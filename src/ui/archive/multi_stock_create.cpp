@@ -130,13 +130,16 @@ void TMultiStockCreator::CreateBtnClick()
 {
     if (!stock_list_ || stock_list_->empty()) {
         // Closing would look as if the shares had been made: say what is missing instead.
+        const std::string line = "one share a line: symbol, market, subgroup and name";
         const std::string why =
             symbol_file_.empty()
-                ? std::string("Nothing to create: open a symbol file first (Symbol File), one "
-                              "share a line: symbol, market, subgroup and name.")
+                ? "Nothing to create: open a symbol file first (Symbol File), " + line + "."
                 : "Nothing to create: the symbol file " + symbol_file_ +
-                      " holds no line of a symbol, market, subgroup and name.";
-        StatusText->setText(q(why));
+                      " holds no share (" + line + ").";
+        // The status line keeps it short enough to be read whole; the message names the file.
+        StatusText->setText(q(symbol_file_.empty() ? why
+                                                   : "Nothing to create: the symbol file holds "
+                                                     "no share (" + line + ")."));
         platform::show_message(why);
         return;
     }

@@ -171,8 +171,13 @@ TEST_F(CreatorWindows, MultiStockCreatorWithNoShareToMakeSaysWhyAndStaysOpen)
     ASSERT_FALSE(watched.isNull());
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_EQ(messages()[1], "Nothing to create: the symbol file " + list +
-                                 " holds no line of a symbol, market, subgroup and name.");
-    EXPECT_EQ(window->StatusText->text().toStdString(), messages()[1]);
+                                 " holds no share (one share a line: symbol, market, subgroup "
+                                 "and name).");
+    EXPECT_EQ(window->StatusText->text().toStdString(),
+              "Nothing to create: the symbol file holds no share (one share a line: symbol, "
+              "market, subgroup and name).");
+    EXPECT_LE(window->StatusText->fontMetrics().horizontalAdvance(window->StatusText->text()),
+              window->StatusText->width());
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/AAA")));
 
     if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))

@@ -127,6 +127,7 @@ TEST_F(DataImportWindow, ADownloadThatCannotStartSaysWhy)
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(messages()[0], "Type the share's symbol in the Symbol box and choose its market, "
                              "then press Download again.");
+    EXPECT_EQ(window->StatusText->text(), "The download did not start: no symbol");
 
     owner->url.reset();
     window->SymbolEdit->setText("abc");
@@ -135,7 +136,7 @@ TEST_F(DataImportWindow, ADownloadThatCannotStartSaysWhy)
     EXPECT_THAT(messages()[1], StartsWith("No download address can be built for ABC (LSE): no "
                                           "historical price server with an http or https address "
                                           "is configured"));
-    EXPECT_EQ(window->StatusText->text(), "The download did not start");
+    EXPECT_EQ(window->StatusText->text(), "The download did not start: no address for ABC (LSE)");
     EXPECT_EQ(window->StatusText->toolTip().toStdString(), messages()[1]);
     EXPECT_EQ(pane(), "kept");
     EXPECT_EQ(window->core().current_file(), "NONE");
