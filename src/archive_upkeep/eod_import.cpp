@@ -243,11 +243,23 @@ bool eod_import::open(const std::string& path, std::string& text)
 
 bool eod_import::start_download(std::function<void()> ended)
 {
-    if (busy() || symbol_.empty() || owner_ == nullptr)
+    if (busy())
         return false;
-    const std::optional<std::string> url = owner_->HistoricalPriceUrl(symbol_, market_);
-    if (!url)
+    if (symbol_.empty()) {
+        download_problem_ = missing_input("-", "Download");
         return false;
+    }
+    const std::optional<std::string> url =
+        owner_ != nullptr ? owner_->HistoricalPriceUrl(symbol_, market_) : std::nullopt;
+    if (!url) {
+        download_problem_ =
+            "No download address can be built for " + symbol_ + " (" + market_ +
+            "): no historical price server with an http or https address is configured (the "
+            "<data_download> entries of aux_datasource.info in the installation folder).\n\n"
+            "Open a CSV file of the share's prices instead, or paste them into the left pane.";
+        return false;
+    }
+    download_problem_.clear();
     ended_ = std::move(ended);
     job_id_ = jobs_.start(
         std::make_unique<csv_download_job>(*url, connect_timeout, transfer_timeout),

@@ -119,7 +119,8 @@ public:
     int job_id() const { return job_id_; }
     // The temporary files of downloads that this object created, oldest first.
     const std::vector<owned_file>& own_files() const { return own_files_; }
-    // Why the last download failed; "" after a good one.
+    // Why the last download failed or the last Download could not start (no symbol, no
+    // address); "" after a good one.
     const std::string& download_problem() const { return download_problem_; }
 
     // The Symbol box's text in upper case; the Market item, kept when none is selected ("").
@@ -130,8 +131,9 @@ public:
     bool open(const std::string& path, std::string& text);
 
     // Starts the download of the symbol's price history; `ended` runs on the window thread
-    // once the outcome is in (current file, pane_text()). False, changing nothing, without a
-    // symbol, an owner, an address or while one runs.
+    // once the outcome is in (current file, pane_text()). False while one runs; false, with
+    // download_problem() saying why and nothing else changed, without a symbol or without an
+    // address (no owner, or none it can build).
     bool start_download(std::function<void()> ended);
     // The text for the pane after the last download: the page or the failure line.
     const std::string& pane_text() const { return pane_text_; }

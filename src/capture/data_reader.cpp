@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -83,9 +84,13 @@ void data_reader::add_source(std::unique_ptr<data_source> source)
     if (!source)
         return;
     std::lock_guard lock(sources_lock_);
+    const bool was_empty = sources_.empty();
     sources_.push_back(std::move(source));
     follow_list_with_listing(false);
     emptied_by_user_ = false;
+    // A source file that gave no source is no longer why the list is empty.
+    if (was_empty)
+        note_source_file_problem({});
     follow_sources_with_page_list();
 }
 
@@ -120,7 +125,7 @@ void data_reader::follow_sources_with_page_list()
         decoder_.restart_with_script(std::move(lines));
 }
 
-void data_reader::create_sources_from_file(const std::string& path)
+void data_reader::create_sources_from_file(const std::string& path, block_order order)
 {
     std::string text;
     const bool readable = !path.empty() && append_file_to_string(text, path);
@@ -128,7 +133,7 @@ void data_reader::create_sources_from_file(const std::string& path)
     {
         std::lock_guard lock(sources_lock_);
         sources_.clear();
-        sources_ = create_sources_from_text(text, &http_, context_.market(), temp_folder_);
+        sources_ = create_sources_from_text(text, &http_, context_.market(), temp_folder_, order);
         follow_list_with_listing(true);
         emptied_by_user_ = false;
         created = sources_.size();
@@ -187,8 +192,14 @@ bool data_reader::write_sources(const std::string& path)
 {
     std::string text;
     {
+        // As the grid shows them, not in the capture thread's order of the moment, so that
+        // the list read back looks as the user left it.
         std::lock_guard lock(sources_lock_);
-        text = sources_to_text(sources_);
+        follow_list_with_listing(false);
+        std::ostringstream out;
+        for (const data_source* source : listing_)
+            source->write_config(out);
+        text = out.str();
     }
     if (path.empty() || !platform::replace_file_contents(path, text)) {
         log_error("Data Capture : could not write the sources to " + path);

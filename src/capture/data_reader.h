@@ -26,6 +26,7 @@
 #include "capture/data_source.h"
 #include "capture/data_thread.h"
 #include "capture/decoder_control.h"
+#include "capture/source_factory.h"
 #include "capture/source_presets.h"
 #include "capture/source_update_handler.h"
 #include "capture/stall_watchdog.h"
@@ -131,7 +132,9 @@ public:
     // window shows them so. The caller holds the sources lock.
     std::vector<data_source*> listed_sources();
     std::size_t source_count();
-    // Appends the source; the page list follows (follow_sources_with_page_list).
+    // Appends the source; the page list follows (follow_sources_with_page_list). The first
+    // source of an empty list clears the source file problem: the file no longer explains
+    // the list.
     void add_source(std::unique_ptr<data_source> source);
     // Removes and destroys the source at the index of listed_sources(); false when there is
     // none or capture is not off (the capture thread may be updating it). The page list
@@ -144,11 +147,13 @@ public:
     // running exporter.
     void follow_sources_with_page_list();
     // Destroys every source, then creates those of the configuration file (an unreadable
-    // file gives none). The list is first all web price sources, then the teletext, web news,
-    // file price and file news sources, each kind in file order. A file that is there but
-    // gives fewer sources than it holds blocks (unreadable, empty, damaged) is logged and
-    // noted as the source file problem; a missing one is not.
-    void create_sources_from_file(const std::string& path);
+    // file gives none). By kind: first all web price sources, then the teletext, web news,
+    // file price and file news sources, each kind in file order; as written: in the order of
+    // the file's blocks. A file that is there but gives fewer sources than it holds blocks
+    // (unreadable, empty, damaged) is logged and noted as the source file problem; a missing
+    // one is not.
+    void create_sources_from_file(const std::string& path,
+                                  block_order order = block_order::by_kind);
     // "datasource.info" of the locale folder when it exists, else the region's default
     // preset ("ds_default_ttx_dialup.info" in the UK and EU, "ds_default_dialup.info" in the
     // US). Without a region (a damaged "velmora.setup") there is no locale folder: no source,
@@ -157,8 +162,9 @@ public:
     // Why the last source file loaded gave fewer sources than it should, naming the file
     // (source_file_problem); "" when it read whole.
     std::string source_file_problem() const;
-    // Writes every source's block, in list order, replacing the file atomically. False when
-    // the file cannot be written (the old one then stays).
+    // Writes every source's block in the order the sources were listed (listed_sources),
+    // replacing the file atomically. False when the file cannot be written (the old one then
+    // stays).
     bool write_sources(const std::string& path);
     // A file of the locale folder of the region as it stands now
     // ("<install>/locale/<region>/<name>"); "" for an unknown region or when the name is not

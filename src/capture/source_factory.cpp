@@ -1,5 +1,6 @@
 #include "capture/source_factory.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <sstream>
@@ -19,8 +20,14 @@ namespace {
 using block_reader = std::function<std::unique_ptr<data_source>(const std::string& block,
                                                                 std::string& description)>;
 
+// A source made from a block, with where its block begins in the text.
+struct placed_source {
+    std::size_t at = 0;
+    std::unique_ptr<data_source> source;
+};
+
 void read_blocks(const std::string& text, source_kind kind, const block_reader& make,
-                 source_list& into)
+                 std::vector<placed_source>& into)
 {
     const std::string tag = source_kind_name(kind);
     std::size_t offset = 0;
@@ -32,7 +39,7 @@ void read_blocks(const std::string& text, source_kind kind, const block_reader& 
         try {
             std::string description;
             std::unique_ptr<data_source> source = make(block, description);
-            into.push_back(std::move(source));
+            into.push_back({at.open_pos, std::move(source)});
             log_activity("Created " + tag + " : " + description);
         } catch (const std::exception& e) {
             log_error("Source configuration : " + tag + " block skipped : " + e.what());
@@ -49,9 +56,10 @@ std::string source_kind_name(const data_source& source)
 }
 
 source_list create_sources_from_text(const std::string& text, capture_http* http,
-                                     market_tables tables, const std::string& export_folder)
+                                     market_tables tables, const std::string& export_folder,
+                                     block_order order)
 {
-    source_list sources;
+    std::vector<placed_source> sources;
     read_blocks(text, source_kind::web_price,
                 [http, tables](const std::string& block, std::string& description) {
                     auto source = std::make_unique<web_price_source>(block, http, tables);
@@ -87,7 +95,14 @@ source_list create_sources_from_text(const std::string& text, capture_http* http
                     return source;
                 },
                 sources);
-    return sources;
+    if (order == block_order::as_written)
+        std::stable_sort(sources.begin(), sources.end(),
+                         [](const placed_source& a, const placed_source& b) { return a.at < b.at; });
+    source_list list;
+    list.reserve(sources.size());
+    for (auto& placed : sources)
+        list.push_back(std::move(placed.source));
+    return list;
 }
 
 std::string source_file_problem(const std::string& path, bool readable, const std::string& text,

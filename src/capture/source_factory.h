@@ -13,8 +13,13 @@ class capture_http;
 // The kind name of a source (source_kind_name of its kind).
 std::string source_kind_name(const data_source& source);
 
-// The sources of a configuration text, kind by kind in this order: web price, teletext, web
-// news, file price, file news, each kind in the order of its blocks. A block without its
+// In which order a configuration text's sources are listed.
+enum class block_order {
+    by_kind,     // web price, teletext, web news, file price, file news; each kind in file order
+    as_written,  // the order of the blocks in the text (a list saved as it was shown)
+};
+
+// The sources of a configuration text, in the given order. A block without its
 // closing tag ends the reading of its kind. A block that cannot be read is logged and
 // skipped; the others are still read. Each source created is logged ("Created
 // web_price_source : " and its base URL, and so on). Web sources use http, and web price
@@ -22,7 +27,8 @@ std::string source_kind_name(const data_source& source);
 // from export_folder.
 source_list create_sources_from_text(const std::string& text, capture_http* http,
                                      market_tables tables,
-                                     const std::string& export_folder = {});
+                                     const std::string& export_folder = {},
+                                     block_order order = block_order::by_kind);
 
 // Why a configuration file gave fewer sources than it should, naming the file: "could not
 // read <path>", "<path> is empty", "<path> holds no source block", "none of the 3 sources in

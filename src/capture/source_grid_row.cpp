@@ -104,7 +104,7 @@ std::string source_type_text(source_kind kind)
 
 std::string source_grid_row::tool_tip(int column) const
 {
-    const std::string& location = cells[location_column];
+    const std::string& location = address.empty() ? cells[location_column] : address;
     const std::string& status = cells[columns - 1];
     if (column == location_column && location != status)
         return location + "\n" + status;
@@ -132,5 +132,7 @@ source_grid_row describe_source(const data_source& source, const decoder_control
                  due_factor_text(source.get_due_factor()), status};
     row.kind = source.kind();
     row.failed = failed;
+    if (source.kind() == source_kind::web_price)
+        row.address = static_cast<const web_price_source&>(source).address_text();
     return row;
 }

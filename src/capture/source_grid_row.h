@@ -17,9 +17,12 @@ struct source_grid_row {
     std::array<std::string, columns> cells;
     source_kind kind = source_kind::unknown;
     bool failed = false;
+    // The whole address a web price source reads (web_price_source::address_text), of which
+    // the Location cell shows the Base Url; "" for other sources.
+    std::string address;
 
     // What hovering over a cell shows: how the last update went; over the location, the
-    // whole location (which the cell may cut short) above it.
+    // whole address (or the whole location, which the cell may cut short) above it.
     std::string tool_tip(int column) const;
 };
 

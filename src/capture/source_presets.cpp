@@ -65,7 +65,10 @@ bool load_source_preset(data_reader& reader, decoder_control& decoder, const sou
     if (path.empty() || !std::filesystem::exists(path, error))
         return false;
     std::lock_guard lock(reader.sources_lock());
-    reader.create_sources_from_file(path);
+    // The last configuration is the list as the user left it; the other presets list their
+    // sources kind by kind.
+    reader.create_sources_from_file(path, is_last_configuration(preset) ? block_order::as_written
+                                                                        : block_order::by_kind);
     if (refill_grid)
         refill_grid();
     switch (preset.finish) {

@@ -82,6 +82,31 @@ void web_price_source::build_symbol_list()
         });
     if (found)
         symbols = std::move(*found);
+    symbol_count = static_cast<std::size_t>(
+        std::count_if(symbols.begin(), symbols.end(), [](const std::string& symbol) {
+            return symbol.find_first_not_of(" \t") != std::string::npos;
+        }));
+}
+
+std::string web_price_source::address_text() const
+{
+    if (single_url())
+        return base_url + pre_arg + post_arg;
+    const int count = static_cast<int>(symbol_count);
+    const std::string of_group =
+        " of " + (stocks_group.empty() ? std::string("no subgroup") : stocks_group);
+    std::string batch;
+    if (count == 0)
+        batch = "no " + arg + " symbol" + of_group;
+    else if (count == 1)
+        batch = "the 1 " + arg + " symbol" + of_group;
+    else if (count <= smallest_batch)
+        batch = "the " + int_to_string(count) + " " + arg + " symbols" + of_group;
+    else
+        batch = int_to_string(smallest_batch) + " to " +
+                int_to_string(std::min(largest_batch, count)) + " of the " + int_to_string(count) +
+                " " + arg + " symbols" + of_group;
+    return base_url + pre_arg + "[" + batch + "]" + post_arg;
 }
 
 web_price_symbol_check web_price_source::check_symbols() const

@@ -63,6 +63,10 @@ public:
     // request nothing is refused; a single page is made only when the user wants it so.
     web_price_symbol_check check_symbols() const;
 
+    // The address a request reads, whole: Base Url + Pre Arg + Post Arg for a fixed page;
+    // for batches, the symbols stand named in their place between Pre Arg and Post Arg
+    // ("...?s=[20 to 50 of the 101 YAHOO_INDEX symbols of FTSE_100]&f=x").
+    std::string address_text() const;
     std::string get_base_url() const { return base_url; }
     std::string get_arg() const { return arg; }
     std::string get_stocks_group() const { return stocks_group; }
@@ -110,4 +114,6 @@ private:
     bool polite = false;
     std::string region;
     std::vector<std::string> symbols;
+    // How many symbols build_symbol_list found (the list itself is shuffled while it is read).
+    std::size_t symbol_count = 0;
 };

@@ -300,8 +300,11 @@ equity::tick_outcome equity::record_tick(const price_record& tick)
 {
     const vector2D last = get_last_price_point();
     const bool in_order = last.x < tick.time;
-    if (!in_order && !(tick.time > last.x - late_tick_tolerance))
-        return tick_outcome::refused;
+    if (!in_order && !(tick.time > last.x - late_tick_tolerance)) {
+        // A page read again that another source has overtaken since gives its ticks again:
+        // one the day file holds already is a repeat, not a stale tick lost.
+        return is_filed(tick) ? tick_outcome::repeat : tick_outcome::refused;
+    }
 
     bool due = false;
     if (in_order) {

@@ -108,7 +108,8 @@ public:
     enum class tick_outcome { refused, repeat, fresh };
     // "Price Update(1)": records a tick earlier than now; never saves. Refused when the tick
     // was refused or dropped as stale (more than the late-tick tolerance behind the last
-    // point), each with its own log line.
+    // point), each with its own log line; a tick that far behind which the day file holds
+    // already is a repeat, recorded nowhere again and logged as no fault.
     tick_outcome offer_price_point(const price_record& tick);
     bool add_price_point(const price_record& tick)
     {

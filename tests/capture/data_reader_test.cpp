@@ -13,6 +13,7 @@
 #include "capture/source_factory.h"
 #include "capture/teletext_source.h"
 #include "capture/web_news_source.h"
+#include "capture/web_price_source.h"
 #include "capture_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/locks.h"
@@ -229,6 +230,60 @@ TEST_F(DataReaderCommands, CloseEndsTheExporterAndCaptureThenSavesAndClearsTheSo
     EXPECT_LT(order[0], order[1]);
     EXPECT_LT(order[1], order[2]);
     EXPECT_LT(order[2], static_cast<long>(lines.size()));
+}
+
+// The start file lists the region's sources only; Last Configuration brings back those of the
+// last run in the order the grid showed them, whatever order the capture thread kept its own
+// list in (most overdue first) when the program closed.
+TEST_F(DataReaderCommands, LastConfigurationBringsBackTheLastRunsSourcesInTheirListedOrder)
+{
+    const test_support::recorded_dialogs recorded;
+    context().set_region(market_region::uk);
+    reader->decoder().set_path(install.path("bin/exporter"));
+    // Its hours have not come: the thread leaves it and puts the web source first.
+    install.write_file("locale/UK/datasource.info",
+                       "<teletext_source>\n <channel> DEMO </channel>\n <page> 220 </page>\n"
+                       " <start> 1300 </start>\n <stop> 1400 </stop>\n <localtime> 0 </localtime>\n"
+                       "</teletext_source>\n");
+    reader->load_start_sources();
+    reader->add_source(std::make_unique<web_price_source>(
+        "<base_url> http://127.0.0.1:1/q </base_url> <start> 24 </start> <stop> 2376 </stop>",
+        &reader->http()));
+    const auto kinds = [](const auto& sources) {
+        std::vector<std::string> names;
+        for (const auto& source : sources)
+            names.push_back(source_kind_name(*source));
+        return names;
+    };
+    const std::vector<std::string> listed{"teletext_source", "web_price_source"};
+    advance_seconds(600);
+    ASSERT_TRUE(reader->start());
+    ASSERT_TRUE(pump_until([&] {
+        std::lock_guard lock(reader->sources_lock());
+        return reader->sources().front()->get_update_report().outcome !=
+               update_report::state::none;
+    }));
+    ASSERT_EQ(stop_and_settle(), capture_state::off);
+    {
+        std::lock_guard lock(reader->sources_lock());
+        ASSERT_EQ(kinds(reader->sources()),
+                  (std::vector<std::string>{"web_price_source", "teletext_source"}));
+        ASSERT_EQ(kinds(reader->listed_sources()), listed);
+    }
+    reader->close();
+    const std::string saved = install.read_file("locale/UK/last_datasource.info");
+    EXPECT_LT(saved.find("<teletext_source>"), saved.find("<web_price_source>")) << saved;
+
+    // The next start.
+    reader = std::make_unique<data_reader>(context(), [this] { return now(); });
+    reader->load_start_sources();
+    EXPECT_EQ(kinds(reader->listed_sources()), std::vector<std::string>{"teletext_source"});
+    recorded->yes_no_answers = {true};
+    ASSERT_EQ(reader->choose_preset(*find_source_preset("LastConfigurationMIClick"),
+                                    "Last Configuration", {}),
+              preset_outcome::loaded);
+    EXPECT_EQ(kinds(reader->listed_sources()), listed);
+    EXPECT_EQ(reader->listed_sources()[1]->get_identifier(), "http://127.0.0.1:1/q");
 }
 
 // The exporter starts where teletext is broadcast, and wherever a source reads its pages.

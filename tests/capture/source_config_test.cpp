@@ -282,7 +282,7 @@ TEST_F(SourceConfig, TeletextWithoutNumericLocaltimeReadsZeroAndTheRestStillLoad
     EXPECT_TRUE(activity_logged("Teletext Source : Created  BBC2"));
 }
 
-TEST_F(SourceConfig, FactoryReadsAllKindsInKindOrder)
+TEST_F(SourceConfig, FactoryReadsAllKindsInKindOrderOrAsWritten)
 {
     const std::string text =
         "<teletext_source> <channel> BBC2 </channel> <page> 220 </page>"
@@ -298,6 +298,10 @@ TEST_F(SourceConfig, FactoryReadsAllKindsInKindOrder)
                 ElementsAre("web_price_source", "web_price_source", "teletext_source",
                             "web_news_source", "file_price_source", "file_news_source"));
     EXPECT_EQ(sources[1]->get_identifier(), "http://p2/");
+    // A list saved as it was shown reads back in the order of its blocks.
+    EXPECT_THAT(kinds_of(create_sources_from_text(text, nullptr, {}, {}, block_order::as_written)),
+                ElementsAre("teletext_source", "file_news_source", "web_price_source",
+                            "web_news_source", "file_price_source", "web_price_source"));
     for (const char* line :
          {"Created web_price_source : http://p1/", "Created web_price_source : http://p2/",
           "Created teletext_source : BBC2 220", "Created web_news_source : http://n1/",

@@ -152,6 +152,8 @@ TEST_F(WebSources, SymbolBatchesCoverEveryShareOnce)
                                " <identifier> YAHOO_UK </identifier>");
     std::vector<std::string> expected = source->get_symbols();
     ASSERT_EQ(expected.size(), 75u);
+    EXPECT_EQ(source->address_text(),
+              base + "[20 to 50 of the 75 YAHOO_INDEX symbols of FTSE_250]&f=sl1");
     EXPECT_EQ(expected.front(), "S01.L");
     std::sort(expected.begin(), expected.end());
 
@@ -214,7 +216,7 @@ TEST_F(WebSources, AllBatchesFailingOrNoSymbolsGiveNoText)
 // A source being made says whether its requests would name the shares: one whose Arg asks
 // for symbols that the subgroup does not give is refused, one with no Arg is one fixed page,
 // and both say which field and which subgroup.
-TEST_F(WebSources, ANewSourceSaysWhetherItsAddressCarriesSymbols)
+TEST_F(WebSources, ANewSourceSaysWhetherItsAddressCarriesSymbolsAndShowsItWhole)
 {
     load_share_list(share_list(3) + "AIM1,LSE,FTSE_AIM,UK,Aim One,AIM1.LSE,,\n");
     using verdict = web_price_symbol_check::verdict;
@@ -223,24 +225,32 @@ TEST_F(WebSources, ANewSourceSaysWhetherItsAddressCarriesSymbols)
         const char* group;
         verdict expected;
         std::vector<std::string> said;  // parts of the text, in any order
+        // What the grid's tip shows of the address, after "http://q.example/quotes.txt?s=".
+        const char* address;
     };
     const row rows[] = {
-        {"YAHOO_INDEX", "FTSE_250", verdict::symbols, {}},
-        {"SYMBOL", "FTSE_250", verdict::symbols, {}},
-        {"STOCK_INDEX", "FTSE_250", verdict::symbols, {}},
+        {"YAHOO_INDEX", "FTSE_250", verdict::symbols, {},
+         "[the 3 YAHOO_INDEX symbols of FTSE_250]&f=x"},
+        {"SYMBOL", "FTSE_250", verdict::symbols, {}, "[the 3 SYMBOL symbols of FTSE_250]&f=x"},
+        {"STOCK_INDEX", "FTSE_250", verdict::symbols, {},
+         "[the 3 STOCK_INDEX symbols of FTSE_250]&f=x"},
         {"", "FTSE_250",
          verdict::fixed_page,
          {"The address http://q.example/quotes.txt?s=&f=x carries no quote symbol",
-          "the Arg field is empty", "the Market Subgroup \"FTSE_250\"", "YAHOO_INDEX"}},
+          "the Arg field is empty", "the Market Subgroup \"FTSE_250\"", "YAHOO_INDEX"},
+         "&f=x"},
         {"NONE", "FTSE_100", verdict::fixed_page,
-         {"the Arg field is NONE", "the Market Subgroup \"FTSE_100\""}},
+         {"the Arg field is NONE", "the Market Subgroup \"FTSE_100\""}, "&f=x"},
         // The shares of the subgroup have no quote-service symbol, or there are none.
         {"YAHOO_INDEX", "FTSE_AIM", verdict::refused,
-         {"The Arg field YAHOO_INDEX finds no symbol in the Market Subgroup \"FTSE_AIM\""}},
+         {"The Arg field YAHOO_INDEX finds no symbol in the Market Subgroup \"FTSE_AIM\""},
+         "[no YAHOO_INDEX symbol of FTSE_AIM]&f=x"},
         {"SYMBOL", "DAX_30", verdict::refused,
-         {"The Arg field SYMBOL finds no symbol in the Market Subgroup \"DAX_30\""}},
+         {"The Arg field SYMBOL finds no symbol in the Market Subgroup \"DAX_30\""},
+         "[no SYMBOL symbol of DAX_30]&f=x"},
         {"yahoo", "FTSE_250", verdict::refused,
-         {"The Arg field holds \"yahoo\", which names no kind of symbol", "FTSE_250"}},
+         {"The Arg field holds \"yahoo\", which names no kind of symbol", "FTSE_250"},
+         "[no yahoo symbol of FTSE_250]&f=x"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.arg) + " / " + r.group);
@@ -256,6 +266,7 @@ TEST_F(WebSources, ANewSourceSaysWhetherItsAddressCarriesSymbols)
         EXPECT_EQ(check.text.empty(), r.expected == verdict::symbols) << check.text;
         for (const std::string& part : r.said)
             EXPECT_NE(check.text.find(part), std::string::npos) << check.text;
+        EXPECT_EQ(source.address_text(), std::string("http://q.example/quotes.txt?s=") + r.address);
     }
 }
 

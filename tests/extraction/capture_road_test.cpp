@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "capture/data_reader.h"
 #include "capture/price_hint.h"
 #include "capture/source_grid_row.h"
+#include "capture/teletext_source.h"
 #include "capture/web_news_source.h"
 #include "capture/web_price_source.h"
 #include "extraction/source_dispatch.h"
@@ -109,6 +111,86 @@ TEST_F(CaptureRoad, CapturedPagesReachTheEquities)
     EXPECT_EQ(dispatch.current_page_address().empty(),
               reader->status().last_kind == source_kind::web_price);
     EXPECT_FALSE(reader->is_updating());
+}
+
+// A teletext page and a list page on 127.0.0.1 name the same shares, the teletext page with a
+// later clock time. Read again, the list page's ticks lie hours behind what the teletext page
+// gave: they are the ticks stored at the first read, not stale prices lost, so no error is
+// logged for them and the grid counts every price of the page.
+TEST_F(CaptureRoad, AListPageReadAgainAfterALaterTeletextPageCountsEveryPriceAndLogsNoError)
+{
+    // The capture thread reads the clock while the test moves it on between passes.
+    static std::atomic<double> clock;
+    clock = now;
+    platform::set_clock([] { return clock.load(); });
+    server.set_page("/list", "BP.L   512.25   10:00   1200300\nABC.L  101.50   10:00   5000\n"
+                             "XBP.L  12.40   10:00   4500\n");
+
+    auto reader = std::make_unique<data_reader>(context());
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    reader->set_pass_pause(0ms);
+    reader->set_update_handler(&dispatch);
+    reader->add_source(std::make_unique<web_price_source>(source_block("/list", "FTSE_100 FTSE_250"),
+                                                          &reader->http()));
+    const data_source* list = reader->sources().front().get();
+
+    // The grid's last column for the list page, without its clock time, once it was read at
+    // `when`, and the teletext page too when there is one.
+    auto read_at = [&](platform::TDateTime when, const data_source* page) {
+        clock = when;
+        now = when;
+        reader->start_capture();
+        std::string status;
+        const bool read = pump_until([&] {
+            std::lock_guard lock(reader->sources_lock());
+            for (const auto& source : reader->sources()) {
+                const update_report report = source->get_update_report();
+                if (source.get() == page && report.when != when)
+                    return false;
+                if (source.get() == list) {
+                    if (report.when != when || report.yield.what != capture_yield::unit::prices)
+                        return false;
+                    status = describe_source(*source, reader->decoder(), when).cells.back();
+                }
+            }
+            return true;
+        });
+        EXPECT_TRUE(read);
+        EXPECT_TRUE(reader->try_stop_capture());
+        return status.substr(0, status.rfind(", "));
+    };
+    EXPECT_EQ(read_at(now + 700.0 / 86400, nullptr), "OK: 3 prices, 3 new");
+
+    std::filesystem::create_directories(reader->temp_folder());
+    test_support::write_bytes(reader->temp_folder() + "/DEMO_220.txt",
+                              " P220 DEMO\n Prices at 12:55 \n\n BP AMOCO   515.00  +2.75\n"
+                              " ABCHOLD    102.00  +0.50\n");
+    reader->add_source(std::make_unique<teletext_source>(
+        "<channel> DEMO </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
+        " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>"
+        " <update_rate> 600 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
+        reader->temp_folder()));
+    const data_source* page = reader->sources().back().get();
+    // The first pass with both reads the teletext page (which may come before or after the
+    // list page); at the next its file is unchanged, and only the list page gives prices.
+    for (int pass = 1; pass <= 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(read_at(now + 700.0 / 86400, page), "OK: 3 prices, 0 new");
+    }
+    reader->end_capture();
+
+    EXPECT_DOUBLE_EQ(share_of(host, "BP.LSE").get_last_price(), 515.0);
+    EXPECT_NEAR(share_of(host, "BP.LSE").get_last_price_point().x, today + clock_of(12, 55), 1e-9);
+    EXPECT_EQ(starting_with(errors(), "Price Update"), std::vector<std::string>{});
+    // Each tick is in its day file once.
+    const std::string bp_day = test_support::read_bytes(
+        share_of(host, "BP.LSE").get_archive_folder() +
+        intraday_file_name("BP", today));
+    for (const char* price : {"512.25", "515"}) {
+        const auto first = bp_day.find(price);
+        ASSERT_NE(first, std::string::npos) << price << " in\n" << bp_day;
+        EXPECT_EQ(bp_day.find(price, first + 1), std::string::npos) << price << " in\n" << bp_day;
+    }
 }
 
 // The bundled web news preset pointed at a small news site on 127.0.0.1 (an index and three

@@ -160,8 +160,20 @@ void TDataImport::OpenBtnClick()
 void TDataImport::DownloadCSVBtnClick()
 {
     read_parameters();
-    if (!core_->start_download([this] { download_ended(); }))
+    if (!core_->start_download([this] { download_ended(); })) {
+        if (core_->busy())
+            return;
+        // Nothing was fetched: the user is told why rather than left with an unchanged pane.
+        const std::string why = core_->download_problem();
+        StatusText->setText(core_->symbol().empty()
+                                ? QStringLiteral("The download did not start: no symbol")
+                                : QStringLiteral("The download did not start: no address for %1 (%2)")
+                                      .arg(q(core_->symbol()), q(core_->market())));
+        StatusText->setToolTip(q(why));
+        platform::show_message(why);
         return;
+    }
+    StatusText->setToolTip(QString());
     set_controls_enabled(false);
     StatusText->setText(QStringLiteral("Downloading the price history of %1 (%2) ...")
                             .arg(q(core_->symbol()), q(core_->market())));

@@ -104,6 +104,7 @@ void TMultiStockCreator::OpenSymbolBtnClick()
     std::string path;
     if (!load_pane(StockListEdit, path))
         return;
+    symbol_file_ = path;
     const std::unique_ptr<string_matrix> rows = read_string_matrix(path);
     if (rows)
         stock_list_ = stock_list_entries(*rows);
@@ -127,16 +128,31 @@ void TMultiStockCreator::OpenTeletextBtnClick()
 
 void TMultiStockCreator::CreateBtnClick()
 {
-    if (stock_list_) {
-        const stock_list_result result = create_stock_list_files(*stock_list_);
-        stock_list_.reset();
-        if (!result.failed.empty()) {
-            const std::string text = "The files of these shares could not be created: " +
-                                     join_strings(result.failed, ", ");
-            StatusText->setText(q(text));
-            platform::show_error(text);
-            return;
-        }
+    if (!stock_list_ || stock_list_->empty()) {
+        // Closing would look as if the shares had been made: say what is missing instead.
+        const std::string line = "one share a line: symbol, market, subgroup and name";
+        const std::string why =
+            symbol_file_.empty()
+                ? "Nothing to create: open a symbol file first (Symbol File), " + line + "."
+                : "Nothing to create: the symbol file " + symbol_file_ +
+                      " holds no share (" + line + ").";
+        // The status line keeps it short enough to be read whole; the message names the file.
+        StatusText->setText(q(symbol_file_.empty() ? why
+                                                   : "Nothing to create: the symbol file holds "
+                                                     "no share (" + line + ")."));
+        platform::show_message(why);
+        return;
+    }
+    const stock_list_result result = create_stock_list_files(*stock_list_);
+    // The list is used up: a further Create needs a symbol file again.
+    stock_list_.reset();
+    symbol_file_.clear();
+    if (!result.failed.empty()) {
+        const std::string text = "The files of these shares could not be created: " +
+                                 join_strings(result.failed, ", ");
+        StatusText->setText(q(text));
+        platform::show_error(text);
+        return;
     }
     close();
 }

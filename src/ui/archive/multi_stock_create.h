@@ -5,9 +5,11 @@
 // read from the file, whatever the pane shows; the two tag panes only show files.
 //
 // Shown modal to the application; Create closes it once every set is in place and lists the
-// shares that failed otherwise. It frees itself when closed.
+// shares that failed otherwise; without a share to make it says so and stays open. It frees
+// itself when closed.
 #include <QMainWindow>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "archive_upkeep/stock_creation.h"
@@ -45,4 +47,6 @@ private:
     bool load_pane(QPlainTextEdit* pane, std::string& path);
 
     std::optional<std::vector<stock_list_entry>> stock_list_;
+    // The symbol list file last read; "" before one was.
+    std::string symbol_file_;
 };

@@ -21,7 +21,9 @@ TCreateWebPriceSource::TCreateWebPriceSource(QWidget* owner, web_price_source& s
     BaseUrlEdit = add_edit(0, "BaseUrlEdit", QStringLiteral("Base Url"));
     PreArgEdit = add_edit(0, "PreArgEdit", QStringLiteral("Pre Arg"));
     ArgEdit = add_edit(0, "ArgEdit", QStringLiteral("Arg"));
-    ArgEdit->setPlaceholderText(QStringLiteral("YAHOO_INDEX"));
+    // Left empty the field means one fixed page; a kind of symbol shown in grey would read as
+    // a value the source takes.
+    ArgEdit->setPlaceholderText(QStringLiteral("(empty: one page)"));
     ArgEdit->setToolTip(QStringLiteral(
         "Which symbols of the Market Subgroup's shares each request carries between Pre Arg and "
         "Post Arg:\nYAHOO_INDEX: their quote-service symbols (VOD.L)\nSYMBOL: their symbols "
@@ -79,7 +81,8 @@ void TCreateWebPriceSource::create()
         throw refused_parameters(check.text);
     if (check.outcome == web_price_symbol_check::verdict::fixed_page &&
         !platform::ask_yes_no(check.text +
-                              "\n\nMake the source for this one page? (No: back to the form)"))
+                              "\n\nMake the source for this one page? (No: back to the form, "
+                              "to type the kind of symbol into Arg)"))
         throw creation_declined();
     append_hint_if_checked(format);
 }

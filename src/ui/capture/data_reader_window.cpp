@@ -314,6 +314,8 @@ void TDataReader::add_through_dialog(std::unique_ptr<Source> source, const Extra
     if (result) {
         capture_->add_source(std::move(source));
         FillSourceGrid();
+        // A status line that said the source file gave no source would now be wrong.
+        draw_source_file_problem();
     }
 }
 

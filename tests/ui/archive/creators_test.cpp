@@ -2,11 +2,13 @@
 // controls.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <cstdlib>
 #include <filesystem>
 
 #include "archive_window_fixture.h"
@@ -145,13 +147,43 @@ TEST_F(CreatorWindows, MultiStockCreatorMakesTheSharesOfTheListAsRead)
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/ZZZ")));
 }
 
-TEST_F(CreatorWindows, MultiStockCreatorWithoutAListOnlyCloses)
+// Create with no share to make says why and leaves the window open: before a symbol file was
+// read, and with one that lists no usable line. Quit then closes it.
+TEST_F(CreatorWindows, MultiStockCreatorWithNoShareToMakeSaysWhyAndStaysOpen)
 {
     auto* window = keep(new TMultiStockCreator(nullptr));
     QPointer<TMultiStockCreator> watched(window);
     window->CreateBtn->click();
-    ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
-    EXPECT_TRUE(messages().empty());
+    QApplication::processEvents();
+    ASSERT_FALSE(watched.isNull());
+    EXPECT_TRUE(window->isVisible());
+    const std::string no_file = "Nothing to create: open a symbol file first (Symbol File), one "
+                                "share a line: symbol, market, subgroup and name.";
+    EXPECT_EQ(messages(), std::vector<std::string>{no_file});
+    EXPECT_EQ(window->StatusText->text().toStdString(), no_file);
+
+    const std::string list = install.path("titles.info");
+    write_bytes(list, "Symbol Market Name\n\nAAA LSE\n");
+    dialogs->file_answers.push_back(list);
+    window->OpenSymbolBtn->click();
+    window->CreateBtn->click();
+    QApplication::processEvents();
+    ASSERT_FALSE(watched.isNull());
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_EQ(messages()[1], "Nothing to create: the symbol file " + list +
+                                 " holds no share (one share a line: symbol, market, subgroup "
+                                 "and name).");
+    EXPECT_EQ(window->StatusText->text().toStdString(),
+              "Nothing to create: the symbol file holds no share (one share a line: symbol, "
+              "market, subgroup and name).");
+    EXPECT_LE(window->StatusText->fontMetrics().horizontalAdvance(window->StatusText->text()),
+              window->StatusText->width());
+    EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/AAA")));
+
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(dir) + "/multi_stock_nothing.png"));
+    window->QuitBtn->click();
+    EXPECT_TRUE(run_events_until([&] { return watched.isNull(); }));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "archive_window_fixture.h"
@@ -115,6 +116,39 @@ TEST_F(DataImportWindow, AFailedDownloadSaysSoInThePaneAndDropsTheFile)
     window->MergeBtn->click();
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_THAT(messages()[0], StartsWith("Data import has failed - check the input source"));
+}
+
+// Download without a symbol, or without a server to build the address from, fetches nothing
+// and says why; the pane and the current file stay as they were.
+TEST_F(DataImportWindow, ADownloadThatCannotStartSaysWhy)
+{
+    window->DataRichEdit->setPlainText("kept");
+    window->DownloadCSVBtn->click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "Type the share's symbol in the Symbol box and choose its market, "
+                             "then press Download again.");
+    EXPECT_EQ(window->StatusText->text(), "The download did not start: no symbol");
+
+    owner->url.reset();
+    window->SymbolEdit->setText("abc");
+    window->DownloadCSVBtn->click();
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_THAT(messages()[1], StartsWith("No download address can be built for ABC (LSE): no "
+                                          "historical price server with an http or https address "
+                                          "is configured"));
+    EXPECT_EQ(window->StatusText->text(), "The download did not start: no address for ABC (LSE)");
+    EXPECT_EQ(window->StatusText->toolTip().toStdString(), messages()[1]);
+    EXPECT_EQ(pane(), "kept");
+    EXPECT_EQ(window->core().current_file(), "NONE");
+    EXPECT_TRUE(window->DownloadCSVBtn->isEnabled());
+    EXPECT_EQ(downloads_ended, 0);
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(dir) + "/data_import_no_address.png"));
+
+    // Once a download went through, the status line no longer carries the old reason.
+    window->SymbolEdit->setText("ABC");
+    ASSERT_TRUE(download("/h/ABC"));
+    EXPECT_TRUE(window->StatusText->toolTip().isEmpty());
 }
 
 TEST_F(DataImportWindow, CancelEndsADownloadThatHangs)

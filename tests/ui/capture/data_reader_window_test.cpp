@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -1052,6 +1053,47 @@ TEST_F(DataCaptureRun, RowsKeepTheirOrderAndEachLocationTipIsItsOwn)
     w.Delete2MI->trigger();
     ASSERT_EQ(w.capture().source_count(), 1u);
     EXPECT_EQ(cell(0, 1), first);
+}
+
+// A start file that gave no source is named in the status line until a source made in the
+// dialog fills the list. The Location cell shows the source's Base Url; hovering over it shows
+// the whole address it reads, the shares' symbols named in their place.
+TEST_F(DataCaptureRun, ASourceFromTheDialogEndsTheEmptyFileWordAndItsTipIsTheWholeAddress)
+{
+    install.write_file("locale/UK/datasource.info", "");
+    TDataReader& w = make_window();
+    ASSERT_TRUE(w.StatusText->text().startsWith("Sources not loaded: ")) << w.StatusText->text().toStdString();
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TCreateWebPriceSource*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QTest::keyClicks(dialog->BaseUrlEdit, "http://127.0.0.1:1/quotes");
+        QTest::keyClicks(dialog->PreArgEdit, "?s=");
+        QTest::keyClicks(dialog->ArgEdit, "YAHOO_INDEX");
+        QTest::keyClicks(dialog->PostArgEdit, "&f=sl1");
+        dialog->CreateBtn->click();
+    });
+    w.addWebPriceSourceMI->trigger();
+    ASSERT_EQ(w.capture().source_count(), 1u);
+    EXPECT_EQ(w.StatusText->text(), "Bytes Received : 0");
+    EXPECT_EQ(w.StatusText->toolTip(), "");
+    EXPECT_EQ(cell(0, 1), "http://127.0.0.1:1/quotes");
+    EXPECT_EQ(w.DataSourceGrid->item(0, 1)->toolTip(),
+              "http://127.0.0.1:1/quotes?s=[the 2 YAHOO_INDEX symbols of FTSE_100]&f=sl1\n" +
+                  cell(0, 5));
+
+    // Pictured with the tip shown, on a screen (under a virtual X server).
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        w.resize(560, 420);
+        w.show();
+        QApplication::processEvents();
+        const QRect location = w.DataSourceGrid->visualItemRect(w.DataSourceGrid->item(0, 1));
+        QHelpEvent hover(QEvent::ToolTip, location.center(),
+                         w.DataSourceGrid->viewport()->mapToGlobal(location.center()));
+        QApplication::sendEvent(w.DataSourceGrid->viewport(), &hover);
+        pump_until([] { return false; }, std::chrono::milliseconds(300));
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + "/data_capture_address_tip.png"));
+    }
 }
 
 } // namespace

@@ -129,12 +129,21 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
     EXPECT_EQ(dialog.StatusText->text(), "Download web prices from a quote server");
     // Nothing pre-filled that a typed address would follow; a new source runs all day.
     EXPECT_EQ(dialog.BaseUrlEdit->text(), "");
+    // Arg left empty reads one fixed page: the grey text it shows then is no value to take.
+    EXPECT_EQ(dialog.ArgEdit->text(), "");
+    const QString grey = dialog.ArgEdit->placeholderText();
+    for (const char* kind : {"YAHOO_INDEX", "SYMBOL", "STOCK_INDEX", "INDEX", "NONE"})
+        EXPECT_FALSE(grey.contains(QLatin1String(kind))) << grey.toStdString();
+    EXPECT_TRUE(grey.startsWith("(empty")) << grey.toStdString();
     EXPECT_EQ(items_of(dialog.StartTimeListBox).size(), 25);
     EXPECT_EQ(items_of(dialog.StopTimeListBox).front(), "0100");
     EXPECT_EQ(items_of(dialog.StopTimeListBox).back(), "2359");
     EXPECT_EQ(dialog.StartTimeListBox->currentText(), "0001");
     EXPECT_EQ(dialog.StopTimeListBox->currentText(), "2359");
     dialog.show();
+    // Whole in the field as it opens.
+    EXPECT_LE(dialog.ArgEdit->fontMetrics().horizontalAdvance(grey),
+              dialog.ArgEdit->contentsRect().width() - 8);
     QTest::keyClicks(dialog.BaseUrlEdit, " http://quotes.example/q?s= ");
     QTest::keyClicks(dialog.PostArgEdit, " &f=sl1 ");
     // Without an Arg the address names no share: the user is asked, and No keeps the form.
@@ -147,6 +156,10 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
         "The address http://quotes.example/q?s=&f=sl1 carries no quote symbol: the Arg field is "
         "empty, so the shares of the Market Subgroup \"FTSE_100\" are not named in it"))
         << messages->messages[0].text;
+    // What to type to name the shares instead.
+    EXPECT_NE(messages->messages[0].text.find("put YAHOO_INDEX"), std::string::npos);
+    EXPECT_TRUE(messages->messages[0].text.ends_with(
+        "(No: back to the form, to type the kind of symbol into Arg)"));
     messages->yes_no_answers = {true};
     dialog.CreateBtn->click();
     ASSERT_TRUE(result);
