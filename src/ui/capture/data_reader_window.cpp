@@ -202,8 +202,10 @@ void TDataReader::ShowCaptureStatus()
 {
     try {
         const capture_status status = capture_->status();
-        // Only the head of a long page: the box lays out its whole text on this thread.
-        BufferEdit->setPlainText(platform::cp1252_to_qstring(display_excerpt(status.buffer_text)));
+        // Only the head of a long page: the box lays out its whole text on this thread, at
+        // every pass. A few screens of it are what the box is for.
+        BufferEdit->setPlainText(
+            platform::cp1252_to_qstring(display_excerpt(status.buffer_text, {4 * 1024, 1024})));
         if (isVisible())
             FillSourceGrid();
         if (!stopping())

@@ -404,15 +404,15 @@ TEST_F(DataCapture, AFourMegabytePageOnOneLineShowsItsHeadAndHowMuchMore)
     EXPECT_EQ(w.StatusText->text(), "Bytes Received : 4194304");
 
     const QString shown = w.BufferEdit->toPlainText();
-    EXPECT_LT(shown.size(), 20 * 1024);
+    EXPECT_LT(shown.size(), 5 * 1024);
     EXPECT_TRUE(shown.startsWith(QStringLiteral("{\"quotes\":[{xxxx"))) << shown.left(40).toStdString();
-    const QString more = QStringLiteral("... %1 more characters, 4194304 in all").arg(4194304 - 16 * 1024);
+    const QString more = QStringLiteral("... %1 more characters, 4194304 in all").arg(4194304 - 4 * 1024);
     EXPECT_TRUE(shown.endsWith(QLatin1Char('\n') + more)) << shown.right(80).toStdString();
     int longest = 0;
     for (const QString& line : shown.split(QLatin1Char('\n')))
         longest = std::max(longest, static_cast<int>(line.size()));
     EXPECT_LE(longest, 1024);
-    EXPECT_GE(w.BufferEdit->document()->blockCount(), 16);
+    EXPECT_GE(w.BufferEdit->document()->blockCount(), 4);
 }
 
 TEST_F(DataCapture, TheWatchdogGivesAStalledCaptureANewThreadAndActivityKeepsItQuiet)
