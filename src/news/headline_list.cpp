@@ -5,6 +5,7 @@
 
 #include "news/rss_items.h"
 #include "regex/regex_finders.h"
+#include "text/display_excerpt.h"
 #include "text/string_helpers.h"
 
 headline_list::headline_list(std::size_t max_headlines) : max_headlines_(max_headlines)
@@ -95,11 +96,13 @@ void headline_list::set_last_feed_time(platform::TDateTime t)
 std::vector<headline_line> headline_lines(const news_article& h)
 {
     constexpr std::size_t link_width = 80;
+    // A feed's title or address can be a whole page long: the box lays each out as it is.
+    constexpr excerpt_bounds feed_text{1024, 1024};
     std::vector<headline_line> lines;
-    lines.push_back({h.origin_url, headline_colour::black});
+    lines.push_back({display_excerpt(h.origin_url, feed_text), headline_colour::black});
     lines.push_back({platform::FormatDateTime("dd mmm yyyy hh:nn", h.time_created),
                      headline_colour::maroon});
-    lines.push_back({h.body, headline_colour::navy});
+    lines.push_back({display_excerpt(h.body, feed_text), headline_colour::navy});
     if (!h.date_1.empty() || !h.time_1.empty())
         lines.push_back({h.date_1 + " " + h.time_1, headline_colour::maroon});
     // A feed item has one date and one link, which fill both places: each is shown once.

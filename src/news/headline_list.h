@@ -51,7 +51,8 @@ private:
 void merge_headlines(std::vector<news_article>& list, std::size_t max_count);
 
 // The lines one headline shows in the headline box, in order, each with its colour. A second
-// date or link equal to the first is left out.
+// date or link equal to the first is left out; a long link is cut at 80 characters, a title
+// or a feed address past 1024 shows its head and how much more there is.
 enum class headline_colour { black, maroon, navy, green };
 struct headline_line {
     std::string text;

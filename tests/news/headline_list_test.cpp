@@ -132,6 +132,18 @@ TEST_F(HeadlineList, LinesOfOneHeadline)
     news_article bare;
     bare.date_1 = bare.date_2 = bare.time_1 = bare.time_2 = "";
     EXPECT_EQ(headline_lines(bare).size(), 3u);
+
+    // A feed that puts a whole page into one title, or one address: the box gets their heads.
+    news_article page_long;
+    page_long.origin_url = "http://feed.example/" + std::string(1'000'000, 'u');
+    page_long.body = "Title " + std::string(1'000'000, 't');
+    const auto bounded = headline_lines(page_long);
+    ASSERT_EQ(bounded.size(), 3u);
+    for (const std::size_t line : {0u, 2u}) {
+        EXPECT_LT(bounded[line].text.size(), 1100u);
+        EXPECT_NE(bounded[line].text.find(" more characters, "), std::string::npos);
+    }
+    EXPECT_EQ(bounded[2].text.substr(0, 8), "Title tt");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 #include "context/program_context.h"
 #include "platform/dialogs.h"
+#include "text/display_excerpt.h"
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
@@ -113,6 +114,14 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context, archiv
     connect(ClearBtn, &QPushButton::clicked, this, &TDataImport::ClearBtnClick);
     connect(QuitBtn, &QPushButton::clicked, this, &TDataImport::QuitBtnClick);
     connect(ExitMI, &QAction::triggered, this, &TDataImport::ExitMIClick);
+    // Any other text put in the pane is the history from then on.
+    connect(DataRichEdit, &QPlainTextEdit::textChanged, this, [this] {
+        if (filling_pane_ || !pane_cut_)
+            return;
+        pane_cut_ = false;
+        whole_text_.clear();
+        DataRichEdit->setReadOnly(false);
+    });
 
     resize(667, 418);
     open_window_centred_at_first_show(*this);
@@ -154,7 +163,7 @@ void TDataImport::OpenBtnClick()
         platform::current_dialogs().open_file("Open", std::string(), "CSV files (*.csv)");
     std::string text;
     if (core_->open(path, text))
-        DataRichEdit->setPlainText(q(text));
+        show_in_pane(text);
 }
 
 void TDataImport::DownloadCSVBtnClick()
@@ -183,7 +192,7 @@ void TDataImport::DownloadCSVBtnClick()
 void TDataImport::download_ended()
 {
     Progress->refresh();
-    DataRichEdit->setPlainText(q(core_->pane_text()));
+    show_in_pane(core_->pane_text());
     if (core_->download_problem().empty())
         StatusText->setText(QStringLiteral("Downloaded the price history of %1 (%2)")
                                 .arg(q(core_->symbol()), q(core_->market())));
@@ -197,13 +206,13 @@ void TDataImport::download_ended()
 void TDataImport::MergeBtnClick()
 {
     read_parameters();
-    report(core_->merge(text_of(DataRichEdit->toPlainText())));
+    report(core_->merge(pane_history()));
 }
 
 void TDataImport::OverwriteBtnClick()
 {
     read_parameters();
-    report(core_->overwrite(text_of(DataRichEdit->toPlainText())));
+    report(core_->overwrite(pane_history()));
 }
 
 void TDataImport::SaveFileBtnClick()
@@ -214,10 +223,27 @@ void TDataImport::SaveFileBtnClick()
         return;
     std::string converted;
     const import_result result =
-        core_->save_to_file(text_of(DataRichEdit->toPlainText()), path, converted);
+        core_->save_to_file(pane_history(), path, converted);
     if (result.outcome == import_outcome::succeeded)
-        DataRichEdit->setPlainText(q(converted));
+        show_in_pane(converted);
     report(result);
+}
+
+void TDataImport::show_in_pane(const std::string& text)
+{
+    // A history of decades is a few hundred kilobytes in short lines and shows whole.
+    const std::string shown = display_excerpt(text, {1024 * 1024, 1024});
+    filling_pane_ = true;
+    pane_cut_ = shown != text;
+    whole_text_ = pane_cut_ ? text : std::string();
+    DataRichEdit->setReadOnly(pane_cut_);
+    DataRichEdit->setPlainText(q(shown));
+    filling_pane_ = false;
+}
+
+std::string TDataImport::pane_history() const
+{
+    return pane_cut_ ? whole_text_ : text_of(DataRichEdit->toPlainText());
 }
 
 void TDataImport::ClearBtnClick()

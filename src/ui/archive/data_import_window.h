@@ -69,6 +69,14 @@ private:
     void set_controls_enabled(bool enabled);
     void download_ended();
     void report(const import_result& result);
+    // A file or a page in the pane: its head only when it is too long to lay out at once,
+    // the pane then read-only and the whole text kept for Merge, Overwrite and Save.
+    void show_in_pane(const std::string& text);
+    // What Merge, Overwrite and Save work on: the whole text behind a cut pane, else the pane.
+    std::string pane_history() const;
 
     std::unique_ptr<eod_import> core_;
+    std::string whole_text_;   // behind the pane while it shows a head only
+    bool pane_cut_ = false;
+    bool filling_pane_ = false;
 };

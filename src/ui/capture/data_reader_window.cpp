@@ -24,6 +24,7 @@
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "text/display_excerpt.h"
 #include "ui/capture/create_file_price.h"
 #include "ui/capture/create_news_source.h"
 #include "ui/capture/create_teletext_source.h"
@@ -201,7 +202,10 @@ void TDataReader::ShowCaptureStatus()
 {
     try {
         const capture_status status = capture_->status();
-        BufferEdit->setPlainText(platform::cp1252_to_qstring(status.buffer_text));
+        // Only the head of a long page: the box lays out its whole text on this thread, at
+        // every pass. A few screens of it are what the box is for.
+        BufferEdit->setPlainText(
+            platform::cp1252_to_qstring(display_excerpt(status.buffer_text, {4 * 1024, 1024})));
         if (isVisible())
             FillSourceGrid();
         if (!stopping())

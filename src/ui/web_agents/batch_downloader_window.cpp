@@ -16,6 +16,7 @@
 #include "context/program_context.h"
 #include "platform/text_codec.h"
 #include "runtime/job_owner.h"
+#include "text/display_excerpt.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
 
@@ -244,7 +245,8 @@ void TBatchDownloader::follow_job()
     outcomes_shown_ = outcomes.size();
     std::string text = job->shown_text();
     if (text != text_shown_) {
-        DataEdit->setPlainText(q(text));
+        // A server's page can be megabytes on one line: its head only, as the import shows.
+        DataEdit->setPlainText(q(display_excerpt(text, {1024 * 1024, 1024})));
         text_shown_ = std::move(text);
     }
 }

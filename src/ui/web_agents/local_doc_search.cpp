@@ -25,6 +25,7 @@
 #include "platform/text_codec.h"
 #include "runtime/job_owner.h"
 #include "runtime/processes.h"
+#include "text/display_excerpt.h"
 #include "web/web_address.h"
 
 namespace {
@@ -38,6 +39,13 @@ const QColor green(0, 128, 0);
 const QColor maroon(128, 0, 0);
 const QColor navy(0, 0, 128);
 const QColor purple(128, 0, 128);
+
+// A stored article's text comes from a feed or a page and may be a page long on one line:
+// the pane shows the head of each, as the headline box does.
+QString article_text(const std::string& s)
+{
+    return q(display_excerpt(s, {1024, 1024}));
+}
 
 void append_line(QTextCursor& cursor, const QString& text, const QColor& colour, bool bold)
 {
@@ -266,17 +274,17 @@ void TLocalDocSearch::append_news_block(QTextCursor& cursor, const news_article&
 {
     cursor.insertBlock();  // the empty line before each article
     article_blocks_.push_back(cursor.position());
-    append_line(cursor, q(a.origin_url), Qt::black, false);
+    append_line(cursor, article_text(a.origin_url), Qt::black, false);
     append_line(cursor, q(news_time_text(a.time_created)), maroon, false);
-    append_line(cursor, q(a.body), navy, false);
+    append_line(cursor, article_text(a.body), navy, false);
     if (!a.date_1.empty() || !a.time_1.empty())
-        append_line(cursor, q(a.date_1 + " " + a.time_1 + " "), maroon, false);
+        append_line(cursor, article_text(a.date_1 + " " + a.time_1 + " "), maroon, false);
     if (!a.date_2.empty() || !a.time_2.empty())
-        append_line(cursor, q(a.date_2 + " " + a.time_2 + " "), maroon, false);
+        append_line(cursor, article_text(a.date_2 + " " + a.time_2 + " "), maroon, false);
     if (!a.link1.empty())
-        append_line(cursor, q(a.link1), green, false);
+        append_line(cursor, article_text(a.link1), green, false);
     if (!a.link2.empty())
-        append_line(cursor, q(a.link2), green, false);
+        append_line(cursor, article_text(a.link2), green, false);
 }
 
 void TLocalDocSearch::search_ended()

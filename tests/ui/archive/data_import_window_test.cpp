@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "archive_window_fixture.h"
+#include "platform/datetime.h"
 #include "support/event_wait.h"
 #include "support/http_server.h"
 #include "support/temp_install.h"
@@ -285,6 +286,44 @@ TEST_F(DataImportWindow, SaveToFileShowsTheConvertedRows)
     window->SaveFileBtn->click();
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_THAT(messages()[1], StartsWith("CSV to EOD conversion error : check the input file"));
+}
+
+// A long history, or a page on one line, is shown by its head, read-only; Merge and Overwrite
+// take the whole text, and a text put in the pane afterwards is the history again.
+TEST_F(DataImportWindow, ALongFileShowsItsHeadAndOverwriteWritesItWhole)
+{
+    std::string csv_text = "Date,Open,High,Low,Close,Volume\n";
+    const int days = 20000;
+    for (int day = 0; day < days; ++day)
+        csv_text += platform::FormatDateTime("yyyy-mm-dd", platform::EncodeDate(1950, 1, 1) + day) +
+                    ",10.000000,11.000000,9.000000,10.500000,1000000000\n";
+    ASSERT_GT(csv_text.size(), 1024u * 1024u);
+    const std::string csv = install.path("decades.csv");
+    write_bytes(csv, csv_text);
+    dialogs->file_answers.push_back(csv);
+    window->OpenBtn->click();
+    const std::string shown = pane();
+    EXPECT_LT(shown.size(), 1024u * 1024u + 100u);
+    EXPECT_EQ(shown.substr(0, 60), csv_text.substr(0, 60));
+    EXPECT_THAT(shown, HasSubstr(" more characters, " + std::to_string(csv_text.size()) + " in all"));
+    EXPECT_TRUE(window->DataRichEdit->isReadOnly());
+    window->SymbolEdit->setText("ABC");
+    window->OverwriteBtn->click();
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], HasSubstr(std::to_string(days) + " days written"));
+
+    // One page on one line: a head in lines the pane lays out at once.
+    write_bytes(csv, std::string(4 * 1024 * 1024, 'x'));
+    dialogs->file_answers.push_back(csv);
+    window->OpenBtn->click();
+    EXPECT_LT(pane().size(), 1024u * 1024u + 1100u);
+    EXPECT_THAT(pane(), HasSubstr("\n... 3145728 more characters, 4194304 in all"));
+
+    window->DataRichEdit->setPlainText(QString::fromStdString(history));
+    EXPECT_FALSE(window->DataRichEdit->isReadOnly());
+    window->MergeBtn->click();
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_THAT(messages()[1], HasSubstr("2 days written"));
 }
 
 TEST_F(DataImportWindow, QuitDeletesTheDownloadsOfThisWindowOnly)

@@ -383,6 +383,39 @@ TEST_F(DataCapture, EveryPassShowsTheBufferItsKindColourAndTheReceivedBytes)
     EXPECT_EQ(w.BufferEdit->palette().color(QPalette::Base), QColor(215, 255, 235));
 }
 
+// Minified sites and JSON answers come as one line. A page of the largest size a source reads,
+// all on one line, is stored as it came, and the box shows its head in lines of a bounded
+// length and how much more there is: the window lays out a few kilobytes, not the page.
+TEST_F(DataCapture, AFourMegabytePageOnOneLineShowsItsHeadAndHowMuchMore)
+{
+    TDataReader& w = make_window();
+    counting_handler handler;
+    w.capture().set_update_handler(&handler);
+    std::string page(4 * 1024 * 1024, 'x');
+    page.replace(0, 12, "{\"quotes\":[{");
+    install.write_file("feed/quotes.json", page);
+    w.capture().add_source(std::make_unique<file_price_source>(
+        "<filename> " + install.path("feed/quotes.json") + " </filename>" + all_day));
+    w.show();
+    advance_seconds(600);
+    w.StartBtn->click();
+    ASSERT_TRUE(pump_until([&] { return !w.BufferEdit->toPlainText().isEmpty(); }));
+    ASSERT_TRUE(stop_capture());
+    EXPECT_EQ(w.capture().status().buffer_text, page);
+    EXPECT_EQ(w.StatusText->text(), "Bytes Received : 4194304");
+
+    const QString shown = w.BufferEdit->toPlainText();
+    EXPECT_LT(shown.size(), 5 * 1024);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("{\"quotes\":[{xxxx"))) << shown.left(40).toStdString();
+    const QString more = QStringLiteral("... %1 more characters, 4194304 in all").arg(4194304 - 4 * 1024);
+    EXPECT_TRUE(shown.endsWith(QLatin1Char('\n') + more)) << shown.right(80).toStdString();
+    int longest = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        longest = std::max(longest, static_cast<int>(line.size()));
+    EXPECT_LE(longest, 1024);
+    EXPECT_GE(w.BufferEdit->document()->blockCount(), 4);
+}
+
 TEST_F(DataCapture, TheWatchdogGivesAStalledCaptureANewThreadAndActivityKeepsItQuiet)
 {
     test_support::http_server server;

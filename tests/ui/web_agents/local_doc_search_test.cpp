@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QLabel>
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
@@ -208,6 +209,24 @@ TEST_F(LocalDocSearchWindow, NewsArticlesShowOnceWithTheirLinesAndOnlyWebLinksOp
     w->OpenLink1PMI->trigger();    // a file link from the archive: refused
     w->OpenOriginPMI->trigger();   // the web page: opened
     EXPECT_EQ(opener.opened(1), std::vector<std::string>{"https://o.example/a"});
+}
+
+// An article stored from a feed that put a whole page into its title: the pane shows its
+// head and how much more there is, on lines the pane lays out at once.
+TEST_F(LocalDocSearchWindow, AnArticleAPageLongOnOneLineShowsItsHead)
+{
+    install.write_file("data_archive/LSE/FTSE_100/BBB/BBB_01-03-2007.news",
+                       news_element("Long chart story " + std::string(2'000'000, 'z'), 39142.6,
+                                    "https://o.example/b", ""));
+    TLocalDocSearch* w = search_and_wait("chart", false, true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Articles().size(), 3u);
+    EXPECT_TRUE(std::any_of(w->Articles().begin(), w->Articles().end(),
+                            [](const news_article& a) { return a.body.size() == 2'000'017u; }));
+    const QString shown = w->NewsResultsEdit->toPlainText();
+    EXPECT_LT(shown.size(), 4000);
+    EXPECT_TRUE(shown.contains(QStringLiteral("Long chart story zzz")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("... 1998993 more characters, 2000017 in all")));
 }
 
 TEST_F(LocalDocSearchWindow, StopMidSearchKeepsWhatCameAndCloseAfterTheEndIsClean)
