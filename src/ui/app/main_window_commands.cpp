@@ -46,10 +46,9 @@ const std::array<const char*, run_state::status_panels> status_panel_longest_tex
 constexpr int main_form_width = 620;
 constexpr int main_form_min_height = 300;
 
-// Room in a status panel beside its text: the sunken frame and a little air.
-constexpr int status_panel_padding = 6;
-// What a window frame takes beside the window, for the screen's room before the first show.
-constexpr int window_frame_allowance = 20;
+// Room in a status panel beside its text: the sunken frame and a pixel of air on each side.
+// No more, so that six panels fit the width of a 720-pixel screen.
+constexpr int status_panel_padding = 4;
 // The codes of the regions the Regional Settings menu chooses.
 constexpr std::array<const char*, 3> region_codes = {"UK", "US", "EU"};
 
@@ -282,7 +281,9 @@ void TMain::fix_window_width()
         statusBar()->sizeHint().width() + std::max(0, statusBar()->layout()->spacing());
     const int least = std::max(main_form_width, ButtonPanel->sizeHint().width() + 8);
     const int in_full = std::max(least, others + widest_notice + status_panel_padding);
-    region_in_full_ = in_full + window_frame_allowance <= screen()->availableGeometry().width();
+    // In full where the window then takes at most nine tenths of the screen's width: room for
+    // its frame and to move it.
+    region_in_full_ = in_full * 10 <= screen()->availableGeometry().width() * 9;
     const int region_width = (region_in_full_ ? widest_notice : widest_code) + status_panel_padding;
     RegionPanel->setMinimumWidth(region_width);
     setFixedWidth(std::max(least, others + region_width));

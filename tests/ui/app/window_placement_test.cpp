@@ -513,8 +513,14 @@ TEST_F(WindowPlacement, AllStatusPanelsAreReadableWithARegionOtherThanTheSetups)
         panels.push_back(part<QLabel>(main, ("StatusPanel" + std::to_string(panel)).c_str()));
     panels.push_back(part<QLabel>(main, "RegionPanel"));
     ASSERT_TRUE(panels.back()->isVisible());
-    EXPECT_TRUE(panels.back()->text().endsWith(QString::fromStdString(other)));
-    EXPECT_TRUE(panels.back()->toolTip().startsWith(QString::fromStdString("Region : " + other)));
+    // A screen as wide as the placement test's under Xvfb has room for the region in full.
+    const QString full = QString::fromStdString("Region : " + other);
+    if (main.screen()->availableGeometry().width() >= 1024)
+        EXPECT_EQ(panels.back()->text(), full);
+    else
+        EXPECT_TRUE(panels.back()->text() == full ||
+                    panels.back()->text() == QString::fromStdString(other));
+    EXPECT_TRUE(panels.back()->toolTip().startsWith(full));
     EXPECT_EQ(main.width(), width);
     EXPECT_TRUE(frame_on_screen(main, main.screen()->availableGeometry()));
     const QWidget* bar = panels.front()->parentWidget();
