@@ -7,6 +7,7 @@
 #include "market/market_info.h"
 #include "platform/process.h"
 #include "runtime/logs.h"
+#include "runtime/page_opener.h"
 #include "runtime/processes.h"
 #include "text/file_text.h"
 
@@ -55,7 +56,7 @@ help_open_result open_help_document(main_services& services, const help_document
     help_open_result result;
     const std::string path = services.context().installation_file(document.path);
     if (document.opener == help_opener::desktop) {
-        result.opened = open_with_desktop(path, services.context().install_dir());
+        result.opened = open_with_desktop(services.context(), path);
         return result;
     }
     const launch_result launched = launch_browser(path);
@@ -65,17 +66,25 @@ help_open_result open_help_document(main_services& services, const help_document
         return result;
     }
     services.run().add_child_process(launched.process_id);
+    watch_opener(services.context().jobs(), launched, path);
     result.opened = true;
     return result;
 }
 
-bool open_with_desktop(const std::string& target, const std::string& install_dir)
+bool open_with_desktop(const program_context& context, const std::string& target)
 {
     std::string error;
-    if (platform::open_document(target, install_dir, &error))
-        return true;
-    log_error("help : could not open " + target + " : " + error);
-    return false;
+    const platform::child_process opener =
+        platform::start_document_opener(target, context.install_dir(), &error);
+    if (!opener.started()) {
+        log_error("help : could not open " + target + " : " + error);
+        return false;
+    }
+    launch_result launched;
+    launched.started = true;
+    launched.process_id = static_cast<std::uint32_t>(opener.pid());
+    watch_opener(context.jobs(), launched, target);
+    return true;
 }
 
 std::string contact_link(const maker_addresses& maker)

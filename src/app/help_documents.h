@@ -16,7 +16,7 @@ class main_services;
 class program_context;
 
 enum class help_opener {
-    desktop,      // the desktop's program for the file type; a failure is not shown
+    desktop,      // the desktop's program for the file type; a missing document is not shown
     web_browser,  // the user's browser, kept among the main window's child processes
 };
 
@@ -37,11 +37,13 @@ struct help_open_result {
     std::string message;  // for the user; "" when nothing is to be shown
 };
 
-// Opens the document; a browser started for it joins the child processes.
+// Opens the document; a browser started for it joins the child processes. A browser or
+// opener that gives up is said later, on the window thread, with the document's path.
 help_open_result open_help_document(main_services& services, const help_document& document);
-// An address or a file of the installation folder with the desktop opener. A refusal or
-// failure goes to the error log; false then.
-bool open_with_desktop(const std::string& target, const std::string& install_dir);
+// An address or a file of the installation folder with the desktop opener. A refusal goes to
+// the error log; false then. An opener that starts and then gives up (no web browser or mail
+// program on the desktop) is logged too, and the user is told the file or address.
+bool open_with_desktop(const program_context& context, const std::string& target);
 
 // The maker's links.
 std::string contact_link(const maker_addresses& maker);   // mailto: the support address

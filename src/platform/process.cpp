@@ -351,13 +351,19 @@ bool document_allowed(const std::string& target, const std::string& install_fold
 
 bool open_document(const std::string& target, const std::string& install_folder, std::string* error)
 {
-    std::string resolved;
-    if (!check_target(target, install_folder, resolved, error))
-        return false;
-    const child_process opener = start_process(document_opener(), {resolved}, error);
+    const child_process opener = start_document_opener(target, install_folder, error);
     if (opener.started())
         reap_when_ended(opener.pid());
     return opener.started();
+}
+
+child_process start_document_opener(const std::string& target, const std::string& install_folder,
+                                    std::string* error)
+{
+    std::string resolved;
+    if (!check_target(target, install_folder, resolved, error))
+        return {};
+    return start_process(document_opener(), {resolved}, error);
 }
 
 std::string document_opener()

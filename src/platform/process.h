@@ -52,6 +52,10 @@ void reap_when_ended(int pid);
 // with the reason in error. True when the opener was started.
 bool open_document(const std::string& target, const std::string& install_folder,
                    std::string* error = nullptr);
+// As open_document, but the opener is the caller's to wait for (child_process::wait) or to
+// leave to reap_when_ended: a desktop without a program for the page ends it with a failure.
+child_process start_document_opener(const std::string& target, const std::string& install_folder,
+                                    std::string* error = nullptr);
 // The same check without opening anything.
 bool document_allowed(const std::string& target, const std::string& install_folder,
                       std::string* error = nullptr);

@@ -66,6 +66,38 @@ void say_not_opened(const std::vector<std::string>& addresses)
         platform::show_error(pages_not_opened_text(addresses));
 }
 
+// Waits for the openers in a job of `jobs` and says the pages that none showed, with those
+// `not_opened` already holds, once every opener has ended or the patience is spent.
+void watch_openers(job_owner& jobs, std::vector<opener_watch::opener> started,
+                   std::vector<std::string> not_opened, std::chrono::milliseconds patience)
+{
+    if (started.empty()) {
+        say_not_opened(not_opened);
+        return;
+    }
+    auto id = std::make_shared<int>(0);
+    *id = jobs.start(std::make_unique<opener_watch>(std::move(started), patience),
+                     [&jobs, id, not_opened](job& ended) mutable {
+                         // Stopped by the shutdown: nobody is there to read a message.
+                         if (ended.stop_requested()) {
+                             jobs.remove(*id);
+                             return;
+                         }
+                         if (const auto* watch = dynamic_cast<const opener_watch*>(&ended)) {
+                             for (const auto& o : watch->openers()) {
+                                 if (!o.failed)
+                                     continue;
+                                 log_error("web page : could not open " + o.address +
+                                           " : the opener ended with code " +
+                                           std::to_string(o.exit_code));
+                                 not_opened.push_back(o.address);
+                             }
+                         }
+                         say_not_opened(not_opened);
+                         jobs.remove(*id);
+                     });
+}
+
 } // namespace
 
 std::string page_not_opened_text(const std::string& address)
@@ -75,9 +107,17 @@ std::string page_not_opened_text(const std::string& address)
 
 std::string pages_not_opened_text(const std::vector<std::string>& addresses)
 {
-    if (addresses.size() == 1)
-        return "The page could not be opened: no web browser showed it.\n\n" + addresses[0] +
+    if (addresses.size() == 1) {
+        const std::string& address = addresses[0];
+        if (address.rfind("mailto:", 0) == 0)
+            return "The mail could not be started: no mail program showed it.\n\n" + address +
+                   "\n\nWrite to the address from a mail program.";
+        if (address.rfind('/', 0) == 0)
+            return "The page could not be opened: no web browser showed it.\n\n" + address +
+                   "\n\nOpen the file in a web browser.";
+        return "The page could not be opened: no web browser showed it.\n\n" + address +
                "\n\nCopy the address into a web browser.";
+    }
     std::string text = "The pages could not be opened: no web browser showed them.\n\n";
     for (const std::string& address : addresses)
         text += address + "\n";
@@ -106,30 +146,13 @@ std::vector<launch_result> open_pages(job_owner& jobs, const std::vector<std::st
             not_opened.push_back(address);
         }
     }
-    if (started.empty()) {
-        say_not_opened(not_opened);
-        return results;
-    }
-    auto id = std::make_shared<int>(0);
-    *id = jobs.start(std::make_unique<opener_watch>(std::move(started), patience),
-                     [&jobs, id, not_opened](job& ended) mutable {
-                         // Stopped by the shutdown: nobody is there to read a message.
-                         if (ended.stop_requested()) {
-                             jobs.remove(*id);
-                             return;
-                         }
-                         if (const auto* watch = dynamic_cast<const opener_watch*>(&ended)) {
-                             for (const auto& o : watch->openers()) {
-                                 if (!o.failed)
-                                     continue;
-                                 log_error("web page : could not open " + o.address +
-                                           " : the opener ended with code " +
-                                           std::to_string(o.exit_code));
-                                 not_opened.push_back(o.address);
-                             }
-                         }
-                         say_not_opened(not_opened);
-                         jobs.remove(*id);
-                     });
+    watch_openers(jobs, std::move(started), std::move(not_opened), patience);
     return results;
+}
+
+void watch_opener(job_owner& jobs, const launch_result& launched, const std::string& address,
+                  std::chrono::milliseconds patience)
+{
+    if (launched.started)
+        watch_openers(jobs, {{static_cast<int>(launched.process_id), address}}, {}, patience);
 }

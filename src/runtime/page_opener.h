@@ -11,7 +11,8 @@
 
 class job_owner;
 
-// The message of a page that could not be opened, and of several pages of one command.
+// The message of a page that could not be opened, and of several pages of one command. A
+// file of the installation and a mail address are named as such, for the user to open by hand.
 std::string page_not_opened_text(const std::string& address);
 std::string pages_not_opened_text(const std::vector<std::string>& addresses);
 
@@ -26,3 +27,8 @@ launch_result open_page(job_owner& jobs, const std::string& address,
 // once every opener has ended or the patience is spent. One answer an address, in order.
 std::vector<launch_result> open_pages(job_owner& jobs, const std::vector<std::string>& addresses,
                                       std::chrono::milliseconds patience = std::chrono::seconds(5));
+// Watches an opener the caller started for the address (a browser that joins the child
+// processes, the desktop's opener for a document or a mail address) as open_page watches its
+// own: one that gives up is logged and said with the address. Nothing for one not started.
+void watch_opener(job_owner& jobs, const launch_result& launched, const std::string& address,
+                  std::chrono::milliseconds patience = std::chrono::seconds(5));

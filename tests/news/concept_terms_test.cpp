@@ -52,7 +52,7 @@ TEST(ConceptTerms, SameTermsAsTheSearchesAsTable)
         "Acme  Corp",
         "AB C De Fg",
         "it's co-op's well-known up-to-date",
-        "caf\xe9 au lait \xa0 Na\xefve Art \x85 Big\x0bTop\x0c" "End",
+        ("caf\xe9 au lait \xa0 Na\xefve Art \x85 Big\x0bTop\x0c" "End"),
         "12 abc3def 4 ghi_jkl MNO-PQR ST",
         "   lead trail   ",
         "UPPER CASE WORDS Shout Loud",

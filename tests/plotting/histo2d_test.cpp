@@ -370,8 +370,8 @@ TEST(Histo2D, ReadSurvivesHostileText)
         "",
         "<matrix>",
         "<slice><index> 1 </index></slice>",
-        "<slice><index>0</index><value><start>0</start><end>1</end><num_bins>-4</num_bins>"
-        "<data_>9 9</data_></value></slice>",
+        ("<slice><index>0</index><value><start>0</start><end>1</end><num_bins>-4</num_bins>"
+         "<data_>9 9</data_></value></slice>"),
         "<matrix>\n1e300 nan inf 1e30 -1e300 2\n-0 0 0 0 0 0 0\n</matrix>",
     };
     for (const char* t : texts) {

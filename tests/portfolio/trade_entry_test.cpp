@@ -25,7 +25,7 @@ using ::testing::HasSubstr;
 
 stock_trade_entry good_stock()
 {
-    return {"vod", "NYS", "SELL", "99.5", "101", "1000", "15", "0.5", "0.5"};
+    return {{"vod", "NYS", "SELL", "99.5", "101", "1000", "15", "0.5"}, "0.5"};
 }
 
 TEST(TradeEntry, StockTradeFieldsReachTheSetters)
@@ -60,7 +60,7 @@ TEST(TradeEntry, OptionCfdAndSpreadBetFieldsReachTheSetters)
     EXPECT_DOUBLE_EQ(o.get_transaction_cost().flat_rate, 15);
 
     CFD c;
-    ASSERT_EQ(apply_trade_entry(cfd_entry{"hsba", "LSE", "BUY", "600", "601", "1000", "0.", "0.",
+    ASSERT_EQ(apply_trade_entry(cfd_entry{{"hsba", "LSE", "BUY", "600", "601", "1000", "0.", "0."},
                                           "2.5"},
                                 c),
               "");

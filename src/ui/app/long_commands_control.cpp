@@ -177,7 +177,7 @@ void long_commands_control::update_check_done(const update_check_result& result)
             show_text_viewer(window_, "Upgrading Velmora",
                              read_installation_text(context_, "upgrading.txt"), 400, 290,
                              screen_area.width() * 3 / 5, screen_area.height() / 2, 10);
-            open_with_desktop(maker_.download_page, context_.install_dir());
+            open_with_desktop(context_, maker_.download_page);
         }
         break;
     }

@@ -396,7 +396,7 @@ void TMain::ShowChartPMIClick() { charts_->open_stock_chart(this, services_->sha
 
 void TMain::open_with_desktop(const std::string& target) const
 {
-    ::open_with_desktop(target, services_->context().install_dir());
+    ::open_with_desktop(services_->context(), target);
 }
 
 void TMain::open_document(std::string_view command)

@@ -172,6 +172,8 @@ private:
     // a region chosen here, or kept from the last run's layout, moves the data-source folder
     // and the charts' date format, and the user sees which region that is.
     QLabel* RegionPanel = nullptr;
+    // The region panel says "Region : US" where the screen has room for it, else "US".
+    bool region_in_full_ = true;
 
     QTimer* ClockDisplayTimer = nullptr;   // 1000 ms
     QTimer* UpdateMoversTimer = nullptr;   // 60000 ms
@@ -358,6 +360,7 @@ private:
     void build_status_bar();
     void build_timers();
     void fix_window_width();
+    static QString region_panel_text(const std::string& code, bool in_full);
     void show_status_text(int panel, const std::string& text);
     // The region panel from the context's region, at start, after the layout and after each
     // choice of Regional Settings.

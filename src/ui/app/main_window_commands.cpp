@@ -46,6 +46,12 @@ const std::array<const char*, run_state::status_panels> status_panel_longest_tex
 constexpr int main_form_width = 620;
 constexpr int main_form_min_height = 300;
 
+// Room in a status panel beside its text: the sunken frame and a pixel of air on each side.
+// No more, so that six panels fit the width of a 720-pixel screen.
+constexpr int status_panel_padding = 4;
+// The codes of the regions the Regional Settings menu chooses.
+constexpr std::array<const char*, 3> region_codes = {"UK", "US", "EU"};
+
 QToolButton* picture_button(QWidget* parent, const char* name, const QString& caption,
                             const QString& hint, QStyle::StandardPixmap glyph)
 {
@@ -219,16 +225,18 @@ void TMain::build_status_bar()
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         const int text_width =
-            metrics.horizontalAdvance(QString::fromLatin1(status_panel_longest_texts[at])) + 10;
+            metrics.horizontalAdvance(QString::fromLatin1(status_panel_longest_texts[at])) +
+            status_panel_padding;
         label->setMinimumWidth(std::max(status_panel_widths[at], text_width));
         statusBar()->addPermanentWidget(label, panel == run_state::status_panels - 1 ? 1 : 0);
         StatusPanels[at] = label;
     }
+    // Hidden until the window's width is fixed (fix_window_width), which gives it its room.
     RegionPanel = new QLabel;
     RegionPanel->setObjectName(QStringLiteral("RegionPanel"));
     RegionPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    RegionPanel->hide();
     statusBar()->addPermanentWidget(RegionPanel);
-    show_region_notice();
     statusBar()->setSizeGripEnabled(false);
 }
 
@@ -255,13 +263,39 @@ void TMain::fix_window_width()
     // The window's width is fixed. 620 pixels held the five status panels in the fonts the
     // form was drawn for; the panels here take their texts' widths, and the window is as wide
     // as they and the button panel need, never narrower than 620.
-    // The region panel, hidden most of the time, takes its room from the last panel, which
-    // stretches: the window keeps its width when the panel shows.
-    const int needed = std::max({main_form_width, statusBar()->sizeHint().width(),
-                                 ButtonPanel->sizeHint().width() + 8});
-    setFixedWidth(needed);
+    // The region panel, hidden most of the time, has its room in that width all along: the last
+    // panel, which stretches, holds it while the panel is hidden, and the window keeps its width
+    // when the panel shows. The panel names the region in full where the screen has room for
+    // the window with that text, else by its code alone, the full text in its tip.
+    const QFontMetrics metrics(RegionPanel->font());
+    int widest_notice = 0;
+    int widest_code = 0;
+    for (const char* code : region_codes) {
+        widest_notice =
+            std::max(widest_notice, metrics.horizontalAdvance(region_panel_text(code, true)));
+        widest_code =
+            std::max(widest_code, metrics.horizontalAdvance(region_panel_text(code, false)));
+    }
+    // The other panels, and the room between them and the region panel.
+    const int others =
+        statusBar()->sizeHint().width() + std::max(0, statusBar()->layout()->spacing());
+    const int least = std::max(main_form_width, ButtonPanel->sizeHint().width() + 8);
+    const int in_full = std::max(least, others + widest_notice + status_panel_padding);
+    // In full where the window then takes at most nine tenths of the screen's width: room for
+    // its frame and to move it.
+    region_in_full_ = in_full * 10 <= screen()->availableGeometry().width() * 9;
+    const int region_width = (region_in_full_ ? widest_notice : widest_code) + status_panel_padding;
+    RegionPanel->setMinimumWidth(region_width);
+    setFixedWidth(std::max(least, others + region_width));
     setMinimumHeight(main_form_min_height);
     setMaximumHeight(QWIDGETSIZE_MAX);
+    show_region_notice();
+}
+
+QString TMain::region_panel_text(const std::string& code, bool in_full)
+{
+    const QString name = QString::fromStdString(code);
+    return in_full ? QStringLiteral("Region : ") + name : name;
 }
 
 // --- The clock ---------------------------------------------------------------------------------
@@ -423,13 +457,11 @@ void TMain::show_region_notice()
 {
     if (RegionPanel == nullptr)
         return;
-    // The panel takes its room from the last panel, so it names the region alone; the setup's
-    // region is in its tip.
+    // The setup's region is in the tip.
     const std::string notice = context().region_notice();
     RegionPanel->setText(notice.empty()
                              ? QString()
-                             : QStringLiteral("Region : ") +
-                                   QString::fromStdString(context().region_code()));
+                             : region_panel_text(context().region_code(), region_in_full_));
     RegionPanel->setToolTip(QString::fromLatin1(notice.c_str()));
     RegionPanel->setVisible(!notice.empty());
 }

@@ -273,14 +273,20 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
         const int width = main.width();
         part(main, "USAMI")->trigger();
         EXPECT_TRUE(part<QLabel>(main, "RegionPanel")->isVisible());
-        EXPECT_EQ(part<QLabel>(main, "RegionPanel")->text(), QStringLiteral("Region : US"));
+        // In full where the screen is wide (the placement test sees that), else by the code.
+        const auto names = [&](const char* code) {
+            const QString text = part<QLabel>(main, "RegionPanel")->text();
+            return text == QStringLiteral("Region : ") + QLatin1String(code) ||
+                   text == QLatin1String(code);
+        };
+        EXPECT_TRUE(names("US"));
         EXPECT_EQ(part<QLabel>(main, "RegionPanel")->toolTip(),
                   QStringLiteral("Region : US (setup : UK)"));
         EXPECT_EQ(main.width(), width);
         part(main, "UK1")->trigger();
         EXPECT_FALSE(part<QLabel>(main, "RegionPanel")->isVisible());
         part(main, "EUMI")->trigger();
-        EXPECT_EQ(part<QLabel>(main, "RegionPanel")->text(), QStringLiteral("Region : EU"));
+        EXPECT_TRUE(names("EU"));
         // The panel has its room: the text is not cut.
         const QLabel* region = part<QLabel>(main, "RegionPanel");
         EXPECT_GE(region->width(), region->fontMetrics().horizontalAdvance(region->text()));

@@ -17,11 +17,14 @@
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
+#include <filesystem>
+#include <functional>
 
 #include "app/help_documents.h"
 #include "app/opener_recorder.h"
 #include "main_window_fixture.h"
 #include "platform/dialogs.h"
+#include "runtime/page_opener.h"
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
 #include "ui/analysis/cta_chart_window.h"
@@ -207,6 +210,45 @@ TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
     EXPECT_EQ(messages(), (std::vector<std::string>{"Could not start Web Browser!",
                                                     "Could not start the Web Browser!"}));
     EXPECT_EQ(main.services().run().child_process_ids().size(), 1u);
+}
+
+// A desktop without a web browser or mail program: the opener starts and gives up (xdg-open
+// ends with 3). Each command then names its file or address for the user to open by hand, and
+// the error log says which opener failed.
+TEST_F(MainWindowTest, HelpPagesNoProgramShowsAreSaidWithTheirFileOrAddress)
+{
+    TMain& main = start();
+    for (const char* document :
+         {"doc/tutorials.html", "doc/introduction.html", "doc/glossary.html"})
+        install.write_file(document, "<html></html>");
+    const std::string script = install.root() + "/no_browser.sh";
+    test_support::write_bytes(script, "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    platform::set_document_opener(script);
+
+    const std::pair<std::function<void()>, std::string> commands[] = {
+        {[&] { part<QToolButton>(main, "TutorialBtn")->click(); },
+         install.path("doc/tutorials.html")},
+        {[&] { part(main, "IntroductionMI")->trigger(); }, install.path("doc/introduction.html")},
+        {[&] { part(main, "GlossaryMI")->trigger(); }, install.path("doc/glossary.html")},
+        {[&] { part(main, "ContactMI")->trigger(); }, "mailto:help@example.org"},
+        {[&] { part(main, "WebsiteMI")->trigger(); }, "https://www.example.org"},
+    };
+    for (const auto& [command, target] : commands) {
+        SCOPED_TRACE(target);
+        dialogs->messages.clear();
+        command();
+        ASSERT_TRUE(wait_until([&] { return !dialogs->messages.empty(); }));
+        EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
+        EXPECT_EQ(dialogs->messages[0].text, page_not_opened_text(target));
+        EXPECT_NE(dialogs->messages[0].text.find("\n" + target + "\n"), std::string::npos);
+        const auto errors = log_messages(error_lines());
+        const std::string logged =
+            "web page : could not open " + target + " : the opener ended with code 3";
+        EXPECT_NE(std::find(errors.begin(), errors.end(), logged), errors.end());
+    }
+    EXPECT_NE(page_not_opened_text("mailto:help@example.org").find("mail program"),
+              std::string::npos);
 }
 
 TEST_F(MainWindowTest, InformationTextsOpenInViewers)

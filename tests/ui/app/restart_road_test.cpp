@@ -47,6 +47,9 @@ using test_support::run_events_until;
 constexpr const char* restart_root_variable = "VELMORA_RESTART_ROOT";
 // A run that has stored its first pass says so, for the kill.
 constexpr const char* saved_line = "first pass stored";
+// Each run names the home of its own that the test program made, which a killed run cannot
+// remove.
+constexpr const char* private_home_line = "private home: ";
 
 // The demo channel's page as the exporter writes it, without the exporter's mark: the
 // exporter leaves such a file alone, and the page stays as it is for every run.
@@ -74,6 +77,7 @@ void write_still_page(const std::string& install_dir, platform::TDateTime at)
 void capture_once(bool wait_for_the_kill)
 {
     const std::string root = std::getenv(restart_root_variable);
+    std::cout << private_home_line << std::getenv("HOME") << std::endl;
     point_home_at(root);
     run_clock_from(first_start_time());
     program velmora;
@@ -128,12 +132,17 @@ std::string run_to_its_end(const std::string& root)
     return run.output;
 }
 
-// A run in a process of its own, killed by SIGKILL once it has stored its first pass.
+// A run in a process of its own, killed by SIGKILL once it has stored its first pass. Its
+// temporary files, the test program's private home among them, go into the road's folder:
+// nothing is left to remove them otherwise.
 std::string run_and_kill(const std::string& root)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(restart_root_variable), QString::fromStdString(root));
+    const std::string temp_folder = root + "/tmp";
+    fs::create_directories(temp_folder);
+    environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(temp_folder));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QCoreApplication::applicationFilePath(),
@@ -164,6 +173,16 @@ std::string grid_state_of(const std::string& output)
         return {};
     const auto end = output.find('\n', at);
     return output.substr(at + 12, end - at - 12);
+}
+
+// The private home a run printed.
+std::string private_home_of(const std::string& output)
+{
+    const auto at = output.find(private_home_line);
+    if (at == std::string::npos)
+        return {};
+    const auto begin = at + std::string(private_home_line).size();
+    return output.substr(begin, output.find('\n', at) - begin);
 }
 
 // The (time, price) texts of every row of a day file below its header.
@@ -222,7 +241,10 @@ TEST(RestartRoad, EveryTickIsStoredOnceOverRestartsAndAKill)
     std::vector<std::string> states;
     states.push_back(grid_state_of(run_to_its_end(root)));
     states.push_back(grid_state_of(run_to_its_end(root)));
-    states.push_back(grid_state_of(run_and_kill(root)));
+    const std::string killed_run = run_and_kill(root);
+    states.push_back(grid_state_of(killed_run));
+    const std::string killed_home = private_home_of(killed_run);
+    ASSERT_FALSE(killed_home.empty());
     states.push_back(grid_state_of(run_to_its_end(root)));
     ASSERT_FALSE(HasFailure());
 
@@ -252,6 +274,8 @@ TEST(RestartRoad, EveryTickIsStoredOnceOverRestartsAndAKill)
     if (!HasFailure()) {
         std::error_code ec;
         fs::remove_all(root, ec);
+        // The killed run left nothing behind in the system's temporary folder.
+        EXPECT_FALSE(fs::exists(killed_home)) << killed_home;
     } else {
         std::cout << "The road's home is kept for a look: " << root << "\n";
     }

@@ -6,6 +6,7 @@
 // under a panel.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QScreen>
 #include <QTableWidget>
@@ -487,6 +488,55 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
         EXPECT_TRUE(frame_at(window, o.where, area));
     }
     EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// A region other than the setup's brings a sixth panel into the status line, at the window's
+// fixed width on this screen: every panel's text is read in full, each in a panel of its own
+// beside the next, and the window, its width unchanged, still stands on the screen.
+TEST_F(WindowPlacement, AllStatusPanelsAreReadableWithARegionOtherThanTheSetups)
+{
+    TMain& main = start(share_list);
+    main.show();
+    const int width = main.width();
+    // Each panel at its longest text.
+    const std::string longest[] = {"Datacapture : OFF", "Processing : OFF",
+                                   "System Health : GOOD", "Uptime : 00:00:00",
+                                   "Current User : ANONYMOUS"};
+    for (int panel = 0; panel < 5; ++panel)
+        main.services().run().set_status_text(panel, longest[panel]);
+    const std::string other = context().region_code() == "US" ? "EU" : "US";
+    part(main, other == "US" ? "USAMI" : "EUMI")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    std::vector<const QLabel*> panels;
+    for (int panel = 0; panel < 5; ++panel)
+        panels.push_back(part<QLabel>(main, ("StatusPanel" + std::to_string(panel)).c_str()));
+    panels.push_back(part<QLabel>(main, "RegionPanel"));
+    ASSERT_TRUE(panels.back()->isVisible());
+    // A screen as wide as the placement test's under Xvfb has room for the region in full.
+    const QString full = QString::fromStdString("Region : " + other);
+    if (main.screen()->availableGeometry().width() >= 1024)
+        EXPECT_EQ(panels.back()->text(), full);
+    else
+        EXPECT_TRUE(panels.back()->text() == full ||
+                    panels.back()->text() == QString::fromStdString(other));
+    EXPECT_TRUE(panels.back()->toolTip().startsWith(full));
+    EXPECT_EQ(main.width(), width);
+    EXPECT_TRUE(frame_on_screen(main, main.screen()->availableGeometry()));
+    const QWidget* bar = panels.front()->parentWidget();
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        const QLabel& panel = *panels[i];
+        SCOPED_TRACE(panel.text().toStdString());
+        EXPECT_TRUE(panel.isVisible());
+        if (i < 5)
+            EXPECT_EQ(panel.text().toStdString(), longest[i]);
+        EXPECT_GE(panel.contentsRect().width(),
+                  panel.fontMetrics().horizontalAdvance(panel.text()));
+        EXPECT_TRUE(bar->rect().contains(panel.geometry()))
+            << panel.geometry().x() << "+" << panel.width() << " in " << bar->width();
+        if (i + 1 < panels.size())
+            EXPECT_LT(panel.geometry().right(), panels[i + 1]->geometry().left());
+    }
 }
 
 TEST_F(WindowPlacement, ASavedLayoutIsBroughtOntoTheScreen)
