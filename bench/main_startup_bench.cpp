@@ -99,7 +99,6 @@ public:
     string_grid& stocks_grid() override { return grid; }
     void create_long_lived_windows() override {}
     void create_portfolio_window() override {}
-    void start_portfolio_thread() override {}
     void load_layout(const std::string&) override {}
     void start_stock_initialisation(const string_matrix& rows, int) override
     {

@@ -4,8 +4,9 @@
 // work by hand in the same run (files read whole, numbers converted with std::from_chars or
 // std::to_chars, points sorted with std::sort, the window a bare Qt one):
 //
-//   StartUpToEveryLastPrice: the main window built and shown until every share's last price
-//     is in its grid and painted; reference: the share list and each share's last four day
+//   StartUpToEveryLastPrice: the main window built and shown until the program tells that
+//     the prices are in (every share's last price then in its grid, which is checked) and
+//     the grid painted; reference: the share list and each share's last four day
 //     files read by hand, and the five windows the start-up shows made bare (menu bar, table,
 //     status bar), the first listing the shares with their last prices, shown and painted.
 //   PortfolioLoading: the 200 portfolio files loaded as at start; reference: the same files'
@@ -37,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QImage>
 #include <QMainWindow>
@@ -232,13 +234,19 @@ double start_up_to_every_last_price(std::unique_ptr<program_context>& context)
     const auto start = clock_type::now();
     context = program_context::from_settings(place.settings(), &place.info());
     auto main = std::make_unique<TMain>(*context);
+    // The program's own word that the prices are in (the grid shows them by then); the
+    // window thread sleeps until it comes rather than turning its events over.
+    QEventLoop waiting;
+    main->services().listen_for_prices_in([&waiting] { waiting.quit(); });
     wait_until_shown(*main);
     auto* model = main->findChild<stocks_grid_model*>();
     const int column = model ? last_price_column(*model) : -1;
     if (column < 0)
         return -1;
-    while (main->services().stock_initialisation_running() || !every_price_shown(*model, column))
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!main->services().prices_in())
+        waiting.exec();
+    if (!every_price_shown(*model, column))
+        return -2;
     main->findChild<QTableView*>()->viewport()->repaint();
     QApplication::processEvents();
     const double seconds = seconds_since<clock_type>(start);
@@ -311,8 +319,12 @@ void BM_StartUpToEveryLastPrice(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const double seconds = start_up_to_every_last_price(context);
-        if (seconds < 0) {
+        if (seconds == -1) {
             state.SkipWithError("the main window has no stocks grid with a Last Price column");
+            return;
+        }
+        if (seconds < 0) {
+            state.SkipWithError("the prices were said to be in before every last price was shown");
             return;
         }
         total += seconds;

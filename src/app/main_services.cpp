@@ -53,6 +53,24 @@ void main_services::stop_grid_ticks()
 void main_services::start_stock_initialisation(const string_matrix& rows, int days,
                                                std::function<void()> on_loaded)
 {
+    start_stock_initialisation(rows, days, std::move(on_loaded), false);
+}
+
+void main_services::start_up_loads(const string_matrix& rows, int days,
+                                   std::function<void()> on_loaded)
+{
+    start_stock_initialisation(rows, days, std::move(on_loaded), true);
+}
+
+void main_services::listen_for_prices_in(std::function<void()> listener)
+{
+    prices_in_listeners_.push_back(std::move(listener));
+}
+
+void main_services::start_stock_initialisation(const string_matrix& rows, int days,
+                                               std::function<void()> on_loaded,
+                                               bool then_portfolios)
+{
     // Held while the job starts: its end report waits until the id is stored.
     std::lock_guard guard(stock_init_lock_);
     if (stock_init_job_ != 0)
@@ -64,11 +82,23 @@ void main_services::start_stock_initialisation(const string_matrix& rows, int da
             std::lock_guard hold(stock_init_lock_);
             loaded = stock_init_finished_;
         }
-        if (loaded && on_loaded)
+        if (!loaded)
+            return;
+        if (on_loaded)
             on_loaded();
+        if (prices_in_)
+            return;
+        prices_in_ = true;
+        const auto listeners = prices_in_listeners_;  // a listener may add one
+        for (const auto& listener : listeners)
+            listener();
     };
     auto work = std::make_unique<stock_initialisation_job>(
-        days, rows, shares_, [this] { stock_initialisation_finished(); });
+        days, rows, shares_, [this, then_portfolios] {
+            stock_initialisation_finished();
+            if (then_portfolios)
+                portfolios_.start_loading(context_.install_dir());
+        });
     stock_init_job_ = jobs().start(std::move(work), std::move(ended));
 }
 

@@ -86,6 +86,18 @@ public:
     // stopped), so that what shows the prices can show them at once.
     void start_stock_initialisation(const string_matrix& rows, int days,
                                     std::function<void()> on_loaded = {});
+    // The start-up's loads, one after the other: the stock initialisation as above, then,
+    // once it has read every row, the portfolio folder of the installation. The portfolio
+    // loading starts on the stock initialisation's thread as that ends, so the two loads
+    // never share the processors and the portfolios come to prices already read. A stock
+    // initialisation that is stopped loads no portfolio.
+    void start_up_loads(const string_matrix& rows, int days, std::function<void()> on_loaded = {});
+    // Window thread. True once the stock initialisation has read every row and its on_loaded
+    // has run; from then on the shares hold their last days' prices.
+    bool prices_in() const { return prices_in_; }
+    // Window thread. `listener` hears, on the window thread, when prices_in() turns true
+    // (right after on_loaded); never when it is true already.
+    void listen_for_prices_in(std::function<void()> listener);
     // The stock initialisation reports that it ran out of rows. The job stays kept here until
     // it is joined, so shutdown never waits on a freed object.
     void stock_initialisation_finished();
@@ -134,4 +146,10 @@ private:
     std::mutex stock_init_lock_;
     int stock_init_job_ = 0;
     bool stock_init_finished_ = false;
+    // Window thread.
+    bool prices_in_ = false;
+    std::vector<std::function<void()>> prices_in_listeners_;
+
+    void start_stock_initialisation(const string_matrix& rows, int days,
+                                    std::function<void()> on_loaded, bool then_portfolios);
 };

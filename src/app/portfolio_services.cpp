@@ -79,9 +79,19 @@ void portfolio_services::start_loading(const std::string& install_dir)
     load_job_ = jobs_.start(std::move(work), [this](job& ended) {
         if (ended.state() != job_state::finished)
             return;  // stopped: the loading never ended
-        std::lock_guard map(portfolio_map_lock_);
-        portfolios_.portfolio_load_finished();
+        {
+            std::lock_guard map(portfolio_map_lock_);
+            portfolios_.portfolio_load_finished();
+        }
+        const auto listeners = loaded_listeners_;  // a listener may add one
+        for (const auto& listener : listeners)
+            listener();
     });
+}
+
+void portfolio_services::listen_for_loaded(std::function<void()> listener)
+{
+    loaded_listeners_.push_back(std::move(listener));
 }
 
 bool portfolio_services::loading_running()

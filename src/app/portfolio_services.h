@@ -10,6 +10,7 @@
 // works): the calls marked "caller holds the lock" need it held. The loading job's id has a
 // lock of its own, taken alone.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -81,6 +82,9 @@ public:
     // been walked. Once a run.
     void start_loading(const std::string& install_dir);
     bool loading_running();
+    // Window thread. `listener` hears, on the window thread, when the loading has walked the
+    // whole folder (not when it was stopped).
+    void listen_for_loaded(std::function<void()> listener);
     // Tells the loading to stop after the file it is on, waits for it and destroys it. Takes
     // no map lock while it waits. Window thread.
     void stop_loading();
@@ -99,4 +103,6 @@ private:
     // The loading job's id on the job owner (0 for none), kept until it is joined.
     std::mutex load_job_lock_;
     int load_job_ = 0;
+    // Window thread.
+    std::vector<std::function<void()>> loaded_listeners_;
 };

@@ -49,11 +49,6 @@ void startup_host::create_portfolio_window()
     skipped("portfolio window");
 }
 
-void startup_host::start_portfolio_thread()
-{
-    skipped("portfolio loading thread");
-}
-
 void startup_host::load_layout(const std::string&)
 {
     skipped("window layout");
@@ -61,7 +56,7 @@ void startup_host::load_layout(const std::string&)
 
 void startup_host::start_stock_initialisation(const string_matrix&, int)
 {
-    skipped("stock initialisation thread");
+    skipped("stock initialisation and portfolio loading threads");
 }
 
 startup_outcome run_startup(main_services& services, startup_host& host)
@@ -128,7 +123,6 @@ startup_outcome run_startup(main_services& services, startup_host& host)
 
     host.create_long_lived_windows();
     host.create_portfolio_window();
-    host.start_portfolio_thread();
     host.show_startup_view();
 
     const std::string layout_path = services.context().installation_file("default.layout");

@@ -45,13 +45,13 @@ public:
     // The Data Capture, Task Processor and Market Summary windows, then the portfolio window.
     virtual void create_long_lived_windows();
     virtual void create_portfolio_window();
-    // The portfolio loading thread, started at once.
-    virtual void start_portfolio_thread();
     // The grid sorted by name, the long-lived windows shown, the main window placed.
     virtual void show_startup_view() {}
     // The saved window layout; called only when the file exists.
     virtual void load_layout(const std::string& path);
-    // The stock initialisation thread, with a copy of the share table's rows.
+    // The stock initialisation thread, with a copy of the share table's rows, and once it has
+    // read every share the portfolio loading (main_services::start_up_loads): the portfolios
+    // are not read while the prices are, and their positions meet prices already in.
     virtual void start_stock_initialisation(const string_matrix& rows, int days);
     // Hints on, the minimise and restore events bound.
     virtual void finish_startup() {}

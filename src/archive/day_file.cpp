@@ -196,38 +196,66 @@ bool append_day_file_rows(const std::string& path, const std::string& symbol,
 
 namespace {
 
-// Calls use(time, price, volume) for every row of the file that is a whole tick row of its
-// day; the others are logged. Before the rows, expect(lines) is told how many lines the file
-// has, the most rows it can give.
-template <typename Use, typename Expect>
-void for_each_tick_row(const std::string& path, Use&& use, Expect&& expect)
+// Calls use(time, price, volume) for every row of the file's bytes that is a whole tick row of
+// its day; the others are logged.
+template <typename Use>
+void for_each_tick_row_of(const std::string& path, std::string_view bytes, Use&& use)
 {
     const tick_times times = times_of_day_file(path);
     skipped_rows_log skipped(path);
+    for_each_number_row<3>(
+        bytes, 4, false,
+        [&](const std::array<double, 3>& row, std::size_t line) {
+            if (row[0] >= times.first && row[0] < times.last)
+                use(row[0], row[1], row[2]);
+            else
+                skipped.note(line, "a time outside the file's day");
+        },
+        [&](std::size_t line, archive_row_fault fault) {
+            skipped.note(line, archive_row_fault_text(fault));
+        });
+}
+
+// The lines of the bytes, the most tick rows they can give.
+std::size_t line_count(std::string_view bytes)
+{
+    return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+}
+
+// As for_each_tick_row_of, on the file's bytes; before the rows, expect(lines) is told how
+// many lines the file has.
+template <typename Use, typename Expect>
+void for_each_tick_row(const std::string& path, Use&& use, Expect&& expect)
+{
     with_file_bytes(path, [&](std::string_view bytes) {
-        expect(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
-        for_each_number_row<3>(
-            bytes, 4, false,
-            [&](const std::array<double, 3>& row, std::size_t line) {
-                if (row[0] >= times.first && row[0] < times.last)
-                    use(row[0], row[1], row[2]);
-                else
-                    skipped.note(line, "a time outside the file's day");
-            },
-            [&](std::size_t line, archive_row_fault fault) {
-                skipped.note(line, archive_row_fault_text(fault));
-            });
+        expect(line_count(bytes));
+        for_each_tick_row_of(path, bytes, use);
     });
 }
 
 // Room in `series` for `more` points beyond its size, growing at least as push_back grows it:
-// a share's days read one after another do not each move its series to a new block.
+// a series read in several loads does not move to a new block at each one.
 void make_room(std::vector<vector2D>& series, std::size_t more)
 {
     const std::size_t needed = series.size() + more;
     if (needed > series.capacity())
         series.reserve(std::max(needed, 2 * series.capacity()));
 }
+
+void append_tick(std::vector<vector2D>& prices, std::vector<vector2D>& volumes, int& count,
+                 double time, double price, double volume)
+{
+    if (!(price > 0))
+        return;
+    prices.emplace_back(time, price);
+    ++count;
+    if (volume != -1)
+        volumes.emplace_back(time, volume);
+}
+
+// The bytes of the files of one batch, kept by the thread for its next batch up to this much:
+// a thread that loads share after share reuses memory that is already mapped.
+constexpr std::size_t batch_keep_limit = std::size_t{8} << 20;
 
 } // namespace
 
@@ -238,17 +266,84 @@ int read_day_file_ticks(const std::string& path, std::vector<vector2D>& prices,
     for_each_tick_row(
         path,
         [&](double time, double price, double volume) {
-            if (!(price > 0))
-                return;
-            prices.emplace_back(time, price);
-            ++count;
-            if (volume != -1)
-                volumes.emplace_back(time, volume);
+            append_tick(prices, volumes, count, time, price, volume);
         },
         [&](std::size_t lines) {
             make_room(prices, lines);
             make_room(volumes, lines);
         });
+    return count;
+}
+
+struct day_file_batch::buffers {
+    std::vector<std::string> bytes;
+    bool in_use = false;
+};
+
+day_file_batch::buffers& day_file_batch::thread_buffers()
+{
+    thread_local buffers kept;
+    return kept;
+}
+
+day_file_batch::day_file_batch(std::vector<std::string> paths) : paths_(std::move(paths))
+{
+    buffers& kept = thread_buffers();
+    if (!kept.in_use) {
+        kept.in_use = true;
+        bytes_ = &kept.bytes;
+    } else {
+        // A batch inside a batch on one thread: the thread's buffers are taken.
+        own_ = std::make_unique<std::vector<std::string>>();
+        bytes_ = own_.get();
+    }
+    try {
+        if (bytes_->size() < paths_.size())
+            bytes_->resize(paths_.size());
+        read_.assign(paths_.size(), false);
+        for (std::size_t i = 0; i < paths_.size(); ++i) {
+            std::string& into = (*bytes_)[i];
+            // The buffer keeps its block for the next batch: only its length changes.
+            read_[i] = load_file_bytes(paths_[i], into);
+            if (read_[i])
+                lines_ += line_count(into);
+        }
+    } catch (...) {
+        if (!own_)
+            kept.in_use = false;
+        throw;
+    }
+}
+
+day_file_batch::~day_file_batch()
+{
+    if (own_)
+        return;
+    buffers& kept = thread_buffers();
+    std::size_t held = 0;
+    for (const std::string& bytes : kept.bytes)
+        held += bytes.capacity();
+    if (held > batch_keep_limit)
+        std::vector<std::string>().swap(kept.bytes);
+    kept.in_use = false;
+}
+
+void day_file_batch::make_room(std::vector<vector2D>& prices, std::vector<vector2D>& volumes) const
+{
+    ::make_room(prices, lines_);
+    ::make_room(volumes, lines_);
+}
+
+int day_file_batch::append_ticks(std::size_t file, std::vector<vector2D>& prices,
+                                 std::vector<vector2D>& volumes) const
+{
+    if (file >= paths_.size() || !read_[file])
+        return 0;
+    int count = 0;
+    for_each_tick_row_of(paths_[file], (*bytes_)[file],
+                         [&](double time, double price, double volume) {
+                             append_tick(prices, volumes, count, time, price, volume);
+                         });
     return count;
 }
 

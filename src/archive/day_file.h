@@ -3,6 +3,8 @@
 // four header lines of intraday_header(), then one "time price volume" row per tick, the
 // volume -1 when the source gave none.
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,38 @@ std::vector<std::array<double, 3>> read_day_file_tail(const std::string& path,
 // file's name, is no tick: it is skipped and logged with the file and line.
 int read_day_file_ticks(const std::string& path, std::vector<vector2D>& prices,
                         std::vector<vector2D>& volumes);
+
+// Several day files of one instrument read as one load: every file's bytes are read first, so
+// the series can be given room for all their rows at once, before any row is parsed; a series
+// grown file by file would move to a new block at each file. The bytes are held in buffers the
+// thread keeps for its next batch (up to a few megabytes). The caller holds the instrument
+// folder's lock from construction to the last append.
+class day_file_batch {
+public:
+    explicit day_file_batch(std::vector<std::string> paths);
+    ~day_file_batch();
+    day_file_batch(const day_file_batch&) = delete;
+    day_file_batch& operator=(const day_file_batch&) = delete;
+
+    std::size_t size() const { return paths_.size(); }
+    // The lines of the files read, the most tick rows they can give.
+    std::size_t lines() const { return lines_; }
+    // Room in both series for lines() more points, unless they have it already.
+    void make_room(std::vector<vector2D>& prices, std::vector<vector2D>& volumes) const;
+    // As read_day_file_ticks, for the batch's file of that index (0 for a missing file).
+    int append_ticks(std::size_t file, std::vector<vector2D>& prices,
+                     std::vector<vector2D>& volumes) const;
+
+private:
+    struct buffers;
+    static buffers& thread_buffers();
+
+    std::vector<std::string> paths_;
+    std::vector<bool> read_;
+    std::vector<std::string>* bytes_ = nullptr;
+    std::unique_ptr<std::vector<std::string>> own_;
+    std::size_t lines_ = 0;
+};
 
 // Every tick row of the file as (time, price, volume), in file order, whatever its price; rows
 // that are no tick are skipped and logged as read_day_file_ticks does.

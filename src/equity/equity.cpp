@@ -514,15 +514,25 @@ int equity::read_intraday_file(const std::string& path)
 
 int equity::read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days)
 {
-    // One sort for the whole load rather than one per file.
+    // One sort for the whole load rather than one per file. The series get room for the rows
+    // of several files at once, before the first of them is parsed (the start-up's few days
+    // in one step); a long period goes by groups, so its bytes are not all held together.
+    constexpr int days_per_batch = 16;
     const std::size_t price_end = price_series.size();
     const std::size_t volume_end = volume_series.size();
     int total = 0;
-    for (int i = 0; i < days; ++i) {
-        try {
-            total += append_intraday_file(folder + intraday_file_name(symbol, first_day + i));
-        } catch (...) {
-            log_error("Data Loading : Failed : " + log_identity());
+    for (int from = 0; from < days; from += days_per_batch) {
+        std::vector<std::string> paths;
+        for (int i = from; i < std::min(days, from + days_per_batch); ++i)
+            paths.push_back(folder + intraday_file_name(symbol, first_day + i));
+        const day_file_batch files(std::move(paths));
+        files.make_room(price_series, volume_series);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            try {
+                total += files.append_ticks(i, price_series, volume_series);
+            } catch (...) {
+                log_error("Data Loading : Failed : " + log_identity());
+            }
         }
     }
     time_series::sort_appended(price_series, price_end);

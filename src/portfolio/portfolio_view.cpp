@@ -449,7 +449,8 @@ bool portfolio_view::refill_names()
     }
     names_ = std::move(names);
     load_notices_ = std::move(notices);
-    return !loaded;
+    loading_ = !loaded;
+    return loading_;
 }
 
 std::vector<std::string> portfolio_view::notices() const

@@ -107,6 +107,9 @@ public:
     // Refills the names, and the notices of files the loading passed over, under the owner's
     // map lock. True while the loading goes on (the caller asks again later).
     bool refill_names();
+    // Whether the owner was still loading the portfolios (or had not begun: they load once
+    // the shares' prices are in) at the last refill.
+    bool loading() const { return loading_; }
     // What the user must know of damaged portfolio files, one text a file: those the loading
     // passed over, and the current portfolio's when its file was read with losses (which
     // file, which lines, what was kept and where the file as it was lies). Empty when all is
@@ -200,6 +203,7 @@ private:
     int listener_id_ = 0;  // at current_; 0 for none
     std::vector<std::string> names_;
     std::vector<std::string> load_notices_;
+    bool loading_ = false;
     portfolio_view_mode mode_ = portfolio_view_mode::alarms;
     std::string caption_ = "Portfolio";
     std::string group_caption_ = "Info";

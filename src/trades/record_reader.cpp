@@ -40,21 +40,39 @@ element_offsets record_reader::find(std::string_view tag) const
     at.open_pos = found != opening_tags_.end() ? found->second : index_until(tag);
     if (at.open_pos == std::string_view::npos)
         return at;
-    std::string closing;
-    closing.reserve(tag.size() + 3);
-    closing.append("</").append(tag).append(">");
-    at.close_pos = find_text(text_, closing, at.open_pos);
+    // "</tag>" on the stack: a record of thirty fields makes thirty of them.
+    char closing[64];
+    if (tag.size() + 3 <= sizeof closing) {
+        closing[0] = '<';
+        closing[1] = '/';
+        std::copy(tag.begin(), tag.end(), closing + 2);
+        closing[tag.size() + 2] = '>';
+        at.close_pos =
+            find_text(text_, std::string_view(closing, tag.size() + 3), at.open_pos);
+    } else {
+        at.close_pos = find_text(text_, "</" + std::string(tag) + ">", at.open_pos);
+    }
     return at;
 }
 
-std::string record_reader::value(std::string_view tag) const
+std::string_view record_reader::value(std::string_view tag) const
 {
-    return tagged_element_content(text_, find(tag), tag);
+    constexpr std::string_view blanks = "\n \t";
+    const std::string_view content = tagged_element_raw_view(text_, find(tag), tag);
+    const std::size_t first = content.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    const std::size_t last = content.find_last_not_of(blanks);
+    return content.substr(first, last - first + 1);
 }
 
 std::string record_reader::text(std::string_view tag) const
 {
-    return unescape_tagged_text(value(tag));
+    const std::string_view content = value(tag);
+    // Most fields hold no escape: they are copied as they stand.
+    if (content.find('&') == std::string_view::npos)
+        return std::string(content);
+    return unescape_tagged_text(content);
 }
 
 double record_reader::number(std::string_view tag) const

@@ -30,7 +30,8 @@ public:
 private:
     // What find_tagged_element(text, tag) answers.
     element_offsets find(std::string_view tag) const;
-    std::string value(std::string_view tag) const;
+    // The element's content without its leading and trailing blanks, a view into the text.
+    std::string_view value(std::string_view tag) const;
 
     // Indexes the opening tags from where the last indexing stopped until one named `tag` is
     // found or the text ends; the offset of its "<", else npos.

@@ -40,7 +40,6 @@ public:
         calls.push_back("windows");
         startup_host::create_long_lived_windows();
     }
-    void start_portfolio_thread() override { calls.push_back("portfolio thread"); }
     void show_startup_view() override { calls.push_back("view"); }
     void load_layout(const std::string& path) override { calls.push_back("layout " + path); }
     void start_stock_initialisation(const string_matrix& rows, int days) override
@@ -184,8 +183,7 @@ TEST_F(StartupTest, RunsTheStepsInOrder)
     EXPECT_EQ(outcome.rows, 4);
 
     EXPECT_EQ(host.calls,
-              (std::vector<std::string>{"splash", "menus", "close splash", "windows",
-                                        "portfolio thread", "view",
+              (std::vector<std::string>{"splash", "menus", "close splash", "windows", "view",
                                         "layout " + install.path("default.layout"),
                                         "stock init 4 rows, 3 days", "finish"}));
     EXPECT_EQ(host.statuses.front(), "Initializing : Loading Stocks");

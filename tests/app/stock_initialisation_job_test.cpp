@@ -150,6 +150,41 @@ TEST_F(StockInitialisationThreadTest, TellsTheWindowThreadWhenEveryShareIsLoaded
     services.stop_start_up_threads();
 }
 
+// The start-up's loads: the portfolios are read once every share's prices are, not beside
+// them, and the window thread hears once that the prices are in.
+TEST_F(StockInitialisationThreadTest, ThePortfoliosLoadOnceEveryShareIsRead)
+{
+    make_archive(20);
+    for (const char* user : {"ann", "bob"})
+        install.write_file(std::string("portfolio/") + user + ".pfl",
+                           std::string("<portfolio>\n <user_name> ") + user +
+                               " </user_name>\n</portfolio>\n");
+    int told = 0;
+    services.listen_for_prices_in([&] { ++told; });
+    auto& held = dynamic_cast<equity&>(*services.shares().find("S5.LSE"));
+    {
+        // The stock initialisation waits on the share held here, after the five before it.
+        std::lock_guard hold(held);
+        services.start_up_loads(*table, 3);
+        ASSERT_TRUE(wait_until([this] {
+            return services.stock_initialisation() != nullptr &&
+                   services.stock_initialisation()->loaded_count() == 5;
+        }));
+        EXPECT_FALSE(services.portfolios().loading_running());
+        std::lock_guard guard(services.portfolios());
+        EXPECT_FALSE(services.portfolios().loaded());
+        EXPECT_EQ(services.portfolios().size(), 0u);
+    }
+    ASSERT_TRUE(test_support::run_events_until([&] {
+        std::lock_guard guard(services.portfolios());
+        return services.portfolios().loaded() && services.prices_in();
+    }));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(price_count("S18.LSE"), 3);
+    std::lock_guard guard(services.portfolios());
+    EXPECT_EQ(services.portfolios().names(), (std::vector<std::string>{"ann", "bob"}));
+}
+
 TEST_F(StockInitialisationThreadTest, AFailingShareIsLoggedAndTheRestLoad)
 {
     make_archive(5);

@@ -1,4 +1,5 @@
 // Day files: the save of captured ticks, the reading rules and the loaders.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -357,6 +358,27 @@ TEST_F(Loaders, RecentDaysAreTodayAndTheThreeBefore)
     auto share = make_share();
     EXPECT_EQ(share->load_recent_intraday(3), 4);
     EXPECT_THAT(days_read(*share), ElementsAre(10, 11, 12, 13));
+}
+
+// The start-up's load of the last days makes each series' room once, from the lines the files
+// hold, rather than growing it (and moving every point read so far) file after file.
+TEST_F(Loaders, RecentDaysMakeTheSeriesRoomOnceFromWhatTheirFilesHold)
+{
+    std::size_t lines = 0;
+    for (int i = 0; i <= 3; ++i) {
+        std::string rows;
+        for (int t = 0; t < 10 * (i + 1); ++t)
+            rows += row(today - i + 0.4 + t * clock_of(0, 1, 0), 10 + t, t % 2 == 0 ? 5 : -1);
+        install.write_file(day_file(today - i), header + rows);
+        const std::string text = header + rows;
+        lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    }
+    auto share = make_share();
+    ASSERT_EQ(share->load_recent_intraday(3), 100);
+    // Grown file by file the room would have doubled past the lines of all four files.
+    EXPECT_EQ(share->get_price_series().capacity(), lines);
+    EXPECT_EQ(share->get_price_series().size(), 100u);
+    EXPECT_TRUE(std::is_sorted(share->get_price_series().begin(), share->get_price_series().end()));
 }
 
 TEST_F(Loaders, LoadersAddToTheSeriesAndKeepThemSorted)

@@ -363,17 +363,18 @@ void TMain::create_long_lived_windows()
 void TMain::create_portfolio_window()
 {
     portfolio_window = new TPortfolioForm(this, context(), *portfolios_);
+    // The list and its loading notice follow the end of the loading at once.
+    services_->portfolios().listen_for_loaded([this] {
+        if (portfolio_window != nullptr)
+            portfolio_window->PortfoliosChanged();
+    });
 }
 
 void TMain::start_stock_initialisation(const string_matrix& rows, int days)
 {
-    // The grid shows the loaded prices at once rather than at the minute's refresh.
-    services_->start_stock_initialisation(rows, days, [this] { UpdateGridPrices(); });
-}
-
-void TMain::start_portfolio_thread()
-{
-    services_->portfolios().start_loading(context().install_dir());
+    // The grid shows the loaded prices at once rather than at the minute's refresh; the
+    // portfolios load after the prices.
+    services_->start_up_loads(rows, days, [this] { UpdateGridPrices(); });
 }
 
 void TMain::finish_startup()

@@ -340,7 +340,6 @@ private:
     void show_startup_view() override { ShowStartupView(); }
     void load_layout(const std::string& path) override { LoadLayout(path); }
     void start_stock_initialisation(const string_matrix& rows, int days) override;
-    void start_portfolio_thread() override;
     void finish_startup() override;
 
     void build_archive_items();

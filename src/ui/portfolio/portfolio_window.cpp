@@ -159,6 +159,12 @@ TPortfolioForm::TPortfolioForm(QWidget* owner, const program_context& context,
     StatusPosition->setMinimumWidth(200);
     statusBar()->addWidget(StatusProfit);
     statusBar()->addWidget(StatusPosition, 1);
+    StatusLoading = new QLabel(QStringLiteral("Loading portfolios..."), this);
+    StatusLoading->setObjectName(QStringLiteral("StatusLoading"));
+    StatusLoading->setToolTip(QStringLiteral(
+        "The portfolios are read once the shares' last prices are in; the list fills as they come."));
+    StatusLoading->hide();
+    statusBar()->addPermanentWidget(StatusLoading);
 
     build_menus();
 
@@ -172,10 +178,11 @@ TPortfolioForm::TPortfolioForm(QWidget* owner, const program_context& context,
     ResetTimer->setInterval(timing.reset);
     connect(ResetTimer, &QTimer::timeout, this, [this] { ResetTimerTimer(); });
     UpdateTimer->start();
-    CheckForPortfolioTimer->start();
     ResetTimer->start();
 
     ShowView();
+    // The list and the loading notice at once; the timer runs on while the loading does.
+    CheckForPortfolioTimerTimer();
 }
 
 TPortfolioForm::~TPortfolioForm()
@@ -548,6 +555,7 @@ void TPortfolioForm::CheckForPortfolioTimerTimer()
         for (QListWidgetItem* item : PfolioListBox->findItems(kept, Qt::MatchExactly))
             item->setSelected(true);
     show_notices();
+    StatusLoading->setVisible(again);
     if (again && !closing_for_owner_)
         CheckForPortfolioTimer->start();
 }

@@ -101,6 +101,8 @@ public:
     QTableWidget* InfoGrid = nullptr;
     QLabel* StatusProfit = nullptr;
     QLabel* StatusPosition = nullptr;
+    // Shown while the portfolios are still to be loaded.
+    QLabel* StatusLoading = nullptr;
 
     QMenu* ActionMenu = nullptr;
     QAction* WhatisthisMI = nullptr;

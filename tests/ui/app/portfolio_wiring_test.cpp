@@ -12,6 +12,7 @@
 
 #include "main_window_fixture.h"
 #include "portfolio/portfolio.h"
+#include "support/event_wait.h"
 #include "support/jpeg_check.h"
 #include "support/smtp_server.h"
 #include "ui/portfolio/portfolio_window.h"
@@ -60,6 +61,30 @@ protected:
         form.LoadPortfolioBtn->click();
     }
 };
+
+// The portfolios are read once the shares' prices are in, not beside them; the portfolio
+// window says that it is loading until they are.
+TEST_F(PortfolioInMain, ThePortfoliosLoadAfterThePricesAndTheWindowSaysItIsLoading)
+{
+    write_portfolio("ann", "");
+    TMain& main = start(share_list);
+    TPortfolioForm& form = *main.windows().portfolio;
+    // Before the window thread has run an event, the end of no loading has reached it.
+    EXPECT_TRUE(form.StatusLoading->isVisibleTo(&form));
+    EXPECT_EQ(form.StatusLoading->text(), "Loading portfolios...");
+    bool prices_read_first = false;
+    int loaded = 0;
+    main.services().portfolios().listen_for_loaded([&] {
+        ++loaded;
+        prices_read_first = main.services().stock_initialisation_read_all();
+    });
+    ASSERT_TRUE(test_support::run_events_until([&] { return loaded > 0; }));
+    EXPECT_TRUE(prices_read_first);
+    // The end of the loading reaches the window at once, not at its next look.
+    EXPECT_FALSE(form.StatusLoading->isVisibleTo(&form));
+    EXPECT_EQ(form.PfolioListBox->count(), 1);
+    ASSERT_TRUE(test_support::run_events_until([&] { return main.services().prices_in(); }));
+}
 
 TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserCurrent)
 {

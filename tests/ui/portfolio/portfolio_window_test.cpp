@@ -339,6 +339,22 @@ TEST_F(PortfolioWindow, TheUserListFillsWhileTheLoadingRunsAndTheTimerThenStops)
     EXPECT_EQ(window->PfolioListBox->item(1)->text(), "bob");
 }
 
+// While the owner has not loaded every portfolio (they load once the shares' prices are in)
+// the window says so, and lists at once those it has.
+TEST_F(PortfolioWindow, SaysItIsLoadingUntilEveryPortfolioIsIn)
+{
+    add_user("ann");
+    open();
+    EXPECT_TRUE(window->StatusLoading->isVisible());
+    EXPECT_EQ(window->StatusLoading->text(), "Loading portfolios...");
+    EXPECT_EQ(window->PfolioListBox->count(), 1);
+    add_user("bob");
+    owner.loaded = true;
+    window->PortfoliosChanged();  // the owner's word that the loading has ended
+    EXPECT_FALSE(window->StatusLoading->isVisible());
+    EXPECT_EQ(window->PfolioListBox->count(), 2);
+}
+
 // Loading has ended and the timer has stopped; the owner's word of a new user lists it at once
 // and keeps the user's pick.
 TEST_F(PortfolioWindow, ANewUserIsListedAtOnceAfterLoadingHasEnded)
@@ -398,9 +414,7 @@ TEST_F(PortfolioWindow, DamagedPortfolioFilesAreNamedInTheWindow)
     dan->load_from_file(install.path("portfolio/dan.pfl"));
     owner.portfolios["dan"] = std::move(dan);
     add_user("eve");
-    open();
-    EXPECT_FALSE(window->NoticeLabel->isVisible());
-    window->CheckForPortfolioTimerTimer();
+    open();  // the window looks at the owner's list as it opens
     ASSERT_TRUE(window->NoticeLabel->isVisible());
     EXPECT_TRUE(window->NoticeLabel->text().contains(QStringLiteral("junk.pfl")));
 
