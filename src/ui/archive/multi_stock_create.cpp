@@ -32,7 +32,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
 
 } // namespace
 
-TMultiStockCreator::TMultiStockCreator(QWidget* parent) : QMainWindow(parent, Qt::Window)
+TMultiStockCreator::TMultiStockCreator(QWidget* parent, const program_context& context)
+    : QMainWindow(parent, Qt::Window), archive_(archive_of(context))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
@@ -128,7 +129,7 @@ void TMultiStockCreator::OpenTeletextBtnClick()
 void TMultiStockCreator::CreateBtnClick()
 {
     if (stock_list_) {
-        const stock_list_result result = create_stock_list_files(*stock_list_);
+        const stock_list_result result = create_stock_list_files(archive_, *stock_list_);
         stock_list_.reset();
         if (!result.failed.empty()) {
             const std::string text = "The files of these shares could not be created: " +

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive_upkeep/stock_creation.h"
+#include "context/program_context.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -19,7 +20,7 @@ class QPushButton;
 class TMultiStockCreator : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMultiStockCreator(QWidget* parent);
+    TMultiStockCreator(QWidget* parent, const program_context& context);
 
     void OpenSymbolBtnClick();
     void OpenCeefaxBtnClick();
@@ -44,5 +45,6 @@ private:
     // The chosen file's text in the pane; false when cancelled or unreadable (then said).
     bool load_pane(QPlainTextEdit* pane, std::string& path);
 
+    const archive_location archive_;
     std::optional<std::vector<stock_list_entry>> stock_list_;
 };

@@ -111,7 +111,7 @@ TEST_F(CreatorWindows, ImportsFillThePanesAndClearAllEmptiesEverything)
 
 TEST_F(CreatorWindows, MultiStockCreatorMakesTheSharesOfTheListAsRead)
 {
-    auto* window = keep(new TMultiStockCreator(nullptr));
+    auto* window = keep(new TMultiStockCreator(nullptr, context()));
     EXPECT_EQ(window->windowTitle(), "Multiple Stock Files Creator");
     const std::string list = install.path("symbols.info");
     write_bytes(list, "Symbol Market Name\n"
@@ -147,7 +147,7 @@ TEST_F(CreatorWindows, MultiStockCreatorMakesTheSharesOfTheListAsRead)
 
 TEST_F(CreatorWindows, MultiStockCreatorWithoutAListOnlyCloses)
 {
-    auto* window = keep(new TMultiStockCreator(nullptr));
+    auto* window = keep(new TMultiStockCreator(nullptr, context()));
     QPointer<TMultiStockCreator> watched(window);
     window->CreateBtn->click();
     ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
