@@ -77,18 +77,17 @@ public:
         global_settings = settings.get();
         reference = std::make_unique<market_info>(install.string());
         global_market_info = reference.get();
-        set_archive_installation(install.string(), reference.get());
+        location_ = {install.string(), reference.get()};
 
         write_history(install);
         write_day_files(install);
     }
 
-    market_info* tables() const { return reference.get(); }
+    const archive_location& location() const { return location_; }
 
     ~archive_on_disk()
     {
         global_market_info = nullptr;
-        set_archive_installation({}, {});
         global_settings = nullptr;
         reference.reset();
         settings.reset();
@@ -167,6 +166,7 @@ private:
 
     std::unique_ptr<program_settings> settings;
     std::unique_ptr<market_info> reference;
+    archive_location location_;
 };
 
 archive_on_disk& archive()
@@ -194,7 +194,7 @@ void BM_GroupEodRebuild(benchmark::State& state)
     archive_on_disk& a = archive();
     int days = 0;
     for (auto _ : state)
-        days = update_group_eod_from_intraday(a.tables(), group, first_day,
+        days = update_group_eod_from_intraday(a.location(), group, first_day,
                                               first_day + day_count - 1);
     if (days != share_count * day_count)
         state.SkipWithError("not every day was rebuilt");
@@ -210,7 +210,7 @@ void BM_GroupBadTickFilter(benchmark::State& state)
         state.PauseTiming();
         a.restore_day_files();
         state.ResumeTiming();
-        removed = filter_group_intraday_files(a.tables(), group, first_day,
+        removed = filter_group_intraday_files(a.location(), group, first_day,
                                               first_day + day_count - 1, 0.3, 1.5, 0.2, [] {});
     }
     if (removed == 0)

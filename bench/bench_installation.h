@@ -32,11 +32,9 @@ public:
         platform::set_clock([now] { return now; });
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
-        set_archive_installation(install().string(), {});
     }
     ~bench_installation()
     {
-        set_archive_installation({}, {});
         global_settings = nullptr;
         settings_.reset();
         platform::set_clock({});
@@ -47,6 +45,8 @@ public:
     bench_installation& operator=(const bench_installation&) = delete;
 
     std::filesystem::path install() const { return root / "install"; }
+    // The archive in the installation, without reference tables.
+    archive_location archive() const { return {install().string(), {}}; }
 
     std::filesystem::path root;
 

@@ -50,11 +50,11 @@ public:
     {
         unsigned seed = 12345;
         for (int s = 0; s < share_count; ++s) {
-            shares.push_back(make_share(symbol_of(s)));
+            shares.push_back(make_share(installation.archive(), symbol_of(s)));
             for (int d = recent_days; d >= 0; --d)
                 recent_paths.push_back(write_day(*shares.back(), today - d, seed));
         }
-        long_history = make_share("LONG");
+        long_history = make_share(installation.archive(), "LONG");
         for (int d = 0; d < all_day_files; ++d)
             all_paths.push_back(write_day(*long_history, today - 800 + d, seed));
     }
@@ -65,9 +65,10 @@ public:
     std::vector<std::string> all_paths;
 
 private:
-    static std::unique_ptr<equity> make_share(const std::string& symbol)
+    static std::unique_ptr<equity> make_share(const archive_location& archive,
+                                              const std::string& symbol)
     {
-        return std::make_unique<equity>(symbol, "LSE", "FTSE_100", "UK", symbol + " Plc",
+        return std::make_unique<equity>(archive, symbol, "LSE", "FTSE_100", "UK", symbol + " Plc",
                                         symbol + ".L", "", "", "", "");
     }
 
@@ -129,7 +130,8 @@ double bare_read_seconds(const std::vector<std::string>& paths)
 // The loaded series must equal what reading each file in turn, sorting after each, gives.
 bool same_as_file_by_file(equity& loaded, const std::vector<std::string>& paths)
 {
-    equity reference(loaded.get_symbol(), "LSE", "FTSE_100", "UK", "", "", "", "", "", "");
+    equity reference(loaded.get_archive(), loaded.get_symbol(), "LSE", "FTSE_100", "UK", "", "", "",
+                     "", "", "");
     std::vector<std::string> order = paths;
     std::sort(order.begin(), order.end());
     for (const auto& path : order)

@@ -90,12 +90,29 @@ std::string name_of(int i)
 
 class bench_host : public extraction_host {
 public:
-    void lock_entities() override { lock_.enter(); }
-    void unlock_entities() override { lock_.leave(); }
-    traded_entity* find_entity(const std::string& key) override
+    class hold : public entity_hold {
+    public:
+        hold(bench_host& host, const std::string& key) : map_(host.lock_)
+        {
+            const auto found = host.entities.find(key);
+            entity_ = found == host.entities.end() ? nullptr : found->second.get();
+            if (entity_ != nullptr)
+                entity_->lock();
+        }
+        ~hold() override
+        {
+            if (entity_ != nullptr)
+                entity_->unlock();
+        }
+        traded_entity* entity() const override { return entity_; }
+
+    private:
+        std::lock_guard<platform::critical_section> map_;
+        traded_entity* entity_ = nullptr;
+    };
+    std::unique_ptr<entity_hold> hold_entity(const std::string& key) override
     {
-        const auto found = entities.find(key);
-        return found == entities.end() ? nullptr : found->second.get();
+        return std::make_unique<hold>(*this, key);
     }
     const std::vector<price_hint>& price_hints() const override { return hints; }
     market_tables reference_tables() const override { return tables; }
@@ -136,8 +153,9 @@ public:
 
         for (int i = 0; i < most_shares; ++i) {
             const std::string symbol = symbol_of(i);
-            auto share = std::make_unique<equity>(symbol, "LSE", "BENCH", "UK", name_of(i),
-                                                  symbol + ".L", symbol + ".L", "", "", "");
+            auto share =
+                std::make_unique<equity>(installation.archive(), symbol, "LSE", "BENCH", "UK",
+                                         name_of(i), symbol + ".L", symbol + ".L", "", "", "");
             shares.push_back(share.get());
             keys.push_back(symbol + ".LSE");
             host.entities[keys.back()] = std::move(share);
@@ -169,8 +187,9 @@ public:
     {
         for (int i = 0; i < most_shares; ++i) {
             const std::string symbol = symbol_of(i);
-            auto share = std::make_unique<equity>(symbol, "LSE", "BENCH", "UK", name_of(i),
-                                                  symbol + ".L", symbol + ".L", "", "", "");
+            auto share =
+                std::make_unique<equity>(installation.archive(), symbol, "LSE", "BENCH", "UK",
+                                         name_of(i), symbol + ".L", symbol + ".L", "", "", "");
             shares[static_cast<std::size_t>(i)] = share.get();
             host.entities[keys[static_cast<std::size_t>(i)]] = std::move(share);
         }

@@ -47,8 +47,8 @@ class archive_on_disk {
 public:
     archive_on_disk() : installation(today + 0.55)
     {
-        share = std::make_unique<equity>("LONG", "LSE", "FTSE_100", "UK", "Long Plc", "LONG.L",
-                                         "", "", "", "");
+        share = std::make_unique<equity>(installation.archive(), "LONG", "LSE", "FTSE_100", "UK",
+                                         "Long Plc", "LONG.L", "", "", "", "");
         unsigned seed = 12345;
         for (int d = 0; d < day_files; ++d)
             paths.push_back(write_day(today - 1100 + d, seed));

@@ -135,7 +135,6 @@ void BM_StartupCore(benchmark::State& state)
     global_settings = &settings;
     market_info info(settings.get_install_dir());
     global_market_info = &info;
-    set_archive_installation(settings.get_install_dir(), &info);
     // The reference, in the same run and timed as BM_ReadShareListOnly times it: the mean of
     // a few bare reads of the list.
     constexpr int reference_reads = 20;
@@ -169,7 +168,6 @@ void BM_StartupCore(benchmark::State& state)
     // Not in the path: the services' end, with the three activity lines each share writes.
     state.counters["teardown_ms"] = teardown / static_cast<double>(state.iterations()) * 1e3;
     global_market_info = nullptr;
-    set_archive_installation({}, {});
     global_settings = nullptr;
 }
 BENCHMARK(BM_StartupCore)->Unit(benchmark::kMillisecond);

@@ -82,14 +82,12 @@ public:
         global_settings = settings_.get();
         info_ = std::make_unique<market_info>(settings_->get_install_dir());
         global_market_info = info_.get();
-        set_archive_installation(settings_->get_install_dir(), info_.get());
     }
     ~temporary_installation()
     {
         context_.reset();
         global_market_info = nullptr;
         info_.reset();
-        set_archive_installation({}, {});
         global_settings = nullptr;
         settings_.reset();
         std::error_code error;
@@ -154,16 +152,13 @@ void BM_GridRefresh5000RowsWhileCaptureUpdates(benchmark::State& state)
         while (!stop) {
             const std::string key = "G" + std::to_string(next++ % grid_rows) + ".LSE";
             const auto asked = clock_type::now();
-            {
-                std::lock_guard guard(services.shares());
-                traded_entity& entity = *services.shares().find_locked(key);
-                std::lock_guard hold(entity);
+            services.shares().with_equity(key, [&](equity& share) {
                 const double waited = seconds_since(asked);
                 if (waited > worst_wait)
                     worst_wait = waited;
-                dynamic_cast<equity&>(entity).add_price_point(
+                share.add_price_point(
                     {platform::Now() - ONE_SECOND, 100.5 + static_cast<double>(next % 7), 5});
-            }
+            });
             std::this_thread::sleep_for(std::chrono::milliseconds(10));  // 100 a second
         }
     });

@@ -83,17 +83,18 @@ public:
         platform::set_clock([] { return today + 0.99; });
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
-        set_archive_installation(settings_->get_install_dir(), {});
     }
     ~generated_install()
     {
-        set_archive_installation({}, {});
         global_settings = nullptr;
         settings_.reset();
         platform::set_clock({});
         std::error_code error;
         fs::remove_all(root_, error);
     }
+
+    // The archive in the installation, without reference tables.
+    archive_location archive() const { return {settings_->get_install_dir(), {}}; }
 
 private:
     fs::path root_;
@@ -115,8 +116,8 @@ std::unique_ptr<program_context> make_context()
 
 std::unique_ptr<traded_entity> make_share(const std::string& symbol, const std::string& group)
 {
-    return std::make_unique<equity>(symbol, "LSE", group, "UK", symbol + " Plc", symbol + ".L",
-                                    "", "", "", "");
+    return std::make_unique<equity>(install().archive(), symbol, "LSE", group, "UK",
+                                    symbol + " Plc", symbol + ".L", "", "", "", "");
 }
 
 // One trading day of ticks in time order.
@@ -223,13 +224,14 @@ void BM_StockInitialisationWithCapture(benchmark::State& state)
         while (data.services.stock_initialisation_running()) {
             const std::string& key = data.keys[next++ % data.keys.size()];
             const auto asked = clock_type::now();
-            std::lock_guard guard(data.services.shares());
-            map_waits.push_back(seconds_since(asked));
-            traded_entity& entity = *data.services.shares().find_locked(key);
-            std::lock_guard hold(entity);
-            both_waits.push_back(seconds_since(asked));
-            benchmark::DoNotOptimize(dynamic_cast<equity&>(entity).get_last_price());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            data.services.shares().with_entities([&](const traded_entity_map& entities) {
+                map_waits.push_back(seconds_since(asked));
+                traded_entity& entity = *entities.at(key);
+                std::lock_guard hold(entity);
+                both_waits.push_back(seconds_since(asked));
+                benchmark::DoNotOptimize(dynamic_cast<equity&>(entity).get_last_price());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            });
         }
         total += seconds_since(start);
         data.services.stop_start_up_threads();

@@ -99,7 +99,7 @@ void BM_BuildCompanyDatabase(benchmark::State& state)
     for (auto _ : state) {
         company_database database;
         for (const auto& [symbol, market] : install().keys())
-            database.add_company(std::make_unique<company>(symbol, market));
+            database.add_company(std::make_unique<company>(&info, symbol, market));
         benchmark::DoNotOptimize(database.size());
     }
     global_market_info = nullptr;
@@ -146,7 +146,7 @@ void BM_SortCompanies(benchmark::State& state, const char* column)
     global_market_info = &info;
     company_database database;
     for (const auto& [symbol, market] : install().keys())
-        database.add_company(std::make_unique<company>(symbol, market));
+        database.add_company(std::make_unique<company>(&info, symbol, market));
     for (auto _ : state)
         benchmark::DoNotOptimize(
             database.get_sorted_keys(column, state.range(0) != 0, market_region::uk));
@@ -163,7 +163,7 @@ void BM_FillGrid(benchmark::State& state)
     global_market_info = &info;
     company_database database;
     for (const auto& [symbol, market] : install().keys())
-        database.add_company(std::make_unique<company>(symbol, market));
+        database.add_company(std::make_unique<company>(&info, symbol, market));
     const std::vector<std::string> order =
         database.get_sorted_keys("Name", true, market_region::uk);
     plain_string_grid grid;

@@ -194,8 +194,8 @@ class long_archive {
 public:
     long_archive() : installation(today + 0.7)
     {
-        share = std::make_unique<equity>("LONG", "LSE", "FTSE_100", "UK", "Long Plc", "LONG.L",
-                                         "", "", "", "");
+        share = std::make_unique<equity>(installation.archive(), "LONG", "LSE", "FTSE_100", "UK",
+                                         "Long Plc", "LONG.L", "", "", "", "");
         const std::string folder = share->get_archive_folder();
         fs::create_directories(folder);
         std::mt19937_64 engine(11);

@@ -84,9 +84,9 @@ public:
             << " <install_dir> " << install.string() << "/ </install_dir>\n";
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
-        set_archive_installation(settings_->get_install_dir(), {});
 
-        share_ = std::make_unique<equity>("BNCH", "LSE", "FTSE_100", "UK", "Bench Plc", "BNCH.L",
+        share_ = std::make_unique<equity>(archive_location{settings_->get_install_dir(), {}},
+                                          "BNCH", "LSE", "FTSE_100", "UK", "Bench Plc", "BNCH.L",
                                           "BNCH.L", "", "", "");
         const std::string folder = share_->get_archive_folder();
         std::filesystem::create_directories(folder);
@@ -114,7 +114,6 @@ public:
     ~year_of_day_files()
     {
         share_.reset();
-        set_archive_installation({}, {});
         global_settings = nullptr;
         settings_.reset();
         std::error_code ec;

@@ -94,10 +94,8 @@ public:
         platform::set_clock([when = now] { return when; });
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
-        // The shares' archive folders are found under this installation, as at start-up.
         info_ = std::make_unique<market_info>(settings_->get_install_dir());
         global_market_info = info_.get();
-        set_archive_installation(settings_->get_install_dir(), info_.get());
         list_shares();
         for (platform::TDateTime d = today; static_cast<int>(trading_days_.size()) < days_; d -= 1)
             if (is_weekday(d))
@@ -111,7 +109,6 @@ public:
 
     ~years_installation()
     {
-        set_archive_installation({}, {});
         global_market_info = nullptr;
         info_.reset();
         global_settings = nullptr;
@@ -122,6 +119,8 @@ public:
     years_installation& operator=(const years_installation&) = delete;
 
     std::filesystem::path install() const { return root_ / "install"; }
+    // The shares' archive, in this installation with its reference data, as at start-up.
+    archive_location archive() const { return {settings_->get_install_dir(), info_.get()}; }
     program_settings& settings() { return *settings_; }
     market_info& info() { return *info_; }
     const std::vector<years_share>& shares() const { return shares_; }
@@ -198,7 +197,8 @@ private:
             if (row.size() < 5)
                 continue;
             years_share share{row[0], row[1], row[2], row[3], row[4], 0, ""};
-            share.folder = instrument_archive_folder(share.symbol, share.market, share.subgroup);
+            share.folder =
+                instrument_archive_folder(archive(), share.symbol, share.market, share.subgroup);
             if (share.folder.empty())
                 continue;
             const bool minute = share.subgroup == "FTSE_100" || share.symbol.front() == '^';

@@ -100,8 +100,9 @@ years_installation& installation()
 
 std::unique_ptr<equity> make_equity(const years_share& share)
 {
-    return std::make_unique<equity>(share.symbol, share.market, share.subgroup, share.region,
-                                    share.name, share.symbol, "", "", "", "");
+    return std::make_unique<equity>(installation().archive(), share.symbol, share.market,
+                                    share.subgroup, share.region, share.name, share.symbol, "", "",
+                                    "", "");
 }
 
 void report(benchmark::State& state, double path, double reference)

@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         return 1;
     }
     demo_archive_settings settings = new_installation_demo_settings(platform::Now());
-    settings.tables = objects.context().market();
+    settings.archive = archive_of(objects.context());
     const int written = write_demo_archive(settings);
     std::printf("Demo prices written for %d shares under %s\n", written,
                 objects.install_dir().c_str());

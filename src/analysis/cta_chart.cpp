@@ -407,9 +407,9 @@ std::string readable_price(double price)
 
 std::string cta_chart::export_prices(const std::string& path)
 {
-    if (within_data_archive(path)) {
+    if (within_data_archive(data_.archive, path)) {
         log_error("CTA Export : refused, a file of the data archive : " + path);
-        return export_into_archive_text(path);
+        return export_into_archive_text(data_.archive, path);
     }
     time_series::sort_by_time(data_.price);
     time_series::remove_repeats(data_.price);

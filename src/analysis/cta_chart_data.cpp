@@ -38,6 +38,7 @@ cta_chart_data load_share_period(equity* share, platform::TDateTime start,
     data.symbol = share->get_symbol();
     data.market = share->get_market();
     data.subgroup = share->get_market_subgroup();
+    data.archive = share->get_archive();
     const std::string folder = share->get_archive_folder();
 
     time_series eod_prices;

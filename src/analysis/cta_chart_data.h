@@ -7,6 +7,7 @@
 // that are newer than what its files hold.
 #include <string>
 
+#include "archive/archive_folder.h"
 #include "equity/time_series.h"
 #include "platform/datetime.h"
 
@@ -17,6 +18,7 @@ struct cta_chart_data {
     std::string symbol;
     std::string market;
     std::string subgroup;
+    archive_location archive;  // the share's archive, whose files an export must not replace
     time_series price;
     time_series open;
     time_series high;

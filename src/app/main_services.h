@@ -18,9 +18,12 @@
 //   the movers list's lock before the entity map's lock; the portfolio map's lock before the
 //   entity map's lock; the entity map's lock before one entity's own lock; the portfolio map's
 //   lock before one portfolio's. Nothing holds two entity locks or two portfolio locks at
-//   once. The status texts' lock, the browser list's lock, the start-up jobs' id locks and the
-//   company database's lock are taken alone, and so are the settings and market reference
-//   locks, around one accessor call.
+//   once. The map locks are taken only by the object that owns the map: a caller hands it what
+//   to run under the lock (portfolio_services::with_map, share_registry::with_entities,
+//   with_equity) or, on the roads, keeps a share_registry::entity_hold. The status texts'
+//   lock, the browser list's lock, the start-up jobs' id locks and the company database's
+//   lock are taken alone, and so are the settings and market reference locks, around one
+//   accessor call.
 //
 // What the start-up fills and nothing changes afterwards (the reference lists, the event model,
 // the concept lists) is read without a lock.

@@ -46,8 +46,8 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares)
         // Ticks not yet in the day files are written first, so the reload loses none.
         share.save_intraday();
         const platform::TDateTime now = platform::Now();
-        filter_intraday_files(share.get_symbol(), share.get_market(), now - days_checked, now,
-                              jump_limit, upper_factor, lower_factor);
+        filter_intraday_files(share.get_archive(), share.get_symbol(), share.get_market(),
+                              now - days_checked, now, jump_limit, upper_factor, lower_factor);
         share.clear_prices();
         share.load_recent_intraday(days_checked);
         return reading_of(share);

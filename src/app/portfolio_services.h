@@ -6,9 +6,10 @@
 // Locks: the portfolio map's lock guards the map, the current portfolio, the loaded flag and
 // the load notices. Take it before one portfolio's own lock, and before the shares' entity map
 // lock (the revaluation holds it while it asks the shares for prices); never hold two
-// portfolio locks at once. The object is BasicLockable over the map's lock (std::lock_guard
-// works): the calls marked "caller holds the lock" need it held. The loading job's id has a
-// lock of its own, taken alone.
+// portfolio locks at once. Callers run what needs the map with with_map, which holds the
+// lock for that run: the calls marked "caller holds the lock" are made inside it. (The object
+// is BasicLockable over the map's lock as well, for tests that hold it around their checks.)
+// The loading job's id has a lock of its own, taken alone.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -34,6 +35,25 @@ public:
     portfolio_services& operator=(const portfolio_services&) = delete;
 
     // --- The map's lock ---------------------------------------------------------------------
+    // Runs use(*this) under the map's lock and gives what it returns; what `use` raises passes
+    // on, the lock released.
+    template <class Use>
+    decltype(auto) with_map(Use&& use)
+    {
+        std::lock_guard hold(portfolio_map_lock_);
+        return use(*this);
+    }
+    // The same when the lock is free at once; false, without running `use`, when it is held
+    // (a paint must not wait for the map).
+    template <class Use>
+    bool try_with_map(Use&& use)
+    {
+        std::unique_lock hold(portfolio_map_lock_, std::try_to_lock);
+        if (!hold.owns_lock())
+            return false;
+        use(*this);
+        return true;
+    }
     void lock() { portfolio_map_lock_.enter(); }
     void unlock() { portfolio_map_lock_.leave(); }
     bool try_lock() { return portfolio_map_lock_.try_enter(); }

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "archive/archive_folder.h"
 #include "context/program_context.h"
 #include "market/benchmark.h"
 #include "market/market_info.h"
@@ -70,12 +69,10 @@ process_objects::process_objects(std::function<void(const std::string&)> tell_re
     bench_ = std::make_unique<benchmark>(install_dir_);
     global_benchmark = bench_.get();
     context_ = program_context::from_settings(*settings_, market_.get());
-    set_archive_installation(context_->install_dir(), context_->market());
 }
 
 process_objects::~process_objects()
 {
-    set_archive_installation({}, {});
     context_.reset();
     global_benchmark = nullptr;
     bench_.reset();

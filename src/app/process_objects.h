@@ -2,8 +2,8 @@
 // The process-wide objects of the running program, built in this order and destroyed in the
 // reverse one: the settings (which discover the installation folder once), the host probe,
 // the market reference data and the benchmark, both read from the folder the settings found,
-// and last the program context handed to the windows, whose installation folder is then the
-// archive's (archive/archive_folder.h).
+// and last the program context handed to the windows, from which the archive's location is
+// made (archive_of in archive/archive_folder.h).
 // Each global pointer (global_settings, global_hardware, global_market_info,
 // global_benchmark) is set while its object exists and cleared before it goes.
 //

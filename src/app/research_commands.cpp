@@ -39,17 +39,12 @@ struct selected_facts {
 
 std::optional<selected_facts> selected_equity(research_services services)
 {
-    share_registry& shares = services.shares();
-    std::lock_guard map_guard(shares);
-    traded_entity* entity = shares.find_locked(shares.selected()[0]);
-    if (entity == nullptr)
-        return std::nullopt;
-    std::lock_guard hold(*entity);
-    const auto* share = dynamic_cast<const equity*>(entity);
-    if (share == nullptr)
-        return std::nullopt;
-    return selected_facts{share->get_name(), share->get_plain_name(), share->get_symbol(),
-                          share->get_market()};
+    std::optional<selected_facts> facts;
+    services.shares().with_selected_equity([&](equity& share) {
+        facts = selected_facts{share.get_name(), share.get_plain_name(), share.get_symbol(),
+                               share.get_market()};
+    });
+    return facts;
 }
 
 // Opens the pages together and keeps the openers' processes; the pages no browser shows are

@@ -19,8 +19,8 @@ const std::string& cell_or_empty(const std::vector<std::string>& row, std::size_
 }
 
 // One data row; `number` is its row number in the table, the title row being row 1.
-void create_share(share_registry& shares, const std::vector<std::string>& row,
-                  std::size_t number, int counter, double rows,
+void create_share(const archive_location& archive, share_registry& shares,
+                  const std::vector<std::string>& row, std::size_t number, int counter, double rows,
                   const share_list_progress& progress)
 {
     if (row.size() < cells_needed) {
@@ -35,11 +35,11 @@ void create_share(share_registry& shares, const std::vector<std::string>& row,
     if (subgroup == "FTSE_AIM")
         return;
 
-    auto entry = std::make_unique<company>(symbol, market);
+    auto entry = std::make_unique<company>(archive.tables, symbol, market);
     shares.add_company(std::move(entry));
 
     std::unique_ptr<traded_entity> share = std::make_unique<equity>(
-        symbol, market, subgroup, row[3], row[4], row[6], row[7], cell_or_empty(row, 8),
+        archive, symbol, market, subgroup, row[3], row[4], row[6], row[7], cell_or_empty(row, 8),
         cell_or_empty(row, 9), cell_or_empty(row, 10));
     const std::string key = share_key(symbol, market);
     shares.add(key, share);
@@ -51,7 +51,8 @@ void create_share(share_registry& shares, const std::vector<std::string>& row,
 
 } // namespace
 
-std::unique_ptr<string_matrix> load_share_list(share_registry& shares, const std::string& path,
+std::unique_ptr<string_matrix> load_share_list(const archive_location& archive,
+                                               share_registry& shares, const std::string& path,
                                                const share_list_progress& progress)
 {
     auto table = read_comma_separated_file(path, csv_trim_set);
@@ -61,7 +62,7 @@ std::unique_ptr<string_matrix> load_share_list(share_registry& shares, const std
     int counter = 0;
     for (std::size_t index = 1; index < table->size(); ++index, ++counter) {
         try {
-            create_share(shares, (*table)[index], index + 1, counter, rows, progress);
+            create_share(archive, shares, (*table)[index], index + 1, counter, rows, progress);
         } catch (const std::exception& error) {
             log_error("Share list : row " + std::to_string(index + 1) + " : " + error.what());
         } catch (...) {

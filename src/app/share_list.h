@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "archive/archive_folder.h"
 #include "text/text_tables.h"
 
 class share_registry;
@@ -17,10 +18,12 @@ class share_registry;
 // ("Stocks loaded : 3 : VOD.LSE").
 using share_list_progress = std::function<void(double fraction, const std::string& status)>;
 
-// Reads the share list and fills the companies and the master map of traded entities. A key
+// Reads the share list and fills the companies and the master map of traded entities; the
+// companies take their names from the archive's tables, the equities keep the archive. A key
 // already in the map keeps its first equity. A row of fewer than eight cells, or one whose
 // share cannot be created, is skipped with one error-log line naming its row; the rows after
 // it go on. Returns the table (the stock initialisation thread gets its rows), or null when
 // the file cannot be opened; nothing is created then.
-std::unique_ptr<string_matrix> load_share_list(share_registry& shares, const std::string& path,
+std::unique_ptr<string_matrix> load_share_list(const archive_location& archive,
+                                               share_registry& shares, const std::string& path,
                                                const share_list_progress& progress = {});

@@ -19,16 +19,33 @@ share_registry::~share_registry()
     destroy_companies();
 }
 
-traded_entity* share_registry::find_locked(const std::string& key) const
+namespace {
+
+traded_entity* find_in(const traded_entity_map& entities, const std::string& key)
 {
-    const auto found = entities_.find(key);
-    return found == entities_.end() ? nullptr : found->second.get();
+    const auto found = entities.find(key);
+    return found == entities.end() ? nullptr : found->second.get();
+}
+
+} // namespace
+
+share_registry::entity_hold::entity_hold(share_registry& shares, const std::string& key)
+    : map_(shares.entity_map_lock_), entity_(find_in(shares.entities_, key))
+{
+    if (entity_ != nullptr)
+        entity_->lock();
+}
+
+share_registry::entity_hold::~entity_hold()
+{
+    if (entity_ != nullptr)
+        entity_->unlock();
 }
 
 traded_entity* share_registry::find(const std::string& key)
 {
     std::lock_guard guard(entity_map_lock_);
-    return find_locked(key);
+    return find_in(entities_, key);
 }
 
 traded_entity* share_registry::find(const std::string& symbol, const std::string& market)
@@ -98,6 +115,12 @@ bool share_registry::with_equity(const std::string& key,
     std::lock_guard hold(*share);
     use(*share);
     return true;
+}
+
+bool share_registry::with_selected_equity(const std::function<void(equity& share)>& use)
+{
+    std::lock_guard guard(entity_map_lock_);
+    return with_equity(selected_key_, use);
 }
 
 void share_registry::set_selected(const std::string& symbol, const std::string& market)

@@ -4,10 +4,11 @@
 // start, filled by the share list, emptied only at shutdown.
 //
 // Locks: the entity map's lock guards the map and the selected share; take it before one
-// entity's own lock, and never hold two entity locks at once. The object is BasicLockable over
-// the entity map's lock (std::lock_guard works) for the few callers that walk the map or look
-// up many keys under one hold. The company database has its own lock, taken alone, around its
-// destruction.
+// entity's own lock, and never hold two entity locks at once. Only this object takes the map's
+// lock: a caller hands it what to run (with_entities, with_equity, with_selected_equity) or
+// keeps an entity_hold for as long as it works on one entity. (The object is BasicLockable over
+// the map's lock as well, for tests that hold it around their checks.) The company database
+// has its own lock, taken alone, around its destruction.
 //
 // Entities leave the map only at shutdown, after every job and thread that uses them has
 // ended, so a pointer found here stays valid for the run; take the entity's lock to use it.
@@ -16,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,12 +43,26 @@ public:
     share_registry(const share_registry&) = delete;
     share_registry& operator=(const share_registry&) = delete;
 
-    // --- The entity map's lock, for a caller that holds it over several calls -----------------
+    // --- The entity map's lock -----------------------------------------------------------------
     void lock() { entity_map_lock_.enter(); }
     void unlock() { entity_map_lock_.leave(); }
     bool try_lock() { return entity_map_lock_.try_enter(); }
-    // The entity of the key, or null; the caller holds the map lock.
-    traded_entity* find_locked(const std::string& key) const;
+
+    // The map's lock and then the lock of the entity at one key, held while the object lives;
+    // the entity is null, only the map's lock held, when the key is absent.
+    class entity_hold {
+    public:
+        entity_hold(share_registry& shares, const std::string& key);
+        ~entity_hold();
+        entity_hold(const entity_hold&) = delete;
+        entity_hold& operator=(const entity_hold&) = delete;
+
+        traded_entity* entity() const { return entity_; }
+
+    private:
+        std::lock_guard<platform::critical_section> map_;
+        traded_entity* entity_ = nullptr;
+    };
 
     // --- Look-ups and changes, each under the map lock --------------------------------------
     // The lock for the look-up only; null when the key is absent.
@@ -70,6 +86,9 @@ public:
     // Runs `use` on the equity of the key; false, without running it, when the key names no
     // equity. What `use` raises passes on, the locks released.
     bool with_equity(const std::string& key, const std::function<void(equity& share)>& use);
+    // The same for the share selected in the stocks grid, the selection read under the same
+    // hold of the map lock.
+    bool with_selected_equity(const std::function<void(equity& share)>& use);
 
     // --- The share selected in the stocks grid (under the map lock) --------------------------
     void set_selected(const std::string& symbol, const std::string& market);

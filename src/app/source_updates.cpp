@@ -9,6 +9,16 @@
 
 namespace {
 
+// The share registry's own hold, as the roads ask for it.
+class registry_hold : public extraction_host::entity_hold {
+public:
+    registry_hold(share_registry& shares, const std::string& key) : hold_(shares, key) {}
+    traded_entity* entity() const override { return hold_.entity(); }
+
+private:
+    share_registry::entity_hold hold_;
+};
+
 class main_extraction_host : public extraction_host {
 public:
     main_extraction_host(const program_context& context, share_registry& shares,
@@ -19,11 +29,9 @@ public:
 
     market_tables reference_tables() const override { return context_.market(); }
 
-    void lock_entities() override { shares_.lock(); }
-    void unlock_entities() override { shares_.unlock(); }
-    traded_entity* find_entity(const std::string& key) override
+    std::unique_ptr<entity_hold> hold_entity(const std::string& key) override
     {
-        return shares_.find_locked(key);
+        return std::make_unique<registry_hold>(shares_, key);
     }
     const std::vector<price_hint>& price_hints() const override { return lists_.price_hints(); }
     void refresh_price_hints() override { lists_.refresh_price_hints(); }

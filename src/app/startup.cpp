@@ -74,7 +74,7 @@ startup_outcome run_startup(main_services& services, startup_host& host)
 
     const std::string share_list_path = services.context().installation_file("stockslist.csv");
     std::unique_ptr<string_matrix> table =
-        load_share_list(services.shares(), share_list_path,
+        load_share_list(archive_of(services.context()), services.shares(), share_list_path,
                         [&host](double fraction, const std::string& status) {
                             host.show_share_progress(fraction, status);
                         });

@@ -11,10 +11,6 @@
 
 namespace {
 
-std::mutex archive_installation_lock;
-std::string archive_installation_folder;
-market_tables archive_tables;
-
 void append_two_digits(std::string& text, int value)
 {
     text.push_back(static_cast<char>('0' + value / 10 % 10));
@@ -23,54 +19,37 @@ void append_two_digits(std::string& text, int value)
 
 } // namespace
 
-void set_archive_installation(const std::string& install_dir, market_tables tables)
+bool within_data_archive(const archive_location& archive, const std::string& path)
 {
-    std::lock_guard guard(archive_installation_lock);
-    archive_installation_folder = install_dir;
-    archive_tables = tables;
+    return !archive.install_dir.empty() &&
+           platform::path_is_within(path, archive.install_dir + "/data_archive");
 }
 
-std::string archive_installation()
-{
-    std::lock_guard guard(archive_installation_lock);
-    return archive_installation_folder;
-}
-
-bool within_data_archive(const std::string& path)
-{
-    const std::string installation = archive_installation();
-    return !installation.empty() && platform::path_is_within(path, installation + "/data_archive");
-}
-
-std::string export_into_archive_text(const std::string& path)
+std::string export_into_archive_text(const archive_location& archive, const std::string& path)
 {
     return "The prices were not exported: " + path +
            " is in the data archive, whose files the program keeps itself. Choose a file "
-           "outside " + archive_installation() + "/data_archive.";
+           "outside " + archive.install_dir + "/data_archive.";
 }
 
-std::string instrument_archive_folder(const std::string& symbol, const std::string& market,
-                                      const std::string& subgroup)
+std::string instrument_archive_folder(const archive_location& archive, const std::string& symbol,
+                                      const std::string& market, const std::string& subgroup)
 {
-    const std::string install_dir = archive_installation();
-    if (install_dir.empty())
+    if (archive.install_dir.empty())
         return {};
-    std::string folder = build_data_path(install_dir, {"data_archive", market, subgroup, symbol});
+    std::string folder =
+        build_data_path(archive.install_dir, {"data_archive", market, subgroup, symbol});
     if (!folder.empty())
         folder.push_back('/');
     return folder;
 }
 
-std::string instrument_archive_folder(const std::string& symbol, const std::string& market)
+std::string instrument_archive_folder(const archive_location& archive, const std::string& symbol,
+                                      const std::string& market)
 {
-    market_tables tables;
-    {
-        std::lock_guard guard(archive_installation_lock);
-        tables = archive_tables;
-    }
-    const std::string subgroup = tables.read(
+    const std::string subgroup = archive.tables.read(
         [&](const market_info& m) { return m.get_market_subgroup(symbol, market); });
-    return instrument_archive_folder(symbol, market, subgroup);
+    return instrument_archive_folder(archive, symbol, market, subgroup);
 }
 
 bool make_instrument_folder(const std::string& folder)

@@ -11,32 +11,41 @@
 #include <string>
 #include <vector>
 
+#include "context/program_context.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
 #include "market/market_tables.h"
 
-// The installation folder whose "data_archive" holds every instrument folder, and the
-// reference tables that give a share its subgroup folder. The start-up sets both once, from
-// the program context, before any share is made (tests set them for their temporary
-// installation); "" clears the folder. Until it is set no instrument has a folder; without
-// tables no share is found in the share list. Safe to read from any thread.
-void set_archive_installation(const std::string& install_dir, market_tables tables);
-std::string archive_installation();
+// Where the instrument folders lie and how a share finds its own: the installation folder
+// whose "data_archive" holds every instrument folder, and the reference tables that give a
+// share its subgroup folder. Start-up makes it from the program context (archive_of), a test
+// from its temporary installation, and whoever reads or writes an instrument's files is handed
+// it. With an empty folder no instrument has a folder; without tables no share is found in the
+// share list.
+struct archive_location {
+    std::string install_dir;
+    market_tables tables;
+};
+inline archive_location archive_of(const program_context& context)
+{
+    return {context.install_dir(), context.market()};
+}
 
 // Whether path lies inside "<archive installation>/data_archive", whose files only the program
 // writes: an export must not replace one of them. Links and ".." are resolved (see
-// platform::path_is_within); false while no archive installation is set.
-bool within_data_archive(const std::string& path);
+// platform::path_is_within); false without an installation folder.
+bool within_data_archive(const archive_location& archive, const std::string& path);
 // What the user reads when an export names a file inside the data archive.
-std::string export_into_archive_text(const std::string& path);
+std::string export_into_archive_text(const archive_location& archive, const std::string& path);
 
 // "<archive installation>/data_archive/<market>/<subgroup>/<symbol>/". Ends with "/"; "" when
-// a part is refused or no archive installation is set.
-std::string instrument_archive_folder(const std::string& symbol, const std::string& market,
-                                      const std::string& subgroup);
-// The same with the subgroup the share list records for symbol.market (read from the tables
-// set with the installation); a share the list does not hold has no subgroup and so no folder.
-std::string instrument_archive_folder(const std::string& symbol, const std::string& market);
+// a part is refused or the archive has no installation folder.
+std::string instrument_archive_folder(const archive_location& archive, const std::string& symbol,
+                                      const std::string& market, const std::string& subgroup);
+// The same with the subgroup the share list records for symbol.market (read from the
+// archive's tables); a share the list does not hold has no subgroup and so no folder.
+std::string instrument_archive_folder(const archive_location& archive, const std::string& symbol,
+                                      const std::string& market);
 
 // Creates the folder and its missing parents; true when it exists afterwards.
 bool make_instrument_folder(const std::string& folder);

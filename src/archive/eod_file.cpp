@@ -42,9 +42,10 @@ std::size_t rows_start(const std::string& text)
 
 } // namespace
 
-std::string eod_file_path(const std::string& symbol, const std::string& market)
+std::string eod_file_path(const archive_location& archive, const std::string& symbol,
+                          const std::string& market)
 {
-    const std::string folder = instrument_archive_folder(symbol, market);
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
     return folder.empty() ? std::string() : folder + eod_file_name(symbol);
 }
 
@@ -53,8 +54,8 @@ std::string write_eod_header(const std::string& symbol, const std::string& marke
     return eod_header_block(symbol, market, " ");
 }
 
-bool write_first_eod_file(const std::string& symbol, const std::string& market,
-                          const std::string& input_path)
+bool write_first_eod_file(const archive_location& archive, const std::string& symbol,
+                          const std::string& market, const std::string& input_path)
 {
     const std::string text = read_file_to_string(input_path);
     const std::size_t start = rows_start(text);
@@ -68,7 +69,7 @@ bool write_first_eod_file(const std::string& symbol, const std::string& market,
         content.push_back('\n');
     }
 
-    const std::string folder = instrument_archive_folder(symbol, market);
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return false;
     std::lock_guard guard(instrument_folder_lock(folder));

@@ -8,11 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "archive/archive_folder.h"
 #include "geometry/geometry.h"
 
 // "<symbol>.eod" in the folder of the share symbol.market, the subgroup taken from the share
 // list; "" when the share's identity names no folder.
-std::string eod_file_path(const std::string& symbol, const std::string& market);
+std::string eod_file_path(const archive_location& archive, const std::string& symbol,
+                          const std::string& market);
 
 // The header block in the form the CSV import writes, each line ended by "\n":
 // "<end_of_day>", " <symbol> ABC </symbol>", " <market> LSE </market>", "</end_of_day>".
@@ -27,8 +29,8 @@ std::string eod_header_block(const std::string& symbol, const std::string& marke
 // at the start of the text, and are copied cell by cell as text. The header written has no
 // leading blanks. The share's folder is made when missing, and the file is replaced whole so
 // that a failed write leaves the old one. False when nothing could be written.
-bool write_first_eod_file(const std::string& symbol, const std::string& market,
-                          const std::string& input_path);
+bool write_first_eod_file(const archive_location& archive, const std::string& symbol,
+                          const std::string& market, const std::string& input_path);
 
 // The series an end-of-day file fills. Each row appends (date, open|high|low|close) to those
 // four, (date + 0.8, volume) to volume and (date + 0.334, open) to price: the open stands in

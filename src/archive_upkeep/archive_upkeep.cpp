@@ -70,15 +70,16 @@ day_span covered_days(platform::TDateTime first, platform::TDateTime last)
     return span;
 }
 
-int for_each_covered_day_file(const std::string& symbol, const std::string& market,
-                              platform::TDateTime first, platform::TDateTime last,
+int for_each_covered_day_file(const archive_location& archive, const std::string& symbol,
+                              const std::string& market, platform::TDateTime first,
+                              platform::TDateTime last,
                               const std::function<int(const std::string& path)>& rewrite,
                               const upkeep_progress& progress)
 {
     const day_span days = covered_days(first, last);
     if (days.count == 0)
         return 0;
-    const std::string folder = instrument_archive_folder(symbol, market);
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return 0;
     int total = 0;

@@ -11,6 +11,7 @@
 #include "text/text_tables.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
+#include "archive/archive_folder.h"
 #include "market/market_tables.h"
 
 // The lock of the instrument folder that holds `path`: the same object that the equity's saves
@@ -34,8 +35,9 @@ using upkeep_progress = std::function<bool(int files_done, int files)>;
 // Runs `rewrite` on the path of each intraday day file of the share that the range covers and
 // adds up what it returns. A day whose rewrite throws counts nothing and the walk goes on, so
 // one damaged day never keeps the others from being cleaned. 0 for a share without a folder.
-int for_each_covered_day_file(const std::string& symbol, const std::string& market,
-                              platform::TDateTime first, platform::TDateTime last,
+int for_each_covered_day_file(const archive_location& archive, const std::string& symbol,
+                              const std::string& market, platform::TDateTime first,
+                              platform::TDateTime last,
                               const std::function<int(const std::string& path)>& rewrite,
                               const upkeep_progress& progress = {});
 

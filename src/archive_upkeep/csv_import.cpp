@@ -297,10 +297,10 @@ bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path
     return write_rows(eod_path, write_eod_header(symbol, market), rows);
 }
 
-bool overwrite_eod_from_csv(const std::string& csv_path, const std::string& symbol,
-                            const std::string& market)
+bool overwrite_eod_from_csv(const archive_location& archive, const std::string& csv_path,
+                            const std::string& symbol, const std::string& market)
 {
-    const std::string eod_path = eod_file_path(symbol, market);
+    const std::string eod_path = eod_file_path(archive, symbol, market);
     if (eod_path.empty())
         return false;
     return write_eod_from_csv(csv_path, eod_path, symbol, market);
@@ -333,10 +333,10 @@ bool merge_csv_with_eod(const std::string& csv_path, const std::string& eod_path
     return platform::replace_file_contents(eod_path, content);
 }
 
-bool merge_csv_into_eod_file(const std::string& csv_path, const std::string& symbol,
-                             const std::string& market)
+bool merge_csv_into_eod_file(const archive_location& archive, const std::string& csv_path,
+                             const std::string& symbol, const std::string& market)
 {
-    const std::string eod_path = eod_file_path(symbol, market);
+    const std::string eod_path = eod_file_path(archive, symbol, market);
     if (eod_path.empty())
         return false;
     return merge_csv_with_eod(csv_path, eod_path, symbol, market);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/datetime.h"
+#include "archive/archive_folder.h"
 #include "text/text_tables.h"
 
 // Why lines of a history were left out, in words for the user.
@@ -36,16 +37,16 @@ bool convert_csv_to_eod(const std::string& csv_path, const std::string& output_p
 bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path,
                         const std::string& symbol, const std::string& market);
 // Replaces the share's end-of-day file (in its archive folder) by the converted history.
-bool overwrite_eod_from_csv(const std::string& csv_path, const std::string& symbol,
-                            const std::string& market);
+bool overwrite_eod_from_csv(const archive_location& archive, const std::string& csv_path,
+                            const std::string& symbol, const std::string& market);
 // Merges the converted history into an end-of-day file that holds at least its four header
 // lines: one row per date, ascending, a date of the history taking the place of the file's
 // row of that date. The header is written anew for symbol and market. False, leaving the
 // file untouched, when it is missing or shorter than its header.
 bool merge_csv_with_eod(const std::string& csv_path, const std::string& eod_path,
                         const std::string& symbol, const std::string& market);
-bool merge_csv_into_eod_file(const std::string& csv_path, const std::string& symbol,
-                             const std::string& market);
+bool merge_csv_into_eod_file(const archive_location& archive, const std::string& csv_path,
+                             const std::string& symbol, const std::string& market);
 
 // Which number comes first in a numeric date that does not start with its year.
 enum class date_order { day_first, month_first };

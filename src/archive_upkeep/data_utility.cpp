@@ -78,14 +78,15 @@ int data_utility_job::run_share(const std::string& symbol, const std::string& ma
 {
     const platform::TDateTime first = request_.today - request_.days;
     const platform::TDateTime last = request_.today;
+    const archive_location archive{request_.install_dir, request_.tables};
     switch (request_.operation) {
     case utility_operation::filter:
-        return filter_intraday_files(symbol, market, first, last, utility_tolerance,
+        return filter_intraday_files(archive, symbol, market, first, last, utility_tolerance,
                                      utility_upper_factor, utility_lower_factor, progress);
     case utility_operation::update:
-        return update_eod_from_intraday(symbol, market, first, last, progress);
+        return update_eod_from_intraday(archive, symbol, market, first, last, progress);
     case utility_operation::remove:
-        return remove_empty_intraday_files(symbol, market, progress);
+        return remove_empty_intraday_files(archive, symbol, market, progress);
     case utility_operation::delete_logs:
         break;
     }

@@ -27,8 +27,8 @@ struct utility_request {
     std::string market;
     std::string group;   // "SINGLE" for one share
     int days = 1;
-    std::string install_dir;  // for the log folder
-    market_tables tables;     // for the shares of a group
+    std::string install_dir;  // for the log folder and, with the tables, the archive
+    market_tables tables;     // for the shares of a group and their folders
     platform::TDateTime today = 0;  // midnight
     bool single() const { return group == "SINGLE"; }
 };

@@ -83,14 +83,15 @@ struct day_bar {
 bool write_demo_prices(const std::string& symbol, const std::string& market,
                        const demo_archive_settings& settings)
 {
-    const std::string subgroup = settings.tables.read(
+    const std::string subgroup = settings.archive.tables.read(
         [&](const market_info& m) { return m.get_market_subgroup(symbol, market); });
     if (subgroup.empty())
         return false;
-    const std::string folder = instrument_archive_folder(symbol, market, subgroup);
+    const std::string folder =
+        instrument_archive_folder(settings.archive, symbol, market, subgroup);
     if (folder.empty() || folder_has_prices(folder))
         return false;
-    if (!create_traded_entity_archive_files(settings.tables, symbol, market, demo_data_note))
+    if (!create_traded_entity_archive_files(settings.archive, symbol, market, demo_data_note))
         return false;
 
     const std::uint64_t seed = stable_hash(symbol + "." + market);
@@ -178,7 +179,7 @@ demo_archive_settings new_installation_demo_settings(platform::TDateTime now)
 int write_demo_archive(const demo_archive_settings& settings)
 {
     const std::vector<std::string> keys =
-        settings.tables.read([](const market_info& m) { return m.get_all_stocks(); });
+        settings.archive.tables.read([](const market_info& m) { return m.get_all_stocks(); });
     int written = 0;
     for (const std::string& key : keys) {
         const std::size_t dot = key.rfind('.');

@@ -7,7 +7,7 @@
 // Folders that hold any end-of-day, day or time-series file are never touched.
 #include <string>
 
-#include "market/market_tables.h"
+#include "archive/archive_folder.h"
 #include "platform/datetime.h"
 
 struct demo_archive_settings {
@@ -15,7 +15,7 @@ struct demo_archive_settings {
     int history_days = 400;     // calendar days of end-of-day rows before the day files
     int recent_days = 5;        // weekdays with day files, today included when it trades
     double tick_minutes = 2.0;  // between two ticks of a day file
-    market_tables tables;       // the share list: its shares, their subgroups and names
+    archive_location archive;   // where the files go; its tables: the shares and subgroups
 };
 
 // The settings a new installation's demo prices are written with: the ticks end with the

@@ -34,10 +34,10 @@ bool remove_empty_intraday_file(const std::string& path)
     return std::remove(path.c_str()) == 0;
 }
 
-int remove_empty_intraday_files(const std::string& symbol, const std::string& market,
-                                const upkeep_progress& progress)
+int remove_empty_intraday_files(const archive_location& archive, const std::string& symbol,
+                                const std::string& market, const upkeep_progress& progress)
 {
-    const std::string folder = instrument_archive_folder(symbol, market);
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return 0;
     const std::unique_ptr<std::vector<std::string>> paths = list_directory(folder, "*.intra");
@@ -53,12 +53,12 @@ int remove_empty_intraday_files(const std::string& symbol, const std::string& ma
     return removed;
 }
 
-int remove_group_empty_intraday_files(market_tables tables, const std::string& group,
+int remove_group_empty_intraday_files(const archive_location& archive, const std::string& group,
                                       const std::function<void()>& after_each_share)
 {
     int removed = 0;
-    for (const auto& [symbol, market] : group_shares(tables, group)) {
-        removed += remove_empty_intraday_files(symbol, market);
+    for (const auto& [symbol, market] : group_shares(archive.tables, group)) {
+        removed += remove_empty_intraday_files(archive, symbol, market);
         if (after_each_share)
             after_each_share();
         else

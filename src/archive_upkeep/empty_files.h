@@ -18,9 +18,9 @@ bool has_fewer_than_three_cells(const std::vector<std::string>& row);
 bool remove_empty_intraday_file(const std::string& path);
 // Every "*.intra" file of the share's archive folder; the number of files deleted. `progress`
 // is told after each file and may stop the walk between files.
-int remove_empty_intraday_files(const std::string& symbol, const std::string& market,
-                                const upkeep_progress& progress = {});
+int remove_empty_intraday_files(const archive_location& archive, const std::string& symbol,
+                                const std::string& market, const upkeep_progress& progress = {});
 // Every share of a group (keys "symbol.market" of two pieces); after each share
 // `after_each_share` runs, by default letting the windows handle their pending events.
-int remove_group_empty_intraday_files(market_tables tables, const std::string& group,
+int remove_group_empty_intraday_files(const archive_location& archive, const std::string& group,
                                       const std::function<void()>& after_each_share = {});

@@ -207,8 +207,9 @@ bool remove_owned_file(const owned_file& file)
 
 // --- The window's core ----------------------------------------------------------------------
 
-eod_import::eod_import(job_owner& jobs, archive_windows_owner* owner, std::string temp_folder)
-    : jobs_(jobs), owner_(owner), temp_folder_(std::move(temp_folder))
+eod_import::eod_import(job_owner& jobs, archive_windows_owner* owner, std::string temp_folder,
+                       archive_location archive)
+    : jobs_(jobs), owner_(owner), temp_folder_(std::move(temp_folder)), archive_(std::move(archive))
 {
 }
 
@@ -355,7 +356,7 @@ import_result eod_import::write_archive(const std::string& pane, write_kind kind
     csv_reading reading;
     if (!csv_history_rows(pane, rows, &reading))
         return failure(unreadable_history(import_failed_text, reading));
-    const std::string eod_path = eod_file_path(symbol_, market_);
+    const std::string eod_path = eod_file_path(archive_, symbol_, market_);
     if (eod_path.empty())
         return failed_because("The share list has no share " + symbol_ + " on " + market_ + ".");
     const std::string not_written =
@@ -365,8 +366,8 @@ import_result eod_import::write_archive(const std::string& pane, write_kind kind
         return failed_because("Could not write a temporary file in " + temp_folder_ + ".");
     // A share without an end-of-day file gets one: there is nothing yet to merge into.
     const bool merge = kind == write_kind::merge && std::filesystem::exists(eod_path);
-    const bool written = merge ? merge_csv_into_eod_file(csv.path(), symbol_, market_)
-                               : overwrite_eod_from_csv(csv.path(), symbol_, market_);
+    const bool written = merge ? merge_csv_into_eod_file(archive_, csv.path(), symbol_, market_)
+                               : overwrite_eod_from_csv(archive_, csv.path(), symbol_, market_);
     if (!written)
         return failed_because(not_written);
     std::string message = import_succeeded_text;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_folder.h"
 #include "runtime/job.h"
 
 class archive_windows_owner;
@@ -105,7 +106,9 @@ public:
 
     // jobs: the program's job owner, which runs the download and outlives this object.
     // owner: null gives a window that cannot download. temp_folder ends with "/".
-    eod_import(job_owner& jobs, archive_windows_owner* owner, std::string temp_folder);
+    // archive: where the imported rows are written.
+    eod_import(job_owner& jobs, archive_windows_owner* owner, std::string temp_folder,
+               archive_location archive);
     // A download in hand is discarded; no file is deleted.
     ~eod_import();
     eod_import(const eod_import&) = delete;
@@ -169,6 +172,7 @@ private:
     job_owner& jobs_;
     archive_windows_owner* owner_;
     const std::string temp_folder_;
+    const archive_location archive_;
     std::string current_file_ = no_file;
     std::string symbol_;
     std::string market_ = "LSE";

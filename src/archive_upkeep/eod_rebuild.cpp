@@ -94,14 +94,14 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
     return write_merged(eod_path, std::move(content), *file, rebuilt);
 }
 
-int update_eod_from_intraday(const std::string& symbol, const std::string& market,
-                             platform::TDateTime first, platform::TDateTime last,
-                             const upkeep_progress& progress)
+int update_eod_from_intraday(const archive_location& archive, const std::string& symbol,
+                             const std::string& market, platform::TDateTime first,
+                             platform::TDateTime last, const upkeep_progress& progress)
 {
     const day_span days = covered_days(first, last);
     if (days.count == 0)
         return 0;
-    const std::string folder = instrument_archive_folder(symbol, market);
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return 0;
 
@@ -137,11 +137,11 @@ int update_eod_from_intraday(const std::string& symbol, const std::string& marke
     return static_cast<int>(rebuilt.size());
 }
 
-int update_group_eod_from_intraday(market_tables tables, const std::string& group,
+int update_group_eod_from_intraday(const archive_location& archive, const std::string& group,
                                    platform::TDateTime first, platform::TDateTime last)
 {
     int total = 0;
-    for (const auto& [symbol, market] : group_shares(tables, group))
-        total += update_eod_from_intraday(symbol, market, first, last);
+    for (const auto& [symbol, market] : group_shares(archive.tables, group))
+        total += update_eod_from_intraday(archive, symbol, market, first, last);
     return total;
 }

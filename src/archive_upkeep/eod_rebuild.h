@@ -26,11 +26,11 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
 // its header when a day has ticks. 0 when last is before first. `progress` is told after each
 // day read, with the folder's lock held, so it must not wait; when it stops the walk nothing
 // is written (the file is written once, for the whole range) and the answer is 0.
-int update_eod_from_intraday(const std::string& symbol, const std::string& market,
-                             platform::TDateTime first, platform::TDateTime last,
-                             const upkeep_progress& progress = {});
+int update_eod_from_intraday(const archive_location& archive, const std::string& symbol,
+                             const std::string& market, platform::TDateTime first,
+                             platform::TDateTime last, const upkeep_progress& progress = {});
 // The sum over the shares of a group (keys "symbol.market" of two pieces).
-int update_group_eod_from_intraday(market_tables tables, const std::string& group,
+int update_group_eod_from_intraday(const archive_location& archive, const std::string& group,
                                    platform::TDateTime first, platform::TDateTime last);
 
 // Order and equality of number rows by their first value; a row without values comes before

@@ -101,9 +101,10 @@ bool holds_content(const std::string& path)
     return content;
 }
 
-bool write_file_set(const instrument_identity& id)
+bool write_file_set(const archive_location& archive, const instrument_identity& id)
 {
-    const std::string folder = instrument_archive_folder(id.symbol, id.market, id.subgroup);
+    const std::string folder =
+        instrument_archive_folder(archive, id.symbol, id.market, id.subgroup);
     if (folder.empty() || !make_instrument_folder(folder))
         return false;
     std::lock_guard guard(instrument_folder_lock(folder));
@@ -133,22 +134,21 @@ std::string_view instrument_type(const std::string& symbol, const std::string& m
 
 } // namespace
 
-bool create_traded_entity_archive_files(market_tables tables, const std::string& symbol,
-                                        const std::string& market,
-                                        const std::string& basic_info)
+bool create_traded_entity_archive_files(const archive_location& archive, const std::string& symbol,
+                                        const std::string& market, const std::string& basic_info)
 {
-    const auto [subgroup, name] = tables.read([&](const market_info& m) {
+    const auto [subgroup, name] = archive.tables.read([&](const market_info& m) {
         return std::pair(m.get_market_subgroup(symbol, market), m.get_company_name(symbol, market));
     });
     return write_file_set(
-        {symbol, market, subgroup, name, instrument_type(symbol, market), basic_info, ""});
+        archive, {symbol, market, subgroup, name, instrument_type(symbol, market), basic_info, ""});
 }
 
-bool create_equity_archive_files(const std::string& symbol, const std::string& market,
-                                 const std::string& market_subgroup,
+bool create_equity_archive_files(const archive_location& archive, const std::string& symbol,
+                                 const std::string& market, const std::string& market_subgroup,
                                  const std::string& company_name)
 {
     static const std::string no_basic_info;
-    return write_file_set({symbol, market, market_subgroup, company_name, "EQUITY",
-                           no_basic_info, " "});
+    return write_file_set(
+        archive, {symbol, market, market_subgroup, company_name, "EQUITY", no_basic_info, " "});
 }

@@ -12,16 +12,16 @@
 // written. Both answer true when every file of the set is in place.
 #include <string>
 
+#include "archive/archive_folder.h"
 #include "market/market_tables.h"
 
 // The set for the Create Single Stock window: the type is "INDEX" for the symbols "^DJI",
 // "^FTSE", "^NDX" and "STOXX50E", else "OPTION" on the market "LIFFE", else "EQUITY"; the
 // subgroup and the company name come from the share list.
-bool create_traded_entity_archive_files(market_tables tables, const std::string& symbol,
-                                        const std::string& market,
-                                        const std::string& basic_info);
+bool create_traded_entity_archive_files(const archive_location& archive, const std::string& symbol,
+                                        const std::string& market, const std::string& basic_info);
 // The set for the Multiple Stock Files Creator: always "EQUITY", the subgroup and the name as
 // given, no basic information.
-bool create_equity_archive_files(const std::string& symbol, const std::string& market,
-                                 const std::string& market_subgroup,
+bool create_equity_archive_files(const archive_location& archive, const std::string& symbol,
+                                 const std::string& market, const std::string& market_subgroup,
                                  const std::string& company_name);

@@ -60,18 +60,21 @@ int delete_ts_file_rows(const std::string& path, bool above, double level,
     return delete_rows(path, 0, above, level, start, end);
 }
 
-int delete_intraday_selection(const std::string& symbol, const std::string& market, bool above,
-                              double level, platform::TDateTime first, platform::TDateTime last)
+int delete_intraday_selection(const archive_location& archive, const std::string& symbol,
+                              const std::string& market, bool above, double level,
+                              platform::TDateTime first, platform::TDateTime last)
 {
-    return for_each_covered_day_file(symbol, market, first, last, [&](const std::string& path) {
-        return delete_intraday_file_rows(path, above, level, first, last);
-    });
+    return for_each_covered_day_file(
+        archive, symbol, market, first, last, [&](const std::string& path) {
+            return delete_intraday_file_rows(path, above, level, first, last);
+        });
 }
 
-int delete_ts_selection(const std::string& symbol, const std::string& market, bool above,
-                        double level, platform::TDateTime start, platform::TDateTime end)
+int delete_ts_selection(const archive_location& archive, const std::string& symbol,
+                        const std::string& market, bool above, double level,
+                        platform::TDateTime start, platform::TDateTime end)
 {
-    const std::string folder = instrument_archive_folder(symbol, market);
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return 0;
     try {

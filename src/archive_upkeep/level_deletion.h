@@ -11,15 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_folder.h"
 #include "platform/datetime.h"
 
 // The day files of every calendar day from the day of `first` to the day of `last`, each
 // tested against the whole window first..last; a day file that fails is left as it was.
-int delete_intraday_selection(const std::string& symbol, const std::string& market, bool above,
-                              double level, platform::TDateTime first, platform::TDateTime last);
+int delete_intraday_selection(const archive_location& archive, const std::string& symbol,
+                              const std::string& market, bool above, double level,
+                              platform::TDateTime first, platform::TDateTime last);
 // The share's time-series file "<symbol>_<market>.ts"; a missing file is not created.
-int delete_ts_selection(const std::string& symbol, const std::string& market, bool above,
-                        double level, platform::TDateTime start, platform::TDateTime end);
+int delete_ts_selection(const archive_location& archive, const std::string& symbol,
+                        const std::string& market, bool above, double level,
+                        platform::TDateTime start, platform::TDateTime end);
 
 // One day file (four header lines, then time, price, volume).
 int delete_intraday_file_rows(const std::string& path, bool above, double level,

@@ -66,7 +66,8 @@ std::string why_not_created(market_tables tables, const std::string& install_dir
                build_data_path(install_dir, {"stockslist.csv"}) +
                " and a new start of the program; Multiple Stock Files Creator makes the files "
                "of a share with the subgroup and name you give it.";
-    const std::string folder = instrument_archive_folder(symbol, market, subgroup);
+    const std::string folder =
+        instrument_archive_folder({install_dir, tables}, symbol, market, subgroup);
     if (folder.empty())
         return head + "\"" + symbol + "\" cannot name a folder of the archive.";
     return head + "they could not be written in " + folder +
@@ -89,11 +90,12 @@ string_matrix eod_rows_from_text(const std::string& text)
     return rows;
 }
 
-bool add_eod_rows(const std::string& symbol, const std::string& market, const string_matrix& rows)
+bool add_eod_rows(const archive_location& archive, const std::string& symbol,
+                  const std::string& market, const string_matrix& rows)
 {
     if (rows.empty())
         return false;
-    const std::string folder = instrument_archive_folder(symbol, market);
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return false;
     std::lock_guard guard(instrument_folder_lock(folder));
@@ -133,9 +135,9 @@ single_stock_result create_single_stock(const single_stock_input& input)
             result.basic_info = precis_of(read_file_to_string(info_path));
     }
 
+    const archive_location archive{input.install_dir, input.tables};
     result.created =
-        create_traded_entity_archive_files(input.tables, input.symbol, input.market,
-                                           result.basic_info);
+        create_traded_entity_archive_files(archive, input.symbol, input.market, result.basic_info);
     if (!result.created) {
         result.message =
             why_not_created(input.tables, input.install_dir, input.symbol, input.market);
@@ -159,7 +161,7 @@ single_stock_result create_single_stock(const single_stock_input& input)
         result.message = "The files were created, but no end-of-day row could be read";
         return result;
     }
-    result.rows_written = add_eod_rows(input.symbol, input.market, rows);
+    result.rows_written = add_eod_rows(archive, input.symbol, input.market, rows);
     if (!result.rows_written)
         result.message = "The files were created, but the end-of-day rows could not be written";
     return result;
@@ -178,11 +180,12 @@ std::vector<stock_list_entry> stock_list_entries(const string_matrix& rows)
     return entries;
 }
 
-stock_list_result create_stock_list_files(const std::vector<stock_list_entry>& entries)
+stock_list_result create_stock_list_files(const archive_location& archive,
+                                          const std::vector<stock_list_entry>& entries)
 {
     stock_list_result result;
     for (const stock_list_entry& e : entries) {
-        if (create_equity_archive_files(e.symbol, e.market, e.subgroup, e.name))
+        if (create_equity_archive_files(archive, e.symbol, e.market, e.subgroup, e.name))
             ++result.created;
         else
             result.failed.push_back(e.symbol + " " + e.market);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_folder.h"
 #include "market/market_tables.h"
 #include "text/text_tables.h"
 
@@ -23,7 +24,8 @@ string_matrix eod_rows_from_text(const std::string& text);
 
 // Adds the rows to the share's end-of-day file, starting one with its header when there is
 // none; false when nothing could be written or there is no row.
-bool add_eod_rows(const std::string& symbol, const std::string& market, const string_matrix& rows);
+bool add_eod_rows(const archive_location& archive, const std::string& symbol,
+                  const std::string& market, const string_matrix& rows);
 
 struct single_stock_input {
     std::string install_dir;  // without a trailing "/"
@@ -62,4 +64,5 @@ struct stock_list_result {
     int created = 0;
     std::vector<std::string> failed;  // "symbol market" of the sets that could not be made
 };
-stock_list_result create_stock_list_files(const std::vector<stock_list_entry>& entries);
+stock_list_result create_stock_list_files(const archive_location& archive,
+                                          const std::vector<stock_list_entry>& entries);

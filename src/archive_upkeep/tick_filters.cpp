@@ -143,24 +143,25 @@ int filter_ts_file_rows(const std::string& path, double tolerance, double upper_
     return filter_file(path, 0, ts_row_width, {tolerance, upper_factor, lower_factor});
 }
 
-int filter_intraday_files(const std::string& symbol, const std::string& market,
-                          platform::TDateTime first, platform::TDateTime last, double tolerance,
-                          double upper_factor, double lower_factor,
-                          const upkeep_progress& progress)
+int filter_intraday_files(const archive_location& archive, const std::string& symbol,
+                          const std::string& market, platform::TDateTime first,
+                          platform::TDateTime last, double tolerance, double upper_factor,
+                          double lower_factor, const upkeep_progress& progress)
 {
     return for_each_covered_day_file(
-        symbol, market, first, last,
+        archive, symbol, market, first, last,
         [&](const std::string& path) {
             return filter_intraday_file_rows(path, tolerance, upper_factor, lower_factor);
         },
         progress);
 }
 
-int filter_ts_file(const std::string& symbol, const std::string& market,
-                   platform::TDateTime /*first*/, platform::TDateTime /*last*/, double tolerance,
-                   double upper_factor, double lower_factor)
+int filter_ts_file(const archive_location& archive, const std::string& symbol,
+                   const std::string& market, platform::TDateTime /*first*/,
+                   platform::TDateTime /*last*/, double tolerance, double upper_factor,
+                   double lower_factor)
 {
-    const std::string folder = instrument_archive_folder(symbol, market);
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return 0;
     try {
@@ -171,15 +172,15 @@ int filter_ts_file(const std::string& symbol, const std::string& market,
     }
 }
 
-int filter_group_intraday_files(market_tables tables, const std::string& group,
+int filter_group_intraday_files(const archive_location& archive, const std::string& group,
                                 platform::TDateTime first, platform::TDateTime last,
                                 double tolerance, double upper_factor, double lower_factor,
                                 const std::function<void()>& after_each_share)
 {
     int total = 0;
-    for (const auto& [symbol, market] : group_shares(tables, group)) {
-        total += filter_intraday_files(symbol, market, first, last, tolerance, upper_factor,
-                                       lower_factor);
+    for (const auto& [symbol, market] : group_shares(archive.tables, group)) {
+        total += filter_intraday_files(archive, symbol, market, first, last, tolerance,
+                                       upper_factor, lower_factor);
         if (after_each_share)
             after_each_share();
         else

@@ -25,18 +25,18 @@
 // The day files of every calendar day from the day of `first` to the day of `last`; a day file
 // that fails is left as it was and the others are still filtered. `progress` is told after
 // each day and may stop the walk between days.
-int filter_intraday_files(const std::string& symbol, const std::string& market,
-                          platform::TDateTime first, platform::TDateTime last, double tolerance,
-                          double upper_factor, double lower_factor,
-                          const upkeep_progress& progress = {});
+int filter_intraday_files(const archive_location& archive, const std::string& symbol,
+                          const std::string& market, platform::TDateTime first,
+                          platform::TDateTime last, double tolerance, double upper_factor,
+                          double lower_factor, const upkeep_progress& progress = {});
 // The whole of the share's time-series file "<symbol>_<market>.ts"; the range is not used.
-int filter_ts_file(const std::string& symbol, const std::string& market,
-                   platform::TDateTime first, platform::TDateTime last, double tolerance,
-                   double upper_factor, double lower_factor);
+int filter_ts_file(const archive_location& archive, const std::string& symbol,
+                   const std::string& market, platform::TDateTime first, platform::TDateTime last,
+                   double tolerance, double upper_factor, double lower_factor);
 // filter_intraday_files for every share of a group (keys "symbol.market" of two pieces);
 // after each share `after_each_share` runs, by default letting the windows handle their
 // pending events.
-int filter_group_intraday_files(market_tables tables, const std::string& group,
+int filter_group_intraday_files(const archive_location& archive, const std::string& group,
                                 platform::TDateTime first, platform::TDateTime last,
                                 double tolerance, double upper_factor, double lower_factor,
                                 const std::function<void()>& after_each_share = {});

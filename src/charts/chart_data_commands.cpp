@@ -180,16 +180,17 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
     const std::string market = share.get_market();
     clean_outcome outcome;
     try {
-        outcome.removed = filter_intraday_files(symbol, market, left, right, clean_tolerance,
-                                                clean_upper_factor, clean_lower_factor);
+        outcome.removed = filter_intraday_files(share.get_archive(), symbol, market, left, right,
+                                                clean_tolerance, clean_upper_factor,
+                                                clean_lower_factor);
     } catch (const std::exception&) {
         outcome.removed = 0;
         outcome.day_files_failed = true;
         log_error("Filter failed : 1 : " + symbol + " " + market);
     }
     try {
-        outcome.removed += filter_ts_file(symbol, market, left, right, clean_tolerance,
-                                          clean_upper_factor, clean_lower_factor);
+        outcome.removed += filter_ts_file(share.get_archive(), symbol, market, left, right,
+                                          clean_tolerance, clean_upper_factor, clean_lower_factor);
     } catch (const std::exception&) {
         outcome.time_series_failed = true;
         log_error("Filter failed : 2 : " + symbol + " " + market);
@@ -208,10 +209,12 @@ int delete_visible_data(equity& share, bool above, double threshold, platform::T
     int count = 0;
     if (right >= left)
         count = for_each_covered_day_file(
-            symbol, market, left, right, [&, start = day_start, end = day_end](const std::string& path) {
+            share.get_archive(), symbol, market, left, right,
+            [&, start = day_start, end = day_end](const std::string& path) {
                 return delete_intraday_file_rows(path, above, threshold, start, end);
             });
-    count += delete_ts_selection(symbol, market, above, threshold, left, right);
+    count +=
+        delete_ts_selection(share.get_archive(), symbol, market, above, threshold, left, right);
     std::lock_guard guard(share);
     reload_visible_prices(share, left, right, true);
     return count;
@@ -223,7 +226,7 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
     const std::string market = share.get_market();
     int count = 0;
     try {
-        count = update_eod_from_intraday(symbol, market, left, right);
+        count = update_eod_from_intraday(share.get_archive(), symbol, market, left, right);
     } catch (const std::exception&) {
         count = 0;
         log_error("EOD Update failed : " + symbol + " " + market);
@@ -235,10 +238,10 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
 
 bool export_chart_prices(equity& share, const std::string& path)
 {
-    if (within_data_archive(path)) {
+    if (within_data_archive(share.get_archive(), path)) {
         log_error("Export Prices : refused, a file of the data archive : " + path + " : " +
                   share.log_identity());
-        platform::show_error(export_into_archive_text(path));
+        platform::show_error(export_into_archive_text(share.get_archive(), path));
         return false;
     }
     bool written = false;

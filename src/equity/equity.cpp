@@ -125,15 +125,16 @@ std::string price_log_number(double value)
 
 // --- Creation and destruction ------------------------------------------------------------
 
-equity::equity(const std::string& symbol_, const std::string& market_,
-               const std::string& market_subgroup_, const std::string& region_,
-               const std::string& name_, const std::string& quote_symbol_,
-               const std::string& /*download_symbol*/, const std::string& ceefax_symbol_,
-               const std::string& teletext_symbol_, const std::string& videotext_symbol_)
+equity::equity(const archive_location& archive_, const std::string& symbol_,
+               const std::string& market_, const std::string& market_subgroup_,
+               const std::string& region_, const std::string& name_,
+               const std::string& quote_symbol_, const std::string& /*download_symbol*/,
+               const std::string& ceefax_symbol_, const std::string& teletext_symbol_,
+               const std::string& videotext_symbol_)
     : name(name_), symbol(symbol_), key(symbol_ + "." + market_), quote_symbol(quote_symbol_),
       ceefax_symbol(ceefax_symbol_), teletext_symbol(teletext_symbol_),
       videotext_symbol(videotext_symbol_), market(market_), market_subgroup(market_subgroup_),
-      region(region_)
+      region(region_), archive(archive_)
 {
     const platform::TDateTime now = platform::Now();
     last_save_time = now;
@@ -160,7 +161,7 @@ std::unique_ptr<std::vector<std::string>> equity::new_name_list() const
 
 std::string equity::get_archive_folder() const
 {
-    return instrument_archive_folder(symbol, market, market_subgroup);
+    return instrument_archive_folder(archive, symbol, market, market_subgroup);
 }
 
 // --- Series accessors --------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/archive_folder.h"
 #include "geometry/geometry.h"
 #include "equity/price_record.h"
 #include "equity/time_series.h"
@@ -31,13 +32,13 @@ class news_article;
 class equity : public traded_entity {
 public:
     // The share list's columns 0, 1, 2, 3, 4, 6, 7, 8, 9 and 10 of a row; the download symbol
-    // (column 7) is not kept. Writes "Creating Equity : <key>" and no file: a day file is
-    // written when the day's first tick is saved.
-    equity(const std::string& symbol, const std::string& market,
-           const std::string& market_subgroup, const std::string& region,
-           const std::string& name, const std::string& quote_symbol,
-           const std::string& download_symbol, const std::string& ceefax_symbol,
-           const std::string& teletext_symbol, const std::string& videotext_symbol);
+    // (column 7) is not kept. `archive` holds the share's archive folder. Writes "Creating
+    // Equity : <key>" and no file: a day file is written when the day's first tick is saved.
+    equity(const archive_location& archive, const std::string& symbol, const std::string& market,
+           const std::string& market_subgroup, const std::string& region, const std::string& name,
+           const std::string& quote_symbol, const std::string& download_symbol,
+           const std::string& ceefax_symbol, const std::string& teletext_symbol,
+           const std::string& videotext_symbol);
     // Writes "Equity Destroyed : <name>". Ticks not yet written stay unwritten.
     ~equity() override;
 
@@ -63,6 +64,8 @@ public:
     // "<installation folder>/data_archive/<market>/<subgroup>/<symbol>/"; "" when the share's
     // identity cannot name a folder.
     std::string get_archive_folder() const;
+    // The archive the share's folder lies in, for the upkeep tools run on the share's files.
+    const archive_location& get_archive() const { return archive; }
 
     // --- Series (caller holds the lock) ---------------------------------------------------
     time_series& get_price_series() { return price_series; }
@@ -240,6 +243,7 @@ private:
     std::string market;
     std::string market_subgroup;
     std::string region;
+    archive_location archive;
     time_series price_series;
     time_series open_series;
     time_series high_series;

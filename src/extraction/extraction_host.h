@@ -6,6 +6,7 @@
 // the reference tables' lock only while neither is held (or, inside a share's price update,
 // after both).
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,11 +25,16 @@ public:
     // read from then on.
     virtual market_tables reference_tables() const = 0;
 
-    // The map of traded entities keyed by share key ("symbol.market") and its lock.
-    virtual void lock_entities() = 0;
-    virtual void unlock_entities() = 0;
-    // The entity of the key, or null; the caller holds the map lock.
-    virtual traded_entity* find_entity(const std::string& key) = 0;
+    // The entity of a share key ("symbol.market") in the map of traded entities, held: while
+    // the hold lives, the map's lock and then the entity's own lock are held, both taken by
+    // the map's owner. The entity is null, only the map's lock held, when the key is not in
+    // the map.
+    class entity_hold {
+    public:
+        virtual ~entity_hold() = default;
+        virtual traded_entity* entity() const = 0;
+    };
+    virtual std::unique_ptr<entity_hold> hold_entity(const std::string& key) = 0;
 
     // The price hints in the order of their file. The list changes only in
     // refresh_price_hints(), which the price road calls on the capture thread before it reads

@@ -36,31 +36,14 @@ share_hold::share_hold(extraction_host& host, std::string key)
 
 void share_hold::acquire()
 {
-    host_.lock_entities();
-    map_held_ = true;
-    try {
-        traded_entity* found = host_.find_entity(key_);
-        if (found != nullptr) {
-            found->lock();
-            entity_ = found;
-            share_ = dynamic_cast<equity*>(entity_);
-        }
-    } catch (...) {
-        // The constructor's caller never gets an object whose destructor would let go.
-        release();
-        throw;
-    }
+    hold_ = host_.hold_entity(key_);
+    share_ = dynamic_cast<equity*>(hold_->entity());
 }
 
 void share_hold::release()
 {
-    if (entity_ != nullptr)
-        entity_->unlock();
-    entity_ = nullptr;
     share_ = nullptr;
-    if (map_held_)
-        host_.unlock_entities();
-    map_held_ = false;
+    hold_.reset();
 }
 
 equity* share_hold::reacquire()

@@ -1,5 +1,6 @@
 #pragma once
 // The shares a source's market subgroups name, and how a road holds one of them.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,6 @@ private:
 
     extraction_host& host_;
     std::string key_;
-    bool map_held_ = false;
-    traded_entity* entity_ = nullptr;
+    std::unique_ptr<extraction_host::entity_hold> hold_;
     equity* share_ = nullptr;
 };

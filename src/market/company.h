@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "market/market_tables.h"
 #include "platform/datetime.h"
 
 class news_article;
@@ -81,9 +82,9 @@ struct labour_dispute {
 
 class company {
 public:
-    // The name and subgroup come from global_market_info (empty for a share it does not
-    // list, or when there is none).
-    company(const std::string& symbol, const std::string& market);
+    // The name and subgroup come from the tables (empty for a share they do not list, or
+    // when there are none).
+    company(market_tables tables, const std::string& symbol, const std::string& market);
     // Writes "Company Destroyed : <symbol> <market>" to the activity log.
     ~company();
     company(const company&) = delete;

@@ -2,6 +2,7 @@
 // What the portfolio window asks of the rest of the program: the portfolio map (under the map
 // lock), the window layout, prices, and the chart picture and e-mail of the alerts. Its folders
 // come from the program context, and the trading dialogs are the window's own.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,10 @@ class portfolio_form_owner {
 public:
     virtual ~portfolio_form_owner() = default;
 
-    // The portfolio map. The window calls these between lock_portfolio_map() and
-    // unlock_portfolio_map(), and holds the lock only for the calls themselves.
-    virtual void lock_portfolio_map() = 0;
-    virtual void unlock_portfolio_map() = 0;
+    // The portfolio map. The window makes these calls only inside `use` of
+    // with_portfolio_map, which runs it under the map's lock, taken by the map's owner for
+    // that run only.
+    virtual void with_portfolio_map(const std::function<void()>& use) = 0;
     virtual std::vector<std::string> get_portfolio_names() = 0;
     virtual bool portfolios_loaded() = 0;
     virtual portfolio* find_portfolio(const std::string& user_name) = 0;

@@ -98,18 +98,6 @@ std::string damage_notice(const portfolio& entry)
     return text;
 }
 
-// Holds the owner's portfolio-map lock for one scope.
-class map_lock {
-public:
-    explicit map_lock(portfolio_form_owner& owner) : owner_(owner) { owner_.lock_portfolio_map(); }
-    ~map_lock() { owner_.unlock_portfolio_map(); }
-    map_lock(const map_lock&) = delete;
-    map_lock& operator=(const map_lock&) = delete;
-
-private:
-    portfolio_form_owner& owner_;
-};
-
 } // namespace
 
 portfolio_view::portfolio_view(portfolio_form_owner& owner, portfolio_trading_dialogs& dialogs,
@@ -441,12 +429,11 @@ bool portfolio_view::refill_names()
     bool loaded = false;
     std::vector<std::string> names;
     std::vector<std::string> notices;
-    {
-        map_lock hold(owner_);
+    owner_.with_portfolio_map([&] {
         names = owner_.get_portfolio_names();
         notices = owner_.get_portfolio_load_notices();
         loaded = owner_.portfolios_loaded();
-    }
+    });
     names_ = std::move(names);
     load_notices_ = std::move(notices);
     loading_ = !loaded;
@@ -466,8 +453,7 @@ void portfolio_view::load_user(const std::string& user_name)
     if (user_name.empty())
         return;
     portfolio* found = nullptr;
-    {
-        map_lock hold(owner_);
+    owner_.with_portfolio_map([&] {
         const std::string& install = install_dir_;
         if (current_ != nullptr) {
             const std::string leaving = user_layout_path(install, current_->get_user_name());
@@ -486,7 +472,7 @@ void portfolio_view::load_user(const std::string& user_name)
             if (!coming.empty() && std::filesystem::is_regular_file(coming, ec))
                 owner_.load_layout(coming);
         }
-    }
+    });
     if (found != nullptr && found != current_)
         follow(found);
     if (found != nullptr)

@@ -241,7 +241,7 @@ batch_share_outcome batch_download_job::store(const std::string& symbol,
             outcome.message = "the conversion gave no rows, the archive is unchanged";
             break;
         }
-        const std::string archive_path = eod_file_path(symbol, market);
+        const std::string archive_path = eod_file_path(request_.archive, symbol, market);
         if (archive_path.empty()) {
             outcome.message = "the share has no archive folder, the archive is unchanged";
             break;
@@ -249,8 +249,9 @@ batch_share_outcome batch_download_job::store(const std::string& symbol,
         // Merging into a share without an end-of-day file starts one.
         const bool merge = action == batch_action::convert_and_merge &&
                            std::filesystem::exists(archive_path);
-        const bool written = merge ? merge_csv_into_eod_file(download_path, symbol, market)
-                                   : overwrite_eod_from_csv(download_path, symbol, market);
+        const bool written =
+            merge ? merge_csv_into_eod_file(request_.archive, download_path, symbol, market)
+                  : overwrite_eod_from_csv(request_.archive, download_path, symbol, market);
         if (written) {
             outcome.result = batch_result::stored;
             outcome.message = merge ? "merged into " + archive_path

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/archive_folder.h"
 #include "market/market_tables.h"
 #include "runtime/job.h"
 #include "web_agents/endpoints.h"
@@ -55,6 +56,7 @@ struct batch_download_request {
     std::string install_dir;   // no trailing "/"
     std::string temp_folder;   // the temporary folder, ending with "/"
     market_tables tables;      // the download symbols of the shares
+    archive_location archive;  // where the end-of-day files are merged or replaced
     std::vector<historical_downloader> servers;  // a copy: the job never reads the main lists
     std::vector<std::string> keys;               // share keys in the order they are processed
     batch_action action = batch_action::convert_and_merge;

@@ -29,8 +29,8 @@ protected:
     void SetUp() override
     {
         installation_fixture::SetUp();
-        share = std::make_unique<equity>("ABC", "LSE", "FTSE_100", "UK", "Abc Plc", "ABC.L",
-                                         "ABC.LD", "ABCC", "ABCT", "ABCV");
+        share = std::make_unique<equity>(archive(), "ABC", "LSE", "FTSE_100", "UK", "Abc Plc",
+                                         "ABC.L", "ABC.LD", "ABCC", "ABCT", "ABCV");
     }
     void TearDown() override
     {

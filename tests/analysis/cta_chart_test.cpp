@@ -445,6 +445,7 @@ TEST_F(CtaChartFiles, ExportSortsDropsRepeatsAndNeverProposesArchiveFiles)
     cta_chart_data data;
     data.symbol = "ABC";
     data.market = "LSE";
+    data.archive = archive();
     data.price = {{45000.375, 245.5}, {45000.5, 246}, {45000.5, 246}, {45000.25, 244.123456789},
                   {45001.5, 0.000001}};
     cta_chart chart(std::move(data), market_region::uk, 0.375);
@@ -473,7 +474,7 @@ TEST_F(CtaChartFiles, ExportSortsDropsRepeatsAndNeverProposesArchiveFiles)
     install.write_file(share_dir() + "ABC_LSE.ts", "45000.5 246\n");
     for (const std::string& target : {archived, folder + "/../" + share_dir() + "ABC_LSE.ts",
                                       share_folder() + "new.csv"}) {
-        EXPECT_EQ(chart.export_prices(target), export_into_archive_text(target));
+        EXPECT_EQ(chart.export_prices(target), export_into_archive_text(archive(), target));
         EXPECT_EQ(errors().back(), "CTA Export : refused, a file of the data archive : " + target);
     }
     EXPECT_EQ(read_text(archived), "45000.5 246\n");

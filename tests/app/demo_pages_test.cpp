@@ -60,7 +60,8 @@ TEST_F(DemoPages, EveryShareOnTheExportedPagesGetsItsPrice)
     std::map<std::string, equity*> shares;
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const auto& c = rows[r];
-        auto share = std::make_unique<equity>(c[0], c[1], c[2], c[3], c[4], c[6], c[7], c[8], c[9], c[10]);
+        auto share = std::make_unique<equity>(archive(), c[0], c[1], c[2], c[3], c[4], c[6], c[7],
+                                              c[8], c[9], c[10]);
         shares[c[0]] = share.get();
         std::unique_ptr<traded_entity> entity = std::move(share);
         services.shares().add(c[0] + "." + c[1], entity);

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         installation_fixture::SetUp();
-        test_support::add_test_shares(services.shares());
+        test_support::add_test_shares(services.shares(), archive());
     }
 
     main_services services{context()};

@@ -24,7 +24,7 @@ protected:
             const std::string group = std::string(symbol) == "BAD" ? "FTSE_250" : "FTSE_100";
             std::filesystem::create_directories(install.path("data_archive/LSE/" + group + "/" + symbol));
             entities[std::string(symbol) + ".LSE"] = std::make_unique<equity>(
-                symbol, "LSE", group, "UK", symbol, symbol, symbol, "C", "T", "V");
+                archive(), symbol, "LSE", group, "UK", symbol, symbol, symbol, "C", "T", "V");
         }
     }
     void TearDown() override

@@ -19,8 +19,9 @@ class PortfolioServices : public test_support::installation_fixture {
 protected:
     void add_share(const std::string& symbol, const std::string& market, double price)
     {
-        auto share = std::make_unique<equity>(symbol, market, "FTSE_100", "UK", symbol + " Plc",
-                                              symbol + ".L", symbol + ".L", "", "", "");
+        auto share =
+            std::make_unique<equity>(archive(), symbol, market, "FTSE_100", "UK", symbol + " Plc",
+                                     symbol + ".L", symbol + ".L", "", "", "");
         if (price > 0)
             share->add_price_point({platform::Now() - 0.01, price, 100.0});
         std::unique_ptr<traded_entity> entity = std::move(share);

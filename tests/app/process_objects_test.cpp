@@ -34,12 +34,10 @@ TEST(ProcessObjects, GlobalsLiveExactlyAsLongAsTheObjects)
         EXPECT_EQ(global_benchmark, &objects.bench());
         EXPECT_EQ(objects.market().get_market_subgroup("ABC", "LSE"), "FTSE_100");
         // The shares' archive lies in the context's installation folder.
-        EXPECT_EQ(archive_installation(), objects.context().install_dir());
-        EXPECT_EQ(instrument_archive_folder("ABC", "LSE"),
+        EXPECT_EQ(archive_of(objects.context()).install_dir, objects.context().install_dir());
+        EXPECT_EQ(instrument_archive_folder(archive_of(objects.context()), "ABC", "LSE"),
                   install.install_dir() + "/data_archive/LSE/FTSE_100/ABC/");
     }
-    EXPECT_EQ(archive_installation(), "");
-    EXPECT_EQ(instrument_archive_folder("ABC", "LSE", "FTSE_100"), "");
     EXPECT_EQ(global_settings, nullptr);
     EXPECT_EQ(global_hardware, nullptr);
     EXPECT_EQ(global_market_info, nullptr);

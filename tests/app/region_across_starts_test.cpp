@@ -83,8 +83,8 @@ TEST_F(RegionAcrossStarts, AChosenRegionComesBackShownAndMovesNoPrice)
     EXPECT_EQ(second->region_notice(), "Region : US (setup : UK)");
 
     // The chart and the grid of the second run over the same share.
-    equity share("ABC", "LSE", "FTSE_100", "UK", "Abc Plc", "ABC.L", "ABC.LD", "ABCC", "ABCT",
-                 "ABCV");
+    equity share(archive(), "ABC", "LSE", "FTSE_100", "UK", "Abc Plc", "ABC.L", "ABC.LD", "ABCC",
+                 "ABCT", "ABCV");
     stock_chart_owner owner;
     const stock_chart chart(&share, &owner, *second);
     const stock_chart_scene scene = chart.scene(now);

@@ -29,8 +29,8 @@ protected:
                            "k6\nk7\nk8\nk9\nk10\nk11\nk12\n</keyword> </category>\n");
         load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote,Download,A,B,C\n"
                         "ACM,LSE,FTSE_100,UK,Acme Holdings,ACM.LSE,ACM.L,ACM.L,A,A,A\n");
-        auto share = std::make_unique<equity>("ACM", "LSE", "FTSE_100", "UK", "Acme Holdings",
-                                              "ACM.L", "ACM.L", "", "", "");
+        auto share = std::make_unique<equity>(archive(), "ACM", "LSE", "FTSE_100", "UK",
+                                              "Acme Holdings", "ACM.L", "ACM.L", "", "", "");
         std::unique_ptr<traded_entity> entity = std::move(share);
         services.shares().add("ACM.LSE", entity);
         opener = std::make_unique<test_support::opener_recorder>(install.root());

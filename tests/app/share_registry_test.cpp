@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         installation_fixture::SetUp();
-        test_support::add_test_shares(shares);
+        test_support::add_test_shares(shares, archive());
     }
 
     share_registry shares;

@@ -48,9 +48,9 @@ TEST_F(ShutdownTest, RegistriesGoEntitiesFirstThenTheCompanies)
 {
     main_services services{context()};
     for (const char* symbol : {"B", "A"}) {
-        std::unique_ptr<traded_entity> share = std::make_unique<equity>(
-            symbol, "LSE", "FTSE_100", "UK", std::string("Name ") + symbol, symbol, symbol, "",
-            "", "");
+        std::unique_ptr<traded_entity> share =
+            std::make_unique<equity>(archive(), symbol, "LSE", "FTSE_100", "UK",
+                                     std::string("Name ") + symbol, symbol, symbol, "", "", "");
         services.shares().add(std::string(symbol) + ".LSE", share);
     }
     destroy_registries(services);
@@ -72,10 +72,11 @@ TEST_F(ShutdownTest, TheDestroyedRegistriesLinesAllReachTheFileInOrder)
 {
     main_services services{context()};
     for (const char* symbol : {"C", "A", "B"}) {
-        services.shares().companies()->add_company(std::make_unique<company>(symbol, "LSE"));
-        std::unique_ptr<traded_entity> share = std::make_unique<equity>(
-            symbol, "LSE", "FTSE_100", "UK", std::string("Name ") + symbol, symbol, symbol, "",
-            "", "");
+        services.shares().companies()->add_company(
+            std::make_unique<company>(info.get(), symbol, "LSE"));
+        std::unique_ptr<traded_entity> share =
+            std::make_unique<equity>(archive(), symbol, "LSE", "FTSE_100", "UK",
+                                     std::string("Name ") + symbol, symbol, symbol, "", "", "");
         services.shares().add(std::string(symbol) + ".LSE", share);
     }
     destroy_registries(services);

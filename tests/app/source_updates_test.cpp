@@ -21,8 +21,8 @@ protected:
         load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
                         "Ceefax Symbol,Teletext Symbol,Videotext Symbol\n"
                         "BP,LSE,FTSE_100,UK,BP Plc,BP.LSE,BP.L,BP.L,BP AMOCO,BPTT,BPVT\n");
-        auto share = std::make_unique<equity>("BP", "LSE", "FTSE_100", "UK", "BP Plc", "BP.L",
-                                              "BP.L", "BP AMOCO", "BPTT", "BPVT");
+        auto share = std::make_unique<equity>(archive(), "BP", "LSE", "FTSE_100", "UK", "BP Plc",
+                                              "BP.L", "BP.L", "BP AMOCO", "BPTT", "BPVT");
         bp = share.get();
         std::unique_ptr<traded_entity> entity = std::move(share);
         services.shares().add("BP.LSE", entity);

@@ -104,11 +104,12 @@ TEST_F(StartupTest, ShareListRowsMakeCompaniesAndEquities)
                      "AAA,LSE,FTSE_250,UK,Second Aaa,AAA.LSE,AAA2.L,AAA2.L\n"       // duplicate
                      "SHORT,LSE,FTSE_100,UK,Short Plc,SHORT.LSE,SHORT.L\n"          // 7 cells
                      "  \"DDD\" , \"GER\" ,DAX_30,EU,Ddd AG,DDD.GER,DDD.DE,DDD.DE\n");  // quoted
-    const auto table = ::load_share_list(services.shares(), install.path("stockslist.csv"),
-                                       [this](double f, const std::string& s) {
-                                           host.progress.push_back(f);
-                                           host.statuses.push_back(s);
-                                       });
+    const auto table =
+        ::load_share_list(archive(), services.shares(), install.path("stockslist.csv"),
+                          [this](double f, const std::string& s) {
+                              host.progress.push_back(f);
+                              host.statuses.push_back(s);
+                          });
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->size(), 9u);
 
@@ -150,12 +151,14 @@ TEST_F(StartupTest, EmptyAndTitleOnlyShareListsCreateNothing)
     for (const std::string& csv : {std::string(), title_row}) {
         write_share_list(csv);
         main_services fresh{context()};
-        const auto table = ::load_share_list(fresh.shares(), install.path("stockslist.csv"));
+        const auto table =
+            ::load_share_list(archive(), fresh.shares(), install.path("stockslist.csv"));
         ASSERT_NE(table, nullptr);
         EXPECT_TRUE(fresh.shares().empty());
         EXPECT_EQ(fresh.shares().companies()->size(), 0u);
     }
-    EXPECT_EQ(::load_share_list(services.shares(), install.path("missing.csv")), nullptr);
+    EXPECT_EQ(::load_share_list(archive(), services.shares(), install.path("missing.csv")),
+              nullptr);
 }
 
 TEST_F(StartupTest, RunsTheStepsInOrder)

@@ -61,7 +61,7 @@ protected:
             }
         }
         load_share_list(csv);
-        table = ::load_share_list(services.shares(), install.path("stockslist.csv"));
+        table = ::load_share_list(archive(), services.shares(), install.path("stockslist.csv"));
         ASSERT_NE(table, nullptr);
     }
 

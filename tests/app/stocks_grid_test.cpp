@@ -103,7 +103,7 @@ TEST_F(GridPriceCells, SharesWithAndWithoutPrices)
     main_services services{context()};
     for (const char* symbol : {"ABC", "EMPTY"}) {
         std::unique_ptr<traded_entity> share = std::make_unique<equity>(
-            symbol, "LSE", "FTSE_100", "UK", symbol, symbol, symbol, "", "", "");
+            archive(), symbol, "LSE", "FTSE_100", "UK", symbol, symbol, symbol, "", "", "");
         services.shares().add(std::string(symbol) + ".LSE", share);
     }
     auto& abc = dynamic_cast<equity&>(*services.shares().find("ABC.LSE"));
@@ -137,7 +137,7 @@ protected:
                                              std::pair{"BP", "BP AMOCO"},
                                              std::pair{"XYZ", "XYZCO"}}) {
             std::unique_ptr<traded_entity> share = std::make_unique<equity>(
-                symbol, "LSE", "FTSE_100", "UK", symbol, symbol, symbol, ceefax, "", "");
+                archive(), symbol, "LSE", "FTSE_100", "UK", symbol, symbol, symbol, ceefax, "", "");
             services.shares().add(std::string(symbol) + ".LSE", share);
         }
     }

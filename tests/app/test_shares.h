@@ -15,12 +15,13 @@ namespace test_support {
 // An entity of the master map that is no equity.
 using extraction_test::other_entity;
 
-inline void add_test_shares(share_registry& shares)
+inline void add_test_shares(share_registry& shares, const archive_location& archive)
 {
     for (const auto& [symbol, market] : {std::pair{"ABC", "LSE"}, std::pair{"XYZ", "NYS"}}) {
         const std::string name = symbol;
-        std::unique_ptr<traded_entity> entity = std::make_unique<equity>(
-            name, market, "FTSE_100", "UK", name + " Plc", name + ".L", name + ".L", "", "", "");
+        std::unique_ptr<traded_entity> entity =
+            std::make_unique<equity>(archive, name, market, "FTSE_100", "UK", name + " Plc",
+                                     name + ".L", name + ".L", "", "", "");
         shares.add(share_key(name, market), entity);
     }
     std::unique_ptr<traded_entity> other = std::make_unique<other_entity>();

@@ -29,7 +29,7 @@ protected:
                         "SAP,GER,EUROSTOXX_50,EU,SAP SE,SAP.GER,SAP.DE,SAP.DE\n"
                         "MSFT,NAS,NAS_100,US,Microsoft,MSFT.NAS,MSFT,MSFT\n"
                         "XX,LSE,OTHER,UK,Other,XX.LSE,XX.L,XX.L\n");
-        table = ::load_share_list(services.shares(), install.path("stockslist.csv"));
+        table = ::load_share_list(archive(), services.shares(), install.path("stockslist.csv"));
     }
 
     std::size_t count_activity(const std::string& line) const

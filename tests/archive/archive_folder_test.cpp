@@ -18,13 +18,12 @@ TEST_F(InstrumentFolder, FolderOfTheShareListsSubgroup)
 {
     install.write_file("stockslist.csv", "hdr\nABC,LSE,FTSE_100,UK,Abc Plc,ABC.LSE,ABC.L,ABC.L\n");
     market_info reference(install.install_dir());
-    set_archive_installation(install.install_dir(), &reference);
-    EXPECT_EQ(instrument_archive_folder("ABC", "LSE"), share_folder());
-    EXPECT_EQ(instrument_archive_folder("ABC", "LSE", "FTSE_100"), share_folder());
+    const archive_location archive{install.install_dir(), &reference};
+    EXPECT_EQ(instrument_archive_folder(archive, "ABC", "LSE"), share_folder());
+    EXPECT_EQ(instrument_archive_folder(archive, "ABC", "LSE", "FTSE_100"), share_folder());
     // A share the list does not hold has no subgroup and so no folder.
-    EXPECT_EQ(instrument_archive_folder("XYZ", "LSE"), "");
-    set_archive_installation(install.install_dir(), {});
-    EXPECT_EQ(instrument_archive_folder("ABC", "LSE"), "");
+    EXPECT_EQ(instrument_archive_folder(archive, "XYZ", "LSE"), "");
+    EXPECT_EQ(instrument_archive_folder({install.install_dir(), {}}, "ABC", "LSE"), "");
 }
 
 TEST_F(InstrumentFolder, FileNamesAndHeader)

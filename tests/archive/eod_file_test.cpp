@@ -55,31 +55,34 @@ TEST_F(EodFile, FirstFileTakesRowsAfterTheInputsHeaderBlock)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.label);
         install.write_file("data_archive/temp/ABC.ohlc", r.input);
-        ASSERT_TRUE(write_first_eod_file("ABC", "LSE", install.path("data_archive/temp/ABC.ohlc")));
+        ASSERT_TRUE(write_first_eod_file(archive(), "ABC", "LSE",
+                                         install.path("data_archive/temp/ABC.ohlc")));
         EXPECT_EQ(eod_text(), first_header + r.rows);
     }
 }
 
 TEST_F(EodFile, UnreadableInputGivesTheHeaderAlone)
 {
-    EXPECT_TRUE(write_first_eod_file("ABC", "LSE", install.path("nothing_here.ohlc")));
+    EXPECT_TRUE(write_first_eod_file(archive(), "ABC", "LSE", install.path("nothing_here.ohlc")));
     EXPECT_EQ(eod_text(), first_header);
 }
 
 TEST_F(EodFile, ShareOutsideTheListGetsNoFile)
 {
     install.write_file("rows.txt", "45000 1 2 3 4 5\n");
-    EXPECT_FALSE(write_first_eod_file("XYZ", "LSE", install.path("rows.txt")));
-    EXPECT_EQ(eod_file_path("XYZ", "LSE"), "");
+    EXPECT_FALSE(write_first_eod_file(archive(), "XYZ", "LSE", install.path("rows.txt")));
+    EXPECT_EQ(eod_file_path(archive(), "XYZ", "LSE"), "");
     EXPECT_FALSE(platform::folder_exists(install.path("data_archive/LSE")));
 }
 
 TEST_F(EodFile, TheEquityLoadsWhatTheWriterWrote)
 {
     install.write_file("rows.txt", "45001 10 12 9 11 700\n45000 9 10 8 10 600 9.5\n");
-    ASSERT_TRUE(write_first_eod_file("ABC", "LSE", install.path("rows.txt")));
-    EXPECT_EQ(eod_file_path("ABC", "LSE"), install.path("data_archive/LSE/FTSE_100/ABC/ABC.eod"));
-    equity share("ABC", "LSE", "FTSE_100", "UK", "Abc Plc", "ABC.L", "ABC.L", "", "", "");
+    ASSERT_TRUE(write_first_eod_file(archive(), "ABC", "LSE", install.path("rows.txt")));
+    EXPECT_EQ(eod_file_path(archive(), "ABC", "LSE"),
+              install.path("data_archive/LSE/FTSE_100/ABC/ABC.eod"));
+    equity share(archive(), "ABC", "LSE", "FTSE_100", "UK", "Abc Plc", "ABC.L", "ABC.L", "", "",
+                 "");
     EXPECT_EQ(share.load_end_of_day(), 2);
     EXPECT_THAT(share.get_close_series(), ElementsAre(vector2D(45000, 10), vector2D(45001, 11)));
 }

@@ -228,14 +228,14 @@ TEST_F(CsvImport, OverwriteReplacesTheSharesFile)
     const std::string eod = share_folder() + "ABC.eod";
     write_bytes(eod, "<end_of_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n"
                      "</end_of_day>\n30000 1 1 1 1 1 \n");
-    ASSERT_TRUE(overwrite_eod_from_csv(csv_path(), "ABC", "LSE"));
+    ASSERT_TRUE(overwrite_eod_from_csv(archive(), csv_path(), "ABC", "LSE"));
     EXPECT_EQ(read_bytes(eod),
               "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n</end_of_day>\n"
               "39048 7 8 6 0 10 4 note \n"
               "39049 12.5 13 12 12 100 12 \n"
               "39050 6 6.5 5.5 5 5000 5 \n");
     // A share the list does not hold names no folder.
-    EXPECT_FALSE(overwrite_eod_from_csv(csv_path(), "NONE", "LSE"));
+    EXPECT_FALSE(overwrite_eod_from_csv(archive(), csv_path(), "NONE", "LSE"));
 }
 
 TEST_F(CsvImport, MergeKeepsOneRowPerDateAndTheImportedRowWins)
@@ -251,7 +251,7 @@ TEST_F(CsvImport, MergeKeepsOneRowPerDateAndTheImportedRowWins)
                      "39048 7 7 7 7 70 \n"
                      "39049.0 8 8 8 8 81 \n"
                      "39048 7 7 7 7 71 \n");
-    ASSERT_TRUE(merge_csv_into_eod_file(csv_path(), "ABC", "LSE"));
+    ASSERT_TRUE(merge_csv_into_eod_file(archive(), csv_path(), "ABC", "LSE"));
     EXPECT_EQ(read_bytes(eod),
               "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n</end_of_day>\n"
               "39048 7 7 7 7 70 \n"
@@ -284,8 +284,8 @@ TEST_F(CsvImport, AFailedWriteLeavesTheOldFileAndReportsFailure)
     write_bytes(folder + "ABC.eod", old_file);
     {
         const unwritable_folder read_only(folder);
-        EXPECT_FALSE(overwrite_eod_from_csv(csv_path(), "ABC", "LSE"));
-        EXPECT_FALSE(merge_csv_into_eod_file(csv_path(), "ABC", "LSE"));
+        EXPECT_FALSE(overwrite_eod_from_csv(archive(), csv_path(), "ABC", "LSE"));
+        EXPECT_FALSE(merge_csv_into_eod_file(archive(), csv_path(), "ABC", "LSE"));
     }
     EXPECT_EQ(read_bytes(folder + "ABC.eod"), old_file);
     EXPECT_THAT(platform::list_files(folder, "*"), ::testing::ElementsAre("ABC.eod"));

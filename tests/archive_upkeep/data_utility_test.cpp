@@ -167,6 +167,7 @@ TEST_F(DataUtility, AStoppedGroupRunEndsBetweenShares)
     utility_request request;
     request.operation = utility_operation::update;
     request.group = "FTSE_100";
+    request.install_dir = install.install_dir();
     request.tables = info.get();
     request.days = 0;
     request.today = today;
@@ -224,6 +225,8 @@ TEST_F(DataUtility, AStopWithinOneShareEndsAfterTheFileInHand)
         request.market = "LSE";
         request.group = "SINGLE";
         request.days = 3;
+        request.install_dir = install.install_dir();
+        request.tables = info.get();
         request.today = today;
         data_utility_job job(request);
         // The user's Cancel as the first file's progress shows.

@@ -22,7 +22,7 @@ protected:
     {
         demo_archive_settings s;
         s.now = day0 + 13.0 / 24;  // Monday 13:00
-        s.tables = info.get();
+        s.archive = archive();
         return s;
     }
 };
@@ -52,7 +52,8 @@ TEST_F(DemoArchive, AYearOfDaysAndRecentTicksForEveryShareWithoutPrices)
     EXPECT_LT(prices.back().x, settings().now);  // nothing after now
     EXPECT_GE(prices.front().x, day0 + 8.0 / 24 - 1e-6);  // the day files' 12 digits
 
-    equity share("ABC", "LSE", "FTSE_100", "UK", "Abc Holdings", "ABC.L", "ABC.L", "A", "A", "A");
+    equity share(archive(), "ABC", "LSE", "FTSE_100", "UK", "Abc Holdings", "ABC.L", "ABC.L", "A",
+                 "A", "A");
     std::lock_guard guard(share);
     const chart_load_result loaded = load_chart_prices(share);
     EXPECT_TRUE(has_chart_extent(loaded));
@@ -95,7 +96,7 @@ TEST_F(DemoArchive, ANewInstallationsTicksStopBeforeToday)
         SCOPED_TRACE(r.what);
         fs::remove_all(share_folder("ABC"));
         demo_archive_settings settings = new_installation_demo_settings(r.now);
-        settings.tables = info.get();
+        settings.archive = archive();
         ASSERT_TRUE(write_demo_prices("ABC", "LSE", settings));
         const std::string abc = share_folder("ABC");
         EXPECT_FALSE(fs::exists(abc + archive_test::day_file_name("ABC", std::floor(r.now))));

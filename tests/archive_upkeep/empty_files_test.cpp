@@ -72,17 +72,17 @@ TEST_F(EmptyFiles, ShareAndGroupRunsTouchOnlyDayFiles)
     write_bytes(xyz + day_file_name("XYZ", day0), header);
     write_bytes(dotted + day_file_name("A.B", day0), header);
 
-    EXPECT_EQ(remove_empty_intraday_files("ABC", "LSE"), 1);
+    EXPECT_EQ(remove_empty_intraday_files(archive(), "ABC", "LSE"), 1);
     EXPECT_THAT(platform::list_files(abc, "*"),
                 ElementsAre("ABC.eod", "ABC_27-11-2006.news", day_file_name("ABC", day0 + 1)));
 
     write_bytes(abc + day_file_name("ABC", day0), header);
     int calls = 0;
-    EXPECT_EQ(remove_group_empty_intraday_files(info.get(), "FTSE_100", [&] { ++calls; }), 2);
+    EXPECT_EQ(remove_group_empty_intraday_files(archive(), "FTSE_100", [&] { ++calls; }), 2);
     EXPECT_EQ(calls, 2);
     // "A.B.LSE" does not split into a symbol and a market.
     EXPECT_TRUE(platform::file_exists(dotted + day_file_name("A.B", day0)));
-    EXPECT_EQ(remove_group_empty_intraday_files(info.get(), "NO_SUCH_GROUP"), 0);
+    EXPECT_EQ(remove_group_empty_intraday_files(archive(), "NO_SUCH_GROUP"), 0);
 }
 
 TEST_F(EmptyFiles, ATickAppendedUnderTheFolderLockIsNeverDeletedWithItsFile)

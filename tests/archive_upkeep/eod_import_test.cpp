@@ -48,7 +48,8 @@ protected:
         archive_fixture::SetUp();
         share_folder();
         owner = std::make_unique<owner_stub>();
-        core = std::make_unique<eod_import>(jobs, owner.get(), install.install_dir() + "/temp/");
+        core = std::make_unique<eod_import>(jobs, owner.get(), install.install_dir() + "/temp/",
+                                            archive());
         core->connect_timeout = 5s;
         core->transfer_timeout = 5s;
         server.set_page("/h/ABC", history);
@@ -171,7 +172,7 @@ TEST_F(EodImport, NothingIsDownloadedWithoutSymbolAddressOrWhileOneRuns)
     core->read_parameters("ABC", "");
     owner->url.reset();
     EXPECT_FALSE(core->start_download({}));  // no server configured
-    eod_import without_owner(jobs, nullptr, install.path("temp/"));
+    eod_import without_owner(jobs, nullptr, install.path("temp/"), archive());
     without_owner.read_parameters("ABC", "");
     EXPECT_FALSE(without_owner.start_download({}));
 

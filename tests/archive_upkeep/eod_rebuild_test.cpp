@@ -99,12 +99,12 @@ TEST_F(EodRebuild, UpdateVisitsEveryDayTheRangeTouches)
     write_bytes(folder + "ABC.eod", eod_header);
 
     // 21:36 to 02:24 the next day: both days.
-    EXPECT_EQ(update_eod_from_intraday("ABC", "LSE", day0 + 0.9, day0 + 1.1), 2);
+    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0 + 0.9, day0 + 1.1), 2);
     EXPECT_EQ(read_bytes(folder + "ABC.eod"),
               std::string(rewritten_header) + "39048 10 10 10 10 1 \n39049 11 11 11 11 1 \n");
-    EXPECT_EQ(update_eod_from_intraday("ABC", "LSE", day0 + 1, day0), 0);
+    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0 + 1, day0), 0);
     // Whole days: the days before and after, once each.
-    EXPECT_EQ(update_eod_from_intraday("ABC", "LSE", day0 - 1, day0 + 2), 4);
+    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0 - 1, day0 + 2), 4);
     const auto table = read_string_matrix(folder + "ABC.eod");
     ASSERT_TRUE(table);
     EXPECT_EQ(table->size(), 8u);
@@ -114,10 +114,10 @@ TEST_F(EodRebuild, UpdateStartsTheEndOfDayFileOfAShareThatHasNone)
 {
     const std::string folder = share_folder();
     write_bytes(folder + day_file_name("ABC", day0), day_file_text({{day0 + 0.5, 10, 1}}));
-    EXPECT_EQ(update_eod_from_intraday("ABC", "LSE", day0, day0), 1);
+    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0, day0), 1);
     EXPECT_EQ(read_bytes(folder + "ABC.eod"), std::string(eod_header) + "39048 10 10 10 10 1 \n");
     // Nothing to keep and no folder: nothing is made.
-    EXPECT_EQ(update_eod_from_intraday("XYZ", "LSE", day0, day0), 0);
+    EXPECT_EQ(update_eod_from_intraday(archive(), "XYZ", "LSE", day0, day0), 0);
     EXPECT_FALSE(platform::folder_exists(install.install_dir() + "/data_archive/LSE/FTSE_100/XYZ"));
 }
 
@@ -135,9 +135,9 @@ TEST_F(EodRebuild, GroupUpdateSumsItsShares)
     write_bytes(dotted + day_file_name("A.B", day0), day_file_text({{day0 + 0.5, 10, 1}}));
     write_bytes(dotted + "A.B.eod", eod_header);
 
-    EXPECT_EQ(update_group_eod_from_intraday(info.get(), "FTSE_100", day0, day0 + 1), 4);
+    EXPECT_EQ(update_group_eod_from_intraday(archive(), "FTSE_100", day0, day0 + 1), 4);
     EXPECT_EQ(read_bytes(dotted + "A.B.eod"), eod_header);
-    EXPECT_EQ(update_group_eod_from_intraday(info.get(), "NO_SUCH_GROUP", day0, day0 + 1), 0);
+    EXPECT_EQ(update_group_eod_from_intraday(archive(), "NO_SUCH_GROUP", day0, day0 + 1), 0);
 }
 
 TEST_F(EodRebuild, AFailedWriteLeavesTheOldFileAndCountsNothing)
@@ -148,7 +148,7 @@ TEST_F(EodRebuild, AFailedWriteLeavesTheOldFileAndCountsNothing)
     write_bytes(folder + "ABC.eod", old_file);
     {
         const unwritable_folder read_only(folder);
-        EXPECT_EQ(update_eod_from_intraday("ABC", "LSE", day0, day0), 0);
+        EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0, day0), 0);
         EXPECT_FALSE(condense_intraday_to_eod(folder + "ABC.eod",
                                               folder + day_file_name("ABC", day0)));
     }

@@ -46,7 +46,7 @@ std::string empty_company_fields()
 TEST_F(InstrumentFiles, SingleStockSetFromTheShareList)
 {
     ASSERT_TRUE(
-        create_traded_entity_archive_files(info.get(), "ABC", "LSE", "Makes things.\nSells them."));
+        create_traded_entity_archive_files(archive(), "ABC", "LSE", "Makes things.\nSells them."));
     const std::string folder = folder_of("ABC", "LSE", "FTSE_100");
     EXPECT_EQ(read_bytes(folder + "ABC.t_ent"),
               "<traded_entity>\n"
@@ -77,7 +77,7 @@ TEST_F(InstrumentFiles, SingleStockSetFromTheShareList)
 
 TEST_F(InstrumentFiles, MultipleStockSetIndentsItsIdentityLines)
 {
-    ASSERT_TRUE(create_equity_archive_files("NEW", "NYS", "DOW_JONES", "New Corp"));
+    ASSERT_TRUE(create_equity_archive_files(archive(), "NEW", "NYS", "DOW_JONES", "New Corp"));
     const std::string folder = folder_of("NEW", "NYS", "DOW_JONES");
     EXPECT_EQ(read_bytes(folder + "NEW.t_ent"),
               "<traded_entity>\n"
@@ -122,7 +122,7 @@ TEST_F(InstrumentFiles, TypeFollowsTheSymbolThenTheMarket)
         {"OPT", "LIFFE", "INDICES", "OPTION"},
     };
     for (const auto& r : rows) {
-        ASSERT_TRUE(create_traded_entity_archive_files(info.get(), r.symbol, r.market, ""))
+        ASSERT_TRUE(create_traded_entity_archive_files(archive(), r.symbol, r.market, ""))
             << r.symbol;
         const std::string text = read_bytes(folder_of(r.symbol, r.market, r.subgroup) +
                                             r.symbol + ".t_ent");
@@ -133,14 +133,14 @@ TEST_F(InstrumentFiles, TypeFollowsTheSymbolThenTheMarket)
 
 TEST_F(InstrumentFiles, CreatingAgainKeepsThePriceHistoryAndTheFilledTemplate)
 {
-    ASSERT_TRUE(create_traded_entity_archive_files(info.get(), "ABC", "LSE", "first"));
+    ASSERT_TRUE(create_traded_entity_archive_files(archive(), "ABC", "LSE", "first"));
     const std::string folder = folder_of("ABC", "LSE", "FTSE_100");
     const std::string history = read_bytes(folder + "ABC.eod") + "39048 1 2 0.5 1.5 100 \n";
     write_bytes(folder + "ABC.eod", history);
     const std::string filled = "<cpy>\n<name> Abc Holdings </name>\n<sector> Tools </sector>\n</cpy>\n";
     write_bytes(folder + "ABC.cpy", filled);
 
-    ASSERT_TRUE(create_traded_entity_archive_files(info.get(), "ABC", "LSE", "second"));
+    ASSERT_TRUE(create_traded_entity_archive_files(archive(), "ABC", "LSE", "second"));
     EXPECT_EQ(read_bytes(folder + "ABC.eod"), history);
     EXPECT_EQ(read_bytes(folder + "ABC.cpy"), filled);
     EXPECT_THAT(read_bytes(folder + "ABC.info"), ::testing::HasSubstr("<basic_info> second </"));
@@ -158,14 +158,14 @@ TEST_F(InstrumentFiles, RefusesAnIdentityThatNamesNoFolderOfItsOwn)
         return n;
     };
     const std::size_t before = count_entries();
-    EXPECT_FALSE(create_equity_archive_files("..", "LSE", "FTSE_100", "x"));
-    EXPECT_FALSE(create_equity_archive_files("../../../escape", "LSE", "FTSE_100", "x"));
-    EXPECT_FALSE(create_equity_archive_files("A/B", "LSE", "FTSE_100", "x"));
-    EXPECT_FALSE(create_equity_archive_files("", "LSE", "FTSE_100", "x"));
-    EXPECT_FALSE(create_equity_archive_files("ABC", "..", "FTSE_100", "x"));
-    EXPECT_FALSE(create_equity_archive_files("ABC", "LSE", "", "x"));
+    EXPECT_FALSE(create_equity_archive_files(archive(), "..", "LSE", "FTSE_100", "x"));
+    EXPECT_FALSE(create_equity_archive_files(archive(), "../../../escape", "LSE", "FTSE_100", "x"));
+    EXPECT_FALSE(create_equity_archive_files(archive(), "A/B", "LSE", "FTSE_100", "x"));
+    EXPECT_FALSE(create_equity_archive_files(archive(), "", "LSE", "FTSE_100", "x"));
+    EXPECT_FALSE(create_equity_archive_files(archive(), "ABC", "..", "FTSE_100", "x"));
+    EXPECT_FALSE(create_equity_archive_files(archive(), "ABC", "LSE", "", "x"));
     // Not in the share list: no subgroup, so no folder.
-    EXPECT_FALSE(create_traded_entity_archive_files(info.get(), "NONE", "LSE", ""));
+    EXPECT_FALSE(create_traded_entity_archive_files(archive(), "NONE", "LSE", ""));
     EXPECT_EQ(count_entries(), before);
 }
 

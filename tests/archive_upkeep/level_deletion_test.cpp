@@ -49,8 +49,9 @@ TEST_F(LevelDeletion, DeletesStrictlyInsideTheWindowAndTheLevelOnEitherSide)
         write_bytes(path, ticks);
         const int expected = 7 - static_cast<int>(r.kept.size());
         // 10:30 to noon; the ticks at either moment stay.
-        EXPECT_EQ(delete_intraday_selection("ABC", "LSE", r.above, r.level, at(28), at(32)),
-                  expected);
+        EXPECT_EQ(
+            delete_intraday_selection(archive(), "ABC", "LSE", r.above, r.level, at(28), at(32)),
+            expected);
         EXPECT_EQ(day_file_prices(path), r.kept);
         if (expected == 0) {
             EXPECT_EQ(read_bytes(path), ticks);
@@ -63,10 +64,10 @@ TEST_F(LevelDeletion, TimeSeriesRowsThatStayKeepTheirText)
     const std::string path = share_folder() + "ABC_LSE.ts";
     write_bytes(path, "39048.4375  300.50\n39048.45  300\n39048.46  299.99\n39048.47\n"
                       "39048.48 310 extra\n39049  300\n");
-    EXPECT_EQ(delete_ts_selection("ABC", "LSE", true, 300, at(28), at(32)), 2);
+    EXPECT_EQ(delete_ts_selection(archive(), "ABC", "LSE", true, 300, at(28), at(32)), 2);
     EXPECT_EQ(read_bytes(path), "39048.4375 300.50 \n39048.46 299.99 \n39048.47 \n39049 300 \n");
     // No file: nothing is made.
-    EXPECT_EQ(delete_ts_selection("XYZ", "LSE", true, 300, at(28), at(32)), 0);
+    EXPECT_EQ(delete_ts_selection(archive(), "XYZ", "LSE", true, 300, at(28), at(32)), 0);
     EXPECT_FALSE(platform::file_exists(share_folder("XYZ") + "XYZ_LSE.ts"));
 }
 
@@ -79,7 +80,8 @@ TEST_F(LevelDeletion, WalksEveryDayTheWindowTouches)
                                    {day0 + d + 0.125, 500, 2},
                                    {day0 + d + 0.95, 500, 3}}));
     // 21:36 to 02:24 the next day: the last tick of the first day and the first of the next.
-    EXPECT_EQ(delete_intraday_selection("ABC", "LSE", true, 400, day0 + 0.9, day0 + 1.1), 2);
+    EXPECT_EQ(delete_intraday_selection(archive(), "ABC", "LSE", true, 400, day0 + 0.9, day0 + 1.1),
+              2);
     EXPECT_EQ(day_file_prices(folder + day_file_name("ABC", day0)),
               (std::vector<double>{500, 500}));
     EXPECT_EQ(day_file_prices(folder + day_file_name("ABC", day0 + 1)),
@@ -95,8 +97,8 @@ TEST_F(LevelDeletion, AFailedWriteLeavesTheFilesAndCountsNothing)
     write_bytes(folder + "ABC_LSE.ts", series);
     {
         const unwritable_folder read_only(folder);
-        EXPECT_EQ(delete_intraday_selection("ABC", "LSE", true, 400, at(28), at(32)), 0);
-        EXPECT_EQ(delete_ts_selection("ABC", "LSE", true, 400, at(28), at(32)), 0);
+        EXPECT_EQ(delete_intraday_selection(archive(), "ABC", "LSE", true, 400, at(28), at(32)), 0);
+        EXPECT_EQ(delete_ts_selection(archive(), "ABC", "LSE", true, 400, at(28), at(32)), 0);
     }
     EXPECT_EQ(read_bytes(folder + day_file_name("ABC", day0)), day);
     EXPECT_EQ(read_bytes(folder + "ABC_LSE.ts"), series);

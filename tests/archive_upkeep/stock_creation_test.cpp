@@ -185,13 +185,14 @@ TEST_F(StockCreation, SymbolListLinesNeedFourFields)
     EXPECT_EQ(entries[2].symbol, "ddd");
     EXPECT_EQ(entries[2].subgroup, "ftse_250");
 
-    const stock_list_result result = create_stock_list_files(entries);
+    const stock_list_result result = create_stock_list_files(archive(), entries);
     EXPECT_EQ(result.created, 3);
     EXPECT_TRUE(result.failed.empty());
     const std::string info = read_bytes(install.path("data_archive/NYS/DOW_JONES/BBB/BBB.info"));
     EXPECT_EQ(tagged_value(info, "name"), "Big Blue Machines");
 
-    const stock_list_result bad = create_stock_list_files({{"..", "LSE", "FTSE_100", "X"}});
+    const stock_list_result bad =
+        create_stock_list_files(archive(), {{"..", "LSE", "FTSE_100", "X"}});
     EXPECT_EQ(bad.created, 0);
     EXPECT_EQ(bad.failed, std::vector<std::string>{".. LSE"});
 }

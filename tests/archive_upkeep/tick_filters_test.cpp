@@ -78,10 +78,10 @@ TEST_F(TickFilters, KeptRowsKeepTheirTextAndOnlyRowsOfTheirWidthAreJudgedInside)
     // interior prices the ends are judged by.
     write_bytes(path, "39048.4  100.00\n39048.5  150\n39048.6  104\n39048.7 0 extra\n"
                       "39048.8  100\n");
-    EXPECT_EQ(filter_ts_file("ABC", "LSE", 0, 0, 0.35, 1.4, 0.35), 1);
+    EXPECT_EQ(filter_ts_file(archive(), "ABC", "LSE", 0, 0, 0.35, 1.4, 0.35), 1);
     EXPECT_EQ(read_bytes(path),
               "39048.4 100.00 \n39048.6 104 \n39048.7 0 extra \n39048.8 100 \n");
-    EXPECT_EQ(filter_ts_file("XYZ", "LSE", 0, 0, 0.35, 1.4, 0.35), 0);
+    EXPECT_EQ(filter_ts_file(archive(), "XYZ", "LSE", 0, 0, 0.35, 1.4, 0.35), 0);
 }
 
 TEST_F(TickFilters, FiltersEveryDayTheRangeTouches)
@@ -91,16 +91,17 @@ TEST_F(TickFilters, FiltersEveryDayTheRangeTouches)
         write_bytes(folder + day_file_name("ABC", day0 + d),
                     day_file_text(ticks_of({100, 150, 104}, day0 + d)));
     // 21:36 to 02:24 the next day.
-    EXPECT_EQ(filter_intraday_files("ABC", "LSE", day0 + 0.9, day0 + 1.1, 0.35, 1.4, 0.35), 2);
+    EXPECT_EQ(
+        filter_intraday_files(archive(), "ABC", "LSE", day0 + 0.9, day0 + 1.1, 0.35, 1.4, 0.35), 2);
     EXPECT_EQ(day_file_prices(folder + day_file_name("ABC", day0 - 1)),
               (std::vector<double>{100, 150, 104}));
     EXPECT_EQ(day_file_prices(folder + day_file_name("ABC", day0 + 1)),
               (std::vector<double>{100, 104}));
-    EXPECT_EQ(filter_intraday_files("ABC", "LSE", day0 + 1, day0, 0.35, 1.4, 0.35), 0);
+    EXPECT_EQ(filter_intraday_files(archive(), "ABC", "LSE", day0 + 1, day0, 0.35, 1.4, 0.35), 0);
 
     // The group run: ABC's two days left, none of XYZ, and a call after each share.
     int calls = 0;
-    EXPECT_EQ(filter_group_intraday_files(info.get(), "FTSE_100", day0 - 1, day0 + 2, 0.35, 1.4,
+    EXPECT_EQ(filter_group_intraday_files(archive(), "FTSE_100", day0 - 1, day0 + 2, 0.35, 1.4,
                                           0.35, [&] { ++calls; }),
               2);
     EXPECT_EQ(calls, 2);
@@ -113,7 +114,8 @@ TEST_F(TickFilters, TicksAppendedWhileAFilterRunsAreKept)
     static std::atomic<double> now;
     now = day0 + 0.39;
     platform::set_clock([] { return now.load(); });
-    equity share("ABC", "LSE", "FTSE_100", "UK", "Abc Holdings", "ABC.L", "ABC.L", "", "", "");
+    equity share(archive(), "ABC", "LSE", "FTSE_100", "UK", "Abc Holdings", "ABC.L", "ABC.L", "",
+                 "", "");
 
     // Every third tick is bad between two good ones.
     constexpr int tick_count = 300;
@@ -130,9 +132,9 @@ TEST_F(TickFilters, TicksAppendedWhileAFilterRunsAreKept)
     });
     int removed = 0;
     while (!done)
-        removed += filter_intraday_files("ABC", "LSE", day0, day0, 0.35, 1.4, 0.35);
+        removed += filter_intraday_files(archive(), "ABC", "LSE", day0, day0, 0.35, 1.4, 0.35);
     capture.join();
-    removed += filter_intraday_files("ABC", "LSE", day0, day0, 0.35, 1.4, 0.35);
+    removed += filter_intraday_files(archive(), "ABC", "LSE", day0, day0, 0.35, 1.4, 0.35);
 
     EXPECT_EQ(removed, tick_count / 3);
     const auto table = read_string_matrix(folder + day_file_name("ABC", day0));
@@ -157,7 +159,7 @@ TEST_F(TickFilters, AFailedWriteLeavesTheFileAndCountsNothing)
     write_bytes(path, before);
     {
         const unwritable_folder read_only(folder);
-        EXPECT_EQ(filter_intraday_files("ABC", "LSE", day0, day0, 0.35, 1.4, 0.35), 0);
+        EXPECT_EQ(filter_intraday_files(archive(), "ABC", "LSE", day0, day0, 0.35, 1.4, 0.35), 0);
     }
     EXPECT_EQ(read_bytes(path), before);
     EXPECT_EQ(filter_intraday_file_rows(path, 0.35, 1.4, 0.35), 1);

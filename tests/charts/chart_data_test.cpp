@@ -379,7 +379,7 @@ TEST_F(ChartData, AnExportIntoTheArchiveIsRefusedAndLeavesItsFilesAlone)
     const std::string ts = install.path(share_dir() + "ABC_LSE.ts");
     EXPECT_FALSE(export_chart_prices(*share, ts));
     EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
-    EXPECT_THAT(messages(), ElementsAre(export_into_archive_text(ts)));
+    EXPECT_THAT(messages(), ElementsAre(export_into_archive_text(archive(), ts)));
     ASSERT_EQ(new_errors().size(), 1u) << ::testing::PrintToString(new_errors());
     EXPECT_THAT(new_errors()[0], HasSubstr("Export Prices : refused, a file of the data archive : " + ts));
 }

@@ -59,8 +59,8 @@ protected:
     {
         const platform::TDateTime later = now;
         now = created_at;
-        auto share = std::make_unique<equity>(symbol, market, subgroup, region, name, quote,
-                                              quote + "D", "ABCC", "ABCT", "ABCV");
+        auto share = std::make_unique<equity>(archive(), symbol, market, subgroup, region, name,
+                                              quote, quote + "D", "ABCC", "ABCT", "ABCV");
         now = later;
         return share;
     }

@@ -61,18 +61,46 @@ public:
     explicit test_host(const std::unique_ptr<market_info>& tables) : tables_(tables) {}
 
     market_tables reference_tables() const override { return tables_.get(); }
-    void lock_entities() override
+    // The map lock counted, the look-up, then the entity's lock; on_find may throw, which
+    // lets the map go again.
+    class hold : public entity_hold {
+    public:
+        hold(test_host& host, const std::string& key) : host_(host)
+        {
+            host_.map_lock.enter();
+            ++host_.map_depth;
+            ++host_.map_locks;
+            try {
+                entity_ = host_.find_entity(key);
+            } catch (...) {
+                leave_map();
+                throw;
+            }
+            if (entity_ != nullptr)
+                entity_->lock();
+        }
+        ~hold() override
+        {
+            if (entity_ != nullptr)
+                entity_->unlock();
+            leave_map();
+        }
+        traded_entity* entity() const override { return entity_; }
+
+    private:
+        void leave_map()
+        {
+            --host_.map_depth;
+            host_.map_lock.leave();
+        }
+        test_host& host_;
+        traded_entity* entity_ = nullptr;
+    };
+    std::unique_ptr<entity_hold> hold_entity(const std::string& key) override
     {
-        map_lock.enter();
-        ++map_depth;
-        ++map_locks;
+        return std::make_unique<hold>(*this, key);
     }
-    void unlock_entities() override
-    {
-        --map_depth;
-        map_lock.leave();
-    }
-    traded_entity* find_entity(const std::string& key) override
+    traded_entity* find_entity(const std::string& key)
     {
         EXPECT_GT(map_depth, 0) << "entity looked up without the map lock";
         if (on_find)
@@ -141,15 +169,15 @@ protected:
     platform::TDateTime today = day_of(2024, 3, 13);
     platform::TDateTime now = today + clock_of(13, 0);
 
-    static std::unique_ptr<equity> make_share(const std::string& symbol,
+    std::unique_ptr<equity> make_share(const std::string& symbol,
                                               const std::string& subgroup,
                                               const std::string& name, const std::string& quote,
                                               const std::string& ceefax = "",
                                               const std::string& teletext = "",
                                               const std::string& videotext = "")
     {
-        return std::make_unique<equity>(symbol, "LSE", subgroup, "UK", name, quote, quote,
-                                        ceefax, teletext, videotext);
+        return std::make_unique<equity>(archive(), symbol, "LSE", subgroup, "UK", name, quote,
+                                        quote, ceefax, teletext, videotext);
     }
     // The shares of the list (but GONE) in the host's map, and ODD as an entity that is no
     // equity.

@@ -56,7 +56,8 @@ points in_time_order(points p)
 
 equity& the_equity()
 {
-    static equity e("FZZ", "LSE", "FTSE100", "UK", "Fuzz plc", "FZZ.L", "FZZ.L", "", "", "");
+    static equity e(archive_location{}, "FZZ", "LSE", "FTSE100", "UK", "Fuzz plc", "FZZ.L", "FZZ.L",
+                    "", "", "");
     return e;
 }
 

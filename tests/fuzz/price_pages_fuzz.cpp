@@ -114,8 +114,8 @@ void check_teletext(FuzzedDataProvider& input)
     static const price_locator locator;
     const std::string id = symbol(input);
     const bool ceefax = input.ConsumeBool();
-    const equity share("BARC", "LSE", "FTSE_100", "UK", "Barrow Bank", "BARC.L", "BARC.L",
-                       ceefax ? id : "", ceefax ? "" : id, "");
+    const equity share(archive_location{}, "BARC", "LSE", "FTSE_100", "UK", "Barrow Bank", "BARC.L",
+                       "BARC.L", ceefax ? id : "", ceefax ? "" : id, "");
     const std::string page = input.ConsumeBool() ? teletext_page(input, id) : input.ConsumeRemainingBytesAsString();
     const double before = platform::Now();
     const price_search_result got =
@@ -204,7 +204,8 @@ void check_hint_reading(FuzzedDataProvider& input)
     hint.preprocessing = commands[input.ConsumeIntegralInRange<std::size_t>(0, std::size(commands) - 1)];
     hint.localtime = input.ConsumeBool() ? "-5" : input.ConsumeRandomLengthString(4);
     const std::string id = symbol(input);
-    const equity share(id, "LSE", "FTSE_100", "UK", "Share", id + ".L", id + ".L", id, id, "");
+    const equity share(archive_location{}, id, "LSE", "FTSE_100", "UK", "Share", id + ".L",
+                       id + ".L", id, id, "");
     const std::string page = input.ConsumeBool() ? teletext_page(input, id) : input.ConsumeRemainingBytesAsString();
     const price_search_result got = reader.find_price_by_hint(share, page, hint);
     FUZZ_CHECK(got.record.volume == 0.0, fuzz::shown(page));

@@ -60,10 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     main_services services{context};
     std::vector<double> fractions;
     std::vector<std::string> statuses;
-    const auto table = load_share_list(services.shares(), path, [&](double f, const std::string& s) {
-        fractions.push_back(f);
-        statuses.push_back(s);
-    });
+    const auto table = load_share_list(archive_of(context), services.shares(), path,
+                                       [&](double f, const std::string& s) {
+                                           fractions.push_back(f);
+                                           statuses.push_back(s);
+                                       });
     const auto plain = read_comma_separated_file(path, csv_trim_set);
     FUZZ_CHECK(table && plain && *table == *plain, where);
 

@@ -46,7 +46,6 @@ protected:
                    "," + l.symbol + "." + l.market + ",Q,D,C,T,V\n";
         install.write_file("stockslist.csv", csv);
         info = std::make_unique<market_info>(install.install_dir());
-        global_market_info = info.get();
     }
 
     void TearDown() override
@@ -59,7 +58,8 @@ protected:
     {
         database = std::make_unique<company_database>();
         for (const auto& l : listings)
-            EXPECT_TRUE(database->add_company(std::make_unique<company>(l.symbol, l.market)));
+            EXPECT_TRUE(
+                database->add_company(std::make_unique<company>(info.get(), l.symbol, l.market)));
     }
 
     std::unique_ptr<market_info> info;
@@ -68,12 +68,12 @@ protected:
 
 TEST_F(CompanyDatabase, CompanyTakesItsIdentityFromTheReferenceData)
 {
-    const company known("BA", "NYS");
+    const company known(info.get(), "BA", "NYS");
     EXPECT_EQ(known.get_key(), "BA.NYS");
     EXPECT_EQ(known.get_name(), "Boeing");
     EXPECT_EQ(known.get_market_subgroup(), "DOW_JONES");
 
-    const company unknown("", "LSE");
+    const company unknown(info.get(), "", "LSE");
     EXPECT_EQ(unknown.get_key(), ".LSE");
     EXPECT_EQ(unknown.get_name(), "");
     EXPECT_EQ(unknown.get_market_subgroup(), "");
@@ -87,7 +87,9 @@ TEST_F(CompanyDatabase, CompanyTakesItsIdentityFromTheReferenceData)
 TEST_F(CompanyDatabase, DestroyingACompanyLogsOneLine)
 {
     const std::size_t before = activity_lines().size();
-    { company gone("ABC", "LSE"); }
+    {
+        company gone(info.get(), "ABC", "LSE");
+    }
     const auto messages = log_messages(activity_lines());
     ASSERT_EQ(messages.size(), before + 1);
     EXPECT_EQ(messages.back(), "Company Destroyed : ABC LSE");
@@ -96,8 +98,8 @@ TEST_F(CompanyDatabase, DestroyingACompanyLogsOneLine)
 TEST_F(CompanyDatabase, DuplicateKeyStaysWithTheCaller)
 {
     company_database db;
-    EXPECT_TRUE(db.add_company(std::make_unique<company>("BP", "LSE")));
-    auto second = std::make_unique<company>("BP", "LSE");
+    EXPECT_TRUE(db.add_company(std::make_unique<company>(info.get(), "BP", "LSE")));
+    auto second = std::make_unique<company>(info.get(), "BP", "LSE");
     const company* second_address = second.get();
     EXPECT_FALSE(db.add_company(std::move(second)));
     EXPECT_EQ(second.get(), second_address);
@@ -108,10 +110,10 @@ TEST_F(CompanyDatabase, DuplicateKeyStaysWithTheCaller)
 TEST_F(CompanyDatabase, FillsTheGridInKeyOrder)
 {
     company_database db;
-    db.add_company(std::make_unique<company>("VOD", "LSE"));
-    db.add_company(std::make_unique<company>("BA", "NYS"));
-    db.add_company(std::make_unique<company>("BA", "LSE"));
-    db.add_company(std::make_unique<company>("ZZZ", "LSE"));
+    db.add_company(std::make_unique<company>(info.get(), "VOD", "LSE"));
+    db.add_company(std::make_unique<company>(info.get(), "BA", "NYS"));
+    db.add_company(std::make_unique<company>(info.get(), "BA", "LSE"));
+    db.add_company(std::make_unique<company>(info.get(), "ZZZ", "LSE"));
 
     plain_string_grid grid;
     EXPECT_EQ(db.fill_grid(grid), 0);
@@ -133,8 +135,8 @@ TEST_F(CompanyDatabase, FillsTheGridInKeyOrder)
 TEST_F(CompanyDatabase, FillsTheGridInAGivenOrderLeavingUnknownKeysAlone)
 {
     company_database db;
-    db.add_company(std::make_unique<company>("VOD", "LSE"));
-    db.add_company(std::make_unique<company>("BA", "NYS"));
+    db.add_company(std::make_unique<company>(info.get(), "VOD", "LSE"));
+    db.add_company(std::make_unique<company>(info.get(), "BA", "NYS"));
 
     plain_string_grid grid;
     grid.set_column_count(6);
@@ -263,8 +265,8 @@ TEST_F(CompanyDatabase, SortingManyUnrankedCompaniesIsWellDefined)
     // Enough equal ranks to make an ordering that is not strict misbehave.
     company_database db;
     for (int i = 0; i < 300; ++i)
-        db.add_company(std::make_unique<company>("S" + std::to_string(1000 + (i * 7919) % 300),
-                                                 i % 2 ? "XXX" : "LSE"));
+        db.add_company(std::make_unique<company>(
+            info.get(), "S" + std::to_string(1000 + (i * 7919) % 300), i % 2 ? "XXX" : "LSE"));
     const list keys = db.get_sorted_keys("Market", true, market_region::uk);
     ASSERT_EQ(keys.size(), 300u);
     for (std::size_t i = 0; i < 150; ++i)
@@ -276,9 +278,9 @@ TEST_F(CompanyDatabase, SortingManyUnrankedCompaniesIsWellDefined)
 TEST_F(CompanyDatabase, DestructionLogsEachCompanyInKeyOrderThenItself)
 {
     auto db = std::make_unique<company_database>();
-    db->add_company(std::make_unique<company>("VOD", "LSE"));
-    db->add_company(std::make_unique<company>("BA", "NYS"));
-    db->add_company(std::make_unique<company>("BA", "LSE"));
+    db->add_company(std::make_unique<company>(info.get(), "VOD", "LSE"));
+    db->add_company(std::make_unique<company>(info.get(), "BA", "NYS"));
+    db->add_company(std::make_unique<company>(info.get(), "BA", "LSE"));
     const std::size_t before = activity_lines().size();
     db.reset();
     const auto messages = log_messages(activity_lines());

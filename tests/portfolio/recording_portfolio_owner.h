@@ -19,8 +19,15 @@ namespace portfolio_test {
 
 class recording_portfolio_owner : public portfolio_form_owner, public portfolio_trading_dialogs {
 public:
-    void lock_portfolio_map() override { ++lock_depth; ++locks_taken; }
-    void unlock_portfolio_map() override { --lock_depth; }
+    void with_portfolio_map(const std::function<void()>& use) override
+    {
+        struct depth {
+            int& held;
+            ~depth() { --held; }
+        } hold{++lock_depth};
+        ++locks_taken;
+        use();
+    }
     std::vector<std::string> get_portfolio_names() override
     {
         require_lock("names");

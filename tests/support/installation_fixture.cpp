@@ -37,12 +37,16 @@ program_context& installation_fixture::context()
     return *context_;
 }
 
+archive_location installation_fixture::archive() const
+{
+    return {settings ? settings->get_install_dir() : install.install_dir(), info.get()};
+}
+
 void installation_fixture::TearDown()
 {
     global_market_info = nullptr;
     global_hardware = nullptr;
     global_settings = nullptr;
-    set_archive_installation({}, {});
     info.reset();
     settings.reset();
     platform::set_clock({});
@@ -53,8 +57,6 @@ void installation_fixture::rebuild_settings()
     global_settings = nullptr;
     settings = std::make_unique<program_settings>();
     global_settings = settings.get();
-    // What the start-up sets from the context: the archive lies in the installation.
-    set_archive_installation(settings->get_install_dir(), info.get());
 }
 
 void installation_fixture::load_share_list(const std::string& csv)
@@ -63,8 +65,6 @@ void installation_fixture::load_share_list(const std::string& csv)
     global_market_info = nullptr;
     info = std::make_unique<market_info>(install.install_dir());
     global_market_info = info.get();
-    set_archive_installation(settings ? settings->get_install_dir() : install.install_dir(),
-                             info.get());
     if (context_)
         context_->set_market(info.get());
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/archive_folder.h"
 #include "context/program_context.h"
 #include "market/market_info.h"
 #include "runtime/program_settings.h"
@@ -22,9 +23,8 @@ std::vector<std::string> log_messages(const std::vector<std::string>& lines);
 
 class installation_fixture : public ::testing::Test {
 protected:
-    // Writes the start file and builds the settings, and sets the archive's installation to
-    // the settings' folder. A test that sets the clock or the program path does so before
-    // calling this.
+    // Writes the start file and builds the settings. A test that sets the clock or the
+    // program path does so before calling this.
     void SetUp() override;
     void TearDown() override;
 
@@ -37,6 +37,10 @@ protected:
     // the reference data (load_share_list hands it the new tables); made at the first call,
     // which may come before SetUp; it outlives the fixture's own members.
     program_context& context();
+    // The archive as start-up makes it from the context: in the settings' installation folder
+    // (the temporary one before SetUp), with the reference data last read (none before
+    // load_share_list; a later load_share_list replaces them, so take it again after one).
+    archive_location archive() const;
 
     std::vector<std::string> error_lines() const { return settings->error_log_lines(); }
     std::vector<std::string> activity_lines() const { return settings->activity_log_lines(); }

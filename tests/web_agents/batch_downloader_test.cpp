@@ -87,6 +87,7 @@ protected:
         batch_download_request r;
         r.install_dir = install.install_dir();
         r.temp_folder = install.install_dir() + "/temp/";
+        r.archive = archive();
         r.servers.push_back(historical_downloader{server.url("/p/"), "SYMBOL", "", ""});
         r.keys = std::move(keys);
         r.action = action;

@@ -1,13 +1,16 @@
 #include "ui/app/data_reader_control.h"
 
-#include "ui/app/main_window.h"
+#include "app/run_state.h"
+#include "capture/source_update_handler.h"
 
-data_reader_control* data_reader_control::create(TMain& main)
+data_reader_control* data_reader_control::create(QWidget* parent, const program_context& context,
+                                                 source_update_handler& updates, run_state& run,
+                                                 std::function<void()> state_changed)
 {
-    auto* control = new data_reader_control(main);
-    control->window_ = new TDataReader(&main, main.services().context(), *control);
+    auto* control = new data_reader_control(run, std::move(state_changed));
+    control->window_ = new TDataReader(parent, context, *control);
     control->setParent(control->window_);
-    control->window_->capture().set_update_handler(&main.services());
+    control->window_->capture().set_update_handler(&updates);
     return control;
 }
 
@@ -40,16 +43,16 @@ void data_reader_control::close_for_shutdown(QObject* sender)
 
 void data_reader_control::SetDataCaptureOn()
 {
-    main_.services().run().set_data_capture_on();
+    run_.set_data_capture_on();
 }
 
 void data_reader_control::SetDataCaptureOff()
 {
-    main_.services().run().set_data_capture_off();
+    run_.set_data_capture_off();
 }
 
 void data_reader_control::SetDataGatherButtons(bool, bool)
 {
     // The main window reads the states from the window's own buttons, which already stand.
-    main_.DataCaptureStateChanged();
+    state_changed_();
 }

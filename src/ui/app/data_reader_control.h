@@ -3,18 +3,25 @@
 // Capture window reports to it: its status panel and its Start and Stop buttons. The control
 // is a child of the window and goes with it.
 #include <QObject>
+#include <functional>
 
 #include "ui/app/data_capture_control.h"
 #include "ui/capture/data_reader_window.h"
 
-class TMain;
+class program_context;
+class run_state;
+class source_update_handler;
 
 class data_reader_control : public QObject, public data_capture_control, public data_capture_owner {
     Q_OBJECT
 public:
-    // Creates the Data Capture window owned by the main window over the program context and
-    // connects it to the main window's services: the captured texts go to their dispatch.
-    static data_reader_control* create(TMain& main);
+    // Creates the Data Capture window owned by `parent` over the program context: the
+    // captured texts go to `updates`, the capture flag to `run`, and `state_changed` runs
+    // when the window's Start and Stop buttons have changed. Everything given outlives the
+    // window.
+    static data_reader_control* create(QWidget* parent, const program_context& context,
+                                       source_update_handler& updates, run_state& run,
+                                       std::function<void()> state_changed);
 
     TDataReader* window() const { return window_; }
 
@@ -32,8 +39,11 @@ public:
     void SetDataGatherButtons(bool start_enabled, bool stop_enabled) override;
 
 private:
-    explicit data_reader_control(TMain& main) : main_(main) {}
+    data_reader_control(run_state& run, std::function<void()> state_changed)
+        : run_(run), state_changed_(std::move(state_changed))
+    {}
 
-    TMain& main_;
+    run_state& run_;
+    std::function<void()> state_changed_;
     TDataReader* window_ = nullptr;
 };

@@ -351,7 +351,8 @@ void TMain::share_list_empty(const std::string& message)
 
 void TMain::create_long_lived_windows()
 {
-    data_reader_control* capture = data_reader_control::create(*this);
+    data_reader_control* capture = data_reader_control::create(
+        this, context(), *services_, services_->run(), [this] { DataCaptureStateChanged(); });
     data_reader_window = capture->window();
     set_data_capture_control(capture);
     task_processor_window = new TTaskProcessor(this, context(), *portfolios_);
@@ -520,7 +521,5 @@ void TMain::OnlineBrokerageLinkClick() { open_links_item(services_->lists().link
 
 void TMain::with_portfolios(const std::function<void(portfolio_services&)>& use)
 {
-    portfolio_services& portfolios = services_->portfolios();
-    std::lock_guard lock(portfolios);
-    use(portfolios);
+    services_->portfolios().with_map(use);
 }

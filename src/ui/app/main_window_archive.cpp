@@ -52,6 +52,6 @@ void TMain::SingleStockCreateMIClick()
 
 void TMain::MultiStockCreateMIClick()
 {
-    auto* window = new TMultiStockCreator(this);
+    auto* window = new TMultiStockCreator(this, context());
     window->show();
 }

@@ -42,8 +42,10 @@ platform::smtp_settings portfolio_control::smtp_settings_from_registry()
 
 // --- The portfolio map ------------------------------------------------------------------------------
 
-void portfolio_control::lock_portfolio_map() { portfolios_.lock(); }
-void portfolio_control::unlock_portfolio_map() { portfolios_.unlock(); }
+void portfolio_control::with_portfolio_map(const std::function<void()>& use)
+{
+    portfolios_.with_map([&](portfolio_services&) { use(); });
+}
 
 std::vector<std::string> portfolio_control::get_portfolio_names()
 {

@@ -40,8 +40,7 @@ public:
         smtp_password_prompt;
 
     // portfolio_form_owner
-    void lock_portfolio_map() override;
-    void unlock_portfolio_map() override;
+    void with_portfolio_map(const std::function<void()>& use) override;
     std::vector<std::string> get_portfolio_names() override;
     bool portfolios_loaded() override;
     portfolio* find_portfolio(const std::string& user_name) override;

@@ -179,7 +179,7 @@ void open_archive_windows_for_pictures(QMainWindow& main, program_context& conte
     single->SymbolEdit->setText(QStringLiteral("NEWCO"));
     save_message_pictures(QStringLiteral("CreateSingleStock_Submit"),
                           [single] { single->SubmitBtnClick(); });
-    auto* multi = new TMultiStockCreator(&main);
+    auto* multi = new TMultiStockCreator(&main, context);
     multi->setWindowModality(Qt::NonModal);
     multi->show();
 }

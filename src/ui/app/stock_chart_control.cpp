@@ -150,10 +150,9 @@ QObject* stock_chart_control::open_text_view(QObject* chart_window, const std::s
 void stock_chart_control::paint_overlays(platform::canvas& canvas,
                                          const chart_overlay_request& request)
 {
-    std::unique_lock map_lock(portfolios_, std::try_to_lock);
-    if (!map_lock.owns_lock())
-        return;
-    paint_portfolio_overlays(canvas, plan_portfolio_overlays(portfolios_.current(), request));
+    portfolios_.try_with_map([&](portfolio_services& portfolios) {
+        paint_portfolio_overlays(canvas, plan_portfolio_overlays(portfolios.current(), request));
+    });
 }
 
 void stock_chart_control::open_technical_analysis(QObject* owner_window,

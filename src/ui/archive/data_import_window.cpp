@@ -45,9 +45,11 @@ QLabel* note(QWidget* parent, const char* text)
 
 } // namespace
 
-TDataImport::TDataImport(QWidget* parent, const program_context& context, archive_windows_owner& owner)
+TDataImport::TDataImport(QWidget* parent, const program_context& context,
+                         archive_windows_owner& owner)
     : QMainWindow(parent, Qt::Window),
-      core_(std::make_unique<eod_import>(context.jobs(), &owner, context.temp_folder()))
+      core_(std::make_unique<eod_import>(context.jobs(), &owner, context.temp_folder(),
+                                         archive_of(context)))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("DataImport"));

@@ -32,7 +32,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
 
 } // namespace
 
-TMultiStockCreator::TMultiStockCreator(QWidget* parent) : QMainWindow(parent, Qt::Window)
+TMultiStockCreator::TMultiStockCreator(QWidget* parent, const program_context& context)
+    : QMainWindow(parent, Qt::Window), archive_(archive_of(context))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
@@ -143,7 +144,7 @@ void TMultiStockCreator::CreateBtnClick()
         platform::show_message(why);
         return;
     }
-    const stock_list_result result = create_stock_list_files(*stock_list_);
+    const stock_list_result result = create_stock_list_files(archive_, *stock_list_);
     // The list is used up: a further Create needs a symbol file again.
     stock_list_.reset();
     symbol_file_.clear();

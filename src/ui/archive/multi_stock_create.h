@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive_upkeep/stock_creation.h"
+#include "context/program_context.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -21,7 +22,7 @@ class QPushButton;
 class TMultiStockCreator : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMultiStockCreator(QWidget* parent);
+    TMultiStockCreator(QWidget* parent, const program_context& context);
 
     void OpenSymbolBtnClick();
     void OpenCeefaxBtnClick();
@@ -46,6 +47,7 @@ private:
     // The chosen file's text in the pane; false when cancelled or unreadable (then said).
     bool load_pane(QPlainTextEdit* pane, std::string& path);
 
+    const archive_location archive_;
     std::optional<std::vector<stock_list_entry>> stock_list_;
     // The symbol list file last read; "" before one was.
     std::string symbol_file_;

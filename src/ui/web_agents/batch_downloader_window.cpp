@@ -200,6 +200,7 @@ void TBatchDownloader::StartBtnClick()
     request.install_dir = context_.install_dir();
     request.temp_folder = context_.temp_folder();
     request.tables = context_.market();
+    request.archive = archive_of(context_);
     request.servers = std::move(servers);
     request.keys = std::move(keys);
     request.action = SelectedAction();

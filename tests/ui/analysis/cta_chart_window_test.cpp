@@ -49,10 +49,10 @@ protected:
         demo_archive_settings demo;
         demo.now = now;
         demo.history_days = 120;
-        demo.tables = info.get();
+        demo.archive = archive();
         ASSERT_TRUE(write_demo_prices("ABC", "LSE", demo));
-        share = std::make_unique<equity>("ABC", "LSE", "FTSE_100", "UK", "Abc Plc", "ABC.L",
-                                         "ABC.L", "ABC", "ABC", "ABC");
+        share = std::make_unique<equity>(archive(), "ABC", "LSE", "FTSE_100", "UK", "Abc Plc",
+                                         "ABC.L", "ABC.L", "ABC", "ABC", "ABC");
     }
     void TearDown() override
     {

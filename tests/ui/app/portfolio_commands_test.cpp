@@ -132,8 +132,8 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     TMain& main = start(share_list);
     EXPECT_EQ(part<QTimer>(main, "UpdatePortfolioTimer")->interval(), 60000);
     // A share of its own with a price, and a portfolio with an open trade on it.
-    auto share = std::make_unique<equity>("TST", "LSE", "FTSE_100", "UK", "Test Plc", "TST.L",
-                                          "TST.L", "", "", "");
+    auto share = std::make_unique<equity>(archive(), "TST", "LSE", "FTSE_100", "UK", "Test Plc",
+                                          "TST.L", "TST.L", "", "", "");
     share->add_price_point({platform::Now() - 0.01, 150.0, 100.0});
     std::unique_ptr<traded_entity> entity = std::move(share);
     ASSERT_TRUE(main.services().shares().add("TST.LSE", entity));

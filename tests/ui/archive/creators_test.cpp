@@ -113,7 +113,7 @@ TEST_F(CreatorWindows, ImportsFillThePanesAndClearAllEmptiesEverything)
 
 TEST_F(CreatorWindows, MultiStockCreatorMakesTheSharesOfTheListAsRead)
 {
-    auto* window = keep(new TMultiStockCreator(nullptr));
+    auto* window = keep(new TMultiStockCreator(nullptr, context()));
     EXPECT_EQ(window->windowTitle(), "Multiple Stock Files Creator");
     const std::string list = install.path("symbols.info");
     write_bytes(list, "Symbol Market Name\n"
@@ -151,7 +151,7 @@ TEST_F(CreatorWindows, MultiStockCreatorMakesTheSharesOfTheListAsRead)
 // read, and with one that lists no usable line. Quit then closes it.
 TEST_F(CreatorWindows, MultiStockCreatorWithNoShareToMakeSaysWhyAndStaysOpen)
 {
-    auto* window = keep(new TMultiStockCreator(nullptr));
+    auto* window = keep(new TMultiStockCreator(nullptr, context()));
     QPointer<TMultiStockCreator> watched(window);
     window->CreateBtn->click();
     QApplication::processEvents();

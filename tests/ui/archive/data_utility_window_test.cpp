@@ -198,7 +198,8 @@ TEST_F(DataUtilityWindow, AGroupFilterShowsItsProgressAndCancelStopsItAfterTheDa
     const int before = ended;
     {
         // XYZ's folder held: the run does ABC, then waits at XYZ's first day.
-        std::lock_guard hold(instrument_folder_lock(instrument_archive_folder("XYZ", "LSE")));
+        std::lock_guard hold(
+            instrument_folder_lock(instrument_archive_folder(archive(), "XYZ", "LSE")));
         window->FilterBtn->click();
         ASSERT_TRUE(run_events_until([&] {
             const int shown = window->Progress->ProgressBar->value();

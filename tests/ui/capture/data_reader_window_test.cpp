@@ -647,20 +647,39 @@ namespace {
 class two_share_host : public extraction_host {
 public:
     // `tables`: the fixture's share list (installation_fixture::info) as it is at each text.
-    explicit two_share_host(const std::unique_ptr<market_info>& tables) : tables_(tables)
+    two_share_host(const std::unique_ptr<market_info>& tables, const archive_location& archive)
+        : tables_(tables)
     {
-        shares["BP.LSE"] = std::make_unique<equity>("BP", "LSE", "FTSE_100", "UK", "BP Plc",
-                                                    "BP.L", "BP.L", "BP AMOCO", "BPTT", "BPVT");
-        shares["ABC.LSE"] = std::make_unique<equity>("ABC", "LSE", "FTSE_100", "UK",
-                                                     "Abc Holdings Plc", "ABC.L", "ABC.L",
-                                                     "ABCHOLD", "ABCT", "");
+        shares["BP.LSE"] =
+            std::make_unique<equity>(archive, "BP", "LSE", "FTSE_100", "UK", "BP Plc", "BP.L",
+                                     "BP.L", "BP AMOCO", "BPTT", "BPVT");
+        shares["ABC.LSE"] =
+            std::make_unique<equity>(archive, "ABC", "LSE", "FTSE_100", "UK", "Abc Holdings Plc",
+                                     "ABC.L", "ABC.L", "ABCHOLD", "ABCT", "");
     }
-    void lock_entities() override { map_lock.enter(); }
-    void unlock_entities() override { map_lock.leave(); }
-    traded_entity* find_entity(const std::string& key) override
+    class hold : public entity_hold {
+    public:
+        hold(two_share_host& host, const std::string& key) : map_(host.map_lock)
+        {
+            const auto found = host.shares.find(key);
+            entity_ = found == host.shares.end() ? nullptr : found->second.get();
+            if (entity_ != nullptr)
+                entity_->lock();
+        }
+        ~hold() override
+        {
+            if (entity_ != nullptr)
+                entity_->unlock();
+        }
+        traded_entity* entity() const override { return entity_; }
+
+    private:
+        std::lock_guard<platform::critical_section> map_;
+        traded_entity* entity_ = nullptr;
+    };
+    std::unique_ptr<entity_hold> hold_entity(const std::string& key) override
     {
-        const auto found = shares.find(key);
-        return found == shares.end() ? nullptr : found->second.get();
+        return std::make_unique<hold>(*this, key);
     }
     const std::vector<price_hint>& price_hints() const override { return hints; }
     market_tables reference_tables() const override { return tables_.get(); }
@@ -798,7 +817,7 @@ TEST_F(DataCaptureRun, TwoPassesOverRealPagesAndStopDuringASlowFetch)
     server.set_route("/slow", slow);
 
     TDataReader& w = make_window();
-    two_share_host host{info};
+    two_share_host host{info, archive()};
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
     w.capture().set_update_handler(&dispatch);
     add_web_source("price", server.url("/quotes"), all_day);
@@ -865,7 +884,7 @@ TEST_F(DataCaptureRun, WhileSavesFailTheGridAndTheStatusLineSaySo)
     server.set_page("/quotes", "<pre>\nBP.L   512.25   11:50   1200300\nABC.L  101.50   11:51"
                                "   4500\n</pre>\n");
     TDataReader& w = make_window();
-    two_share_host host{info};
+    two_share_host host{info, archive()};
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
     w.capture().set_update_handler(&dispatch);
     add_web_source("price", server.url("/quotes"), all_day);
@@ -920,15 +939,15 @@ TEST_F(DataCaptureRun, StopEndsALongExtractionBetweenShares)
     constexpr int shares = 2000;
     std::string csv = "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
                       "Ceefax Symbol,Teletext Symbol,Videotext Symbol\n";
-    two_share_host host{info};
+    two_share_host host{info, archive()};
     host.shares.clear();
     for (int i = 0; i < shares; ++i) {
         const std::string symbol = "S" + std::to_string(1000 + i);
         csv += symbol + ",LSE,FTSE_ALL,UK," + symbol + " Plc," + symbol + ".LSE," + symbol +
                ".L," + symbol + ".L,,,\n";
-        host.shares[symbol + ".LSE"] = std::make_unique<equity>(
-            symbol, "LSE", "FTSE_ALL", "UK", symbol + " Plc", symbol + ".L", symbol + ".L", "",
-            "", "");
+        host.shares[symbol + ".LSE"] =
+            std::make_unique<equity>(archive(), symbol, "LSE", "FTSE_ALL", "UK", symbol + " Plc",
+                                     symbol + ".L", symbol + ".L", "", "", "");
     }
     load_share_list(csv);
     server.set_page("/quotes", "<pre>\nS1000.L   101.25   11:50   1200\n</pre>\n");

@@ -45,9 +45,9 @@ void chart_fixture::TearDown()
 
 std::unique_ptr<equity> chart_fixture::make_share(const std::string& symbol)
 {
-    return std::make_unique<equity>(symbol, "LSE", "FTSE_100", "UK",
-                                    symbol == "ABC" ? "Abc Plc" : "FTSE 100 Index",
-                                    symbol + ".L", symbol + ".L", symbol, symbol, symbol);
+    return std::make_unique<equity>(archive(), symbol, "LSE", "FTSE_100", "UK",
+                                    symbol == "ABC" ? "Abc Plc" : "FTSE 100 Index", symbol + ".L",
+                                    symbol + ".L", symbol, symbol, symbol);
 }
 
 std::string chart_fixture::share_folder(const std::string& symbol) const

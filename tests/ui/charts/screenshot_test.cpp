@@ -36,7 +36,7 @@ TEST_F(ChartScreenshot, DemoPrices)
         GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR not set";
     demo_archive_settings demo;
     demo.now = now;
-    demo.tables = info.get();
+    demo.archive = archive();
     ASSERT_TRUE(write_demo_prices("ABC", "LSE", demo));
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
@@ -124,7 +124,7 @@ TEST_F(ChartScreenshot, AnalysisWindows)
     const QString folder = QString::fromLocal8Bit(dir) + "/";
     demo_archive_settings demo;
     demo.now = now;
-    demo.tables = info.get();
+    demo.archive = archive();
     ASSERT_TRUE(write_demo_prices("ABC", "LSE", demo));
     ASSERT_TRUE(write_demo_prices("^FTSE", "LSE", demo));
     auto share = make_share();
