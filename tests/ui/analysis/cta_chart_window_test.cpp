@@ -226,7 +226,8 @@ TEST_F(CtaChartWindow, ExportProposesANewFileAndWritesThePrices)
 // Ten weekdays before `now` and today up to 14:30 of JMP's ticks, as its day files give them
 // back: a tick every 37 minutes or so (never within seconds of a half-hour sample), zigzags of
 // up to 15 within a day, and every morning opening far from the last close.
-std::vector<vector2D> write_jumping_ticks(platform::TDateTime now)
+std::vector<vector2D> write_jumping_ticks(const archive_location& archive,
+                                         platform::TDateTime now)
 {
     const platform::TDateTime today = std::floor(now);
     std::vector<platform::TDateTime> days;
@@ -234,7 +235,7 @@ std::vector<vector2D> write_jumping_ticks(platform::TDateTime now)
         if (platform::DayOfWeek(d) != 1 && platform::DayOfWeek(d) != 7)
             days.insert(days.begin(), d);
     days.push_back(today);
-    const std::string folder = instrument_archive_folder("JMP", "LSE", "FTSE_100");
+    const std::string folder = instrument_archive_folder(archive, "JMP", "LSE", "FTSE_100");
     EXPECT_TRUE(platform::force_folders(folder));
     std::vector<vector2D> ticks;
     for (std::size_t d = 0; d < days.size(); ++d) {
@@ -284,9 +285,9 @@ std::vector<exported_row> exported_rows(const std::string& text)
 // a stored price or on the line between the two around its time.
 TEST_F(CtaChartWindow, ExportsTheSameStoredPricesOnEveryOpening)
 {
-    const std::vector<vector2D> ticks = write_jumping_ticks(now);
-    equity jumping("JMP", "LSE", "FTSE_100", "UK", "Jmp Plc", "JMP.L", "JMP.L", "JMP", "JMP",
-                   "JMP");
+    const std::vector<vector2D> ticks = write_jumping_ticks(archive(), now);
+    equity jumping(archive(), "JMP", "LSE", "FTSE_100", "UK", "Jmp Plc", "JMP.L", "JMP.L", "JMP",
+                   "JMP", "JMP");
     const data_selection selection(now - 20, now, "30_MINUTE", &jumping, market_region::uk);
     std::vector<std::string> texts;
     for (const char* name : {"first.csv", "second.csv"}) {

@@ -83,7 +83,7 @@ TEST_F(ChartScreenshot, ZoomTodayOnASaturdayCleanAndSaveImage)
     now = today + 3.5;
     demo_archive_settings demo;
     demo.now = now;
-    demo.tables = info.get();
+    demo.archive = archive();
     ASSERT_TRUE(write_demo_prices("ABC", "LSE", demo));
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
