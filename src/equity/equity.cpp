@@ -316,14 +316,11 @@ equity::tick_outcome equity::record_tick(const price_record& tick)
                 tick.price == cleared_last_point.y);
     } else {
         // A late tick is due wherever it falls, unless the very same tick is held already:
-        // a source polled faster than it changes repeats its last tick. Such a repeat is not
-        // held twice either, or an unchanged page would grow the series at every pass.
+        // a source polled faster than it changes repeats its last tick.
         const auto same_time = std::equal_range(price_series.begin(), price_series.end(),
                                                 vector2D(tick.time, 0.0));
-        if (std::any_of(same_time.first, same_time.second,
-                        [&tick](const vector2D& p) { return p.y == tick.price; }))
-            return tick_outcome::repeat;
-        due = true;
+        due = std::none_of(same_time.first, same_time.second,
+                           [&tick](const vector2D& p) { return p.y == tick.price; });
     }
 
     const std::size_t price_end = price_series.size();

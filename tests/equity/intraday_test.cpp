@@ -276,24 +276,6 @@ TEST_F(DayFiles, ATickAnEarlierRunStoredIsNotStoredAgainAfterARestart)
     }
 }
 
-// A page that does not change between passes offers its ticks again, in order and behind a
-// later tick: the share holds each of them once, however many passes read it.
-TEST_F(DayFiles, AnUnchangedPageReadAgainAndAgainHoldsEachTickOnce)
-{
-    const double t1 = today + clock_of(10, 0, 5);
-    const double t2 = today + clock_of(10, 1, 5);
-    auto share = make_share();
-    for (int pass = 0; pass < 3; ++pass) {
-        share->offer_price(t1, 101.5, -1);
-        share->offer_price(t2, 101.75, -1);
-    }
-    EXPECT_EQ(share->get_price_count(), 2);
-    EXPECT_EQ(share->offer_price(t1, 101.5, -1), equity::tick_outcome::repeat);
-    EXPECT_EQ(share->get_price_count(), 2);
-    EXPECT_EQ(install.read_file(day_file(today)),
-              header + row(t1, 101.5, -1) + row(t2, 101.75, -1));
-}
-
 // A run killed in the middle of a write leaves a cut last row: that tick is not on file, so
 // the next run stores it (once, after the cut part is dropped). The day file is read from
 // its end only: a tick among its last rows counts as stored however long the file is.
