@@ -342,12 +342,14 @@ TEST_F(ChartDataCommands, ImportFromAChartWhoseOwnerServesNoHistoryOpensFilesBut
     TDataImport& import = *imports.front();
     EXPECT_EQ(import.SymbolEdit->text(), "ABC");
     import.DownloadCSVBtn->click();
-    // No address: nothing started, the controls stay as they were.
+    // No address: nothing started, the controls stay as they were, and the user is told why.
     EXPECT_TRUE(context().jobs().list().empty());
     EXPECT_FALSE(import.core().busy());
     EXPECT_TRUE(import.DownloadCSVBtn->isEnabled());
     EXPECT_EQ(import.core().current_file(), "NONE");
-    EXPECT_TRUE(message_texts(*dialogs).empty());
+    ASSERT_EQ(message_texts(*dialogs).size(), 1u);
+    EXPECT_EQ(message_texts(*dialogs)[0].rfind("No download address can be built for ABC", 0), 0u)
+        << message_texts(*dialogs)[0];
 }
 
 } // namespace
