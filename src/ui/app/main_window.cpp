@@ -23,6 +23,7 @@
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "runtime/page_opener.h"
 #include "runtime/processes.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/archive_windows_control.h"
@@ -511,8 +512,10 @@ void TMain::open_links_item(const std::vector<web_link>& links)
     if (index < 0 || static_cast<std::size_t>(index) >= links.size())
         return;
     // The browser started here is the user's to close: it is not among the child processes.
-    if (!launch_browser(links[static_cast<std::size_t>(index)].second).started)
-        log_error("Web Links : could not open " + links[static_cast<std::size_t>(index)].second);
+    // An opener that gives up (no web browser) is said with the address, as for every page.
+    const std::string& address = links[static_cast<std::size_t>(index)].second;
+    if (!open_page(services_->jobs(), address).started)
+        log_error("Web Links : could not open " + address);
 }
 
 void TMain::NewsSourceLinkClick() { open_links_item(services_->lists().links().news_source_links); }

@@ -233,6 +233,8 @@ TEST_F(MainWindowTest, HelpPagesNoProgramShowsAreSaidWithTheirFileOrAddress)
         {[&] { part(main, "GlossaryMI")->trigger(); }, install.path("doc/glossary.html")},
         {[&] { part(main, "ContactMI")->trigger(); }, "mailto:help@example.org"},
         {[&] { part(main, "WebsiteMI")->trigger(); }, "https://www.example.org"},
+        {[&] { part<QMenu>(main, "NewsMI")->actions().at(2)->trigger(); },
+         "https://www.ft.com/markets"},
     };
     for (const auto& [command, target] : commands) {
         SCOPED_TRACE(target);
