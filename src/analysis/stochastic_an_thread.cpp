@@ -1,6 +1,6 @@
 #include "analysis/stochastic_an_thread.h"
 
-#include <cmath>
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
@@ -132,22 +132,7 @@ std::unique_ptr<platform::bitmap> StochasticAnalyzerThread::paint_calendar_pictu
     colour_map map = histo2D::band_map();
     map.min_value = 0;
     map.max_value = 1;
-    for (int r = 0; r < rows; ++r) {
-        if (!pause_point())
-            return nullptr;
-        std::uint8_t* line = picture->scan_line(r);
-        for (int c = 0; c < columns; ++c) {
-            try {
-                const double v = std::pow(output.cell_fraction(c, hi - r), 0.2);
-                std::uint8_t* pixel = line + c * platform::bitmap::bytes_per_pixel;
-                pixel[platform::bitmap::blue_offset] = static_cast<std::uint8_t>(map.blue_at(v));
-                pixel[platform::bitmap::green_offset] =
-                    static_cast<std::uint8_t>(map.green_at(v));
-                pixel[platform::bitmap::red_offset] = static_cast<std::uint8_t>(map.red_at(v));
-            } catch (const std::exception&) {
-                // That pixel stays as it was.
-            }
-        }
-    }
+    if (!output.paint_density_rows(*picture, map, [this] { return pause_point(); }))
+        return nullptr;
     return picture;
 }

@@ -22,25 +22,17 @@ std::string eod_header_block(const std::string& symbol, const std::string& marke
     return header;
 }
 
-namespace {
-
-// Where the day rows of an input file begin: after the line end that follows "</header>",
-// provided "<header>" comes first; otherwise the whole text is rows.
-std::size_t rows_start(const std::string& text)
+std::size_t input_rows_start(std::string_view text)
 {
     const std::size_t open = text.find("<header>");
-    if (open == std::string::npos)
+    if (open == std::string_view::npos)
         return 0;
     const std::size_t close = text.find("</header>", open);
-    if (close == std::string::npos)
+    if (close == std::string_view::npos)
         return 0;
     const std::size_t line_end = text.find('\n', close);
-    if (line_end == std::string::npos)
-        return 0;
-    return line_end + 1;
+    return line_end == std::string_view::npos ? 0 : line_end + 1;
 }
-
-} // namespace
 
 std::string eod_file_path(const archive_location& archive, const std::string& symbol,
                           const std::string& market)
@@ -58,7 +50,7 @@ bool write_first_eod_file(const archive_location& archive, const std::string& sy
                           const std::string& market, const std::string& input_path)
 {
     const std::string text = read_file_to_string(input_path);
-    const std::size_t start = rows_start(text);
+    const std::size_t start = input_rows_start(text);
     const string_matrix rows =
         parse_string_matrix(std::string_view(text).substr(start));
 

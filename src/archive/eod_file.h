@@ -48,3 +48,8 @@ struct eod_series {
 // day number, is skipped and logged with the file and line; cells after the sixth are not
 // looked at.
 int read_eod_rows(const std::string& path, const eod_series& series);
+
+// Where the rows of an input text (a file to make an end-of-day file from) begin: after the
+// line end that follows "</header>", provided "<header>" comes first; otherwise at 0, the
+// whole text being rows.
+std::size_t input_rows_start(std::string_view text);

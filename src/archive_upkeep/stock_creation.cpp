@@ -21,20 +21,6 @@ namespace {
 
 constexpr std::size_t eod_header_rows = 4;
 
-// Where the rows of a text begin: after the line end that follows "</header>", provided
-// "<header>" comes first; otherwise the whole text is rows.
-std::size_t rows_start(const std::string& text)
-{
-    const std::size_t open = text.find("<header>");
-    if (open == std::string::npos)
-        return 0;
-    const std::size_t close = text.find("</header>", open);
-    if (close == std::string::npos)
-        return 0;
-    const std::size_t line_end = text.find('\n', close);
-    return line_end == std::string::npos ? 0 : line_end + 1;
-}
-
 std::string temp_input_path(const std::string& install_dir, const std::string& symbol,
                             const char* extension)
 {
@@ -86,7 +72,7 @@ string_matrix eod_rows_from_text(const std::string& text)
     string_matrix rows;
     if (text.find(',') != std::string::npos && csv_history_rows(text, rows))
         return rows;
-    rows = parse_string_matrix(std::string_view(text).substr(rows_start(text)));
+    rows = parse_string_matrix(std::string_view(text).substr(input_rows_start(text)));
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // News from a local file (file_source.h). The identifier becomes the origin of the articles
-// found in it. Its text format has no setter: it keeps the defaults and is written as such.
+// found in it. Its dialog sets no text format: a new source keeps the defaults and writes them,
+// one read from a block keeps the block's.
 #include <string>
 
 #include "capture/file_source.h"

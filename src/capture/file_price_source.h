@@ -11,10 +11,4 @@ public:
     // From the content of one <file_price_source> block.
     explicit file_price_source(const std::string& block);
     ~file_price_source() override;
-
-    // Kept as the block stores it: the local time as a number, no thousands separator.
-    void set_text_format(const text_format& v)
-    {
-        format = stored_text_format(v, file_format_layout);
-    }
 };

@@ -54,11 +54,54 @@ double due_factor_at(platform::TDateTime now, platform::TDateTime next_update, d
     return std::isfinite(factor) && factor > 0.0 ? factor : 0.0;
 }
 
-scheduled_source::scheduled_source(bool due_at_weekends) : due_at_weekends_(due_at_weekends)
+scheduled_source::scheduled_source(bool due_at_weekends, const block_form& form)
+    : format(stored_text_format({}, form.format_layout)), form_(form),
+      due_at_weekends_(due_at_weekends)
 {
     const platform::TDateTime now = platform::Now();
     next_update = now;
     last_update = now;
+}
+
+void scheduled_source::set_text_format(const text_format& v)
+{
+    format = stored_text_format(v, form_.format_layout);
+}
+
+source_fields scheduled_source::fields() const
+{
+    source_fields fields;
+    fields.name = name;
+    fields.identifier = identifier;
+    fields.update_rate = update_rate;
+    fields.start = start;
+    fields.stop = stop;
+    fields.post_processing = post_processing;
+    fields.market_subgroups = market_subgroups;
+    fields.format = format;
+    return fields;
+}
+
+void scheduled_source::set_fields(const source_fields& fields)
+{
+    name = fields.name;
+    identifier = fields.identifier;
+    update_rate = fields.update_rate;
+    start = fields.start;
+    stop = fields.stop;
+    post_processing = fields.post_processing;
+    market_subgroups = fields.market_subgroups;
+    set_text_format(fields.format);
+}
+
+void scheduled_source::read_fields(std::string_view block)
+{
+    set_fields(read_source_fields(block, form_));
+}
+
+void scheduled_source::write_block(std::ostream& out, std::initializer_list<own_element> own) const
+{
+    write_source_block(out, kind(), form_, fields(), own);
 }
 
 double scheduled_source::get_due_factor() const

@@ -1,7 +1,9 @@
 #pragma once
-// The schedule every kind of source keeps: an update rate, a time-of-day window, the moments
-// of the next and the last update, the on/off flag and the text of the last update, with the
-// due factor and the common steps of an update.
+// What every kind of source keeps: the common fields of source_fields.h (its name and
+// identifier, its schedule, post-processing, market subgroups and text format), read from and
+// written to its configuration block in the kind's form; the moments of the next and the last
+// update, the on/off flag and the text of the last update, with the due factor and the common
+// steps of an update. A kind adds only the place it reads from and its own ways of reading.
 //
 // A source is due while the clock is at or past its next update, the time of day lies inside
 // its window (both ends included) and, unless it is due at weekends, the day is not a
@@ -19,11 +21,7 @@
 #include <string>
 
 #include "capture/data_source.h"
-
-inline constexpr int default_update_rate = 300;   // seconds
-inline constexpr int minimum_update_rate = 60;    // seconds
-inline constexpr double default_start_time = 0.01;  // 00:14:24
-inline constexpr double default_stop_time = 0.99;   // 23:45:36
+#include "capture/source_fields.h"
 
 // The rate the schedule counts with: the stored rate, or the minimum when it is below 1 s.
 int effective_update_rate(int seconds);
@@ -34,6 +32,23 @@ double due_factor_at(platform::TDateTime now, platform::TDateTime next_update, d
 
 class scheduled_source : public data_source {
 public:
+    std::string get_identifier() const override { return identifier; }
+    std::string get_market_subgroups() const override { return market_subgroups; }
+    std::string get_post_processing() const override { return post_processing; }
+    std::string get_name() const { return name; }
+    const text_format& get_text_format() const { return format; }
+
+    void set_name(const std::string& v) { name = v; }
+    void set_identifier(const std::string& v) { identifier = v; }
+    void set_market_subgroups(const std::string& v) { market_subgroups = v; }
+    void set_post_processing(const std::string& v) { post_processing = v; }
+    // Kept as the kind's block stores it (stored_text_format).
+    void set_text_format(const text_format& v);
+
+    // All the common fields at once.
+    source_fields fields() const;
+    void set_fields(const source_fields& fields);
+
     std::string get_text() const override { return text; }
     bool is_enabled() const override { return enabled; }
     void enable() override { enabled = true; }
@@ -56,8 +71,14 @@ public:
     void set_stop(double fraction) { stop = fraction; }
 
 protected:
-    // Both update times are the moment of construction.
-    explicit scheduled_source(bool due_at_weekends);
+    // Both update times are the moment of construction. `form`: how the kind's block holds
+    // the common fields; it must outlive the source.
+    scheduled_source(bool due_at_weekends, const block_form& form);
+
+    // Takes the common fields from the content of one of the kind's blocks.
+    void read_fields(std::string_view block);
+    // The kind's whole block, with its own elements.
+    void write_block(std::ostream& out, std::initializer_list<own_element> own) const;
 
     // The common update: empties the text; when the source may update now, runs fetch and
     // then moves the schedule on. The schedule moves also when fetch throws, so that a
@@ -82,8 +103,14 @@ protected:
     std::atomic<platform::TDateTime> next_update{0.0};
     std::atomic<platform::TDateTime> last_update{0.0};
     std::atomic<bool> enabled{true};
+    std::string name;
+    std::string identifier;
+    std::string market_subgroups;
+    std::string post_processing;
+    text_format format;
 
 private:
+    const block_form& form_;
     bool due_at_weekends_;
     // Set by the fetch on the capture thread, published when the update ends.
     update_report::state fetch_state_ = update_report::state::ok;

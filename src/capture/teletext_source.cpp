@@ -37,27 +37,40 @@ std::string teletext_export_path(const std::string& folder, const std::string& c
     return build_data_path(folder, {channel + "_" + int_to_string(page) + ".txt"});
 }
 
-teletext_source::teletext_source() : scheduled_source(false) {}
+namespace {
+
+// The block as teletext sources write it; its text format keeps the local time as a number
+// and no thousands separator.
+constexpr block_line teletext_lines[] = {
+    {"channel"},
+    {"page"},
+    {"update_rate", block_field::update_rate, true},
+    {"start", block_field::start, true},
+    {"stop", block_field::stop, true},
+    {"name", block_field::name, true},
+    {"identifier", block_field::identifier},
+    {"market_subgroups", block_field::market_subgroups},
+    {{}, block_field::text_format},
+    {"post_processing", block_field::post_processing},
+};
+constexpr block_form teletext_form{teletext_lines, teletext_format_layout};
+
+} // namespace
+
+teletext_source::teletext_source() : scheduled_source(false, teletext_form) {}
 
 teletext_source::teletext_source(const std::string& block, std::string folder)
-    : scheduled_source(false), export_folder(std::move(folder))
+    : scheduled_source(false, teletext_form), export_folder(std::move(folder))
 {
     channel = source_value(block, "channel");
     page = string_to_int(source_value(block, "page"));
     log_activity(channel);
-    update_rate = string_to_int(source_value(block, "update_rate"));
-    start = stored_time_to_fraction(source_value(block, "start"));
-    stop = stored_time_to_fraction(source_value(block, "stop"));
-    name = source_value(block, "name");
-    identifier = source_value(block, "identifier");
-    market_subgroups = source_value(block, "market_subgroups");
+    read_fields(block);
     const std::string localtime_text = source_value(block, "localtime");
     double hours = 0.0;
     if (!try_string_to_double(localtime_text, hours))
         log_error("Teletext Source : localtime is not a number : \"" + localtime_text +
                   "\" : " + channel + " " + int_to_string(page) + " : read as 0");
-    format = read_text_format(block, teletext_format_layout);
-    post_processing = source_value(block, "post_processing");
     log_activity("Teletext Source : Created  " + channel);
 }
 
@@ -68,19 +81,7 @@ teletext_source::~teletext_source()
 
 void teletext_source::write_config(std::ostream& out) const
 {
-    out << "<teletext_source>\n";
-    write_source_element(out, "channel", channel);
-    write_source_element(out, "page", int_to_string(page));
-    write_source_element(out, "update_rate", int_to_string(update_rate), true);
-    write_source_element(out, "start", fraction_to_stored_time(start), true);
-    write_source_element(out, "stop", fraction_to_stored_time(stop), true);
-    write_source_element(out, "name", name, true);
-    write_source_element(out, "identifier", identifier);
-    write_source_element(out, "market_subgroups", market_subgroups);
-    write_text_format(out, format, teletext_format_layout);
-    write_source_element(out, "post_processing", post_processing);
-    out << "</teletext_source>\n";
-    out.flush();
+    write_block(out, {{"channel", channel}, {"page", int_to_string(page)}});
 }
 
 void teletext_source::update()

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "capture/scheduled_source.h"
-#include "capture/text_format.h"
 
 bool is_valid_teletext_channel(const std::string& channel);
 bool is_valid_teletext_page(int page);
@@ -32,31 +31,17 @@ public:
     ~teletext_source() override;
 
     source_kind kind() const final { return source_kind::teletext; }
-    std::string get_identifier() const override { return identifier; }
     void write_config(std::ostream& out) const override;
     void update() override;
-    std::string get_market_subgroups() const override { return market_subgroups; }
 
     std::string get_channel() const { return channel; }
     int get_page() const { return page; }
-    std::string get_name() const { return name; }
-    const text_format& get_text_format() const { return format; }
-    std::string get_post_processing() const override { return post_processing; }
     // The folder the exported page files are read from (no trailing "/").
     std::string get_export_folder() const { return export_folder; }
 
-    void set_name(const std::string& v) { name = v; }
-    void set_identifier(const std::string& v) { identifier = v; }
     void set_channel(const std::string& v) { channel = v; }
-    void set_market_subgroups(const std::string& v) { market_subgroups = v; }
-    void set_post_processing(const std::string& v) { post_processing = v; }
     void set_page(int v) { page = v; }
     void set_export_folder(const std::string& v) { export_folder = v; }
-    // Kept as the block stores it: the local time as a number, no thousands separator.
-    void set_text_format(const text_format& v)
-    {
-        format = stored_text_format(v, teletext_format_layout);
-    }
 
 private:
     void read_export_file();
@@ -64,11 +49,6 @@ private:
     std::string channel;
     int page = 0;
     std::string export_folder;
-    std::string market_subgroups;
-    std::string name;
-    std::string identifier;
-    text_format format = stored_text_format({}, teletext_format_layout);
-    std::string post_processing;
     // The file's text at the last read, to tell an unchanged export.
     std::string last_file_text;
 };

@@ -10,21 +10,35 @@
 #include "text/tagged_text.h"
 #include "web/post_processing.h"
 
-web_news_source::web_news_source() : scheduled_source(true) {}
+namespace {
+
+// The block as web news sources write it: no name and no text format.
+constexpr block_line web_news_lines[] = {
+    {"base_url"},
+    {"identifier", block_field::identifier},
+    {"pre_arg"},
+    {"arg"},
+    {"post_arg"},
+    {"update_rate", block_field::update_rate},
+    {"start", block_field::start},
+    {"stop", block_field::stop},
+    {"post_processing", block_field::post_processing},
+    {"stocks_group", block_field::market_subgroups},
+};
+constexpr block_form web_news_form{web_news_lines, {}};
+
+} // namespace
+
+web_news_source::web_news_source() : scheduled_source(true, web_news_form) {}
 
 web_news_source::web_news_source(const std::string& block, capture_http* client)
-    : scheduled_source(true), http(client)
+    : scheduled_source(true, web_news_form), http(client)
 {
     set_base_url(source_value(block, "base_url"));
     pre_arg = source_value(block, "pre_arg");
     arg = source_value(block, "arg");
     post_arg = source_value(block, "post_arg");
-    update_rate = string_to_int(source_value(block, "update_rate"));
-    start = stored_time_to_fraction(source_value(block, "start"));
-    stop = stored_time_to_fraction(source_value(block, "stop"));
-    post_processing = source_value(block, "post_processing");
-    stocks_group = source_value(block, "stocks_group");
-    identifier = source_value(block, "identifier");
+    read_fields(block);
     if (identifier.empty())
         identifier = base_url;
     log_activity("Web News Source : Created ");
@@ -43,19 +57,8 @@ void web_news_source::attach_reader(data_reader* reader)
 
 void web_news_source::write_config(std::ostream& out) const
 {
-    out << "<web_news_source>\n";
-    write_source_element(out, "base_url", base_url);
-    write_source_element(out, "identifier", identifier);
-    write_source_element(out, "pre_arg", pre_arg);
-    write_source_element(out, "arg", arg);
-    write_source_element(out, "post_arg", post_arg);
-    write_source_element(out, "update_rate", int_to_string(update_rate));
-    write_source_element(out, "start", fraction_to_stored_time(start));
-    write_source_element(out, "stop", fraction_to_stored_time(stop));
-    write_source_element(out, "post_processing", post_processing);
-    write_source_element(out, "stocks_group", stocks_group);
-    out << "</web_news_source>\n";
-    out.flush();
+    write_block(out, {{"base_url", base_url}, {"pre_arg", pre_arg}, {"arg", arg},
+                      {"post_arg", post_arg}});
 }
 
 void web_news_source::update()

@@ -20,35 +20,22 @@ public:
     ~web_news_source() override;
 
     source_kind kind() const final { return source_kind::web_news; }
-    std::string get_identifier() const override { return identifier; }
     void write_config(std::ostream& out) const override;
     void update() override;
-    std::string get_market_subgroups() const override { return stocks_group; }
 
     void attach_reader(data_reader* reader);
     void attach_http(capture_http* client) { http = client; }
 
     std::string get_base_url() const { return base_url; }
-    std::string get_name() const { return name; }
-    std::string get_post_processing() const override { return post_processing; }
-
-    void set_name(const std::string& v) { name = v; }
-    void set_identifier(const std::string& v) { identifier = v; }
     // Kept without the blanks around it.
     void set_base_url(const std::string& v) { base_url = trimmed_address(v); }
-    void set_stocks_group(const std::string& v) { stocks_group = v; }
-    void set_post_processing(const std::string& v) { post_processing = v; }
 
 private:
     void fetch_page();
 
     capture_http* http = nullptr;
-    std::string name;
     std::string base_url;
     std::string pre_arg;
     std::string arg;
     std::string post_arg;
-    std::string post_processing;
-    std::string stocks_group;
-    std::string identifier;
 };

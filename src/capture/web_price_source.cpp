@@ -24,31 +24,45 @@ bool is_polite_text(const std::string& text)
     return text == "YES" || text == "yes" || text == "TRUE" || text == "true";
 }
 
+// The block as web price sources write it; its text format keeps the local time as text and a
+// thousands separator.
+constexpr block_line web_price_lines[] = {
+    {"base_url"},
+    {"arg"},
+    {"pre_arg"},
+    {"post_arg"},
+    {"update_rate", block_field::update_rate},
+    {"start", block_field::start},
+    {"stop", block_field::stop},
+    {"name", block_field::name},
+    {"identifier", block_field::identifier},
+    {"stocks_group", block_field::market_subgroups},
+    {{}, block_field::text_format},
+    {"post_processing", block_field::post_processing},
+    {"region"},
+    {"polite"},
+};
+constexpr block_form web_price_form{web_price_lines, web_price_format_layout};
+
 } // namespace
 
 web_price_source::web_price_source(market_tables tables)
-    : scheduled_source(false), tables_(tables)
+    : scheduled_source(false, web_price_form), tables_(tables)
 {
 }
 
 web_price_source::web_price_source(const std::string& block, capture_http* client,
                                    market_tables tables)
-    : scheduled_source(false), http(client), tables_(tables)
+    : scheduled_source(false, web_price_form), http(client), tables_(tables)
 {
     set_base_url(source_value(block, "base_url"));
     set_arg(source_value(block, "arg"));
     set_pre_arg(source_value(block, "pre_arg"));
     set_post_arg(source_value(block, "post_arg"));
-    update_rate = std::max(string_to_int(source_value(block, "update_rate")), minimum_update_rate);
-    start = stored_time_to_fraction(source_value(block, "start"));
-    stop = stored_time_to_fraction(source_value(block, "stop"));
-    name = source_value(block, "name");
-    identifier = source_value(block, "identifier");
+    read_fields(block);
+    update_rate = std::max(update_rate.load(), minimum_update_rate);
     if (identifier.empty())
         identifier = base_url;
-    stocks_group = source_value(block, "stocks_group");
-    format = read_text_format(block, web_price_format_layout);
-    post_processing = source_value(block, "post_processing");
     region = source_value(block, "region");
     polite_text = source_value(block, "polite");
     polite = is_polite_text(polite_text);
@@ -73,11 +87,11 @@ void web_price_source::build_symbol_list()
     auto found = tables_.read(
         [this](const market_info& info) -> std::unique_ptr<std::vector<std::string>> {
             if (arg == "YAHOO_INDEX")
-                return info.get_group_quote_symbols(stocks_group);
+                return info.get_group_quote_symbols(market_subgroups);
             if (arg == "SYMBOL")
-                return info.get_group_symbols(stocks_group);
+                return info.get_group_symbols(market_subgroups);
             if (arg == "STOCK_INDEX" || arg == "INDEX")
-                return info.get_group_members(stocks_group);
+                return info.get_group_members(market_subgroups);
             return nullptr;
         });
     if (found)
@@ -94,7 +108,7 @@ std::string web_price_source::address_text() const
         return base_url + pre_arg + post_arg;
     const int count = static_cast<int>(symbol_count);
     const std::string of_group =
-        " of " + (stocks_group.empty() ? std::string("no subgroup") : stocks_group);
+        " of " + (market_subgroups.empty() ? std::string("no subgroup") : market_subgroups);
     std::string batch;
     if (count == 0)
         batch = "no " + arg + " symbol" + of_group;
@@ -112,7 +126,7 @@ std::string web_price_source::address_text() const
 web_price_symbol_check web_price_source::check_symbols() const
 {
     using verdict = web_price_symbol_check::verdict;
-    const std::string group = "the Market Subgroup \"" + stocks_group + "\"";
+    const std::string group = "the Market Subgroup \"" + market_subgroups + "\"";
     const char* kinds = "YAHOO_INDEX (the shares' quote-service symbols), SYMBOL (their symbols) "
                         "or STOCK_INDEX (symbol.market)";
     if (single_url())
@@ -143,23 +157,12 @@ web_price_symbol_check web_price_source::check_symbols() const
 
 void web_price_source::write_config(std::ostream& out) const
 {
-    out << "<web_price_source>\n";
-    write_source_element(out, "base_url", base_url);
-    write_source_element(out, "arg", arg);
-    write_source_element(out, "pre_arg", pre_arg);
-    write_source_element(out, "post_arg", post_arg);
-    write_source_element(out, "update_rate", int_to_string(update_rate));
-    write_source_element(out, "start", fraction_to_stored_time(start));
-    write_source_element(out, "stop", fraction_to_stored_time(stop));
-    write_source_element(out, "name", name);
-    write_source_element(out, "identifier", identifier);
-    write_source_element(out, "stocks_group", stocks_group);
-    write_text_format(out, format, web_price_format_layout);
-    write_source_element(out, "post_processing", post_processing);
-    write_source_element(out, "region", region);
-    write_source_element(out, "polite", polite ? "YES" : "NO");
-    out << "</web_price_source>\n";
-    out.flush();
+    write_block(out, {{"base_url", base_url},
+                      {"arg", arg},
+                      {"pre_arg", pre_arg},
+                      {"post_arg", post_arg},
+                      {"region", region},
+                      {"polite", polite ? "YES" : "NO"}});
 }
 
 void web_price_source::update()
@@ -205,8 +208,8 @@ void web_price_source::fetch_single_page()
 void web_price_source::fetch_batches()
 {
     if (symbols.empty()) {
-        log_error("Web Price Error : no symbols for \"" + stocks_group + "\" : " + base_url);
-        report_failure("no symbols for \"" + stocks_group + "\"");
+        log_error("Web Price Error : no symbols for \"" + market_subgroups + "\" : " + base_url);
+        report_failure("no symbols for \"" + market_subgroups + "\"");
         return;
     }
     random_source::with_engine(

@@ -2,9 +2,10 @@
 // Share prices from web quote pages over HTTP, in one of two ways chosen by `arg`:
 //   - "NONE" or empty: one request to base_url + pre_arg + post_arg per update;
 //   - "YAHOO_INDEX", "SYMBOL", "STOCK_INDEX" or "INDEX": the quote texts of every share of
-//     `stocks_group`, looked up once when the source is built, requested in batches of 20 to
-//     50 (in a fresh random order at each update), each batch joined by blanks and encoded
-//     into the query of one URL; the pages of the batches are concatenated.
+//     the market subgroup (the block's `stocks_group`), looked up once when the source is
+//     built, requested in batches of 20 to 50 (in a fresh random order at each update), each
+//     batch joined by blanks and encoded into the query of one URL; the pages of the batches
+//     are concatenated.
 // The text is post-processed, then a newline and the identifier are appended, so that the
 // extraction recognises the source's price hint in it.
 //
@@ -17,7 +18,6 @@
 
 #include "capture/scheduled_source.h"
 #include "capture/source_blocks.h"
-#include "capture/text_format.h"
 #include "market/market_tables.h"
 
 class capture_http;
@@ -47,16 +47,14 @@ public:
     ~web_price_source() override;
 
     source_kind kind() const final { return source_kind::web_price; }
-    std::string get_identifier() const override { return identifier; }
     void write_config(std::ostream& out) const override;
     void update() override;
-    std::string get_market_subgroups() const override { return stocks_group; }
 
     // The window's HTTP client; a null reader changes nothing.
     void attach_reader(data_reader* reader);
     void attach_http(capture_http* client) { http = client; }
 
-    // Fills `symbols` from `arg` and `stocks_group` through the tables the source was made
+    // Fills `symbols` from `arg` and the market subgroup through the tables the source was made
     // with.
     void build_symbol_list();
     // After build_symbol_list: whether the requests would carry symbols. A source that would
@@ -69,27 +67,14 @@ public:
     std::string address_text() const;
     std::string get_base_url() const { return base_url; }
     std::string get_arg() const { return arg; }
-    std::string get_stocks_group() const { return stocks_group; }
     bool is_polite() const { return polite; }
-    const text_format& get_text_format() const { return format; }
     const std::vector<std::string>& get_symbols() const { return symbols; }
-    std::string get_post_processing() const override { return post_processing; }
-    std::string get_name() const { return name; }
 
-    void set_name(const std::string& v) { name = v; }
-    void set_identifier(const std::string& v) { identifier = v; }
     // The pieces of the address are kept without the blanks around them.
     void set_base_url(const std::string& v) { base_url = trimmed_address(v); }
     void set_pre_arg(const std::string& v) { pre_arg = trimmed_address(v); }
     void set_arg(const std::string& v) { arg = trimmed_address(v); }
     void set_post_arg(const std::string& v) { post_arg = trimmed_address(v); }
-    void set_stocks_group(const std::string& v) { stocks_group = v; }
-    void set_post_processing(const std::string& v) { post_processing = v; }
-    // Kept as the block stores it: the local time as text, with the thousands separator.
-    void set_text_format(const text_format& v)
-    {
-        format = stored_text_format(v, web_price_format_layout);
-    }
     void set_region(const std::string& v) { region = v; }
     void set_polite(bool v) { polite = v; }
 
@@ -101,15 +86,10 @@ private:
 
     capture_http* http = nullptr;
     market_tables tables_;
-    std::string name;
-    std::string identifier;
     std::string base_url;
     std::string pre_arg;
     std::string arg;
     std::string post_arg;
-    std::string stocks_group;
-    text_format format;
-    std::string post_processing;
     std::string polite_text;
     bool polite = false;
     std::string region;

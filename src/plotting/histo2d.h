@@ -118,6 +118,13 @@ public:
     // One pixel per slice across and per bin from the highest occupied bin (top row) down to
     // the lowest occupied bin: highest - lowest + 1 rows. The map's range is given back.
     std::unique_ptr<platform::bitmap> new_density_bitmap(colour_map& map) const;
+    // Colours the picture as new_density_bitmap does, pixel (c, r) after the cell of slice c
+    // and of the bin r below the highest occupied one, in the map's colour of cell_fraction ^
+    // 0.2 over the map's range as it stands (the painters set 0..1). A pixel that cannot be
+    // coloured keeps what it had. When go_on is given it is asked before each row, and a no
+    // stops the painting with the rows done so far: false.
+    bool paint_density_rows(platform::bitmap& picture, const colour_map& map,
+                            const std::function<bool()>& go_on = {}) const;
     // For each p with 0 < p < 100: the percentile curves at 50 +- p/2 in the band map's colour
     // of 1 - p/100, each labelled with p (above 0.01) in the text colour.
     void draw_percentile_bands(platform::canvas& canvas, const rectangle& data,

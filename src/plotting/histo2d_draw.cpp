@@ -116,8 +116,20 @@ std::unique_ptr<platform::bitmap> histo2D::new_density_bitmap(colour_map& map) c
     auto picture = std::make_unique<platform::bitmap>(columns, rows);
     range_keeper keep(map);
     set_unit_range(map);
+    paint_density_rows(*picture, map);
+    return picture;
+}
+
+bool histo2D::paint_density_rows(platform::bitmap& picture, const colour_map& map,
+                                 const std::function<bool()>& go_on) const
+{
+    const std::int64_t hi = highest_occupied_bin();
+    const int rows = picture.height();
+    const int columns = picture.width();
     for (int r = 0; r < rows; ++r) {
-        std::uint8_t* line = picture->scan_line(r);
+        if (go_on && !go_on())
+            return false;
+        std::uint8_t* line = picture.scan_line(r);
         for (int c = 0; c < columns; ++c) {
             try {
                 const double v = density_value(cell_fraction(c, hi - r));
@@ -131,7 +143,7 @@ std::unique_ptr<platform::bitmap> histo2D::new_density_bitmap(colour_map& map) c
             }
         }
     }
-    return picture;
+    return true;
 }
 
 void histo2D::draw_bands(platform::canvas& canvas, const rectangle& data,

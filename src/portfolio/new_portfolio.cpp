@@ -57,7 +57,7 @@ std::string create_new_portfolio_file(const std::string& install_dir,
         throw new_portfolio_error("A portfolio named \"" + details.name +
                                   "\" already exists - please choose another name");
 
-    first_portfolio_file fields;
+    portfolio_header fields;
     fields.user_name = details.name;
     fields.email = details.email;
     fields.email_account_host = details.email_host;

@@ -149,21 +149,37 @@ void scan_records(const section& in, std::string_view tag, const line_finder& li
                          " record(s) not closed");
 }
 
+// The root's opening line and the portfolio's own fields, the region only when there is one.
+void write_header(std::ostream& out, const portfolio_header& header)
+{
+    plain_line(out, "<portfolio>");
+    text_line(out, "user_name", header.user_name);
+    text_line(out, "email", header.email);
+    text_line(out, "email_account_host", header.email_account_host);
+    text_line(out, "email_account_userid", header.email_account_userid);
+    if (!header.region.empty())
+        text_line(out, "region", header.region);
+    text_line(out, "telephone_number", header.telephone_number);
+    plain_line(out, " <creation_time> " + record_number_text(header.creation_time, 12) +
+                        " </creation_time>");
+    text_line(out, "unique_id", header.unique_id);
+}
+
 } // namespace
 
 void portfolio_file::write(const portfolio& item, std::ostream& out)
 {
     const std::locale before = out.imbue(std::locale::classic());
     const std::streamsize precision = out.precision(12);
-    plain_line(out, "<portfolio>");
-    text_line(out, "user_name", item.user_name);
-    text_line(out, "email", item.email);
-    text_line(out, "email_account_host", item.email_account_host);
-    text_line(out, "email_account_userid", item.email_account_userid);
-    text_line(out, "telephone_number", item.telephone_number);
-    out << " <creation_time> " << record_number_text(item.creation_time, 12)
-        << " </creation_time>\n";
-    text_line(out, "unique_id", item.unique_id);
+    portfolio_header header;
+    header.user_name = item.user_name;
+    header.email = item.email;
+    header.email_account_host = item.email_account_host;
+    header.email_account_userid = item.email_account_userid;
+    header.creation_time = item.creation_time;
+    header.telephone_number = item.telephone_number;
+    header.unique_id = item.unique_id;
+    write_header(out, header);
     plain_line(out, "<trades>");
     for (const auto& t : item.trades)
         t->write_tagged_text(out);
@@ -192,20 +208,11 @@ std::string portfolio_file::to_text(const portfolio& item)
     return out.str();
 }
 
-void portfolio_file::write_first(const first_portfolio_file& fields, const broker_account& account,
+void portfolio_file::write_first(const portfolio_header& header, const broker_account& account,
                                  std::ostream& out)
 {
     const std::locale before = out.imbue(std::locale::classic());
-    plain_line(out, "<portfolio>");
-    text_line(out, "user_name", fields.user_name);
-    text_line(out, "email", fields.email);
-    text_line(out, "email_account_host", fields.email_account_host);
-    text_line(out, "email_account_userid", fields.email_account_userid);
-    text_line(out, "region", fields.region);
-    out << " <creation_time> " << record_number_text(fields.creation_time, 12)
-        << " </creation_time> \n";
-    text_line(out, "telephone_number", fields.telephone_number);
-    text_line(out, "unique_id", fields.unique_id);
+    write_header(out, header);
     plain_line(out, "<broker_accounts> ");
     account.write_tagged_text(out);
     plain_line(out, "</broker_accounts> ");

@@ -3,7 +3,10 @@
 // come first, then the sections "trades" (composite_trade records), "alarms" (always empty),
 // "broker_accounts" and "analyzers" (stochastic records of finished analysers). The first
 // file of a new portfolio has no trades, alarms or analysers, one broker account and a
-// "region" line that nothing reads; both forms read alike.
+// "region" line that nothing reads; both forms read alike. Both begin with the one header
+// (portfolio_header): the region line is the only difference between their headers. First
+// files written before the header was shared have their creation time line, ending in a blank,
+// before the telephone number; the reader finds the fields in any order.
 //
 // Texts a user types are escaped ("&", "<", ">"), so a value can neither close its own field
 // nor forge a later one; files written without escapes read the same.
@@ -29,12 +32,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The fields of a new portfolio's first file.
-struct first_portfolio_file {
+// The portfolio's own fields, at the head of its file.
+struct portfolio_header {
     std::string user_name;
     std::string email;
     std::string email_account_host;
     std::string email_account_userid;
+    // The region chosen for a new portfolio, written only into its first file; "" writes no
+    // region line.
     std::string region;
     platform::TDateTime creation_time = 0;
     std::string telephone_number;
@@ -51,6 +56,6 @@ public:
     // the text holds no portfolio record.
     static std::vector<std::string> read(portfolio& item, std::string_view text);
     // A new portfolio's first file, with its one broker account.
-    static void write_first(const first_portfolio_file& fields, const broker_account& account,
+    static void write_first(const portfolio_header& header, const broker_account& account,
                             std::ostream& out);
 };

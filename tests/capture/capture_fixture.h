@@ -88,11 +88,14 @@ private:
     std::atomic<platform::TDateTime> now_{0.0};
 };
 
-// A source of no listed kind whose fetch the test provides.
+// A source of no listed kind whose fetch the test provides; it writes no block of the
+// configuration files.
+inline constexpr block_form no_block_form{};
+
 class test_source : public scheduled_source {
 public:
     explicit test_source(std::string id, std::function<std::string()> fetch = {})
-        : scheduled_source(false), id_(std::move(id)), fetch_(std::move(fetch))
+        : scheduled_source(false, no_block_form), id_(std::move(id)), fetch_(std::move(fetch))
     {
     }
 

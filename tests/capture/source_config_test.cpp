@@ -155,7 +155,7 @@ TEST_F(SourceConfig, AllFiveKindsRoundTrip)
     web_price.set_stop(stored_time_to_fraction("1630"));
     web_price.set_name("quotes");
     web_price.set_identifier("QUOTE_PAGE_7");
-    web_price.set_stocks_group("FTSE_100");
+    web_price.set_market_subgroups("FTSE_100");
     text_format web_format;
     web_format.set_localtime_hours(-1.5);
     web_format.date_format = "US_DATE";
@@ -177,7 +177,7 @@ TEST_F(SourceConfig, AllFiveKindsRoundTrip)
     web_news.set_start(stored_time_to_fraction("800"));
     web_news.set_stop(stored_time_to_fraction("1700"));
     web_news.set_post_processing("STRIP_HTML");
-    web_news.set_stocks_group("FTSE_100");
+    web_news.set_market_subgroups("FTSE_100");
 
     file_price_source file_price;
     file_price.set_filename("/data/feed/prices.txt");
@@ -222,6 +222,127 @@ TEST_F(SourceConfig, AllFiveKindsRoundTrip)
     }
     const auto polite = read_one(block_of(web_price));
     EXPECT_TRUE(static_cast<web_price_source&>(*polite).is_polite());
+}
+
+// A block of every kind with every element filled, as that kind writes it: read, each value
+// lands in its own field and the block is written back to the byte.
+TEST_F(SourceConfig, FilledBlocksOfEveryKindWriteBackToTheByte)
+{
+    struct row {
+        std::string block;
+        const char* identifier;
+        int rate;
+        const char* start;
+        const char* stop;
+        const char* subgroups;
+        const char* post_processing;
+    };
+    const row rows[] = {
+        {"<teletext_source>\n"
+         " <channel> BBC2 </channel>\n"
+         " <page> 220 </page>\n"
+         " <update_rate> 120 </update_rate> \n"
+         " <start> 700 </start> \n"
+         " <stop> 2359 </stop> \n"
+         " <name> Ceefax prices </name> \n"
+         " <identifier> CEEFAX </identifier>\n"
+         " <market_subgroups> FTSE_100 FTSE_250 </market_subgroups>\n"
+         " <localtime> 1.5 </localtime>\n"
+         " <date_format> UK_DATE </date_format>\n"
+         " <time_format> FORMAT_24H </time_format>\n"
+         " <datestamp_pattern> DATE_STAMP </datestamp_pattern>\n"
+         " <timestamp_pattern> TIME_STAMP </timestamp_pattern>\n"
+         " <field_separator> ; </field_separator>\n"
+         " <decimal_separator> , </decimal_separator>\n"
+         " <post_processing> FIXUP_FRACTION </post_processing>\n"
+         "</teletext_source>\n",
+         "CEEFAX", 120, "700", "2359", "FTSE_100 FTSE_250", "FIXUP_FRACTION"},
+        {"<web_price_source>\n"
+         " <base_url> http://quotes.example/q?s= </base_url>\n"
+         " <arg> YAHOO_INDEX </arg>\n"
+         " <pre_arg> pre </pre_arg>\n"
+         " <post_arg> &amp;f=sl1d1t1 </post_arg>\n"
+         " <update_rate> 180 </update_rate>\n"
+         " <start> 800 </start>\n"
+         " <stop> 1630 </stop>\n"
+         " <name> quotes </name>\n"
+         " <identifier> QUOTE_PAGE_7 </identifier>\n"
+         " <stocks_group> FTSE_100 </stocks_group>\n"
+         " <localtime> -1.5 </localtime>\n"
+         " <date_format> US_DATE </date_format>\n"
+         " <time_format> FORMAT_12H </time_format>\n"
+         " <datestamp_pattern> US_DATE1 </datestamp_pattern>\n"
+         " <timestamp_pattern> TIME_DIGIT </timestamp_pattern>\n"
+         " <field_separator> , </field_separator>\n"
+         " <decimal_separator> . </decimal_separator>\n"
+         " <thousands_separator> ' </thousands_separator>\n"
+         " <post_processing> PREPROCESS_YAHOO_UK </post_processing>\n"
+         " <region> UK </region>\n"
+         " <polite> YES </polite>\n"
+         "</web_price_source>\n",
+         "QUOTE_PAGE_7", 180, "800", "1630", "FTSE_100", "PREPROCESS_YAHOO_UK"},
+        {"<web_news_source>\n"
+         " <base_url> http://news.example/markets </base_url>\n"
+         " <identifier> NEWS_ONE </identifier>\n"
+         " <pre_arg> a </pre_arg>\n"
+         " <arg> b </arg>\n"
+         " <post_arg> c </post_arg>\n"
+         " <update_rate> 600 </update_rate>\n"
+         " <start> 800 </start>\n"
+         " <stop> 1700 </stop>\n"
+         " <post_processing> STRIP_HTML </post_processing>\n"
+         " <stocks_group> DOW_JONES </stocks_group>\n"
+         "</web_news_source>\n",
+         "NEWS_ONE", 600, "800", "1700", "DOW_JONES", "STRIP_HTML"},
+        {"<file_price_source>\n"
+         " <filename> /data/feed/prices.txt </filename>\n"
+         " <update_rate> 90 </update_rate> \n"
+         " <start> 900 </start> \n"
+         " <stop> 1800 </stop> \n"
+         " <name> feed </name> \n"
+         " <identifier> FEED </identifier>\n"
+         " <market_subgroups> FTSE_250 </market_subgroups>\n"
+         " <localtime> 2 </localtime> \n"
+         " <date_format> UK_DATE1 </date_format>\n"
+         " <time_format> TIME_STAMP </time_format>\n"
+         " <datestamp_pattern> DIGIT_DATE </datestamp_pattern>\n"
+         " <timestamp_pattern> FORMAT_24H </timestamp_pattern>\n"
+         " <field_separator> | </field_separator> \n"
+         " <decimal_separator> . </decimal_separator> \n"
+         " <post_processing> TO_UPPER </post_processing> \n"
+         "</file_price_source>\n",
+         "FEED", 90, "900", "1800", "FTSE_250", "TO_UPPER"},
+        {"<file_news_source>\n"
+         " <filename> /data/feed/news.txt </filename>\n"
+         " <update_rate> 240 </update_rate> \n"
+         " <start> 600 </start> \n"
+         " <stop> 2000 </stop> \n"
+         " <name> wire </name> \n"
+         " <identifier> WIRE </identifier>\n"
+         " <market_subgroups> DOW_JONES NAS_100 </market_subgroups>\n"
+         " <localtime> -5 </localtime> \n"
+         " <date_format> US_DATE </date_format>\n"
+         " <time_format> FORMAT_12H </time_format>\n"
+         " <datestamp_pattern> US_DATE1 </datestamp_pattern>\n"
+         " <timestamp_pattern> TIME_DIGIT </timestamp_pattern>\n"
+         " <field_separator> , </field_separator> \n"
+         " <decimal_separator> . </decimal_separator> \n"
+         " <post_processing> NONE </post_processing> \n"
+         "</file_news_source>\n",
+         "WIRE", 240, "600", "2000", "DOW_JONES NAS_100", "NONE"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.block);
+        const auto read = read_one(r.block);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(block_of(*read), r.block);
+        EXPECT_EQ(read->get_identifier(), r.identifier);
+        EXPECT_EQ(read->get_update_rate(), r.rate);
+        EXPECT_EQ(fraction_to_stored_time(read->get_start_time()), r.start);
+        EXPECT_EQ(fraction_to_stored_time(read->get_stop_time()), r.stop);
+        EXPECT_EQ(read->get_market_subgroups(), r.subgroups);
+        EXPECT_EQ(read->get_post_processing(), r.post_processing);
+    }
 }
 
 TEST_F(SourceConfig, WebPriceReadingRules)

@@ -259,7 +259,7 @@ TEST_F(WebSources, ANewSourceSaysWhetherItsAddressCarriesSymbolsAndShowsItWhole)
         source.set_pre_arg("?s=");
         source.set_post_arg("&f=x");
         source.set_arg(r.arg);
-        source.set_stocks_group(r.group);
+        source.set_market_subgroups(r.group);
         source.build_symbol_list();
         const web_price_symbol_check check = source.check_symbols();
         EXPECT_EQ(check.outcome, r.expected);

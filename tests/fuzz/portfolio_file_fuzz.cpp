@@ -71,7 +71,7 @@ std::string field(FuzzedDataProvider& input)
 
 void check_first_file(FuzzedDataProvider& input)
 {
-    first_portfolio_file fields;
+    portfolio_header fields;
     fields.user_name = field(input);
     fields.email = field(input);
     fields.email_account_host = field(input);

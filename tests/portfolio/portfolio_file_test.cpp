@@ -93,7 +93,7 @@ TEST_F(PortfolioFile, WrittenAndReadBackAlike)
 
 TEST_F(PortfolioFile, FirstFileIsReadAndRewrittenInTheFullForm)
 {
-    first_portfolio_file fields;
+    portfolio_header fields;
     fields.user_name = "bob";
     fields.email = "bob@example.org";
     fields.region = "UK";
@@ -122,6 +122,88 @@ TEST_F(PortfolioFile, FirstFileIsReadAndRewrittenInTheFullForm)
     EXPECT_THAT(rewritten, Not(HasSubstr("<region>")));
     EXPECT_THAT(rewritten, HasSubstr("<trades>\n</trades>\n<alarms>\n</alarms>\n"));
     EXPECT_THAT(rewritten, HasSubstr("<analyzers>\n</analyzers>\n</portfolio>\n"));
+}
+
+portfolio_header dora_header()
+{
+    portfolio_header header;
+    header.user_name = "dora <d>";
+    header.email = "dora@example.org";
+    header.email_account_host = "smtp.example.org";
+    header.email_account_userid = "dora";
+    header.creation_time = 45355.5234953704;
+    header.telephone_number = "0161 496 0001";
+    header.unique_id = "PFL_45355.5234953704abcdefghij";
+    return header;
+}
+
+// A portfolio's file and a new portfolio's first file begin with the same header; the first
+// file's alone carries the region.
+TEST_F(PortfolioFile, BothWritersWriteOneHeader)
+{
+    const portfolio_header header = dora_header();
+    portfolio full(context());
+    full.set_user_name(header.user_name);
+    full.set_email(header.email);
+    full.set_email_account_host(header.email_account_host);
+    full.set_email_account_userid(header.email_account_userid);
+    full.set_creation_time(header.creation_time);
+    full.set_telephone_number(header.telephone_number);
+    full.set_unique_id(header.unique_id);
+    const std::string full_text = portfolio_file::to_text(full);
+    const std::string full_header = full_text.substr(0, full_text.find("<trades>"));
+    EXPECT_EQ(full_header, "<portfolio>\n"
+                           " <user_name> dora &lt;d&gt; </user_name>\n"
+                           " <email> dora@example.org </email>\n"
+                           " <email_account_host> smtp.example.org </email_account_host>\n"
+                           " <email_account_userid> dora </email_account_userid>\n"
+                           " <telephone_number> 0161 496 0001 </telephone_number>\n"
+                           " <creation_time> 45355.5234954 </creation_time>\n"
+                           " <unique_id> PFL_45355.5234953704abcdefghij </unique_id>\n");
+
+    portfolio_header with_region = header;
+    with_region.region = "EU";
+    std::ostringstream first;
+    portfolio_file::write_first(with_region, *account("Default Broker", 0), first);
+    const std::string first_text = first.str();
+    std::string expected = full_header;
+    expected.insert(expected.find(" <telephone_number>"), " <region> EU </region>\n");
+    EXPECT_EQ(first_text.substr(0, first_text.find("<broker_accounts>")), expected);
+}
+
+// First files written before both writers shared the header (the creation time, its line
+// ending in a blank, before the telephone number) read as the first files written now.
+TEST_F(PortfolioFile, FirstFilesOfTheEarlierLayoutReadAsNewOnes)
+{
+    const portfolio_header header = dora_header();
+    std::ostringstream account_record;
+    account("Default Broker", 0)->write_tagged_text(account_record);
+    const std::string earlier = "<portfolio>\n"
+                                " <user_name> dora &lt;d&gt; </user_name>\n"
+                                " <email> dora@example.org </email>\n"
+                                " <email_account_host> smtp.example.org </email_account_host>\n"
+                                " <email_account_userid> dora </email_account_userid>\n"
+                                " <region> EU </region>\n"
+                                " <creation_time> 45355.5234954 </creation_time> \n"
+                                " <telephone_number> 0161 496 0001 </telephone_number>\n"
+                                " <unique_id> PFL_45355.5234953704abcdefghij </unique_id>\n"
+                                "<broker_accounts> \n" +
+                                account_record.str() +
+                                "</broker_accounts> \n"
+                                "</portfolio>\n";
+    portfolio from_earlier(context());
+    EXPECT_TRUE(portfolio_file::read(from_earlier, earlier).empty());
+    EXPECT_EQ(from_earlier.get_user_name(), "dora <d>");
+    EXPECT_EQ(from_earlier.get_telephone_number(), "0161 496 0001");
+    EXPECT_NEAR(from_earlier.get_creation_time(), header.creation_time, 1e-7);
+
+    portfolio_header with_region = header;
+    with_region.region = "EU";
+    std::ostringstream now;
+    portfolio_file::write_first(with_region, *account("Default Broker", 0), now);
+    portfolio from_now(context());
+    EXPECT_TRUE(portfolio_file::read(from_now, now.str()).empty());
+    EXPECT_EQ(portfolio_file::to_text(from_earlier), portfolio_file::to_text(from_now));
 }
 
 // Damaged or odd inputs: what is read, and whether the file counts as read with losses.

@@ -204,7 +204,7 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
     // The windows where the start-up view put them, before anything else opens.
     save_screen_picture(QStringLiteral("Screen_FirstStart"));
     save_portfolio_pictures(program.windows().portfolio);
-    save_visible_window_pictures();
+    save_visible_window_pictures(program.context());
     save_placement_pictures(program);
     if (TMarketSummary* summary = program.windows().market_summary)
         save_market_summary_pictures(*summary);

@@ -153,14 +153,14 @@ void save_portfolio_dialog_pictures()
 }
 
 // The price source dialogs as they open: the address edits empty, the hours all day.
-void save_capture_dialog_pictures()
+void save_capture_dialog_pictures(const program_context& context)
 {
     bool ok = false;
     web_price_source web;
-    TCreateWebPriceSource web_dialog(nullptr, web, ok, std::string());
+    TCreateWebPriceSource web_dialog(nullptr, context, web, ok);
     picture_dialog(web_dialog);
     file_price_source file;
-    TCreateFilePrice file_dialog(nullptr, file, ok, std::string());
+    TCreateFilePrice file_dialog(nullptr, context, file, ok);
     picture_dialog(file_dialog);
 }
 
@@ -220,7 +220,7 @@ void save_menu_picture(QMenu& menu, const QString& name)
     save_window_picture(menu, name);
 }
 
-void save_visible_window_pictures()
+void save_visible_window_pictures(const program_context& context)
 {
     if (window_picture_folder().isEmpty())
         return;
@@ -233,7 +233,7 @@ void save_visible_window_pictures()
         save_window_picture(*window, name);
     }
     save_portfolio_dialog_pictures();
-    save_capture_dialog_pictures();
+    save_capture_dialog_pictures(context);
 }
 
 namespace {

@@ -26,8 +26,8 @@ void save_screen_picture(const QString& name);
 // ("MarketSummary_Headlines"); its headlines are cleared again afterwards.
 void save_market_summary_pictures(TMarketSummary& summary);
 // Every visible top-level window, each named after its object name, then the dialogs that
-// are pictured as they open (portfolio and price source dialogs).
-void save_visible_window_pictures();
+// are pictured as they open (portfolio and price source dialogs, the latter in the context).
+void save_visible_window_pictures(const program_context& context);
 // The visible windows that `parent` owns, each named after its object name.
 void save_child_window_pictures(QWidget& parent);
 // The Trade Creator over the portfolio, owned by `owner`: the portfolio's first analyser

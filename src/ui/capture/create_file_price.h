@@ -10,16 +10,11 @@ class file_price_source;
 class TCreateFilePrice : public price_source_dialog {
     Q_OBJECT
 public:
-    // install_dir: the installation folder, whose "price_hint.info" takes the hints.
-    TCreateFilePrice(QWidget* owner, file_price_source& source, bool& result,
-                     const std::string& install_dir);
+    // The hints go into the context's installation folder.
+    TCreateFilePrice(QWidget* owner, const program_context& context, file_price_source& source,
+                     bool& result);
 
     QLineEdit* FileEdit = nullptr;
-    QComboBox* SubgroupListBox = nullptr;
-    QComboBox* StartTimeListBox = nullptr;
-    QComboBox* StopTimeListBox = nullptr;
-    QComboBox* UpdateRateListBox = nullptr;
-    QComboBox* ProcessListBox = nullptr;
 
 protected:
     void create() override;

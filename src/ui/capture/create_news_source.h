@@ -11,14 +11,7 @@ class web_news_source;
 class news_source_dialog : public source_dialog {
     Q_OBJECT
 public:
-    QLineEdit* NameEdit = nullptr;
-    QLineEdit* IDEdit = nullptr;
     QLineEdit* LocationEdit = nullptr;  // UrlEdit or FileEdit
-    QComboBox* StartTimeListBox = nullptr;
-    QComboBox* StopTimeListBox = nullptr;
-    QComboBox* UpdateRateListBox = nullptr;
-    QComboBox* SubgroupListBox = nullptr;
-    QComboBox* ProcessListBox = nullptr;
 
 protected:
     // web: the URL field, the Stop list without "2300" and the Market Group after the lists;

@@ -10,17 +10,12 @@ class teletext_source;
 class TCreateTeletextSource : public price_source_dialog {
     Q_OBJECT
 public:
-    // install_dir: the installation folder, whose "price_hint.info" takes the hints.
-    TCreateTeletextSource(QWidget* owner, teletext_source& source, bool& result,
-                          const std::string& install_dir);
+    // The hints go into the context's installation folder.
+    TCreateTeletextSource(QWidget* owner, const program_context& context,
+                          teletext_source& source, bool& result);
 
     QLineEdit* ChannelEdit = nullptr;
     QLineEdit* PageEdit = nullptr;
-    QComboBox* UpdateRateListBox = nullptr;
-    QComboBox* SubgroupListBox = nullptr;
-    QComboBox* StartTimeListBox = nullptr;
-    QComboBox* StopTimeListBox = nullptr;
-    QComboBox* ProcessListBox = nullptr;
 
 protected:
     void create() override;

@@ -10,19 +10,14 @@ class web_price_source;
 class TCreateWebPriceSource : public price_source_dialog {
     Q_OBJECT
 public:
-    // install_dir: the installation folder, whose "price_hint.info" takes the hints.
-    TCreateWebPriceSource(QWidget* owner, web_price_source& source, bool& result,
-                          const std::string& install_dir);
+    // The hints go into the context's installation folder.
+    TCreateWebPriceSource(QWidget* owner, const program_context& context,
+                          web_price_source& source, bool& result);
 
     QLineEdit* BaseUrlEdit = nullptr;
     QLineEdit* PreArgEdit = nullptr;
     QLineEdit* ArgEdit = nullptr;
     QLineEdit* PostArgEdit = nullptr;
-    QComboBox* SubgroupListBox = nullptr;
-    QComboBox* StartTimeListBox = nullptr;
-    QComboBox* StopTimeListBox = nullptr;
-    QComboBox* UpdateRateListBox = nullptr;
-    QComboBox* ProcessListBox = nullptr;
 
 protected:
     void create() override;

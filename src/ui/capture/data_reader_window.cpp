@@ -306,13 +306,13 @@ void TDataReader::Delete2MIClick()
 // ---- adding sources ------------------------------------------------------------------------
 
 // Shows the source's creation dialog modally; the source joins the list after a Create that
-// went through and is destroyed otherwise.
-template <class Dialog, class Source, class... Extra>
-void TDataReader::add_through_dialog(std::unique_ptr<Source> source, const Extra&... extra)
+// went through and is destroyed otherwise. `context`: what the dialog takes before the source.
+template <class Dialog, class Source, class... Context>
+void TDataReader::add_through_dialog(std::unique_ptr<Source> source, const Context&... context)
 {
     bool result = false;
     {
-        Dialog dialog(this, *source, result, extra...);
+        Dialog dialog(this, context..., *source, result);
         dialog.exec();
     }
     if (result) {
@@ -327,14 +327,14 @@ void TDataReader::addTeletextSourceMIClick()
 {
     auto source = std::make_unique<teletext_source>();
     source->set_export_folder(capture_->temp_folder());
-    add_through_dialog<TCreateTeletextSource>(std::move(source), capture_->context().install_dir());
+    add_through_dialog<TCreateTeletextSource>(std::move(source), capture_->context());
 }
 
 void TDataReader::addWebPriceSourceMIClick()
 {
     auto source = std::make_unique<web_price_source>(capture_->context().market());
     source->attach_http(&capture_->http());
-    add_through_dialog<TCreateWebPriceSource>(std::move(source), capture_->context().install_dir());
+    add_through_dialog<TCreateWebPriceSource>(std::move(source), capture_->context());
 }
 
 void TDataReader::addWebNewsSourceMIClick()
@@ -351,8 +351,7 @@ void TDataReader::FileNewsSourceMIClick()
 
 void TDataReader::CreateFilePriceSourceMIClick()
 {
-    add_through_dialog<TCreateFilePrice>(std::make_unique<file_price_source>(),
-                                         capture_->context().install_dir());
+    add_through_dialog<TCreateFilePrice>(std::make_unique<file_price_source>(), capture_->context());
 }
 
 // ---- presets, other commands ---------------------------------------------------------------

@@ -132,8 +132,8 @@ private:
     void run_preset(const char* handler, const QAction* item);
     // Lengthens (change > 0) or shortens the selected source's interval.
     void change_selected_rate(int change, const char* failure);
-    template <class Dialog, class Source, class... Extra>
-    void add_through_dialog(std::unique_ptr<Source> source, const Extra&... extra);
+    template <class Dialog, class Source, class... Context>
+    void add_through_dialog(std::unique_ptr<Source> source, const Context&... context);
     void fit_width_to_columns();
 
     data_capture_owner& main_;

@@ -13,12 +13,15 @@
 #include <algorithm>
 
 #include "capture/price_hint.h"
+#include "capture/scheduled_source.h"
 #include "capture/source_blocks.h"
+#include "context/program_context.h"
 #include "platform/data_path.h"
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
+#include "ui/capture/source_dialog_lists.h"
 
 QStringList hour_items(bool with_0001, int last_hour, bool with_2359)
 {
@@ -118,6 +121,52 @@ void source_dialog::add_buttons(int column)
     connect(QuitBtn, &QPushButton::clicked, this, [this] { QuitBtnClick(); });
 }
 
+void source_dialog::add_name_fields(int column)
+{
+    NameEdit = add_edit(column, "NameEdit", QStringLiteral("Name"));
+    IDEdit = add_edit(column, "IDEdit", QStringLiteral("Identifier"));
+}
+
+void source_dialog::add_common_lists(int column, const common_lists& lists)
+{
+    using list = common_lists::list;
+    for (const list which : lists.order) {
+        switch (which) {
+        case list::subgroup:
+            SubgroupListBox = add_list(column, "SubgroupListBox", lists.subgroup_label,
+                                       subgroup_items());
+            break;
+        case list::start:
+            StartTimeListBox = add_list(column, "StartTimeListBox", QStringLiteral("Start"),
+                                        lists.starts);
+            break;
+        case list::stop:
+            StopTimeListBox = add_list(column, "StopTimeListBox", QStringLiteral("Stop"),
+                                       lists.stops, lists.stop_chosen);
+            break;
+        case list::rate:
+            UpdateRateListBox = add_list(column, "UpdateRateListBox",
+                                         QStringLiteral("Update Interval"), lists.rates);
+            break;
+        }
+    }
+    ProcessListBox = add_list(column, "ProcessListBox", QStringLiteral("Post Processing"),
+                              lists.processing);
+}
+
+void source_dialog::fill_common_fields(scheduled_source& source) const
+{
+    source_fields fields = source.fields();
+    fields.name = text_of(NameEdit);
+    fields.identifier = text_of(IDEdit);
+    fields.update_rate = rate_choice(UpdateRateListBox);
+    fields.market_subgroups = choice(SubgroupListBox);
+    fields.start = time_choice(StartTimeListBox, default_start_time);
+    fields.stop = time_choice(StopTimeListBox, default_stop_time);
+    fields.post_processing = choice(ProcessListBox);
+    source.set_fields(fields);
+}
+
 void source_dialog::CreateBtnClick()
 {
     try {
@@ -191,11 +240,30 @@ double source_dialog::number_of(const QLineEdit* edit)
     return value;
 }
 
-price_source_dialog::price_source_dialog(QWidget* owner, const QString& caption,
-                                         const QString& status_text, int columns, bool& result,
-                                         std::string install_dir)
-    : source_dialog(owner, caption, status_text, columns, result), install_dir_(std::move(install_dir))
+price_source_dialog::price_source_dialog(QWidget* owner, const program_context& context,
+                                         const QString& caption, const QString& status_text,
+                                         bool& result)
+    : source_dialog(owner, caption, status_text, 2, result), context_(context)
 {
+}
+
+void price_source_dialog::add_format_fields(const format_lists& lists)
+{
+    FieldSepEdit = add_edit(0, "FieldSepEdit", QStringLiteral("Field Separator"));
+    DecSepEdit = add_edit(lists.decimal_column, "DecSepEdit", QStringLiteral("Decimal Separator"),
+                          lists.decimal_text);
+    SymbolPriceListBox = add_list(1, "SymbolPriceListBox", QStringLiteral("Symbol-Price"),
+                                  lists.symbol_price);
+    DatestampListBox = add_list(1, "DatestampListBox", QStringLiteral("Datestamp"), datestamp_items());
+    TimestampListBox = add_list(1, "TimestampListBox", QStringLiteral("Timestamp"), timestamp_items());
+    LocalTimeEdit = add_edit(1, "LocalTimeEdit", QStringLiteral("Localtime"), lists.localtime_text);
+    DateformatListBox = add_list(1, "DateformatListBox", QStringLiteral("Date Format"), datestamp_items());
+    TimeformatListBox = add_list(1, "TimeformatListBox", QStringLiteral("Time Format"), timestamp_items());
+    PriceDateAssocListBox = add_list(1, "PriceDateAssocListBox", QStringLiteral("Price-Date Assoc"),
+                                     lists.price_date_assoc);
+    PriceTimeAssocListBox = add_list(1, "PriceTimeAssocListBox", QStringLiteral("Price-Time Assoc"),
+                                     lists.price_time_assoc);
+    HintCheckBox = add_check(1, "HintCheckBox", lists.hint_caption);
 }
 
 text_format price_source_dialog::chosen_text_format() const
@@ -211,6 +279,13 @@ text_format price_source_dialog::chosen_text_format() const
     return format;
 }
 
+text_format price_source_dialog::fill_text_format(scheduled_source& source) const
+{
+    const text_format format = chosen_text_format();
+    source.set_text_format(format);
+    return format;
+}
+
 void price_source_dialog::append_hint_if_checked(const text_format& format) const
 {
     if (!HintCheckBox->isChecked())
@@ -223,8 +298,9 @@ void price_source_dialog::append_hint_if_checked(const text_format& format) cons
     hint.assoc_sp_d = choice(PriceDateAssocListBox);
     hint.assoc_sp_t = choice(PriceTimeAssocListBox);
     hint.assoc_sp_v = "NONE";
-    const std::string path = install_dir_.empty() ? std::string()
-                                                  : build_data_path(install_dir_, {"price_hint.info"});
+    const std::string& install_dir = context_.install_dir();
+    const std::string path = install_dir.empty() ? std::string()
+                                                 : build_data_path(install_dir, {"price_hint.info"});
     if (path.empty() || !append_price_hint(path, hint))
         log_error("price hint : could not append to " + path);
 }

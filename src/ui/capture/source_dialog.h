@@ -1,12 +1,14 @@
 #pragma once
 // What the source creation dialogs share: the form (a group "Enter Parameters" of labelled
 // controls in one or two columns, the buttons "Create" and "Quit", a status bar with a fixed
-// text), the lists (one row high, the first item chosen at start unless another is named), and the Create and Quit
+// text), the lists (one row high, the first item chosen at start unless another is named), the
+// controls of the fields every kind of source has (source_fields.h), and the Create and Quit
 // contract: the caller's result flag is true only after a Create that went through; a Create
 // that meets a bad value shows "Some of the parameters are invalid - please re-check their
 // values" (or the reason of a refusal) and leaves the dialog open and the flag as it was.
 #include <QDialog>
 #include <QStringList>
+#include <array>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +21,8 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class program_context;
+class scheduled_source;
 
 // Raised by a Create step that meets a value it cannot take.
 class invalid_parameter : public std::runtime_error {
@@ -50,9 +54,38 @@ public:
     QPushButton* QuitBtn = nullptr;
     QLabel* StatusText = nullptr;
 
+    // The common fields' controls.
+    QLineEdit* NameEdit = nullptr;
+    QLineEdit* IDEdit = nullptr;
+    QComboBox* SubgroupListBox = nullptr;
+    QComboBox* StartTimeListBox = nullptr;
+    QComboBox* StopTimeListBox = nullptr;
+    QComboBox* UpdateRateListBox = nullptr;
+    QComboBox* ProcessListBox = nullptr;
+
 protected:
     source_dialog(QWidget* owner, const QString& caption, const QString& status_text, int columns,
                   bool& result);
+
+    // What one dialog offers in the lists of the common fields, and in which order the
+    // subgroup, hours and rate lists stand.
+    struct common_lists {
+        enum class list { subgroup, start, stop, rate };
+        std::array<list, 4> order;
+        QString subgroup_label;
+        QStringList starts;
+        QStringList stops;
+        QString stop_chosen;  // the first item when empty
+        QStringList rates;
+        QStringList processing;
+    };
+    // The Name and Identifier fields.
+    void add_name_fields(int column);
+    // The subgroup, hours and rate lists in the dialog's order, then the Post Processing list.
+    void add_common_lists(int column, const common_lists& lists);
+    // Sets what the common controls give on the source: its name, identifier, rate, hours,
+    // market subgroup and post-processing. Its text format is left as it is.
+    void fill_common_fields(scheduled_source& source) const;
 
     // Sets every setting on the source; raises invalid_parameter (or anything else) to fail.
     virtual void create() = 0;
@@ -89,8 +122,6 @@ private:
 class price_source_dialog : public source_dialog {
     Q_OBJECT
 public:
-    QLineEdit* NameEdit = nullptr;
-    QLineEdit* IDEdit = nullptr;
     QLineEdit* FieldSepEdit = nullptr;
     QLineEdit* DecSepEdit = nullptr;
     QComboBox* SymbolPriceListBox = nullptr;
@@ -104,13 +135,30 @@ public:
     QCheckBox* HintCheckBox = nullptr;
 
 protected:
-    // install_dir: the installation folder, whose "price_hint.info" takes the hints.
-    price_source_dialog(QWidget* owner, const QString& caption, const QString& status_text,
-                        int columns, bool& result, std::string install_dir);
+    // The hints go into the installation folder's "price_hint.info".
+    price_source_dialog(QWidget* owner, const program_context& context, const QString& caption,
+                        const QString& status_text, bool& result);
+
+    // What one dialog offers in the format and hint controls.
+    struct format_lists {
+        int decimal_column = 0;  // the column of the Decimal Separator
+        QString decimal_text;
+        QStringList symbol_price;
+        QString localtime_text;
+        QStringList price_date_assoc;
+        QStringList price_time_assoc;
+        QString hint_caption;
+    };
+    // The Field Separator into column 0 and the Decimal Separator into its column, then into
+    // column 1 the hint's Symbol-Price list, the stamp patterns, the local time, the date and
+    // time formats, the hint's association lists and the hint check box.
+    void add_format_fields(const format_lists& lists);
 
     // The stamp patterns, local time, formats and separators the controls give; raises
     // invalid_parameter when the local time is not a number.
     text_format chosen_text_format() const;
+    // Sets the chosen text format on the source and gives it.
+    text_format fill_text_format(scheduled_source& source) const;
 
     // When the hint box is checked, appends one price hint block made of the format and the
     // dialog's other choices to the installation's "price_hint.info" (created when missing);
@@ -118,5 +166,5 @@ protected:
     void append_hint_if_checked(const text_format& format) const;
 
 private:
-    std::string install_dir_;
+    const program_context& context_;
 };

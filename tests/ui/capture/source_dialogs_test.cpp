@@ -60,7 +60,7 @@ TEST_F(SourceDialogs, TeletextDefaultsWithAPageGiveTheDocumentedSource)
 {
     teletext_source source;
     bool result = false;
-    TCreateTeletextSource dialog(nullptr, source, result, install.install_dir());
+    TCreateTeletextSource dialog(nullptr, context(), source, result);
     EXPECT_EQ(dialog.windowTitle(), "New Teletext Source");
     EXPECT_EQ(dialog.StatusText->text(), "Teletext is broadcast via the TV signal");
     EXPECT_EQ(dialog.HintCheckBox->text(), "Create Price Hint");
@@ -97,7 +97,7 @@ TEST_F(SourceDialogs, ABadNumberKeepsTheDialogOpenAndWritesNoHint)
                         row{"localtime not a number", "220", "abc"}, row{"empty localtime", "220", ""}}) {
         teletext_source source;
         bool result = false;
-        TCreateTeletextSource dialog(nullptr, source, result, install.install_dir());
+        TCreateTeletextSource dialog(nullptr, context(), source, result);
         dialog.show();
         dialog.NameEdit->setText("Shares");
         dialog.PageEdit->setText(r.page);
@@ -124,7 +124,7 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
                     "SIE,GER,DAX_30,EU,Siemens,SIE.GER,SIE.DE,SIE.DE\n");
     web_price_source source;
     bool result = false;
-    TCreateWebPriceSource dialog(nullptr, source, result, install.install_dir());
+    TCreateWebPriceSource dialog(nullptr, context(), source, result);
     EXPECT_EQ(dialog.windowTitle(), "New Web Price Source");
     EXPECT_EQ(dialog.StatusText->text(), "Download web prices from a quote server");
     // Nothing pre-filled that a typed address would follow; a new source runs all day.
@@ -165,7 +165,7 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
     ASSERT_TRUE(result);
     EXPECT_EQ(source.get_base_url(), "http://quotes.example/q?s=");
     EXPECT_EQ(source.get_update_rate(), 60);
-    EXPECT_EQ(source.get_stocks_group(), "FTSE_100");
+    EXPECT_EQ(source.get_market_subgroups(), "FTSE_100");
     EXPECT_DOUBLE_EQ(source.get_start_time(), 1.0 / 2400);
     EXPECT_DOUBLE_EQ(source.get_stop_time(), 2359.0 / 2400);
     EXPECT_EQ(source.get_text_format().localtime, "0");
@@ -180,7 +180,7 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
     // An identifier kind as Arg gives the group's quote symbols at once; 0800 to 1700 is
     // stored as the clock numbers.
     web_price_source batch(info.get());
-    TCreateWebPriceSource second(nullptr, batch, result, install.install_dir());
+    TCreateWebPriceSource second(nullptr, context(), batch, result);
     second.ArgEdit->setText("YAHOO_INDEX");
     second.SubgroupListBox->setCurrentText("DAX_30");
     second.StartTimeListBox->setCurrentText("0800");
@@ -240,7 +240,7 @@ TEST_F(SourceDialogs, FilePriceNeedsALocaltimeAndThenGivesTheDocumentedSource)
 {
     file_price_source source;
     bool result = false;
-    TCreateFilePrice dialog(nullptr, source, result, install.install_dir());
+    TCreateFilePrice dialog(nullptr, context(), source, result);
     EXPECT_EQ(dialog.windowTitle(), "File Price Source");
     EXPECT_EQ(dialog.StatusText->text(), "Use this to access data from a subscriber service");
     EXPECT_EQ(dialog.DecSepEdit->text(), "");
@@ -279,7 +279,7 @@ TEST_F(SourceDialogs, ACheckedHintAppendsOneBlockForTheSource)
 
     teletext_source teletext;
     bool result = false;
-    TCreateTeletextSource a(nullptr, teletext, result, install.install_dir());
+    TCreateTeletextSource a(nullptr, context(), teletext, result);
     a.IDEdit->setText("BBC2 shares");
     a.PageEdit->setText("221");
     a.FieldSepEdit->setText(";");
@@ -288,14 +288,14 @@ TEST_F(SourceDialogs, ACheckedHintAppendsOneBlockForTheSource)
     ASSERT_TRUE(result);
 
     web_price_source web;
-    TCreateWebPriceSource b(nullptr, web, result, install.install_dir());
+    TCreateWebPriceSource b(nullptr, context(), web, result);
     b.IDEdit->setText("quotes.example");
     b.HintCheckBox->setChecked(true);
     messages->yes_no_answers = {true};  // one fixed page, as asked
     b.CreateBtn->click();
 
     file_price_source file;
-    TCreateFilePrice c(nullptr, file, result, install.install_dir());
+    TCreateFilePrice c(nullptr, context(), file, result);
     c.IDEdit->setText("FEED");
     c.LocalTimeEdit->setText("1.5");
     c.DecSepEdit->setText(",");
@@ -341,10 +341,10 @@ TEST_F(SourceDialogs, Screenshots)
 {
     bool result = false;
     teletext_source teletext;
-    TCreateTeletextSource a(nullptr, teletext, result, install.install_dir());
+    TCreateTeletextSource a(nullptr, context(), teletext, result);
     save_screenshot(a, "create_teletext_source");
     web_price_source web;
-    TCreateWebPriceSource b(nullptr, web, result, install.install_dir());
+    TCreateWebPriceSource b(nullptr, context(), web, result);
     save_screenshot(b, "create_web_price_source");
     web_news_source news;
     TCreateWebNewsSource c(nullptr, news, result);
@@ -353,7 +353,7 @@ TEST_F(SourceDialogs, Screenshots)
     TCreateFileNews d(nullptr, file_news, result);
     save_screenshot(d, "create_file_news");
     file_price_source file_price;
-    TCreateFilePrice e(nullptr, file_price, result, install.install_dir());
+    TCreateFilePrice e(nullptr, context(), file_price, result);
     save_screenshot(e, "create_file_price");
 }
 
