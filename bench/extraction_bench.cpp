@@ -44,6 +44,7 @@
 #include "regex/regex_finders.h"
 #include "regex/text_patterns.h"
 #include "runtime/program_settings.h"
+#include "support/entity_map_hold.h"
 #include "text/text_tables.h"
 #include "web/html_text.h"
 
@@ -90,29 +91,10 @@ std::string name_of(int i)
 
 class bench_host : public extraction_host {
 public:
-    class hold : public entity_hold {
-    public:
-        hold(bench_host& host, const std::string& key) : map_(host.lock_)
-        {
-            const auto found = host.entities.find(key);
-            entity_ = found == host.entities.end() ? nullptr : found->second.get();
-            if (entity_ != nullptr)
-                entity_->lock();
-        }
-        ~hold() override
-        {
-            if (entity_ != nullptr)
-                entity_->unlock();
-        }
-        traded_entity* entity() const override { return entity_; }
-
-    private:
-        std::lock_guard<platform::critical_section> map_;
-        traded_entity* entity_ = nullptr;
-    };
     std::unique_ptr<entity_hold> hold_entity(const std::string& key) override
     {
-        return std::make_unique<hold>(*this, key);
+        return std::make_unique<test_support::entity_map_hold<decltype(entities)>>(
+            lock_, entities, key);
     }
     const std::vector<price_hint>& price_hints() const override { return hints; }
     market_tables reference_tables() const override { return tables; }

@@ -30,6 +30,7 @@
 #include "extraction/extraction_host.h"
 #include "extraction/source_dispatch.h"
 #include "runtime/logs.h"
+#include "support/entity_map_hold.h"
 #include "support/http_server.h"
 #include "ui/common/frame_placement.h"
 #include "support/unwritable_folder.h"
@@ -657,29 +658,10 @@ public:
             std::make_unique<equity>(archive, "ABC", "LSE", "FTSE_100", "UK", "Abc Holdings Plc",
                                      "ABC.L", "ABC.L", "ABCHOLD", "ABCT", "");
     }
-    class hold : public entity_hold {
-    public:
-        hold(two_share_host& host, const std::string& key) : map_(host.map_lock)
-        {
-            const auto found = host.shares.find(key);
-            entity_ = found == host.shares.end() ? nullptr : found->second.get();
-            if (entity_ != nullptr)
-                entity_->lock();
-        }
-        ~hold() override
-        {
-            if (entity_ != nullptr)
-                entity_->unlock();
-        }
-        traded_entity* entity() const override { return entity_; }
-
-    private:
-        std::lock_guard<platform::critical_section> map_;
-        traded_entity* entity_ = nullptr;
-    };
     std::unique_ptr<entity_hold> hold_entity(const std::string& key) override
     {
-        return std::make_unique<hold>(*this, key);
+        return std::make_unique<test_support::entity_map_hold<decltype(shares)>>(
+            map_lock, shares, key);
     }
     const std::vector<price_hint>& price_hints() const override { return hints; }
     market_tables reference_tables() const override { return tables_.get(); }
