@@ -27,7 +27,7 @@ public:
     // `bytes` for a fan's bins, aligned for any bin; null when the system gives no region.
     std::byte* take(std::size_t bytes)
     {
-        bytes = (bytes + alignment - 1) / alignment * alignment;
+        bytes = round_up(bytes);
         std::lock_guard hold(lock_);
         if (regions_.empty() || regions_.back().size - regions_.back().used < bytes) {
             const std::size_t size =
@@ -44,6 +44,20 @@ public:
         r.used += bytes;
         ++r.live;
         return block;
+    }
+
+    // A block of `bytes` from take() cut to `kept` bytes; the rest is handed out again when
+    // nothing has been carved after the block in the meantime.
+    void shorten(const std::byte* block, std::size_t bytes, std::size_t kept)
+    {
+        bytes = round_up(bytes);
+        kept = round_up(kept);
+        std::lock_guard hold(lock_);
+        if (regions_.empty())
+            return;
+        region& r = regions_.back();
+        if (block >= r.base && block + bytes == r.base + r.used && kept <= bytes)
+            r.used -= bytes - kept;
     }
 
     // Whether `block` came from the pool; if so it is given back.
@@ -71,6 +85,11 @@ private:
     static constexpr std::size_t huge_page = std::size_t{2} << 20;
     static constexpr std::size_t region_bytes = std::size_t{16} << 20;
     static constexpr std::size_t spare_bytes = std::size_t{128} << 20;
+
+    static std::size_t round_up(std::size_t bytes)
+    {
+        return (bytes + alignment - 1) / alignment * alignment;
+    }
 
     struct region {
         std::byte* base = nullptr;
@@ -155,6 +174,13 @@ public:
     block_resource(const block_resource&) = delete;
     block_resource& operator=(const block_resource&) = delete;
 
+    void trim()
+    {
+        if (pooled_)
+            fan_block_pool::instance().shorten(block_, size_, used_);
+        size_ = used_;
+    }
+
 private:
     static constexpr std::align_val_t alignment{alignof(std::max_align_t)};
 
@@ -204,6 +230,12 @@ std::pmr::memory_resource* histo2d_store::renew(std::size_t bytes)
 {
     block_ = bytes > 0 ? std::make_unique<block_resource>(bytes) : nullptr;
     return resource();
+}
+
+void histo2d_store::trim()
+{
+    if (block_)
+        block_->trim();
 }
 
 std::pmr::memory_resource* histo2d_store::resource() const
