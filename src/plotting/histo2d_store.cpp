@@ -160,15 +160,19 @@ public:
         : block_(fan_block_pool::instance().take(bytes)), size_(bytes)
     {
         if (!block_) {
-            block_ = static_cast<std::byte*>(::operator new(bytes, alignment));
+            // The size asked for may be an upper bound far above the bins: where the heap
+            // cannot give it either, the bins come from the heap one slice at a time.
+            block_ = static_cast<std::byte*>(::operator new(bytes, alignment, std::nothrow));
             pooled_ = false;
+            if (!block_)
+                size_ = 0;
         }
     }
     ~block_resource() override
     {
         if (pooled_)
             fan_block_pool::instance().give_back(block_);
-        else
+        else if (block_)
             ::operator delete(block_, alignment);
     }
     block_resource(const block_resource&) = delete;
@@ -187,7 +191,8 @@ private:
     void* do_allocate(std::size_t bytes, std::size_t align) override
     {
         const std::size_t start = (used_ + align - 1) / align * align;
-        if (align <= alignof(std::max_align_t) && start <= size_ && bytes <= size_ - start) {
+        if (block_ && align <= alignof(std::max_align_t) && start <= size_ &&
+            bytes <= size_ - start) {
             used_ = start + bytes;
             return block_ + start;
         }
