@@ -348,26 +348,63 @@ bool is_blank(char c)
 
 } // namespace
 
+namespace {
+
+// The number that starts at `at` (blanks already passed), as std::from_chars reads the whole
+// word; false, with `at` unmoved, when the word is not a number.
+bool read_word(const char*& at, const char* end, double& v)
+{
+    const char* first = at;
+    if (*first == '+')
+        ++first;
+    // The digits are read as they are passed: a word of at most 15 of them is the value
+    // from_chars gives (exact in a double), at a fraction of the cost.
+    std::uint64_t n = 0;
+    const char* p = first;
+    while (p < end && p - first < 16 && static_cast<unsigned>(*p - '0') <= 9)
+        n = n * 10 + static_cast<unsigned>(*p++ - '0');
+    if (p != first && p - first <= 15 && (p == end || is_blank(*p))) {
+        v = static_cast<double>(n);
+    } else {
+        while (p < end && !is_blank(*p))
+            ++p;
+        const auto [stop, ec] = std::from_chars(first, p, v);
+        if (ec != std::errc() || stop != p)
+            return false;
+    }
+    at = p;
+    return true;
+}
+
+// The next word's number, blanks before it passed; false at the end of the line or at a word
+// that is not a number.
+bool read_next(const char*& at, const char* end, double& v)
+{
+    while (at < end && is_blank(*at))
+        ++at;
+    return at < end && read_word(at, end, v);
+}
+
+} // namespace
+
 // One slice per line: index, start, end, bin count, then (bin, weight) pairs. A line ends at
 // its first word that is not a number; lines of fewer than four numbers make no slice, and a
 // line of four is a slice without weights. The first line of an index makes its slice.
 //
-// Every line is read first, so that the slices' bins can then be laid out in one block.
+// The bins go straight into the fan's block, each slice's after the last's: a pair takes at
+// least four bytes of the text (a blank and a digit each), which bounds the block, and what
+// the bins leave of it is given up once the last line is read.
 void histo2D::read_matrix(std::string_view content)
 {
     slices.clear();
     constexpr std::size_t longest_line = 99999;
-    struct slice_line {
-        std::int64_t index;
-        double start;
-        double end;
-        std::int64_t num_bins;
-        std::size_t first;  // into `pairs`
-        std::size_t count;
+    std::pmr::memory_resource* const block =
+        store_.renew(content.size() / 4 * sizeof(histo1D::bin));
+    const auto index_less = [](const histo1D::bin& a, const histo1D::bin& b) {
+        return a.first < b.first;
     };
-    std::vector<slice_line> lines;
+    // One line's pairs, read before its slice takes them in one allocation.
     std::vector<histo1D::bin> pairs;
-    std::vector<double> numbers;
     std::size_t pos = 0;
     while (pos < content.size()) {
         std::size_t eol = content.find('\n', pos);
@@ -377,62 +414,33 @@ void histo2D::read_matrix(std::string_view content)
         pos = eol + 1;
         if (line.size() > longest_line)
             break;
-        numbers.clear();
         const char* at = line.data();
         const char* const end = at + line.size();
-        while (at < end) {
-            while (at < end && is_blank(*at))
-                ++at;
-            if (at == end)
-                break;
-            const char* first = at;
-            if (*first == '+')
-                ++first;
-            // The digits are read as they are passed: a word of at most 15 of them is the
-            // value from_chars gives (exact in a double), at a fraction of the cost.
-            std::uint64_t n = 0;
-            const char* p = first;
-            while (p < end && p - first < 16 && static_cast<unsigned>(*p - '0') <= 9)
-                n = n * 10 + static_cast<unsigned>(*p++ - '0');
-            double v = 0;
-            if (p != first && p - first <= 15 && (p == end || is_blank(*p))) {
-                v = static_cast<double>(n);
-            } else {
-                while (p < end && !is_blank(*p))
-                    ++p;
-                const auto [stop, ec] = std::from_chars(first, p, v);
-                if (ec != std::errc() || stop != p)
-                    break;
-            }
-            numbers.push_back(v);
-            at = p;
-        }
-        if (numbers.size() < 4)
+        double index = 0;
+        double start = 0;
+        double stop = 0;
+        double bins = 0;
+        if (!read_next(at, end, index) || !read_next(at, end, start) ||
+            !read_next(at, end, stop) || !read_next(at, end, bins))
             continue;
-        slice_line read{truncate_index(numbers[0]), numbers[1], numbers[2],
-                        truncate_index(numbers[3]), pairs.size(), (numbers.size() - 4) / 2};
-        for (std::size_t k = 4; k + 1 < numbers.size(); k += 2)
-            pairs.emplace_back(truncate_index(numbers[k]), numbers[k + 1]);
-        lines.push_back(read);
-    }
-    std::pmr::memory_resource* const block = store_.renew(pairs.size() * sizeof(histo1D::bin));
-    const auto index_less = [](const histo1D::bin& a, const histo1D::bin& b) {
-        return a.first < b.first;
-    };
-    for (const slice_line& line : lines) {
-        const auto [at, made] = slices.try_emplace(line.index, block);
+        const auto [made_at, made] = slices.try_emplace(truncate_index(index), block);
         if (!made)
             continue;
-        histo1D& h = at->second;
-        h.start = line.start;
-        h.end = line.end;
-        h.num_bins = line.num_bins;
-        const auto first = pairs.begin() + static_cast<std::ptrdiff_t>(line.first);
-        h.bins.assign(first, first + static_cast<std::ptrdiff_t>(line.count));
+        pairs.clear();
+        double bin = 0;
+        double weight = 0;
+        while (read_next(at, end, bin) && read_next(at, end, weight))
+            pairs.emplace_back(truncate_index(bin), weight);
+        histo1D& h = made_at->second;
+        h.start = start;
+        h.end = stop;
+        h.num_bins = truncate_index(bins);
+        h.bins.assign(pairs.begin(), pairs.end());
         // Written in ascending order; a hand-edited line is put in order for the lookups.
         if (!std::is_sorted(h.bins.begin(), h.bins.end(), index_less))
             std::stable_sort(h.bins.begin(), h.bins.end(), index_less);
     }
+    store_.trim();
 }
 
 // The painters walk each slice from its first stored bin to its last: an index far outside

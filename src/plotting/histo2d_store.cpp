@@ -27,7 +27,7 @@ public:
     // `bytes` for a fan's bins, aligned for any bin; null when the system gives no region.
     std::byte* take(std::size_t bytes)
     {
-        bytes = (bytes + alignment - 1) / alignment * alignment;
+        bytes = round_up(bytes);
         std::lock_guard hold(lock_);
         if (regions_.empty() || regions_.back().size - regions_.back().used < bytes) {
             const std::size_t size =
@@ -44,6 +44,20 @@ public:
         r.used += bytes;
         ++r.live;
         return block;
+    }
+
+    // A block of `bytes` from take() cut to `kept` bytes; the rest is handed out again when
+    // nothing has been carved after the block in the meantime.
+    void shorten(const std::byte* block, std::size_t bytes, std::size_t kept)
+    {
+        bytes = round_up(bytes);
+        kept = round_up(kept);
+        std::lock_guard hold(lock_);
+        if (regions_.empty())
+            return;
+        region& r = regions_.back();
+        if (block >= r.base && block + bytes == r.base + r.used && kept <= bytes)
+            r.used -= bytes - kept;
     }
 
     // Whether `block` came from the pool; if so it is given back.
@@ -71,6 +85,11 @@ private:
     static constexpr std::size_t huge_page = std::size_t{2} << 20;
     static constexpr std::size_t region_bytes = std::size_t{16} << 20;
     static constexpr std::size_t spare_bytes = std::size_t{128} << 20;
+
+    static std::size_t round_up(std::size_t bytes)
+    {
+        return (bytes + alignment - 1) / alignment * alignment;
+    }
 
     struct region {
         std::byte* base = nullptr;
@@ -141,19 +160,30 @@ public:
         : block_(fan_block_pool::instance().take(bytes)), size_(bytes)
     {
         if (!block_) {
-            block_ = static_cast<std::byte*>(::operator new(bytes, alignment));
+            // The size asked for may be an upper bound far above the bins: where the heap
+            // cannot give it either, the bins come from the heap one slice at a time.
+            block_ = static_cast<std::byte*>(::operator new(bytes, alignment, std::nothrow));
             pooled_ = false;
+            if (!block_)
+                size_ = 0;
         }
     }
     ~block_resource() override
     {
         if (pooled_)
             fan_block_pool::instance().give_back(block_);
-        else
+        else if (block_)
             ::operator delete(block_, alignment);
     }
     block_resource(const block_resource&) = delete;
     block_resource& operator=(const block_resource&) = delete;
+
+    void trim()
+    {
+        if (pooled_)
+            fan_block_pool::instance().shorten(block_, size_, used_);
+        size_ = used_;
+    }
 
 private:
     static constexpr std::align_val_t alignment{alignof(std::max_align_t)};
@@ -161,7 +191,8 @@ private:
     void* do_allocate(std::size_t bytes, std::size_t align) override
     {
         const std::size_t start = (used_ + align - 1) / align * align;
-        if (align <= alignof(std::max_align_t) && start <= size_ && bytes <= size_ - start) {
+        if (block_ && align <= alignof(std::max_align_t) && start <= size_ &&
+            bytes <= size_ - start) {
             used_ = start + bytes;
             return block_ + start;
         }
@@ -204,6 +235,12 @@ std::pmr::memory_resource* histo2d_store::renew(std::size_t bytes)
 {
     block_ = bytes > 0 ? std::make_unique<block_resource>(bytes) : nullptr;
     return resource();
+}
+
+void histo2d_store::trim()
+{
+    if (block_)
+        block_->trim();
 }
 
 std::pmr::memory_resource* histo2d_store::resource() const

@@ -28,6 +28,10 @@ public:
     // A new block of `bytes` for bins about to be allocated; the previous block, if any, must
     // no longer hold bins of the fan.
     std::pmr::memory_resource* renew(std::size_t bytes);
+    // The part of the block past what has been allocated from it is given up, so that a block
+    // asked for by an upper bound takes no more than its bins: the next fan's block follows
+    // them where it can. Later allocations come from the heap.
+    void trim();
     // The block's resource, or the heap's when there is none.
     std::pmr::memory_resource* resource() const;
 

@@ -582,4 +582,31 @@ TEST(Histo2D, ReadFansKeepTheirBinsWhileOthersComeAndGo)
             EXPECT_TRUE(holds_its_own(k)) << "fan " << k.seed;
 }
 
+
+// A read fan's block is asked for by what its text could hold at most and then cut to its
+// bins, so that fans read one after another lie side by side: the pages of one fan are not
+// left half used, which a start that reads every portfolio's fans pays for in first touches.
+// Three fans are read, since the first two may fall either side of the end of a region.
+TEST(Histo2D, FansReadOneAfterAnotherLieSideBySide)
+{
+    std::string record = "<num_y_bins> 100 </num_y_bins> <matrix>\n";
+    for (int s = 0; s < 100; ++s) {
+        record += std::to_string(s) + " 0 10 100";
+        for (int b = 0; b < 80; ++b)
+            record += ' ' + std::to_string(b) + ' ' + std::to_string(b % 11);
+        record += '\n';
+    }
+    record += "</matrix>";
+    histo2D fans[3];
+    for (histo2D& fan : fans)
+        fan.read(record);
+    const auto follows = [](const histo2D& earlier, const histo2D& later) {
+        const histo1D& last = earlier.slices.rbegin()->second;
+        return last.bins.data() + last.bins.size() == later.slices.begin()->second.bins.data();
+    };
+    EXPECT_TRUE(follows(fans[0], fans[1]) || follows(fans[1], fans[2]));
+    EXPECT_EQ(fans[2].slices.size(), 100u);
+    EXPECT_EQ(fans[2].slice(99)->bins.size(), 80u);
+}
+
 } // namespace
