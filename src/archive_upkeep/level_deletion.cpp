@@ -1,45 +1,78 @@
 #include "archive_upkeep/level_deletion.h"
 #include "platform/files.h"
 
-#include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive/archive_folder.h"
 #include "platform/data_path.h"
-#include "text/text_tables.h"
+#include "text/file_text.h"
 
 namespace {
 
 constexpr std::size_t day_header_rows = 4;
 
-// Rows of fewer than two cells have no price to test and stay.
+bool is_blank_byte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The first two cells of a line: the runs of bytes that are not blanks, as the table reader
+// splits them. Fewer than two when the line holds fewer.
+std::size_t leading_cells(std::string_view line, std::string_view (&cells)[2])
+{
+    std::size_t found = 0;
+    std::size_t i = 0;
+    while (found < 2) {
+        while (i < line.size() && is_blank_byte(line[i]))
+            ++i;
+        if (i == line.size())
+            break;
+        const std::size_t first = i;
+        while (i < line.size() && !is_blank_byte(line[i]))
+            ++i;
+        cells[found++] = line.substr(first, i - first);
+    }
+    return found;
+}
+
+// Works on the lines as stored, so that every line that stays keeps its bytes: a deletion
+// takes the rows the user asked for and changes nothing else of the file. Lines without a
+// cell are not rows (the table reader passes over them) and stay; so do rows of fewer than two
+// cells, which have no price to test.
 int delete_rows(const std::string& path, std::size_t header_rows, bool above, double level,
                 platform::TDateTime start, platform::TDateTime end)
 {
     std::lock_guard guard(archive_file_lock(path));
-    const std::unique_ptr<string_matrix> table = read_string_matrix(path);
-    if (!table || table->size() <= header_rows)
-        return 0;
-
     std::string content;
-    append_table_text(content, *table, 0, header_rows);
     int deleted = 0;
-    for (std::size_t r = header_rows; r < table->size(); ++r) {
-        const std::vector<std::string>& row = (*table)[r];
-        if (row.size() >= 2) {
-            double time = 0.0;
-            double price = 0.0;
-            cell_number(row[0], time);
-            cell_number(row[1], price);
-            if (start < time && time < end && (above ? price >= level : price <= level)) {
-                ++deleted;
-                continue;
+    const bool read = with_file_bytes(path, [&](std::string_view bytes) {
+        content.reserve(bytes.size());
+        std::size_t rows = 0;
+        std::size_t begin = 0;
+        while (begin < bytes.size()) {
+            const std::size_t line_end = bytes.find('\n', begin);
+            const std::size_t next = line_end == std::string_view::npos ? bytes.size()
+                                                                        : line_end + 1;
+            const std::string_view line = bytes.substr(begin, next - begin);
+            begin = next;
+            std::string_view cells[2];
+            const std::size_t count = leading_cells(line, cells);
+            if (count > 0 && rows++ >= header_rows && count == 2) {
+                double time = 0.0;
+                double price = 0.0;
+                cell_number(cells[0], time);
+                cell_number(cells[1], price);
+                if (start < time && time < end && (above ? price >= level : price <= level)) {
+                    ++deleted;
+                    continue;
+                }
             }
+            content.append(line);
         }
-        append_row_text(content, row);
-    }
-    if (deleted == 0)
+    });
+    if (!read || deleted == 0)
         return 0;
     return platform::replace_file_contents(path, content) ? deleted : 0;
 }

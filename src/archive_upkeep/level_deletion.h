@@ -5,7 +5,7 @@
 // The level itself goes with either side.
 //
 // Files are rewritten only when a row was deleted, whole and under the lock of their folder, so
-// that a tick being appended meanwhile is kept; the rows that stay keep their text. Counts are
+// that a tick being appended meanwhile is kept; every line that stays keeps its bytes. Counts are
 // of rows deleted from files that were written; a file that could not be written stays as it
 // was and counts 0.
 #include <string>

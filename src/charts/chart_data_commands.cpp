@@ -1,9 +1,7 @@
 #include "charts/chart_data_commands.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -88,16 +86,6 @@ int read_day_files(equity& share, const std::vector<std::string>& paths,
     }
     batch.flush();
     return points;
-}
-
-// Every tick of days first_day .. last_day lies strictly inside this window: the deletion
-// rule compares times strictly, and whole days are meant.
-std::pair<platform::TDateTime, platform::TDateTime> whole_days(platform::TDateTime left,
-                                                                platform::TDateTime right)
-{
-    const double first = std::floor(left);
-    return {std::nextafter(first, -std::numeric_limits<double>::infinity()),
-            std::floor(right) + 1.0};
 }
 
 } // namespace
@@ -200,24 +188,22 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
     return outcome;
 }
 
-int delete_visible_data(equity& share, bool above, double threshold, platform::TDateTime left,
-                        platform::TDateTime right)
+deletion_outcome delete_visible_data(equity& share, bool above, double threshold,
+                                     platform::TDateTime left, platform::TDateTime right)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
-    const auto [day_start, day_end] = whole_days(left, right);
-    int count = 0;
-    if (right >= left)
-        count = for_each_covered_day_file(
-            share.get_archive(), symbol, market, left, right,
-            [&, start = day_start, end = day_end](const std::string& path) {
-                return delete_intraday_file_rows(path, above, threshold, start, end);
-            });
-    count +=
+    // One window for both files: a tick of a visible day that lies outside the view is a
+    // price the user cannot see, and the day file and the time-series file would no longer
+    // hold the same ticks.
+    deletion_outcome outcome;
+    outcome.day_rows = delete_intraday_selection(share.get_archive(), symbol, market, above,
+                                                 threshold, left, right);
+    outcome.time_series_rows =
         delete_ts_selection(share.get_archive(), symbol, market, above, threshold, left, right);
     std::lock_guard guard(share);
     reload_visible_prices(share, left, right, true);
-    return count;
+    return outcome;
 }
 
 int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right)

@@ -61,11 +61,17 @@ struct clean_outcome {
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
                                  platform::TDateTime right);
 
-// Deletes the prices at or above (above) or at or below the threshold: whole visible days of
-// the day files, and the time-series points strictly inside the view; then reloads. The rows
-// deleted; raises when a step failed.
-int delete_visible_data(equity& share, bool above, double threshold, platform::TDateTime left,
-                        platform::TDateTime right);
+// The rows Make Deletions took from each kind of file.
+struct deletion_outcome {
+    int day_rows = 0;
+    int time_series_rows = 0;
+    int total() const { return day_rows + time_series_rows; }
+};
+// Deletes the prices at or above (above) or at or below the threshold whose time lies strictly
+// inside the view, from the day files of the visible days and from the time-series file alike;
+// every other row keeps its text. Then reloads.
+deletion_outcome delete_visible_data(equity& share, bool above, double threshold,
+                                     platform::TDateTime left, platform::TDateTime right);
 
 // The end-of-day rows of the visible days rebuilt from their day files ("EOD Update failed :
 // ..." logged on a failure, which counts 0), then the end-of-day file and the visible days

@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/export_folder.h"
 #include "platform/ftp.h"
+#include "platform/number_text.h"
 #include "runtime/job_owner.h"
 
 namespace {
@@ -28,6 +29,24 @@ load_progress load_reporter(chart_data_job& self, const char* words)
 std::string deletions_made_message(int count)
 {
     return "Deletions made : " + std::to_string(count);
+}
+
+std::string make_deletions_message(int count, bool above, double threshold,
+                                  platform::TDateTime left, platform::TDateTime right)
+{
+    if (count > 0)
+        return deletions_made_message(count);
+    const std::string first_day = platform::FormatDateTime("dd mmm yyyy", left);
+    const std::string last_day = platform::FormatDateTime("dd mmm yyyy", right);
+    const std::string range =
+        first_day == last_day
+            ? "from " + platform::FormatDateTime("hh:nn", left) + " to " +
+                  platform::FormatDateTime("hh:nn", right) + " on " + first_day
+            : "from " + platform::FormatDateTime("dd mmm yyyy hh:nn", left) + " to " +
+                  platform::FormatDateTime("dd mmm yyyy hh:nn", right);
+    return std::string("Make Deletions : nothing deleted, no prices ") +
+           (above ? "at or above " : "at or below ") + platform::format_g12(threshold) +
+           " in the day files or the time-series file " + range;
 }
 
 std::string clean_visible_message(const clean_outcome& outcome, platform::TDateTime left,
@@ -195,8 +214,9 @@ bool stock_chart_data::make_deletions(bool above, double threshold, platform::TD
     return start("Make Deletions", [share, above, threshold, left, right](chart_data_job& self) {
         self.report(0, "Deleting Corrupted Data ... please wait");
         try {
-            const int count = delete_visible_data(*share, above, threshold, left, right);
-            return count > 0 ? deletions_made_message(count) : std::string();
+            const int count =
+                delete_visible_data(*share, above, threshold, left, right).total();
+            return make_deletions_message(count, above, threshold, left, right);
         } catch (const std::exception&) {
             return std::string(deletion_failed_message);
         }

@@ -93,6 +93,11 @@ struct clean_outcome;
 
 // The messages the commands end with.
 std::string deletions_made_message(int count);       // "Deletions made : N"
+// What Make Deletions did: the rows deleted from the day files and the time-series file
+// together, or that nothing was at or above (above) or at or below the threshold in the view
+// from left to right.
+std::string make_deletions_message(int count, bool above, double threshold,
+                                   platform::TDateTime left, platform::TDateTime right);
 // What Clean Visible Data did over the days of the view from left to right: the rows removed,
 // or that there was nothing to clean, and each filter that could not run.
 std::string clean_visible_message(const clean_outcome& outcome, platform::TDateTime left,

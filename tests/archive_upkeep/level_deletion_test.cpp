@@ -59,13 +59,13 @@ TEST_F(LevelDeletion, DeletesStrictlyInsideTheWindowAndTheLevelOnEitherSide)
     }
 }
 
-TEST_F(LevelDeletion, TimeSeriesRowsThatStayKeepTheirText)
+TEST_F(LevelDeletion, TimeSeriesLinesThatStayKeepTheirBytes)
 {
     const std::string path = share_folder() + "ABC_LSE.ts";
     write_bytes(path, "39048.4375  300.50\n39048.45  300\n39048.46  299.99\n39048.47\n"
                       "39048.48 310 extra\n39049  300\n");
     EXPECT_EQ(delete_ts_selection(archive(), "ABC", "LSE", true, 300, at(28), at(32)), 2);
-    EXPECT_EQ(read_bytes(path), "39048.4375 300.50 \n39048.46 299.99 \n39048.47 \n39049 300 \n");
+    EXPECT_EQ(read_bytes(path), "39048.4375  300.50\n39048.46  299.99\n39048.47\n39049  300\n");
     // No file: nothing is made.
     EXPECT_EQ(delete_ts_selection(archive(), "XYZ", "LSE", true, 300, at(28), at(32)), 0);
     EXPECT_FALSE(platform::file_exists(share_folder("XYZ") + "XYZ_LSE.ts"));

@@ -288,7 +288,7 @@ TEST_F(ChartData, CleaningWaitsForAWriterHoldingTheShareFolderAndKeepsItsTick)
     EXPECT_EQ(std::count_if(ticks.begin(), ticks.end(), [](auto p) { return p.y == 900; }), 0);
 }
 
-TEST_F(ChartData, DeletionTakesWholeVisibleDaysButOnlyTheViewOfTheTimeSeries)
+TEST_F(ChartData, DeletionTakesOnlyTheViewFromTheDayFilesAndTheTimeSeriesAlike)
 {
     struct row {
         const char* what;
@@ -300,19 +300,19 @@ TEST_F(ChartData, DeletionTakesWholeVisibleDaysButOnlyTheViewOfTheTimeSeries)
     const std::vector<row> rows = {
         {"below 0 takes only prices at or below 0", false, 0, {100, 5, 200}, {120, 300},
          {5, 300, 100}, 0},
-        {"above 0 takes every tick of the visible days", true, 0, {}, {}, {5, 100}, 6},
-        {"above 150 at the level itself", true, 150, {100, 5}, {120}, {5, 100}, 3},
-        {"below 100 at the level itself", false, 100, {200}, {120, 300}, {5, 300, 100}, 2},
+        {"above 0 takes every tick inside the view", true, 0, {100, 5}, {300}, {5, 100}, 3},
+        {"above 200 at the level itself", true, 200, {100, 5}, {120, 300}, {5, 100}, 2},
+        {"below 120 at the level itself", false, 120, {100, 5, 200}, {300}, {5, 300, 100}, 1},
     };
     for (const auto& r : rows) {
-        // Ticks before the view's left edge on its first day still go (whole days); the
-        // time-series points outside the view stay.
+        // Ticks of the visible days before the view's left edge or after its right edge stay,
+        // in both files.
         write_day(monday, {{9, 100}, {15, 5}, {17, 200}});
         write_day(tuesday, {{9, 120}, {11, 300}});
         write_ts({{at(monday, 9), 5}, {at(monday, 17), 300}, {at(tuesday, 11), 100}});
         auto share = make_share();
-        const int count = delete_visible_data(*share, r.above, r.threshold, at(monday, 16),
-                                              at(tuesday, 10));
+        const deletion_outcome outcome = delete_visible_data(*share, r.above, r.threshold,
+                                                             at(monday, 16), at(tuesday, 10));
         auto left_of = [](const std::vector<vector2D>& points) {
             std::vector<double> prices;
             for (const auto& p : points)
@@ -322,7 +322,7 @@ TEST_F(ChartData, DeletionTakesWholeVisibleDaysButOnlyTheViewOfTheTimeSeries)
         EXPECT_EQ(left_of(day_ticks(monday)), r.monday_left) << r.what;
         EXPECT_EQ(left_of(day_ticks(tuesday)), r.tuesday_left) << r.what;
         EXPECT_EQ(left_of(ts_points()), r.ts_left) << r.what;
-        EXPECT_EQ(count, r.count) << r.what;
+        EXPECT_EQ(outcome.total(), r.count) << r.what;
     }
 }
 
@@ -440,6 +440,64 @@ TEST_F(ChartDataJobs, OneCommandAtATimeEachEndingWithItsMessage)
     ASSERT_EQ(messages().size(), 4u);
     EXPECT_EQ(messages()[3], "Clean Visible Data : nothing to clean, no bad prices in the day "
                              "files from 11 Mar 2024 to 13 Mar 2024 or in the time-series file");
+}
+
+// Part of one day in view, the day file and the time-series file holding the same ticks: only
+// the ticks inside the view below the level go, from both files, every other line stays as it
+// was stored, and the message counts what went.
+TEST_F(ChartDataJobs, MakeDeletionsOverPartOfADayTakesOnlyTheViewedTicksFromBothFiles)
+{
+    struct tick {
+        double hours;
+        double price;
+    };
+    // Before the view (08:08 to 09:15), inside it (09:17 to 13:20), after it.
+    const std::vector<tick> ticks = {
+        {8 + 8 / 60.0, 1400},  {8.5, 1415},  {9.25, 1419},          {9 + 17.5 / 60.0, 1418},
+        {10, 1425},            {11, 1420},   {12, 1390},            {13 + 19 / 60.0, 1410},
+        {13.5, 1405},          {15, 1430},   {16 + 29 / 60.0, 1380},
+    };
+    const double left = at(monday, 9 + 17 / 60.0);
+    const double right = at(monday, 13 + 20 / 60.0);
+    std::string day_text = intraday_header("ABC", "LSE");
+    std::string ts_text;
+    std::string day_kept = day_text;
+    std::string ts_kept;
+    int inside_below = 0;
+    for (const auto& [hours, price] : ticks) {
+        std::string day_line;
+        append_day_file_row(day_line, at(monday, hours), price, 250);
+        const std::string ts_line = time_series_text({{at(monday, hours), price}});
+        day_text += day_line;
+        ts_text += ts_line;
+        const double t = at(monday, hours);
+        if (left < t && t < right && price <= 1420) {
+            ++inside_below;
+            continue;
+        }
+        day_kept += day_line;
+        ts_kept += ts_line;
+    }
+    ASSERT_EQ(inside_below, 4);
+    install.write_file(day_file(monday), day_text);
+    install.write_file(share_dir() + "ABC_LSE.ts", ts_text);
+
+    ASSERT_TRUE(data->make_deletions(false, 1420, left, right));
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(test_support::read_bytes(install.path(day_file(monday))), day_kept);
+    EXPECT_EQ(test_support::read_bytes(install.path(share_dir() + "ABC_LSE.ts")), ts_kept);
+    EXPECT_THAT(messages(), ElementsAre("Deletions made : 8"));
+
+    // Nothing left below the level in the view: it says so, and leaves the files.
+    ASSERT_TRUE(data->make_deletions(false, 1420, left, right));
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(test_support::read_bytes(install.path(day_file(monday))), day_kept);
+    EXPECT_EQ(test_support::read_bytes(install.path(share_dir() + "ABC_LSE.ts")), ts_kept);
+    EXPECT_THAT(messages(),
+                ElementsAre("Deletions made : 8",
+                            "Make Deletions : nothing deleted, no prices at or below 1420 in the "
+                            "day files or the time-series file from 09:17 to 13:20 on 11 Mar "
+                            "2024"));
 }
 
 TEST_F(ChartDataJobs, ResetRebuildsTheTimeSeriesFileFromTheArchive)
