@@ -8,6 +8,7 @@
 #include "archive/eod_file.h"
 #include "archive/archive_folder.h"
 #include "platform/data_path.h"
+#include "platform/folders.h"
 #include "text/file_text.h"
 #include "market/market_tables.h"
 
@@ -151,4 +152,10 @@ bool create_equity_archive_files(const archive_location& archive, const std::str
     static const std::string no_basic_info;
     return write_file_set(
         archive, {symbol, market, market_subgroup, company_name, "EQUITY", no_basic_info, " "});
+}
+
+bool holds_instrument_files(const std::string& folder, const std::string& symbol)
+{
+    return !folder.empty() && (platform::file_exists(folder + symbol + ".t_ent") ||
+                               platform::file_exists(folder + symbol + ".info"));
 }

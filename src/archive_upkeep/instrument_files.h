@@ -25,3 +25,7 @@ bool create_traded_entity_archive_files(const archive_location& archive, const s
 bool create_equity_archive_files(const archive_location& archive, const std::string& symbol,
                                  const std::string& market, const std::string& market_subgroup,
                                  const std::string& company_name);
+
+// Whether the folder holds the instrument's description or information file: the files a new
+// set would write over.
+bool holds_instrument_files(const std::string& folder, const std::string& symbol);

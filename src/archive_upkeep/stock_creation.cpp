@@ -60,6 +60,27 @@ std::string why_not_created(market_tables tables, const std::string& install_dir
            " (is the folder writable, the disk full?).";
 }
 
+// The folder that already holds the share's files: the one of the subgroup given, else the one
+// the share list files it under; "" when neither does.
+std::string kept_share_folder(const archive_location& archive, const std::string& symbol,
+                              const std::string& market, const std::string& subgroup)
+{
+    for (const std::string& folder :
+         {instrument_archive_folder(archive, symbol, market, subgroup),
+          instrument_archive_folder(archive, symbol, market)})
+        if (holds_instrument_files(folder, symbol))
+            return folder;
+    return {};
+}
+
+std::string counted_names(const std::vector<std::string>& names)
+{
+    std::string text = std::to_string(names.size());
+    if (!names.empty())
+        text += " (" + join_strings(names, ", ") + ")";
+    return text;
+}
+
 } // namespace
 
 std::string precis_of(const std::string& info_text)
@@ -122,6 +143,20 @@ single_stock_result create_single_stock(const single_stock_input& input)
     }
 
     const archive_location archive{input.install_dir, input.tables};
+    if (!input.replace_existing) {
+        const std::string subgroup = input.tables.read(
+            [&](const market_info& m) { return m.get_market_subgroup(input.symbol, input.market); });
+        const std::string kept = kept_share_folder(archive, input.symbol, input.market, subgroup);
+        if (!kept.empty()) {
+            result.already_kept = true;
+            result.message =
+                "The files of " + input.symbol + " (" + input.market + ") are already in " +
+                kept + ". Replace its description and basic information with these? Its "
+                "end-of-day rows stay, and rows of dates it lacks are added. No leaves every "
+                "file as it was.";
+            return result;
+        }
+    }
     result.created =
         create_traded_entity_archive_files(archive, input.symbol, input.market, result.basic_info);
     if (!result.created) {
@@ -171,10 +206,21 @@ stock_list_result create_stock_list_files(const archive_location& archive,
 {
     stock_list_result result;
     for (const stock_list_entry& e : entries) {
-        if (create_equity_archive_files(archive, e.symbol, e.market, e.subgroup, e.name))
-            ++result.created;
+        if (!kept_share_folder(archive, e.symbol, e.market, e.subgroup).empty())
+            result.kept.push_back(e.symbol);
+        else if (create_equity_archive_files(archive, e.symbol, e.market, e.subgroup, e.name))
+            result.made.push_back(e.symbol);
         else
             result.failed.push_back(e.symbol + " " + e.market);
     }
     return result;
+}
+
+std::string stock_list_summary(const stock_list_result& result)
+{
+    std::string text = "Made : " + counted_names(result.made) +
+                       "; already kept, left as they were : " + counted_names(result.kept);
+    if (!result.failed.empty())
+        text += "; could not be made : " + counted_names(result.failed);
+    return text;
 }

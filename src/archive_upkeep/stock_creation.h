@@ -34,16 +34,24 @@ struct single_stock_input {
     std::string basic_info_pane;
     std::string end_of_day_pane;
     market_tables tables;     // the share list that gives the subgroup and the name
+    // A share whose description or information file is already in its folder is left as it
+    // was unless this is set (the window asks the user first).
+    bool replace_existing = false;
 };
 
 struct single_stock_result {
     bool created = false;        // the file set is in place
+    bool already_kept = false;   // left as it was: the share has its files (message asks)
     int rows = 0;                // end-of-day rows given to the file
     bool rows_written = true;    // false when rows were found but could not be written
     std::string basic_info;      // what the information file holds
     std::string message;         // "" when all went well
 };
 
+// A share the archive already keeps (its description or information file is in its folder)
+// is left as it was, with already_kept set and a message that asks whether to replace them,
+// unless the input says to replace: then its description and information file are written
+// anew and its end-of-day rows kept, rows of new dates joining them.
 // The basic information is the pane's text, or, when the pane is empty, the "precis" of
 // "data_archive/temp/<symbol>.info". The end-of-day rows are those of the pane, or, when it
 // is empty, of "data_archive/temp/<symbol>.ohlc".
@@ -60,9 +68,16 @@ struct stock_list_entry {
 // The lines of at least four fields; the others (a title line, a blank line) are passed over.
 std::vector<stock_list_entry> stock_list_entries(const string_matrix& rows);
 
+// Symbols of the shares made, of those the archive already kept (their files left as they
+// were: a list never replaces what a share has gathered), and "symbol market" of the sets
+// that could not be made.
 struct stock_list_result {
-    int created = 0;
-    std::vector<std::string> failed;  // "symbol market" of the sets that could not be made
+    std::vector<std::string> made;
+    std::vector<std::string> kept;
+    std::vector<std::string> failed;
 };
 stock_list_result create_stock_list_files(const archive_location& archive,
                                           const std::vector<stock_list_entry>& entries);
+// "Made : 2 (ABC, DEF); already kept, left as they were : 1 (AD)", and the sets that could
+// not be made when there are any.
+std::string stock_list_summary(const stock_list_result& result);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "archive_fixture.h"
 #include "text/tagged_text.h"
@@ -96,13 +97,45 @@ TEST_F(StockCreation, AnInfoFileWithoutPrecisGivesNoBasicInformation)
     EXPECT_TRUE(eod_rows().empty());
 }
 
-TEST_F(StockCreation, RecreatingAnInstrumentNeverOverwritesItsRows)
+TEST_F(StockCreation, AShareAlreadyKeptIsLeftAsItWasUnlessReplacing)
+{
+    ASSERT_TRUE(create("ABC", "DEMO DATA", "39048 10 10 10 10 10\n").created);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(folder()))
+        before[entry.path().string()] = read_bytes(entry.path().string());
+    ASSERT_EQ(before.size(), 4u);
+
+    const single_stock_result r = create("ABC", "", "39049 20 20 20 20 20\n");
+    EXPECT_FALSE(r.created);
+    EXPECT_TRUE(r.already_kept);
+    EXPECT_NE(r.message.find("The files of ABC (LSE) are already in " + folder()),
+              std::string::npos)
+        << r.message;
+    EXPECT_NE(r.message.find("No leaves every file as it was"), std::string::npos);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(folder()))
+        after[entry.path().string()] = read_bytes(entry.path().string());
+    EXPECT_EQ(after, before);
+
+    // An information file alone is enough to count the share as kept.
+    std::filesystem::remove(folder() + "ABC.t_ent");
+    EXPECT_TRUE(create("ABC").already_kept);
+    std::filesystem::remove(folder() + "ABC.info");
+    install.write_file("data_archive/LSE/FTSE_100/ABC/ABC.t_ent", "<traded_entity>\n");
+    EXPECT_TRUE(create("ABC").already_kept);
+}
+
+TEST_F(StockCreation, ReplacingAnInstrumentNeverOverwritesItsRows)
 {
     ASSERT_TRUE(create("ABC", "", "39048 10 10 10 10 10\n39050 30 30 30 30 30\n").created);
     // The same dates again with other prices, and a new one between them.
-    const single_stock_result r =
-        create("ABC", "", "39050 99 99 99 99 99\n39049 20 20 20 20 20\n39048 77 77 77 77 77\n");
+    single_stock_input input{install.install_dir(), "ABC", "LSE", "",
+                             "39050 99 99 99 99 99\n39049 20 20 20 20 20\n39048 77 77 77 77 77\n",
+                             info.get()};
+    input.replace_existing = true;
+    const single_stock_result r = create_single_stock(input);
     EXPECT_TRUE(r.created);
+    EXPECT_FALSE(r.already_kept);
     EXPECT_TRUE(r.rows_written);
     EXPECT_EQ(eod_rows(), (string_matrix{{"39048", "10", "10", "10", "10", "10"},
                                          {"39049", "20", "20", "20", "20", "20"},
@@ -186,15 +219,50 @@ TEST_F(StockCreation, SymbolListLinesNeedFourFields)
     EXPECT_EQ(entries[2].subgroup, "ftse_250");
 
     const stock_list_result result = create_stock_list_files(archive(), entries);
-    EXPECT_EQ(result.created, 3);
+    EXPECT_EQ(result.made, (std::vector<std::string>{"AAA", "BBB", "ddd"}));
+    EXPECT_TRUE(result.kept.empty());
     EXPECT_TRUE(result.failed.empty());
     const std::string info = read_bytes(install.path("data_archive/NYS/DOW_JONES/BBB/BBB.info"));
     EXPECT_EQ(tagged_value(info, "name"), "Big Blue Machines");
 
     const stock_list_result bad =
         create_stock_list_files(archive(), {{"..", "LSE", "FTSE_100", "X"}});
-    EXPECT_EQ(bad.created, 0);
+    EXPECT_TRUE(bad.made.empty());
     EXPECT_EQ(bad.failed, std::vector<std::string>{".. LSE"});
+}
+
+// A list that names a share the archive keeps leaves its files as they were, byte for byte,
+// whether the list files it under the subgroup of its folder or under another, and says so.
+TEST_F(StockCreation, ASymbolListLeavesTheSharesAlreadyKept)
+{
+    ASSERT_TRUE(create("ABC", "DEMO DATA: prices made up for the demonstration").created);
+    ASSERT_TRUE(create_stock_list_files(archive(), {{"OLD", "LSE", "FTSE_250", "Old Co"}})
+                    .made.size() == 1);
+    const auto files_of = [](const std::string& dir) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            files[entry.path().string()] = read_bytes(entry.path().string());
+        return files;
+    };
+    const auto abc_before = files_of(folder());
+    const std::string old_folder = install.path("data_archive/LSE/FTSE_250/OLD/");
+    const auto old_before = files_of(old_folder);
+
+    const stock_list_result result = create_stock_list_files(
+        archive(), {{"NEW", "LSE", "FTSE_250", "New Co"},
+                    {"ABC", "LSE", "FTSE_100", "Renamed"},
+                    {"OLD", "LSE", "FTSE_250", "Old Renamed"},
+                    {"ABC", "LSE", "FTSE_250", "Elsewhere"},
+                    {"TWO", "NYS", "DOW_JONES", "Two Inc"}});
+    EXPECT_EQ(result.made, (std::vector<std::string>{"NEW", "TWO"}));
+    EXPECT_EQ(result.kept, (std::vector<std::string>{"ABC", "OLD", "ABC"}));
+    EXPECT_EQ(files_of(folder()), abc_before);
+    EXPECT_EQ(files_of(old_folder), old_before);
+    EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_250/ABC")));
+    EXPECT_EQ(stock_list_summary(result),
+              "Made : 2 (NEW, TWO); already kept, left as they were : 3 (ABC, OLD, ABC)");
+    EXPECT_EQ(stock_list_summary({{}, {}, {"X LSE"}}),
+              "Made : 0; already kept, left as they were : 0; could not be made : 1 (X LSE)");
 }
 
 } // namespace

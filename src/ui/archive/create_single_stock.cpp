@@ -178,7 +178,16 @@ void TCreateSingleStock::SubmitBtnClick()
     input.market = market_;
     input.basic_info_pane = text_of(BasicInfoEdit->toPlainText());
     input.end_of_day_pane = text_of(EndOfDayEdit->toPlainText());
-    const single_stock_result result = create_single_stock(input);
+    single_stock_result result = create_single_stock(input);
+    if (result.already_kept) {
+        if (!platform::ask_yes_no(result.message)) {
+            StatusText->setText(q("The files of " + symbol_ + " (" + market_ +
+                                  ") were left as they were"));
+            return;
+        }
+        input.replace_existing = true;
+        result = create_single_stock(input);
+    }
     basic_info_ = result.basic_info;
     if (!result.message.empty()) {
         StatusText->setText(q(result.message));

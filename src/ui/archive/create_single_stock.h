@@ -6,6 +6,8 @@
 // of Day pane's rows, or when it is empty those of "data_archive/temp/<symbol>.ohlc", are added
 // to the end-of-day file without writing over the rows already there.
 //
+// For a share the archive already keeps, Create Files asks before it replaces the share's
+// description and basic information; No leaves every file as it was and the window open.
 // Shown modal to the application; Create Files closes it once the files are in place and says
 // what went wrong otherwise. It frees itself when closed.
 #include <QMainWindow>

@@ -148,13 +148,13 @@ void TMultiStockCreator::CreateBtnClick()
     // The list is used up: a further Create needs a symbol file again.
     stock_list_.reset();
     symbol_file_.clear();
+    const std::string summary = stock_list_summary(result);
     if (!result.failed.empty()) {
-        const std::string text = "The files of these shares could not be created: " +
-                                 join_strings(result.failed, ", ");
-        StatusText->setText(q(text));
-        platform::show_error(text);
+        StatusText->setText(q(summary));
+        platform::show_error(summary);
         return;
     }
+    platform::show_message(summary);
     close();
 }
 

@@ -4,9 +4,10 @@
 // the name's words); archive_upkeep/stock_creation.h makes them. Create works from the list as
 // read from the file, whatever the pane shows; the two tag panes only show files.
 //
-// Shown modal to the application; Create closes it once every set is in place and lists the
-// shares that failed otherwise; without a share to make it says so and stays open. It frees
-// itself when closed.
+// A share the archive already keeps is left as it was. Create says which shares it made and
+// which it left; it closes once every set is in place and otherwise stays open, naming the
+// shares that failed too; without a share to make it says so and stays open. Shown modal to
+// the application; it frees itself when closed.
 #include <QMainWindow>
 #include <optional>
 #include <string>

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "archive_window_fixture.h"
 #include "support/event_wait.h"
@@ -145,6 +146,91 @@ TEST_F(CreatorWindows, MultiStockCreatorMakesTheSharesOfTheListAsRead)
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/BBB")));
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/DDD")));
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/ZZZ")));
+}
+
+// A share the archive keeps (made by the single-stock window with its basic information):
+// the list's Create leaves its files byte for byte, makes the others, and says which is which.
+TEST_F(CreatorWindows, MultiStockCreatorLeavesAShareAlreadyKeptAndSaysWhichItMade)
+{
+    auto* single = keep(new TCreateSingleStock(nullptr, context()));
+    single->SymbolEdit->setText("ABC");
+    single->BasicInfoEdit->setPlainText("DEMO DATA: prices made up for the demonstration");
+    single->EndOfDayEdit->setPlainText("39048 1 2 0.5 1.5 100\n");
+    single->SubmitBtn->click();
+    const std::string folder = install.path("data_archive/LSE/FTSE_100/ABC/");
+    const auto files_of = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files[entry.path().string()] = read_bytes(entry.path().string());
+        return files;
+    };
+    const auto before = files_of();
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_TRUE(messages().empty());
+
+    auto* window = keep(new TMultiStockCreator(nullptr, context()));
+    const std::string list = install.path("symbols.info");
+    write_bytes(list, "AAA LSE FTSE_100 Alpha\n"
+                      "ABC LSE FTSE_100 Abc Holdings\n"
+                      "CCC NYS DOW_JONES Cee Corp\n");
+    dialogs->file_answers.push_back(list);
+    window->OpenSymbolBtn->click();
+    QPointer<TMultiStockCreator> watched(window);
+    window->CreateBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
+
+    EXPECT_EQ(files_of(), before);
+    EXPECT_TRUE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/AAA/AAA.t_ent")));
+    EXPECT_TRUE(std::filesystem::exists(install.path("data_archive/NYS/DOW_JONES/CCC/CCC.info")));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::information);
+    EXPECT_EQ(messages()[0], "Made : 2 (AAA, CCC); already kept, left as they were : 1 (ABC)");
+}
+
+// Create Files for a share the archive keeps asks first: No leaves every file and the window
+// open, Yes replaces the description and basic information and keeps the end-of-day rows.
+TEST_F(CreatorWindows, CreateSingleStockAsksBeforeReplacingAShareAlreadyKept)
+{
+    auto* first = keep(new TCreateSingleStock(nullptr, context()));
+    first->SymbolEdit->setText("ABC");
+    first->BasicInfoEdit->setPlainText("DEMO DATA");
+    first->EndOfDayEdit->setPlainText("39048 1 2 0.5 1.5 100\n");
+    first->SubmitBtn->click();
+    const std::string folder = install.path("data_archive/LSE/FTSE_100/ABC/");
+    const auto files_of = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files[entry.path().string()] = read_bytes(entry.path().string());
+        return files;
+    };
+    const auto before = files_of();
+    ASSERT_TRUE(messages().empty());
+
+    auto* window = keep(new TCreateSingleStock(nullptr, context()));
+    window->SymbolEdit->setText("ABC");
+    window->EndOfDayEdit->setPlainText("39049 2 3 1 2 200\n");
+    window->SubmitBtn->click();  // no answer queued: No
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::question);
+    EXPECT_NE(messages()[0].find("The files of ABC (LSE) are already in " + folder),
+              std::string::npos)
+        << messages()[0];
+    EXPECT_EQ(files_of(), before);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->StatusText->text(), "The files of ABC (LSE) were left as they were");
+
+    dialogs->yes_no_answers.push_back(true);
+    window->BasicInfoEdit->setPlainText("Replaced");
+    QPointer<TCreateSingleStock> watched(window);
+    window->SubmitBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
+    EXPECT_EQ(tagged_value(read_bytes(folder + "ABC.info"), "basic_info"), "Replaced");
+    const auto rows = read_string_matrix(folder + "ABC.eod");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 6u);
+    EXPECT_EQ((*rows)[4][0], "39048");
+    EXPECT_EQ((*rows)[5][0], "39049");
+    EXPECT_EQ(messages().size(), 2u);
 }
 
 // Create with no share to make says why and leaves the window open: before a symbol file was
