@@ -39,6 +39,21 @@ std::optional<int> read_day_count(const std::string& text)
     return value;
 }
 
+std::string utility_request_refusal(const utility_request& request)
+{
+    if (request.operation == utility_operation::delete_logs || !request.single())
+        return {};
+    if (request.symbol.find_first_not_of(" \t") == std::string::npos)
+        return "Type the share's symbol in Symbol (or choose a stock group in place of SINGLE)";
+    const std::string subgroup = request.tables.read([&](const market_info& m) {
+        return m.get_market_subgroup(request.symbol, request.market);
+    });
+    if (subgroup.empty())
+        return "The share list has no share " + request.symbol + " on " + request.market +
+               ": check the symbol and the market";
+    return {};
+}
+
 const char* working_caption(utility_operation operation)
 {
     switch (operation) {

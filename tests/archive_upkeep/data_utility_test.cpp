@@ -71,6 +71,35 @@ protected:
     const double today = day0 + 2;
 };
 
+TEST_F(DataUtility, OneShareNeedsASymbolTheShareListHolds)
+{
+    struct row {
+        utility_operation operation;
+        std::string group, symbol, market;
+        bool refused;
+    };
+    const row rows[] = {
+        {utility_operation::update, "SINGLE", "", "LSE", true},
+        {utility_operation::filter, "SINGLE", " ", "LSE", true},
+        {utility_operation::remove, "SINGLE", "NOPE", "LSE", true},
+        {utility_operation::update, "SINGLE", "ABC", "NYS", true},
+        {utility_operation::update, "SINGLE", "ABC", "LSE", false},
+        // A group and the logs take no symbol.
+        {utility_operation::update, "FTSE_100", "", "LSE", false},
+        {utility_operation::delete_logs, "SINGLE", "", "LSE", false},
+    };
+    for (const auto& r : rows) {
+        utility_request request;
+        request.operation = r.operation;
+        request.group = r.group;
+        request.symbol = r.symbol;
+        request.market = r.market;
+        request.tables = info.get();
+        EXPECT_EQ(utility_request_refusal(request).empty(), !r.refused)
+            << "'" << r.symbol << "' " << r.market << " " << r.group;
+    }
+}
+
 TEST_F(DataUtility, NumberOfDaysIsAWholeNumberOrNothing)
 {
     const std::pair<const char*, std::optional<int>> cases[] = {

@@ -193,6 +193,11 @@ void TDataUtility::run_operation(utility_operation operation)
         request.market = market_;
         request.group = group_;
         request.days = days_;
+        if (const std::string refusal = utility_request_refusal(request); !refusal.empty()) {
+            StatusText->setText(q(refusal));
+            Q_EMIT OperationEnded();
+            return;
+        }
     }
 
     caption_ = windowTitle();

@@ -112,6 +112,36 @@ TEST_F(DataUtilityWindow, ABadNumberOfDaysTouchesNothingAndLeavesTheButtonsOn)
     EXPECT_TRUE(std::filesystem::exists(folder() + "ABC_01-01-2001.intra"));
 }
 
+// One share needs its symbol, one the share list holds: otherwise the window says so and no
+// operation runs (it used to report "0 end-of-day rows written, 1 share").
+TEST_F(DataUtilityWindow, ASingleShareWithoutASymbolItCanFindSaysWhyAndRunsNothing)
+{
+    write_share();
+    const std::string empty_day = folder() + "ABC_01-01-2001.intra";
+    write_bytes(empty_day,
+                "<intra_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</intra_day>\n");
+    const std::string before = read_bytes(folder() + "ABC.eod");
+    const std::pair<const char*, const char*> rows[] = {
+        {"", "Type the share's symbol in Symbol (or choose a stock group in place of SINGLE)"},
+        {"   ", "Type the share's symbol in Symbol (or choose a stock group in place of SINGLE)"},
+        {"nope", "The share list has no share NOPE on LSE: check the symbol and the market"},
+    };
+    for (const auto& [symbol, says] : rows) {
+        window->SymbolEdit->setText(symbol);
+        for (QPushButton* b : {window->FilterBtn, window->UpdateBtn, window->RemoveBtn}) {
+            ASSERT_TRUE(run(b)) << symbol;
+            EXPECT_EQ(window->StatusText->text().toStdString(), says);
+            EXPECT_TRUE(b->isEnabled());
+            EXPECT_FALSE(window->Busy());
+            EXPECT_EQ(window->LastSummary(), "");
+        }
+    }
+    EXPECT_TRUE(jobs.list().empty());
+    EXPECT_EQ(read_bytes(folder() + "ABC.eod"), before);
+    EXPECT_TRUE(std::filesystem::exists(empty_day));
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(DataUtilityWindow, UpdateRunsAsAJobAndTheButtonsComeBack)
 {
     write_share();
