@@ -14,6 +14,10 @@ echo "build time: $((built - start)) s"
 
 export QT_QPA_PLATFORM=offscreen
 status=0
-ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+# Every process the tests start carries this run's mark; whatever still runs after them
+# fails the run (and is ended).
+mark="$(date +%s%N)-$$"
+VELMORA_TEST_RUN="$mark" ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+"$here/scripts/leftover-processes.sh" "$mark" || status=1
 echo "test time: $(( $(date +%s) - built )) s"
 exit $status

@@ -1,5 +1,6 @@
 #include "capture/decoder_control.h"
 
+#include <unistd.h>
 #include <utility>
 
 #include "capture/page_exporter.h"
@@ -107,7 +108,14 @@ bool decoder_control::launch_decoder(const std::string& argument)
     decoder_process_id = 0;
     if (decoder_path.empty())
         return false;
-    const launch_result launched = launch_program(decoder_path, argument);
+    std::vector<std::string> arguments;
+    if (!argument.empty())
+        arguments.push_back(argument);
+    // The bundled exporter is told which process to outlive no longer, so that it ends with
+    // this program even when the program ends before the exporter has started up.
+    if (is_bundled_exporter())
+        arguments.insert(arguments.end(), {"--parent", std::to_string(::getpid())});
+    const launch_result launched = launch_program(decoder_path, arguments);
     decoder_process_id = launched.started ? launched.process_id : 0;
     if (!launched.started)
         log_error("page exporter : could not start " + decoder_path);
@@ -155,11 +163,16 @@ bool decoder_control::running() const
     return decoder_process_id != 0 && platform::child_running(static_cast<int>(decoder_process_id));
 }
 
+bool decoder_control::is_bundled_exporter() const
+{
+    const std::size_t slash = decoder_path.rfind('/');
+    const std::string name = slash == std::string::npos ? decoder_path : decoder_path.substr(slash + 1);
+    return name == page_exporter_name;
+}
+
 bool decoder_control::serves_channel(const std::string& channel) const
 {
     if (decoder_path.empty())
         return false;
-    const std::size_t slash = decoder_path.rfind('/');
-    const std::string name = slash == std::string::npos ? decoder_path : decoder_path.substr(slash + 1);
-    return name != page_exporter_name || channel == demo_channel;
+    return !is_bundled_exporter() || channel == demo_channel;
 }

@@ -5,8 +5,9 @@
 //
 // The exporter is a configurable program: the "Teletext Viewer" setting of the host probe
 // when it names a program, else the page exporter installed beside this program
-// ("velmora_page_exporter", which writes demonstration pages). It starts from an argument
-// vector and is tracked as our own child process: ending it reaches only that child, only
+// ("velmora_page_exporter", which writes demonstration pages; it is also given
+// "--parent <this program's process id>", so that it never outlives the program). It starts
+// from an argument vector and is tracked as our own child process: ending it reaches only that child, only
 // while it runs, and the record is cleared so a later stop can never reach a process whose
 // id was handed on.
 //
@@ -105,6 +106,9 @@ public:
     void set_path(const std::string& path) { decoder_path = path; }
 
 private:
+    // The configured exporter is the bundled one (by its file name).
+    bool is_bundled_exporter() const;
+
     std::string temp_folder_;
     std::string decoder_path;
     std::string decoder_argument;

@@ -6,6 +6,9 @@
 #include <map>
 #include <set>
 #include <string_view>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "capture/teletext_source.h"
 #include "market/region.h"
@@ -215,4 +218,81 @@ int page_exporter::write_pages(const std::vector<export_request>& requests,
             platform::replace_file_contents(request.path, page_text(request, now)))
             ++written;
     return written;
+}
+
+namespace {
+
+// An open claim file, locked for as long as it lives.
+class locked_file {
+public:
+    explicit locked_file(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~locked_file()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);  // closing releases the lock
+    }
+    locked_file(const locked_file&) = delete;
+    locked_file& operator=(const locked_file&) = delete;
+
+    bool open() const { return fd_ >= 0; }
+
+    std::string read() const
+    {
+        std::string text;
+        char buffer[64];
+        ssize_t got = 0;
+        off_t at = 0;
+        while ((got = ::pread(fd_, buffer, sizeof buffer, at)) > 0 && text.size() < 256) {
+            text.append(buffer, static_cast<std::size_t>(got));
+            at += got;
+        }
+        return text;
+    }
+
+    bool write(const std::string& text) const
+    {
+        return ::ftruncate(fd_, 0) == 0 &&
+               ::pwrite(fd_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+page_folder_claim::page_folder_claim(std::string folder, long process_id)
+    : path_(std::move(folder) + "/" + file_name), process_id_(process_id)
+{
+}
+
+bool page_folder_claim::claim() const
+{
+    const locked_file file(path_);
+    return file.open() && file.write(std::to_string(process_id_) + "\n");
+}
+
+bool page_folder_claim::while_held(const std::function<void()>& round) const
+{
+    const locked_file file(path_);
+    if (!file.open()) {
+        // A folder that takes no claim file takes no other exporter's claim either.
+        round();
+        return true;
+    }
+    const std::string owner = file.read();
+    const std::string own = std::to_string(process_id_) + "\n";
+    if (owner.empty())
+        file.write(own);
+    else if (owner != own)
+        return false;
+    round();
+    return true;
 }

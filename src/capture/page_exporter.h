@@ -17,6 +17,7 @@
 // A symbol that is the tail of another symbol on the page ("EON" of "HALEON") stands above
 // it, so that a search for the symbol followed by a number finds its own line first.
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,4 +76,27 @@ public:
 private:
     std::vector<demo_share> shares_;
     std::mt19937_64 engine_;
+};
+
+// The newest exporter started on a folder is the only one that writes its pages. Each one
+// names itself (by process id) in the folder's claim file when it starts; before every round
+// it takes the file's lock, and an exporter that finds another one named there has been
+// replaced and writes nothing more. Under the lock a round cannot interleave with a newer
+// exporter's claim.
+class page_folder_claim {
+public:
+    static constexpr const char* file_name = "page_exporter.claim";
+
+    page_folder_claim(std::string folder, long process_id);
+
+    // Names this exporter in the claim file. False when the file cannot be written.
+    bool claim() const;
+    // Runs `round` under the file's lock while the file still names this exporter (a file
+    // gone since the claim is made again for it). False, without running it, once another
+    // exporter has claimed the folder.
+    bool while_held(const std::function<void()>& round) const;
+
+private:
+    std::string path_;
+    long process_id_;
 };

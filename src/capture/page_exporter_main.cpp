@@ -1,13 +1,16 @@
 // velmora_page_exporter: writes demonstration teletext pages for the Data Capture window's
 // teletext sources (capture/page_exporter.h), in place of a TV-card teletext decoder.
 //
-//   velmora_page_exporter /s<script>            as the Data Capture window starts it
+//   velmora_page_exporter /s<script> [--parent <pid>]    as the Data Capture window starts it
 //   velmora_page_exporter --script <script> [--once] [--interval <seconds>] [--seed <n>]
+//                         [--parent <pid>]
 //
 // The script names the pages and their files; it is read again before every round, so a
 // rewritten script takes effect within a minute. The share list is the installation's
 // "stockslist.csv", one folder above the script's. The exporter ends on SIGTERM or SIGINT,
-// and by itself when the program that started it has gone.
+// by itself when the program that started it has gone (the program given by --parent, else
+// whichever process started the exporter), and when a newer exporter has taken over the
+// script's folder.
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -15,6 +18,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include "capture/demo_start_prices.h"
@@ -29,6 +33,22 @@ std::atomic<bool> stop_requested{false};
 void on_signal(int)
 {
     stop_requested = true;
+}
+
+// The program whose end ends the exporter.
+std::atomic<pid_t> watched_parent{0};
+
+bool parent_gone()
+{
+    return ::getppid() != watched_parent.load();
+}
+
+// The kernel's word that the thread which started the exporter has ended. Only the end of
+// the whole program ends the exporter: another of its threads takes the ended one's place.
+void on_parent_death(int)
+{
+    if (parent_gone())
+        stop_requested = true;
 }
 
 std::string parent_folder(const std::string& path)
@@ -51,6 +71,17 @@ int usage()
 
 int main(int argc, char** argv)
 {
+    // Before anything else, so that a program killed while the exporter starts up cannot
+    // leave it running: from here the kernel reports the end of the starting process, and an
+    // end before this point shows as a parent other than the one given (or taken) here.
+    watched_parent = ::getppid();
+    struct sigaction death {};
+    death.sa_handler = on_parent_death;
+    death.sa_flags = SA_RESTART;
+    sigemptyset(&death.sa_mask);
+    sigaction(SIGHUP, &death, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+
     std::string script;
     bool once = false;
     long interval = 60;
@@ -67,11 +98,15 @@ int main(int argc, char** argv)
             interval = std::max(1L, std::strtol(argv[++i], nullptr, 10));
         else if (arg == "--seed" && i + 1 < argc)
             seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (arg == "--parent" && i + 1 < argc)
+            watched_parent = static_cast<pid_t>(std::strtol(argv[++i], nullptr, 10));
         else
             return usage();
     }
     if (script.empty())
         return usage();
+    if (parent_gone())
+        return 0;
 
     struct sigaction action {};
     action.sa_handler = on_signal;
@@ -92,15 +127,21 @@ int main(int argc, char** argv)
     start_from_archive_prices(shares, *table, parent_folder(folder));
     page_exporter exporter(std::move(shares), seed);
 
-    const pid_t parent = ::getppid();
+    // The reading above may take a while: the program may have ended meanwhile.
+    if (stop_requested || parent_gone())
+        return 0;
+    const page_folder_claim claim(folder, static_cast<long>(::getpid()));
+    claim.claim();
     for (;;) {
-        const auto requests = read_export_requests(read_file_to_string(script), folder);
-        exporter.write_pages(requests, platform::Now());
-        if (once)
+        const bool held = claim.while_held([&] {
+            const auto requests = read_export_requests(read_file_to_string(script), folder);
+            exporter.write_pages(requests, platform::Now());
+        });
+        if (!held || once)
             return 0;
         const auto next = std::chrono::steady_clock::now() + std::chrono::seconds(interval);
         while (std::chrono::steady_clock::now() < next) {
-            if (stop_requested || ::getppid() != parent)
+            if (stop_requested || parent_gone())
                 return 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }

@@ -1,6 +1,14 @@
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +17,8 @@
 #include "capture/teletext_source.h"
 #include "capture_fixture.h"
 #include "platform/process.h"
+#include "text/conversions.h"
+#include "text/file_text.h"
 #include "text/text_tables.h"
 
 namespace capture_test {
@@ -24,6 +34,43 @@ const char* share_list =
     "SAP,FRA,EUROSTOXX_50,EU,SAP,SAP.FRA,SAP.DE,SAP.DE,SAP,SAP,SAP\n"
     "KO,NYS,DOW_JONES,US,Coca-Cola,KO.NYS,KO,KO,COCACOLA,COCACOLA,COCACOLA\n"
     "BOO,LSE,FTSE_AIM,UK,Boohoo,BOO.LSE,BOO.L,BOO.L,BOOHOO,BOOHOO,BOOHOO\n";
+
+using namespace std::chrono_literals;
+
+bool wait_until(const std::function<bool()>& done, std::chrono::seconds budget)
+{
+    for (const auto give_up = std::chrono::steady_clock::now() + budget; !done();) {
+        if (std::chrono::steady_clock::now() > give_up)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// Whether a process that is not our child runs (a zombie has ended).
+bool process_alive(int pid)
+{
+    const std::string stat = read_file_to_string("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() &&
+           stat[name_end + 2] != 'Z';
+}
+
+std::string command_line(int pid)
+{
+    std::string line = read_file_to_string("/proc/" + std::to_string(pid) + "/cmdline");
+    std::replace(line.begin(), line.end(), '\0', ' ');
+    return line;
+}
+
+// An exporter a failing test leaves behind is no longer our child: it is ended by its id,
+// and only while that id is still an exporter's.
+void end_leftover_exporter(int pid)
+{
+    if (pid > 0 && process_alive(pid) &&
+        command_line(pid).find(page_exporter_name) != std::string::npos)
+        ::kill(pid, SIGKILL);
+}
 
 class PageExporter : public capture_fixture {
 protected:
@@ -182,6 +229,81 @@ TEST_F(PageExporter, TheBundledExporterWritesOnlyItsOwnDemoPages)
     EXPECT_FALSE(bundled.serves_channel("BBC2"));
     EXPECT_TRUE(other.serves_channel("BBC2"));
     EXPECT_FALSE(none.serves_channel("DEMO"));
+}
+
+// A program killed the moment it has started its exporter, while the exporter is still
+// starting up (held here at its share list, a pipe that nobody writes until the program has
+// gone), leaves no exporter behind.
+TEST_F(PageExporter, TheBundledExporterEndsWithAProgramKilledWhileItStartsUp)
+{
+    const std::string list = install.path("stockslist.csv");
+    std::filesystem::remove(list);
+    ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+    const std::string pid_file = install.path("temp/exporter.pid");
+    const platform::child_process program = platform::start_process(
+        VELMORA_EXPORTER_PARENT,
+        {install.path("temp"), VELMORA_PAGE_EXPORTER, pid_file, std::to_string(::getpid())});
+    ASSERT_TRUE(program.started());
+    int exporter = 0;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            std::string text = read_file_to_string(pid_file);
+            if (!text.empty() && text.back() == '\n')
+                text.pop_back();
+            return try_string_to_int(text, exporter) || !program.running();
+        },
+        60s));
+    ASSERT_GT(exporter, 0) << "the program ended before it started its exporter";
+    // The exporter is told which program to end with.
+    EXPECT_NE(command_line(exporter).find(" --parent " + std::to_string(program.pid())),
+              std::string::npos)
+        << command_line(exporter);
+
+    ::kill(program.pid(), SIGKILL);
+    program.wait();
+    // The share list comes once the program has gone (unless the exporter ended first).
+    int pipe = -1;
+    wait_until(
+        [&] {
+            pipe = ::open(list.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            return pipe >= 0 || !process_alive(exporter);
+        },
+        20s);
+    if (pipe >= 0) {
+        const std::string text = share_list;
+        EXPECT_EQ(::write(pipe, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(pipe);
+    }
+    EXPECT_TRUE(wait_until([&] { return !process_alive(exporter); }, 20s))
+        << "the exporter outlived its program: " << command_line(exporter);
+    end_leftover_exporter(exporter);
+}
+
+// After a restart the newest exporter on a folder is the only one writing its pages: an older
+// one still running there ends.
+TEST_F(PageExporter, AnExporterStartedOnTheSameFolderTakesOverFromTheOlderOne)
+{
+    const std::string page = install.path("temp/DEMO_220.txt");
+    install.write_file("temp/Velmora.vts", "EXPORT DEMO220 FILE=" + page + "\r\n");
+    const std::vector<std::string> arguments = {"--script", install.path("temp/Velmora.vts"),
+                                                "--interval", "1"};
+    const platform::child_process older = platform::start_process(VELMORA_PAGE_EXPORTER, arguments);
+    ASSERT_TRUE(older.started());
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, 60s));
+    ASSERT_TRUE(older.running());
+
+    const platform::child_process newer = platform::start_process(VELMORA_PAGE_EXPORTER, arguments);
+    ASSERT_TRUE(newer.started());
+    EXPECT_TRUE(wait_until([&] { return !older.running(); }, 60s)) << "both exporters write";
+    EXPECT_EQ(older.wait(), 0);
+    // The newer one carries on.
+    std::filesystem::remove(page);
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, 60s));
+    EXPECT_TRUE(newer.running());
+    EXPECT_EQ(install.read_file("temp/" + std::string(page_folder_claim::file_name)),
+              std::to_string(newer.pid()) + "\n");
+    newer.terminate();
+    older.terminate();
 }
 
 } // namespace

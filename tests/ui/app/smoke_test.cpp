@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <thread>
 
+#include "capture/decoder_control.h"
 #include "platform/folders.h"
 #include "support/temp_install.h"
+#include "text/file_text.h"
 
 namespace {
 
@@ -83,7 +85,58 @@ void write_installation(const test_support::temp_install& inst)
                               " <install_dir> " + inst.install_dir() + "/ </install_dir>\n");
 }
 
+// Whether a process that is not our child runs (a zombie has ended).
+bool process_alive(int pid)
+{
+    const std::string stat = read_file_to_string("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t name_end = stat.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < stat.size() &&
+           stat[name_end + 2] != 'Z';
+}
+
+// The process id the day's activity log gives for the started page exporter; 0 when none.
+int started_exporter(const test_support::temp_install& inst)
+{
+    const std::string marker = "page exporter : started : ";
+    for (const auto& log : platform::list_files(inst.path("log"), "activity_*.log")) {
+        const std::string lines = inst.read_file("log/" + log);
+        const std::size_t at = lines.find(marker);
+        if (at == std::string::npos)
+            continue;
+        const std::size_t end = lines.find('\n', at);
+        const std::string line = lines.substr(at, end == std::string::npos ? end : end - at);
+        return std::atoi(line.substr(line.rfind(" : ") + 3).c_str());
+    }
+    return 0;
+}
+
 } // namespace
+
+// The program killed the moment its log says it started the page exporter leaves no
+// exporter behind.
+TEST(Smoke, AProgramKilledAsItStartsItsPageExporterLeavesNoExporterRunning)
+{
+    test_support::temp_install inst;
+    write_installation(inst);
+    QProcess program;
+    start_program(program, inst);
+    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(wait_for_log(program, inst, "activity", "page exporter : started", 1))
+        << program.readAll().toStdString();
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    const int exporter = started_exporter(inst);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_GT(exporter, 0);
+
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (process_alive(exporter) && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::string command = read_file_to_string("/proc/" + std::to_string(exporter) + "/cmdline");
+    const bool left = process_alive(exporter);
+    if (left && command.find(page_exporter_name) != std::string::npos)
+        ::kill(exporter, SIGKILL);
+    EXPECT_FALSE(left) << "the page exporter outlived its program";
+}
 
 // Two copies on one installation would capture every source twice: the second is refused with
 // the folder and the first copy's process named, and ends without building anything. The
