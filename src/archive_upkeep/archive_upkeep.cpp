@@ -126,6 +126,41 @@ bool cell_number(std::string_view cell, double& value)
     return false;
 }
 
+std::vector<stored_line> stored_lines(std::string_view bytes)
+{
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    std::vector<stored_line> lines;
+    std::size_t begin = 0;
+    while (begin < bytes.size()) {
+        const std::size_t line_end = bytes.find('\n', begin);
+        const std::size_t next = line_end == std::string_view::npos ? bytes.size() : line_end + 1;
+        stored_line line;
+        line.bytes = bytes.substr(begin, next - begin);
+        begin = next;
+        const std::string_view text = line.bytes;
+        std::size_t i = 0;
+        for (;;) {
+            while (i < text.size() && blank(text[i]))
+                ++i;
+            if (i == text.size())
+                break;
+            const std::size_t start = i;
+            while (i < text.size() && !blank(text[i]))
+                ++i;
+            const std::string_view cell = text.substr(start, i - start);
+            if (line.cells == 0)
+                line.first = cell;
+            else if (line.cells == 1)
+                line.second = cell;
+            ++line.cells;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 void append_row_text(std::string& out, const std::vector<std::string>& row)
 {
     for (const auto& cell : row) {

@@ -54,6 +54,19 @@ void process_pending_messages();
 // A cell as a number and whether it is one (text that is no number reads 0).
 bool cell_number(std::string_view cell, double& value);
 
+// One line of a file as stored, with its line end (the last line may have none), and its cells
+// as the table reader splits them: the runs of bytes that are not whitespace. A line without a
+// cell is no row of the table. Rewrites that keep the bytes of every line they do not remove
+// work on these.
+struct stored_line {
+    std::string_view bytes;
+    std::size_t cells = 0;
+    std::string_view first;   // the first cell, or empty
+    std::string_view second;  // the second cell, or empty
+};
+// The lines of `bytes`, split at LF only, as the table reader splits rows; they point into it.
+std::vector<stored_line> stored_lines(std::string_view bytes);
+
 // The rows from `first` up to `last` in the archive layout: every cell followed by one blank,
 // every row by a line end.
 void append_table_text(std::string& out, const string_matrix& rows, std::size_t first = 0,

@@ -13,30 +13,6 @@ namespace {
 
 constexpr std::size_t day_header_rows = 4;
 
-bool is_blank_byte(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// The first two cells of a line: the runs of bytes that are not blanks, as the table reader
-// splits them. Fewer than two when the line holds fewer.
-std::size_t leading_cells(std::string_view line, std::string_view (&cells)[2])
-{
-    std::size_t found = 0;
-    std::size_t i = 0;
-    while (found < 2) {
-        while (i < line.size() && is_blank_byte(line[i]))
-            ++i;
-        if (i == line.size())
-            break;
-        const std::size_t first = i;
-        while (i < line.size() && !is_blank_byte(line[i]))
-            ++i;
-        cells[found++] = line.substr(first, i - first);
-    }
-    return found;
-}
-
 // Works on the lines as stored, so that every line that stays keeps its bytes: a deletion
 // takes the rows the user asked for and changes nothing else of the file. Lines without a
 // cell are not rows (the table reader passes over them) and stay; so do rows of fewer than two
@@ -50,26 +26,18 @@ int delete_rows(const std::string& path, std::size_t header_rows, bool above, do
     const bool read = with_file_bytes(path, [&](std::string_view bytes) {
         content.reserve(bytes.size());
         std::size_t rows = 0;
-        std::size_t begin = 0;
-        while (begin < bytes.size()) {
-            const std::size_t line_end = bytes.find('\n', begin);
-            const std::size_t next = line_end == std::string_view::npos ? bytes.size()
-                                                                        : line_end + 1;
-            const std::string_view line = bytes.substr(begin, next - begin);
-            begin = next;
-            std::string_view cells[2];
-            const std::size_t count = leading_cells(line, cells);
-            if (count > 0 && rows++ >= header_rows && count == 2) {
+        for (const stored_line& line : stored_lines(bytes)) {
+            if (line.cells > 0 && rows++ >= header_rows && line.cells >= 2) {
                 double time = 0.0;
                 double price = 0.0;
-                cell_number(cells[0], time);
-                cell_number(cells[1], price);
+                cell_number(line.first, time);
+                cell_number(line.second, price);
                 if (start < time && time < end && (above ? price >= level : price <= level)) {
                     ++deleted;
                     continue;
                 }
             }
-            content.append(line);
+            content.append(line.bytes);
         }
     });
     if (!read || deleted == 0)

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive/archive_folder.h"
 #include "platform/data_path.h"
-#include "text/text_tables.h"
+#include "text/file_text.h"
 
 namespace {
 
@@ -27,33 +27,32 @@ struct filter_limits {
     double lower = 0.0;
 };
 
-// Marks the bad rows among rows[first...]; returns how many were marked.
-int mark_bad_rows(const string_matrix& rows, std::size_t first, std::size_t judged_width,
+// What the rule reads of a data row.
+struct data_row {
+    std::size_t cells = 0;
+    double time = 0.0;
+    double price = 0.0;
+    bool priced() const { return cells >= 2; }
+};
+
+// Marks the bad rows; returns how many were marked.
+int mark_bad_rows(const std::vector<data_row>& rows, std::size_t judged_width,
                   const filter_limits& limits, std::vector<char>& removed)
 {
-    const std::size_t count = rows.size() - first;
-    std::vector<double> price(count, 0.0);
-    std::vector<char> priced(count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::vector<std::string>& row = rows[first + i];
-        if (row.size() >= 2) {
-            priced[i] = 1;
-            cell_number(row[1], price[i]);
-        }
-    }
+    const std::size_t count = rows.size();
     removed.assign(count, 0);
     int marked = 0;
 
     // Interior rows against their two neighbours, as read: a bad tick beside another still
     // serves as its neighbour.
     for (std::size_t i = 1; i + 1 < count; ++i) {
-        if (rows[first + i].size() != judged_width)
+        if (rows[i].cells != judged_width)
             continue;
-        const double x = price[i];
+        const double x = rows[i].price;
         bool bad = !(x > 0.0);
-        if (!bad && priced[i - 1] && priced[i + 1]) {
-            const double p = price[i - 1];
-            const double n = price[i + 1];
+        if (!bad && rows[i - 1].priced() && rows[i + 1].priced()) {
+            const double p = rows[i - 1].price;
+            const double n = rows[i + 1].price;
             const double mean = (p + n) * neighbour_weight;
             const bool agree = std::fabs(n - p) < limits.tolerance * std::max(p, n);
             bad = agree && (x < limits.lower * mean || x > limits.upper * mean);
@@ -71,17 +70,18 @@ int mark_bad_rows(const string_matrix& rows, std::size_t first, std::size_t judg
     double sum = 0.0;
     std::size_t interior = 0;
     for (std::size_t i = 1; i + 1 < count; ++i) {
-        if (removed[i] || !priced[i])
+        if (removed[i] || !rows[i].priced())
             continue;
-        lowest = interior == 0 ? price[i] : std::min(lowest, price[i]);
-        highest = std::max(highest, price[i]);
-        sum += price[i];
+        const double price = rows[i].price;
+        lowest = interior == 0 ? price : std::min(lowest, price);
+        highest = std::max(highest, price);
+        sum += price;
         ++interior;
     }
     const auto end_row_bad = [&](std::size_t i) {
-        if (!priced[i])
+        if (!rows[i].priced())
             return false;
-        const double h = price[i];
+        const double h = rows[i].price;
         if (!(h > 0.0))
             return true;
         // Nothing left to compare with: an end row is not judged on an empty mean.
@@ -106,41 +106,100 @@ int mark_bad_rows(const string_matrix& rows, std::size_t first, std::size_t judg
     return marked;
 }
 
+// Works on the lines as stored, so that every line that stays keeps its bytes: a filter takes
+// the bad rows and changes nothing else of the file. Every row of the file is judged, inside
+// the window or not, so a row's verdict does not depend on where the window's edges fall; only
+// the bad rows inside the window go.
 int filter_file(const std::string& path, std::size_t header_rows, std::size_t judged_width,
-                const filter_limits& limits)
+                const filter_limits& limits, const filter_window& window)
 {
     std::lock_guard guard(archive_file_lock(path));
-    const std::unique_ptr<string_matrix> table = read_string_matrix(path);
-    if (!table || table->size() < header_rows + fewest_rows)
-        return 0;
-    std::vector<char> removed;
-    const int count = mark_bad_rows(*table, header_rows, judged_width, limits, removed);
-    if (count == 0)
-        return 0;
-
     std::string content;
-    append_table_text(content, *table, 0, header_rows);
-    for (std::size_t i = 0; i < removed.size(); ++i)
-        if (!removed[i])
-            append_row_text(content, (*table)[header_rows + i]);
+    int count = 0;
+    const bool read = with_file_bytes(path, [&](std::string_view bytes) {
+        const std::vector<stored_line> lines = stored_lines(bytes);
+        std::vector<std::size_t> data_lines;
+        std::vector<data_row> rows;
+        std::size_t table_rows = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const stored_line& line = lines[i];
+            if (line.cells == 0 || table_rows++ < header_rows)
+                continue;
+            data_row row;
+            row.cells = line.cells;
+            cell_number(line.first, row.time);
+            if (row.priced())
+                cell_number(line.second, row.price);
+            data_lines.push_back(i);
+            rows.push_back(row);
+        }
+        if (rows.size() < fewest_rows)
+            return;
+        std::vector<char> bad;
+        if (mark_bad_rows(rows, judged_width, limits, bad) == 0)
+            return;
+        std::vector<char> dropped(lines.size(), 0);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (bad[r] && window.holds(rows[r].time)) {
+                dropped[data_lines[r]] = 1;
+                ++count;
+            }
+        if (count == 0)
+            return;
+        content.reserve(bytes.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!dropped[i])
+                content.append(lines[i].bytes);
+    });
+    if (!read || count == 0)
+        return 0;
     return platform::replace_file_contents(path, content) ? count : 0;
+}
+
+int filter_ts_in(const archive_location& archive, const std::string& symbol,
+                 const std::string& market, const filter_limits& limits,
+                 const filter_window& window)
+{
+    const std::string folder = instrument_archive_folder(archive, symbol, market);
+    if (folder.empty())
+        return 0;
+    try {
+        return filter_file(folder + time_series_file_name(symbol, market), 0, ts_row_width,
+                           limits, window);
+    } catch (...) {
+        return 0;
+    }
 }
 
 } // namespace
 
 bool is_empty_number_row(const std::vector<double>& row) { return row.empty(); }
 
+filter_window filter_window::between(platform::TDateTime start, platform::TDateTime end)
+{
+    filter_window window;
+    window.whole = false;
+    window.start = start;
+    window.end = end;
+    return window;
+}
+
+bool filter_window::holds(platform::TDateTime time) const
+{
+    return whole || (start < time && time < end);
+}
+
 int filter_intraday_file_rows(const std::string& path, double tolerance, double upper_factor,
-                              double lower_factor)
+                              double lower_factor, const filter_window& window)
 {
     return filter_file(path, day_header_rows, day_row_width,
-                       {tolerance, upper_factor, lower_factor});
+                       {tolerance, upper_factor, lower_factor}, window);
 }
 
 int filter_ts_file_rows(const std::string& path, double tolerance, double upper_factor,
-                        double lower_factor)
+                        double lower_factor, const filter_window& window)
 {
-    return filter_file(path, 0, ts_row_width, {tolerance, upper_factor, lower_factor});
+    return filter_file(path, 0, ts_row_width, {tolerance, upper_factor, lower_factor}, window);
 }
 
 int filter_intraday_files(const archive_location& archive, const std::string& symbol,
@@ -156,20 +215,34 @@ int filter_intraday_files(const archive_location& archive, const std::string& sy
         progress);
 }
 
+int filter_intraday_selection(const archive_location& archive, const std::string& symbol,
+                              const std::string& market, platform::TDateTime start,
+                              platform::TDateTime end, double tolerance, double upper_factor,
+                              double lower_factor)
+{
+    const filter_window window = filter_window::between(start, end);
+    return for_each_covered_day_file(
+        archive, symbol, market, start, end, [&](const std::string& path) {
+            return filter_intraday_file_rows(path, tolerance, upper_factor, lower_factor,
+                                             window);
+        });
+}
+
 int filter_ts_file(const archive_location& archive, const std::string& symbol,
                    const std::string& market, platform::TDateTime /*first*/,
                    platform::TDateTime /*last*/, double tolerance, double upper_factor,
                    double lower_factor)
 {
-    const std::string folder = instrument_archive_folder(archive, symbol, market);
-    if (folder.empty())
-        return 0;
-    try {
-        return filter_ts_file_rows(folder + time_series_file_name(symbol, market), tolerance,
-                                   upper_factor, lower_factor);
-    } catch (...) {
-        return 0;
-    }
+    return filter_ts_in(archive, symbol, market, {tolerance, upper_factor, lower_factor}, {});
+}
+
+int filter_ts_selection(const archive_location& archive, const std::string& symbol,
+                        const std::string& market, platform::TDateTime start,
+                        platform::TDateTime end, double tolerance, double upper_factor,
+                        double lower_factor)
+{
+    return filter_ts_in(archive, symbol, market, {tolerance, upper_factor, lower_factor},
+                        filter_window::between(start, end));
 }
 
 int filter_group_intraday_files(const archive_location& archive, const std::string& group,

@@ -12,15 +12,30 @@
 //   their mean, or 0 or below. When no row is left between them, only the last test applies.
 //
 // A file is rewritten only when a row was removed, whole and under the lock of its folder, so
-// that a tick being appended meanwhile is kept. The rows that stay keep their text. Counts
+// that a tick being appended meanwhile is kept; every line that stays keeps its bytes. Counts
 // are of rows removed from files that were written; a file that could not be written stays
 // as it was and counts 0.
+//
+// A filter may be held to a window of time: then only the bad rows whose time (first value)
+// lies strictly between its edges go. Every row of the file is still judged, so the rows
+// outside serve as neighbours and in the end rows' statistics just as they would in a filter
+// of the whole file, and a row is never judged bad only because the window cuts it off from
+// its neighbours.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "archive_upkeep/archive_upkeep.h"
 #include "platform/datetime.h"
+
+// The times a filter removes rows at: every time by default, or strictly between two.
+struct filter_window {
+    bool whole = true;
+    platform::TDateTime start = 0.0;
+    platform::TDateTime end = 0.0;
+    static filter_window between(platform::TDateTime start, platform::TDateTime end);
+    bool holds(platform::TDateTime time) const;
+};
 
 // The day files of every calendar day from the day of `first` to the day of `last`; a day file
 // that fails is left as it was and the others are still filtered. `progress` is told after
@@ -33,6 +48,16 @@ int filter_intraday_files(const archive_location& archive, const std::string& sy
 int filter_ts_file(const archive_location& archive, const std::string& symbol,
                    const std::string& market, platform::TDateTime first, platform::TDateTime last,
                    double tolerance, double upper_factor, double lower_factor);
+// The day files of the days from the day of `start` to the day of `end`, and the share's
+// time-series file, each held to the window start..end: the bad ticks of a chart's view.
+int filter_intraday_selection(const archive_location& archive, const std::string& symbol,
+                              const std::string& market, platform::TDateTime start,
+                              platform::TDateTime end, double tolerance, double upper_factor,
+                              double lower_factor);
+int filter_ts_selection(const archive_location& archive, const std::string& symbol,
+                        const std::string& market, platform::TDateTime start,
+                        platform::TDateTime end, double tolerance, double upper_factor,
+                        double lower_factor);
 // filter_intraday_files for every share of a group (keys "symbol.market" of two pieces);
 // after each share `after_each_share` runs, by default letting the windows handle their
 // pending events.
@@ -43,9 +68,9 @@ int filter_group_intraday_files(const archive_location& archive, const std::stri
 
 // One day file (four header lines, then time, price, volume); at least three ticks are needed.
 int filter_intraday_file_rows(const std::string& path, double tolerance, double upper_factor,
-                              double lower_factor);
+                              double lower_factor, const filter_window& window = {});
 // One time-series file (time, value); at least three rows are needed.
 int filter_ts_file_rows(const std::string& path, double tolerance, double upper_factor,
-                        double lower_factor);
+                        double lower_factor, const filter_window& window = {});
 
 bool is_empty_number_row(const std::vector<double>& row);

@@ -166,19 +166,22 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
+    // Only the ticks the user sees go, from the day files and the time-series file alike; the
+    // ticks of a visible day outside the view, and every line that stays, are left as stored.
     clean_outcome outcome;
     try {
-        outcome.removed = filter_intraday_files(share.get_archive(), symbol, market, left, right,
-                                                clean_tolerance, clean_upper_factor,
-                                                clean_lower_factor);
+        outcome.removed = filter_intraday_selection(share.get_archive(), symbol, market, left,
+                                                    right, clean_tolerance, clean_upper_factor,
+                                                    clean_lower_factor);
     } catch (const std::exception&) {
         outcome.removed = 0;
         outcome.day_files_failed = true;
         log_error("Filter failed : 1 : " + symbol + " " + market);
     }
     try {
-        outcome.removed += filter_ts_file(share.get_archive(), symbol, market, left, right,
-                                          clean_tolerance, clean_upper_factor, clean_lower_factor);
+        outcome.removed +=
+            filter_ts_selection(share.get_archive(), symbol, market, left, right, clean_tolerance,
+                                clean_upper_factor, clean_lower_factor);
     } catch (const std::exception&) {
         outcome.time_series_failed = true;
         log_error("Filter failed : 2 : " + symbol + " " + market);

@@ -56,8 +56,9 @@ struct clean_outcome {
     bool time_series_failed = false;
 };
 // The bad-tick filters over the day files of the visible days and over the time-series file,
-// each failure logged apart ("Filter failed : 1 : ..." and "... 2 : ..."), then the series
-// reloaded for the view.
+// removing only the bad ticks whose time lies strictly inside the view (the ticks around it
+// still judge them); every other line keeps its bytes. Each failure is logged apart ("Filter
+// failed : 1 : ..." and "... 2 : ..."), then the series reloaded for the view.
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
                                  platform::TDateTime right);
 

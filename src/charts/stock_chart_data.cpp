@@ -24,6 +24,19 @@ load_progress load_reporter(chart_data_job& self, const char* words)
     };
 }
 
+// The view the data commands worked in: "from 09:17 to 13:20 on 11 Mar 2024", the dates
+// written out when it spans days.
+std::string view_range_text(platform::TDateTime left, platform::TDateTime right)
+{
+    const std::string first_day = platform::FormatDateTime("dd mmm yyyy", left);
+    const std::string last_day = platform::FormatDateTime("dd mmm yyyy", right);
+    return first_day == last_day
+               ? "from " + platform::FormatDateTime("hh:nn", left) + " to " +
+                     platform::FormatDateTime("hh:nn", right) + " on " + first_day
+               : "from " + platform::FormatDateTime("dd mmm yyyy hh:nn", left) + " to " +
+                     platform::FormatDateTime("dd mmm yyyy hh:nn", right);
+}
+
 } // namespace
 
 std::string deletions_made_message(int count)
@@ -36,17 +49,9 @@ std::string make_deletions_message(int count, bool above, double threshold,
 {
     if (count > 0)
         return deletions_made_message(count);
-    const std::string first_day = platform::FormatDateTime("dd mmm yyyy", left);
-    const std::string last_day = platform::FormatDateTime("dd mmm yyyy", right);
-    const std::string range =
-        first_day == last_day
-            ? "from " + platform::FormatDateTime("hh:nn", left) + " to " +
-                  platform::FormatDateTime("hh:nn", right) + " on " + first_day
-            : "from " + platform::FormatDateTime("dd mmm yyyy hh:nn", left) + " to " +
-                  platform::FormatDateTime("dd mmm yyyy hh:nn", right);
     return std::string("Make Deletions : nothing deleted, no prices ") +
            (above ? "at or above " : "at or below ") + platform::format_g12(threshold) +
-           " in the day files or the time-series file " + range;
+           " in the day files or the time-series file " + view_range_text(left, right);
 }
 
 std::string clean_visible_message(const clean_outcome& outcome, platform::TDateTime left,
@@ -66,14 +71,10 @@ std::string clean_visible_message(const clean_outcome& outcome, platform::TDateT
     if (outcome.time_series_failed)
         add_line("Clean Visible Data : the time-series file could not be filtered (the error "
                  "log tells more)");
-    if (message.empty()) {
-        const std::string first = platform::FormatDateTime("dd mmm yyyy", left);
-        const std::string last = platform::FormatDateTime("dd mmm yyyy", right);
-        const std::string days = first == last || right < left ? "on " + first
-                                                               : "from " + first + " to " + last;
-        add_line("Clean Visible Data : nothing to clean, no bad prices in the day files " + days +
-                 " or in the time-series file");
-    }
+    if (message.empty())
+        add_line("Clean Visible Data : nothing to clean, no bad prices in the day files or the "
+                 "time-series file " +
+                 view_range_text(left, right));
     return message;
 }
 

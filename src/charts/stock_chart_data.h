@@ -98,8 +98,8 @@ std::string deletions_made_message(int count);       // "Deletions made : N"
 // from left to right.
 std::string make_deletions_message(int count, bool above, double threshold,
                                    platform::TDateTime left, platform::TDateTime right);
-// What Clean Visible Data did over the days of the view from left to right: the rows removed,
-// or that there was nothing to clean, and each filter that could not run.
+// What Clean Visible Data did in the view from left to right: the rows removed, or that there
+// was nothing to clean there, and each filter that could not run.
 std::string clean_visible_message(const clean_outcome& outcome, platform::TDateTime left,
                                   platform::TDateTime right);
 std::string end_of_day_updated_message(int count);   // "End of Day Updated : N"

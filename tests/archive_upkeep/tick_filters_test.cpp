@@ -71,17 +71,55 @@ TEST_F(TickFilters, DayFileRule)
     }
 }
 
-TEST_F(TickFilters, KeptRowsKeepTheirTextAndOnlyRowsOfTheirWidthAreJudgedInside)
+TEST_F(TickFilters, KeptLinesKeepTheirBytesAndOnlyRowsOfTheirWidthAreJudgedInside)
 {
     const std::string path = share_folder() + "ABC_LSE.ts";
     // The 0 of a three-cell row is not judged against its neighbours; it counts among the
-    // interior prices the ends are judged by.
-    write_bytes(path, "39048.4  100.00\n39048.5  150\n39048.6  104\n39048.7 0 extra\n"
-                      "39048.8  100\n");
+    // interior prices the ends are judged by. A blank line is no row.
+    write_bytes(path, "39048.4  100.00\n39048.5  150\n\t\n39048.6\t104\r\n39048.7 0 extra\n"
+                      "39048.8  100");
     EXPECT_EQ(filter_ts_file(archive(), "ABC", "LSE", 0, 0, 0.35, 1.4, 0.35), 1);
     EXPECT_EQ(read_bytes(path),
-              "39048.4 100.00 \n39048.6 104 \n39048.7 0 extra \n39048.8 100 \n");
+              "39048.4  100.00\n\t\n39048.6\t104\r\n39048.7 0 extra\n39048.8  100");
     EXPECT_EQ(filter_ts_file(archive(), "XYZ", "LSE", 0, 0, 0.35, 1.4, 0.35), 0);
+}
+
+// A window removes only the bad rows inside it, each judged as in the whole file: by its
+// neighbours outside the window too, and with the file's own first and last rows as the ends.
+TEST_F(TickFilters, AWindowTakesOnlyTheBadRowsInsideItJudgedAsInTheWholeFile)
+{
+    struct row {
+        const char* what;
+        double start, end;  // hours
+        std::vector<double> kept;
+        int removed;
+    };
+    // 09:00 .. 16:00, bad ticks at 10:00 (900), 12:00 (0) and 15:00 (5).
+    const std::vector<double> prices = {100, 900, 102, 0, 103, 104, 5, 101};
+    const row rows[] = {
+        {"the 900 alone, by its neighbours outside", 9.5, 10.5, {100, 102, 0, 103, 104, 5, 101}, 1},
+        {"the 0 alone", 11.5, 12.5, {100, 900, 102, 103, 104, 5, 101}, 1},
+        {"from before the first row to 13:00", 0, 13, {100, 102, 103, 104, 5, 101}, 2},
+        {"nothing bad inside", 12.5, 14.5, {100, 900, 102, 0, 103, 104, 5, 101}, 0},
+        {"the whole day", 0, 24, {100, 102, 103, 104, 101}, 3},
+    };
+    const std::string path = share_folder() + day_file_name("ABC", day0);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<tick> ticks;
+        for (std::size_t i = 0; i < prices.size(); ++i)
+            ticks.push_back({day0 + (9.0 + static_cast<double>(i)) / 24.0, prices[i], 1});
+        const std::string before = day_file_text(ticks);
+        write_bytes(path, before);
+        EXPECT_EQ(filter_intraday_file_rows(
+                      path, 0.35, 1.4, 0.35,
+                      filter_window::between(day0 + r.start / 24.0, day0 + r.end / 24.0)),
+                  r.removed);
+        EXPECT_EQ(day_file_prices(path), r.kept);
+        if (r.removed == 0) {
+            EXPECT_EQ(read_bytes(path), before);
+        }
+    }
 }
 
 TEST_F(TickFilters, FiltersEveryDayTheRangeTouches)

@@ -238,27 +238,35 @@ TEST_F(ChartData, AStoppedLoadAllKeepsTheNewestDaysAndTheTimeSeriesInTheSeries)
 
 TEST_F(ChartData, CleanFiltersEveryVisibleDayAndTheTimeSeriesThenReloads)
 {
-    // A spike in the middle of each day; the last day is the one a width-based count missed.
-    for (auto day : {monday, tuesday, wednesday})
-        write_day(day, {{9, 100}, {10, 101}, {11, 900}, {12, 101}, {13, 100}});
+    // A spike inside the view on each of its three days (the last one a width-based count
+    // missed), and one outside it on the first day and in the time-series file, which stay.
+    write_day(monday, {{9, 100}, {10, 101}, {11, 900}, {12, 101}, {16.5, 100}, {17, 101},
+                       {18, 900}, {19, 101}, {20, 100}});
+    write_day(tuesday, {{9, 100}, {10, 101}, {11, 900}, {12, 101}, {13, 100}});
+    write_day(wednesday, {{6, 100}, {7, 101}, {8, 900}, {9, 101}, {9.5, 100}});
     write_ts({{at(monday - 3, 9), 100},
               {at(monday - 3, 10), 101},
               {at(monday - 3, 11), 0},
               {at(monday - 3, 12), 101},
-              {at(monday - 3, 13), 100}});
+              {at(tuesday, 9.1), 100},
+              {at(tuesday, 10.1), 101},
+              {at(tuesday, 11.1), 0},
+              {at(tuesday, 12.1), 101},
+              {at(tuesday, 13.1), 100}});
     auto share = make_share();
 
     const clean_outcome cleaned = clean_visible_data(*share, at(monday, 16), at(wednesday, 10));
     EXPECT_EQ(cleaned.removed, 4);
     EXPECT_FALSE(cleaned.day_files_failed || cleaned.time_series_failed);
-    for (auto day : {monday, tuesday, wednesday})
-        EXPECT_EQ(day_ticks(day).size(), 4u) << platform::FormatDateTime("dd-mm-yyyy", day);
-    EXPECT_EQ(ts_points().size(), 4u);
-    // Reloaded: the three days and the time-series file, without the bad ticks.
+    EXPECT_EQ(day_ticks(monday).size(), 8u);
+    EXPECT_EQ(day_ticks(tuesday).size(), 4u);
+    EXPECT_EQ(day_ticks(wednesday).size(), 4u);
+    EXPECT_EQ(ts_points().size(), 8u);
+    // Reloaded: the three days and the time-series file, without the bad ticks of the view.
     const auto prices = prices_of(*share);
-    EXPECT_EQ(prices.size(), 16u);
-    EXPECT_EQ(std::count(prices.begin(), prices.end(), 0.0), 0);
-    EXPECT_EQ(std::count(prices.begin(), prices.end(), 900.0), 0);
+    EXPECT_EQ(prices.size(), 24u);
+    EXPECT_EQ(std::count(prices.begin(), prices.end(), 0.0), 1);
+    EXPECT_EQ(std::count(prices.begin(), prices.end(), 900.0), 1);
     EXPECT_TRUE(new_errors().empty()) << ::testing::PrintToString(new_errors());
 }
 
@@ -434,12 +442,13 @@ TEST_F(ChartDataJobs, OneCommandAtATimeEachEndingWithItsMessage)
     ASSERT_TRUE(wait_idle());
     ASSERT_EQ(messages().size(), 3u);
     EXPECT_EQ(messages()[2], "Clean Visible Data : nothing to clean, no bad prices in the day "
-                             "files on 11 Mar 2024 or in the time-series file");
+                             "files or the time-series file from 09:00 to 12:00 on 11 Mar 2024");
     ASSERT_TRUE(data->clean_visible(at(monday, 9), at(monday + 2, 12)));
     ASSERT_TRUE(wait_idle());
     ASSERT_EQ(messages().size(), 4u);
     EXPECT_EQ(messages()[3], "Clean Visible Data : nothing to clean, no bad prices in the day "
-                             "files from 11 Mar 2024 to 13 Mar 2024 or in the time-series file");
+                             "files or the time-series file from 11 Mar 2024 09:00 to 13 Mar "
+                             "2024 12:00");
 }
 
 // Part of one day in view, the day file and the time-series file holding the same ticks: only
@@ -498,6 +507,72 @@ TEST_F(ChartDataJobs, MakeDeletionsOverPartOfADayTakesOnlyTheViewedTicksFromBoth
                             "Make Deletions : nothing deleted, no prices at or below 1420 in the "
                             "day files or the time-series file from 09:17 to 13:20 on 11 Mar "
                             "2024"));
+}
+
+// Part of one day in view, the day file and the time-series file holding the same ticks with
+// bad ones before, inside and after the view: only the bad ticks inside go, from both files,
+// every other line stays as it was stored (blanks and line ends included), and the message
+// counts what went.
+TEST_F(ChartDataJobs, CleanVisibleDataOverPartOfADayTakesOnlyTheViewedBadTicksFromBothFiles)
+{
+    struct tick {
+        double hours;
+        double price;
+        bool goes;  // bad and inside the view
+    };
+    // The view runs from 09:17 to 13:20.
+    const std::vector<tick> ticks = {
+        {8, 1400, false},    {8.25, 1402, false},  {8.5, 5, false},  // bad, before the view
+        {8.75, 1405, false}, {9.5, 1410, false},   {10, 1412, false},
+        {10.5, 9000, true},  {11, 1415, false},    {12, 1418, false},
+        {12.5, 0, true},     {13, 1420, false},    {14, 1422, false},
+        {14.5, 9999, false},  // bad, after the view
+        {15, 1425, false},   {16, 1424, false},
+    };
+    const double left = at(monday, 9 + 17 / 60.0);
+    const double right = at(monday, 13 + 20 / 60.0);
+    std::string day_text = intraday_header("ABC", "LSE");
+    std::string day_kept = day_text;
+    std::string ts_text;
+    std::string ts_kept;
+    int goes = 0;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const auto& [hours, price, bad_inside] = ticks[i];
+        const std::string time = platform::format_g12(at(monday, hours));
+        // Layouts the program does not write itself: doubled blanks, tabs, CR LF.
+        const std::string end = i % 3 == 0 ? "\r\n" : "\n";
+        const std::string day_line =
+            time + "  " + platform::format_g12(price) + (i % 2 ? "\t250" : " 250 ") + end;
+        const std::string ts_line =
+            time + (i % 2 ? "\t" : "  ") + platform::format_g12(price) + end;
+        day_text += day_line;
+        ts_text += ts_line;
+        if (bad_inside) {
+            ++goes;
+            continue;
+        }
+        day_kept += day_line;
+        ts_kept += ts_line;
+    }
+    ASSERT_EQ(goes, 2);
+    install.write_file(day_file(monday), day_text);
+    install.write_file(share_dir() + "ABC_LSE.ts", ts_text);
+
+    ASSERT_TRUE(data->clean_visible(left, right));
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(test_support::read_bytes(install.path(day_file(monday))), day_kept);
+    EXPECT_EQ(test_support::read_bytes(install.path(share_dir() + "ABC_LSE.ts")), ts_kept);
+    EXPECT_THAT(messages(), ElementsAre("Deletions made : 4"));
+
+    // Nothing bad left in the view: it says so, over the view it looked at, and leaves the files.
+    ASSERT_TRUE(data->clean_visible(left, right));
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(test_support::read_bytes(install.path(day_file(monday))), day_kept);
+    EXPECT_EQ(test_support::read_bytes(install.path(share_dir() + "ABC_LSE.ts")), ts_kept);
+    EXPECT_THAT(messages(),
+                ElementsAre("Deletions made : 4",
+                            "Clean Visible Data : nothing to clean, no bad prices in the day "
+                            "files or the time-series file from 09:17 to 13:20 on 11 Mar 2024"));
 }
 
 TEST_F(ChartDataJobs, ResetRebuildsTheTimeSeriesFileFromTheArchive)

@@ -190,8 +190,8 @@ TEST_F(ChartDataCommands, CleanVisibleDataSaysWhatItRemovedOrThatThereWasNothing
     EXPECT_EQ(message_texts(*dialogs),
               (std::vector<std::string>{
                   "Deletions made : 1",
-                  "Clean Visible Data : nothing to clean, no bad prices in the day files on 11 "
-                  "Mar 2024 or in the time-series file"}));
+                  "Clean Visible Data : nothing to clean, no bad prices in the day files or "
+                  "the time-series file from 08:00 to 14:00 on 11 Mar 2024"}));
 }
 
 TEST_F(ChartDataCommands, WhileACommandRunsTheDataItemsWaitAndItsProgressShows)
