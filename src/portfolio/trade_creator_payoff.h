@@ -20,9 +20,10 @@ class histo2D;
 // prediction's picture stands at its middle; all three come from the slice's index alone, so
 // that a trade made on a slice and a trade inspected on it show the same.
 struct closing_time_choice {
-    double closing_time = 0;    // the slice's middle on the calendar axis: left + (index + 0.5) * width
+    // The slice's middle on the calendar axis: left + (index + 0.5) * slice width.
+    double closing_time = 0;
     std::int64_t slice_index = 0;
-    double slice_time = 0;       // the slice's centre in open-market time
+    double slice_time = 0;  // the slice's centre in open-market time
 };
 
 // The closing time on a slice; an index outside the slices is held to the nearest one.

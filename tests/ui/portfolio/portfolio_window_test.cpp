@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -690,6 +691,7 @@ TEST_F(PortfolioWindow, InspectTradeShowsTheFiguresTheTradeWasMadeWith)
     ASSERT_NE(made.max_profit, "0.00");
     ASSERT_TRUE(made.prob_profit.endsWith('%'));
     const QString time_slice = creator.TimeSliceEdit->text();
+    const int control = creator.TimeControlBar->value();
     creator.OpenBtn->click();
     creator.ExecuteBtn->click();
     ASSERT_EQ(ann.get_trades().size(), 1u);
@@ -705,6 +707,7 @@ TEST_F(PortfolioWindow, InspectTradeShowsTheFiguresTheTradeWasMadeWith)
     EXPECT_TRUE(shown->StatusBar->currentMessage().contains("at the trade's expiry"))
         << shown->StatusBar->currentMessage().toStdString();
     EXPECT_EQ(shown->TimeSliceEdit->text(), time_slice);
+    EXPECT_EQ(shown->TimeControlBar->value(), control);
     const figures seen = figures_of(*shown);
     EXPECT_EQ(seen.max_profit, made.max_profit);
     EXPECT_EQ(seen.prob_profit, made.prob_profit);
