@@ -145,6 +145,10 @@ select_outcome trade_creator::select(int candidate, double t)
     if (const auto occupied = prediction_->new_occupied_rectangle())
         prediction_frame_ = *occupied;
     closing_ = map_closing_time(*prediction_, t);
+    // Legs added before keep the slice the figures now come from, as after a move of the
+    // control: the trade is inspected on the slice its legs' expiry names.
+    if (mode_ == mode_new && composite_)
+        composite_->set_expiry(closing_.slice_time);
     chart_ = trade_creator_chart::price_probability;
     chart_chosen_ = false;
     time_slice_text_ = "Time Slice : " + platform::FormatDateTime("dd mmm yyyy hh:nn:ss",
@@ -191,7 +195,9 @@ void trade_creator::move_closing_time(double t)
 
 const histo1D* trade_creator::closing_slice() const
 {
-    return prediction_ ? prediction_->slice_at(closing_.closing_time) : nullptr;
+    // The slice whose time the legs are given as expiry: an inspected trade is found on it
+    // again by that time, and shows these figures.
+    return prediction_ ? prediction_->slice(closing_.slice_index) : nullptr;
 }
 
 // --- The legs ---------------------------------------------------------------------------------

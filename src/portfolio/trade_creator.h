@@ -107,8 +107,9 @@ public:
     // the list. True when the list changed.
     bool refresh_candidates();
     // Select: copies the chosen candidate's result as the predictor (index into the
-    // candidates; -1 for none chosen) and sets the closing time from the fraction t; the
-    // picture is the analyser's calendar-time picture file, else the density picture.
+    // candidates; -1 for none chosen) and sets the closing time from the fraction t; in mode 0
+    // the composite and its legs take the closing slice's time as expiry. The picture is the
+    // analyser's calendar-time picture file, else the density picture.
     select_outcome select(int candidate, double t);
     // Clear Analyzer: the prediction goes; the picture, candidates and chart kind stay.
     void clear_analyzer();
@@ -174,7 +175,8 @@ public:
     std::int64_t closing_slice_index() const { return closing_.slice_index; }
     const composite_trade* composite() const { return composite_.get(); }
     bool paper() const { return paper_; }
-    // The prediction's slice at the closing time; null without one.
+    // The prediction's slice at the closing time, the one closing_slice_index() names; null
+    // without one.
     const histo1D* closing_slice() const;
     const profit_price_result& profit_price() const { return profit_price_; }
     const profit_probability_result& profit_probability() const { return profit_probability_; }

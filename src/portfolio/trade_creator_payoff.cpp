@@ -1,5 +1,6 @@
 #include "portfolio/trade_creator_payoff.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "plotting/histo1d.h"
@@ -9,14 +10,23 @@
 #include "platform/number_text.h"
 #include "trades/composite_trade.h"
 
-closing_time_choice map_closing_time(const histo2D& prediction, double t)
+closing_time_choice closing_on_slice(const histo2D& prediction, std::int64_t index)
 {
     closing_time_choice choice;
-    choice.closing_time = prediction.left + (prediction.right - prediction.left) * t;
-    const double index = static_cast<double>(prediction.num_slices - 1) * t;
-    choice.slice_index = std::isfinite(index) ? static_cast<std::int64_t>(index) : 0;
+    const std::int64_t last = std::max<std::int64_t>(prediction.num_slices - 1, 0);
+    choice.slice_index = std::clamp<std::int64_t>(index, 0, last);
+    // The picture of a prediction gives each slice an equal column from left to right.
+    choice.closing_time = prediction.left + (static_cast<double>(choice.slice_index) + 0.5) *
+                                                prediction.slice_width();
     choice.slice_time = prediction.slice_time(choice.slice_index);
     return choice;
+}
+
+closing_time_choice map_closing_time(const histo2D& prediction, double t)
+{
+    const double index = static_cast<double>(prediction.num_slices - 1) * t;
+    return closing_on_slice(prediction,
+                            std::isfinite(index) ? static_cast<std::int64_t>(index) : 0);
 }
 
 namespace {
@@ -52,7 +62,7 @@ prediction_horizon horizon_of(const histo2D& prediction)
     return horizon;
 }
 
-std::optional<double> closing_fraction_at(const histo2D& prediction, double when)
+std::optional<std::int64_t> slice_holding(const histo2D& prediction, double when)
 {
     const std::int64_t n = prediction.num_slices;
     if (n <= 0 || !horizon_of(prediction).holds(when))
@@ -65,15 +75,25 @@ std::optional<double> closing_fraction_at(const histo2D& prediction, double when
         }
         return false;
     });
-    if (n == 1)
+    return found;
+}
+
+double closing_fraction_of(const histo2D& prediction, std::int64_t index)
+{
+    const std::int64_t n = prediction.num_slices;
+    if (n <= 1)
         return 0.5;
-    if (found == n - 1)
+    if (index >= n - 1)
         return 1.0;
-    // Between i / (n - 1), where map_closing_time's index reaches i, and (i + 1) / n, where
-    // the closing time leaves slice i of the calendar axis: both name the same slice there.
-    const double i = static_cast<double>(found);
-    const double count = static_cast<double>(n);
-    return 0.5 * (i / (count - 1) + (i + 1) / count);
+    return (static_cast<double>(index) + 0.5) / static_cast<double>(n - 1);
+}
+
+std::optional<double> closing_fraction_at(const histo2D& prediction, double when)
+{
+    const std::optional<std::int64_t> index = slice_holding(prediction, when);
+    if (!index)
+        return std::nullopt;
+    return closing_fraction_of(prediction, *index);
 }
 
 namespace {

@@ -15,13 +15,22 @@ class composite_trade;
 class histo1D;
 class histo2D;
 
-// A closing time chosen by a fraction t (0..1) of the prediction's time range.
+// A closing time on one slice of a prediction. That slice prices the trade (the payoff, the
+// Summary Output), its time is the expiry the legs are given, and the marker on the
+// prediction's picture stands at its middle; all three come from the slice's index alone, so
+// that a trade made on a slice and a trade inspected on it show the same.
 struct closing_time_choice {
-    double closing_time = 0;    // left + (right - left) * t
-    std::int64_t slice_index = 0;  // (slices - 1) * t, truncated
-    double slice_time = 0;       // that slice's centre in open-market time
+    // The slice's middle on the calendar axis: left + (index + 0.5) * slice width.
+    double closing_time = 0;
+    std::int64_t slice_index = 0;
+    double slice_time = 0;  // the slice's centre in open-market time
 };
 
+// The closing time on a slice; an index outside the slices is held to the nearest one.
+closing_time_choice closing_on_slice(const histo2D& prediction, std::int64_t index);
+
+// The closing time on the slice a fraction t (0..1) of the closing-time control names, the
+// slice (slices - 1) * t, truncated: the last slice only at t = 1.
 closing_time_choice map_closing_time(const histo2D& prediction, double t);
 
 // The stretch of time a prediction speaks for, counted as its closing times are: from its
@@ -36,8 +45,15 @@ struct prediction_horizon {
 
 prediction_horizon horizon_of(const histo2D& prediction);
 
-// The fraction t that map_closing_time turns into the slice `when` falls in: the slice whose
-// centre in open-market time is nearest. Nothing outside the horizon or without slices.
+// The slice a time falls in: the one whose centre in open-market time is nearest. Nothing
+// outside the horizon or without slices.
+std::optional<std::int64_t> slice_holding(const histo2D& prediction, double when);
+
+// A fraction t that map_closing_time turns into the slice: the middle of the fractions that
+// name it, so that the closing-time control put there and read back still names it.
+double closing_fraction_of(const histo2D& prediction, std::int64_t index);
+
+// The fraction of the slice `when` falls in (slice_holding, then closing_fraction_of).
 std::optional<double> closing_fraction_at(const histo2D& prediction, double when);
 
 // Profit against the price of the underlying across the stored bins of one slice.

@@ -42,11 +42,17 @@ std::unique_ptr<composite_trade> make_composite(const std::string& symbol,
 std::string stochastic_record(const std::string& id, const std::string& target,
                               double creation_time, double left, double right)
 {
-    std::ostringstream out;
-    out.precision(12);
     histo2D fan(rectangle(130, 110, left, right), 3, 4);
     fan.set_weight(0, 1, 2);
     fan.set_weight(2, 2, 1);
+    return stochastic_record(id, target, creation_time, fan);
+}
+
+std::string stochastic_record(const std::string& id, const std::string& target,
+                              double creation_time, const histo2D& fan)
+{
+    std::ostringstream out;
+    out.precision(12);
     out << " <unique_id> " << id << " </unique_id>\n"
         << " <owner_name> alice </owner_name>\n"
         << " <type_name> STOCHASTIC </type_name>\n"
@@ -70,6 +76,16 @@ std::unique_ptr<stochastic_analyzer> finished_analyzer(const std::string& id,
 {
     auto a = std::make_unique<stochastic_analyzer>();
     if (!a->read_tagged_text(stochastic_record(id, target, creation_time, left, right)))
+        return nullptr;
+    return a;
+}
+
+std::unique_ptr<stochastic_analyzer> finished_analyzer(const std::string& id,
+                                                       const std::string& target,
+                                                       double creation_time, const histo2D& fan)
+{
+    auto a = std::make_unique<stochastic_analyzer>();
+    if (!a->read_tagged_text(stochastic_record(id, target, creation_time, fan)))
         return nullptr;
     return a;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/stochastic_analyzer.h"
+#include "plotting/histo2d.h"
 #include "trades/composite_trade.h"
 
 namespace portfolio_test {
@@ -15,7 +16,7 @@ std::unique_ptr<composite_trade> make_composite(const std::string& symbol,
                                                 const std::string& market, int legs);
 
 // The content of a finished analyser's <stochastic> record: a fan of 3 slices from left to
-// right (one day from Monday 4 March 2024 noon unless told), prices 110 to 130.
+// right (one day from Monday 4 March 2024 noon unless told), prices 110 to 130 in 4 bins.
 std::string stochastic_record(const std::string& id, const std::string& target,
                               double creation_time = 45355.5, double left = 45355.5,
                               double right = 45356.5);
@@ -24,6 +25,12 @@ std::unique_ptr<stochastic_analyzer> finished_analyzer(const std::string& id,
                                                        double creation_time = 45355.5,
                                                        double left = 45355.5,
                                                        double right = 45356.5);
+// The same with a fan of the caller's making.
+std::string stochastic_record(const std::string& id, const std::string& target,
+                              double creation_time, const histo2D& fan);
+std::unique_ptr<stochastic_analyzer> finished_analyzer(const std::string& id,
+                                                       const std::string& target,
+                                                       double creation_time, const histo2D& fan);
 
 // A small 24-bit picture at the path.
 void write_picture(const std::string& path);

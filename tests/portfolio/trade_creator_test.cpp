@@ -19,6 +19,7 @@
 #include "portfolio/trade_creator.h"
 #include "portfolio/trade_creator_payoff.h"
 #include "support/installation_fixture.h"
+#include "text/tagged_text.h"
 #include "trade_creator_test_support.h"
 #include "trades/composite_trade.h"
 #include "trades/stock_trade.h"
@@ -46,6 +47,17 @@ std::unique_ptr<histo2D> price_fan(const std::vector<std::pair<int, double>>& we
     return make_fan(fan_left, fan_right, slices, price_bottom, price_top, price_bins, weights);
 }
 
+// Prices that spread slice by slice: slice s holds bins 4 - s to 6 + s, heavier towards the
+// top, so that no two slices give one trade the same figures.
+std::unique_ptr<histo2D> spreading_fan(int slices)
+{
+    auto fan = make_fan(fan_left, fan_right, slices, price_bottom, price_top, price_bins, {});
+    for (int s = 0; s < slices; ++s)
+        for (int bin = 4 - s; bin <= 6 + s; ++bin)
+            fan->set_weight(s, bin, 1 + bin);
+    return fan;
+}
+
 composite_trade composite_of(std::vector<std::unique_ptr<option_trade>> legs)
 {
     composite_trade c;
@@ -66,21 +78,24 @@ std::vector<std::unique_ptr<option_trade>> legs_of(std::unique_ptr<option_trade>
 
 // --- Closing time -----------------------------------------------------------------------------
 
+// The fraction names a slice, and the closing time stands in that slice's middle, where its
+// column of the prediction's picture is.
 TEST(TradeCreatorPayoff, ClosingTimeFollowsTheFractionAndTheLastSliceOnlyAtTheEnd)
 {
-    for (const int n : {2, 5, 101}) {
+    for (const int n : {2, 4, 5, 101}) {
         SCOPED_TRACE(n);
         const auto fan = make_fan(100, 110, n, 0, 1, 2, {});
         struct row {
             double t;
-            double closing;
             std::int64_t index;
         };
-        for (const row& r : {row{0, 100, 0}, row{0.5, 105, (n - 1) / 2}, row{1, 110, n - 1},
-                             row{100.0 / 101.0, 100 + 1000.0 / 101.0, n - 2}}) {
+        for (const row& r : {row{0, 0}, row{0.5, (n - 1) / 2}, row{1, n - 1},
+                             row{100.0 / 101.0, n - 2}}) {
             const closing_time_choice c = map_closing_time(*fan, r.t);
-            EXPECT_NEAR(c.closing_time, r.closing, 1e-9) << r.t;
             EXPECT_EQ(c.slice_index, r.index) << r.t;
+            EXPECT_NEAR(c.closing_time, 100 + (static_cast<double>(r.index) + 0.5) * 10 / n, 1e-9)
+                << r.t;
+            EXPECT_EQ(fan->slice_at(c.closing_time), fan->slice(r.index)) << r.t;
             EXPECT_DOUBLE_EQ(c.slice_time, fan->slice_time(r.index)) << r.t;
         }
     }
@@ -109,9 +124,7 @@ TEST(TradeCreatorPayoff, TheHorizonHoldsEveryClosingTimeOfferedAndLeadsBackToIts
             const closing_time_choice shown = map_closing_time(*fan, *back);
             EXPECT_EQ(shown.slice_index, offered.slice_index);
             EXPECT_DOUBLE_EQ(shown.slice_time, offered.slice_time);
-            // The payoff is read from that slice too, wherever the time axis allows it.
-            if (offered.slice_index + 1 < n)
-                EXPECT_EQ(fan->slice_at(shown.closing_time), fan->slice(offered.slice_index));
+            EXPECT_DOUBLE_EQ(shown.closing_time, offered.closing_time);
         }
         EXPECT_FALSE(closing_fraction_at(*fan, left - 1).has_value());
         EXPECT_FALSE(closing_fraction_at(*fan, horizon.end + 1).has_value());
@@ -327,8 +340,9 @@ TEST_F(TradeCreator, SelectCopiesTheResultAndPicksThePicture)
     EXPECT_NE(c.prediction(), book->get_analyzers()[0]->get_output());
     EXPECT_EQ(c.predictor_id(), "ST45355.1");
     EXPECT_EQ(c.chart(), trade_creator_chart::price_probability);
-    EXPECT_DOUBLE_EQ(c.closing_time(), (fan_left + fan_right) / 2);
     EXPECT_EQ(c.closing_slice_index(), 1);  // (4 - 1) * 0.5
+    EXPECT_DOUBLE_EQ(c.closing_time(), fan_left + 1.5 * (fan_right - fan_left) / 4);
+    EXPECT_EQ(c.closing_slice(), c.prediction()->slice(1));
     EXPECT_EQ(c.time_slice_text(),
               "Time Slice : " + platform::FormatDateTime("dd mmm yyyy hh:nn:ss", c.closing_slice_time()));
     // No picture file: the density picture, one pixel per slice and occupied bin.
@@ -731,6 +745,76 @@ TEST_F(TradeCreator, AnInspectedTradeIsPricedWithTheNewestAnalyserOfItsShare)
         EXPECT_NE(c.summary().max_profit, 0);
         // The legs stay as they were.
         EXPECT_EQ(c.composite()->get_num_trades(), 1);
+    }
+}
+
+// A trade made here and then inspected shows the same: the same slice, the same payoff and
+// Summary Output, the marker at the same place, wherever the closing time was chosen and after
+// the trade has gone through its record as the portfolio file keeps it. With an even number
+// of slices the middle of the control lies on the calendar at the start of the slice after
+// the one it names.
+TEST_F(TradeCreator, ATradeMadeHereIsInspectedWithTheFiguresItWasMadeWith)
+{
+    add_analyser("ST1", "XYZ.NYS", spreading_fan(4));
+    struct row {
+        double select_t;
+        double moved_t;     // below 0: the control is not moved after the leg is added
+        double reselect_t;  // below 0: Select is not pressed again
+    };
+    for (const row& r : {row{0.5, -1, -1}, row{0, -1, -1}, row{0.4, -1, -1}, row{0.75, -1, -1},
+                         row{1, -1, -1}, row{0.5, 0, -1}, row{0.5, 50.0 / 101, -1},
+                         row{0.5, 67.0 / 101, -1}, row{0.5, 100.0 / 101, -1},
+                         row{0.5, 67.0 / 101, 0.67}, row{0.5, -1, 1}}) {
+        SCOPED_TRACE(testing::Message() << r.select_t << ", moved " << r.moved_t
+                                        << ", selected again " << r.reselect_t);
+        trade_creator made(book.get(), install.install_dir());
+        made.load("XYZ", "NYS");
+        ASSERT_EQ(made.select(0, r.select_t), select_outcome::selected);
+        std::unique_ptr<trade> leg = made.new_leg(trade_kind::stock);
+        auto* shares = dynamic_cast<stock_trade*>(leg.get());
+        ASSERT_NE(shares, nullptr);
+        shares->set_symbol("XYZ");
+        shares->set_market("NYS");
+        shares->set_action(recorded_action::from_text("BUY"));
+        shares->set_bid_price(100.75);
+        shares->set_offer_price(101.25);
+        shares->set_num_shares(100);
+        made.add_leg(std::move(leg));
+        if (r.moved_t >= 0)
+            made.move_closing_time(r.moved_t);
+        if (r.reselect_t >= 0)
+            ASSERT_EQ(made.select(0, r.reselect_t), select_outcome::selected);
+        ASSERT_TRUE(made.profit_price().valid);
+        ASSERT_EQ(made.profit_probability().status, profit_probability_status::drawn);
+        const trade_creator_summary summary = made.summary();
+        const profit_price_result payoff = made.profit_price();
+        const closing_time_choice closing{made.closing_time(), made.closing_slice_index(),
+                                          made.closing_slice_time()};
+        made.open();
+        ASSERT_EQ(made.execute("1", 45356.25), execute_outcome::handed_over);
+
+        // Written and read back as the portfolio file holds it.
+        const std::string record = book->get_trades().back()->to_tagged_text();
+        const element_offsets at = find_tagged_element(record, "composite_trade");
+        ASSERT_TRUE(at.found());
+        auto kept = std::make_unique<composite_trade>();
+        kept->read_tagged_text(tagged_element_raw_view(record, at, "composite_trade"));
+        ASSERT_EQ(kept->get_num_trades(), 1);
+        trade_creator shown(book.get(), install.install_dir());
+        shown.show_composite(std::move(kept), trade_creator::mode_inspect_open);
+        EXPECT_THAT(shown.note(), HasSubstr("at the trade's expiry"));
+        EXPECT_EQ(shown.closing_slice_index(), closing.slice_index);
+        EXPECT_DOUBLE_EQ(shown.closing_slice_time(), closing.slice_time);
+        EXPECT_DOUBLE_EQ(shown.closing_time(), closing.closing_time);
+        EXPECT_EQ(shown.closing_slice(), shown.prediction()->slice(closing.slice_index));
+        EXPECT_DOUBLE_EQ(shown.profit_price().lo, payoff.lo);
+        EXPECT_DOUBLE_EQ(shown.profit_price().hi, payoff.hi);
+        EXPECT_EQ(shown.summary().max_profit_text(), summary.max_profit_text());
+        EXPECT_EQ(shown.summary().max_loss_text(), summary.max_loss_text());
+        EXPECT_EQ(shown.summary().prob_profit_text(), summary.prob_profit_text());
+        EXPECT_EQ(shown.summary().prob_loss_text(), summary.prob_loss_text());
+        EXPECT_EQ(shown.summary().avg_profit_text(), summary.avg_profit_text());
+        EXPECT_NEAR(shown.summary().avg_profit, summary.avg_profit, 1e-9);
     }
 }
 

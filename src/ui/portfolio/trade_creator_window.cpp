@@ -28,6 +28,7 @@
 #include "platform/text_codec.h"
 #include "plotting/histo2d.h"
 #include "portfolio/trade_creator_charts.h"
+#include "portfolio/trade_creator_payoff.h"
 #include "runtime/logs.h"
 #include "text/file_text.h"
 #include "trades/composite_trade.h"
@@ -581,10 +582,9 @@ void TTradeCreator::ShowCompositeTrade(std::unique_ptr<composite_trade> composit
         for (std::size_t i = 0; i < ids.size(); ++i)
             if (ids[i] == creator_->predictor_id())
                 PredictorListBox->setCurrentRow(static_cast<int>(i));
-        if (const histo2D* prediction = creator_->prediction();
-            prediction && prediction->right > prediction->left) {
-            const double t = (creator_->closing_time() - prediction->left) /
-                             (prediction->right - prediction->left);
+        if (const histo2D* prediction = creator_->prediction()) {
+            // Where Select, pressed again, finds the same slice.
+            const double t = closing_fraction_of(*prediction, creator_->closing_slice_index());
             const QSignalBlocker quiet(TimeControlBar);
             TimeControlBar->setValue(static_cast<int>(t * TimeControlBar->maximum() + 0.5));
         }

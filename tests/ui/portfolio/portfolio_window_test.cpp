@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +29,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/number_text.h"
+#include "plotting/histo2d.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_test_support.h"
 #include "portfolio/recording_portfolio_owner.h"
@@ -620,6 +622,106 @@ TEST_F(PortfolioWindow, InspectTradeShowsATradeMadeInTheTradeCreatorAtItsOwnExpi
     EXPECT_DOUBLE_EQ(shown->core().closing_slice_time(), proposed);
     EXPECT_EQ(shown->TradeListGrid->item(0, 5)->text().toStdString(),
               platform::FormatDateTime("dd mmm yyyy", proposed));
+    shown->close();
+}
+
+// One trade, one analyser, one slice: what the Trade Creator shows of a trade as it is made,
+// its Summary Output, its payoff with the price range and the prediction with the closing
+// marker, Inspect Trade shows again. The analyser's four slices put the middle of the
+// closing-time control, where Select takes it, at the start of the third slice on the
+// calendar, while the control names the second.
+TEST_F(PortfolioWindow, InspectTradeShowsTheFiguresTheTradeWasMadeWith)
+{
+    portfolio& ann = add_user("ann");
+    histo2D fan(rectangle(130, 110, platform::EncodeDate(2026, 12, 1) + 0.5,
+                          platform::EncodeDate(2026, 12, 22) + 0.5),
+                4, 4);
+    // The prices spread and rise slice by slice.
+    const double weights[4][4] = {{0, 3, 1, 0}, {0, 2, 2, 1}, {1, 2, 3, 2}, {1, 1, 2, 4}};
+    for (int slice = 0; slice < 4; ++slice)
+        for (int bin = 0; bin < 4; ++bin)
+            if (weights[slice][bin] > 0)
+                fan.set_weight(slice, bin, weights[slice][bin]);
+    std::unique_ptr<analyzer> a =
+        portfolio_test::finished_analyzer("ST46356.5", "BARC.LSE", 46356.5, fan);
+    ASSERT_NE(a, nullptr);
+    ann.add_analyzer(a);
+    open();
+    load("ann");
+
+    struct figures {
+        QString max_profit, prob_profit, max_loss, prob_loss, average;
+        double lo = 0, hi = 0;
+        double closing_time = 0;
+        QImage prediction, payoff;
+    };
+    const auto figures_of = [](TTradeCreator& w) {
+        return figures{w.MaxProfitEdit->text(),
+                       w.ProbProfitEdit->text(),
+                       w.MaxLossEdit->text(),
+                       w.ProbLossEdit->text(),
+                       w.AvgProfitEdit->text(),
+                       w.core().profit_price().lo,
+                       w.core().profit_price().hi,
+                       w.core().closing_time(),
+                       w.GroupBox1->grab().toImage(),
+                       w.GroupBox2->grab().toImage()};
+    };
+
+    window->TradeBtn->click();
+    auto creators = window->findChildren<TTradeCreator*>();
+    ASSERT_EQ(creators.size(), 1);
+    TTradeCreator& creator = *creators.front();
+    creator.SymbolEdit->setText(QStringLiteral("barc"));
+    creator.LoadPredictorBtn->click();
+    ASSERT_EQ(creator.PredictorListBox->count(), 1);
+    creator.PredictorListBox->setCurrentRow(0);
+    creator.ConfirmBtn->click();
+    ASSERT_EQ(creator.core().closing_slice_index(), 1);
+    const auto stock = creator.TradeListBox->findItems(QStringLiteral("STOCK_TRADE"), Qt::MatchExactly);
+    ASSERT_EQ(stock.size(), 1);
+    creator.TradeListBox->setCurrentItem(stock.front());
+    test_support::answer_next_modal<TCreateStockTrade>([](TCreateStockTrade& d) {
+        d.BidEdit->setText(QStringLiteral("119"));
+        d.OfferEdit->setText(QStringLiteral("121"));
+        d.AddBtn->click();
+    });
+    creator.AddTradeBtn->click();
+    const figures made = figures_of(creator);
+    ASSERT_NE(made.max_profit, "0.00");
+    ASSERT_TRUE(made.prob_profit.endsWith('%'));
+    const QString time_slice = creator.TimeSliceEdit->text();
+    const int control = creator.TimeControlBar->value();
+    creator.OpenBtn->click();
+    creator.ExecuteBtn->click();
+    ASSERT_EQ(ann.get_trades().size(), 1u);
+    ASSERT_TRUE(test_support::run_events_until([&] { return text(0, 4) == "BARC.LSE"; }));
+
+    click_row(0);
+    window->InspectTradeMI->trigger();
+    TTradeCreator* shown = nullptr;
+    for (TTradeCreator* open : window->findChildren<TTradeCreator*>())
+        if (open->isVisible())
+            shown = open;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->StatusBar->currentMessage().contains("at the trade's expiry"))
+        << shown->StatusBar->currentMessage().toStdString();
+    EXPECT_EQ(shown->TimeSliceEdit->text(), time_slice);
+    EXPECT_EQ(shown->TimeControlBar->value(), control);
+    const figures seen = figures_of(*shown);
+    EXPECT_EQ(seen.max_profit, made.max_profit);
+    EXPECT_EQ(seen.prob_profit, made.prob_profit);
+    EXPECT_EQ(seen.max_loss, made.max_loss);
+    EXPECT_EQ(seen.prob_loss, made.prob_loss);
+    EXPECT_EQ(seen.average, made.average);
+    EXPECT_DOUBLE_EQ(seen.lo, made.lo);
+    EXPECT_DOUBLE_EQ(seen.hi, made.hi);
+    EXPECT_DOUBLE_EQ(seen.closing_time, made.closing_time);
+    // The same picture with the marker in the same column, the same payoff chart.
+    ASSERT_EQ(seen.prediction.size(), made.prediction.size());
+    EXPECT_TRUE(seen.prediction == made.prediction);
+    ASSERT_EQ(seen.payoff.size(), made.payoff.size());
+    EXPECT_TRUE(seen.payoff == made.payoff);
     shown->close();
 }
 

@@ -202,12 +202,12 @@ TEST_F(TradeCreatorWindow, LoadSelectAndTheCharts)
     EXPECT_EQ(window->windowTitle(), "Trade Creator");
 
     // The prediction: the density picture over the black area, the white closing-time marker
-    // half-way across.
+    // in the middle of the slice the closing time names, the second of four.
     QImage prediction = window->GroupBox1->grab().toImage();
     const QRect area(3, 16, prediction.width() - 6, prediction.height() - 19);
     EXPECT_GT(count_colour(prediction, area, qRgb(0, 0, 0)), 0);
     EXPECT_LT(count_colour(prediction, area, qRgb(0, 0, 0)), area.width() * area.height());
-    const int middle = 2 + (prediction.width() - 4) / 2;
+    const int middle = 2 + (prediction.width() - 4) * 3 / 8;
     int white_in_column = 0;
     for (int x = middle - 1; x <= middle + 1; ++x)
         white_in_column += count_colour(prediction, QRect(x, 20, 1, prediction.height() - 30), qRgb(255, 255, 255));
