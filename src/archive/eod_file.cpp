@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <array>
+#include <cmath>
 #include <mutex>
 #include <string_view>
 
@@ -69,10 +70,16 @@ bool write_first_eod_file(const archive_location& archive, const std::string& sy
            platform::replace_file_contents(folder + eod_file_name(symbol), content);
 }
 
+bool is_eod_price_time(double time)
+{
+    // Under a tenth of a second, in days: the whole seconds either side, 08:00:57 and 08:00:58,
+    // lie 0.6 and 0.4 seconds away.
+    constexpr double tolerance = 1e-6;
+    return std::fabs(time - std::floor(time) - eod_price_offset) < tolerance;
+}
+
 int read_eod_rows(const std::string& path, const eod_series& series)
 {
-    constexpr double price_offset = 0.334;
-    constexpr double volume_offset = 0.8;
     // A day number of a real date: 31/12/1899 up to 31/12/9999.
     constexpr double first_date = 1;
     constexpr double last_date = 2958466;
@@ -91,8 +98,8 @@ int read_eod_rows(const std::string& path, const eod_series& series)
                 series.high.emplace_back(date, row[2]);
                 series.low.emplace_back(date, row[3]);
                 series.close.emplace_back(date, row[4]);
-                series.volume.emplace_back(date + volume_offset, row[5]);
-                series.price.emplace_back(date + price_offset, row[1]);
+                series.volume.emplace_back(date + eod_volume_offset, row[5]);
+                series.price.emplace_back(date + eod_price_offset, row[1]);
                 ++count;
             },
             [&](std::size_t line, archive_row_fault fault) {

@@ -43,6 +43,14 @@ struct eod_series {
     std::vector<vector2D>& close;
     std::vector<vector2D>& volume;
 };
+inline constexpr double eod_price_offset = 0.334;
+inline constexpr double eod_volume_offset = 0.8;
+
+// True when a price point stands where an end-of-day row puts its open (08:00:57.6 of its
+// date, within a tenth of a second, as a time-series file's text gives it back). No captured
+// tick does: their times are whole seconds.
+bool is_eod_price_time(double time);
+
 // Appends the rows of the file (after its four header lines) in file order; returns how many
 // (0 for a missing file). A row whose first six cells are not numbers, or whose date is no
 // day number, is skipped and logged with the file and line; cells after the sixth are not

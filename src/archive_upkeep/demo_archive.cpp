@@ -151,9 +151,11 @@ bool write_demo_prices(const std::string& symbol, const std::string& market,
             price *= std::exp(tick_volatility * normal(engine));
             bar.high = std::max(bar.high, price);
             bar.low = std::min(bar.low, price);
-            const double volume = std::round(base_volume / 250 * (0.2 + uniform(engine)));
-            bar.volume += volume;
-            append_day_file_row(rows, t, price, volume);
+            // A tick carries the day's volume so far, as quote pages give it: the day's last
+            // tick carries the volume of its end-of-day row, and a row rebuilt from the ticks
+            // keeps it.
+            bar.volume += std::round(base_volume / 250 * (0.2 + uniform(engine)));
+            append_day_file_row(rows, t, price, bar.volume);
         }
         bar.close = price;
         if (!rows.empty() &&

@@ -2,8 +2,9 @@
 // Demo prices for a new installation, so that its charts show something before any price has
 // been captured or imported: for each share of the share list whose archive folder holds no
 // prices yet, an end-of-day file over about a year of weekdays and day files of ticks for the
-// last few weekdays up to now. The prices are a random walk, the same for a share every time
-// (seeded by its key), and the share's information file says that they are demo data.
+// last few weekdays up to now, each tick carrying the day's volume so far. The prices are a
+// random walk, the same for a share every time (seeded by its key), and the share's
+// information file says that they are demo data.
 // Folders that hold any end-of-day, day or time-series file are never touched.
 #include <string>
 

@@ -18,8 +18,18 @@
 namespace {
 
 constexpr std::size_t header_rows = 4;
+constexpr std::size_t volume_cell = 5;
+// What an end-of-day row holds for a volume nobody gave: the archive's mark for an unknown
+// volume, as in the day files.
+constexpr const char* unknown_volume = "-1";
 
-// The end-of-day row of the ticks of one day file; false when it holds no tick.
+// A tick's volume is the day's volume so far, as quote pages give it; a tick without one
+// (-1, as a teletext page gives none) says nothing about it.
+bool carries_volume(double volume) { return volume >= 0.0; }
+
+// The end-of-day row of the ticks of one day file; false when it holds no tick. The volume
+// is that of the latest tick that carries one; when none does, the volume cell is left empty
+// for the merge to fill.
 bool condense_day_file(const std::string& day_path, std::vector<std::string>& row)
 {
     // Rows glued to a cut one, or of no number, are no ticks: the day file's reader leaves them
@@ -39,20 +49,49 @@ bool condense_day_file(const std::string& day_path, std::vector<std::string>& ro
         high = std::max(high, tick[1]);
         low = std::min(low, tick[1]);
     }
+    const auto with_volume = std::find_if(ticks.rbegin(), ticks.rend(), [](const auto& tick) {
+        return carries_volume(tick[2]);
+    });
     // Shortest text that reads back the same value: a row rebuilt twice stays the same.
     row = {platform::format_round_trip(std::trunc(ticks.front()[0])),
            platform::format_round_trip(ticks.front()[1]),
            platform::format_round_trip(high),
            platform::format_round_trip(low),
            platform::format_round_trip(ticks.back()[1]),
-           platform::format_round_trip(ticks.back()[2])};
+           with_volume == ticks.rend() ? std::string()
+                                       : platform::format_round_trip((*with_volume)[2])};
     return true;
 }
 
-// Writes the file anew: its header, then the rebuilt rows merged with the rows it held.
-bool write_merged(const std::string& eod_path, std::string content, const string_matrix& file,
-                  const string_matrix& rebuilt)
+// The volume of the file's row of the row's date, when the file holds one with a volume.
+const std::string* held_volume(const std::vector<std::string>& row, const string_matrix& file)
 {
+    double day = 0.0;
+    const bool numeric = cell_number(row.front(), day);
+    for (std::size_t r = std::min(header_rows, file.size()); r < file.size(); ++r) {
+        const auto& held = file[r];
+        if (held.size() <= volume_cell)
+            continue;
+        double held_day = 0.0;
+        if (held.front() == row.front() ||
+            (numeric && cell_number(held.front(), held_day) && held_day == day))
+            return &held[volume_cell];
+    }
+    return nullptr;
+}
+
+// Writes the file anew: its header, then the rebuilt rows merged with the rows it held.
+// A rebuilt row without a volume keeps the volume of the row it replaces, or gets the mark
+// of an unknown volume: a figure made up from ticks that carry none would stand in the file
+// as if it were the day's.
+bool write_merged(const std::string& eod_path, std::string content, const string_matrix& file,
+                  string_matrix& rebuilt)
+{
+    for (auto& row : rebuilt)
+        if (row[volume_cell].empty()) {
+            const std::string* held = held_volume(row, file);
+            row[volume_cell] = held != nullptr ? *held : unknown_volume;
+        }
     std::vector<const std::vector<std::string>*> rows;
     rows.reserve(rebuilt.size() + file.size());
     for (const auto& row : rebuilt)

@@ -1,11 +1,16 @@
 #pragma once
 // End-of-day rows rebuilt from the ticks of the intraday day files: the ticks of one day
 // become the row date, open, high, low, close, volume (the date and open of the earliest tick,
-// the close and volume of the latest, the extremes of all), merged into the end-of-day file so
-// that it keeps one row per date, ascending, the rebuilt row taking the place of an older row
-// of its date. Ticks of price 0 or below, or whose time or price is no number, are no trade and
-// are left out. The rows the file held stay as they were written; the header block is written
+// the close of the latest, the extremes of all), merged into the end-of-day file so that it
+// keeps one row per date, ascending, the rebuilt row taking the place of an older row of its
+// date. Ticks of price 0 or below, or whose time or price is no number, are no trade and are
+// left out. The rows the file held stay as they were written; the header block is written
 // back as its words.
+//
+// A tick's volume is the day's volume so far, as quote pages give it, so the row's volume is
+// that of the latest tick that carries one. Ticks without a volume (-1, a teletext page gives
+// none) make up no figure: when no tick of the day carries one, the row keeps the volume of
+// the row of its date the file held, and a new row gets -1, the archive's unknown volume.
 //
 // The end-of-day file is replaced whole, so a failed write leaves the old one, and only what
 // was written is counted. Day files are only read, under the lock of their folder, so a tick

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "equity/latest_price.h"
 #include "market/market_calendar.h"
 #include "market/region_hours.h"
 #include "platform/canvas.h"
@@ -286,7 +287,7 @@ void draw_price_labels(painter_context& pc, std::span<const vector2D> prices)
     pc.c.set_brush_colour(scene.colours.background_colour);
     pc.c.set_font_colour(scene.colours.text_colour);
     pc.c.set_brush_style(platform::brush_style::clear);
-    const double latest = prices.empty() ? 0.0 : prices.back().y;
+    const double latest = latest_price_point(prices, scene.now).y;
     const int label_x = to_pixel((scene.client_width - scene.right_margin) * axis_fraction + 5);
     for_each_price_tick(view, [&](double p) {
         const int y = to_pixel(pc.to_screen({view.right(), p}).y);
@@ -351,9 +352,10 @@ void draw_present_moment(painter_context& pc)
 
 void draw_latest_price(painter_context& pc, std::span<const vector2D> prices)
 {
-    if (prices.empty())
+    const std::size_t index = latest_price_index(prices, pc.scene.now);
+    if (index >= prices.size())
         return;
-    const vector2D last = prices.back();
+    const vector2D last = prices[index];
     const pixel_point p = pc.pixel(last);
     pc.c.set_pen_width(1);
     pc.c.set_pen_colour(pc.scene.colours.line_colour);

@@ -17,6 +17,7 @@
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
 #include "archive/time_series_file.h"
+#include "equity/latest_price.h"
 #include "platform/data_path.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
@@ -180,7 +181,7 @@ vector2D equity::get_close_at(int index) const { return point_or_zero(close_seri
 
 vector2D equity::get_last_price_point() const
 {
-    return price_series.empty() ? vector2D() : price_series.back();
+    return latest_price_point(price_series, platform::Now());
 }
 
 double equity::get_last_volume() const
@@ -230,8 +231,9 @@ double equity::get_day_change_percent() const
 
 void equity::clear_prices()
 {
-    if (!price_series.empty()) {
-        cleared_last_point = price_series.back();
+    if (const std::size_t last = latest_price_index(price_series, platform::Now());
+        last < price_series.size()) {
+        cleared_last_point = price_series[last];
         has_cleared_last_point = true;
     }
     price_series.clear();
@@ -323,14 +325,18 @@ equity::tick_outcome equity::record_tick(const price_record& tick)
                            [&tick](const vector2D& p) { return p.y == tick.price; });
     }
 
-    const std::size_t price_end = price_series.size();
-    const std::size_t volume_end = volume_series.size();
-    price_series.emplace_back(tick.time, tick.price);
-    volume_series.emplace_back(tick.time, tick.volume);
-    if (!in_order) {
-        time_series::sort_appended(price_series, price_end);
-        time_series::sort_appended(volume_series, volume_end);
-    }
+    // An end-of-day row's points can lie after the latest price (today's row before its
+    // open time, its volume at 19:12): a tick in order with the latest price still goes in
+    // before them.
+    const auto append_in_order = [](time_series& series, double time, double value) {
+        const std::size_t end = series.size();
+        const bool at_end = series.empty() || series.back().x < time;
+        series.emplace_back(time, value);
+        if (!at_end)
+            time_series::sort_appended(series, end);
+    };
+    append_in_order(price_series, tick.time, tick.price);
+    append_in_order(volume_series, tick.time, tick.volume);
     // What the day file holds already, from this run or an earlier one (a restart, a kill,
     // a page that did not change between two runs), is not written again.
     due = due && !is_filed(tick);
@@ -418,7 +424,8 @@ equity::tick_outcome equity::offer_price(platform::TDateTime time, double price,
 
 bool equity::has_sudden_jump() const
 {
-    const std::size_t n = price_series.size();
+    const std::size_t last = latest_price_index(price_series, platform::Now());
+    const std::size_t n = last < price_series.size() ? last + 1 : 0;
     if (n < 3)
         return false;
     const double a = price_series[n - 1].y;
@@ -611,11 +618,22 @@ int equity::read_eod_file(const std::string& path)
     return count;
 }
 
+std::size_t equity::exported_price_count() const
+{
+    const std::size_t last = latest_price_index(price_series, platform::Now());
+    return last < price_series.size() ? last + 1 : 0;
+}
+
 bool equity::export_prices(const std::string& path)
 {
     time_series::sort_by_time(price_series);
     time_series::remove_repeats(price_series);
-    return write_time_series_file(path, price_series);
+    const std::size_t count = exported_price_count();
+    if (count == price_series.size())
+        return write_time_series_file(path, price_series);
+    return write_time_series_file(
+        path, std::vector<vector2D>(price_series.begin(),
+                                    price_series.begin() + static_cast<std::ptrdiff_t>(count)));
 }
 
 bool equity::save_time_series()
@@ -654,9 +672,10 @@ bool equity::refresh_time_series_file()
         // Numbers read from a file's text give that text again when written, so a file that
         // already holds every point of the series, in order and once each, is what a write
         // would make: it is left alone without formatting the series.
+        const auto written =
+            price_series.begin() + static_cast<std::ptrdiff_t>(exported_price_count());
         if (file_in_order && !file.points.empty() &&
-            std::equal(price_series.begin(), price_series.end(), file.points.begin(),
-                       file.points.end()))
+            std::equal(price_series.begin(), written, file.points.begin(), file.points.end()))
             return true;
     }
     return save_time_series();

@@ -82,6 +82,8 @@ public:
     vector2D get_high_at(int index) const;
     vector2D get_low_at(int index) const;
     vector2D get_close_at(int index) const;
+    // The newest stored price at or before now (equity/latest_price.h): never the point of
+    // an end-of-day row in the future or behind a tick of its day. (0, 0) when none.
     vector2D get_last_price_point() const;
     double get_last_price() const { return get_last_price_point().y; }
     // -1 when there is no volume.
@@ -126,8 +128,8 @@ public:
         return offer_price(time, price, volume) != tick_outcome::refused;
     }
     void update_extra() override {}
-    // True when the last two of at least three prices lie less than 42 minutes apart and
-    // differ by more than 1 %.
+    // True when the last price and the one before it, of at least three, lie less than 42
+    // minutes apart and differ by more than 1 %.
     bool has_sudden_jump() const;
 
     // --- Day files (caller holds the lock) ------------------------------------------------
@@ -150,8 +152,10 @@ public:
     // Empties the six series and fills them from "<symbol>.eod".
     int load_end_of_day();
     int read_eod_file(const std::string& path);
-    // Sorts the price series, drops repeats and writes it as "time  value" lines; false when
-    // the file could not be written (an old file then stays as it was).
+    // Sorts the price series, drops repeats and writes it as "time  value" lines up to the
+    // last price, so that the file ends where the share's prices do (points after it are of
+    // end-of-day rows, in the future or behind their day's ticks); false when the file could
+    // not be written (an old file then stays as it was).
     bool export_prices(const std::string& path);
     // export_prices to "<symbol>_<market>.ts" in the share's folder, creating the folder.
     bool save_time_series();
@@ -209,6 +213,8 @@ private:
     // Merges sorted-or-not points into the price series (sorting `prices` in place when they
     // are out of order), once each.
     void merge_prices(std::vector<vector2D>& prices);
+    // The points of the sorted price series an export writes: those up to the last price.
+    std::size_t exported_price_count() const;
 
     // Steps shared by offer_price_point and offer_price once the tick is admitted; refused
     // when the tick is stale and dropped.

@@ -1,12 +1,17 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <mutex>
 
 #include "archive/day_file.h"
+#include "archive/eod_file.h"
 #include "archive_fixture.h"
 #include "archive_upkeep/demo_archive.h"
+#include "archive_upkeep/eod_rebuild.h"
 #include "equity/equity.h"
 #include "charts/stock_chart_prices.h"
 #include "text/file_text.h"
@@ -24,6 +29,29 @@ protected:
         s.now = day0 + 13.0 / 24;  // Monday 13:00
         s.archive = archive();
         return s;
+    }
+
+    // The volume of each row of the share's end-of-day file, by date.
+    std::map<double, double> eod_volumes(const std::string& symbol = "ABC")
+    {
+        std::vector<vector2D> price, open, high, low, close, volume;
+        read_eod_rows(share_folder(symbol) + symbol + ".eod",
+                      {price, open, high, low, close, volume});
+        std::map<double, double> by_date;
+        for (const vector2D& v : volume)
+            by_date[std::floor(v.x)] = v.y;
+        return by_date;
+    }
+    // The volumes the ticks of a day file carry, in file order.
+    std::vector<double> tick_volumes(platform::TDateTime day, const std::string& symbol = "ABC")
+    {
+        std::vector<vector2D> prices, volumes;
+        read_day_file_ticks(share_folder(symbol) + archive_test::day_file_name(symbol, day),
+                            prices, volumes);
+        std::vector<double> values;
+        for (const vector2D& v : volumes)
+            values.push_back(v.y);
+        return values;
     }
 };
 
@@ -61,6 +89,59 @@ TEST_F(DemoArchive, AYearOfDaysAndRecentTicksForEveryShareWithoutPrices)
     EXPECT_LT(loaded.extent.left(), day0 - 365);
     for (const vector2D& p : share.get_price_series())
         ASSERT_GT(p.y, 0);
+}
+
+// Update End-of-Day takes a day's volume from its latest tick, which carries the day's volume
+// so far: the demo's ticks do too, so a rebuild leaves every day's volume as the demo wrote it.
+TEST_F(DemoArchive, UpdatingTheEndOfDayKeepsTheVolumesTheDemoWrote)
+{
+    ASSERT_TRUE(write_demo_prices("ABC", "LSE", settings()));  // Monday 13:00: ticks today too
+    const std::map<double, double> written = eod_volumes();
+    for (double d : {day0 - 5, day0 - 4, day0 - 3})
+        ASSERT_TRUE(written.contains(d)) << d;
+
+    // Wed 22 .. Fri 24 Nov, the weekend without day files, and today.
+    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0 - 5, day0), 4);
+    std::map<double, double> rebuilt = eod_volumes();
+    const std::vector<double> today = tick_volumes(day0);
+    ASSERT_FALSE(today.empty());
+    EXPECT_TRUE(std::is_sorted(today.begin(), today.end()));  // the day so far
+    EXPECT_EQ(rebuilt.at(day0), today.back());                // today's new row
+    rebuilt.erase(day0);
+    EXPECT_EQ(rebuilt, written);
+}
+
+// Ticks without a volume (a teletext page gives none) make up no day's volume: a day whose
+// ticks carry none keeps its row's volume or, without a row, gets the unknown -1; a day where
+// some do takes the latest of those.
+TEST_F(DemoArchive, TicksWithoutAVolumeMakeUpNoDaysVolume)
+{
+    ASSERT_TRUE(write_demo_prices("ABC", "LSE", settings()));
+    const std::string abc = share_folder("ABC");
+    const std::map<double, double> written = eod_volumes();
+    const std::vector<double> today = tick_volumes(day0);
+    ASSERT_FALSE(today.empty());
+    // Friday's ticks as a page without volumes would give them; today's demo ticks followed by
+    // one such; Tuesday's without a row yet.
+    const double friday = day0 - 3;
+    const double tuesday = day0 + 1;
+    test_support::write_bytes(abc + archive_test::day_file_name("ABC", friday),
+                              archive_test::day_file_text(
+                                  {{friday + 0.40, 101, -1}, {friday + 0.50, 102, -1}}));
+    const std::string today_path = abc + archive_test::day_file_name("ABC", day0);
+    test_support::write_bytes(today_path, test_support::read_bytes(today_path) +
+                                              archive_test::day_file_text({{day0 + 0.6, 99, -1}})
+                                                  .substr(archive_test::day_file_text({}).size()));
+    test_support::write_bytes(abc + archive_test::day_file_name("ABC", tuesday),
+                              archive_test::day_file_text({{tuesday + 0.4, 98, -1}}));
+
+    EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", friday, tuesday), 3);
+    const std::map<double, double> rebuilt = eod_volumes();
+    EXPECT_EQ(rebuilt.at(friday), written.at(friday));
+    EXPECT_EQ(rebuilt.at(day0), today.back());
+    EXPECT_EQ(rebuilt.at(tuesday), -1);
+    EXPECT_THAT(test_support::read_bytes(abc + "ABC.eod"),
+                ::testing::HasSubstr("\n39049 98 98 98 98 -1 \n"));
 }
 
 TEST_F(DemoArchive, TheSameShareGetsTheSamePrices)

@@ -43,10 +43,11 @@ TEST_F(EodRebuild, CondensesUnorderedTicksAndTakesThePlaceOfTheDaysRow)
                          "39048 50 50 50 50 50 50 \n"
                          "39047 7 8 6 7.5 1000 7.25 \n");
     ASSERT_TRUE(condense_intraday_to_eod(eod, day));
-    // Earlier rows keep their cells, the seven-cell row too.
+    // Earlier rows keep their cells, the seven-cell row too. The latest tick carries no
+    // volume: the day's is that of the latest tick that does.
     EXPECT_EQ(read_bytes(eod), std::string(rewritten_header) +
                                    "39047 7 8 6 7.5 1000 7.25 \n"
-                                   "39048 100.25 104 99.75 99.75 -1 \n"
+                                   "39048 100.25 104 99.75 99.75 300 \n"
                                    "39049 1 1 1 1 1 \n");
 }
 

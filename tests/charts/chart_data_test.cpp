@@ -15,6 +15,7 @@
 #include "archive/time_series_file.h"
 #include "charts/chart_data_commands.h"
 #include "charts/stock_chart_data.h"
+#include "charts/stock_chart_prices.h"
 #include "equity/equity_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/number_text.h"
@@ -349,6 +350,80 @@ TEST_F(ChartData, EndOfDayRebuildCoversTheLastDayOfTheView)
 
     // Days without day files rebuild nothing.
     EXPECT_EQ(update_visible_end_of_day(*share, at(monday - 30, 9), at(monday - 28, 9)), 0);
+}
+
+// Update End-of-Day just after midnight: today's new row stands in the price series at its
+// open time, 08:00:57, still to come. The latest price stays the last tick, for the share and
+// its export, and the next captured tick follows it rather than being dropped as stale.
+TEST_F(ChartData, UpdateEndOfDayBeforeTheOpenLeavesTheLastTickTheLatestPrice)
+{
+    now = today + clock_of(0, 18);
+    created_at = today + clock_of(0, 1);
+    write_eod({{today - 1, 2400, 2460, 2390, 2450, 5000}});
+    const double last_tick_hours = (13 + 59.0 / 60) / 60;  // 00:13:59
+    write_day(today, {{1.0 / 60, 2448.5}, {7.5 / 60, 2450.97}, {last_tick_hours, 2449.43}});
+    const vector2D last_tick(day_file_number(today + clock_of(0, 13, 59)), 2449.43);
+    auto share = make_share();
+    EXPECT_GT(load_more_prices(*share, today - 7, now), 0);
+
+    EXPECT_EQ(update_visible_end_of_day(*share, today - 7, now), 1);
+    {
+        std::lock_guard guard(*share);
+        ASSERT_EQ(share->get_open_series().back(), vector2D(today, 2448.5));  // today's row
+        EXPECT_EQ(share->get_last_price_point(), last_tick);
+        EXPECT_EQ(share->get_last_price(), 2449.43);
+    }
+    const std::string path = install.path("export.ts");
+    ASSERT_TRUE(export_chart_prices(*share, path));
+    std::vector<vector2D> exported;
+    read_time_series_file(path, exported);
+    ASSERT_FALSE(exported.empty());
+    EXPECT_EQ(exported.back(), last_tick);
+
+    now = today + clock_of(0, 19);
+    std::lock_guard guard(*share);
+    EXPECT_EQ(share->offer_price_point({today + clock_of(0, 18, 30), 2451.25, -1}),
+              equity::tick_outcome::fresh);
+    EXPECT_EQ(share->get_last_price_point(), vector2D(today + clock_of(0, 18, 30), 2451.25));
+    EXPECT_TRUE(std::is_sorted(share->get_price_series().begin(),
+                               share->get_price_series().end()));
+}
+
+// At the next start the chart loads today's row with the day's ticks: the row's point is the
+// latest price neither before its time nor after it, when the day's ticks came earlier.
+TEST_F(ChartData, AShareOpenedWithTodaysRowShowsTheDaysLastTick)
+{
+    write_eod({{today - 1, 2400, 2460, 2390, 2450, 5000},
+               {today, 2448.5, 2450.97, 2448.5, 2449.43, -1}});
+    write_day(today, {{1.0 / 60, 2448.5}, {7.5 / 60, 2450.97}, {(13 + 59.0 / 60) / 60, 2449.43}});
+    const vector2D last_tick(day_file_number(today + clock_of(0, 13, 59)), 2449.43);
+    for (const double clock : {clock_of(0, 18), clock_of(10, 0)}) {
+        SCOPED_TRACE(clock);
+        now = today + clock;
+        created_at = today + clock;
+        auto share = make_share();
+        std::lock_guard guard(*share);
+        ASSERT_GT(load_chart_prices(*share).count, 0);
+        EXPECT_EQ(share->get_last_price_point(), last_tick);
+    }
+}
+
+// A share without a tick of the day shows the row's price once its time has come.
+TEST_F(ChartData, ARowWithoutTicksIsTheLatestPriceOnceItsTimeHasCome)
+{
+    write_eod({{today - 1, 2400, 2460, 2390, 2450, 5000}, {today, 2448.5, 2451, 2440, 2449, 70}});
+    const struct {
+        double clock;
+        vector2D latest;
+    } rows[] = {{clock_of(0, 18), vector2D(today - 1 + eod_price_offset, 2400)},
+                {clock_of(10, 0), vector2D(today + eod_price_offset, 2448.5)}};
+    for (const auto& r : rows) {
+        now = today + r.clock;
+        auto share = make_share();
+        std::lock_guard guard(*share);
+        share->load_end_of_day();
+        EXPECT_EQ(share->get_last_price_point(), r.latest) << r.clock;
+    }
 }
 
 TEST_F(ChartData, ExportWritesEachPointOnceAndReportsAFileThatCannotBeOpened)

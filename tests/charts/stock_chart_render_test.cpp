@@ -357,6 +357,25 @@ TEST(StockChartRendering, LayersAndTheirColours)
     EXPECT_EQ(p.picture.pixel(102, 106), line);
 }
 
+// An end-of-day row's point, at 08:00:57.6 of its date, is the latest price only once that
+// time has come: before it the cross marks the tick before it.
+TEST(StockChartRendering, TheLatestPriceIsNoEndOfDayPointStillToCome)
+{
+    const rectangle view(200, 0, wed, wed + 10);
+    // The tick at (34, 114), the row's point at (79, 63).
+    const std::vector<vector2D> prices{{wed + 1, 110}, {wed + 2.334, 150}};
+    stock_chart_scene scene = scene_over(view);
+    scene.now = wed + 2;
+    const painted before = paint(scene, prices);
+    EXPECT_EQ(before.picture.pixel(29, 114), line);
+    EXPECT_NE(before.picture.pixel(74, 63), line);
+
+    scene.now = wed + 3;
+    const painted after = paint(scene, prices);
+    EXPECT_NE(after.picture.pixel(29, 114), line);
+    EXPECT_EQ(after.picture.pixel(74, 63), line);
+}
+
 TEST(StockChartRendering, DragBoxAndSelectionBand)
 {
     const rectangle view(200, 0, wed, wed + 10);
