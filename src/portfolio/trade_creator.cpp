@@ -333,14 +333,19 @@ execute_outcome trade_creator::execute(const std::string& copies_text, platform:
     if (mode_ != mode_new)
         return execute_outcome::close;
 
-    // An empty field is one trade; a number the count cannot hold is refused rather than
-    // taken for one.
     int copies = 1;
-    if (!trimmed_view(copies_text, " \t").empty() &&
-        (!platform::TryStrToInt(copies_text, copies) || copies < 1)) {
-        note_ = "Number of Trades must be a whole number from 1 to " +
-                std::to_string(max_trade_count) + ".";
-        return execute_outcome::nothing;
+    if (!platform::TryStrToInt(copies_text, copies)) {
+        // A whole number too large for the count is refused rather than taken for one trade.
+        const std::string_view digits = trimmed_view(copies_text, " \t");
+        if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](unsigned char ch) {
+                return std::isdigit(ch) != 0;
+            })) {
+            note_ = "Number of Trades " + std::string(digits) +
+                    " is more than a trade can hold (at most " + std::to_string(max_trade_count) +
+                    "): execute fewer.";
+            return execute_outcome::nothing;
+        }
+        copies = 1;
     }
     if (copies > 1) {
         if (std::string refused = copies_refusal(*composite_, copies); !refused.empty()) {

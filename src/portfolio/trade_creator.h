@@ -143,8 +143,8 @@ public:
     std::string execute_refusal() const;
     void paper_or_real();
     // Without a portfolio, composite or prediction: nothing, and in mode 0 note() says why.
-    // Number of copies from the text (empty: 1; not a whole number from 1 up: refused, nothing,
-    // and note() says why); above 1 the composite becomes its scaled
+    // Number of copies from the text (unreadable: 1; a whole number too large for a count:
+    // nothing, and note() says why); above 1 the composite becomes its scaled
     // copy, unless the copies hold more shares or contracts than the file can keep or a stake
     // beyond what the entry dialogs take (nothing then, and note() says why). Profit target
     // 5 % of the entry value, held to 0.7 of the largest profit the model gives; stop loss 3 %

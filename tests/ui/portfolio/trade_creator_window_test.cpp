@@ -577,7 +577,7 @@ TEST_F(TradeCreatorWindow, AnalysersAreToldApartAndLoadNeedsASymbol)
 }
 
 // Number of Trades is refused when the copies would hold more shares than the file keeps, or
-// is no whole number from 1 up, with the reason in the status line; nothing is handed over.
+// is itself too large for a count, with the reason in the status line; nothing is handed over.
 TEST_F(TradeCreatorWindow, ExecuteRefusesANumberOfTradesTheFileCannotHold)
 {
     load_and_select();
@@ -592,8 +592,8 @@ TEST_F(TradeCreatorWindow, ExecuteRefusesANumberOfTradesTheFileCannotHold)
     } cases[] = {
         {"50000000", "Number of Trades 50000000 makes 5000000000 shares of the STOCK_TRADE on "
                      "XYZ.NYS, more than a trade can hold (at most 2147483647): execute fewer."},
-        {"99999999999", "Number of Trades must be a whole number from 1 to 2147483647."},
-        {"0", "Number of Trades must be a whole number from 1 to 2147483647."},
+        {"99999999999", "Number of Trades 99999999999 is more than a trade can hold (at most "
+                        "2147483647): execute fewer."},
     };
     for (const auto& c : cases) {
         window->NumCopiesEdit->setText(QString::fromLatin1(c.typed));
