@@ -239,6 +239,11 @@ std::string market_info::get_company_name(const std::string& symbol,
     return get_share_names(symbol, market).name;
 }
 
+bool market_info::has_share(const std::string& symbol, const std::string& market) const
+{
+    return names_by_key.contains(join_with_dot(symbol, market));
+}
+
 market_info::share_names market_info::get_share_names(const std::string& symbol,
                                                       const std::string& market) const
 {

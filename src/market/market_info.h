@@ -46,6 +46,8 @@ public:
     void unlock() { lock_.leave(); }
     bool try_lock() { return lock_.try_enter(); }
 
+    // True when the share list names the share (symbol "." market, compared exactly).
+    bool has_share(const std::string& symbol, const std::string& market) const;
     // By share: the key is symbol "." market, compared exactly. "" when the share is unknown.
     std::string get_market_subgroup(const std::string& symbol, const std::string& market) const;
     std::string get_company_name(const std::string& symbol, const std::string& market) const;

@@ -265,27 +265,45 @@ void portfolio::set_last_price(const std::string& id, double price)
         save();
 }
 
+namespace {
+
+// Asks each share key once, however many positions are on it.
+share_price_lookup asked_once(const share_price_lookup& price_of, std::map<std::string, double>& prices)
+{
+    return [&price_of, &prices](const std::string& key) {
+        auto at = prices.find(key);
+        if (at == prices.end())
+            at = prices.emplace(key, key.empty() || !price_of ? 0.0 : price_of(key)).first;
+        return at->second;
+    };
+}
+
+} // namespace
+
 int portfolio::revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of)
 {
     std::map<std::string, double> prices;
+    const share_price_lookup lookup = asked_once(price_of, prices);
     int revalued = 0;
-    for (const auto& t : trades) {
-        if (!t->get_is_open())
-            continue;
-        const std::string key = t->get_symbol_key();
-        if (key.empty())
-            continue;
-        auto at = prices.find(key);
-        if (at == prices.end())
-            at = prices.emplace(key, price_of(key)).first;
-        if (!(at->second > 0))
-            continue;
-        t->set_last_price(at->second);
-        ++revalued;
-    }
+    for (const auto& t : trades)
+        if (t->get_is_open() && t->set_last_prices(lookup))
+            ++revalued;
     if (revalued > 0)
         save();
     return revalued;
+}
+
+void portfolio::revalue_trade(const std::string& id,
+                              const std::function<double(const std::string& share_key)>& price_of)
+{
+    std::map<std::string, double> prices;
+    const share_price_lookup lookup = asked_once(price_of, prices);
+    bool changed = false;
+    for (const auto& t : trades)
+        if (t->get_id() == id && t->get_is_open() && t->set_last_prices(lookup))
+            changed = true;
+    if (changed)
+        save();
 }
 
 template <class Close>
@@ -326,6 +344,25 @@ void portfolio::close_trade_at_bid_offer(const std::string& id, double bid, doub
         }
         t.close_at_prices(bid, offer);
     });
+}
+
+bool portfolio::close_trade_at_last_prices(
+    const std::string& id, const std::function<double(const std::string& share_key)>& price_of)
+{
+    std::map<std::string, double> prices;
+    const share_price_lookup lookup = asked_once(price_of, prices);
+    for (const auto& t : trades)
+        if (t->get_id() == id && t->get_is_open() && !t->get_profit_at_last_prices(lookup))
+            return false;
+    close_matching(id, [&lookup](trade& t, broker_account* account) {
+        if (account) {
+            account->set_num_open_trades(account->get_num_open_trades() - 1);
+            account->set_account_balance(account->get_account_balance() +
+                                         t.get_profit_at_last_prices(lookup).value_or(0));
+        }
+        t.close_at_last_prices(lookup);
+    });
+    return true;
 }
 
 void portfolio::set_default_account(int index)

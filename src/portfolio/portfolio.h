@@ -146,14 +146,22 @@ public:
     // Revalues the open trades with that identifier; a price of 0 or less means "no price"
     // and changes nothing.
     void set_last_price(const std::string& id, double price);
-    // The timer's pass: every open trade gets the price of its share key, asked once per key;
-    // keys without a price (0 or less) are passed over. Saved once. The number revalued.
+    // The timer's pass: every position of an open trade gets the price of its own share key
+    // (a trade made for one share may hold a leg on another), asked once per key; keys
+    // without a price (0 or less) are passed over. Saved once. The number of trades revalued.
     int revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of);
+    // The same for the open trades with that identifier.
+    void revalue_trade(const std::string& id,
+                       const std::function<double(const std::string& share_key)>& price_of);
     // Closes the open trades with that identifier, booking each on the default account (one
     // open trade fewer, the profit at the closing prices added to the balance). A trade that
     // is already closed is neither closed nor booked again.
     void close_trade_at_price(const std::string& id, double price);
     void close_trade_at_bid_offer(const std::string& id, double bid, double offer);
+    // Closes them with each position at the last price of its own share, booked as above;
+    // false, and nothing closed, when a position's share has no price.
+    bool close_trade_at_last_prices(const std::string& id,
+                                    const std::function<double(const std::string& share_key)>& price_of);
 
     // Only an index of an existing account is taken.
     void set_default_account(int index);

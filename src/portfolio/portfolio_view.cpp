@@ -545,7 +545,8 @@ std::string portfolio_view::estimate_position()
                    "position to estimate.";
         before = found->get_current_profit();
     }
-    current_->set_last_price(id, price);
+    // Each leg at its own share's price: a trade made for one share may hold a leg on another.
+    current_->revalue_trade(id, [this](const std::string& share) { return owner_.get_last_price(share); });
     show_trading_history();
     update_status_totals();
     double after = 0;
@@ -570,28 +571,57 @@ std::string portfolio_view::estimate_position()
 void portfolio_view::close_trade()
 {
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
-    if (row == nullptr || row->cells[4].empty())
+    if (row == nullptr || row->cells[4].empty() || current_ == nullptr)
         return;
     const std::string id = row->item;
     const std::string key = row->cells[4];
+    {
+        std::lock_guard hold(*current_);
+        const trade* found = current_->find_trade(id);
+        if (found == nullptr)
+            return;
+        if (!found->get_is_open()) {
+            platform::show_message("The trade " + readable_trade_id(id) + " on " + key +
+                                   " is already closed: its profit was fixed when it closed, "
+                                   "so there is nothing to close.");
+            return;
+        }
+    }
     const close_trade_choice choice = dialogs_.close_trade(id);
     if (!choice.confirmed || current_ == nullptr)
         return;
     if (choice.use_estimated) {
-        const double price = owner_.get_last_price(key);
-        if (!(price > 0)) {
-            platform::show_message("No price is known for " + key +
+        const auto price_of = [this](const std::string& share) { return owner_.get_last_price(share); };
+        if (!current_->close_trade_at_last_prices(id, price_of)) {
+            platform::show_message("No price is known for " + unpriced_shares(id, price_of) +
                                    ": the trade has not been closed. Close it at the prices "
                                    "you enter instead.");
             show_trading_history();
             return;
         }
-        current_->close_trade_at_price(id, price);
     } else {
         current_->close_trade_at_bid_offer(id, choice.bid, choice.offer);
     }
     show_trading_history();
     update_status_totals();
+}
+
+std::string portfolio_view::unpriced_shares(
+    const std::string& id, const std::function<double(const std::string&)>& price_of) const
+{
+    std::vector<std::string> keys;
+    const auto* found = dynamic_cast<const composite_trade*>(current_->find_trade(id));
+    if (found != nullptr)
+        for (const auto& leg : found->get_legs()) {
+            const std::string key = leg->get_symbol_key();
+            if (leg->get_is_open() && !(price_of(key) > 0) &&
+                std::find(keys.begin(), keys.end(), key) == keys.end())
+                keys.push_back(key);
+        }
+    std::string text;
+    for (const std::string& key : keys)
+        text += (text.empty() ? "" : ", ") + key;
+    return text.empty() ? "the trade's share" : text;
 }
 
 void portfolio_view::delete_trade()

@@ -144,6 +144,8 @@ public:
     // before the first estimate) and gives what the user is told of it: the position, and
     // whether it changed; "" when nothing was selected or no price is known (said at once).
     std::string estimate_position();
+    // A trade already closed is said so, without the dialog; at estimated prices each leg
+    // closes at its own share's last price.
     void close_trade();
     // Asks first; the whole composite of the row goes.
     void delete_trade();
@@ -188,6 +190,9 @@ private:
     // The selected row when the view is `mode` and a row is selected; null otherwise.
     const grid_row* selected_in(portfolio_view_mode mode) const;
     void reload_traded_prices();
+    // The keys of the trade's open legs whose share has no price, for the user.
+    std::string unpriced_shares(const std::string& id,
+                                const std::function<double(const std::string&)>& price_of) const;
     // The current portfolio's open trades at their shares' last known prices.
     void value_open_trades();
     // Makes `entry` current and follows its changes instead of the last one's.

@@ -4,6 +4,7 @@
 
 #include "platform/number_text.h"
 #include "portfolio/portfolio.h"
+#include "portfolio/trade_entry.h"
 #include "trades/broker_account.h"
 #include "trades/trade.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 bool read_price(std::string_view text, double& value)
 {
-    return platform::TryStrToFloat(text, value) && std::isfinite(value) && value > 0;
+    return platform::TryStrToFloat(text, value) && std::isfinite(value) && value > 0 &&
+           value <= max_trade_amount;
 }
 
 } // namespace
@@ -27,9 +29,9 @@ std::string confirm_close_trade(bool use_estimated, std::string_view bid, std::s
     double bid_value = 0;
     double offer_value = 0;
     if (!read_price(bid, bid_value))
-        return "The Bid Price must be a price above 0 : try again ...";
+        return "The Bid Price must be a price above 0 and at most 1000000000 : try again ...";
     if (!read_price(offer, offer_value))
-        return "The Offer Price must be a price above 0 : try again ...";
+        return "The Offer Price must be a price above 0 and at most 1000000000 : try again ...";
     request.use_estimated = false;
     request.confirmed = true;
     request.bid = bid_value;
@@ -52,10 +54,10 @@ close_trade_result close_trade(portfolio& owner, const std::string& trade_id,
         owner.close_trade_at_bid_offer(trade_id, request.bid, request.offer);
         return close_trade_result::closed;
     }
-    const double price = last_price ? last_price(found->get_symbol_key()) : 0.0;
-    if (!(price > 0))
+    // Each position at its own share's price: a trade made for one share may hold a leg on
+    // another.
+    if (!owner.close_trade_at_last_prices(trade_id, last_price))
         return close_trade_result::no_price;
-    owner.close_trade_at_price(trade_id, price);
     return close_trade_result::closed;
 }
 

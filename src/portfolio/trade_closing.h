@@ -26,9 +26,10 @@ std::string confirm_close_trade(bool use_estimated, std::string_view bid, std::s
 
 enum class close_trade_result { closed, not_confirmed, no_such_trade, already_closed, no_price };
 
-// Closes the portfolio's trade as asked: at the last price of its share (`last_price` of the
-// share key; 0 or less is no price) or at the entered bid and offer. A trade that is already
-// closed is refused, so nothing is booked twice.
+// Closes the portfolio's trade as asked: each leg at the last price of its own share
+// (`last_price` of the leg's share key; 0 or less is no price, and then nothing closes) or at
+// the entered bid and offer. A trade that is already closed is refused, so nothing is booked
+// twice.
 close_trade_result close_trade(portfolio& owner, const std::string& trade_id,
                                const close_trade_request& request,
                                const std::function<double(const std::string& share_key)>& last_price);

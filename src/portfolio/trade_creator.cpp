@@ -12,7 +12,9 @@
 #include "plotting/histo2d.h"
 #include "platform/number_text.h"
 #include "portfolio/portfolio.h"
+#include "portfolio/trade_entry.h"
 #include "runtime/logs.h"
+#include "text/string_helpers.h"
 
 #include "trades/composite_trade.h"
 #include "trades/leg_copy.h"
@@ -63,7 +65,16 @@ void trade_creator::load(const std::string& symbol_text, const std::string& mark
     if (!portfolio_)
         return;
     try {
-        symbol_ = symbol_text;
+        symbol_ = std::string(trimmed_view(symbol_text, " \t"));
+        if (symbol_.empty()) {
+            // A key of a market alone ("No analyser of .LSE") would name no share at all.
+            candidate_ids_.clear();
+            key_.clear();
+            note_ = "Type the share's symbol first: a symbol is needed to Load the analysers of "
+                    "its share.";
+            recompute();
+            return;
+        }
         std::transform(symbol_.begin(), symbol_.end(), symbol_.begin(),
                        [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         if (!market.empty())
@@ -288,6 +299,34 @@ void trade_creator::paper_or_real()
     buttons_.execute = was_paper;
 }
 
+namespace {
+
+// Why the legs taken `copies` times over would not fit a trade (the counts the portfolio file
+// keeps, the stakes the entry dialogs take); "" when they fit.
+std::string copies_refusal(const composite_trade& composite, int copies)
+{
+    for (const auto& leg : composite.get_legs()) {
+        const double total = leg->get_size() * copies;
+        const std::string what = leg->get_type_name() + " on " + leg->get_symbol_key();
+        const std::string head = "Number of Trades " + std::to_string(copies) + " makes ";
+        if (leg->get_kind() == trade_kind::spread_bet) {
+            if (total > max_trade_amount)
+                return head + "a stake of " + platform::FloatToStr(total) + " per point of the " +
+                       what + ", more than a stake can be (at most 1000000000): execute fewer.";
+            continue;
+        }
+        if (total > max_trade_count) {
+            const char* unit = leg->get_kind() == trade_kind::option ? " contracts" : " shares";
+            return head + std::to_string(static_cast<long long>(total)) + unit + " of the " +
+                   what + ", more than a trade can hold (at most " +
+                   std::to_string(max_trade_count) + "): execute fewer.";
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 execute_outcome trade_creator::execute(const std::string& copies_text, platform::TDateTime now)
 {
     if (!portfolio_ || !composite_ || !prediction_) {
@@ -301,9 +340,24 @@ execute_outcome trade_creator::execute(const std::string& copies_text, platform:
         return execute_outcome::close;
 
     int copies = 1;
-    if (!platform::TryStrToInt(copies_text, copies))
+    if (!platform::TryStrToInt(copies_text, copies)) {
+        // A whole number too large for the count is refused rather than taken for one trade.
+        const std::string_view digits = trimmed_view(copies_text, " \t");
+        if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](unsigned char ch) {
+                return std::isdigit(ch) != 0;
+            })) {
+            note_ = "Number of Trades " + std::string(digits) +
+                    " is more than a trade can hold (at most " + std::to_string(max_trade_count) +
+                    "): execute fewer.";
+            return execute_outcome::nothing;
+        }
         copies = 1;
+    }
     if (copies > 1) {
+        if (std::string refused = copies_refusal(*composite_, copies); !refused.empty()) {
+            note_ = std::move(refused);
+            return execute_outcome::nothing;
+        }
         composite_ = std::make_unique<composite_trade>(*composite_, copies);
         recompute();
     }
@@ -427,6 +481,30 @@ void trade_creator::predict_for_inspection()
 }
 
 // --- Queries ----------------------------------------------------------------------------------
+
+std::vector<trade_creator_candidate> trade_creator::candidates() const
+{
+    std::vector<trade_creator_candidate> list;
+    for (std::size_t i = 0; i < candidate_ids_.size(); ++i) {
+        const std::string& id = candidate_ids_[i];
+        trade_creator_candidate item;
+        item.detail = readable_analyzer_id(id);
+        const analyzer* found = find_analyzer(id);
+        // The list is narrow: the place and the time of day it was made tell analysers of one
+        // day apart, and the tip says the rest.
+        item.entry = std::to_string(i + 1) + ". " +
+                     (found ? platform::FormatDateTime("dd mmm hh:nn:ss", found->get_creation_time())
+                            : item.detail);
+        if (const histo2D* output = found ? found->get_output() : nullptr) {
+            const prediction_horizon span = horizon_of(*output);
+            item.detail += " : predicts " +
+                           platform::FormatDateTime("dd mmm yyyy hh:nn", span.start) + " to " +
+                           platform::FormatDateTime("dd mmm yyyy hh:nn", span.end);
+        }
+        list.push_back(std::move(item));
+    }
+    return list;
+}
 
 std::vector<trade_creator_row> trade_creator::rows() const
 {

@@ -64,6 +64,13 @@ struct trade_creator_row {
     platform::TColor colour = platform::clWhite;  // the leg's
 };
 
+// One analyser listed under Analyzers: a short entry that tells it from the others, and the
+// whole of what is known of it for a tip.
+struct trade_creator_candidate {
+    std::string entry;   // "2. 15 Dec 14:02:33": its place in the list and when it was made
+    std::string detail;  // its identifier written out and the span it predicts
+};
+
 enum class select_outcome {
     selected,
     no_candidates,     // the chart goes back to none
@@ -99,8 +106,9 @@ public:
     trade_creator& operator=(const trade_creator&) = delete;
 
     // ---- the predictor ----------------------------------------------------------------
-    // Load: the symbol (upper-cased) and market name the underlying; in mode 0 the composite
-    // loses its legs and is re-targeted. The candidates are the portfolio's analysers whose
+    // Load: the symbol (upper-cased, without blanks around it) and market name the
+    // underlying; in mode 0 the composite loses its legs and is re-targeted. Without a symbol
+    // nothing is loaded, the candidates are cleared and note() asks for one. The candidates are the portfolio's analysers whose
     // target key is exactly symbol "." market, in the portfolio's order.
     void load(const std::string& symbol_text, const std::string& market);
     // The analysers of the portfolio changed (one removed): candidates no longer there leave
@@ -136,9 +144,12 @@ public:
     std::string execute_refusal() const;
     void paper_or_real();
     // Without a portfolio, composite or prediction: nothing, and in mode 0 note() says why.
-    // Number of copies from the text (unreadable: 1); above 1 the composite becomes its scaled
-    // copy. Profit target 5 % of the entry value, held to 0.7 of the largest profit the model
-    // gives; stop loss 3 % below, held to the model's largest loss.
+    // Number of copies from the text (unreadable: 1; a whole number too large for a count:
+    // nothing, and note() says why); above 1 the composite becomes its scaled
+    // copy, unless the copies hold more shares or contracts than the file can keep or a stake
+    // beyond what the entry dialogs take (nothing then, and note() says why). Profit target
+    // 5 % of the entry value, held to 0.7 of the largest profit the model gives; stop loss 3 %
+    // below, held to the model's largest loss.
     execute_outcome execute(const std::string& copies_text, platform::TDateTime now);
     // Puts a composite into the creator in a mode (0, 1, or anything else for 2). Null: nothing.
     // To inspect (modes 1 and 2), the portfolio's analysers of the trade's share are listed
@@ -166,6 +177,8 @@ public:
     const std::string& underlying_market() const { return market_; }
     const std::string& underlying_key() const { return key_; }
     const std::vector<std::string>& candidate_ids() const { return candidate_ids_; }
+    // The candidates as the Analyzers list shows them, in the same order.
+    std::vector<trade_creator_candidate> candidates() const;
     const std::string& predictor_id() const { return predictor_id_; }
     const histo2D* prediction() const { return prediction_.get(); }
     const platform::bitmap* prediction_picture() const { return picture_.get(); }

@@ -54,24 +54,53 @@ class field_reader {
 public:
     double price(std::string_view label, const std::string& text)
     {
-        return number(label, text, [](double v) { return v > 0; }, " must be a price above 0");
+        return number(label, text, [](double v) { return v > 0 && v <= max_trade_amount; },
+                      " must be a price above 0 and at most 1000000000");
     }
+    // A flat charge in money.
+    double charge(std::string_view label, const std::string& text)
+    {
+        return number(label, text, [](double v) { return v >= 0 && v <= max_trade_amount; },
+                      " must be 0 or more and at most 1000000000");
+    }
+    // A percentage.
     double rate(std::string_view label, const std::string& text)
     {
-        return number(label, text, [](double v) { return v >= 0; }, " must be 0 or more");
+        return number(label, text, [](double v) { return v >= 0 && v <= 100; },
+                      " must be a percentage from 0 to 100");
     }
     double amount(std::string_view label, const std::string& text)
     {
-        return number(label, text, [](double v) { return v > 0; }, " must be above 0");
+        return number(label, text, [](double v) { return v > 0 && v <= max_trade_amount; },
+                      " must be above 0 and at most 1000000000");
     }
     int count(std::string_view label, const std::string& text)
     {
         int value = 0;
         if (!error_.empty())
             return 0;
+        // A count beyond what the file holds is no whole number to TryStrToInt either; the
+        // reason names the limit rather than only "whole number".
         if (!platform::TryStrToInt(text, value) || value <= 0)
-            error_.assign(label).append(" must be a whole number above 0");
+            error_.assign(label).append(" must be a whole number from 1 to " +
+                                        std::to_string(max_trade_count));
         return value;
+    }
+    // The share the trade is on: named, and listed when the share list is at hand.
+    void share(std::string_view label, const std::string& symbol, const std::string& market,
+               const market_tables& shares)
+    {
+        if (!error_.empty())
+            return;
+        if (trimmed_view(symbol, " \t").empty()) {
+            error_.assign(label).append(" is empty: a trade needs the symbol of its share");
+            return;
+        }
+        if (!shares.empty() && !shares.read([&](const market_info& tables) {
+                return tables.has_share(symbol, market);
+            }))
+            error_ = "No share " + symbol + " on " + market +
+                     " is in the share list: give the symbol of a listed share";
     }
     // A date as the option dialog shows it, "18 Dec 2026", or "18/12/2026"; not before today.
     // A text that names the day `carried` falls on gives `carried` with its time of day.
@@ -118,11 +147,17 @@ private:
     std::string error_;
 };
 
+// A symbol as the trade keeps it: upper case, without the blanks typed around it.
+std::string symbol_of(const std::string& text)
+{
+    return to_upper_copy(std::string(trimmed_view(text, " \t")));
+}
+
 // The fields the share trade, the CFD and the spread bet take alike.
 template <class Entry>
 void set_position(const Entry& entry, double bid, double offer, single_position& target)
 {
-    target.set_symbol(to_upper_copy(entry.symbol));
+    target.set_symbol(symbol_of(entry.symbol));
     target.set_market(entry.market);
     target.set_action(recorded_action::from_text(entry.action));
     target.set_bid_price(bid);
@@ -134,13 +169,14 @@ void set_position(const Entry& entry, double bid, double offer, single_position&
 template <class Kind>
 std::string apply_share_entry(const share_entry& entry, const std::string& third_rate,
                               std::string_view third_label, const std::string& dialog,
-                              Kind& target)
+                              const market_tables& listed, Kind& target)
 {
     field_reader read;
+    read.share("Symbol", symbol_of(entry.symbol), entry.market, listed);
     const double bid = read.price("Bid Price", entry.bid);
     const double offer = read.price("Offer Price", entry.offer);
     const int shares = read.count("Number of Shares", entry.shares);
-    const double flat_rate = read.rate("Flat Rate", entry.flat_rate);
+    const double flat_rate = read.charge("Flat Rate", entry.flat_rate);
     const double commission = read.rate("Commission", entry.commission);
     const double third = read.rate(third_label, third_rate);
     if (read.failed())
@@ -153,9 +189,10 @@ std::string apply_share_entry(const share_entry& entry, const std::string& third
 
 } // namespace
 
-std::string apply_trade_entry(const stock_trade_entry& entry, stock_trade& target)
+std::string apply_trade_entry(const stock_trade_entry& entry, stock_trade& target,
+                              market_tables shares)
 {
-    return apply_share_entry(entry, entry.stamp_duty, "Stamp Duty", "StockTrade", target);
+    return apply_share_entry(entry, entry.stamp_duty, "Stamp Duty", "StockTrade", shares, target);
 }
 
 platform::TDateTime propose_option_expiry(platform::TDateTime carried, platform::TDateTime today)
@@ -173,14 +210,16 @@ platform::TDateTime propose_option_expiry(platform::TDateTime carried, platform:
     return platform::EncodeDate(year, month, std::min(day, platform::DaysInMonth(year, month)));
 }
 
-std::string apply_trade_entry(const option_trade_entry& entry, option_trade& target)
+std::string apply_trade_entry(const option_trade_entry& entry, option_trade& target,
+                              market_tables shares)
 {
     field_reader read;
-    const std::string symbol = to_upper_copy(entry.symbol);
+    const std::string symbol = symbol_of(entry.symbol);
+    read.share("Symbol of Underlying", symbol, entry.market, shares);
     const double bid = read.price("Bid Price", entry.bid);
     const double offer = read.price("Offer Price", entry.offer);
     const int contracts = read.count("Number of Contracts", entry.contracts);
-    const double flat_rate = read.rate("Flat Rate Charge", entry.flat_rate);
+    const double flat_rate = read.charge("Flat Rate Charge", entry.flat_rate);
     const double commission = read.rate("Commission", entry.commission);
     const double strike = read.price("Strike Price", entry.strike);
     const int per_contract = read.count("Shares per Contract", entry.shares_per_contract);
@@ -203,14 +242,16 @@ std::string apply_trade_entry(const option_trade_entry& entry, option_trade& tar
     return {};
 }
 
-std::string apply_trade_entry(const cfd_entry& entry, CFD& target)
+std::string apply_trade_entry(const cfd_entry& entry, CFD& target, market_tables shares)
 {
-    return apply_share_entry(entry, entry.daily_financing, "Daily Financing", "CFD", target);
+    return apply_share_entry(entry, entry.daily_financing, "Daily Financing", "CFD", shares, target);
 }
 
-std::string apply_trade_entry(const spread_bet_entry& entry, spread_bet& target)
+std::string apply_trade_entry(const spread_bet_entry& entry, spread_bet& target,
+                              market_tables shares)
 {
     field_reader read;
+    read.share("Symbol", symbol_of(entry.symbol), entry.market, shares);
     const double bid = read.price("Lower - Spread", entry.bid);
     const double offer = read.price("Upper - Spread", entry.offer);
     const double stake = read.amount("Stake (per point)", entry.stake);

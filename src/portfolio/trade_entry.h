@@ -5,11 +5,24 @@
 // caller made it.
 //
 // Prices must be above 0, sizes (shares, contracts, stake) above 0, and cost rates 0 or more;
-// numbers use "." whatever the locale. A refused entry gives a message naming the field
-// and writes one line to the error log.
+// numbers use "." whatever the locale. Nothing beyond what a trade can sensibly hold is
+// taken: prices, stakes and flat rates up to max_trade_amount, percentage rates up to 100, and
+// counts of shares and contracts that the portfolio file holds (max_trade_count). A symbol must
+// be given, and, when the share list is at hand, be one of its shares on that market. A
+// refused entry gives a message naming the field and the reason, and writes one line to the
+// error log.
+#include <limits>
 #include <string>
 
+#include "market/market_tables.h"
 #include "platform/datetime.h"
+
+// The largest price, stake or flat rate an entry takes: beyond it a figure is a slip of the
+// keyboard, and its payoffs no longer fit the windows that show them.
+inline constexpr double max_trade_amount = 1e9;
+// The largest number of shares or contracts a trade holds: the portfolio file keeps it as a
+// 32-bit count.
+inline constexpr int max_trade_count = std::numeric_limits<int>::max();
 
 class CFD;
 class option_trade;
@@ -70,8 +83,12 @@ struct spread_bet_entry {
 };
 
 // "" when the trade took the entry; otherwise what to tell the user, and the trade is as it
-// was. The symbol is taken in upper case.
-std::string apply_trade_entry(const stock_trade_entry& entry, stock_trade& target);
-std::string apply_trade_entry(const option_trade_entry& entry, option_trade& target);
-std::string apply_trade_entry(const cfd_entry& entry, CFD& target);
-std::string apply_trade_entry(const spread_bet_entry& entry, spread_bet& target);
+// was. The symbol is taken in upper case; `shares` is the share list it must name (a handle
+// without tables takes any symbol that is not empty).
+std::string apply_trade_entry(const stock_trade_entry& entry, stock_trade& target,
+                              market_tables shares = {});
+std::string apply_trade_entry(const option_trade_entry& entry, option_trade& target,
+                              market_tables shares = {});
+std::string apply_trade_entry(const cfd_entry& entry, CFD& target, market_tables shares = {});
+std::string apply_trade_entry(const spread_bet_entry& entry, spread_bet& target,
+                              market_tables shares = {});

@@ -122,6 +122,19 @@ void composite_trade::set_last_price(double price)
     }
 }
 
+bool composite_trade::set_last_prices(const share_price_lookup& price_of)
+{
+    bool found = false;
+    current_profit = 0;
+    for (const auto& leg : legs) {
+        found = leg->set_last_prices(price_of) || found;
+        current_profit += leg->get_current_profit();
+    }
+    if (const double own = price_of ? price_of(get_symbol_key()) : 0.0; own > 0)
+        last_u_price = own;
+    return found;
+}
+
 void composite_trade::set_profit_target_percent(double percent)
 {
     profit_target = 0;
@@ -306,6 +319,39 @@ void composite_trade::close_at_prices(double bid, double offer)
         if (leg->get_is_open())
             leg->close_at_prices(bid, offer);
     is_open = false;
+}
+
+std::optional<double> composite_trade::get_profit_at_last_prices(
+    const share_price_lookup& price_of) const
+{
+    double sum = 0;
+    for (const auto& leg : legs) {
+        if (!leg->get_is_open())
+            continue;
+        const std::optional<double> profit = leg->get_profit_at_last_prices(price_of);
+        if (!profit)
+            return std::nullopt;
+        sum += *profit;
+    }
+    return sum;
+}
+
+bool composite_trade::close_at_last_prices(const share_price_lookup& price_of)
+{
+    if (!get_is_open())
+        return false;
+    const std::optional<double> profit = get_profit_at_last_prices(price_of);
+    if (!profit)
+        return false;
+    if (const double own = price_of ? price_of(get_symbol_key()) : 0.0; own > 0)
+        last_u_price = own;
+    current_profit = *profit;
+    profit_made = current_profit;
+    for (const auto& leg : legs)
+        if (leg->get_is_open())
+            leg->close_at_last_prices(price_of);
+    is_open = false;
+    return true;
 }
 
 void composite_trade::close(double bid, double offer)

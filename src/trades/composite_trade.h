@@ -72,6 +72,10 @@ public:
     void set_time_executed(platform::TDateTime value) override;
     // Every leg's, and the sum of the legs' current profits, open or not.
     void set_last_price(double price) override;
+    // Each leg at its own share's price (a leg may be on another share than the composite's),
+    // the sum of the legs' current profits as above, and the composite's own share's price as
+    // its last price when that share has one.
+    bool set_last_prices(const share_price_lookup& price_of) override;
     // Every leg's, and the sum of the legs' levels.
     void set_profit_target_percent(double percent) override;
     void set_stop_loss_percent(double percent) override;
@@ -132,6 +136,11 @@ public:
     // Each closes the open legs and the composite; nothing once the composite is closed.
     void close_at_estimated_price(double price, double spread_percent) override;
     void close_at_prices(double bid, double offer) override;
+    // Sum over the open legs, each at its own share's price.
+    std::optional<double> get_profit_at_last_prices(const share_price_lookup& price_of) const override;
+    // Every open leg at its own share's price, and the composite; nothing unless every open
+    // leg's share has a price.
+    bool close_at_last_prices(const share_price_lookup& price_of) override;
     // Keeps the current profit of the last set_last_price as the realised profit.
     void close(double bid, double offer) override;
     // Each leg's text followed by a line end; "" without legs.

@@ -13,7 +13,9 @@
 // money unit; prices are in the share's quotation unit, pence for London shares (see
 // money_scale.h). A trade has no lock: it is built by the portfolio loader before the
 // portfolio is shared and afterwards used on the window thread only.
+#include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,9 @@
 #include "platform/datetime.h"
 #include "trades/trade_kind.h"
 #include "trades/trade_words.h"
+
+// The last price of a share by its key (symbol "." market); 0 or less when none is known.
+using share_price_lookup = std::function<double(const std::string& share_key)>;
 
 class trade {
 public:
@@ -43,6 +48,10 @@ public:
     // Open trades only: the current profit at that price (of the share, or of the underlying
     // share of an option), and the price kept as the last one.
     virtual void set_last_price(double price) = 0;
+    // Open trades only: each position at the last price of its own share, asked of price_of
+    // by its key, whatever share the trade was made for; a position whose share has no price
+    // keeps its value. True when a price was found for any of them.
+    virtual bool set_last_prices(const share_price_lookup& price_of) = 0;
     // A percentage (5 means 5 %) of the position's value, stored as a money amount.
     virtual void set_profit_target_percent(double percent) = 0;
     virtual void set_stop_loss_percent(double percent) = 0;
@@ -102,6 +111,12 @@ public:
     virtual void close_at_estimated_price(double price, double spread_percent) = 0;
     virtual void close_at_prices(double bid, double offer) = 0;
     virtual void close(double bid, double offer) = 0;
+    // The profit if each open position were closed now at the last price of its own share
+    // (as set_last_prices asks it); 0 once closed. Null when a position's share has no price.
+    virtual std::optional<double> get_profit_at_last_prices(const share_price_lookup& price_of) const = 0;
+    // Closes each open position at the last price of its own share, as
+    // close_at_estimated_price closes at one price; nothing when a share has no price (false).
+    virtual bool close_at_last_prices(const share_price_lookup& price_of) = 0;
     // The orders a user gives a broker to open and to close the position.
     virtual std::string get_open_order_text() const = 0;
     virtual std::string get_close_order_text() const = 0;

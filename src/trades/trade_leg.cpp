@@ -41,6 +41,48 @@ void trade_leg::set_last_price(double price)
     last_price = price;
 }
 
+namespace {
+
+double own_price(const share_price_lookup& price_of, const std::string& key)
+{
+    const double price = price_of ? price_of(key) : 0.0;
+    return price > 0 ? price : 0.0;
+}
+
+} // namespace
+
+bool trade_leg::set_last_prices(const share_price_lookup& price_of)
+{
+    if (!is_open)
+        return false;
+    const double price = own_price(price_of, get_symbol_key());
+    if (price == 0)
+        return false;
+    set_last_price(price);
+    return true;
+}
+
+std::optional<double> trade_leg::get_profit_at_last_prices(const share_price_lookup& price_of) const
+{
+    if (!is_open)
+        return 0.0;
+    const double price = own_price(price_of, get_symbol_key());
+    if (price == 0)
+        return std::nullopt;
+    return get_profit_at_price(price, 0);
+}
+
+bool trade_leg::close_at_last_prices(const share_price_lookup& price_of)
+{
+    if (!is_open)
+        return false;
+    const double price = own_price(price_of, get_symbol_key());
+    if (price == 0)
+        return false;
+    close_at_estimated_price(price, 0);
+    return true;
+}
+
 trade_state trade_leg::get_status() const
 {
     return is_open ? trade_state::open : trade_state::closed;

@@ -57,6 +57,9 @@ public:
     trade_state get_status() const override;
     bool get_is_open() const override { return is_open; }
     void set_last_price(double price) override;
+    bool set_last_prices(const share_price_lookup& price_of) override;
+    std::optional<double> get_profit_at_last_prices(const share_price_lookup& price_of) const override;
+    bool close_at_last_prices(const share_price_lookup& price_of) override;
     double get_last_price() const override { return last_price; }
     double get_current_profit() const override { return is_open ? current_profit : 0; }
     double get_profit_made() const override { return is_open ? 0 : profit_made; }

@@ -17,6 +17,7 @@
 #include "recording_portfolio_owner.h"
 #include "support/installation_fixture.h"
 #include "trades/broker_account.h"
+#include "trades/cfd.h"
 #include "trades/composite_trade.h"
 #include "trades/option_trade.h"
 #include "trades/trade_cell_text.h"
@@ -483,6 +484,102 @@ TEST_F(PortfolioView, EstimatePositionSaysThePositionItFound)
     // Nothing selected: nothing to say.
     view.show_trading_history();
     EXPECT_EQ(view.estimate_position(), "");
+}
+
+// A trade made in a BARC Trade Creator may hold a CFD on VOD (its dialog takes any listed
+// symbol). Each leg is valued, estimated and closed on its own share's price, and a reload of
+// the portfolio, which values its open trades again, neither writes BARC's price into the VOD
+// leg nor moves what was realised.
+TEST_F(PortfolioView, ALegIsValuedOnItsOwnSharesPriceAcrossReloads)
+{
+    const std::string file = install.path("portfolio/ann.pfl");
+    {
+        install.write_file("portfolio/ann.pfl",
+                           "<portfolio>\n <user_name> ann </user_name>\n</portfolio>\n");
+        portfolio made(portfolio_context{install.install_dir(), {}});
+        made.load_from_file(file);
+        made.add_broker_account(std::make_unique<broker_account>());
+        made.set_default_account(0);
+        auto trade = make_composite("BARC", "LSE", 1);  // 100 BARC bought at 101
+        auto vod = std::make_unique<CFD>();
+        vod->set_symbol("VOD");
+        vod->set_market("LSE");
+        vod->set_action(trade_action::buy);
+        vod->set_bid_price(6600);
+        vod->set_offer_price(6601);
+        vod->set_num_shares(100);
+        trade->add_leg(std::move(vod));
+        made.add_trade(std::move(trade));
+    }
+    const auto reload = [&] {
+        auto p = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        p->load_from_file(file);
+        owner.portfolios["ann"] = std::move(p);
+        owner.current = nullptr;
+    };
+    const auto leg_last_price = [&](const std::string& symbol) {
+        const auto& c = dynamic_cast<const composite_trade&>(*owner.portfolios["ann"]->get_trades().front());
+        for (const auto& leg : c.get_legs())
+            if (leg->get_symbol_key() == symbol + ".LSE")
+                return leg->get_last_price();
+        return -1.0;
+    };
+    owner.prices["BARC.LSE"] = 1724.40;
+    owner.prices["VOD.LSE"] = 6638.80;
+
+    reload();
+    {
+        portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+        view.load_user("ann");
+        EXPECT_DOUBLE_EQ(leg_last_price("VOD"), 6638.80);
+        EXPECT_DOUBLE_EQ(leg_last_price("BARC"), 1724.40);
+    }
+    // What the file holds is what the next start reads.
+    reload();
+    EXPECT_DOUBLE_EQ(leg_last_price("VOD"), 6638.80);
+
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    const auto& open_trade =
+        dynamic_cast<const composite_trade&>(*owner.portfolios["ann"]->get_trades().front());
+    double expected = 0;
+    for (const auto& leg : open_trade.get_legs())
+        expected += leg->get_profit_at_price(owner.prices[leg->get_symbol_key()], 0);
+    EXPECT_GT(expected, 0);
+    EXPECT_NEAR(open_trade.get_current_profit(), expected, 1e-9);
+    owner.close_answer = {true, true, 0, 0};
+    view.mouse_up(0, 2);
+    ASSERT_EQ(view.cell(4, 2), "VOD.LSE");
+    view.close_trade();
+    ASSERT_FALSE(open_trade.get_is_open());
+    const std::string closed_total = view.profit_text();
+    EXPECT_NEAR(view.profit_made_total(), expected, 0.02);
+
+    reload();
+    view.load_user("ann");
+    EXPECT_EQ(view.profit_text(), closed_total);
+    EXPECT_DOUBLE_EQ(leg_last_price("VOD"), 6638.80);
+    EXPECT_DOUBLE_EQ(leg_last_price("BARC"), 1724.40);
+}
+
+// Close Trade on a trade that is closed already says so and opens no dialog.
+TEST_F(PortfolioView, CloseTradeSaysATradeIsClosedAlready)
+{
+    portfolio& ann = add_user("ann");
+    const std::string id = add_trade(ann, "BARC", 1);
+    ann.close_trade_at_price(id, 110);
+    const double made = ann.find_trade(id)->get_profit_made();
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    owner.close_answer = {true, true, 0, 0};
+    view.mouse_up(0, row_of(view, id));
+    view.close_trade();
+    EXPECT_TRUE(owner.close_requests.empty());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "The trade " + readable_trade_id(id) +
+                                             " on BARC.LSE is already closed: its profit was "
+                                             "fixed when it closed, so there is nothing to close.");
+    EXPECT_DOUBLE_EQ(ann.find_trade(id)->get_profit_made(), made);
 }
 
 TEST_F(PortfolioView, LoadUserKeepsALayoutPerUserInItsOwnFolder)

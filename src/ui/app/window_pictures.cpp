@@ -273,7 +273,7 @@ namespace {
 class picture_trade_owner : public trade_creator_owner {
 public:
     bool enter_leg(QWidget*, const std::string&, trade& leg, const std::string& symbol,
-                   const std::string& market) override
+                   const std::string& market, market_tables) override
     {
         auto* purchase = dynamic_cast<stock_trade*>(&leg);
         if (!purchase)

@@ -57,6 +57,7 @@ void TCloseTradeForm::CloseTradeBtnClick()
     const std::string refused = confirm_close_trade(EstRadioButton->isChecked(), text_of(BidEdit),
                                                     text_of(OfferEdit), request_);
     if (!refused.empty()) {
+        StatusBar->showMessage(QString::fromLatin1(refused.c_str()));
         platform::current_dialogs().show_message(platform::message_kind::warning, "Close Trade",
                                                  refused);
         return;

@@ -16,8 +16,8 @@
 using namespace portfolio_dialogs;
 
 TCreateCFD::TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& symbol,
-                       const std::string& /*market*/)
-    : QDialog(owner), ok_(ok), trade_(trade)
+                       const std::string& /*market*/, market_tables shares)
+    : QDialog(owner), ok_(ok), trade_(trade), shares_(shares)
 {
     setObjectName(QStringLiteral("CreateCFD"));
     setWindowTitle(QStringLiteral("CFD Trade"));
@@ -53,7 +53,7 @@ TCreateCFD::TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& 
 void TCreateCFD::CreateBtnClick()
 {
     const cfd_entry entry{share_fields_of(*this), text_of(FinancingEdit)};
-    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_));
+    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_, shares_));
 }
 
 void TCreateCFD::CancelBtnClick()

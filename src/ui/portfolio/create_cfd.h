@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <string>
 
+#include "market/market_tables.h"
 #include "ui/portfolio/status_line.h"
 
 class CFD;
@@ -15,7 +16,8 @@ class TCreateCFD : public QDialog {
     Q_OBJECT
 public:
     TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& symbol,
-               const std::string& market);
+               const std::string& market,
+               market_tables shares = {});
 
     void CreateBtnClick();
     void CancelBtnClick();
@@ -36,4 +38,5 @@ public:
 private:
     bool& ok_;
     CFD& trade_;
+    market_tables shares_;  // the share list the symbol must name
 };

@@ -17,8 +17,9 @@
 using namespace portfolio_dialogs;
 
 TCreateOptionTrade::TCreateOptionTrade(QWidget* owner, bool& ok, option_trade& trade,
-                                       const std::string& symbol, const std::string& /*market*/)
-    : QDialog(owner), ok_(ok), trade_(trade)
+                                       const std::string& symbol, const std::string& /*market*/,
+                                       market_tables shares)
+    : QDialog(owner), ok_(ok), trade_(trade), shares_(shares)
 {
     setObjectName(QStringLiteral("CreateOptionTrade"));
     setWindowTitle(QStringLiteral("Option Trade"));
@@ -79,7 +80,7 @@ void TCreateOptionTrade::AddBtnClick()
     entry.commission = text_of(CommissionEdit);
     entry.expiry = text_of(ExpiryEdit);
     entry.today = platform::Date();
-    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_));
+    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_, shares_));
 }
 
 void TCreateOptionTrade::QuitBtnClick()

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <string>
 
+#include "market/market_tables.h"
 #include "ui/portfolio/status_line.h"
 
 class QComboBox;
@@ -17,7 +18,8 @@ class TCreateOptionTrade : public QDialog {
     Q_OBJECT
 public:
     TCreateOptionTrade(QWidget* owner, bool& ok, option_trade& trade, const std::string& symbol,
-                       const std::string& market);
+                       const std::string& market,
+                       market_tables shares = {});
 
     void AddBtnClick();
     void QuitBtnClick();
@@ -41,4 +43,5 @@ public:
 private:
     bool& ok_;
     option_trade& trade_;
+    market_tables shares_;  // the share list the symbol must name
 };

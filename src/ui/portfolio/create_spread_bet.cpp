@@ -16,8 +16,9 @@
 using namespace portfolio_dialogs;
 
 TCreateSpreadBet::TCreateSpreadBet(QWidget* owner, bool& ok, spread_bet& trade,
-                                   const std::string& symbol, const std::string& /*market*/)
-    : QDialog(owner), ok_(ok), trade_(trade)
+                                   const std::string& symbol, const std::string& /*market*/,
+                                   market_tables shares)
+    : QDialog(owner), ok_(ok), trade_(trade), shares_(shares)
 {
     setObjectName(QStringLiteral("CreateSpreadBet"));
     setWindowTitle(QStringLiteral("Spread Bet"));
@@ -57,7 +58,7 @@ void TCreateSpreadBet::AddBtnClick()
     entry.offer = text_of(OfferEdit);
     entry.stake = text_of(StakeEdit);
     entry.daily_financing = text_of(FinancingEdit);
-    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_));
+    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_, shares_));
 }
 
 void TCreateSpreadBet::QuitBtnClick()

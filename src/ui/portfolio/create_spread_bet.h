@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <string>
 
+#include "market/market_tables.h"
 #include "ui/portfolio/status_line.h"
 
 class QComboBox;
@@ -15,7 +16,8 @@ class TCreateSpreadBet : public QDialog {
     Q_OBJECT
 public:
     TCreateSpreadBet(QWidget* owner, bool& ok, spread_bet& trade, const std::string& symbol,
-                     const std::string& market);
+                     const std::string& market,
+                     market_tables shares = {});
 
     void AddBtnClick();
     void QuitBtnClick();
@@ -34,4 +36,5 @@ public:
 private:
     bool& ok_;
     spread_bet& trade_;
+    market_tables shares_;  // the share list the symbol must name
 };

@@ -16,8 +16,9 @@
 using namespace portfolio_dialogs;
 
 TCreateStockTrade::TCreateStockTrade(QWidget* owner, bool& ok, stock_trade& trade,
-                                     const std::string& symbol, const std::string& /*market*/)
-    : QDialog(owner), ok_(ok), trade_(trade)
+                                     const std::string& symbol, const std::string& /*market*/,
+                                     market_tables shares)
+    : QDialog(owner), ok_(ok), trade_(trade), shares_(shares)
 {
     setObjectName(QStringLiteral("CreateStockTrade"));
     setWindowTitle(QStringLiteral("Stock Trade"));
@@ -60,7 +61,7 @@ TCreateStockTrade::TCreateStockTrade(QWidget* owner, bool& ok, stock_trade& trad
 void TCreateStockTrade::AddBtnClick()
 {
     const stock_trade_entry entry{share_fields_of(*this), text_of(StampDutyEdit)};
-    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_));
+    finish_entry(*this, ok_, StatusBar, apply_trade_entry(entry, trade_, shares_));
 }
 
 void TCreateStockTrade::QuitBtnClick()

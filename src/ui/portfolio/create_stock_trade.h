@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <string>
 
+#include "market/market_tables.h"
 #include "ui/portfolio/status_line.h"
 
 class QComboBox;
@@ -17,7 +18,8 @@ class TCreateStockTrade : public QDialog {
 public:
     // ok is the caller's, set false before the run; true once the trade took the entry.
     TCreateStockTrade(QWidget* owner, bool& ok, stock_trade& trade, const std::string& symbol,
-                      const std::string& market);
+                      const std::string& market,
+                      market_tables shares = {});
 
     void AddBtnClick();
     void QuitBtnClick();
@@ -38,4 +40,5 @@ public:
 private:
     bool& ok_;
     stock_trade& trade_;
+    market_tables shares_;  // the share list the symbol must name
 };

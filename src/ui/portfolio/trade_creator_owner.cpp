@@ -5,9 +5,10 @@
 #include "ui/portfolio/trade_dialogs.h"
 
 bool trade_creator_owner::enter_leg(QWidget* creator, const std::string&, trade& leg,
-                                    const std::string& symbol, const std::string& market)
+                                    const std::string& symbol, const std::string& market,
+                                    market_tables shares)
 {
-    return edit_trade(creator, leg, symbol, market);
+    return edit_trade(creator, leg, symbol, market, shares);
 }
 
 bool trade_creator_owner::open_document(const std::string& path, const std::string& install_dir)

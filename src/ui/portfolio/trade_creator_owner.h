@@ -6,6 +6,8 @@
 // answers in place of the dialogs.
 #include <string>
 
+#include "market/market_tables.h"
+
 class QWidget;
 class trade;
 
@@ -15,9 +17,10 @@ public:
 
     // Runs the entry dialog of a leg of that kind ("STOCK_TRADE", "OPTION_TRADE", "CFD",
     // "SPREAD_BET") for the share, modally over the creator; fills the leg and answers true
-    // when the user created it.
+    // when the user created it. The leg's share must be one of `shares`.
     virtual bool enter_leg(QWidget* creator, const std::string& kind, trade& leg,
-                           const std::string& symbol, const std::string& market);
+                           const std::string& symbol, const std::string& market,
+                           market_tables shares);
     // Opens a document of the installation folder; false when it cannot be opened.
     virtual bool open_document(const std::string& path, const std::string& install_dir);
 };

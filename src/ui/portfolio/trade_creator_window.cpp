@@ -33,7 +33,6 @@
 #include "text/file_text.h"
 #include "trades/composite_trade.h"
 #include "trades/trade.h"
-#include "trades/trade_cell_text.h"
 #include "ui/common/bitmap_print.h"
 #include "ui/common/buffered_client.h"
 #include "ui/common/frame_placement.h"
@@ -202,9 +201,10 @@ QGroupBox* TTradeCreator::build_choice_box()
     grid->addWidget(new QLabel(QStringLiteral("Market")), 1, 0);
     grid->addWidget(MarketListBox, 1, 1);
     grid->addWidget(LoadPredictorBtn, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Analyzers")), 3, 0);
-    grid->addWidget(PredictorListBox, 3, 1);
-    grid->addWidget(ConfirmBtn, 4, 1);
+    // The list spans the box's width, so that an entry shows whole.
+    grid->addWidget(new QLabel(QStringLiteral("Analyzers")), 3, 0, 1, 2);
+    grid->addWidget(PredictorListBox, 4, 0, 1, 2);
+    grid->addWidget(ConfirmBtn, 5, 1);
     connect(LoadPredictorBtn, &QPushButton::clicked, this, &TTradeCreator::LoadPredictorBtnClick);
     connect(ConfirmBtn, &QPushButton::clicked, this, &TTradeCreator::ConfirmBtnClick);
     box->setMaximumWidth(190);
@@ -456,8 +456,10 @@ void TTradeCreator::fill_summary()
 void TTradeCreator::fill_candidates()
 {
     PredictorListBox->clear();
-    for (const std::string& id : creator_->candidate_ids())
-        PredictorListBox->addItem(text_of(readable_analyzer_id(id)));
+    for (const trade_creator_candidate& candidate : creator_->candidates()) {
+        auto* item = new QListWidgetItem(text_of(candidate.entry), PredictorListBox);
+        item->setToolTip(text_of(candidate.detail));
+    }
 }
 
 // --- The predictor -------------------------------------------------------------------------------
@@ -526,7 +528,7 @@ void TTradeCreator::AddTradeBtnClick()
         const auto picked = parse_trade_kind(name);
         if (std::unique_ptr<trade> leg = picked ? creator_->new_leg(*picked) : nullptr) {
             if (owner_.enter_leg(this, name, *leg, creator_->underlying_symbol(),
-                                  creator_->underlying_market()))
+                                  creator_->underlying_market(), context_.market()))
                 creator_->add_leg(std::move(leg));
         }
     }

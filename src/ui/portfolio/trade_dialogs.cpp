@@ -17,10 +17,11 @@
 namespace {
 
 template <class Dialog, class Kind>
-bool run_entry(QWidget* parent, Kind& item, const std::string& symbol, const std::string& market)
+bool run_entry(QWidget* parent, Kind& item, const std::string& symbol, const std::string& market,
+               market_tables shares)
 {
     bool ok = false;
-    Dialog dialog(parent, ok, item, symbol, market);
+    Dialog dialog(parent, ok, item, symbol, market, shares);
     dialog.exec();
     return ok;
 }
@@ -32,17 +33,18 @@ void tell(const std::string& text)
 
 } // namespace
 
-bool edit_trade(QWidget* parent, trade& item, const std::string& symbol, const std::string& market)
+bool edit_trade(QWidget* parent, trade& item, const std::string& symbol, const std::string& market,
+                market_tables shares)
 {
     // The option first: it is no single position.
     if (auto* option = dynamic_cast<option_trade*>(&item))
-        return run_entry<TCreateOptionTrade>(parent, *option, symbol, market);
+        return run_entry<TCreateOptionTrade>(parent, *option, symbol, market, shares);
     if (auto* bet = dynamic_cast<spread_bet*>(&item))
-        return run_entry<TCreateSpreadBet>(parent, *bet, symbol, market);
+        return run_entry<TCreateSpreadBet>(parent, *bet, symbol, market, shares);
     if (auto* contract = dynamic_cast<CFD*>(&item))
-        return run_entry<TCreateCFD>(parent, *contract, symbol, market);
-    if (auto* shares = dynamic_cast<stock_trade*>(&item))
-        return run_entry<TCreateStockTrade>(parent, *shares, symbol, market);
+        return run_entry<TCreateCFD>(parent, *contract, symbol, market, shares);
+    if (auto* listed = dynamic_cast<stock_trade*>(&item))
+        return run_entry<TCreateStockTrade>(parent, *listed, symbol, market, shares);
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "market/market_tables.h"
 #include "portfolio/trade_closing.h"
 
 class QWidget;
@@ -14,8 +15,10 @@ class trade;
 
 // The entry dialog of the trade's kind (share trade, option, CFD or spread bet) over the
 // trade; true when the user pressed "Create" and the trade took the entry. A composite or
-// another kind opens nothing (false).
-bool edit_trade(QWidget* parent, trade& item, const std::string& symbol, const std::string& market);
+// another kind opens nothing (false). The symbol must be one of the shares of `shares` (a
+// handle without tables takes any symbol given).
+bool edit_trade(QWidget* parent, trade& item, const std::string& symbol, const std::string& market,
+                market_tables shares = {});
 
 // The Close Trade dialog alone; true when the user confirmed (request filled in).
 bool ask_close_trade(QWidget* parent, close_trade_request& request);

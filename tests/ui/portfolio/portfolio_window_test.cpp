@@ -762,8 +762,8 @@ TEST_F(PortfolioWindow, InspectTradeShowsTheBundledDemoTradesPredictionAndPayoff
     TTradeCreator* shown = inspect();
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->PredictorListBox->count(), 1);
-    EXPECT_EQ(shown->PredictorListBox->currentItem()->text(),
-              QString::fromStdString(readable_analyzer_id("ST46000.5")));
+    EXPECT_TRUE(shown->PredictorListBox->currentItem()->toolTip().startsWith(
+        QString::fromStdString(readable_analyzer_id("ST46000.5"))));
     EXPECT_EQ(shown->SymbolEdit->text(), "BARC");
     const QImage prediction = shown->GroupBox1->grab().toImage();
     const int area = (prediction.width() - 6) * (prediction.height() - 19);

@@ -28,6 +28,7 @@
 #include "support/installation_fixture.h"
 #include "trades/composite_trade.h"
 #include "trades/option_trade.h"
+#include "trades/stock_trade.h"
 #include "ui/common/printer.h"
 #include "platform/datetime.h"
 #include "portfolio/trade_entry.h"
@@ -56,7 +57,7 @@ std::unique_ptr<histo2D> known_fan()
 class test_owner : public trade_creator_owner {
 public:
     bool enter_leg(QWidget*, const std::string& kind, trade& leg, const std::string& symbol,
-                   const std::string& market) override
+                   const std::string& market, market_tables) override
     {
         kinds.push_back(kind + " " + symbol + "." + market);
         if (!confirm)
@@ -72,6 +73,14 @@ public:
             option->set_num_contracts(1);
             option->set_shares_per_contract(100);
             option->set_transaction_cost(0, 0);
+        }
+        if (auto* shares = dynamic_cast<stock_trade*>(&leg)) {
+            shares->set_symbol(symbol);
+            shares->set_market(market);
+            shares->set_action(trade_action::buy);
+            shares->set_bid_price(99);
+            shares->set_offer_price(101);
+            shares->set_num_shares(100);
         }
         return true;
     }
@@ -197,7 +206,9 @@ TEST_F(TradeCreatorWindow, StartsAsTheFormSays)
 TEST_F(TradeCreatorWindow, LoadSelectAndTheCharts)
 {
     load_and_select();
-    EXPECT_EQ(window->PredictorListBox->item(0)->text(), "ST 04 Mar 2024 02:24:00");
+    EXPECT_EQ(window->PredictorListBox->item(0)->text(), "1. 04 Mar 12:00:00");
+    EXPECT_THAT(window->PredictorListBox->item(0)->toolTip().toStdString(),
+                HasSubstr("ST 04 Mar 2024 02:24:00 : predicts "));
     EXPECT_TRUE(window->TimeSliceEdit->text().startsWith("Time Slice : "));
     EXPECT_EQ(window->windowTitle(), "Trade Creator");
 
@@ -523,8 +534,78 @@ TEST_F(TradeCreatorWindow, SelectRefusesAnalysersGoneOrWithoutResult)
     book->remove_analyzer("ST45355.1");
     window->AnalyzersChanged();
     ASSERT_EQ(window->PredictorListBox->count(), 1);
-    EXPECT_EQ(window->PredictorListBox->item(0)->text(),
+    EXPECT_EQ(window->PredictorListBox->item(0)->toolTip(),
               QString::fromStdString(readable_analyzer_id("ST45355.6")));
+}
+
+// Two analysers of a share made the same day are told apart in the narrow Analyzers list:
+// each entry shows whole, with its place and time, and its tip names the analyser and the
+// span it predicts. Load without a symbol asks for one rather than looking for ".LSE".
+TEST_F(TradeCreatorWindow, AnalysersAreToldApartAndLoadNeedsASymbol)
+{
+    add_analyser("ST45355.7", "XYZ.NYS", make_fan(45356.5, 45358.5, 4, 95.5, 106.5, 11, {{1, 1}}));
+    QTest::mouseClick(window->LoadPredictorBtn, Qt::LeftButton);
+    EXPECT_EQ(window->PredictorListBox->count(), 0);
+    EXPECT_EQ(status(), "Type the share's symbol first: a symbol is needed to Load the analysers "
+                        "of its share.");
+    EXPECT_THAT(status(), Not(HasSubstr(".LSE")));
+    EXPECT_TRUE(status_in_full());
+    QTest::keyClicks(window->SymbolEdit, "   ");
+    QTest::mouseClick(window->LoadPredictorBtn, Qt::LeftButton);
+    EXPECT_THAT(status(), HasSubstr("a symbol is needed"));
+
+    window->SymbolEdit->clear();
+    QTest::keyClicks(window->SymbolEdit, "xyz");
+    choose(window->MarketListBox, "NYS");
+    QTest::mouseClick(window->LoadPredictorBtn, Qt::LeftButton);
+    ASSERT_EQ(window->PredictorListBox->count(), 3);
+    QStringList entries;
+    QStringList tips;
+    for (int i = 0; i < 3; ++i) {
+        const QListWidgetItem* item = window->PredictorListBox->item(i);
+        entries << item->text();
+        tips << item->toolTip();
+        // The whole entry fits the list's width.
+        const int room = window->PredictorListBox->viewport()->width();
+        EXPECT_LE(window->PredictorListBox->fontMetrics().horizontalAdvance(item->text()) + 8, room)
+            << item->text().toStdString();
+    }
+    EXPECT_EQ(entries, QStringList({"1. 04 Mar 12:00:00", "2. 04 Mar 12:00:00", "3. 04 Mar 12:00:00"}));
+    EXPECT_THAT(tips[0].toStdString(), HasSubstr("ST 04 Mar 2024 02:24:00 : predicts 04 Mar 2024 12:00 to "));
+    EXPECT_THAT(tips[1].toStdString(), HasSubstr("ST 04 Mar 2024 04:48:00 : predicts 04 Mar 2024 12:00 to "));
+    EXPECT_THAT(tips[2].toStdString(), HasSubstr("ST 04 Mar 2024 16:48:00 : predicts 05 Mar 2024 12:00 to "));
+}
+
+// Number of Trades is refused when the copies would hold more shares than the file keeps, or
+// is itself too large for a count, with the reason in the status line; nothing is handed over.
+TEST_F(TradeCreatorWindow, ExecuteRefusesANumberOfTradesTheFileCannotHold)
+{
+    load_and_select();
+    choose(window->TradeListBox, "STOCK_TRADE");
+    QTest::mouseClick(window->AddTradeBtn, Qt::LeftButton);
+    ASSERT_EQ(window->core().composite()->get_num_trades(), 1);
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    ASSERT_TRUE(window->ExecuteBtn->isEnabled());
+    const struct {
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {"50000000", "Number of Trades 50000000 makes 5000000000 shares of the STOCK_TRADE on "
+                     "XYZ.NYS, more than a trade can hold (at most 2147483647): execute fewer."},
+        {"99999999999", "Number of Trades 99999999999 is more than a trade can hold (at most "
+                        "2147483647): execute fewer."},
+    };
+    for (const auto& c : cases) {
+        window->NumCopiesEdit->setText(QString::fromLatin1(c.typed));
+        QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+        ASSERT_FALSE(window.isNull()) << c.typed;
+        EXPECT_EQ(status(), c.reason) << c.typed;
+        EXPECT_TRUE(book->get_trades().empty()) << c.typed;
+        EXPECT_EQ(window->core().composite()->get_legs().front()->get_size(), 100) << c.typed;
+    }
+    window->NumCopiesEdit->setText("2");
+    QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+    ASSERT_EQ(book->get_trades().size(), 1u);
 }
 
 TEST_F(TradeCreatorWindow, HelpTextsAndDocuments)

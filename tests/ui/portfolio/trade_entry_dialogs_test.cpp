@@ -3,11 +3,16 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <functional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "modal_answer.h"
+#include "platform/dialogs.h"
+#include "portfolio/trade_closing.h"
 #include "platform/datetime.h"
 #include "support/installation_fixture.h"
 #include "trades/cfd.h"
@@ -15,6 +20,7 @@
 #include "trades/option_trade.h"
 #include "trades/spread_bet.h"
 #include "trades/stock_trade.h"
+#include "ui/portfolio/close_trade.h"
 #include "ui/portfolio/create_cfd.h"
 #include "ui/portfolio/create_option_trade.h"
 #include "ui/portfolio/create_spread_bet.h"
@@ -185,6 +191,130 @@ TEST_F(TradeEntryDialogs, EditTradeOpensTheDialogOfTheTradesKind)
 
     composite_trade composite;
     EXPECT_FALSE(edit_trade(nullptr, composite, "VOD", "LSE"));
+}
+
+// What every trade dialog refuses, typed into its fields and pressed as a user would: an
+// empty symbol or one the share list does not hold, figures beyond 1000000000 (prices,
+// stakes, flat rates), percentages above 100, counts beyond what the portfolio file holds.
+// The status line says why, the dialog stays open and nothing reaches the trade.
+TEST_F(TradeEntryDialogs, EveryDialogRefusesWhatNoTradeCanHoldAndSaysWhy)
+{
+    load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
+                    "VOD,LSE,FTSE_100,UK,Vodafone,VOD.LSE,VOD.L,VOD.L\n"
+                    "BARC,LSE,FTSE_100,UK,Barclays,BARC.LSE,BARC.L,BARC.L\n");
+    const market_tables shares(info.get());
+    const std::string empty_symbol = "Symbol is empty: a trade needs the symbol of its share";
+    const std::string price_rule = " must be a price above 0 and at most 1000000000";
+    const struct {
+        const char* dialog;
+        const char* given;  // the symbol the dialog opens with
+        const char* field;  // null: the fields as they start
+        const char* typed;
+        std::string reason;
+    } cases[] = {
+        {"CFD", "BARC", "SymbolEdit", "", empty_symbol},
+        {"CFD", "BARC", "SymbolEdit", "  ", empty_symbol},
+        {"CFD", "BARC", "SymbolEdit", "zzzz",
+         "No share ZZZZ on LSE is in the share list: give the symbol of a listed share"},
+        {"CFD", "BARC", "BidEdit", "1e300", "Bid Price" + price_rule},
+        {"CFD", "BARC", "OfferEdit", "1000000001", "Offer Price" + price_rule},
+        {"CFD", "BARC", "NumSharesEdit", "5000000000",
+         "Number of Shares must be a whole number from 1 to 2147483647"},
+        {"CFD", "BARC", "FinancingEdit", "1e300", "Daily Financing must be a percentage from 0 to 100"},
+        {"SpreadBet", "BARC", "SymbolEdit", "", empty_symbol},
+        {"SpreadBet", "BARC", "SymbolEdit", "zzzz",
+         "No share ZZZZ on LSE is in the share list: give the symbol of a listed share"},
+        {"SpreadBet", "BARC", "StakeEdit", "1e300",
+         "Stake (per point) must be above 0 and at most 1000000000"},
+        {"SpreadBet", "BARC", "BidEdit", "1e300", "Lower - Spread" + price_rule},
+        {"Stock", "", nullptr, nullptr, empty_symbol},
+        {"Stock", "VOD", "OfferEdit", "1e300", "Offer Price" + price_rule},
+        {"Stock", "VOD", "FlatRateEdit", "1e300", "Flat Rate must be 0 or more and at most 1000000000"},
+        {"Stock", "VOD", "CommissionEdit", "150", "Commission must be a percentage from 0 to 100"},
+        {"Option", "", nullptr, nullptr, "Symbol of Underlying is empty: a trade needs the symbol of its share"},
+        {"Option", "VOD", "StrikeEdit", "1e300", "Strike Price" + price_rule},
+        {"Option", "VOD", "NumContractsEdit", "5000000000",
+         "Number of Contracts must be a whole number from 1 to 2147483647"},
+        {"Option", "VOD", "FlatRateEdit", "1e300",
+         "Flat Rate Charge must be 0 or more and at most 1000000000"},
+        {"CloseTrade", "", "BidEdit", "1e300",
+         "The Bid Price must be a price above 0 and at most 1000000000 : try again ..."},
+    };
+
+    // The fields a user fills before the one tried, then the one tried; the button pressed.
+    // Gives the status line, and whether the dialog stayed open and left the trade as it was.
+    const auto press = [](QDialog& dialog, QPushButton* button, const char* field,
+                          const char* typed, const std::function<std::string()>& record) {
+        const std::string before = record();
+        dialog.show();
+        for (const auto& [name, text] : {std::pair{"BidEdit", "99"}, std::pair{"OfferEdit", "101"},
+                                         std::pair{"StrikeEdit", "100"}})
+            if (auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(name)))
+                edit->setText(QString::fromLatin1(text));
+        if (field != nullptr) {
+            auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(field));
+            EXPECT_NE(edit, nullptr) << field;
+            if (edit) {
+                edit->clear();
+                QTest::keyClicks(edit, QString::fromLatin1(typed));
+            }
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(record(), before);
+        auto* status = dialog.findChild<portfolio_dialogs::status_line*>();
+        return status ? status->currentMessage().toStdString() : std::string("<no status line>");
+    };
+
+    auto recorder = std::make_unique<platform::recording_dialogs>();
+    auto previous = platform::install_dialogs(std::move(recorder));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + (c.field ? c.field : "") + " = \"" +
+                     (c.typed ? c.typed : "") + "\"");
+        bool ok = false;
+        std::string shown;
+        const std::string dialog = c.dialog;
+        if (dialog == "CFD") {
+            CFD t;
+            TCreateCFD d(nullptr, ok, t, c.given, "LSE", shares);
+            shown = press(d, d.CreateBtn, c.field, c.typed, [&] { return t.to_tagged_text(); });
+        } else if (dialog == "SpreadBet") {
+            spread_bet t;
+            TCreateSpreadBet d(nullptr, ok, t, c.given, "LSE", shares);
+            shown = press(d, d.AddBtn, c.field, c.typed, [&] { return t.to_tagged_text(); });
+        } else if (dialog == "Stock") {
+            stock_trade t;
+            TCreateStockTrade d(nullptr, ok, t, c.given, "LSE", shares);
+            shown = press(d, d.AddBtn, c.field, c.typed, [&] { return t.to_tagged_text(); });
+        } else if (dialog == "Option") {
+            option_trade t;
+            TCreateOptionTrade d(nullptr, ok, t, c.given, "LSE", shares);
+            shown = press(d, d.AddBtn, c.field, c.typed, [&] { return t.to_tagged_text(); });
+        } else {
+            close_trade_request request;
+            TCloseTradeForm d(nullptr, request);
+            d.ActualRadioButton->setChecked(true);
+            shown = press(d, d.CloseTradeBtn, c.field, c.typed, [&] {
+                return std::to_string(request.confirmed) + " " + std::to_string(request.bid);
+            });
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(shown, c.reason);
+    }
+    platform::install_dialogs(std::move(previous));
+
+    // The bound itself and a listed symbol typed in lower case with blanks are taken.
+    bool ok = false;
+    CFD t;
+    TCreateCFD d(nullptr, ok, t, "BARC", "LSE", shares);
+    d.show();
+    d.SymbolEdit->setText(" vod ");
+    d.BidEdit->setText("1000000000");
+    d.OfferEdit->setText("1e9");
+    d.CreateBtn->click();
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(t.get_symbol(), "VOD");
+    EXPECT_EQ(t.get_offer_price(), 1e9);
 }
 
 } // namespace
