@@ -27,6 +27,13 @@ namespace {
 constexpr std::size_t csv_day_cells = 7;     // date, open, high, low, close, volume, adjusted
 constexpr std::size_t eod_header_rows = 4;
 
+// The blanks around a cell, built once: a history has millions of cells.
+const byte_set& cell_blanks()
+{
+    static const byte_set blanks(" \t\r");
+    return blanks;
+}
+
 // Short enough that the number cannot overflow an int.
 bool all_digits(std::string_view text)
 {
@@ -58,7 +65,7 @@ std::vector<std::string> line_cells(std::string_view line)
         std::size_t end = line.find(',', start);
         if (end == std::string_view::npos)
             end = line.size();
-        pieces.emplace_back(trimmed_view(line.substr(start, end - start), " \t\r"));
+        pieces.emplace_back(trimmed_view(line.substr(start, end - start), cell_blanks()));
         start = end + 1;
     }
     // A line ending in a comma has no last cell.
@@ -224,7 +231,7 @@ constexpr std::uint32_t lines_between_looks = 8192;
 std::string_view first_cell(std::string_view line)
 {
     if (line.find(',') != std::string_view::npos)
-        return trimmed_view(line.substr(0, line.find(',')), " \t\r");
+        return trimmed_view(line.substr(0, line.find(',')), cell_blanks());
     const std::size_t start = line.find_first_not_of(" \t\r");
     if (start == std::string_view::npos)
         return {};
@@ -262,7 +269,7 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
         while (feed.next(line)) {
             if (++number % lines_between_looks == 0 && !tell(feed, 0.0, first_pass_share))
                 return history_read::stopped;
-            if (trimmed_view(line, " \t\r").empty())
+            if (trimmed_view(line, cell_blanks()).empty())
                 continue;
             if (!title_seen) {
                 titles = title_cells(line);
@@ -314,7 +321,7 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
         if (++number % lines_between_looks == 0 &&
             !tell(feed, first_pass_share, 1.0 - first_pass_share))
             return history_read::stopped;
-        if (trimmed_view(line, " \t\r").empty())
+        if (trimmed_view(line, cell_blanks()).empty())
             continue;
         if (!title_seen) {
             title_seen = true;
