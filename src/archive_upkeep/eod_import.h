@@ -182,7 +182,10 @@ public:
     // The pane's text merged into the share's end-of-day file (one is started when the share
     // has none) or written over it. A pasted history needs no current file. A failure says
     // which line and column could not be read and what is expected, and goes to the error
-    // log; a success says how many days were written and which lines were left out.
+    // log; a success says how many days were written and which lines were left out, and for
+    // a merge which of the days were new and which replaced stored ones (named), how many the
+    // file held with the same figures already (unchanged, not counted as written), and which
+    // lines were dropped for repeating a day an earlier line gave.
     import_result merge(const std::string& pane);
     import_result overwrite(const std::string& pane);
     // The same as a job of the job owner, the history read from the source. False, with

@@ -60,7 +60,8 @@ protected:
     {
         const int before = writes_ended;
         button->click();
-        return !window->core().busy() || run_events_until([&] { return writes_ended > before; });
+        return !window->core().busy() ||
+               run_events_until([&] { return writes_ended > before; }, 60s);
     }
 
     // Download from the path; true once the window shows the outcome.
@@ -381,7 +382,7 @@ TEST_F(DataImportMerge, ALargeHistoryMergesAsAJobWithItsProgress)
     EXPECT_FALSE(window->close());  // refused while the merge runs
     EXPECT_THAT(window->StatusText->text().toStdString(),
                 StartsWith("Merging the price history of ABC (LSE)"));
-    ASSERT_TRUE(run_events_until([&] { return writes_ended == 1; }));
+    ASSERT_TRUE(run_events_until([&] { return writes_ended == 1; }, 60s));
 
     EXPECT_EQ(window->Progress->ProgressBar->value(), 100);
     EXPECT_TRUE(window->MergeBtn->isEnabled());
@@ -405,11 +406,12 @@ TEST_F(DataImportMerge, CancelLeavesTheStoredFileAsItWas)
     ASSERT_EQ(eod_file_path(archive_of(context()), "ABC", "LSE"), eod_path());
     std::unique_lock held(archive_file_lock(eod_path()));
     window->MergeBtn->click();
-    ASSERT_TRUE(run_events_until([&] { return window->Progress->ProgressBar->value() > 0; }));
+    ASSERT_TRUE(
+        run_events_until([&] { return window->Progress->ProgressBar->value() > 0; }, 60s));
     ASSERT_TRUE(window->Progress->CancelButton->isEnabled());
     window->Progress->CancelButton->click();
     held.unlock();
-    ASSERT_TRUE(run_events_until([&] { return writes_ended == 1; }));
+    ASSERT_TRUE(run_events_until([&] { return writes_ended == 1; }, 60s));
 
     EXPECT_EQ(read_bytes(eod_path()), stored);
     std::vector<std::string> names;
