@@ -2,10 +2,16 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive/eod_file.h"
@@ -21,29 +27,19 @@ namespace {
 constexpr std::size_t csv_day_cells = 7;     // date, open, high, low, close, volume, adjusted
 constexpr std::size_t eod_header_rows = 4;
 
+// The blanks around a cell, built once: a history has millions of cells.
+const byte_set& cell_blanks()
+{
+    static const byte_set blanks(" \t\r");
+    return blanks;
+}
+
 // Short enough that the number cannot overflow an int.
 bool all_digits(std::string_view text)
 {
     if (text.empty() || text.size() > 9)
         return false;
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The end-of-day rows of a CSV history, oldest day first. False when the file cannot be read
-// or holds no day that can be stored.
-bool read_csv_history(const std::string& csv_path, string_matrix& rows)
-{
-    std::string text;
-    if (!append_file_to_string(text, csv_path))
-        return false;
-    return csv_history_rows(std::move(text), rows);
-}
-
-bool write_rows(const std::string& path, std::string content, const string_matrix& rows)
-{
-    append_table_text(content, rows);
-    std::lock_guard guard(archive_file_lock(path));
-    return platform::replace_file_contents(path, content);
 }
 
 } // namespace
@@ -69,7 +65,7 @@ std::vector<std::string> line_cells(std::string_view line)
         std::size_t end = line.find(',', start);
         if (end == std::string_view::npos)
             end = line.size();
-        pieces.emplace_back(trimmed_view(line.substr(start, end - start), " \t\r"));
+        pieces.emplace_back(trimmed_view(line.substr(start, end - start), cell_blanks()));
         start = end + 1;
     }
     // A line ending in a comma has no last cell.
@@ -116,26 +112,6 @@ bool numeric_date_pieces(const std::string& cell, std::vector<std::string>& piec
            });
 }
 
-// Month first when some all-numeric date can only be read that way (its second number is
-// above 12) and none can only be read day first: a whole file is read in one order.
-date_order order_of_dates(const std::vector<std::vector<std::string>>& lines)
-{
-    bool month_first = false;
-    bool day_first = false;
-    std::vector<std::string> pieces;
-    for (const auto& cells : lines) {
-        if (cells.empty() || !numeric_date_pieces(cells[0], pieces) || pieces[0].size() == 4)
-            continue;
-        const int first = parse_day_number(pieces[0]);
-        const int second = parse_day_number(pieces[1]);
-        if (second > 12 && first <= 12)
-            month_first = true;
-        if (first > 12 && second <= 12)
-            day_first = true;
-    }
-    return month_first && !day_first ? date_order::month_first : date_order::day_first;
-}
-
 std::string column_name(const std::vector<std::string>& titles, std::size_t c)
 {
     std::string name = "column " + std::to_string(c + 1);
@@ -146,59 +122,221 @@ std::string column_name(const std::vector<std::string>& titles, std::size_t c)
 
 } // namespace
 
-bool csv_history_rows(const std::string& text, string_matrix& rows, csv_reading* reading)
-{
-    // Line numbers count every line, blank ones too, as an editor shows them.
-    std::vector<std::size_t> numbers;
-    std::vector<std::vector<std::string>> lines;
-    std::vector<std::string> titles;
-    bool title_seen = false;
-    std::size_t number = 0;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string_view line(text.data() + start, end - start);
-        start = end + 1;
-        ++number;
-        if (trimmed_view(line, " \t\r").empty())
-            continue;
-        if (!title_seen) {
-            titles = title_cells(line);
-            title_seen = true;
-            continue;
-        }
-        numbers.push_back(number);
-        lines.push_back(line_cells(line));
+namespace {
+
+// Lines of a text in memory, or of a file read a piece at a time (a line of any length is
+// given whole), without their line ends.
+class line_feed {
+public:
+    explicit line_feed(std::string_view text) : text_(text), size_(text.size()) {}
+    explicit line_feed(const std::string& path) : from_file_(true)
+    {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd_ >= 0 && ::fstat(fd_, &st) == 0)
+            size_ = static_cast<std::uint64_t>(st.st_size);
+        else
+            failed_ = true;
     }
+    ~line_feed()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    line_feed(const line_feed&) = delete;
+    line_feed& operator=(const line_feed&) = delete;
+
+    // False at the end of the text, or when the file could not be read (failed()).
+    bool next(std::string_view& line)
+    {
+        if (!from_file_) {
+            if (at_ >= text_.size())
+                return false;
+            std::size_t end = text_.find('\n', at_);
+            if (end == std::string_view::npos)
+                end = text_.size();
+            line = text_.substr(at_, end - at_);
+            at_ = end + 1;
+            done_ = std::min<std::uint64_t>(at_, size_);
+            return true;
+        }
+        for (;;) {
+            const char* const begin = buffer_.data() + at_;
+            const char* const end = buffer_.data() + filled_;
+            if (const auto* eol = static_cast<const char*>(
+                    std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)))) {
+                line = std::string_view(begin, static_cast<std::size_t>(eol - begin));
+                done_ += line.size() + 1;
+                at_ = static_cast<std::size_t>(eol + 1 - buffer_.data());
+                return true;
+            }
+            if (eof_ || failed_) {
+                if (failed_ || at_ == filled_)
+                    return false;
+                // The last line has no line end.
+                line = std::string_view(begin, static_cast<std::size_t>(end - begin));
+                done_ += line.size();
+                at_ = filled_;
+                return true;
+            }
+            fill();
+        }
+    }
+    bool failed() const { return failed_; }
+    std::uint64_t done() const { return done_; }
+    std::uint64_t size() const { return size_; }
+
+private:
+    // Moves what is left to the front, makes room when a line fills the buffer, reads on.
+    void fill()
+    {
+        constexpr std::size_t piece = 1 << 20;
+        if (at_ > 0) {
+            std::memmove(buffer_.data(), buffer_.data() + at_, filled_ - at_);
+            filled_ -= at_;
+            at_ = 0;
+        }
+        if (buffer_.size() - filled_ < piece)
+            buffer_.resize(std::max(buffer_.size() * 2, filled_ + piece));
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                failed_ = true;
+            else if (n == 0)
+                eof_ = true;
+            else
+                filled_ += static_cast<std::size_t>(n);
+            return;
+        }
+    }
+
+    const bool from_file_ = false;
+    std::string_view text_;
+    int fd_ = -1;
+    std::vector<char> buffer_;
+    std::size_t at_ = 0;      // text: where the next line starts; file: in the buffer
+    std::size_t filled_ = 0;
+    bool eof_ = false;
+    bool failed_ = false;
+    std::uint64_t done_ = 0;
+    std::uint64_t size_ = 0;
+};
+
+// How often, in lines, progress is told and a stop looked for.
+constexpr std::uint32_t lines_between_looks = 8192;
+
+// The first cell of a day line as line_cells would give it.
+std::string_view first_cell(std::string_view line)
+{
+    if (line.find(',') != std::string_view::npos)
+        return trimmed_view(line.substr(0, line.find(',')), cell_blanks());
+    const std::size_t start = line.find_first_not_of(" \t\r");
+    if (start == std::string_view::npos)
+        return {};
+    const std::size_t end = line.find_first_of(" \t\r", start);
+    return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+// Reading a history: the first pass finds the titles and the order of the dates, the second
+// converts the lines. Both passes share the share of the work told to `progress`.
+template <typename make_feed>
+history_read read_history(const make_feed& feed_of, csv_history& history,
+                          const csv_progress& progress)
+{
+    history = csv_history();
+    constexpr double first_pass_share = 0.2;
+    const auto tell = [&](const line_feed& feed, double from, double share) {
+        const double whole = feed.size() > 0 ? static_cast<double>(feed.size()) : 1.0;
+        return !progress || progress(from + share * std::min(1.0, feed.done() / whole));
+    };
+
+    std::vector<std::string> titles;
+    bool month_first = false;
+    bool day_first = false;
+    std::size_t day_lines = 0;
+    std::uint64_t size = 0;
+    {
+        line_feed feed = feed_of();
+        if (feed.failed())
+            return history_read::unreadable;
+        bool title_seen = false;
+        std::vector<std::string> pieces;
+        std::string cell;
+        std::uint32_t number = 0;
+        std::string_view line;
+        while (feed.next(line)) {
+            if (++number % lines_between_looks == 0 && !tell(feed, 0.0, first_pass_share))
+                return history_read::stopped;
+            if (trimmed_view(line, cell_blanks()).empty())
+                continue;
+            if (!title_seen) {
+                titles = title_cells(line);
+                title_seen = true;
+                continue;
+            }
+            ++day_lines;
+            cell.assign(first_cell(line));
+            if (!numeric_date_pieces(cell, pieces) || pieces[0].size() == 4)
+                continue;
+            const int first = parse_day_number(pieces[0]);
+            const int second = parse_day_number(pieces[1]);
+            if (second > 12 && first <= 12)
+                month_first = true;
+            if (first > 12 && second <= 12)
+                day_first = true;
+        }
+        if (feed.failed())
+            return history_read::unreadable;
+        size = feed.size();
+    }
+    // Room for what the lines become at once: the cells grow a little where prices are
+    // scaled, and a buffer that doubled late would hold twice the history.
+    history.days.reserve(day_lines);
+    history.cells.reserve(static_cast<std::size_t>(size + size / 4));
+    // Month first when some all-numeric date can only be read that way (its second number is
+    // above 12) and none can only be read day first: a whole file is read in one order.
+    const date_order order =
+        month_first && !day_first ? date_order::month_first : date_order::day_first;
     // The adjusted close may be missing only where the titles say so.
     const bool adjusted = !(titles.size() == 6 && !names_adjusted_close(titles));
     const std::size_t needed = adjusted ? csv_day_cells : csv_day_cells - 1;
-    const date_order order = order_of_dates(lines);
 
-    csv_reading local;
-    csv_reading& out = reading != nullptr ? *reading : local;
-    out = csv_reading();
-    const auto leave_out = [&](std::size_t i, const std::string& why) {
+    csv_reading& out = history.reading;
+    const auto leave_out = [&](std::uint32_t number, const std::string& why) {
         if (out.lines_left_out++ == 0)
-            out.first_problem = "line " + std::to_string(numbers[i]) + why;
+            out.first_problem = "line " + std::to_string(number) + why;
     };
 
-    std::vector<std::pair<platform::TDateTime, std::vector<std::string>>> days;
-    days.reserve(lines.size());
+    line_feed feed = feed_of();
+    if (feed.failed())
+        return history_read::unreadable;
+    bool title_seen = false;
+    std::uint32_t number = 0;
+    std::string_view line;
     // Every line after the titles, the last one included, is a day when it has its cells and
     // a date: a trailer the server appends has neither.
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        std::vector<std::string>& cells = lines[i];
+    while (feed.next(line)) {
+        if (++number % lines_between_looks == 0 &&
+            !tell(feed, first_pass_share, 1.0 - first_pass_share))
+            return history_read::stopped;
+        if (trimmed_view(line, cell_blanks()).empty())
+            continue;
+        if (!title_seen) {
+            title_seen = true;
+            continue;
+        }
+        std::vector<std::string> cells = line_cells(line);
         if (cells.size() < needed) {
-            leave_out(i, " holds " + std::to_string(cells.size()) +
-                             (cells.size() == 1 ? " cell" : " cells") + " where " +
-                             std::to_string(needed) + " are expected");
+            leave_out(number, " holds " + std::to_string(cells.size()) +
+                                  (cells.size() == 1 ? " cell" : " cells") + " where " +
+                                  std::to_string(needed) + " are expected");
             continue;
         }
         const platform::TDateTime date = parse_eod_date(cells[0], order);
         if (date == -1.0) {
-            leave_out(i, ", " + column_name(titles, 0) + ": \"" + cells[0] + "\" is no date");
+            leave_out(number, ", " + column_name(titles, 0) + ": \"" + cells[0] + "\" is no date");
             continue;
         }
         if (!adjusted)
@@ -211,9 +349,9 @@ bool csv_history_rows(const std::string& text, string_matrix& rows, csv_reading*
             if (!cell_number(cells[c], values[c]))
                 bad = c;
         if (bad != 0) {
-            leave_out(i, ", " + column_name(titles, bad) +
-                             (cells[bad].empty() ? std::string(" is empty")
-                                                 : ": \"" + cells[bad] + "\" is no number"));
+            leave_out(number, ", " + column_name(titles, bad) +
+                                  (cells[bad].empty() ? std::string(" is empty")
+                                                      : ": \"" + cells[bad] + "\" is no number"));
             continue;
         }
         const double close = values[4];
@@ -226,18 +364,55 @@ bool csv_history_rows(const std::string& text, string_matrix& rows, csv_reading*
                 cells[c] = double_to_string(values[c] * factor);
             cells[4] = cells[6];
         }
-        cells[0] = double_to_string(date);
-        days.emplace_back(date, std::move(cells));
+        csv_day day;
+        day.date = date;
+        day.offset = history.cells.size();
+        day.line = number;
+        for (std::size_t c = 1; c < cells.size(); ++c)
+            history.cells.append(cells[c]).push_back(' ');
+        day.length = static_cast<std::uint32_t>(history.cells.size() - day.offset);
+        history.days.push_back(day);
     }
+    if (feed.failed())
+        return history_read::unreadable;
     // Servers list the newest day first and spreadsheets the oldest; some histories are in no
     // order at all. Days of one date keep the order they had.
-    std::stable_sort(days.begin(), days.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(history.days.begin(), history.days.end(),
+                     [](const csv_day& a, const csv_day& b) { return a.date < b.date; });
+    if (progress && !progress(1.0))
+        return history_read::stopped;
+    return history.days.empty() ? history_read::no_day : history_read::days;
+}
+
+} // namespace
+
+history_read read_csv_history_text(std::string_view text, csv_history& history,
+                                   const csv_progress& progress)
+{
+    return read_history([&] { return line_feed(text); }, history, progress);
+}
+
+history_read read_csv_history_file(const std::string& path, csv_history& history,
+                                   const csv_progress& progress)
+{
+    return read_history([&] { return line_feed(path); }, history, progress);
+}
+
+bool csv_history_rows(const std::string& text, string_matrix& rows, csv_reading* reading)
+{
+    csv_history history;
+    const history_read read = read_csv_history_text(text, history);
+    if (reading != nullptr)
+        *reading = history.reading;
     rows.clear();
-    rows.reserve(days.size());
-    for (auto& d : days)
-        rows.push_back(std::move(d.second));
-    return !rows.empty();
+    rows.reserve(history.days.size());
+    for (const csv_day& day : history.days) {
+        auto& row = rows.emplace_back();
+        row.push_back(double_to_string(day.date));
+        for (auto& cell : split_string(history.cells_of(day), " "))
+            row.push_back(std::move(cell));
+    }
+    return read == history_read::days;
 }
 
 platform::TDateTime parse_eod_date(const std::string& text, date_order order)
@@ -280,21 +455,267 @@ platform::TDateTime parse_eod_date(const std::string& text, date_order order)
     }
 }
 
+namespace {
+
+// Pieces of output are gathered up to this size before they go to the file.
+constexpr std::size_t write_piece = 1 << 20;
+constexpr std::size_t rows_between_looks = 8192;
+
+bool is_row_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The cells of a stored row, one after another.
+class cell_walk {
+public:
+    explicit cell_walk(std::string_view row) : row_(row) {}
+    bool next(std::string_view& cell)
+    {
+        while (at_ < row_.size() && is_row_blank(row_[at_]))
+            ++at_;
+        if (at_ >= row_.size())
+            return false;
+        const std::size_t start = at_;
+        while (at_ < row_.size() && !is_row_blank(row_[at_]))
+            ++at_;
+        cell = row_.substr(start, at_ - start);
+        return true;
+    }
+
+private:
+    std::string_view row_;
+    std::size_t at_ = 0;
+};
+
+// A row of the stored file, with the sort key of its date cell: dates that are no number sort
+// as day 0, after the numeric ones of that day and among themselves by text, so that equal
+// texts always stand together.
+struct stored_row {
+    double day = 0.0;
+    bool numeric = false;
+    std::string_view date;
+    std::string_view text;  // the whole line
+};
+
+bool earlier_stored(const stored_row& a, const stored_row& b)
+{
+    if (a.day != b.day)
+        return a.day < b.day;
+    if (a.numeric != b.numeric)
+        return a.numeric;
+    return !a.numeric && a.date < b.date;
+}
+
+bool same_stored_day(const stored_row& a, const stored_row& b)
+{
+    if (a.numeric && b.numeric)
+        return a.day == b.day;
+    return a.date == b.date;
+}
+
+// The stored row in the archive's layout.
+void append_stored_row(std::string& out, std::string_view line)
+{
+    cell_walk cells(line);
+    std::string_view cell;
+    while (cells.next(cell))
+        out.append(cell).push_back(' ');
+    out.push_back('\n');
+}
+
+void append_history_row(std::string& out, const csv_history& history, const csv_day& day)
+{
+    out.append(double_to_string(day.date)).push_back(' ');
+    out.append(history.cells_of(day));
+    out.push_back('\n');
+}
+
+// Whether the history's day gives the stored row's figures: the same cells after the date,
+// each the same text or the same number.
+bool same_figures(const csv_history& history, const csv_day& day, std::string_view stored_line)
+{
+    cell_walk stored(stored_line);
+    cell_walk imported(history.cells_of(day));
+    std::string_view a;
+    std::string_view b;
+    stored.next(a);  // the date
+    for (;;) {
+        const bool more_a = stored.next(a);
+        const bool more_b = imported.next(b);
+        if (more_a != more_b)
+            return false;
+        if (!more_a)
+            return true;
+        if (a == b)
+            continue;
+        double x = 0.0;
+        double y = 0.0;
+        if (!cell_number(a, x) || !cell_number(b, y) || x != y)
+            return false;
+    }
+}
+
+// Output gathered into pieces that go to the replacement file as they fill.
+class piece_writer {
+public:
+    explicit piece_writer(platform::replacement_file& file) : file_(file)
+    {
+        piece_.reserve(write_piece + 4096);
+    }
+    std::string& text() { return piece_; }
+    bool flush_when_full() { return piece_.size() < write_piece || flush(); }
+    bool flush()
+    {
+        const bool ok = file_.write(piece_);
+        piece_.clear();
+        return ok;
+    }
+
+private:
+    platform::replacement_file& file_;
+    std::string piece_;
+};
+
+} // namespace
+
+history_write write_history_rows(const csv_history& history, const std::string& path,
+                                 const std::string& header, const csv_progress& progress)
+{
+    std::lock_guard guard(archive_file_lock(path));
+    platform::replacement_file file(path);
+    if (!file.ok())
+        return history_write::failed;
+    piece_writer out(file);
+    out.text() = header;
+    const std::size_t total = history.days.size();
+    for (std::size_t i = 0; i < total; ++i) {
+        if (i % rows_between_looks == 0 && progress &&
+            !progress(static_cast<double>(i) / static_cast<double>(total)))
+            return history_write::stopped;
+        append_history_row(out.text(), history, history.days[i]);
+        if (!out.flush_when_full())
+            return history_write::failed;
+    }
+    return out.flush() && file.commit() ? history_write::written : history_write::failed;
+}
+
+history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
+                                     const std::string& symbol, const std::string& market,
+                                     eod_merge_report& report, const csv_progress& progress)
+{
+    report = eod_merge_report();
+    std::lock_guard guard(archive_file_lock(eod_path));
+    std::string stored_text;
+    if (!load_file_bytes(eod_path, stored_text))
+        return history_write::failed;
+
+    // The first four lines that hold a cell are the header block; the rows follow.
+    std::vector<stored_row> stored;
+    std::size_t header_lines = 0;
+    const std::string_view all(stored_text);
+    for (std::size_t at = 0; at < all.size();) {
+        std::size_t end = all.find('\n', at);
+        if (end == std::string_view::npos)
+            end = all.size();
+        const std::string_view line = all.substr(at, end - at);
+        at = end + 1;
+        cell_walk cells(line);
+        std::string_view date;
+        if (!cells.next(date))
+            continue;
+        if (header_lines < eod_header_rows) {
+            ++header_lines;
+            continue;
+        }
+        stored_row row;
+        row.date = date;
+        row.text = line;
+        row.numeric = cell_number(date, row.day);
+        stored.push_back(row);
+    }
+    // Without its header block the file's first rows would be taken for one.
+    if (header_lines < eod_header_rows)
+        return history_write::failed;
+    std::stable_sort(stored.begin(), stored.end(), earlier_stored);
+
+    platform::replacement_file file(eod_path);
+    if (!file.ok())
+        return history_write::failed;
+    piece_writer out(file);
+    out.text() = write_eod_header(symbol, market);
+
+    // Both lists are in date order: one walk gives one row per date, the history's first line
+    // of a date taking the place of the file's rows of that date.
+    const std::vector<csv_day>& days = history.days;
+    const std::size_t total = days.size() + stored.size();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    std::size_t steps = 0;
+    while (i < days.size() || j < stored.size()) {
+        if (++steps % rows_between_looks == 0 && progress &&
+            !progress(static_cast<double>(i + j) / static_cast<double>(total)))
+            return history_write::stopped;
+        stored_row imported;
+        if (i < days.size()) {
+            imported.day = days[i].date;
+            imported.numeric = true;
+        }
+        const bool take_stored =
+            i == days.size() || (j < stored.size() && earlier_stored(stored[j], imported));
+        if (take_stored) {
+            append_stored_row(out.text(), stored[j].text);
+            const stored_row& kept = stored[j];
+            for (++j; j < stored.size() && same_stored_day(kept, stored[j]); ++j)
+                ++report.stored_repeats;
+        } else {
+            const csv_day& day = days[i];
+            append_history_row(out.text(), history, day);
+            if (j < stored.size() && same_stored_day(stored[j], imported)) {
+                if (same_figures(history, day, stored[j].text))
+                    report.unchanged.add(day.date);
+                else
+                    report.replaced.add(day.date);
+                const stored_row& dropped = stored[j];
+                for (++j; j < stored.size() && same_stored_day(dropped, stored[j]); ++j)
+                    ++report.stored_repeats;
+            } else {
+                ++report.new_days;
+            }
+            for (++i; i < days.size() && days[i].date == day.date; ++i)
+                report.repeated.add(days[i].date, days[i].line);
+        }
+        if (!out.flush_when_full())
+            return history_write::failed;
+    }
+    if (progress && !progress(1.0))
+        return history_write::stopped;
+    return out.flush() && file.commit() ? history_write::written : history_write::failed;
+}
+
+namespace {
+
+bool read_history_file(const std::string& csv_path, csv_history& history)
+{
+    return read_csv_history_file(csv_path, history) == history_read::days;
+}
+
+} // namespace
+
 bool convert_csv_to_eod(const std::string& csv_path, const std::string& output_path)
 {
-    string_matrix rows;
-    if (!read_csv_history(csv_path, rows))
-        return false;
-    return write_rows(output_path, std::string(), rows);
+    csv_history history;
+    return read_history_file(csv_path, history) &&
+           write_history_rows(history, output_path, std::string()) == history_write::written;
 }
 
 bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path,
                         const std::string& symbol, const std::string& market)
 {
-    string_matrix rows;
-    if (!read_csv_history(csv_path, rows))
-        return false;
-    return write_rows(eod_path, write_eod_header(symbol, market), rows);
+    csv_history history;
+    return read_history_file(csv_path, history) &&
+           write_history_rows(history, eod_path, write_eod_header(symbol, market)) ==
+               history_write::written;
 }
 
 bool overwrite_eod_from_csv(const archive_location& archive, const std::string& csv_path,
@@ -309,28 +730,12 @@ bool overwrite_eod_from_csv(const archive_location& archive, const std::string& 
 bool merge_csv_with_eod(const std::string& csv_path, const std::string& eod_path,
                         const std::string& symbol, const std::string& market)
 {
-    string_matrix imported;
-    if (!read_csv_history(csv_path, imported))
+    csv_history history;
+    if (!read_history_file(csv_path, history))
         return false;
-
-    std::lock_guard guard(archive_file_lock(eod_path));
-    const std::unique_ptr<string_matrix> file = read_string_matrix(eod_path);
-    // Without its header block the file's first rows would be taken for one.
-    if (!file || file->size() < eod_header_rows)
-        return false;
-
-    // The history's rows come first, so that they take the place of the file's rows of their
-    // dates.
-    std::vector<const std::vector<std::string>*> rows;
-    rows.reserve(imported.size() + file->size() - eod_header_rows);
-    for (const auto& row : imported)
-        rows.push_back(&row);
-    for (std::size_t r = eod_header_rows; r < file->size(); ++r)
-        rows.push_back(&(*file)[r]);
-
-    std::string content = write_eod_header(symbol, market);
-    append_day_rows_by_date(content, rows);
-    return platform::replace_file_contents(eod_path, content);
+    eod_merge_report report;
+    return merge_history_into_eod(history, eod_path, symbol, market, report) ==
+           history_write::written;
 }
 
 bool merge_csv_into_eod_file(const archive_location& archive, const std::string& csv_path,

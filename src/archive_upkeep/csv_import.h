@@ -10,7 +10,16 @@
 // Every operation answers true only when its file was written. Files are replaced whole, so a
 // failed write leaves the old file as it was. A line whose date cannot be read is left out:
 // a day is never stored under a made-up date.
+//
+// A history may be hundreds of megabytes: it is read line by line (from its file, or from a
+// text in memory) into one buffer of converted cells with a small record a day, and a file is
+// written piece by piece into a temporary file that takes the old one's place only at the end.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/datetime.h"
 #include "archive/archive_folder.h"
@@ -22,6 +31,78 @@ struct csv_reading {
     // The first line left out: its line number in the text, the column and what it holds.
     std::string first_problem;
 };
+
+// Told now and then while a history is read or written, with the share of the work done (0
+// to 1); false stops the work there, and nothing is written.
+using csv_progress = std::function<bool(double done)>;
+
+// One day of a converted history.
+struct csv_day {
+    platform::TDateTime date = 0.0;
+    std::size_t offset = 0;      // of its cells after the date, in csv_history::cells
+    std::uint32_t length = 0;
+    std::uint32_t line = 0;      // its line in the history's text, blank lines counted
+};
+
+// A history converted into end-of-day rows: the cells after each day's date lie one after
+// another in one text, in the archive's layout (every cell followed by one blank).
+struct csv_history {
+    std::string cells;
+    std::vector<csv_day> days;  // oldest first; days of one date in the order of their lines
+    csv_reading reading;
+
+    std::string_view cells_of(const csv_day& day) const
+    {
+        return std::string_view(cells).substr(day.offset, day.length);
+    }
+};
+
+enum class history_read { days, no_day, unreadable, stopped };
+// The history held in a text, or in a file read piece by piece (unreadable when it cannot be
+// opened or read). `days` when it holds a day that can be stored.
+history_read read_csv_history_text(std::string_view text, csv_history& history,
+                                   const csv_progress& progress = {});
+history_read read_csv_history_file(const std::string& path, csv_history& history,
+                                   const csv_progress& progress = {});
+
+// Days named in a report: how many, and the first few of them.
+struct listed_days {
+    static constexpr std::size_t kept = 3;
+    struct entry {
+        platform::TDateTime date = 0.0;
+        std::uint32_t line = 0;
+    };
+    std::size_t count = 0;
+    std::vector<entry> first;
+    void add(platform::TDateTime date, std::uint32_t line = 0)
+    {
+        if (first.size() < kept)
+            first.push_back({date, line});
+        ++count;
+    }
+};
+
+// What a merge did to an end-of-day file.
+struct eod_merge_report {
+    std::size_t new_days = 0;    // dates the file did not hold
+    listed_days replaced;        // stored days the history gave other figures
+    listed_days unchanged;       // stored days the history gave the same figures
+    listed_days repeated;        // lines of the history for a date an earlier line gave
+    std::size_t stored_repeats = 0;  // rows of the file for a date it held before, dropped
+    std::size_t written() const { return new_days + replaced.count; }
+};
+
+enum class history_write { written, failed, stopped };
+// The history merged into an end-of-day file that holds at least its four header lines, as
+// merge_csv_with_eod says; failed, leaving the file untouched, when it is missing or shorter
+// than its header or cannot be replaced; stopped leaves it untouched too.
+history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
+                                     const std::string& symbol, const std::string& market,
+                                     eod_merge_report& report,
+                                     const csv_progress& progress = {});
+// The header (may be empty), then every day of the history, in place of the file.
+history_write write_history_rows(const csv_history& history, const std::string& path,
+                                 const std::string& header, const csv_progress& progress = {});
 
 // What a history must look like, for messages.
 extern const char* const csv_history_expected;

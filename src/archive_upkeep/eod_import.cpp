@@ -12,6 +12,7 @@
 #include "archive/eod_file.h"
 #include "archive_upkeep/archive_windows_owner.h"
 #include "archive_upkeep/csv_import.h"
+#include "platform/datetime.h"
 #include "platform/http.h"
 #include "runtime/job_owner.h"
 #include "runtime/logs.h"
@@ -114,28 +115,6 @@ bool write_all(int fd, const std::string& content)
     }
     return true;
 }
-
-// Removes a scratch file of our own whatever became of the work done with it.
-class scratch_file {
-public:
-    scratch_file(const std::string& folder, const std::string& content)
-    {
-        ok_ = create_unique_file(folder, "import_", content, file_);
-    }
-    ~scratch_file()
-    {
-        if (ok_)
-            remove_owned_file(file_);
-    }
-    scratch_file(const scratch_file&) = delete;
-    scratch_file& operator=(const scratch_file&) = delete;
-    bool ok() const { return ok_; }
-    const std::string& path() const { return file_.path; }
-
-private:
-    owned_file file_;
-    bool ok_ = false;
-};
 
 } // namespace
 
@@ -347,64 +326,266 @@ std::string eod_import::missing_input(const std::string& pane, const char* comma
     return {};
 }
 
-import_result eod_import::write_archive(const std::string& pane, write_kind kind)
+namespace {
+
+std::string day_text(platform::TDateTime date)
 {
-    const char* command = kind == write_kind::merge ? "Merge" : "Overwrite";
-    if (const std::string missing = missing_input(pane, command); !missing.empty())
-        return {import_outcome::nothing, missing};
-    string_matrix rows;
-    csv_reading reading;
-    if (!csv_history_rows(pane, rows, &reading))
-        return failure(unreadable_history(import_failed_text, reading));
+    return platform::FormatDateTime("d mmm yyyy", date);
+}
+
+std::string counted(std::size_t n, const char* one, const char* many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "12 Dec 2026, 13 Dec 2026 and 4 more", lines named when `lines`.
+std::string day_list_text(const listed_days& days, bool lines)
+{
+    std::string text;
+    for (std::size_t k = 0; k < days.first.size(); ++k) {
+        if (k > 0)
+            text += ", ";
+        text += day_text(days.first[k].date);
+        if (lines)
+            text += " (line " + std::to_string(days.first[k].line) + ")";
+    }
+    if (days.count > days.first.size())
+        text += " and " + std::to_string(days.count - days.first.size()) + " more";
+    return text;
+}
+
+// What a merge did, in a few short sentences: the days written (new, and replaced with the
+// dates), the days the history gave with the figures already stored, and the lines dropped.
+std::string merge_summary(const eod_merge_report& report, const std::string& eod_path)
+{
+    std::string text = report.written() == 0
+                           ? "No day written to " + eod_path
+                           : counted(report.written(), "day", "days") + " written to " + eod_path;
+    std::vector<std::string> kinds;
+    if (report.new_days > 0 && report.written() > 0)
+        kinds.push_back(std::to_string(report.new_days) + " new");
+    if (report.replaced.count > 0)
+        kinds.push_back(std::to_string(report.replaced.count) + " replaced (" +
+                        day_list_text(report.replaced, false) + ")");
+    if (!kinds.empty())
+        text += ": " + join_strings(kinds, ", ");
+    text += ".";
+    if (report.unchanged.count > 0)
+        text += " " + counted(report.unchanged.count, "day", "days") + " unchanged (" +
+                day_list_text(report.unchanged, false) + ").";
+    if (report.repeated.count == 1) {
+        const auto& first = report.repeated.first.front();
+        text += " 1 line dropped: a second line for " + day_text(first.date) + " (line " +
+                std::to_string(first.line) + ").";
+    } else if (report.repeated.count > 1) {
+        text += " " + std::to_string(report.repeated.count) +
+                " lines dropped, each a further line for a day an earlier line gave: " +
+                day_list_text(report.repeated, true) + ".";
+    }
+    if (report.stored_repeats > 0)
+        text += " " + counted(report.stored_repeats, "repeated row", "repeated rows") +
+                " of the stored file dropped.";
+    return text;
+}
+
+std::string left_out_text(const csv_reading& reading)
+{
+    if (reading.lines_left_out == 0)
+        return {};
+    return " " + std::to_string(reading.lines_left_out) +
+           (reading.lines_left_out == 1 ? " line was" : " lines were") +
+           " left out, the first: " + reading.first_problem + ".";
+}
+
+constexpr double reading_share = 60.0;
+
+} // namespace
+
+const char* const eod_import::write_stopped_text =
+    "Stopped: the end-of-day file was left as it was.";
+
+import_result write_history_into_eod(import_write kind, const import_source& source,
+                                     const std::string& eod_path, const std::string& symbol,
+                                     const std::string& market,
+                                     const std::function<bool(double percent)>& progress)
+{
+    const import_result stopped{import_outcome::stopped, eod_import::write_stopped_text};
+    csv_history history;
+    const csv_progress reading = [&](double done) {
+        return !progress || progress(reading_share * done);
+    };
+    const history_read read = source.path.empty()
+                                  ? read_csv_history_text(source.text, history, reading)
+                                  : read_csv_history_file(source.path, history, reading);
+    if (read == history_read::stopped)
+        return stopped;
+    if (read == history_read::unreadable)
+        return failed_because("Could not read " + source.path + ".");
+    if (read == history_read::no_day)
+        return failure(unreadable_history(eod_import::import_failed_text, history.reading));
+
+    const csv_progress writing = [&](double done) {
+        return !progress || progress(reading_share + (100.0 - reading_share) * done);
+    };
+    // A share without an end-of-day file gets one: there is nothing yet to merge into.
+    const bool merge = kind == import_write::merge && std::filesystem::exists(eod_path);
+    eod_merge_report report;
+    const history_write written =
+        merge ? merge_history_into_eod(history, eod_path, symbol, market, report, writing)
+              : write_history_rows(history, eod_path, write_eod_header(symbol, market), writing);
+    if (written == history_write::stopped)
+        return stopped;
+    if (written == history_write::failed)
+        return failed_because("Could not write " + eod_path +
+                              " (is the folder there and writable, the disk full?).");
+    std::string message = eod_import::import_succeeded_text;
+    message += "\n\n";
+    message += merge ? merge_summary(report, eod_path)
+                     : counted(history.days.size(), "day", "days") + " written to " + eod_path +
+                           ".";
+    message += left_out_text(history.reading);
+    return {import_outcome::succeeded, message};
+}
+
+eod_write_job::eod_write_job(import_write kind, import_source source, std::string eod_path,
+                             std::string symbol, std::string market)
+    : job(kind == import_write::merge ? "Price History Merge" : "Price History Overwrite"),
+      kind_(kind), source_(std::move(source)), eod_path_(std::move(eod_path)),
+      symbol_(std::move(symbol)), market_(std::move(market))
+{
+}
+
+import_result eod_write_job::result() const
+{
+    std::lock_guard hold(mutex_);
+    return result_;
+}
+
+void eod_write_job::run()
+{
+    set_status(kind_ == import_write::merge ? "Merging the price history of " + symbol_
+                                            : "Writing the price history of " + symbol_);
+    int shown = -1;
+    import_result result = write_history_into_eod(
+        kind_, source_, eod_path_, symbol_, market_, [&](double percent) {
+            // Whole percents only: the owner's listeners need no more.
+            if (static_cast<int>(percent) != shown) {
+                shown = static_cast<int>(percent);
+                set_progress(shown);
+            }
+            return !stop_requested() && pause_point();
+        });
+    if (result.outcome == import_outcome::succeeded)
+        set_progress(100);
+    set_status(result.outcome == import_outcome::succeeded ? "Written"
+               : result.outcome == import_outcome::stopped ? "Stopped: nothing written"
+                                                           : "Failed: nothing written");
+    std::lock_guard hold(mutex_);
+    result_ = std::move(result);
+}
+
+std::string eod_import::write_target(const import_source& source, import_write kind,
+                                     import_result& refused) const
+{
+    const char* command = kind == import_write::merge ? "Merge" : "Overwrite";
+    // A file is a history the window holds too long to show: it is not blank.
+    const std::string& pane = source.path.empty() ? source.text : source.path;
+    if (const std::string missing = missing_input(pane, command); !missing.empty()) {
+        refused = {import_outcome::nothing, missing};
+        return {};
+    }
     const std::string eod_path = eod_file_path(archive_, symbol_, market_);
     if (eod_path.empty())
-        return failed_because("The share list has no share " + symbol_ + " on " + market_ + ".");
-    const std::string not_written =
-        "Could not write " + eod_path + " (is the folder there and writable, the disk full?).";
-    const scratch_file csv(temp_folder_, pane);
-    if (!csv.ok())
-        return failed_because("Could not write a temporary file in " + temp_folder_ + ".");
-    // A share without an end-of-day file gets one: there is nothing yet to merge into.
-    const bool merge = kind == write_kind::merge && std::filesystem::exists(eod_path);
-    const bool written = merge ? merge_csv_into_eod_file(archive_, csv.path(), symbol_, market_)
-                               : overwrite_eod_from_csv(archive_, csv.path(), symbol_, market_);
-    if (!written)
-        return failed_because(not_written);
-    std::string message = import_succeeded_text;
-    message += "\n\n" + std::to_string(rows.size()) + (rows.size() == 1 ? " day" : " days") +
-               " written to " + eod_path + ".";
-    if (reading.lines_left_out > 0)
-        message += " " + std::to_string(reading.lines_left_out) +
-                   (reading.lines_left_out == 1 ? " line was" : " lines were") +
-                   " left out, the first: " + reading.first_problem + ".";
-    return {import_outcome::succeeded, message};
+        refused = failed_because("The share list has no share " + symbol_ + " on " + market_ + ".");
+    return eod_path;
 }
 
 import_result eod_import::merge(const std::string& pane)
 {
-    return write_archive(pane, write_kind::merge);
+    import_result refused;
+    const import_source source{std::string(), pane};
+    const std::string eod_path = write_target(source, import_write::merge, refused);
+    if (eod_path.empty())
+        return refused;
+    return write_history_into_eod(import_write::merge, source, eod_path, symbol_, market_, {});
 }
 
 import_result eod_import::overwrite(const std::string& pane)
 {
-    return write_archive(pane, write_kind::overwrite);
+    import_result refused;
+    const import_source source{std::string(), pane};
+    const std::string eod_path = write_target(source, import_write::overwrite, refused);
+    if (eod_path.empty())
+        return refused;
+    return write_history_into_eod(import_write::overwrite, source, eod_path, symbol_, market_,
+                                  {});
+}
+
+bool eod_import::start_write(import_write kind, import_source source,
+                             std::function<void(const import_result&)> ended,
+                             import_result& refused)
+{
+    if (busy()) {
+        refused = {};
+        return false;
+    }
+    const std::string eod_path = write_target(source, kind, refused);
+    if (eod_path.empty())
+        return false;
+    write_ended_ = std::move(ended);
+    job_id_ = jobs_.start(std::make_unique<eod_write_job>(kind, std::move(source), eod_path,
+                                                          symbol_, market_),
+                          [this](job&) { write_ended(); });
+    if (job_id_ == 0)
+        refused = failed_because("The program is shutting down.");
+    return job_id_ != 0;
+}
+
+void eod_import::write_ended()
+{
+    job_owner& jobs = jobs_;
+    const int id = std::exchange(job_id_, 0);
+    const auto* done = dynamic_cast<const eod_write_job*>(jobs.find(id));
+    import_result result = done != nullptr
+                               ? done->result()
+                               : import_result{import_outcome::failed, "The merge was lost."};
+    // A job that failed by throwing has no outcome of its own.
+    if (done != nullptr && done->state() == job_state::failed)
+        result = failed_because("The merge failed: " + done->error());
+    else if (done != nullptr && done->state() == job_state::cancelled &&
+             result.outcome == import_outcome::nothing)
+        result = {import_outcome::stopped, write_stopped_text};
+    // Told while the job is still listed, so that its progress shows how it ended; this
+    // object may be gone afterwards.
+    const auto ended = std::move(write_ended_);
+    if (ended)
+        ended(result);
+    jobs.remove(id);
 }
 
 import_result eod_import::save_to_file(const std::string& pane, const std::string& output_path,
                                        std::string& converted)
 {
+    return save_to_file(import_source{std::string(), pane}, output_path, converted);
+}
+
+import_result eod_import::save_to_file(const import_source& source,
+                                       const std::string& output_path, std::string& converted)
+{
     if (output_path.empty())
         return {};
-    if (blank(pane))
+    if (source.path.empty() && blank(source.text))
         return {import_outcome::nothing,
                 "There is no price history to convert: open a CSV file, download one or paste "
                 "it into the left pane, then press Save to File again."};
-    string_matrix rows;
-    csv_reading reading;
-    if (!csv_history_rows(pane, rows, &reading))
-        return failure(unreadable_history(conversion_failed_text, reading));
-    const scratch_file csv(temp_folder_, pane);
-    if (!csv.ok() || !convert_csv_to_eod(csv.path(), output_path))
+    csv_history history;
+    const history_read read = source.path.empty() ? read_csv_history_text(source.text, history)
+                                                  : read_csv_history_file(source.path, history);
+    if (read == history_read::unreadable)
+        return failed_because(conversion_failed_text, "Could not read " + source.path + ".");
+    if (read != history_read::days)
+        return failure(unreadable_history(conversion_failed_text, history.reading));
+    if (write_history_rows(history, output_path, std::string()) != history_write::written)
         return failed_because(conversion_failed_text, "Could not write " + output_path + ".");
     converted.clear();
     if (!append_file_to_string(converted, output_path))

@@ -8,7 +8,10 @@
 // tells whether there is something to work on. A download runs as a job of the program's job
 // owner with connection and transfer time-outs; its text is kept in a temporary file that this
 // object creates exclusively under a name of its own, and only files it created are ever
-// deleted by it (Quit). Every Merge, Overwrite and Save to File says how it went.
+// deleted by it (Quit). Merge and Overwrite run as jobs too (a history may be hundreds of
+// megabytes, read from its file line by line): the end-of-day file is replaced only at their
+// end, so a stopped one leaves it as it was. Every Merge, Overwrite and Save to File says how
+// it went.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -84,12 +87,46 @@ enum class import_outcome {
     nothing,    // no symbol or nothing to import: nothing done; the message says what is missing
     succeeded,
     failed,
+    stopped,    // stopped by the user: nothing written
 };
 
 struct import_result {
     import_outcome outcome = import_outcome::nothing;
     std::string message;  // for the user's message box
 };
+
+// The history to write: a file read from disk line by line, else the text.
+struct import_source {
+    std::string path;
+    std::string text;
+};
+
+enum class import_write { merge, overwrite };
+
+// Merge or Overwrite of one history into the share's end-of-day file.
+class eod_write_job : public job {
+public:
+    eod_write_job(import_write kind, import_source source, std::string eod_path,
+                  std::string symbol, std::string market);
+    // Once the job has ended: how it went.
+    import_result result() const;
+
+protected:
+    void run() override;
+
+private:
+    const import_write kind_;
+    const import_source source_;
+    const std::string eod_path_, symbol_, market_;
+    mutable std::mutex mutex_;
+    import_result result_;
+};
+
+// The work of that job on the calling thread; `progress` (0 to 100) may stop it.
+import_result write_history_into_eod(import_write kind, const import_source& source,
+                                     const std::string& eod_path, const std::string& symbol,
+                                     const std::string& market,
+                                     const std::function<bool(double percent)>& progress);
 
 class eod_import {
 public:
@@ -103,6 +140,7 @@ public:
         "CSV to EOD conversion error : check the input file";
     static constexpr const char* parameters_invalid_text =
         "Some parameters are invalid : try again";
+    static const char* const write_stopped_text;
 
     // jobs: the program's job owner, which runs the download and outlives this object.
     // owner: null gives a window that cannot download. temp_folder ends with "/".
@@ -117,7 +155,7 @@ public:
     const std::string& current_file() const { return current_file_; }
     const std::string& symbol() const { return symbol_; }
     const std::string& market() const { return market_; }
-    // True while a download runs.
+    // True while a download, a merge or an overwrite runs.
     bool busy() const { return job_id_ != 0; }
     int job_id() const { return job_id_; }
     // The temporary files of downloads that this object created, oldest first.
@@ -144,12 +182,22 @@ public:
     // The pane's text merged into the share's end-of-day file (one is started when the share
     // has none) or written over it. A pasted history needs no current file. A failure says
     // which line and column could not be read and what is expected, and goes to the error
-    // log; a success says how many days were written and which lines were left out.
+    // log; a success says how many days were written and which lines were left out, and for
+    // a merge which of the days were new and which replaced stored ones (named), how many the
+    // file held with the same figures already (unchanged, not counted as written), and which
+    // lines were dropped for repeating a day an earlier line gave.
     import_result merge(const std::string& pane);
     import_result overwrite(const std::string& pane);
+    // The same as a job of the job owner, the history read from the source. False, with
+    // `refused` saying why (as merge() would), when it cannot start; else `ended` runs on the
+    // window thread with the outcome once the job has ended.
+    bool start_write(import_write kind, import_source source,
+                     std::function<void(const import_result&)> ended, import_result& refused);
     // The pane's text converted into rows without a header in the chosen file; `converted`
     // then holds what the file holds.
     import_result save_to_file(const std::string& pane, const std::string& output_path,
+                               std::string& converted);
+    import_result save_to_file(const import_source& source, const std::string& output_path,
                                std::string& converted);
 
     // Symbol empty, market "LSE", no current file.
@@ -163,8 +211,11 @@ public:
     std::chrono::milliseconds transfer_timeout{60000};
 
 private:
-    enum class write_kind { merge, overwrite };
-    import_result write_archive(const std::string& pane, write_kind kind);
+    // Checks what the write needs; the path of the share's end-of-day file, else "" with
+    // `refused` saying why.
+    std::string write_target(const import_source& source, import_write kind,
+                             import_result& refused) const;
+    void write_ended();
     // What the user must give before `command` can run; "" when nothing is missing.
     std::string missing_input(const std::string& pane, const char* command) const;
     void download_ended();
@@ -181,4 +232,5 @@ private:
     std::vector<owned_file> own_files_;
     int job_id_ = 0;
     std::function<void()> ended_;
+    std::function<void(const import_result&)> write_ended_;
 };

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,22 +38,58 @@ bool append_to_file(const std::string& path, std::string_view content, unsigned 
     return (::close(fd) == 0) && ok;
 }
 
-bool replace_file_contents(const std::string& path, std::string_view content)
+replacement_file::replacement_file(std::string path) : path_(std::move(path))
 {
     static std::atomic<unsigned> counter{0};
-    const std::string temp = path + "." + std::to_string(::getpid()) + "." +
-                             std::to_string(counter.fetch_add(1)) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
+    temp_ = path_ + "." + std::to_string(::getpid()) + "." +
+            std::to_string(counter.fetch_add(1)) + ".tmp";
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+replacement_file::~replacement_file()
+{
+    discard();
+}
+
+void replacement_file::discard()
+{
+    if (fd_ < 0)
+        return;
+    ::close(fd_);
+    fd_ = -1;
+    std::remove(temp_.c_str());
+}
+
+bool replacement_file::write(std::string_view piece)
+{
+    if (!ok())
         return false;
+    if (!write_all(fd_, piece))
+        failed_ = true;
+    return !failed_;
+}
+
+bool replacement_file::commit()
+{
+    if (!ok()) {
+        discard();
+        return false;
+    }
     // Flushed to the disk before the rename, so that a crash leaves the old file or the new
     // one, never an empty one.
-    bool ok = write_all(fd, content) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0)
+    const bool synced = ::fsync(fd_) == 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (synced && closed && std::rename(temp_.c_str(), path_.c_str()) == 0)
         return true;
-    std::remove(temp.c_str());
+    std::remove(temp_.c_str());
     return false;
+}
+
+bool replace_file_contents(const std::string& path, std::string_view content)
+{
+    replacement_file file(path);
+    return file.write(content) && file.commit();
 }
 
 } // namespace platform

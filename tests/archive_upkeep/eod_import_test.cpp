@@ -11,6 +11,9 @@
 #include "archive_upkeep/archive_windows_owner.h"
 #include "archive_upkeep/csv_import.h"
 #include "archive_upkeep/eod_import.h"
+#include "archive/eod_file.h"
+#include "platform/datetime.h"
+#include "text/conversions.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
 #include "support/http_server.h"
@@ -297,6 +300,58 @@ TEST_F(EodImport, MergeAndOverwriteWriteThePaneAndSayHowItWent)
     EXPECT_EQ(test_support::read_bytes(eod_path()), before);
     // No scratch file stays behind.
     EXPECT_TRUE(temp_files().empty());
+}
+
+// A merge says what it wrote: the new days, the stored days it replaced and those it found
+// with the same figures (not written), and the lines it dropped because an earlier line gave
+// their day.
+TEST_F(EodImport, MergeCountsWhatItWroteAndNamesReplacedDaysAndDroppedLines)
+{
+    const auto day = [](int d) { return double_to_string(platform::EncodeDate(2026, 12, d)); };
+    const std::string header = write_eod_header("ABC", "LSE");
+    test_support::write_bytes(eod_path(), header +
+                                              day(10) + " 10.00 11 9 10.50 1000 10.5 \n" +
+                                              day(12) + " 20 21 19 20.5 2000 20.5 \n" +
+                                              day(13) + " 30 31 29 30.5 3000 30.5 \n" +
+                                              day(14) + " 40 41 39 40.5 4000 40.5 \n");
+    core->read_parameters("ABC", "");
+    const import_result r = core->merge("Date,Open,High,Low,Close,Volume,Adj Close\n"
+                                        "2026-12-10,10,11,9,10.5,1000,10.5\n"       // as stored
+                                        "2026-12-11,50,51,49,50.5,5000,50.5\n"      // new
+                                        "2026-12-12,22,23,21,22.5,2200,22.5\n"      // replaces
+                                        "2026-12-13,33,34,32,33.5,3300,33.5\n"      // replaces
+                                        "2026-12-15,60,61,59,60.5,6000,60.5\n"      // new
+                                        "2026-12-11,70,71,69,70.5,7000,70.5\n");    // line 7
+    EXPECT_EQ(r.outcome, import_outcome::succeeded);
+    EXPECT_EQ(r.message, "Data Import : success - check the StockChart\n\n"
+                         "4 days written to " + eod_path() +
+                         ": 2 new, 2 replaced (12 Dec 2026, 13 Dec 2026). 1 day unchanged "
+                         "(10 Dec 2026). 1 line dropped: a second line for 11 Dec 2026 (line 7).");
+    EXPECT_EQ(test_support::read_bytes(eod_path()),
+              header + day(10) + " 10 11 9 10.5 1000 10.5 \n" +
+                  day(11) + " 50 51 49 50.5 5000 50.5 \n" +
+                  day(12) + " 22 23 21 22.5 2200 22.5 \n" +
+                  day(13) + " 33 34 32 33.5 3300 33.5 \n" +
+                  day(14) + " 40 41 39 40.5 4000 40.5 \n" +
+                  day(15) + " 60 61 59 60.5 6000 60.5 \n");
+
+    // Long lists name the first few; a merge that changes nothing says so.
+    std::string again = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+    for (int d = 10; d <= 15; ++d)
+        again += "2026-12-" + std::to_string(d) + ",1,1,1,1,1,1\n";
+    for (int d = 10; d <= 14; ++d)
+        again += "2026-12-" + std::to_string(d) + ",2,2,2,2,2,2\n";
+    const import_result many = core->merge(again);
+    EXPECT_EQ(many.message, "Data Import : success - check the StockChart\n\n"
+                            "6 days written to " + eod_path() +
+                            ": 6 replaced (10 Dec 2026, 11 Dec 2026, 12 Dec 2026 and 3 more). 5 "
+                            "lines dropped, each a further line for a day an earlier line gave: "
+                            "10 Dec 2026 (line 8), 11 Dec 2026 (line 9), 12 Dec 2026 (line 10) "
+                            "and 2 more.");
+    const import_result none = core->merge("Date,Open,High,Low,Close,Volume,Adj Close\n"
+                                           "2026-12-15,1,1,1,1,1,1\n");
+    EXPECT_EQ(none.message, "Data Import : success - check the StockChart\n\n"
+                            "No day written to " + eod_path() + ". 1 day unchanged (15 Dec 2026).");
 }
 
 TEST_F(EodImport, MergeStartsTheFileOfAShareThatHasNone)

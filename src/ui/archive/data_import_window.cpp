@@ -121,7 +121,7 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context,
         if (filling_pane_ || !pane_cut_)
             return;
         pane_cut_ = false;
-        whole_text_.clear();
+        pane_file_.clear();
         DataRichEdit->setReadOnly(false);
     });
 
@@ -165,7 +165,7 @@ void TDataImport::OpenBtnClick()
         platform::current_dialogs().open_file("Open", std::string(), "CSV files (*.csv)");
     std::string text;
     if (core_->open(path, text))
-        show_in_pane(text);
+        show_in_pane(text, path);
 }
 
 void TDataImport::DownloadCSVBtnClick()
@@ -194,7 +194,7 @@ void TDataImport::DownloadCSVBtnClick()
 void TDataImport::download_ended()
 {
     Progress->refresh();
-    show_in_pane(core_->pane_text());
+    show_in_pane(core_->pane_text(), core_->current_file());
     if (core_->download_problem().empty())
         StatusText->setText(QStringLiteral("Downloaded the price history of %1 (%2)")
                                 .arg(q(core_->symbol()), q(core_->market())));
@@ -207,14 +207,53 @@ void TDataImport::download_ended()
 
 void TDataImport::MergeBtnClick()
 {
-    read_parameters();
-    report(core_->merge(pane_history()));
+    start_write(import_write::merge);
 }
 
 void TDataImport::OverwriteBtnClick()
 {
+    start_write(import_write::overwrite);
+}
+
+void TDataImport::start_write(import_write kind)
+{
     read_parameters();
-    report(core_->overwrite(pane_history()));
+    import_result refused;
+    if (!core_->start_write(kind, pane_history(),
+                            [this](const import_result& result) { write_ended(result); },
+                            refused)) {
+        report(refused);
+        return;
+    }
+    set_controls_enabled(false);
+    StatusText->setToolTip(QString());
+    StatusText->setText((kind == import_write::merge
+                             ? QStringLiteral("Merging the price history of %1 (%2) ...")
+                             : QStringLiteral("Writing the price history of %1 (%2) ..."))
+                            .arg(q(core_->symbol()), q(core_->market())));
+    Progress->bind(core_->job_id());
+}
+
+void TDataImport::write_ended(const import_result& result)
+{
+    Progress->refresh();
+    set_controls_enabled(true);
+    switch (result.outcome) {
+    case import_outcome::succeeded:
+        StatusText->setText(QStringLiteral("Written: the price history of %1 (%2)")
+                                .arg(q(core_->symbol()), q(core_->market())));
+        break;
+    case import_outcome::stopped:
+        StatusText->setText(q(eod_import::write_stopped_text));
+        break;
+    default:
+        StatusText->setText(QStringLiteral("Nothing was written"));
+        break;
+    }
+    // A stop is the user's own doing: the status line is enough.
+    if (result.outcome != import_outcome::stopped)
+        report(result);
+    Q_EMIT WriteEnded();
 }
 
 void TDataImport::SaveFileBtnClick()
@@ -224,28 +263,30 @@ void TDataImport::SaveFileBtnClick()
     if (path.empty())
         return;
     std::string converted;
-    const import_result result =
-        core_->save_to_file(pane_history(), path, converted);
+    const import_result result = core_->save_to_file(pane_history(), path, converted);
     if (result.outcome == import_outcome::succeeded)
-        show_in_pane(converted);
+        show_in_pane(converted, path);
     report(result);
 }
 
-void TDataImport::show_in_pane(const std::string& text)
+void TDataImport::show_in_pane(const std::string& text, const std::string& file)
 {
-    // A history of decades is a few hundred kilobytes in short lines and shows whole.
+    // A history of decades is a few hundred kilobytes in short lines and shows whole. A longer
+    // one is read from its file when it is written, so that no copy of it stays here.
     const std::string shown = display_excerpt(text, {1024 * 1024, 1024});
     filling_pane_ = true;
-    pane_cut_ = shown != text;
-    whole_text_ = pane_cut_ ? text : std::string();
+    pane_cut_ = shown != text && !file.empty() && file != eod_import::no_file;
+    pane_file_ = pane_cut_ ? file : std::string();
     DataRichEdit->setReadOnly(pane_cut_);
     DataRichEdit->setPlainText(q(shown));
     filling_pane_ = false;
 }
 
-std::string TDataImport::pane_history() const
+import_source TDataImport::pane_history() const
 {
-    return pane_cut_ ? whole_text_ : text_of(DataRichEdit->toPlainText());
+    if (pane_cut_)
+        return {pane_file_, std::string()};
+    return {std::string(), text_of(DataRichEdit->toPlainText())};
 }
 
 void TDataImport::ClearBtnClick()

@@ -4,9 +4,9 @@
 // over it or converted into a file (archive_upkeep/eod_import.h does the work). The pane's
 // text, edits included, is what is written.
 //
-// A download runs as a job of the context's job owner, shown under the controls with its
-// Cancel; the controls are disabled meanwhile and the window refuses to close until the job
-// has ended. Any number of these windows may be open; each frees itself when closed.
+// A download, a Merge and an Overwrite run as jobs of the context's job owner, shown under
+// the controls with their Cancel; the controls are disabled meanwhile and the window refuses
+// to close until the job has ended. Any number of these windows may be open; each frees itself when closed.
 #include <QMainWindow>
 #include <memory>
 #include <string>
@@ -60,6 +60,8 @@ public:
 Q_SIGNALS:
     // A download has ended and the pane shows its outcome.
     void DownloadEnded();
+    // A Merge or Overwrite has ended and its outcome has been shown.
+    void WriteEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -68,15 +70,18 @@ private:
     void read_parameters();
     void set_controls_enabled(bool enabled);
     void download_ended();
+    void start_write(import_write kind);
+    void write_ended(const import_result& result);
     void report(const import_result& result);
-    // A file or a page in the pane: its head only when it is too long to lay out at once,
-    // the pane then read-only and the whole text kept for Merge, Overwrite and Save.
-    void show_in_pane(const std::string& text);
-    // What Merge, Overwrite and Save work on: the whole text behind a cut pane, else the pane.
-    std::string pane_history() const;
+    // The text of a file (or of a page kept in one) in the pane: its head only when it is too
+    // long to lay out at once, the pane then read-only and Merge, Overwrite and Save reading
+    // the file itself.
+    void show_in_pane(const std::string& text, const std::string& file);
+    // What Merge, Overwrite and Save work on: the file behind a cut pane, else the pane.
+    import_source pane_history() const;
 
     std::unique_ptr<eod_import> core_;
-    std::string whole_text_;   // behind the pane while it shows a head only
+    std::string pane_file_;   // behind the pane while it shows a head only
     bool pane_cut_ = false;
     bool filling_pane_ = false;
 };

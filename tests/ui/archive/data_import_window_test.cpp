@@ -6,16 +6,21 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "archive_window_fixture.h"
 #include "platform/datetime.h"
 #include "support/event_wait.h"
 #include "support/http_server.h"
 #include "support/temp_install.h"
+#include "archive_upkeep/archive_upkeep.h"
+#include "archive/eod_file.h"
+#include "text/conversions.h"
 #include "text/text_tables.h"
 #include "ui/archive/data_import_window.h"
 #include "ui/common/job_progress.h"
@@ -46,6 +51,17 @@ protected:
         window->core().connect_timeout = 5s;
         window->core().transfer_timeout = 5s;
         QObject::connect(window, &TDataImport::DownloadEnded, window, [this] { ++downloads_ended; });
+        QObject::connect(window, &TDataImport::WriteEnded, window, [this] { ++writes_ended; });
+    }
+
+    // Presses Merge or Overwrite; true once what it started has ended (at once when it
+    // started nothing).
+    bool press(QPushButton* button)
+    {
+        const int before = writes_ended;
+        button->click();
+        return !window->core().busy() ||
+               run_events_until([&] { return writes_ended > before; }, 60s);
     }
 
     // Download from the path; true once the window shows the outcome.
@@ -63,6 +79,7 @@ protected:
     test_support::http_server server;
     TDataImport* window = nullptr;
     int downloads_ended = 0;
+    int writes_ended = 0;
 };
 
 TEST_F(DataImportWindow, OpensReadyForASymbol)
@@ -114,7 +131,7 @@ TEST_F(DataImportWindow, AFailedDownloadSaysSoInThePaneAndDropsTheFile)
     EXPECT_TRUE(window->StatusText->text().startsWith("The download failed"));
     EXPECT_TRUE(window->MergeBtn->isEnabled());
     // Merge now says that the pane holds no price history.
-    window->MergeBtn->click();
+    ASSERT_TRUE(press(window->MergeBtn));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_THAT(messages()[0], StartsWith("Data import has failed - check the input source"));
 }
@@ -180,7 +197,7 @@ TEST_F(DataImportWindow, TheEditedPaneIsWhatOverwriteWritesAndTheOutcomeIsShown)
     window->DataRichEdit->setPlainText("Date,Open,High,Low,Close,Volume,Adj Close\n"
                                        "27-Nov-06,10,11,9,10.5,1000,10.5\n");
     window->SymbolEdit->setText("abc");
-    window->OverwriteBtn->click();
+    ASSERT_TRUE(press(window->OverwriteBtn));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_THAT(messages()[0], StartsWith("Data Import : success - check the StockChart\n\n1 day written"));
     const auto rows = read_string_matrix(eod_path());
@@ -189,7 +206,7 @@ TEST_F(DataImportWindow, TheEditedPaneIsWhatOverwriteWritesAndTheOutcomeIsShown)
     EXPECT_EQ(read_bytes(csv), history);  // the opened file is left as it was
 
     window->DataRichEdit->setPlainText("nothing of use");
-    window->MergeBtn->click();
+    ASSERT_TRUE(press(window->MergeBtn));
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_THAT(messages()[1], StartsWith("Data import has failed - check the input source"));
     EXPECT_THAT(messages()[1], HasSubstr("Expected: a title line"));
@@ -205,7 +222,7 @@ TEST_F(DataImportWindow, AnOrdinarySpreadsheetHistoryIsImportedAndABadLineIsName
     dialogs->file_answers.push_back(csv);
     window->OpenBtn->click();
     window->SymbolEdit->setText("ABC");
-    window->MergeBtn->click();
+    ASSERT_TRUE(press(window->MergeBtn));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_THAT(messages()[0], HasSubstr("2 days written"));
     const auto rows = read_string_matrix(eod_path());
@@ -217,13 +234,13 @@ TEST_F(DataImportWindow, AnOrdinarySpreadsheetHistoryIsImportedAndABadLineIsName
     window->DataRichEdit->setPlainText("Date,Open,High,Low,Close,Volume\n"
                                        "27/11/2006,10,11,9,10.5,1000\n"
                                        "Nov 28 2006,12,13,11,12.5,2000\n");
-    window->OverwriteBtn->click();
+    ASSERT_TRUE(press(window->OverwriteBtn));
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_THAT(messages()[1], HasSubstr("1 line was left out, the first: line 3, column 1 "
                                          "(Date): \"Nov 28 2006\" is no date"));
     window->DataRichEdit->setPlainText("Date,Open,High,Low,Close,Volume\n"
                                        "27/11/2006,10,,9,10.5,1000\n");
-    window->MergeBtn->click();
+    ASSERT_TRUE(press(window->MergeBtn));
     ASSERT_EQ(messages().size(), 3u);
     EXPECT_EQ(dialogs->messages[2].kind, platform::message_kind::error);
     EXPECT_THAT(messages()[2], HasSubstr("line 2, column 3 (High) is empty"));
@@ -233,8 +250,8 @@ TEST_F(DataImportWindow, AnOrdinarySpreadsheetHistoryIsImportedAndABadLineIsName
 TEST_F(DataImportWindow, WithoutSymbolOrHistoryMergeAndOverwriteSayWhatIsMissing)
 {
     window->SymbolEdit->setText("ABC");
-    window->MergeBtn->click();
-    window->OverwriteBtn->click();
+    ASSERT_TRUE(press(window->MergeBtn));
+    ASSERT_TRUE(press(window->OverwriteBtn));
     ASSERT_EQ(messages().size(), 2u);
     for (const auto& m : messages())
         EXPECT_THAT(m, HasSubstr("There is no price history to import"));
@@ -246,14 +263,14 @@ TEST_F(DataImportWindow, WithoutSymbolOrHistoryMergeAndOverwriteSayWhatIsMissing
     window->OpenBtn->click();
     window->ClearBtn->click();
     window->DataRichEdit->setPlainText(QString::fromStdString(history));  // pasted
-    window->MergeBtn->click();
+    ASSERT_TRUE(press(window->MergeBtn));
     ASSERT_EQ(messages().size(), 3u);
     EXPECT_THAT(messages()[2], StartsWith("Type the share's symbol in the Symbol box"));
     EXPECT_FALSE(std::filesystem::exists(eod_path()));
 
     // A pasted history with its symbol needs no file.
     window->SymbolEdit->setText("abc");
-    window->MergeBtn->click();
+    ASSERT_TRUE(press(window->MergeBtn));
     ASSERT_EQ(messages().size(), 4u);
     EXPECT_THAT(messages()[3], StartsWith("Data Import : success"));
     EXPECT_TRUE(std::filesystem::exists(eod_path()));
@@ -308,7 +325,7 @@ TEST_F(DataImportWindow, ALongFileShowsItsHeadAndOverwriteWritesItWhole)
     EXPECT_THAT(shown, HasSubstr(" more characters, " + std::to_string(csv_text.size()) + " in all"));
     EXPECT_TRUE(window->DataRichEdit->isReadOnly());
     window->SymbolEdit->setText("ABC");
-    window->OverwriteBtn->click();
+    ASSERT_TRUE(press(window->OverwriteBtn));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_THAT(messages()[0], HasSubstr(std::to_string(days) + " days written"));
 
@@ -321,9 +338,95 @@ TEST_F(DataImportWindow, ALongFileShowsItsHeadAndOverwriteWritesItWhole)
 
     window->DataRichEdit->setPlainText(QString::fromStdString(history));
     EXPECT_FALSE(window->DataRichEdit->isReadOnly());
-    window->MergeBtn->click();
+    ASSERT_TRUE(press(window->MergeBtn));
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_THAT(messages()[1], HasSubstr("2 days written"));
+}
+
+// A history of megabytes is merged from its file as a job: the bar moves to 100 while the
+// window stays live, and the message says what was written.
+class DataImportMerge : public DataImportWindow {
+protected:
+    void SetUp() override
+    {
+        DataImportWindow::SetUp();
+        csv_text = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+        for (int d = 0; d < days; ++d)
+            csv_text += platform::FormatDateTime("yyyy-mm-dd", first + d) +
+                        ",10.25,11.5,9.75,10.5,1234567,10.5\n";
+        ASSERT_GT(csv_text.size(), 3u * 1024u * 1024u);
+        write_bytes(csv, csv_text);
+        // One stored day among the history's, another before it.
+        stored = write_eod_header("ABC", "LSE") + double_to_string(first - 1) +
+                 " 1 2 0.5 1.5 100 1.5 \n" + double_to_string(first + 7) +
+                 " 1 2 0.5 1.5 100 1.5 \n";
+        write_bytes(eod_path(), stored);
+        dialogs->file_answers.push_back(csv);
+        window->OpenBtn->click();
+        ASSERT_TRUE(window->DataRichEdit->isReadOnly());  // the pane shows the head only
+        window->SymbolEdit->setText("ABC");
+    }
+
+    static constexpr int days = 80000;
+    const platform::TDateTime first = platform::EncodeDate(1900, 3, 1);
+    const std::string csv = install.path("decades.csv");
+    std::string csv_text;
+    std::string stored;
+};
+
+TEST_F(DataImportMerge, ALargeHistoryMergesAsAJobWithItsProgress)
+{
+    window->MergeBtn->click();
+    EXPECT_FALSE(window->MergeBtn->isEnabled());
+    EXPECT_FALSE(window->OverwriteBtn->isEnabled());
+    EXPECT_FALSE(window->close());  // refused while the merge runs
+    EXPECT_THAT(window->StatusText->text().toStdString(),
+                StartsWith("Merging the price history of ABC (LSE)"));
+    ASSERT_TRUE(run_events_until([&] { return writes_ended == 1; }, 60s));
+
+    EXPECT_EQ(window->Progress->ProgressBar->value(), 100);
+    EXPECT_TRUE(window->MergeBtn->isEnabled());
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0], "Data Import : success - check the StockChart\n\n" +
+                                 std::to_string(days) + " days written to " + eod_path() + ": " +
+                                 std::to_string(days - 1) + " new, 1 replaced (8 Mar 1900).");
+    const auto rows = read_string_matrix(eod_path());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 4u + days + 1u);
+    EXPECT_EQ((*rows)[4][0], double_to_string(first - 1));
+    EXPECT_EQ((*rows)[12][1], "10.25");
+    EXPECT_EQ(read_bytes(csv), csv_text);
+}
+
+// Cancel stops the merge before anything is written: the stored file stays byte for byte.
+TEST_F(DataImportMerge, CancelLeavesTheStoredFileAsItWas)
+{
+    // The merge cannot reach its file while the share's folder is held here, so Cancel comes
+    // before its end whatever the machine's speed.
+    ASSERT_EQ(eod_file_path(archive_of(context()), "ABC", "LSE"), eod_path());
+    std::unique_lock held(archive_file_lock(eod_path()));
+    window->MergeBtn->click();
+    ASSERT_TRUE(
+        run_events_until([&] { return window->Progress->ProgressBar->value() > 0; }, 60s));
+    ASSERT_TRUE(window->Progress->CancelButton->isEnabled());
+    window->Progress->CancelButton->click();
+    held.unlock();
+    ASSERT_TRUE(run_events_until([&] { return writes_ended == 1; }, 60s));
+
+    EXPECT_EQ(read_bytes(eod_path()), stored);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(
+             std::filesystem::path(eod_path()).parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_THAT(names, testing::ElementsAre("ABC.eod"));  // no temporary file left
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(window->StatusText->text(), "Stopped: the end-of-day file was left as it was.");
+    EXPECT_TRUE(window->MergeBtn->isEnabled());
+
+    // Merge again: it goes through.
+    ASSERT_TRUE(press(window->MergeBtn));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], HasSubstr(std::to_string(days) + " days written"));
 }
 
 TEST_F(DataImportWindow, QuitDeletesTheDownloadsOfThisWindowOnly)
