@@ -283,7 +283,8 @@ bool TStockChart::ClientToolTip(const QPoint& pos, const QPoint& global_pos)
         return true;
     const QScreen* screen = client_->screen();
     const QRect area = screen != nullptr ? screen->geometry() : QRect(readout.topLeft(), QSize(4000, 4000));
-    tip->move(tip_clear_of(readout, tip->size(), global_pos, area));
+    // move() places the frame, which the platform may draw round a tip.
+    tip->move(tip_clear_of(readout, tip->frameGeometry().size(), global_pos, area));
     return true;
 }
 

@@ -448,7 +448,7 @@ TEST_F(StockChart, TheTooltipLeavesTheInspectorReadoutInSight)
     // The window's bottom on the screen's: low in the client, a tip placed by the cursor
     // would go above it.
     const QRect screen = client->screen()->geometry();
-    chart->move(screen.left() + 40, screen.bottom() - chart->frameGeometry().height() + 1);
+    chart->move(screen.left(), screen.bottom() - chart->frameGeometry().height() + 1);
     QApplication::processEvents();
     const QPoint middle(client->width() / 2, client->height() / 2);
     const QPoint low(client->width() / 3, client->height() - 40);
@@ -471,10 +471,15 @@ TEST_F(StockChart, TheTooltipLeavesTheInspectorReadoutInSight)
             return tip != nullptr;
         }));
         EXPECT_EQ(QToolTip::text(), "The graph of the share price");
-        EXPECT_FALSE(tip->geometry().intersects(readout))
+        EXPECT_FALSE(tip->frameGeometry().intersects(readout))
             << at.x() << "," << at.y() << " tip " << tip->geometry().x() << ","
             << tip->geometry().y() << " " << tip->width() << "x" << tip->height();
-        EXPECT_TRUE(screen.contains(tip->geometry()));
+        EXPECT_TRUE(screen.contains(tip->frameGeometry()))
+            << at.x() << "," << at.y() << " tip " << tip->geometry().x() << ","
+            << tip->geometry().y() << " " << tip->width() << "x" << tip->height() << " screen "
+            << screen.width() << "x" << screen.height() << " readout " << readout.x() << ","
+            << readout.y() << " " << readout.width() << "x" << readout.height() << " cursor "
+            << client->mapToGlobal(at).x() << "," << client->mapToGlobal(at).y();
         QToolTip::hideText();
         ASSERT_TRUE(test_support::run_events_until([] { return !QToolTip::isVisible(); }));
     }
