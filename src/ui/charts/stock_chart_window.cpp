@@ -118,10 +118,11 @@ QPoint tip_clear_of(const QRect& readout, const QSize& size, const QPoint& curso
                     const QRect& screen)
 {
     constexpr int gap = 4;
+    const int last_x = std::max(screen.left(), screen.right() + 1 - size.width());
+    const int last_y = std::max(screen.top(), screen.bottom() + 1 - size.height());
     const auto on_screen = [&](QPoint p) {
-        p.setX(std::clamp(p.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())));
-        p.setY(std::clamp(p.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())));
-        return p;
+        return QPoint(std::clamp(p.x(), screen.left(), last_x),
+                      std::clamp(p.y(), screen.top(), last_y));
     };
     const QPoint places[] = {
         {cursor.x() + 2, readout.bottom() + 1 + gap},
@@ -279,12 +280,11 @@ bool TStockChart::ClientToolTip(const QPoint& pos, const QPoint& global_pos)
     // Any move ends the tip: the read-out moves with the cursor.
     QToolTip::showText(global_pos, toolTip(), client_, QRect(pos, QSize(1, 1)));
     QWidget* tip = shown_tip();
-    if (tip == nullptr)
-        return true;
     const QScreen* screen = client_->screen();
-    const QRect area = screen != nullptr ? screen->geometry() : QRect(readout.topLeft(), QSize(4000, 4000));
+    if (tip == nullptr || screen == nullptr)
+        return true;
     // move() places the frame, which the platform may draw round a tip.
-    tip->move(tip_clear_of(readout, tip->frameGeometry().size(), global_pos, area));
+    tip->move(tip_clear_of(readout, tip->frameGeometry().size(), global_pos, screen->geometry()));
     return true;
 }
 
