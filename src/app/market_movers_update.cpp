@@ -67,9 +67,12 @@ constexpr int days_checked = 2;
 
 } // namespace
 
-std::vector<mover> read_market_movers(const std::vector<equity*>& shares)
+std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
+                                      platform::TDateTime* day_of_readings)
 {
     const platform::TDateTime day = movers_day(shares);
+    if (day_of_readings != nullptr)
+        *day_of_readings = day;
     std::vector<mover> readings;
     readings.reserve(shares.size());
     for (equity* share : shares) {
@@ -95,6 +98,8 @@ void update_market_movers(market_movers& movers, share_registry& shares)
     std::lock_guard movers_guard(movers.section());
     movers.replace({});
     shares.with_entities([&movers](const traded_entity_map& entities) {
-        movers.replace(read_market_movers(equities_of(entities)));
+        platform::TDateTime day = 0;
+        std::vector<mover> list = read_market_movers(equities_of(entities), &day);
+        movers.replace(std::move(list), day);
     });
 }

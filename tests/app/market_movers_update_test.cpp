@@ -90,6 +90,7 @@ TEST_F(MarketMoversUpdate, AfterMidnightTheLastTradingDaysMoversStay)
         EXPECT_DOUBLE_EQ(list[0].day_change_percent, 2.0);
         EXPECT_EQ(dotted_name(list[1]), "BAD.LSE");
         EXPECT_DOUBLE_EQ(list[1].day_change_percent, 1.0);
+        EXPECT_EQ(movers.day(), today);
     }
 
     // The new day's first prices make it the day of the list.
@@ -98,6 +99,7 @@ TEST_F(MarketMoversUpdate, AfterMidnightTheLastTradingDaysMoversStay)
     update_market_movers(movers, map_lock, entities);
     const auto list = movers.copy();
     ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(movers.day(), today + 1);
     EXPECT_EQ(dotted_name(list[0]), "XYZ.LSE");
     EXPECT_DOUBLE_EQ(list[0].day_change_percent, 1.0);
 }
