@@ -1,5 +1,8 @@
 #include "app/market_movers_update.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/share_registry.h"
 #include "archive_upkeep/tick_filters.h"
 #include "platform/datetime.h"
@@ -18,10 +21,42 @@ private:
     equity& share_;
 };
 
-mover reading_of(const equity& share)
+// The share's move on `day`, as the share gives it for today: its last price of the day
+// against its first at or after 07:12; 0 without two such prices.
+double day_change_percent(equity& share, platform::TDateTime day)
+{
+    const time_series& prices = share.get_price_series();
+    const auto day_end = std::lower_bound(prices.begin(), prices.end(), vector2D(day + 1, 0.0));
+    if (day_end == prices.begin())
+        return 0.0;
+    const vector2D last = *(day_end - 1);
+    if (!(last.y > 0))
+        return 0.0;
+    const auto first = std::lower_bound(prices.begin(), day_end, vector2D(day + 0.3, 0.0));
+    if (first == day_end || !(first->x < last.x) || first->y == 0)
+        return 0.0;
+    return 100.0 * (last.y - first->y) / first->y;
+}
+
+mover reading_of(equity& share, platform::TDateTime day)
 {
     return mover(share.get_symbol(), share.get_market(), share.get_market_subgroup(),
-                 share.get_last_price(), share.get_day_change_percent());
+                 share.get_last_price(), day_change_percent(share, day));
+}
+
+// The day the movers are of: the latest day on which a share has a price, today at the
+// latest. Between midnight and the new day's first prices (and at weekends) that is the last
+// trading day, whose movers the list goes on showing rather than none.
+platform::TDateTime movers_day(const std::vector<equity*>& shares)
+{
+    const platform::TDateTime today = platform::Date();
+    platform::TDateTime day = -1;
+    for (equity* share : shares) {
+        share_lock guard(*share);
+        if (share->get_price_count() > 0)
+            day = std::max(day, std::floor(share->get_last_price_point().x));
+    }
+    return day < 0 ? today : std::min(day, today);
 }
 
 // The limits of the bad-tick filter the movers and the stock chart use.
@@ -32,13 +67,17 @@ constexpr int days_checked = 2;
 
 } // namespace
 
-std::vector<mover> read_market_movers(const std::vector<equity*>& shares)
+std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
+                                      platform::TDateTime* day_of_readings)
 {
+    const platform::TDateTime day = movers_day(shares);
+    if (day_of_readings != nullptr)
+        *day_of_readings = day;
     std::vector<mover> readings;
     readings.reserve(shares.size());
     for (equity* share : shares) {
         share_lock guard(*share);
-        readings.push_back(reading_of(*share));
+        readings.push_back(reading_of(*share, day));
     }
     return rank_market_movers(readings, [&](std::size_t index, const mover&) {
         equity& share = *shares[index];
@@ -50,7 +89,7 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares)
                               now - days_checked, now, jump_limit, upper_factor, lower_factor);
         share.clear_prices();
         share.load_recent_intraday(days_checked);
-        return reading_of(share);
+        return reading_of(share, day);
     });
 }
 
@@ -59,6 +98,8 @@ void update_market_movers(market_movers& movers, share_registry& shares)
     std::lock_guard movers_guard(movers.section());
     movers.replace({});
     shares.with_entities([&movers](const traded_entity_map& entities) {
-        movers.replace(read_market_movers(equities_of(entities)));
+        platform::TDateTime day = 0;
+        std::vector<mover> list = read_market_movers(equities_of(entities), &day);
+        movers.replace(std::move(list), day);
     });
 }

@@ -12,11 +12,15 @@
 
 class share_registry;
 
-// One reading of every share (under its own lock) and the ranked list built from them. A share
+// One reading of every share (under its own lock) and the ranked list built from them. The
+// readings are of the latest day on which any share has a price (today once the day's first
+// prices are in; after midnight, or at a weekend, the last trading day). A share
 // that moved more than 50 % has its day files of the last two days cleaned of bad ticks, and
 // its prices in memory read again from those files, so the same bad tick is not found again at
 // the next rebuild.
-std::vector<mover> read_market_movers(const std::vector<equity*>& shares);
+// `day`, when given, is set to the day of the readings.
+std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
+                                      platform::TDateTime* day = nullptr);
 
 // Empties `movers`, then fills it from every equity of `entities` (a map from share key to an
 // owning or plain pointer to a traded_entity); other traded entities are passed over. A
@@ -40,7 +44,9 @@ void update_market_movers(market_movers& movers, platform::critical_section& map
     std::lock_guard movers_guard(movers.section());
     movers.replace({});
     std::lock_guard map_guard(map_lock);
-    movers.replace(read_market_movers(equities_of(entities)));
+    platform::TDateTime day = 0;
+    std::vector<mover> list = read_market_movers(equities_of(entities), &day);
+    movers.replace(std::move(list), day);
 }
 
 // The same over the master map of the shares, under its lock.

@@ -236,6 +236,9 @@ public:
     bool get_automatic_load() const { return automatic_load_; }
     bool get_percentage_axis() const { return percentage_axis_; }
     bool get_inspector() const { return inspector_; }
+    // Where the Inspector's read-out stands in the client area, as the next paint writes it
+    // (in the canvas's default font); not shown while the Inspector is off.
+    label_box inspector_readout() const;
     bool get_show_iso_contours() const { return show_iso_contours_; }
     bool get_show_heatmap() const { return show_heatmap_; }
     bool get_show_expiry_dates() const { return show_expiry_dates_; }

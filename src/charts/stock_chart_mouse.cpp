@@ -4,10 +4,23 @@
 
 #include "equity/data_selection.h"
 #include "charts/stock_chart.h"
+#include "platform/bitmap.h"
+#include "platform/canvas.h"
 
 vector2D stock_chart::data_point_at(int x, int y) const
 {
     return map_point(screen_, view_, vector2D(x, y));
+}
+
+label_box stock_chart::inspector_readout() const
+{
+    if (!inspector_)
+        return {};
+    const vector2D at = map_point(view_, screen_, cursor_point_);
+    // The read-out is measured in the font a canvas paints with, the font of the window's.
+    platform::bitmap scratch(1, 1);
+    platform::canvas measure(scratch);
+    return inspector_readout_box(measure, {to_pixel(at.x), to_pixel(at.y)}, cursor_point_);
 }
 
 void stock_chart::mouse_press(bool left_button, int x, int y)

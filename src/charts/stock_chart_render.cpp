@@ -324,6 +324,9 @@ void draw_time_labels(painter_context& pc)
     const double h = pc.frame.bottom() - pc.frame.top();
     const int label_y = to_pixel(axis_fraction * h + 5);
     bool date_written = false;
+    // A view that reaches the present moment is of today, also when it begins the evening
+    // before (Zoom - Today just after midnight); any other names the day of its first tick.
+    const bool reaches_now = view.left() <= scene.now && scene.now <= view.right();
     for_each_time_tick(view, [&](double t) {
         const int x = pc.pixel({t, view.bottom()}).x;
         pc.c.text_out(x + 1, label_y, time_label(step, t, scene.region));
@@ -333,8 +336,8 @@ void draw_time_labels(painter_context& pc)
             // On a box of the background: the price line passes under the corner.
             pc.c.set_brush_style(platform::brush_style::solid);
             pc.c.set_brush_colour(scene.colours.background_colour);
-            pc.c.text_out(20, 20,
-                          platform::FormatDateTime(region_date_format(scene.region), t));
+            pc.c.text_out(20, 20, platform::FormatDateTime(region_date_format(scene.region),
+                                                           reaches_now ? scene.now : t));
             pc.c.set_brush_style(platform::brush_style::clear);
             date_written = true;
         }
@@ -389,6 +392,20 @@ void draw_drag_box(painter_context& pc)
         pc.c.frame_rect(left, to_pixel(pc.screen.top()), right, to_pixel(pc.screen.bottom()));
 }
 
+// The Inspector's three texts and where each cell starts: the date above the cursor, the
+// time below it, the price to its right.
+struct readout_text {
+    int x;
+    int y;
+    std::string text;
+};
+std::array<readout_text, 3> readout_texts(pixel_point p, const vector2D& cursor_point)
+{
+    return {{{p.x - 30, p.y - 20, platform::FormatDateTime("dd mmm yy", cursor_point.x)},
+             {p.x - 30, p.y + 12, platform::FormatDateTime("hh:nn", cursor_point.x)},
+             {p.x + 15, p.y, price_text(cursor_point.y)}}};
+}
+
 void draw_inspector(painter_context& pc)
 {
     const stock_chart_scene& scene = pc.scene;
@@ -398,10 +415,8 @@ void draw_inspector(painter_context& pc)
     pc.c.set_brush_colour(scene.colours.background_colour);
     pc.c.set_pen_colour(scene.colours.line_colour);
     pc.c.set_pen_width(1);
-    const pixel_point p = pc.pixel(scene.cursor_point);
-    pc.c.text_out(p.x - 30, p.y - 20, platform::FormatDateTime("dd mmm yy", scene.cursor_point.x));
-    pc.c.text_out(p.x - 30, p.y + 12, platform::FormatDateTime("hh:nn", scene.cursor_point.x));
-    pc.c.text_out(p.x + 15, p.y, price_text(scene.cursor_point.y));
+    for (const readout_text& t : readout_texts(pc.pixel(scene.cursor_point), scene.cursor_point))
+        pc.c.text_out(t.x, t.y, t.text);
     pc.c.set_font_colour(kept_font);
 }
 
@@ -444,6 +459,25 @@ void draw_title(painter_context& pc)
 }
 
 } // namespace
+
+label_box inspector_readout_box(platform::canvas& c, platform::pixel_point cursor,
+                                const vector2D& cursor_point)
+{
+    label_box box;
+    for (const readout_text& t : readout_texts(cursor, cursor_point)) {
+        const int right = t.x + c.text_width(t.text);
+        const int bottom = t.y + c.text_height(t.text);
+        if (!box.shown) {
+            box = {true, t.x, t.y, right, bottom};
+            continue;
+        }
+        box.left = std::min(box.left, t.x);
+        box.top = std::min(box.top, t.y);
+        box.right = std::max(box.right, right);
+        box.bottom = std::max(box.bottom, bottom);
+    }
+    return box;
+}
 
 std::vector<std::string> empty_view_note(const rectangle& view, std::span<const vector2D> prices,
                                          platform::TDateTime now)

@@ -114,6 +114,12 @@ struct label_box {
 label_box latest_price_label_box(platform::pixel_point point, int text_width, int text_height,
                                  const rectangle& screen);
 
+// The box the Inspector's read-out covers around the cursor's pixel (the date above it, the
+// time below it, the price to its right), in the font of `c`; cursor_point is the data point
+// under the cursor. Always shown.
+label_box inspector_readout_box(platform::canvas& c, platform::pixel_point cursor,
+                                const vector2D& cursor_point);
+
 // What the data's area says when the view holds none of the share's prices (sorted by time)
 // while they all lie on one side of it, so that no line crosses it either: that there are no
 // prices today (for a view that reaches now) or in the period, and where the nearest price

@@ -36,11 +36,20 @@ bool headline_list::add_headlines(std::string_view text, const std::string& sour
     if (!is_rss_document(text))
         return false;
     // Parsing needs no lock; the window thread waits only for the merge.
-    std::vector<news_article> items = parse_rss_items(text, source);
+    std::vector<rss_item> items = read_rss_items(text, source);
     std::lock_guard guard(lock_);
     last_feed_time_ = read_time;
-    headlines_.insert(headlines_.end(), std::make_move_iterator(items.begin()),
-                      std::make_move_iterator(items.end()));
+    for (rss_item& item : items) {
+        // An item without a date is dated anew at every read, so the date cannot tell a
+        // repeat: it is the same headline when its link and title are.
+        if (!item.dated && std::any_of(headlines_.begin(), headlines_.end(),
+                                       [&](const news_article& held) {
+                                           return held.link1 == item.article.link1 &&
+                                                  held.body == item.article.body;
+                                       }))
+            continue;
+        headlines_.push_back(std::move(item.article));
+    }
     merge_headlines(headlines_, max_headlines_);
     return true;
 }

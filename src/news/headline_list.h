@@ -20,7 +20,8 @@ public:
 
     // Merges the items of one fetched text. A text that is not an RSS document (no
     // "<rss version=") changes nothing and gives false. Otherwise the delivery time becomes
-    // read_time (also for a feed without items).
+    // read_time (also for a feed without items). An item without a publication date is
+    // listed once: read again, it is the headline of the same link and title already held.
     bool add_headlines(std::string_view text, const std::string& source,
                        platform::TDateTime read_time);
 

@@ -35,10 +35,17 @@ std::vector<mover> rank_market_movers(const std::vector<mover>& readings,
     return list;
 }
 
-void market_movers::replace(std::vector<mover> list)
+void market_movers::replace(std::vector<mover> list, platform::TDateTime day)
 {
     std::lock_guard guard(lock_);
     list_ = std::move(list);
+    day_ = day;
+}
+
+platform::TDateTime market_movers::day() const
+{
+    std::lock_guard guard(lock_);
+    return day_;
 }
 
 std::vector<mover> market_movers::take()

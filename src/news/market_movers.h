@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/datetime.h"
 #include "platform/locks.h"
 
 struct mover {
@@ -46,8 +47,10 @@ std::vector<mover> rank_market_movers(const std::vector<mover>& readings,
 // The main window's movers list and the lock that guards nothing else.
 class market_movers {
 public:
-    // Replaces the list under the lock.
-    void replace(std::vector<mover> list);
+    // Replaces the list under the lock; `day` is the day the moves are of (0: today).
+    void replace(std::vector<mover> list, platform::TDateTime day = 0);
+    // The day of the list last put in (0: today).
+    platform::TDateTime day() const;
     // The list, emptied, when it holds at least one mover; an empty list otherwise.
     std::vector<mover> take();
     std::vector<mover> copy() const;
@@ -57,4 +60,5 @@ public:
 private:
     mutable platform::critical_section lock_;
     std::vector<mover> list_;
+    platform::TDateTime day_ = 0;
 };

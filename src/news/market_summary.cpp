@@ -42,9 +42,12 @@ market_summary::~market_summary()
 
 void market_summary::take_movers()
 {
+    std::lock_guard hold(main_movers_.section());
     std::vector<mover> taken = main_movers_.take();
-    if (!taken.empty())
+    if (!taken.empty()) {
         movers_ = std::move(taken);
+        movers_day_ = main_movers_.day();
+    }
 }
 
 // --- sources -----------------------------------------------------------------------------------

@@ -52,6 +52,8 @@ public:
     // keeps the movers shown. A failure propagates.
     void take_movers();
     const std::vector<mover>& movers() const { return movers_; }
+    // The day the movers shown are of (0: today).
+    platform::TDateTime movers_day() const { return movers_day_; }
 
     // --- sources -----------------------------------------------------------------------------
     // "rss_headlines.news" of the installation folder, every word an address in file order.
@@ -120,6 +122,7 @@ private:
     market_summary_view* view_ = nullptr;
 
     std::vector<mover> movers_;
+    platform::TDateTime movers_day_ = 0;
     headline_list headlines_;
     int selected_headline_ = 0;
     std::deque<std::string> news_sources_;

@@ -52,7 +52,15 @@ std::string clean_rss_title(std::string title)
 
 std::vector<news_article> parse_rss_items(std::string_view text, const std::string& source)
 {
-    std::vector<news_article> items;
+    std::vector<news_article> articles;
+    for (rss_item& item : read_rss_items(text, source))
+        articles.push_back(std::move(item.article));
+    return articles;
+}
+
+std::vector<rss_item> read_rss_items(std::string_view text, const std::string& source)
+{
+    std::vector<rss_item> items;
     std::size_t from = 0;
     while (from < text.size()) {
         const element_offsets at = find_tagged_element(text, "item", from);
@@ -64,12 +72,17 @@ std::vector<news_article> parse_rss_items(std::string_view text, const std::stri
         const std::string link = field_text(item_field(item, "link"));
 
         const platform::TDateTime now = platform::Now();
-        platform::TDateTime published = now;
+        // No stamp reads as this: every date an RSS item can carry lies far after it.
+        constexpr double no_date = -1e9;
+        platform::TDateTime published = no_date;
         try {
-            published = parse_rss_date_time(field_text(item_field(item, "pubDate")), now);
+            published = parse_rss_date_time(field_text(item_field(item, "pubDate")), no_date);
         } catch (const std::exception&) {
-            published = now;
+            published = no_date;
         }
+        const bool dated = published != no_date;
+        if (!dated)
+            published = now;
 
         news_article a;
         a.origin_url = source;
@@ -84,7 +97,7 @@ std::vector<news_article> parse_rss_items(std::string_view text, const std::stri
         a.date_2 = a.date_1;
         a.time_1 = platform::TimeToStr(published);
         a.time_2 = a.time_1;
-        items.push_back(std::move(a));
+        items.push_back({std::move(a), dated});
 
         from = at.close_pos + 1;
     }

@@ -14,6 +14,15 @@
 // missing ends the list.
 std::vector<news_article> parse_rss_items(std::string_view text, const std::string& source);
 
+// The same items, each with whether its publication date was given and could be read. An
+// undated item takes the time it is read as its date, so it carries no date of its own to
+// tell one read of it from the next.
+struct rss_item {
+    news_article article;
+    bool dated = false;
+};
+std::vector<rss_item> read_rss_items(std::string_view text, const std::string& source);
+
 // A feed title as plain text: formatting tags to blanks, entities decoded, "..." to "-",
 // whitespace folded, line breaks removed (two lines join without a blank), CDATA markers gone.
 std::string clean_rss_title(std::string title);

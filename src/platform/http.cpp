@@ -231,7 +231,7 @@ void http_client::get(std::string& body)
         if (result == CURLE_ABORTED_BY_CALLBACK)
             message = "Aborted";
         else if (d.body_too_large)
-            message = "Reply too large";
+            message = reply_too_large_reason;
         else if (d.error_buffer[0] != '\0')
             message = d.error_buffer;
         else

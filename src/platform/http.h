@@ -18,6 +18,9 @@
 
 namespace platform {
 
+// The reason phrase a request left when its body went past max_body_size().
+inline constexpr const char* reply_too_large_reason = "Reply too large";
+
 class http_error : public std::runtime_error {
 public:
     http_error(const std::string& what, int status_code, int error_code)

@@ -116,12 +116,17 @@ std::string escape_tagged_text(std::string_view text)
     return out;
 }
 
-std::string unescape_tagged_text(std::string_view text)
+namespace {
+
+// The one reading of the three escapes; `mark` is told where each byte of the result began.
+template <class Mark>
+std::string unescape_with(std::string_view text, Mark mark)
 {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
+        mark(i);
         if (text[i] == '&') {
             const std::string_view rest = text.substr(i);
             if (rest.starts_with("&amp;")) {
@@ -142,5 +147,21 @@ std::string unescape_tagged_text(std::string_view text)
         }
         out += text[i++];
     }
+    return out;
+}
+
+} // namespace
+
+std::string unescape_tagged_text(std::string_view text)
+{
+    return unescape_with(text, [](std::size_t) {});
+}
+
+std::string unescape_tagged_text(std::string_view text, std::vector<std::size_t>& source_offsets)
+{
+    source_offsets.clear();
+    source_offsets.reserve(text.size() + 1);
+    std::string out = unescape_with(text, [&](std::size_t at) { source_offsets.push_back(at); });
+    source_offsets.push_back(text.size());
     return out;
 }

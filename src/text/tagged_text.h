@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct element_offsets {
     // Offsets of the "<" of the opening and of the closing tag; npos when missing.
@@ -52,3 +53,8 @@ std::string escape_tagged_text(std::string_view text);
 // The same escaping appended to `out`, for a writer that builds its line in one buffer.
 void append_escaped_tagged_text(std::string& out, std::string_view text);
 std::string unescape_tagged_text(std::string_view text);
+// The same reading of a whole stored record, with where each byte read came from:
+// source_offsets[i] is the offset in `text` of the byte (or the entity) that gave byte i, and
+// one more entry maps the end of the result to the end of `text`. A search runs over the text
+// as the reader sees it and finds its way back into the record.
+std::string unescape_tagged_text(std::string_view text, std::vector<std::size_t>& source_offsets);

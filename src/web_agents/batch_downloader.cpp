@@ -14,6 +14,7 @@
 #include "platform/random_numbers.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
+#include "web/http_fetch.h"
 #include "web_agents/price_csv_check.h"
 #include "web_agents/web_agent_urls.h"
 
@@ -62,6 +63,7 @@ batch_download_job::batch_download_job(batch_download_request request)
 {
     client_->set_connect_timeout(std::chrono::milliseconds(request_.connect_timeout_ms));
     client_->set_transfer_timeout(std::chrono::milliseconds(request_.transfer_timeout_ms));
+    client_->set_max_body_size(page_size_limit);
 }
 
 batch_download_job::~batch_download_job() = default;
@@ -96,12 +98,14 @@ std::string batch_download_job::summary() const
     int stored = 0;
     int no_data = 0;
     int not_prices = 0;
+    int too_large = 0;
     int failed = 0;
     for (const batch_share_outcome& outcome : outcomes_) {
         switch (outcome.result) {
         case batch_result::stored: ++stored; break;
         case batch_result::no_data: ++no_data; break;
         case batch_result::not_prices: ++not_prices; break;
+        case batch_result::too_large: ++too_large; break;
         case batch_result::write_failed: ++failed; break;
         }
     }
@@ -112,6 +116,8 @@ std::string batch_download_job::summary() const
     text += " : " + std::to_string(stored) + " stored, " + std::to_string(no_data) +
             " without data, " + std::to_string(not_prices) + " not price data, " +
             std::to_string(failed) + " failed";
+    if (too_large > 0)
+        text += ", " + std::to_string(too_large) + " too large";
     return text;
 }
 
@@ -160,13 +166,23 @@ batch_share_outcome batch_download_job::process_share(const std::string& key)
     const share_key_parts parts = split_share_key(key);
 
     std::string text;
+    bool refused = false;
     if (!request_.servers.empty()) {
         const int draw = random_int(0, static_cast<int>(request_.servers.size()) - 1);
-        download_prices(request_.tables, request_.servers[static_cast<std::size_t>(draw)],
-                        parts.symbol, parts.market, text, client_.get());
+        refused = !download_prices(request_.tables,
+                                   request_.servers[static_cast<std::size_t>(draw)],
+                                   parts.symbol, parts.market, text, client_.get());
     }
     if (stop_requested())
         return outcome;
+    if (refused && client_->reason_phrase() == platform::reply_too_large_reason) {
+        // Found, but more than any price history needs: not listed as not found.
+        outcome.result = batch_result::too_large;
+        outcome.message =
+            "page too large (over " + byte_size_text(page_size_limit) + "), nothing written";
+        show_text("Error : " + outcome.message);
+        return outcome;
+    }
     if (text.empty()) {
         show_text(no_data_text);
         note_not_found(parts.symbol, parts.market);

@@ -8,6 +8,8 @@
 // download in hand (the HTTP request is aborted) and the batch after that share. The window
 // (ui/web_agents/batch_downloader_window.h) shows the job and reads its outcomes.
 //
+// A download is bounded like every page the program reads for its data (page_size_limit of
+// web/http_fetch.h): a larger one is refused while it comes in, and nothing is written.
 // A downloaded text touches the archive only when it is a price history (price_csv_check.h):
 // it is converted into a file of the temporary folder first, and only a conversion that
 // produced rows is merged or written over the archive's file. Every share gets an outcome
@@ -39,6 +41,7 @@ enum class batch_result {
     stored,          // the action was carried out
     no_data,         // nothing came back (no server, refused, empty, a status of 400 or above)
     not_prices,      // a page came back but it is no price history: nothing was written
+    too_large,       // the page went past the bound on outside data: refused, nothing written
     write_failed,    // a file could not be written, or the conversion gave no rows
 };
 

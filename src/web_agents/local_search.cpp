@@ -13,6 +13,7 @@
 #include "runtime/processes.h"
 #include "text/file_text.h"
 #include "text/string_helpers.h"
+#include "text/tagged_text.h"
 
 namespace fs = std::filesystem;
 
@@ -340,14 +341,19 @@ void local_search_job::search_news_files(const compiled_regex& query, const std:
                 continue;
             set_status(path);
             const std::string text = read_text(path);
-            const std::vector<text_match> hits = hits_in(text, query);
+            // The file stores "&", "<" and ">" of the news as entities; the query is looked
+            // for in the text the results show, so "Tesco & Sainsbury" finds the story and
+            // "&amp;" finds only news that says "&amp;". Hits are carried back to the file.
+            std::vector<std::size_t> stored_at;
+            const std::string shown = unescape_tagged_text(text, stored_at);
+            const std::vector<text_match> hits = hits_in(shown, query);
             std::vector<news_article> articles;
             articles.reserve(hits.size());
             // Further hits inside the element just read give the same article again: it is
             // read once (the copies would only be removed as duplicates).
             std::size_t element_end = 0;
             for (const text_match& hit : hits) {
-                const auto offset = static_cast<std::size_t>(hit.offset);
+                const auto offset = stored_at[static_cast<std::size_t>(hit.offset)];
                 if (offset < element_end)
                     continue;
                 if (auto article = news_article_at(text, offset)) {

@@ -2,7 +2,8 @@
 // The local search: a query, always a regular expression, looked for in the HTML help pages
 // directly in the installation's "doc" folder and in the news files of the price archive
 // ("data_archive", or one market's subtree of it). Hits are handed over after every file, so
-// the results window fills while the search goes on.
+// the results window fills while the search goes on. A news file is searched as its articles
+// read, with the escapes of its stored text ("&amp;", "&lt;", "&gt;") turned back.
 //
 // It runs as a job of the program's job owner (runtime/job.h), one search per job: the
 // results window starts it, takes what arrived whenever the job tells it (a notice from the

@@ -33,12 +33,13 @@ protected:
         installation_fixture::TearDown();
     }
 
-    void ticks(const std::string& key, const std::vector<std::pair<int, double>>& hour_price)
+    void ticks(const std::string& key, const std::vector<std::pair<int, double>>& hour_price,
+               double day = -1)
     {
         auto& share = dynamic_cast<equity&>(*entities.at(key));
         share.lock();
         for (const auto& [hour, price] : hour_price)
-            share.add_price(today + hour / 24.0, price, 10);
+            share.add_price((day < 0 ? today : day) + hour / 24.0, price, 10);
         share.unlock();
     }
 
@@ -73,6 +74,34 @@ TEST_F(MarketMoversUpdate, ListsMoversAndCleansAnImplausibleMoveForGood)
     bad.unlock();
     update_market_movers(movers, map_lock, entities);
     EXPECT_EQ(movers.copy(), list);
+}
+
+TEST_F(MarketMoversUpdate, AfterMidnightTheLastTradingDaysMoversStay)
+{
+    ticks("ABC.LSE", {{8, 100}, {12, 102}});                      // +2 % on Wednesday
+    ticks("XYZ.LSE", {{8, 100}, {12, 97}}, today - 1);            // -3 %, but on Tuesday
+    ticks("BAD.LSE", {{8, 100}, {11, 101}});                      // +1 % on Wednesday
+    for (const double clock : {today + 1 + 0.5 / 24, today + 3 + 10.0 / 24}) {  // Thu 00:30, Sat
+        now = clock;
+        update_market_movers(movers, map_lock, entities);
+        const auto list = movers.copy();
+        ASSERT_EQ(list.size(), 2u) << clock;
+        EXPECT_EQ(dotted_name(list[0]), "ABC.LSE");
+        EXPECT_DOUBLE_EQ(list[0].day_change_percent, 2.0);
+        EXPECT_EQ(dotted_name(list[1]), "BAD.LSE");
+        EXPECT_DOUBLE_EQ(list[1].day_change_percent, 1.0);
+        EXPECT_EQ(movers.day(), today);
+    }
+
+    // The new day's first prices make it the day of the list.
+    now = today + 1 + 9.0 / 24;
+    ticks("XYZ.LSE", {{8, 100}, {9, 101}}, today + 1);
+    update_market_movers(movers, map_lock, entities);
+    const auto list = movers.copy();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(movers.day(), today + 1);
+    EXPECT_EQ(dotted_name(list[0]), "XYZ.LSE");
+    EXPECT_DOUBLE_EQ(list[0].day_change_percent, 1.0);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "plotting/colour_schemes.h"
 #include "equity/data_selection.h"
 #include "charts/stock_chart.h"
+#include "charts/stock_chart_render.h"
 #include "equity/equity_fixture.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
@@ -647,6 +648,41 @@ TEST_F(StockChartModel, TheSceneIsTheChartsState)
     chart->zoom_to(preset_period::today);
     chart->picture(770, 507);
     EXPECT_EQ(owner.overlays.size(), 1u);
+}
+
+TEST_F(StockChartModel, ZoomTodayJustAfterMidnightNamesToday)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    now = today + clock_of(0, 20);  // Wednesday 13 March, 00:20
+    chart->zoom_to(preset_period::today);
+    ASSERT_LT(chart->get_view().left(), today);  // the view begins on Tuesday evening
+
+    // The corner of the picture against the date written alone on the background.
+    const stock_chart_scene scene = chart->scene(platform::Now());
+    platform::bitmap picture(770, 487);
+    {
+        platform::canvas canvas(picture);
+        render_stock_chart(canvas, scene, {});
+    }
+    const auto corner_reads = [&](const std::string& date) {
+        platform::bitmap reference(770, 487);
+        reference.fill(scene.colours.background_colour);
+        platform::canvas c(reference);
+        c.set_brush_style(platform::brush_style::clear);
+        c.set_font_colour(scene.colours.text_colour);
+        c.text_out(20, 20, date);
+        const int right = 20 + c.text_width(date);
+        const int bottom = 20 + c.text_height(date);
+        for (int y = 20; y < bottom; ++y)
+            for (int x = 20; x < right; ++x)
+                if (picture.pixel(x, y) != reference.pixel(x, y))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(corner_reads("13 Mar 2024"));
+    EXPECT_FALSE(corner_reads("12 Mar 2024"));
 }
 
 TEST_F(StockChartModel, ClosingLetsTheShareGo)

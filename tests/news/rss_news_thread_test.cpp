@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -131,6 +132,36 @@ TEST_F(RssNewsThread, ReadsEachSourceAgainAfterFiveMinutes)
     EXPECT_TRUE(logged(activity_lines(), "Start Read : RSS Headline : " + server.url("/a")));
     EXPECT_TRUE(logged(activity_lines(), "Read OK : RSS Headline : " + server.url("/a")));
     EXPECT_TRUE(logged(activity_lines(), "RSS News : thread terminating"));
+}
+
+TEST_F(RssNewsThread, AnUndatedItemReadAgainLaterIsListedOnce)
+{
+    // One item without a date, one with: both are in every read of the feed.
+    server.set_page("/a", "<rss version=\"2.0\"><channel>"
+                          "<item><title>Shares rise</title><link>http://x.example/1</link></item>"
+                          "<item><title>Bonds fall</title><link>http://x.example/2</link>"
+                          "<pubDate>Wed, 15 Mar 2023 05:00:00 GMT</pubDate></item>"
+                          "</channel></rss>");
+    const int feed = start({server.url("/a")});
+    ASSERT_TRUE(wait_until([&] { return receiver.finished >= 1; }));
+    ASSERT_EQ(receiver.list.size(), 2u);
+    const double first_read = clock;
+
+    // Read again 20 and 40 minutes on, past the window within which one body counts as the
+    // same news.
+    for (int read = 2; read <= 3; ++read) {
+        clock = clock + 20.0 / 1440;
+        ASSERT_TRUE(wait_until([&] { return receiver.finished >= read; }));
+    }
+    EXPECT_EQ(server.request_count(), 3u);
+    stop(feed);
+    const std::vector<news_article> listed = receiver.list.snapshot();
+    ASSERT_EQ(listed.size(), 2u);
+    // It keeps the time it was first read.
+    const auto shares = std::find_if(listed.begin(), listed.end(),
+                                     [](const news_article& a) { return a.body == "Shares rise"; });
+    ASSERT_NE(shares, listed.end());
+    EXPECT_DOUBLE_EQ(shares->dt_1, first_read);
 }
 
 TEST_F(RssNewsThread, FailedReadsAreLoggedAndNotDelivered)

@@ -194,6 +194,37 @@ TEST_F(BatchDownload, ASilentServerCountsAsNoDataAndAStopEndsTheDownloadInHand)
     EXPECT_EQ(install.read_file("data_archive/not_found.list"), "GOOD LSE\n");
 }
 
+// A price history of 5.25 MB: one title line, then the same day over and over.
+std::string oversized_history()
+{
+    std::string text = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+    const std::string day = "2-Mar-07,10,11,9,10.5,1000,10.5\n";
+    while (text.size() < 5'250'000)
+        text += day;
+    return text;
+}
+
+TEST_F(BatchDownload, APageOverTheBoundOnOutsideDataIsRefusedAndNothingIsMerged)
+{
+    server.set_page("/p/GOOD", oversized_history());
+    auto r = request({"GOOD.LSE", "BT.A.LSE"}, batch_action::convert_and_merge);
+    r.transfer_timeout_ms = 30000;  // the refusal, not a time-out, must end the download
+    batch_download_job job(std::move(r));
+    job.execute();
+    const auto outcomes = job.outcomes();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].result, batch_result::too_large);
+    EXPECT_EQ(batch_outcome_line(outcomes[0]),
+              "GOOD.LSE : page too large (over 4 MB), nothing written");
+    EXPECT_EQ(outcomes[1].result, batch_result::stored);  // the batch goes on
+    EXPECT_EQ(job.summary(),
+              "Finished : 1 stored, 0 without data, 0 not price data, 0 failed, 1 too large");
+
+    EXPECT_EQ(install.read_file(eod_relative("GOOD")), old_eod);
+    EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/not_found.list")));
+    EXPECT_TRUE(temp_files().empty());
+}
+
 TEST_F(BatchDownload, GroupMembersComeInSomeOrderAndUnknownGroupsGiveNone)
 {
     std::vector<std::string> keys = shuffled_group_members(info.get(), "FTSE_100");

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <sstream>
 
 #include "app/opener_recorder.h"
+#include "equity/equity.h"
 #include "runtime/job_owner.h"
 #include "support/installation_fixture.h"
 #include "web_agents/local_search.h"
@@ -175,6 +177,42 @@ TEST_F(LocalSearch, AStopEndsTheSearchAfterTheFileInHand)
     const local_search_delivery d = job->take_results();
     EXPECT_LT(d.news_searched, 402);
     EXPECT_EQ(handed.load(), d.help_searched + d.news_searched);
+}
+
+TEST_F(LocalSearch, NewsIsSearchedAsItReadsNotAsItIsStored)
+{
+    // Stored by the share's own news writer, which escapes "&", "<" and ">".
+    std::filesystem::create_directories(install.path("data_archive/LSE/FTSE_100/TSCO"));
+    equity share(archive(), "TSCO", "LSE", "FTSE_100", "UK", "Tesco", "TSCO.L", "TSCO.L", "C",
+                 "T", "V");
+    news_article merger;
+    merger.body = "Tesco & Sainsbury's talks <confirmed>";
+    merger.dt_1 = 39142.5;
+    news_article literal;
+    literal.body = "Feed shows R&amp;D spend";
+    literal.dt_1 = 39142.6;
+    ASSERT_TRUE(share.save_news(merger));
+    ASSERT_TRUE(share.save_news(literal));
+
+    struct row {
+        std::string query;
+        std::vector<std::string> bodies;
+    } rows[] = {
+        {"Tesco & Sainsbury", {merger.body}},
+        {"<confirmed>", {merger.body}},
+        {"&amp;", {literal.body}},  // only the news that says "&amp;" itself
+        {"R&amp;D", {literal.body}},
+        {"&lt;|&gt;", {}},
+        {"R&D", {}},
+    };
+    for (const row& r : rows) {
+        const local_search_delivery d = search(r.query, "LSE", false, true);
+        std::vector<std::string> bodies;
+        for (const news_article& a : d.articles)
+            bodies.push_back(a.body);
+        EXPECT_EQ(bodies, r.bodies) << r.query;
+        EXPECT_EQ(d.news_found, static_cast<int>(r.bodies.size())) << r.query;
+    }
 }
 
 TEST_F(LocalSearch, HelpLinksOpenOnlyInsideTheDocFolder)

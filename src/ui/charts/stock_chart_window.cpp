@@ -1,6 +1,8 @@
 #include "ui/charts/stock_chart_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QCloseEvent>
 #include <QImage>
 #include <QLabel>
@@ -9,8 +11,11 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolTip>
+#include <algorithm>
 #include <filesystem>
 
 #include "plotting/colour_schemes.h"
@@ -78,6 +83,15 @@ protected:
         chart_->FormDblClick();
         QWidget::mouseDoubleClickEvent(e);
     }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            const auto* help = static_cast<QHelpEvent*>(e);
+            if (chart_->ClientToolTip(help->pos(), help->globalPos()))
+                return true;
+        }
+        return buffered_client::event(e);
+    }
 
 private:
     TStockChart* chart_;
@@ -86,6 +100,43 @@ private:
 namespace {
 
 QString text_of(const std::string& bytes) { return platform::cp1252_to_qstring(bytes); }
+
+// The visible tip label QToolTip shows. Qt places a tip by the cursor's size, which only the
+// platform knows, so the tip is moved once it is up.
+QWidget* shown_tip()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Where a tip of `size` goes so that it leaves `readout` (both in screen coordinates) free:
+// below it, above it, right of it or left of it, the first of these that lies on the screen;
+// below it when none does.
+QPoint tip_clear_of(const QRect& readout, const QSize& size, const QPoint& cursor,
+                    const QRect& screen)
+{
+    constexpr int gap = 4;
+    const int last_x = std::max(screen.left(), screen.right() + 1 - size.width());
+    const int last_y = std::max(screen.top(), screen.bottom() + 1 - size.height());
+    const auto on_screen = [&](QPoint p) {
+        return QPoint(std::clamp(p.x(), screen.left(), last_x),
+                      std::clamp(p.y(), screen.top(), last_y));
+    };
+    const QPoint places[] = {
+        {cursor.x() + 2, readout.bottom() + 1 + gap},
+        {cursor.x() + 2, readout.top() - gap - size.height()},
+        {readout.right() + 1 + gap, cursor.y()},
+        {readout.left() - gap - size.width(), cursor.y()},
+    };
+    for (const QPoint& place : places) {
+        const QPoint p = on_screen(place);
+        if (!QRect(p, size).intersects(readout))
+            return p;
+    }
+    return on_screen(places[0]);
+}
 
 } // namespace
 
@@ -217,6 +268,24 @@ void TStockChart::FormMouseMove(Qt::MouseButtons buttons, int x, int y)
     if (chart_->mouse_move(buttons & Qt::LeftButton, x, y))
         client_->repaint();
     chart_->end_mouse_move();
+}
+
+bool TStockChart::ClientToolTip(const QPoint& pos, const QPoint& global_pos)
+{
+    const label_box box = chart_->inspector_readout();
+    if (!box.shown || toolTip().isEmpty())
+        return false;
+    const QRect readout(client_->mapToGlobal(QPoint(box.left, box.top)),
+                        client_->mapToGlobal(QPoint(box.right - 1, box.bottom - 1)));
+    // Any move ends the tip: the read-out moves with the cursor.
+    QToolTip::showText(global_pos, toolTip(), client_, QRect(pos, QSize(1, 1)));
+    QWidget* tip = shown_tip();
+    const QScreen* screen = client_->screen();
+    if (tip == nullptr || screen == nullptr)
+        return true;
+    // move() places the frame, which the platform may draw round a tip.
+    tip->move(tip_clear_of(readout, tip->frameGeometry().size(), global_pos, screen->geometry()));
+    return true;
 }
 
 void TStockChart::FormMouseUp(Qt::MouseButton button, Qt::MouseButtons, int x, int y)

@@ -73,6 +73,10 @@ public:
     void FormMouseUp(Qt::MouseButton button, Qt::MouseButtons buttons, int x, int y);
     void FormClick();
     void FormDblClick();
+    // A tooltip asked for over the client area. While the Inspector is on, the window's tip
+    // is shown where it leaves the read-out beside the cursor in sight, and goes at the next
+    // move (the read-out follows the cursor); false leaves the tip to Qt.
+    bool ClientToolTip(const QPoint& pos, const QPoint& global_pos);
 
     // Axis arithmetic over the current view.
     double view_width() const { return chart_->view_width(); }
@@ -97,6 +101,7 @@ public:
     bool get_box_style() const { return chart_->get_box_style(); }
     bool get_percentage_axis() const { return chart_->get_percentage_axis(); }
     bool get_inspector() const { return chart_->get_inspector(); }
+    label_box inspector_readout() const { return chart_->inspector_readout(); }
     bool get_show_iso_contours() const { return chart_->get_show_iso_contours(); }
     bool get_show_heatmap() const { return chart_->get_show_heatmap(); }
     bool get_show_expiry_dates() const { return chart_->get_show_expiry_dates(); }

@@ -353,6 +353,13 @@ void TMarketSummary::ResetMoversGrid()
 
 void TMarketSummary::FillMoversGrid()
 {
+    // Between midnight and the new day's first prices the list is of the last trading day:
+    // the box says which.
+    const platform::TDateTime day = summary_->movers_day();
+    GroupBox1->setTitle(day == 0 || day == platform::Date()
+                            ? QStringLiteral("Movers")
+                            : QStringLiteral("Movers of ") +
+                                  q(platform::FormatDateTime("ddd dd mmm yyyy", day)));
     const std::vector<mover>& movers = summary_->movers();
     if (movers.empty()) {
         ResetMoversGrid();

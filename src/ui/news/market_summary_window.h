@@ -86,6 +86,7 @@ public:
 
     // What tests and the main window's layout read.
     QTableWidget* movers_grid() const { return MoversGrid; }
+    QGroupBox* movers_box() const { return GroupBox1; }
     QTextEdit* news_edit() const { return NewsEdit; }
     QLabel* feed_hint() const { return FeedHintLabel; }
     QPushButton* feed_button() const { return FeedButton; }

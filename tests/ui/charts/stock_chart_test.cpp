@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTextEdit>
+#include <QToolTip>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QScreen>
@@ -435,6 +436,53 @@ TEST_F(StockChart, DisplaySettings)
     EXPECT_EQ(chart->get_drawing_algorithm(), drawing_simple);
     chart->PointtoPointMIClick();
     EXPECT_FALSE(chart->get_box_style());
+}
+
+TEST_F(StockChart, TheTooltipLeavesTheInspectorReadoutInSight)
+{
+    write_two_days();
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    chart->Inspector1MIClick();
+    QWidget* client = chart->client();
+    // The window's bottom on the screen's: low in the client, a tip placed by the cursor
+    // would go above it.
+    const QRect screen = client->screen()->geometry();
+    chart->move(screen.left(), screen.bottom() - chart->frameGeometry().height() + 1);
+    QApplication::processEvents();
+    const QPoint middle(client->width() / 2, client->height() / 2);
+    const QPoint low(client->width() / 3, client->height() - 40);
+    const QPoint right(client->width() - 20, client->height() / 2);
+    for (const QPoint& at : {middle, low, right}) {
+        QTest::mouseMove(client, at);
+        const label_box box = chart->inspector_readout();
+        ASSERT_TRUE(box.shown);
+        const QRect readout(client->mapToGlobal(QPoint(box.left, box.top)),
+                            client->mapToGlobal(QPoint(box.right - 1, box.bottom - 1)));
+        ASSERT_TRUE(readout.contains(client->mapToGlobal(at + QPoint(-20, -15))));
+
+        QHelpEvent hover(QEvent::ToolTip, at, client->mapToGlobal(at));
+        QApplication::sendEvent(client, &hover);
+        QWidget* tip = nullptr;
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->inherits("QTipLabel") && w->isVisible())
+                    tip = w;
+            return tip != nullptr;
+        }));
+        EXPECT_EQ(QToolTip::text(), "The graph of the share price");
+        EXPECT_FALSE(tip->frameGeometry().intersects(readout))
+            << at.x() << "," << at.y() << " tip " << tip->geometry().x() << ","
+            << tip->geometry().y() << " " << tip->width() << "x" << tip->height();
+        EXPECT_TRUE(screen.contains(tip->frameGeometry()))
+            << at.x() << "," << at.y() << " tip " << tip->geometry().x() << ","
+            << tip->geometry().y() << " " << tip->width() << "x" << tip->height() << " screen "
+            << screen.width() << "x" << screen.height() << " readout " << readout.x() << ","
+            << readout.y() << " " << readout.width() << "x" << readout.height() << " cursor "
+            << client->mapToGlobal(at).x() << "," << client->mapToGlobal(at).y();
+        QToolTip::hideText();
+        ASSERT_TRUE(test_support::run_events_until([] { return !QToolTip::isVisible(); }));
+    }
 }
 
 TEST_F(StockChart, ProbabilityDisplaysAndAlarmRegions)

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QImage>
@@ -169,6 +170,25 @@ TEST_F(MarketSummary, MoversGridShowsTheTakenListInItsColours)
     movers.replace({mover("BP", "LSE", "FTSE_100", 5, 1)});
     w.UpdateMoversTimerTimer();
     EXPECT_EQ(movers.copy().size(), 1u);
+}
+
+TEST_F(MarketSummary, MoversOfAnEarlierDaySayWhichDay)
+{
+    TMarketSummary& w = make_window();
+    w.show();
+    EXPECT_EQ(w.movers_box()->title(), "Movers");
+    // Monday 00:30: the list is of Friday's moves.
+    clock = 45355 + 0.5 / 24;
+    movers.replace({mover("VOD", "LSE", "FTSE_100", 1, 2)}, 45352);
+    w.UpdateMoversTimerTimer();
+    EXPECT_EQ(w.movers_box()->title(), "Movers of Fri 01 Mar 2024");
+    EXPECT_EQ(w.movers_grid()->rowCount(), 1);
+
+    clock = 45355.40;
+    movers.replace({mover("BP", "LSE", "FTSE_100", 1, 1)}, 45355);
+    w.UpdateMoversTimerTimer();
+    EXPECT_EQ(w.movers_box()->title(), "Movers");
+    EXPECT_EQ(cell(0, 0), "BP.LSE");
 }
 
 TEST_F(MarketSummary, ClickingAMoverOpensItsChart)

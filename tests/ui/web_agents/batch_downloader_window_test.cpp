@@ -117,6 +117,33 @@ TEST_F(BatchDownloaderWindow, ItStartsOnMergeWhichKeepsTheDaysTheArchiveHolds)
     EXPECT_EQ((*rows)[5][0], "39143");
 }
 
+TEST_F(BatchDownloaderWindow, APageOverFourMegabytesIsRefusedAndSaidSo)
+{
+    // 5.25 MB of a valid price history.
+    std::string big = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+    while (big.size() < 5'250'000)
+        big += "2-Mar-07,10,11,9,10.5,1000,10.5\n";
+    for (const char* s : {"/p/AAA", "/p/BBB", "/p/CCC", "/p/DDD"})
+        server.set_page(s, big);
+    const std::string eod = "data_archive/LSE/FTSE_100/AAA/AAA.eod";
+    const std::string old = "<eod>\n AAA\n LSE\n</eod>\n39000 1 1 1 1 1 1 \n";
+    install.write_file(eod, old);
+    ASSERT_TRUE(window->MergeButton->isChecked());
+
+    window->StartBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return window->StartBtn->isEnabled(); }, 60s));
+    const QStringList results = lines(window->ResultsEdit);
+    ASSERT_EQ(results.size(), 4);
+    for (const QString& line : results)
+        EXPECT_TRUE(line.endsWith(" : page too large (over 4 MB), nothing written"))
+            << line.toStdString();
+    EXPECT_EQ(window->DataEdit->toPlainText(),
+              "Error : page too large (over 4 MB), nothing written");
+    EXPECT_EQ(window->windowTitle(),
+              "Finished : 0 stored, 0 without data, 0 not price data, 0 failed, 4 too large");
+    EXPECT_EQ(install.read_file(eod), old);
+}
+
 TEST_F(BatchDownloaderWindow, WhileABatchRunsStartAndClosingAreRefusedAndCancelEndsIt)
 {
     test_support::http_route silent;
