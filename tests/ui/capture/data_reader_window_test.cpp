@@ -169,6 +169,25 @@ TEST_F(DataCapture, AnEmptyStartFileIsNamedInTheStatusLineAndAtStart)
     EXPECT_EQ(w.StatusText->text(), "Bytes Received : 0");
 }
 
+// A block whose kind a hand edit misspelt is passed over by the reading: the status line
+// names it with its line, and the good block beside it is listed.
+TEST_F(DataCapture, AMisspeltBlockIsNamedInTheStatusLineWithItsLine)
+{
+    install.write_file("locale/UK/datasource.info",
+                       "<web_news_source>\n <base_url> http://127.0.0.1:1/n </base_url>\n"
+                       "</web_news_source>\n\n"
+                       "<web_prices_source>\n <base_url> http://127.0.0.1:1/q </base_url>\n"
+                       "</web_prices_source>\n");
+    TDataReader& w = make_window();
+    EXPECT_EQ(w.capture().source_count(), 1u);
+    const std::string problem = "1 of the 2 sources in " +
+                                install.path("locale/UK/datasource.info") +
+                                " could not be read: unknown kind <web_prices_source> at line 5";
+    EXPECT_EQ(w.StatusText->text().toStdString(), "Sources not loaded: " + problem);
+    EXPECT_EQ(w.StatusText->toolTip().toStdString(), problem);
+    EXPECT_TRUE(has(errors(), "Data Capture : " + problem));
+}
+
 TEST_F(DataCapture, StartAndStopToggleTheThreadTheMenusAndTheMainWindowsButtons)
 {
     TDataReader& w = make_window();
