@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -401,6 +402,55 @@ TEST_F(DataCapture, EveryPassShowsTheBufferItsKindColourAndTheReceivedBytes)
     EXPECT_EQ(w.StatusText->text(), "Bytes Received : 13");
     EXPECT_EQ(w.BufferEdit->toPlainText(), "VODAFONE 100\n");
     EXPECT_EQ(w.BufferEdit->palette().color(QPalette::Base), QColor(215, 255, 235));
+}
+
+// The Current Buffer can be read, scrolled and copied from while capture runs: the passes that
+// bring no new text leave the user's selection and scroll position alone, and a new text
+// keeps them too.
+TEST_F(DataCapture, TheBufferKeepsTheUsersSelectionAndScrollWhileCaptureRuns)
+{
+    TDataReader& w = make_window();
+    counting_handler handler;
+    w.capture().set_update_handler(&handler);
+    std::string page;
+    for (int line = 1; line <= 90; ++line)
+        page += "LINE " + std::to_string(line) + "   BP   400.25   +1.50   12:00\n";
+    install.write_file("feed/long.txt", page);
+    auto source = std::make_unique<file_price_source>(
+        "<filename> " + install.path("feed/long.txt") + " </filename>" + all_day);
+    source->set_update_rate(60);
+    w.capture().add_source(std::move(source));
+    w.show();
+    advance_seconds(600);
+    w.StartBtn->click();
+    ASSERT_TRUE(pump_until([&] { return w.BufferEdit->toPlainText().contains("LINE 90 "); }));
+
+    // The user scrolls down three pages and drags the mouse over some lines.
+    QScrollBar* bar = w.BufferEdit->verticalScrollBar();
+    for (int page_step = 0; page_step < 3; ++page_step)
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    QWidget* view = w.BufferEdit->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(4, 12));
+    QTest::mouseMove(view, QPoint(view->width() / 2, 60));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(view->width() / 2, 60));
+    const QString selected = w.BufferEdit->textCursor().selectedText();
+    ASSERT_FALSE(selected.isEmpty());
+    ASSERT_FALSE(selected.startsWith(QLatin1String("LINE 1 ")));  // from the scrolled view
+
+    const long passes = w.capture().capture_thread().passes();
+    ASSERT_TRUE(pump_until([&] { return w.capture().capture_thread().passes() >= passes + 5; }));
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(w.BufferEdit->textCursor().selectedText().toStdString(), selected.toStdString());
+
+    // The file grows and is read again: the new line is there, the view and selection stay.
+    install.write_file("feed/long.txt", page + "LINE 91   BP   401.00   +2.25   12:02\n");
+    advance_seconds(120);
+    ASSERT_TRUE(pump_until([&] { return w.BufferEdit->toPlainText().contains("LINE 91"); }));
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(w.BufferEdit->textCursor().selectedText().toStdString(), selected.toStdString());
+    ASSERT_TRUE(stop_capture());
 }
 
 // Minified sites and JSON answers come as one line. A page of the largest size a source reads,
