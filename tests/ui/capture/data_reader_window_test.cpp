@@ -135,6 +135,40 @@ TEST_F(DataCapture, TheWindowOpensWideEnoughForEveryColumn)
     EXPECT_EQ(w.width(), opened);
 }
 
+// Every state the last column can say fits it, in the window as it opens and as narrow as the
+// program's first view leaves it beside the main window on a 1280 pixel wide screen (about
+// 500 pixels): the location then gives up room, and the state stays whole in sight.
+TEST_F(DataCapture, EveryUpdateStateFitsTheLastColumn)
+{
+    TDataReader& w = make_window();
+    add_teletext_source("DEMO", 220);
+    w.FillSourceGrid();
+    w.show();
+    QApplication::processEvents();
+    const int opened = w.width();
+    const char* states[] = {"not read yet", "resting: weekend", "resting: outside hours",
+                            "OK: 14 prices, 2 new, 12:00:00", "OK: 3 articles, 1 new, 12:00:00",
+                            "OK: no price found, 12:00:00", "OK 12:00:00", "unchanged 12:00:00",
+                            "no exporter for channel BBC2", "no page exporter configured"};
+    source_grid* grid = w.DataSourceGrid;
+    for (const int width : {opened, 511}) {
+        w.resize(width, w.height());
+        for (const char* state : states) {
+            SCOPED_TRACE(std::to_string(width) + " " + state);
+            source_grid_row row;
+            row.cells = {"Teletext", "DEMO", "220", "60", "0.01", state};
+            row.kind = source_kind::teletext;
+            grid->show_rows({row});
+            QApplication::processEvents();
+            const int column = source_grid::column_count - 1;
+            const int left = grid->columnViewportPosition(column);
+            const int shown = std::min(grid->columnWidth(column), grid->viewport()->width() - left);
+            EXPECT_GE(left, 0);
+            EXPECT_GE(shown, grid->fontMetrics().horizontalAdvance(QString::fromLatin1(state)) + 4);
+        }
+    }
+}
+
 TEST_F(DataCapture, StartWithoutSourcesAsksForSourcesFirst)
 {
     TDataReader& w = make_window();
@@ -694,8 +728,9 @@ TEST_F(DataCapture, Screenshot)
         return handler.count >= 2;
     }));
     ASSERT_TRUE(stop_capture());
-    // As it opens, and widened to bring the update status into view.
-    for (const int width : {382, 680}) {
+    // As it opens, as the program's first view narrows it on a 1280 pixel wide screen, and
+    // widened to bring every column into view.
+    for (const int width : {382, 511, 680}) {
         w.resize(width, 478);
         QApplication::processEvents();
         const QImage shot = w.grab().toImage();
