@@ -25,13 +25,19 @@ std::string format_general6(double value);
 // The start and stop times of a source are fractions of a day; the blocks store them as the
 // fraction times 2400, so that whole hours read like a clock ("700" is 07:00). The number is
 // not split into hours and minutes: "830" is 830/2400 of a day, 08:18, and "2359" is
-// 23:35:24. Existing files depend on that meaning, so it stays.
+// 23:35:24. Existing files depend on that meaning, so it stays; a clock time that is no whole
+// number there is stored with decimals ("2398.33333" is 23:59).
 //
 // Reading takes the whole number, with or without a fractional part, and divides it by 2400;
-// empty or bad text gives 0. Writing multiplies by 2400 and keeps six significant digits,
-// so every value that came from a block or a dialog (a whole hhmm number) is written back as
-// the same text, and any other fraction of a day comes back within half a unit of the sixth
-// digit of what was held: 0.0005 of a stored unit before 10:00 (stored below 1000), 0.005
-// from then on (under a fifth of a second).
+// empty or bad text gives 0. Writing a time of day (a fraction from 0 to 1) rounds it to the
+// millisecond, the schedule's resolution, and writes the fewest significant digits, six at
+// least, that read back as that millisecond: every whole hhmm number is written back as the
+// same text, and a clock minute keeps its minute however often it is written and read.
+// Another fraction is written with six significant digits.
 double stored_time_to_fraction(std::string_view stored);
 std::string fraction_to_stored_time(double fraction);
+
+// The creation dialogs' start and stop items are clock times "hhmm", four digits: "0001" is
+// 00:01, "0930" 09:30 and "2359" 23:59. The fraction of the day they mean; -1 for an item
+// that is no such time.
+double clock_item_to_fraction(std::string_view hhmm);

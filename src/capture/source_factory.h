@@ -4,6 +4,7 @@
 // one after another, with nothing else in the file. This reads them into sources and writes
 // a list of sources back.
 #include <string>
+#include <vector>
 
 #include "capture/data_source.h"
 #include "market/market_tables.h"
@@ -30,11 +31,25 @@ source_list create_sources_from_text(const std::string& text, capture_http* http
                                      const std::string& export_folder = {},
                                      block_order order = block_order::by_kind);
 
+// A block at the top level of a configuration text whose tag names no kind of source (a
+// misspelt "<web_prices_source>"): the reading passes over it, so it is named to the user.
+struct unknown_source_block {
+    std::string tag;        // as written, without the angle brackets
+    std::size_t line = 0;   // of its opening tag, 1 for the first line
+};
+
+// The unknown blocks of a text, in text order. An element holding a block of a known kind
+// (a wrapper around the sources) is no block of its own; the elements inside a block, known
+// or not, are its fields.
+std::vector<unknown_source_block> unknown_source_blocks(const std::string& text);
+
 // Why a configuration file gave fewer sources than it should, naming the file: "could not
 // read <path>", "<path> is empty", "<path> holds no source block", "none of the 3 sources in
-// <path> could be read", "1 of the 3 sources in <path> could not be read". "" when every
-// block of the text gave a source. `readable`: whether the file could be read at all;
-// `created`: how many sources the text gave.
+// <path> could be read", "1 of the 3 sources in <path> could not be read". A block of no known
+// kind counts among the sources and is named after that with its line: "1 of the 2 sources in
+// <path> could not be read: unknown kind <web_prices_source> at line 9". "" when every block
+// of the text gave a source. `readable`: whether the file could be read at all; `created`: how
+// many sources the text gave.
 std::string source_file_problem(const std::string& path, bool readable, const std::string& text,
                                 std::size_t created);
 

@@ -11,6 +11,7 @@
 
 #include "capture/data_reader.h"
 #include "capture/source_factory.h"
+#include "capture/source_presets.h"
 #include "capture_fixture.h"
 #include "market/region.h"
 
@@ -23,6 +24,11 @@ const std::string web_block = "<web_price_source>\n <base_url> http://127.0.0.1:
                               " <update_rate> 300 </update_rate>\n</web_price_source>\n";
 const std::string news_block = "<web_news_source>\n <base_url> http://127.0.0.1:1/n </base_url>\n"
                                "</web_news_source>\n";
+// Blocks as a hand edit leaves them: a kind misspelt in both tags, or in the opening one only.
+const std::string misspelt_block = "<web_prices_source>\n <base_url> http://127.0.0.1:1/q2 "
+                                   "</base_url>\n</web_prices_source>\n";
+const std::string half_misspelt_block = "<file_price_sorce>\n <filename> /tmp/p.txt </filename>\n"
+                                        "</file_price_source>\n";
 
 class SourceFileFaults : public reader_fixture {
 protected:
@@ -56,6 +62,20 @@ TEST_F(SourceFileFaults, ADamagedStartFileIsNamedWithWhatItGave)
          "none of the 1 sources in " + path + " could be read"},
         {"cut inside its second block", web_block + news_block.substr(0, 30), 1,
          "1 of the 2 sources in " + path + " could not be read"},
+        {"a good block and a misspelt one", web_block + misspelt_block, 1,
+         "1 of the 2 sources in " + path +
+             " could not be read: unknown kind <web_prices_source> at line 5"},
+        {"only misspelt blocks, words and a blank line between them",
+         misspelt_block + "my old feed\n\n" + half_misspelt_block, 0,
+         "none of the 2 sources in " + path +
+             " could be read: unknown kind <web_prices_source> at line 1, <file_price_sorce> "
+             "at line 6"},
+        {"a misspelt block between good ones, and one cut short after them",
+         news_block + misspelt_block + web_block + news_block.substr(0, 30), 2,
+         "2 of the 4 sources in " + path +
+             " could not be read: unknown kind <web_prices_source> at line 4"},
+        {"the sources inside an element of their own", "<sources>\n" + web_block + news_block +
+                                                           "</sources>\n", 2, ""},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -86,6 +106,21 @@ TEST_F(SourceFileFaults, ADamagedStartFileIsNamedWithWhatItGave)
     reader->load_start_sources();
     EXPECT_EQ(reader->source_count(), 1u);
     EXPECT_EQ(reader->source_file_problem(), "");
+}
+
+// "Last Configuration" reads back the list a close saved; a user who edits that file by
+// hand and misspells a kind is told which block was passed over, as for the start file.
+TEST_F(SourceFileFaults, AMisspeltBlockInTheSavedListIsNamedWhenItIsLoaded)
+{
+    install.write_file("locale/UK/last_datasource.info", misspelt_block + web_block);
+    ASSERT_EQ(reader->choose_preset(*find_source_preset("LastConfigurationMIClick"),
+                                    "Last Configuration", [] {}),
+              preset_outcome::loaded);
+    EXPECT_EQ(reader->source_count(), 1u);
+    const std::string problem = "1 of the 2 sources in " + saved_file() +
+                                " could not be read: unknown kind <web_prices_source> at line 1";
+    EXPECT_EQ(reader->source_file_problem(), problem);
+    EXPECT_EQ(errors().back(), "Data Capture : " + problem);
 }
 
 // A setup file that names no region (here overwritten with junk) leaves no locale folder to

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -153,6 +154,37 @@ TEST_F(SourcePresets, TheBundledPresetsAreReadable)
         EXPECT_NE(demo.get_name().find("DEMO"), std::string::npos);
         EXPECT_NE(demo.get_name().find("NOT market data"), std::string::npos);
         EXPECT_EQ(demo.get_identifier(), "CEEFAX");
+    }
+}
+
+// The bundled sources keep the hours 0001 to 2359 of the clock: the DEMO source reads on into
+// the late evening and rests only in the last minute of the day, and every bundled source
+// stops on a whole minute (a stored "2359" would stop at 23:35:24).
+TEST_F(SourcePresets, TheBundledSourcesReadUntil2359)
+{
+    const std::filesystem::path bundle = VELMORA_DEFAULT_INSTALL;
+    for (const char* region : {"UK", "US", "EU"}) {
+        SCOPED_TRACE(region);
+        const auto folder = bundle / "locale" / region;
+        const auto start = create_sources_from_text(
+            test_support::read_bytes((folder / "datasource.info").string()), nullptr, {});
+        ASSERT_EQ(start.size(), 1u);
+        const data_source& demo = *start.front();
+        EXPECT_EQ(demo.resting_reason(wednesday_at(23, 40)), "");
+        EXPECT_TRUE(demo.in_time_window(wednesday_at(23, 40)));
+        EXPECT_EQ(demo.resting_reason(wednesday_at(23, 59)), "");
+        EXPECT_EQ(demo.resting_reason(wednesday_at(23, 59, 30)), "outside hours");
+
+        for (const auto& file : std::filesystem::directory_iterator(folder)) {
+            const auto sources = create_sources_from_text(
+                test_support::read_bytes(file.path().string()), nullptr, {});
+            for (const auto& source : sources) {
+                // To the millisecond, as the schedule compares.
+                const double minute = source->get_stop_time() * 1440.0;
+                EXPECT_NEAR(minute, std::round(minute), 0.5 / 60000)
+                    << file.path().filename() << " " << source->get_identifier();
+            }
+        }
     }
 }
 

@@ -42,14 +42,63 @@ TEST(StoredTimes, ReadAsHundredsOfHoursAndWrittenBackUnchanged)
     }
     // 23:35:24 is what "2359" means.
     EXPECT_NEAR(stored_time_to_fraction("2359"), EncodeTime(23, 35, 24, 0), 1e-9);
-    // A fraction that is no whole stored number keeps six significant digits.
-    const double odd = 0.123456789;
-    EXPECT_EQ(fraction_to_stored_time(odd), "296.296");
-    EXPECT_NEAR(stored_time_to_fraction(fraction_to_stored_time(odd)), odd, 0.0005 / 2400);
-    // From 10:00 on the stored number has four whole digits, so two decimals are left.
-    const double late = 0.438097426470588;
-    EXPECT_EQ(fraction_to_stored_time(late), "1051.43");
-    EXPECT_NEAR(stored_time_to_fraction(fraction_to_stored_time(late)), late, 0.005 / 2400);
+    // A time of day that is no whole stored number keeps its millisecond, the schedule's
+    // resolution: six significant digits, and more where six would lose it.
+    const double odd = 0.123456789;  // 02:57:46.667
+    EXPECT_EQ(fraction_to_stored_time(odd), "296.2963");
+    EXPECT_NEAR(stored_time_to_fraction(fraction_to_stored_time(odd)), odd, 0.5 / 86400000);
+    const double late = 0.438097426470588;  // 10:30:51.618
+    EXPECT_EQ(fraction_to_stored_time(late), "1051.43383");
+    EXPECT_NEAR(stored_time_to_fraction(fraction_to_stored_time(late)), late, 1.0 / 86400000);
+    EXPECT_EQ(fraction_to_stored_time(EncodeTime(12, 0, 0, 500)), "1200.0139");
+    // A number that is no time of day keeps six significant digits.
+    EXPECT_EQ(fraction_to_stored_time(1.123456789), "2696.3");
+}
+
+// The creation dialogs offer their start and stop hours as clock items, which mean the clock
+// time they show; the block stores that time in its own form, which files written before
+// read as they always did.
+TEST(StoredTimes, DialogClockItemsMeanTheClockTimeTheyShow)
+{
+    struct row {
+        const char* item;
+        const char* stored;  // in the block
+        const char* clock;   // what the stored value reads as
+    };
+    const row rows[] = {
+        {"0001", "1.66667", "00:01:00"},
+        {"0700", "700", "07:00:00"},
+        {"0930", "950", "09:30:00"},
+        {"1630", "1650", "16:30:00"},
+        {"1700", "1700", "17:00:00"},
+        {"2359", "2398.33333", "23:59:00"},
+    };
+    const auto clock_of = [](double fraction) {
+        // To the millisecond, as the schedule compares: a time a hair before 23:59 is no
+        // 23:59.
+        const double ms = std::round(fraction * 86400000.0);
+        return platform::FormatDateTime("hh:nn:ss", ms / 86400000.0) +
+               (std::fmod(ms, 1000.0) == 0.0 ? "" : " and a part");
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.item);
+        const double fraction = clock_item_to_fraction(r.item);
+        EXPECT_EQ(clock_of(fraction), r.clock);
+        const std::string stored = fraction_to_stored_time(fraction);
+        EXPECT_EQ(stored, r.stored);
+        EXPECT_EQ(clock_of(stored_time_to_fraction(stored)), r.clock);
+        // Read and written again any number of times, the block keeps its text.
+        EXPECT_EQ(fraction_to_stored_time(stored_time_to_fraction(stored)), stored);
+    }
+    for (const char* bad : {"", "930", "2400", "0960", "12:00", "ab12", "00001"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(clock_item_to_fraction(bad), -1.0);
+    }
+    // What files written before hold reads as it always did.
+    EXPECT_EQ(clock_of(stored_time_to_fraction("2359")), "23:35:24");
+    EXPECT_EQ(clock_of(stored_time_to_fraction("830")), "08:18:00");
+    EXPECT_EQ(clock_of(stored_time_to_fraction("1")), "00:00:36");
+    EXPECT_EQ(fraction_to_stored_time(stored_time_to_fraction("2359")), "2359");
 }
 
 TEST(DueFactor, RuleTable)

@@ -9,9 +9,11 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
@@ -202,20 +204,49 @@ void TDataReader::ShowCaptureStatus()
 {
     try {
         const capture_status status = capture_->status();
-        // Only the head of a long page: the box lays out its whole text on this thread, at
-        // every pass. A few screens of it are what the box is for.
-        BufferEdit->setPlainText(
+        // Only the head of a long page: the box lays out its whole text on this thread. A few
+        // screens of it are what the box is for.
+        show_buffer(
             platform::cp1252_to_qstring(display_excerpt(status.buffer_text, {4 * 1024, 1024})));
         if (isVisible())
             FillSourceGrid();
         if (!stopping())
             StatusText->setText(QString::fromStdString(capture_status_text(status)));
-        QPalette palette = BufferEdit->palette();
-        palette.setColor(QPalette::Base, source_grid::kind_colour(status.last_kind));
-        BufferEdit->setPalette(palette);
+        const QColor colour = source_grid::kind_colour(status.last_kind);
+        if (BufferEdit->palette().color(QPalette::Base) != colour) {
+            QPalette palette = BufferEdit->palette();
+            palette.setColor(QPalette::Base, colour);
+            BufferEdit->setPalette(palette);
+        }
     } catch (const std::exception& e) {
         log_error(std::string("DataReader : status : ") + e.what());
     }
+}
+
+void TDataReader::show_buffer(const QString& text)
+{
+    // The status comes after every pass, most often with the text the box already shows:
+    // setting it again would take away the user's scroll position and selection.
+    if (text == buffer_shown_)
+        return;
+    buffer_shown_ = text;
+    // A new text keeps them too, as far as it reaches, so that a page can be read while
+    // capture runs.
+    QScrollBar* vertical = BufferEdit->verticalScrollBar();
+    QScrollBar* horizontal = BufferEdit->horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    const QTextCursor was = BufferEdit->textCursor();
+    const int anchor = was.anchor();
+    const int position = was.position();
+    BufferEdit->setPlainText(text);
+    QTextCursor cursor(BufferEdit->document());
+    const int end = static_cast<int>(text.size());
+    cursor.setPosition(std::min(anchor, end));
+    cursor.setPosition(std::min(position, end), QTextCursor::KeepAnchor);
+    BufferEdit->setTextCursor(cursor);
+    vertical->setValue(top);
+    horizontal->setValue(left);
 }
 
 void TDataReader::draw_source_file_problem()

@@ -10,6 +10,7 @@
 // exporter, the stall watchdog, whether capture runs); the window forwards its commands
 // there and draws what it says.
 #include <QMainWindow>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -126,6 +127,9 @@ private:
     // The buttons and the menus that change the sources, as the capture state allows.
     void draw_capture_state();
     void finish_stop();
+    // The Current Buffer's text, set only when it changed, keeping the user's scroll position
+    // and selection.
+    void show_buffer(const QString& text);
     // The status line: which source file could not be read, or the received bytes.
     void draw_source_file_problem();
     // The preset of the handler, chosen through its menu item (whose caption names it).
@@ -139,4 +143,5 @@ private:
     data_capture_owner& main_;
     std::unique_ptr<data_reader> capture_;
     bool closed_ = false;
+    QString buffer_shown_;
 };

@@ -221,7 +221,12 @@ int source_dialog::rate_choice(const QComboBox* list, int if_none)
 double source_dialog::time_choice(const QComboBox* list, double if_none)
 {
     const std::string item = choice(list);
-    return item.empty() ? if_none : stored_time_to_fraction(item);
+    if (item.empty())
+        return if_none;
+    const double fraction = clock_item_to_fraction(item);
+    if (fraction < 0.0)
+        throw invalid_parameter("not a clock time hhmm: \"" + item + "\"");
+    return fraction;
 }
 
 int source_dialog::integer_of(const QLineEdit* edit)

@@ -105,8 +105,8 @@ protected:
     static std::string address_of(const QLineEdit* edit);
     // A chosen interval in seconds; if_none when none is chosen.
     static int rate_choice(const QComboBox* list, int if_none = 300);
-    // A chosen clock item "hhmm" as the fraction of a day the source blocks store (the number
-    // divided by 2400); if_none when none is chosen.
+    // A chosen clock item "hhmm" as the fraction of the day it names ("2359" is 23:59); if_none
+    // when none is chosen; invalid_parameter for an item that is no clock time.
     static double time_choice(const QComboBox* list, double if_none);
     // The number in an edit; invalid_parameter when it is empty or not a number.
     static int integer_of(const QLineEdit* edit);

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <algorithm>
 
 #include "platform/text_codec.h"
@@ -134,7 +135,7 @@ void source_grid::show_rows(const std::vector<source_grid_row>& rows)
             setItem(r, c, cell);
         }
     }
-    set_column_widths({60, 110, 30, 80, 150, 240});
+    set_column_widths({60, 110, 30, 80, 60, 240});
 }
 
 void source_grid::show_empty()
@@ -155,16 +156,52 @@ void source_grid::set_column_widths(const std::array<int, column_count>& widths)
     const QFontMetrics header_metrics(horizontalHeader()->font());
     columns_width_ = 0;
     for (int c = 0; c < column_count; ++c) {
-        int width = widths[static_cast<std::size_t>(c)];
+        const int asked = widths[static_cast<std::size_t>(c)];
+        int heading_width = 0;
         if (const QTableWidgetItem* heading = horizontalHeaderItem(c))
-            width = std::max(width, header_metrics.horizontalAdvance(heading->text()) + 16);
-        if (c == type_column || c == 2 || c == 3)
+            heading_width = header_metrics.horizontalAdvance(heading->text()) + 12;
+        int content = 0;
+        if (c != location_column)
             for (int r = 0; r < rowCount(); ++r)
                 if (const QTableWidgetItem* cell = item(r, c))
-                    width = std::max(width, metrics.horizontalAdvance(cell->text()) + 8);
+                    content = std::max(content, metrics.horizontalAdvance(cell->text()) + 8);
+        int width = std::max(asked, heading_width);
+        if (c == status_column) {
+            // A long failure reason is for the tip; the window does not widen for it.
+            status_least_ = std::max(heading_width, std::min(content, asked));
+        } else {
+            width = std::max(width, content);
+        }
+        widths_[static_cast<std::size_t>(c)] = width;
         setColumnWidth(c, width);
         columns_width_ += width;
     }
+    fit_location_to_view();
+}
+
+void source_grid::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    fit_location_to_view();
+}
+
+void source_grid::fit_location_to_view()
+{
+    constexpr int least_location = 32;
+    const int wanted = widths_[location_column];
+    if (wanted == 0)
+        return;  // not filled yet
+    if (!isVisible()) {
+        // Not laid out yet: the widths asked for, which the window opens wide enough to hold.
+        setColumnWidth(location_column, wanted);
+        return;
+    }
+    // The status needs only its texts' width here; the width it asked for is what the window
+    // opens wide enough to give it.
+    const int others = columns_width_ - wanted - widths_[status_column] + status_least_;
+    const int room = viewport()->width() - others;
+    setColumnWidth(location_column, std::clamp(room, std::min(least_location, wanted), wanted));
+    horizontalHeader()->resizeSection(status_column, status_least_);
 }
 
 void source_grid::select_row(int row)

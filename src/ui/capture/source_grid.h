@@ -36,16 +36,23 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void set_headings();
     // The widths are the least each column gets; the header and the short cells (type, page,
-    // rate) are never cut off, whatever the font.
+    // rate, priority) and the update status are never cut off, whatever the font.
     void set_column_widths(const std::array<int, column_count>& widths);
+    // When the grid is narrower than its columns, the location (drawn with its start elided)
+    // gives up room down to a least width, so that the update status stays in sight.
+    void fit_location_to_view();
 
     void select_row(int row);
 
     int columns_width_ = 0;
+    std::array<int, column_count> widths_{};
+    // The width of the widest update status (or of its heading), bold, with its margin.
+    int status_least_ = 0;
     bool selectable_ = true;
     int selected_row_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -134,6 +135,40 @@ TEST_F(DataCapture, TheWindowOpensWideEnoughForEveryColumn)
     EXPECT_EQ(w.width(), opened);
 }
 
+// Every state the last column can say fits it, in the window as it opens and as narrow as the
+// program's first view leaves it beside the main window on a 1280 pixel wide screen (about
+// 500 pixels): the location then gives up room, and the state stays whole in sight.
+TEST_F(DataCapture, EveryUpdateStateFitsTheLastColumn)
+{
+    TDataReader& w = make_window();
+    add_teletext_source("DEMO", 220);
+    w.FillSourceGrid();
+    w.show();
+    QApplication::processEvents();
+    const int opened = w.width();
+    const char* states[] = {"not read yet", "resting: weekend", "resting: outside hours",
+                            "OK: 14 prices, 2 new, 12:00:00", "OK: 3 articles, 1 new, 12:00:00",
+                            "OK: no price found, 12:00:00", "OK 12:00:00", "unchanged 12:00:00",
+                            "no exporter for channel BBC2", "no page exporter configured"};
+    source_grid* grid = w.DataSourceGrid;
+    for (const int width : {opened, 511}) {
+        w.resize(width, w.height());
+        for (const char* state : states) {
+            SCOPED_TRACE(std::to_string(width) + " " + state);
+            source_grid_row row;
+            row.cells = {"Teletext", "DEMO", "220", "60", "0.01", state};
+            row.kind = source_kind::teletext;
+            grid->show_rows({row});
+            QApplication::processEvents();
+            const int column = source_grid::column_count - 1;
+            const int left = grid->columnViewportPosition(column);
+            const int shown = std::min(grid->columnWidth(column), grid->viewport()->width() - left);
+            EXPECT_GE(left, 0);
+            EXPECT_GE(shown, grid->fontMetrics().horizontalAdvance(QString::fromLatin1(state)) + 4);
+        }
+    }
+}
+
 TEST_F(DataCapture, StartWithoutSourcesAsksForSourcesFirst)
 {
     TDataReader& w = make_window();
@@ -167,6 +202,25 @@ TEST_F(DataCapture, AnEmptyStartFileIsNamedInTheStatusLineAndAtStart)
     w.WebNewsMIClick();
     EXPECT_EQ(w.capture().source_count(), 1u);
     EXPECT_EQ(w.StatusText->text(), "Bytes Received : 0");
+}
+
+// A block whose kind a hand edit misspelt is passed over by the reading: the status line
+// names it with its line, and the good block beside it is listed.
+TEST_F(DataCapture, AMisspeltBlockIsNamedInTheStatusLineWithItsLine)
+{
+    install.write_file("locale/UK/datasource.info",
+                       "<web_news_source>\n <base_url> http://127.0.0.1:1/n </base_url>\n"
+                       "</web_news_source>\n\n"
+                       "<web_prices_source>\n <base_url> http://127.0.0.1:1/q </base_url>\n"
+                       "</web_prices_source>\n");
+    TDataReader& w = make_window();
+    EXPECT_EQ(w.capture().source_count(), 1u);
+    const std::string problem = "1 of the 2 sources in " +
+                                install.path("locale/UK/datasource.info") +
+                                " could not be read: unknown kind <web_prices_source> at line 5";
+    EXPECT_EQ(w.StatusText->text().toStdString(), "Sources not loaded: " + problem);
+    EXPECT_EQ(w.StatusText->toolTip().toStdString(), problem);
+    EXPECT_TRUE(has(errors(), "Data Capture : " + problem));
 }
 
 TEST_F(DataCapture, StartAndStopToggleTheThreadTheMenusAndTheMainWindowsButtons)
@@ -382,6 +436,55 @@ TEST_F(DataCapture, EveryPassShowsTheBufferItsKindColourAndTheReceivedBytes)
     EXPECT_EQ(w.StatusText->text(), "Bytes Received : 13");
     EXPECT_EQ(w.BufferEdit->toPlainText(), "VODAFONE 100\n");
     EXPECT_EQ(w.BufferEdit->palette().color(QPalette::Base), QColor(215, 255, 235));
+}
+
+// The Current Buffer can be read, scrolled and copied from while capture runs: the passes that
+// bring no new text leave the user's selection and scroll position alone, and a new text
+// keeps them too.
+TEST_F(DataCapture, TheBufferKeepsTheUsersSelectionAndScrollWhileCaptureRuns)
+{
+    TDataReader& w = make_window();
+    counting_handler handler;
+    w.capture().set_update_handler(&handler);
+    std::string page;
+    for (int line = 1; line <= 90; ++line)
+        page += "LINE " + std::to_string(line) + "   BP   400.25   +1.50   12:00\n";
+    install.write_file("feed/long.txt", page);
+    auto source = std::make_unique<file_price_source>(
+        "<filename> " + install.path("feed/long.txt") + " </filename>" + all_day);
+    source->set_update_rate(60);
+    w.capture().add_source(std::move(source));
+    w.show();
+    advance_seconds(600);
+    w.StartBtn->click();
+    ASSERT_TRUE(pump_until([&] { return w.BufferEdit->toPlainText().contains("LINE 90 "); }));
+
+    // The user scrolls down three pages and drags the mouse over some lines.
+    QScrollBar* bar = w.BufferEdit->verticalScrollBar();
+    for (int page_step = 0; page_step < 3; ++page_step)
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    QWidget* view = w.BufferEdit->viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(4, 12));
+    QTest::mouseMove(view, QPoint(view->width() / 2, 60));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(view->width() / 2, 60));
+    const QString selected = w.BufferEdit->textCursor().selectedText();
+    ASSERT_FALSE(selected.isEmpty());
+    ASSERT_FALSE(selected.startsWith(QLatin1String("LINE 1 ")));  // from the scrolled view
+
+    const long passes = w.capture().capture_thread().passes();
+    ASSERT_TRUE(pump_until([&] { return w.capture().capture_thread().passes() >= passes + 5; }));
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(w.BufferEdit->textCursor().selectedText().toStdString(), selected.toStdString());
+
+    // The file grows and is read again: the new line is there, the view and selection stay.
+    install.write_file("feed/long.txt", page + "LINE 91   BP   401.00   +2.25   12:02\n");
+    advance_seconds(120);
+    ASSERT_TRUE(pump_until([&] { return w.BufferEdit->toPlainText().contains("LINE 91"); }));
+    EXPECT_EQ(bar->value(), scrolled);
+    EXPECT_EQ(w.BufferEdit->textCursor().selectedText().toStdString(), selected.toStdString());
+    ASSERT_TRUE(stop_capture());
 }
 
 // Minified sites and JSON answers come as one line. A page of the largest size a source reads,
@@ -625,8 +728,9 @@ TEST_F(DataCapture, Screenshot)
         return handler.count >= 2;
     }));
     ASSERT_TRUE(stop_capture());
-    // As it opens, and widened to bring the update status into view.
-    for (const int width : {382, 680}) {
+    // As it opens, as the program's first view narrows it on a 1280 pixel wide screen, and
+    // widened to bring every column into view.
+    for (const int width : {382, 511, 680}) {
         w.resize(width, 478);
         QApplication::processEvents();
         const QImage shot = w.grab().toImage();

@@ -73,7 +73,7 @@ TEST_F(SourceDialogs, TeletextDefaultsWithAPageGiveTheDocumentedSource)
     EXPECT_EQ(source.get_page(), 220);
     EXPECT_EQ(source.get_update_rate(), 10);
     EXPECT_EQ(source.get_market_subgroups(), "FTSE_100");
-    EXPECT_DOUBLE_EQ(source.get_start_time(), 1.0 / 2400);
+    EXPECT_DOUBLE_EQ(source.get_start_time(), 1.0 / 1440);  // 00:01
     EXPECT_DOUBLE_EQ(source.get_stop_time(), 1600.0 / 2400);
     EXPECT_EQ(source.get_post_processing(), "NONE");
     EXPECT_EQ(source.get_text_format().localtime_hours(), 0.0);
@@ -166,10 +166,21 @@ TEST_F(SourceDialogs, WebPriceDefaultsGiveTheDocumentedSource)
     EXPECT_EQ(source.get_base_url(), "http://quotes.example/q?s=");
     EXPECT_EQ(source.get_update_rate(), 60);
     EXPECT_EQ(source.get_market_subgroups(), "FTSE_100");
-    EXPECT_DOUBLE_EQ(source.get_start_time(), 1.0 / 2400);
-    EXPECT_DOUBLE_EQ(source.get_stop_time(), 2359.0 / 2400);
+    EXPECT_DOUBLE_EQ(source.get_start_time(), 1.0 / 1440);  // 00:01
+    EXPECT_DOUBLE_EQ(source.get_stop_time(), 1439.0 / 1440);  // 23:59
     EXPECT_EQ(source.get_text_format().localtime, "0");
+    // The hours 0001 to 2359 of the clock: the new source still reads at 23:40 and rests
+    // from 23:59 on; its block holds them in the blocks' own form.
+    const platform::TDateTime wednesday = platform::EncodeDate(2024, 1, 10);
+    EXPECT_EQ(source.resting_reason(wednesday + platform::EncodeTime(23, 40, 0, 0)), "");
+    EXPECT_EQ(source.resting_reason(wednesday + platform::EncodeTime(23, 59, 0, 0)), "");
+    EXPECT_EQ(source.resting_reason(wednesday + platform::EncodeTime(23, 59, 1, 0)),
+              "outside hours");
+    EXPECT_EQ(source.resting_reason(wednesday + platform::EncodeTime(0, 0, 59, 0)),
+              "outside hours");
     const std::string block = block_of(source);
+    EXPECT_NE(block.find(" <start> 1.66667 </start>"), std::string::npos) << block;
+    EXPECT_NE(block.find(" <stop> 2398.33333 </stop>"), std::string::npos) << block;
     EXPECT_NE(block.find(" <post_arg> &amp;f=sl1 </post_arg>"), std::string::npos);
     EXPECT_NE(block.find(" <post_processing> NONE </post_processing>"), std::string::npos);
     EXPECT_NE(block.find(" <date_format> DATE_STAMP </date_format>"), std::string::npos);
@@ -208,8 +219,8 @@ TEST_F(SourceDialogs, NewsDialogsDifferInTheirFieldAndStopList)
     EXPECT_EQ(web.get_base_url(), "http://news.example/");
     EXPECT_EQ(web.get_update_rate(), 180);
     EXPECT_EQ(web.get_market_subgroups(), "FTSE_100");
-    EXPECT_DOUBLE_EQ(web.get_start_time(), 1.0 / 2400);
-    EXPECT_DOUBLE_EQ(web.get_stop_time(), 2359.0 / 2400);
+    EXPECT_DOUBLE_EQ(web.get_start_time(), 1.0 / 1440);  // 00:01
+    EXPECT_DOUBLE_EQ(web.get_stop_time(), 1439.0 / 1440);  // 23:59
     EXPECT_EQ(web.get_post_processing(), "NONE");
 
     file_news_source file;
@@ -258,8 +269,8 @@ TEST_F(SourceDialogs, FilePriceNeedsALocaltimeAndThenGivesTheDocumentedSource)
     ASSERT_TRUE(result);
     EXPECT_EQ(source.get_update_rate(), 180);
     EXPECT_EQ(source.get_market_subgroups(), "FTSE_100");
-    EXPECT_DOUBLE_EQ(source.get_start_time(), 1.0 / 2400);
-    EXPECT_DOUBLE_EQ(source.get_stop_time(), 2359.0 / 2400);
+    EXPECT_DOUBLE_EQ(source.get_start_time(), 1.0 / 1440);  // 00:01
+    EXPECT_DOUBLE_EQ(source.get_stop_time(), 1439.0 / 1440);  // 23:59
     EXPECT_EQ(source.get_post_processing(), "NONE");
     EXPECT_EQ(source.get_filename(), "");
     const std::string block = block_of(source);
