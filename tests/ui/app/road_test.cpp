@@ -237,6 +237,20 @@ void choose(QListWidget* list, const QString& text)
     list->setCurrentItem(found.front());
 }
 
+// The Trade Creator lists an analyser by its place and time; its tooltip names it whole.
+void choose_analyser(QListWidget* list, const std::string& analyser_id)
+{
+    const QString name = QString::fromStdString(readable_analyzer_id(analyser_id));
+    QListWidgetItem* chosen = nullptr;
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->toolTip().startsWith(name)) {
+            ASSERT_EQ(chosen, nullptr) << "two entries for " << name.toStdString();
+            chosen = list->item(row);
+        }
+    ASSERT_NE(chosen, nullptr) << name.toStdString();
+    list->setCurrentItem(chosen);
+}
+
 // --- The program as its entry builds it ------------------------------------------------------
 
 // The splash as the program shows it: whether it was shown, and every value its gauge took
@@ -529,7 +543,7 @@ TEST_F(Road, FromFirstStartToRestart)
         QTest::keyClicks(creator->SymbolEdit, "VOD");
         choose(creator->MarketListBox, QStringLiteral("LSE"));
         QTest::mouseClick(creator->LoadPredictorBtn, Qt::LeftButton);
-        choose(creator->PredictorListBox, QString::fromStdString(readable_analyzer_id(analyser_id)));
+        choose_analyser(creator->PredictorListBox, analyser_id);
         QTest::mouseClick(creator->ConfirmBtn, Qt::LeftButton);
         choose(creator->TradeListBox, QStringLiteral("STOCK_TRADE"));
         // Bought ten pence below the price captured, so the position has a value to show.
