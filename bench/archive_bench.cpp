@@ -76,7 +76,6 @@ public:
         settings = std::make_unique<program_settings>();
         global_settings = settings.get();
         reference = std::make_unique<market_info>(install.string());
-        global_market_info = reference.get();
         location_ = {install.string(), reference.get()};
 
         write_history(install);
@@ -87,7 +86,6 @@ public:
 
     ~archive_on_disk()
     {
-        global_market_info = nullptr;
         global_settings = nullptr;
         reference.reset();
         settings.reset();

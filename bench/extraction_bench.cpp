@@ -130,7 +130,6 @@ public:
         }
         csv.close();
         info = std::make_unique<market_info>(installation.install().string());
-        global_market_info = info.get();
         host.tables = info.get();
 
         for (int i = 0; i < most_shares; ++i) {
@@ -152,7 +151,6 @@ public:
     ~bench_world()
     {
         host.entities.clear();
-        global_market_info = nullptr;
         info.reset();
     }
 

@@ -134,7 +134,6 @@ void BM_StartupCore(benchmark::State& state)
     program_settings settings;
     global_settings = &settings;
     market_info info(settings.get_install_dir());
-    global_market_info = &info;
     // The reference, in the same run and timed as BM_ReadShareListOnly times it: the mean of
     // a few bare reads of the list.
     constexpr int reference_reads = 20;
@@ -167,7 +166,6 @@ void BM_StartupCore(benchmark::State& state)
     state.counters["ratio"] = per_run / reference;
     // Not in the path: the services' end, with the three activity lines each share writes.
     state.counters["teardown_ms"] = teardown / static_cast<double>(state.iterations()) * 1e3;
-    global_market_info = nullptr;
     global_settings = nullptr;
 }
 BENCHMARK(BM_StartupCore)->Unit(benchmark::kMillisecond);

@@ -81,12 +81,10 @@ public:
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
         info_ = std::make_unique<market_info>(settings_->get_install_dir());
-        global_market_info = info_.get();
     }
     ~temporary_installation()
     {
         context_.reset();
-        global_market_info = nullptr;
         info_.reset();
         global_settings = nullptr;
         settings_.reset();

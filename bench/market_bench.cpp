@@ -95,14 +95,12 @@ BENCHMARK(BM_BuildMarketInfo)->Unit(benchmark::kMillisecond);
 void BM_BuildCompanyDatabase(benchmark::State& state)
 {
     market_info info(install().dir());
-    global_market_info = &info;
     for (auto _ : state) {
         company_database database;
         for (const auto& [symbol, market] : install().keys())
             database.add_company(std::make_unique<company>(&info, symbol, market));
         benchmark::DoNotOptimize(database.size());
     }
-    global_market_info = nullptr;
 }
 BENCHMARK(BM_BuildCompanyDatabase)->Unit(benchmark::kMillisecond);
 
@@ -143,14 +141,12 @@ BENCHMARK(BM_MillionCfdLookups)->Unit(benchmark::kMillisecond);
 void BM_SortCompanies(benchmark::State& state, const char* column)
 {
     market_info info(install().dir());
-    global_market_info = &info;
     company_database database;
     for (const auto& [symbol, market] : install().keys())
         database.add_company(std::make_unique<company>(&info, symbol, market));
     for (auto _ : state)
         benchmark::DoNotOptimize(
             database.get_sorted_keys(column, state.range(0) != 0, market_region::uk));
-    global_market_info = nullptr;
 }
 BENCHMARK_CAPTURE(BM_SortCompanies, Symbol, "Symbol")->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SortCompanies, Market, "Market")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -160,7 +156,6 @@ BENCHMARK_CAPTURE(BM_SortCompanies, Name, "Name")->Arg(1)->Unit(benchmark::kMill
 void BM_FillGrid(benchmark::State& state)
 {
     market_info info(install().dir());
-    global_market_info = &info;
     company_database database;
     for (const auto& [symbol, market] : install().keys())
         database.add_company(std::make_unique<company>(&info, symbol, market));
@@ -169,7 +164,6 @@ void BM_FillGrid(benchmark::State& state)
     plain_string_grid grid;
     for (auto _ : state)
         database.fill_grid_with(grid, order);
-    global_market_info = nullptr;
 }
 BENCHMARK(BM_FillGrid)->Unit(benchmark::kMillisecond);
 

@@ -95,7 +95,6 @@ public:
         settings_ = std::make_unique<program_settings>();
         global_settings = settings_.get();
         info_ = std::make_unique<market_info>(settings_->get_install_dir());
-        global_market_info = info_.get();
         list_shares();
         for (platform::TDateTime d = today; static_cast<int>(trading_days_.size()) < days_; d -= 1)
             if (is_weekday(d))
@@ -109,7 +108,6 @@ public:
 
     ~years_installation()
     {
-        global_market_info = nullptr;
         info_.reset();
         global_settings = nullptr;
         settings_.reset();

@@ -65,7 +65,6 @@ process_objects::process_objects(std::function<void(const std::string&)> tell_re
     host_ = std::make_unique<hardware>();
     global_hardware = host_.get();
     market_ = std::make_unique<market_info>(install_dir_);
-    global_market_info = market_.get();
     bench_ = std::make_unique<benchmark>(install_dir_);
     global_benchmark = bench_.get();
     context_ = program_context::from_settings(*settings_, market_.get());
@@ -76,7 +75,6 @@ process_objects::~process_objects()
     context_.reset();
     global_benchmark = nullptr;
     bench_.reset();
-    global_market_info = nullptr;
     market_.reset();
     global_hardware = nullptr;
     host_.reset();

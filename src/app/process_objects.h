@@ -3,9 +3,9 @@
 // reverse one: the settings (which discover the installation folder once), the host probe,
 // the market reference data and the benchmark, both read from the folder the settings found,
 // and last the program context handed to the windows, from which the archive's location is
-// made (archive_of in archive/archive_folder.h).
-// Each global pointer (global_settings, global_hardware, global_market_info,
-// global_benchmark) is set while its object exists and cleared before it goes.
+// made (archive_of in archive/archive_of.h).
+// Each global pointer (global_settings, global_hardware, global_benchmark) is set while its
+// object exists and cleared before it goes.
 //
 // main builds one of these before the first window and destroys it after the last window
 // and thread have ended; tests build one over a temporary installation.

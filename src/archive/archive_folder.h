@@ -11,14 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "context/program_context.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
 #include "market/market_tables.h"
 
 // Where the instrument folders lie and how a share finds its own: the installation folder
 // whose "data_archive" holds every instrument folder, and the reference tables that give a
-// share its subgroup folder. Start-up makes it from the program context (archive_of), a test
+// share its subgroup folder. Start-up makes it from the program context (archive/archive_of.h), a test
 // from its temporary installation, and whoever reads or writes an instrument's files is handed
 // it. With an empty folder no instrument has a folder; without tables no share is found in the
 // share list.
@@ -26,10 +25,6 @@ struct archive_location {
     std::string install_dir;
     market_tables tables;
 };
-inline archive_location archive_of(const program_context& context)
-{
-    return {context.install_dir(), context.market()};
-}
 
 // Whether path lies inside "<archive installation>/data_archive", whose files only the program
 // writes: an export must not replace one of them. Links and ".." are resolved (see

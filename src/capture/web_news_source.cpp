@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "capture/capture_http.h"
-#include "capture/data_reader.h"
 #include "capture/source_blocks.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
@@ -47,12 +46,6 @@ web_news_source::web_news_source(const std::string& block, capture_http* client)
 web_news_source::~web_news_source()
 {
     log_activity("Web News Source : Destroyed ");
-}
-
-void web_news_source::attach_reader(data_reader* reader)
-{
-    if (reader != nullptr)
-        http = &reader->http();
 }
 
 void web_news_source::write_config(std::ostream& out) const

@@ -9,7 +9,6 @@
 #include "capture/source_blocks.h"
 
 class capture_http;
-class data_reader;
 
 class web_news_source : public scheduled_source {
 public:
@@ -23,7 +22,6 @@ public:
     void write_config(std::ostream& out) const override;
     void update() override;
 
-    void attach_reader(data_reader* reader);
     void attach_http(capture_http* client) { http = client; }
 
     std::string get_base_url() const { return base_url; }

@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "capture/capture_http.h"
-#include "capture/data_reader.h"
 #include "capture/source_blocks.h"
 #include "market/market_tables.h"
 #include "platform/random_numbers.h"
@@ -73,12 +72,6 @@ web_price_source::web_price_source(const std::string& block, capture_http* clien
 web_price_source::~web_price_source()
 {
     log_activity("Web Price Source : Destroyed");
-}
-
-void web_price_source::attach_reader(data_reader* reader)
-{
-    if (reader != nullptr)
-        http = &reader->http();
 }
 
 void web_price_source::build_symbol_list()

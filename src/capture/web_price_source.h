@@ -21,7 +21,6 @@
 #include "market/market_tables.h"
 
 class capture_http;
-class data_reader;
 
 // Whether the requests of a source being made would name the shares whose prices it is meant
 // to read, with what the user is told.
@@ -50,8 +49,7 @@ public:
     void write_config(std::ostream& out) const override;
     void update() override;
 
-    // The window's HTTP client; a null reader changes nothing.
-    void attach_reader(data_reader* reader);
+    // The window's HTTP client; null leaves the source without one.
     void attach_http(capture_http* client) { http = client; }
 
     // Fills `symbols` from `arg` and the market subgroup through the tables the source was made

@@ -7,8 +7,6 @@
 #include "text/string_helpers.h"
 #include "text/tagged_text.h"
 
-market_info* global_market_info = nullptr;
-
 namespace {
 
 // A share-list row needs the symbol, market, subgroup, region, name, key, quote and download

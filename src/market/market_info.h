@@ -130,7 +130,3 @@ private:
     list_map group_quote_symbols;
     std::vector<std::string> all_stocks;
 };
-
-// The process-wide reference data while the start-up's objects exist (app/process_objects.h);
-// null before and after. Only the company records read it for their names.
-extern market_info* global_market_info;

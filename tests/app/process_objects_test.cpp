@@ -16,6 +16,7 @@
 #include "runtime/hardware.h"
 #include "runtime/program_settings.h"
 #include "support/temp_install.h"
+#include "archive/archive_of.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ TEST(ProcessObjects, GlobalsLiveExactlyAsLongAsTheObjects)
         EXPECT_EQ(objects.install_dir(), install.install_dir() + "/");
         EXPECT_EQ(global_settings, &objects.settings());
         EXPECT_EQ(global_hardware, &objects.host());
-        EXPECT_EQ(global_market_info, &objects.market());
         EXPECT_EQ(global_benchmark, &objects.bench());
         EXPECT_EQ(objects.market().get_market_subgroup("ABC", "LSE"), "FTSE_100");
         // The shares' archive lies in the context's installation folder.
@@ -40,7 +40,6 @@ TEST(ProcessObjects, GlobalsLiveExactlyAsLongAsTheObjects)
     }
     EXPECT_EQ(global_settings, nullptr);
     EXPECT_EQ(global_hardware, nullptr);
-    EXPECT_EQ(global_market_info, nullptr);
     EXPECT_EQ(global_benchmark, nullptr);
 }
 

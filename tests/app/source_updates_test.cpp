@@ -73,7 +73,6 @@ TEST_F(SourceUpdates, TheRoadsReadTheTablesOfTheContext)
     context().set_market(nullptr);
     EXPECT_EQ(capture_at("11:32"), 0) << "no tables in the context: no share of the subgroup";
     context().set_market(info.get());
-    global_market_info = nullptr;
     EXPECT_EQ(capture_at("11:33"), 1);
 }
 

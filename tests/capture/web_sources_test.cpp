@@ -85,13 +85,13 @@ TEST_F(WebSources, SingleUrlPageEndsWithTheIdentifier)
 
     // A source made by the dialog uses the window's client once attached.
     web_price_source made;
-    made.attach_reader(nullptr);
+    made.attach_http(nullptr);
     made.set_base_url(server.url("/index/ftse?x=1"));
     made.set_identifier("MADE");
     advance_seconds(1);
     made.update();
     EXPECT_EQ(made.get_text(), "");
-    made.attach_reader(reader.get());
+    made.attach_http(&reader->http());
     advance_seconds(301);
     made.update();
     EXPECT_EQ(made.get_text(), "<b>VOD</b> 101.5\r\nBP 402\r\n\nMADE");

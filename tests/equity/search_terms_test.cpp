@@ -104,7 +104,6 @@ TEST_F(SearchTerms, DerivativeCodesComeFromTheReferenceTables)
     install.write_file("data_archive/spreadbet.info", "ABC LSE ABCSB\n");
     install.write_file("data_archive/spreadbet2.info", "");
     market_info reference(install.install_dir());
-    global_market_info = &reference;
 
     auto share = make_share();
     EXPECT_EQ(share->get_future_code(&reference), "ABCFUT");
@@ -113,7 +112,6 @@ TEST_F(SearchTerms, DerivativeCodesComeFromTheReferenceTables)
     EXPECT_EQ(share->get_spread_bet_code(&reference), "ABCSB");
     auto other = make_share("Other", "OTH");
     EXPECT_EQ(other->get_future_code(&reference), "");
-    global_market_info = nullptr;
 }
 
 } // namespace

@@ -44,7 +44,6 @@ archive_location installation_fixture::archive() const
 
 void installation_fixture::TearDown()
 {
-    global_market_info = nullptr;
     global_hardware = nullptr;
     global_settings = nullptr;
     info.reset();
@@ -62,9 +61,7 @@ void installation_fixture::rebuild_settings()
 void installation_fixture::load_share_list(const std::string& csv)
 {
     install.write_file("stockslist.csv", csv);
-    global_market_info = nullptr;
     info = std::make_unique<market_info>(install.install_dir());
-    global_market_info = info.get();
     if (context_)
         context_->set_market(info.get());
 }
