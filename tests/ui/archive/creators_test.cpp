@@ -26,7 +26,29 @@ using test_support::read_bytes;
 using test_support::run_events_until;
 using test_support::write_bytes;
 
-using CreatorWindows = archive_window_test::archive_window_fixture;
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> files_in(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().string()] = read_bytes(entry.path().string());
+    return files;
+}
+
+class CreatorWindows : public archive_window_test::archive_window_fixture {
+protected:
+    // ABC (LSE) made by the single-stock window with one end-of-day row and the basic
+    // information given; its folder.
+    std::string keep_share_abc(const char* basic_info)
+    {
+        auto* single = keep(new TCreateSingleStock(nullptr, context()));
+        single->SymbolEdit->setText("ABC");
+        single->BasicInfoEdit->setPlainText(basic_info);
+        single->EndOfDayEdit->setPlainText("39048 1 2 0.5 1.5 100\n");
+        single->SubmitBtn->click();
+        return install.path("data_archive/LSE/FTSE_100/ABC/");
+    }
+};
 
 TEST_F(CreatorWindows, CreateSingleStockWritesThePanesAndCloses)
 {
@@ -152,18 +174,8 @@ TEST_F(CreatorWindows, MultiStockCreatorMakesTheSharesOfTheListAsRead)
 // the list's Create leaves its files byte for byte, makes the others, and says which is which.
 TEST_F(CreatorWindows, MultiStockCreatorLeavesAShareAlreadyKeptAndSaysWhichItMade)
 {
-    auto* single = keep(new TCreateSingleStock(nullptr, context()));
-    single->SymbolEdit->setText("ABC");
-    single->BasicInfoEdit->setPlainText("DEMO DATA: prices made up for the demonstration");
-    single->EndOfDayEdit->setPlainText("39048 1 2 0.5 1.5 100\n");
-    single->SubmitBtn->click();
-    const std::string folder = install.path("data_archive/LSE/FTSE_100/ABC/");
-    const auto files_of = [&] {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            files[entry.path().string()] = read_bytes(entry.path().string());
-        return files;
-    };
+    const std::string folder = keep_share_abc("DEMO DATA: prices made up for the demonstration");
+    const auto files_of = [&] { return files_in(folder); };
     const auto before = files_of();
     ASSERT_EQ(before.size(), 4u);
     ASSERT_TRUE(messages().empty());
@@ -191,18 +203,8 @@ TEST_F(CreatorWindows, MultiStockCreatorLeavesAShareAlreadyKeptAndSaysWhichItMad
 // open, Yes replaces the description and basic information and keeps the end-of-day rows.
 TEST_F(CreatorWindows, CreateSingleStockAsksBeforeReplacingAShareAlreadyKept)
 {
-    auto* first = keep(new TCreateSingleStock(nullptr, context()));
-    first->SymbolEdit->setText("ABC");
-    first->BasicInfoEdit->setPlainText("DEMO DATA");
-    first->EndOfDayEdit->setPlainText("39048 1 2 0.5 1.5 100\n");
-    first->SubmitBtn->click();
-    const std::string folder = install.path("data_archive/LSE/FTSE_100/ABC/");
-    const auto files_of = [&] {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            files[entry.path().string()] = read_bytes(entry.path().string());
-        return files;
-    };
+    const std::string folder = keep_share_abc("DEMO DATA");
+    const auto files_of = [&] { return files_in(folder); };
     const auto before = files_of();
     ASSERT_TRUE(messages().empty());
 
