@@ -135,6 +135,56 @@ protected:
         const QRect cell = window->InfoGrid->visualRect(window->InfoGrid->model()->index(table_row, column));
         return picture.pixelColor(cell.right() - 2, cell.bottom() - 2);
     }
+    // Create Trade pressed, BARC's one analyser loaded and Select pressed, as the user does it;
+    // null (with the failure said) when the Trade Creator does not list it.
+    TTradeCreator* select_barcs_analyser()
+    {
+        window->TradeBtn->click();
+        const auto creators = window->findChildren<TTradeCreator*>();
+        if (creators.size() != 1) {
+            ADD_FAILURE() << creators.size() << " Trade Creators open";
+            return nullptr;
+        }
+        TTradeCreator* creator = creators.front();
+        creator->SymbolEdit->setText(QStringLiteral("barc"));
+        creator->LoadPredictorBtn->click();
+        if (creator->PredictorListBox->count() != 1) {
+            ADD_FAILURE() << creator->PredictorListBox->count() << " analysers listed";
+            return nullptr;
+        }
+        creator->PredictorListBox->setCurrentRow(0);
+        creator->ConfirmBtn->click();
+        return creator;
+    }
+    // A stock leg bought at 119/121, added through its dialog.
+    static void add_stock_leg(TTradeCreator& creator)
+    {
+        const auto stock = creator.TradeListBox->findItems(QStringLiteral("STOCK_TRADE"), Qt::MatchExactly);
+        ASSERT_EQ(stock.size(), 1);
+        creator.TradeListBox->setCurrentItem(stock.front());
+        test_support::answer_next_modal<TCreateStockTrade>([](TCreateStockTrade& d) {
+            d.BidEdit->setText(QStringLiteral("119"));
+            d.OfferEdit->setText(QStringLiteral("121"));
+            d.AddBtn->click();
+        });
+        creator.AddTradeBtn->click();
+    }
+    // Open and Execute in the Trade Creator, then Inspect Trade on the first row once the trade
+    // is listed; the Trade Creator that shows it, or null.
+    TTradeCreator* execute_and_inspect(TTradeCreator& creator, portfolio& user)
+    {
+        creator.OpenBtn->click();
+        creator.ExecuteBtn->click();
+        EXPECT_EQ(user.get_trades().size(), 1u);
+        EXPECT_TRUE(test_support::run_events_until([&] { return text(0, 4) == "BARC.LSE"; }));
+        click_row(0);
+        window->InspectTradeMI->trigger();
+        TTradeCreator* shown = nullptr;
+        for (TTradeCreator* open : window->findChildren<TTradeCreator*>())
+            if (open->isVisible())
+                shown = open;
+        return shown;
+    }
 
     recording_portfolio_owner owner;
     platform::recording_dialogs* dialogs = nullptr;
@@ -584,37 +634,13 @@ TEST_F(PortfolioWindow, InspectTradeShowsATradeMadeInTheTradeCreatorAtItsOwnExpi
     open();
     load("ann");
 
-    window->TradeBtn->click();
-    auto creators = window->findChildren<TTradeCreator*>();
-    ASSERT_EQ(creators.size(), 1);
-    TTradeCreator& creator = *creators.front();
-    creator.SymbolEdit->setText(QStringLiteral("barc"));
-    creator.LoadPredictorBtn->click();
-    ASSERT_EQ(creator.PredictorListBox->count(), 1);
-    creator.PredictorListBox->setCurrentRow(0);
-    creator.ConfirmBtn->click();
+    TTradeCreator* selected = select_barcs_analyser();
+    ASSERT_NE(selected, nullptr);
+    TTradeCreator& creator = *selected;
     const double proposed = creator.core().closing_slice_time();
     ASSERT_GT(proposed, platform::EncodeDate(2026, 12, 23));
-    const auto stock = creator.TradeListBox->findItems(QStringLiteral("STOCK_TRADE"), Qt::MatchExactly);
-    ASSERT_EQ(stock.size(), 1);
-    creator.TradeListBox->setCurrentItem(stock.front());
-    test_support::answer_next_modal<TCreateStockTrade>([](TCreateStockTrade& d) {
-        d.BidEdit->setText(QStringLiteral("119"));
-        d.OfferEdit->setText(QStringLiteral("121"));
-        d.AddBtn->click();
-    });
-    creator.AddTradeBtn->click();
-    creator.OpenBtn->click();
-    creator.ExecuteBtn->click();
-    ASSERT_EQ(ann.get_trades().size(), 1u);
-    ASSERT_TRUE(test_support::run_events_until([&] { return text(0, 4) == "BARC.LSE"; }));
-
-    click_row(0);
-    window->InspectTradeMI->trigger();
-    TTradeCreator* shown = nullptr;
-    for (TTradeCreator* open : window->findChildren<TTradeCreator*>())
-        if (open->isVisible())
-            shown = open;
+    add_stock_leg(creator);
+    TTradeCreator* shown = execute_and_inspect(creator, ann);
     ASSERT_NE(shown, nullptr);
     const std::string status = shown->StatusBar->currentMessage().toStdString();
     EXPECT_NE(status.find("at the trade's expiry"), std::string::npos) << status;
@@ -668,41 +694,17 @@ TEST_F(PortfolioWindow, InspectTradeShowsTheFiguresTheTradeWasMadeWith)
                        w.GroupBox2->grab().toImage()};
     };
 
-    window->TradeBtn->click();
-    auto creators = window->findChildren<TTradeCreator*>();
-    ASSERT_EQ(creators.size(), 1);
-    TTradeCreator& creator = *creators.front();
-    creator.SymbolEdit->setText(QStringLiteral("barc"));
-    creator.LoadPredictorBtn->click();
-    ASSERT_EQ(creator.PredictorListBox->count(), 1);
-    creator.PredictorListBox->setCurrentRow(0);
-    creator.ConfirmBtn->click();
+    TTradeCreator* selected = select_barcs_analyser();
+    ASSERT_NE(selected, nullptr);
+    TTradeCreator& creator = *selected;
     ASSERT_EQ(creator.core().closing_slice_index(), 1);
-    const auto stock = creator.TradeListBox->findItems(QStringLiteral("STOCK_TRADE"), Qt::MatchExactly);
-    ASSERT_EQ(stock.size(), 1);
-    creator.TradeListBox->setCurrentItem(stock.front());
-    test_support::answer_next_modal<TCreateStockTrade>([](TCreateStockTrade& d) {
-        d.BidEdit->setText(QStringLiteral("119"));
-        d.OfferEdit->setText(QStringLiteral("121"));
-        d.AddBtn->click();
-    });
-    creator.AddTradeBtn->click();
+    add_stock_leg(creator);
     const figures made = figures_of(creator);
     ASSERT_NE(made.max_profit, "0.00");
     ASSERT_TRUE(made.prob_profit.endsWith('%'));
     const QString time_slice = creator.TimeSliceEdit->text();
     const int control = creator.TimeControlBar->value();
-    creator.OpenBtn->click();
-    creator.ExecuteBtn->click();
-    ASSERT_EQ(ann.get_trades().size(), 1u);
-    ASSERT_TRUE(test_support::run_events_until([&] { return text(0, 4) == "BARC.LSE"; }));
-
-    click_row(0);
-    window->InspectTradeMI->trigger();
-    TTradeCreator* shown = nullptr;
-    for (TTradeCreator* open : window->findChildren<TTradeCreator*>())
-        if (open->isVisible())
-            shown = open;
+    TTradeCreator* shown = execute_and_inspect(creator, ann);
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->StatusBar->currentMessage().contains("at the trade's expiry"))
         << shown->StatusBar->currentMessage().toStdString();
