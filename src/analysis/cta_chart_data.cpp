@@ -10,7 +10,9 @@
 #include "archive/time_series_file.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
+#include "equity/latest_price.h"
 #include "equity/regularized_timeseries.h"
+#include "platform/datetime.h"
 
 namespace {
 
@@ -63,15 +65,28 @@ cta_chart_data load_share_period(equity* share, platform::TDateTime start,
         time_series::sort_by_time(*s);
     time_series::remove_repeats(data.price);
 
-    // Ticks captured since the files were written (today's, before the share saves them).
+    // Ticks captured since the files were written (today's, before the share saves them):
+    // those after the files' latest price. Not after their last point, which can be today's
+    // end-of-day row, standing at the day's open while that is still to come.
+    const platform::TDateTime now = platform::Now();
     {
         std::lock_guard<equity> hold(*share);
         const time_series& live = share->get_price_series();
-        const double newest = data.price.empty() ? -INFINITY : data.price.back().x;
+        const std::size_t latest = latest_price_index(data.price, now);
+        const double newest = latest < data.price.size() ? data.price[latest].x : -INFINITY;
         const auto from = std::upper_bound(live.begin(), live.end(), vector2D(newest, 0.0));
+        const std::size_t filed = data.price.size();
         for (auto it = from; it != live.end() && it->x < end; ++it)
             data.price.push_back(*it);
+        if (data.price.size() > filed) {
+            time_series::sort_appended(data.price, filed);
+            time_series::remove_repeats(data.price);
+        }
     }
+    // The prices end at the latest one, as the share's export does: an end-of-day row's point
+    // after it (in the future, or behind its day's ticks) is not drawn as the newest price.
+    const std::size_t latest = latest_price_index(data.price, now);
+    data.price.resize(latest < data.price.size() ? latest + 1 : 0);
     keep_period(data.price, start, end);
     return data;
 }

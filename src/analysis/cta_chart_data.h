@@ -29,8 +29,8 @@ struct cta_chart_data {
 
 // The share's identity, its end-of-day file (all of it), and the prices with
 // start <= t < end from its day files of the period, its time-series file and its memory,
-// without touching the share's series. Resampling is the caller's. An empty result without a
-// share.
+// up to the latest price at the time (equity/latest_price.h), without touching the share's
+// series. Resampling is the caller's. An empty result without a share.
 cta_chart_data load_share_period(equity* share, platform::TDateTime start,
                                  platform::TDateTime end);
 

@@ -98,7 +98,10 @@ int read_eod_rows(const std::string& path, const eod_series& series)
                 series.high.emplace_back(date, row[2]);
                 series.low.emplace_back(date, row[3]);
                 series.close.emplace_back(date, row[4]);
-                series.volume.emplace_back(date + eod_volume_offset, row[5]);
+                // A negative volume is the archive's mark for an unknown one (-1), as in the
+                // day files: it is no amount traded, so it gets no volume point.
+                if (row[5] >= 0.0)
+                    series.volume.emplace_back(date + eod_volume_offset, row[5]);
                 series.price.emplace_back(date + eod_price_offset, row[1]);
                 ++count;
             },

@@ -34,7 +34,8 @@ bool write_first_eod_file(const archive_location& archive, const std::string& sy
 
 // The series an end-of-day file fills. Each row appends (date, open|high|low|close) to those
 // four, (date + 0.8, volume) to volume and (date + 0.334, open) to price: the open stands in
-// the price series at 08:00:57.6 and the volume at 19:12.
+// the price series at 08:00:57.6 and the volume at 19:12. A row whose volume is unknown
+// (negative, -1 in the archive) adds no volume point.
 struct eod_series {
     std::vector<vector2D>& price;
     std::vector<vector2D>& open;

@@ -625,4 +625,58 @@ TEST_F(CtaChartFiles, LoadsIntoItsOwnSeriesLeavingTheShareAlone)
     EXPECT_EQ(share->get_volume_series(), live_volume);
 }
 
+// Update End-of-Day run just after midnight writes today's row from the night's ticks, with
+// no volume as none of them carries one; the row's open stands at 08:00:57, still to come. A
+// tick captured after the files were read still joins the chart, which ends at that tick,
+// and the row's unknown volume draws no bar.
+TEST_F(CtaChartFiles, TicksCapturedAfterTodaysRowJoinTheChartWhichEndsAtTheLatestPrice)
+{
+    now = today + clock_of(0, 18);
+    const auto share = make_share();
+    const std::string folder = share_folder();
+    ASSERT_TRUE(platform::force_folders(folder));
+    {
+        std::ofstream eod(folder + "ABC.eod");
+        eod << write_eod_header("ABC", "LSE");
+        eod << today - 1 << " 2400 2460 2390 2450 5000 \n"
+            << today << " 2448.5 2450.97 2448.5 2449.43 -1 \n";
+    }
+    std::string rows;
+    append_day_file_row(rows, today + clock_of(0, 1), 2448.5, -1);
+    append_day_file_row(rows, today + clock_of(0, 7, 30), 2450.97, -1);
+    append_day_file_row(rows, today + clock_of(0, 13, 59), 2449.43, -1);
+    ASSERT_TRUE(append_day_file_rows(install.path(day_file(today)), "ABC", "LSE", rows));
+
+    // The share holds what it read, today's row among it, and then captures a tick.
+    time_series live, live_volume;
+    read_day_file_ticks(install.path(day_file(today)), live, live_volume);
+    ASSERT_EQ(live.size(), 3u);
+    const vector2D captured(today + clock_of(0, 18, 30), 2451.25);
+    live.push_back(captured);
+    live.emplace_back(today + eod_price_offset, 2448.5);
+    share->get_price_series() = live;
+    now = today + clock_of(0, 19);
+
+    const cta_chart_data data = load_share_period(share.get(), today - 3, today + 1);
+    ASSERT_FALSE(data.price.empty());
+    EXPECT_EQ(data.price.back(), captured);
+    EXPECT_EQ(std::count(data.price.begin(), data.price.end(), captured), 1);
+    EXPECT_EQ(data.price[data.price.size() - 2], live[2]);
+    // Today's row keeps its bar; its volume, unknown, gives no point.
+    EXPECT_EQ(data.open.back(), vector2D(today, 2448.5));
+    ASSERT_EQ(data.volume.size(), 1u);
+    EXPECT_EQ(data.volume[0], vector2D(today - 1 + eod_volume_offset, 5000));
+
+    const data_selection selection(today - 3, today + 1, "30_MINUTE", share.get(),
+                                   market_region::uk);
+    const cta_chart chart(selection);
+    ASSERT_FALSE(chart.price_series().empty());
+    EXPECT_EQ(chart.price_series().back(), captured);
+    EXPECT_EQ(share->get_price_series(), live);
+
+    // Once the day's open has come, the row still stands behind the day's ticks.
+    now = today + clock_of(10, 0);
+    EXPECT_EQ(load_share_period(share.get(), today - 3, today + 1).price.back(), captured);
+}
+
 } // namespace

@@ -87,4 +87,22 @@ TEST_F(EodFile, TheEquityLoadsWhatTheWriterWrote)
     EXPECT_THAT(share.get_close_series(), ElementsAre(vector2D(45000, 10), vector2D(45001, 11)));
 }
 
+// -1 is the archive's mark for a volume nobody gave (a rebuilt row of ticks without one): it
+// is no amount traded, so the day gets no volume point, while its prices stay. A volume of 0
+// is a real figure.
+TEST_F(EodFile, AnUnknownVolumeGivesNoVolumePoint)
+{
+    install.write_file("ABC.eod", first_header + "45000 9 10 8 10 600\n45001 10 12 9 11 -1\n"
+                                                 "45002 11 13 10 12 -2.5\n45003 12 12 12 12 0\n");
+    std::vector<vector2D> price, open, high, low, close, volume;
+    EXPECT_EQ(read_eod_rows(install.path("ABC.eod"), {price, open, high, low, close, volume}), 4);
+    EXPECT_THAT(volume, ElementsAre(vector2D(45000.8, 600), vector2D(45003.8, 0)));
+    EXPECT_THAT(price, ElementsAre(vector2D(45000 + eod_price_offset, 9),
+                                   vector2D(45001 + eod_price_offset, 10),
+                                   vector2D(45002 + eod_price_offset, 11),
+                                   vector2D(45003 + eod_price_offset, 12)));
+    EXPECT_THAT(close, ElementsAre(vector2D(45000, 10), vector2D(45001, 11), vector2D(45002, 12),
+                                   vector2D(45003, 12)));
+}
+
 } // namespace

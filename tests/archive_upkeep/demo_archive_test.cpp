@@ -15,6 +15,7 @@
 #include "equity/equity.h"
 #include "charts/stock_chart_prices.h"
 #include "text/file_text.h"
+#include "text/text_tables.h"
 
 namespace {
 
@@ -31,15 +32,17 @@ protected:
         return s;
     }
 
-    // The volume of each row of the share's end-of-day file, by date.
+    // The volume cell of each row of the share's end-of-day file, by date, as the file holds
+    // it (the reader leaves out an unknown volume, which these tests look for).
     std::map<double, double> eod_volumes(const std::string& symbol = "ABC")
     {
-        std::vector<vector2D> price, open, high, low, close, volume;
-        read_eod_rows(share_folder(symbol) + symbol + ".eod",
-                      {price, open, high, low, close, volume});
         std::map<double, double> by_date;
-        for (const vector2D& v : volume)
-            by_date[std::floor(v.x)] = v.y;
+        const auto file = read_string_matrix(share_folder(symbol) + symbol + ".eod");
+        if (!file)
+            return by_date;
+        for (std::size_t r = 4; r < file->size(); ++r)
+            if (const auto& row = (*file)[r]; row.size() >= 6)
+                by_date[std::stod(row[0])] = std::stod(row[5]);
         return by_date;
     }
     // The volumes the ticks of a day file carry, in file order.

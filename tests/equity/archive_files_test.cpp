@@ -28,7 +28,7 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
                        "\n"
                        "45000 99 109 89 104 4000 104.5 \r\n"   // adjusted close ignored
                        "45002 1 2 3 4 \n"                      // five numbers: dropped
-                       "45003 0 -1 0 7 -5 \n");                // no value is tested
+                       "45003 0 -1 0 7 -5 \n");  // no price is tested; a volume below 0 is unknown
     auto share = make_share();
     share->get_price_series().emplace_back(1, 1);
     EXPECT_EQ(share->load_end_of_day(), 3);
@@ -41,8 +41,7 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
     EXPECT_THAT(share->get_close_series(),
                 ElementsAre(vector2D(45000, 104), vector2D(45001, 105), vector2D(45003, 7)));
     EXPECT_THAT(share->get_volume_series(),
-                ElementsAre(vector2D(45000 + 0.8, 4000), vector2D(45001 + 0.8, 5000),
-                            vector2D(45003 + 0.8, -5)));
+                ElementsAre(vector2D(45000 + 0.8, 4000), vector2D(45001 + 0.8, 5000)));
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(45000 + 0.334, 99), vector2D(45001 + 0.334, 100),
                             vector2D(45003 + 0.334, 0)));

@@ -92,15 +92,18 @@ void check_eod_file(const std::string& text, const std::string& path)
     FUZZ_CHECK(count == static_cast<int>(rows.size()) && open.size() == rows.size(),
                fuzz::shown(text));
     points slow_price;
+    points slow_volume;  // an unknown (negative) volume gives no point
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& r = rows[i];
         FUZZ_CHECK(open[i] == vector2D(r[0], r[1]) && high[i] == vector2D(r[0], r[2]) &&
                        low[i] == vector2D(r[0], r[3]) && close[i] == vector2D(r[0], r[4]) &&
-                       volume[i] == vector2D(r[0] + 0.8, r[5]) &&
                        price[i] == vector2D(r[0] + 0.334, r[1]),
                    fuzz::shown(text) + " row " + std::to_string(i));
         slow_price.emplace_back(r[0] + 0.334, r[1]);
+        if (r[5] >= 0.0)
+            slow_volume.emplace_back(r[0] + 0.8, r[5]);
     }
+    FUZZ_CHECK(volume == slow_volume, fuzz::shown(text));
     equity& e = the_equity();
     e.clear_prices();
     FUZZ_CHECK(e.read_eod_file(path) == count, fuzz::shown(text));
