@@ -20,10 +20,11 @@
 //   lock before one portfolio's. Nothing holds two entity locks or two portfolio locks at
 //   once. The map locks are taken only by the object that owns the map: a caller hands it what
 //   to run under the lock (portfolio_services::with_map, share_registry::with_entities,
-//   with_equity) or, on the roads, keeps a share_registry::entity_hold. The status texts'
-//   lock, the browser list's lock, the start-up jobs' id locks and the company database's
-//   lock are taken alone, and so are the settings and market reference locks, around one
-//   accessor call.
+//   with_equity), hands it what to run under one share's lock with the map's lock held only
+//   to find the share (share_registry::with_equity_alone), or, on the roads, keeps a
+//   share_registry::entity_hold. The status texts' lock, the browser list's lock, the
+//   start-up jobs' id locks and the company database's lock are taken alone, and so are the
+//   settings and market reference locks, around one accessor call.
 //
 // What the start-up fills and nothing changes afterwards (the reference lists, the event model,
 // the concept lists) is read without a lock.

@@ -87,18 +87,27 @@ double share_registry::last_price(const std::string& key)
     return 0.0;
 }
 
+bool share_registry::with_equity_alone(const std::string& key,
+                                       const std::function<void(equity& share)>& use)
+{
+    traded_entity* entity = find(key);
+    if (entity == nullptr)
+        return false;
+    std::lock_guard hold(*entity);
+    auto* share = dynamic_cast<equity*>(entity);
+    if (share == nullptr)
+        return false;
+    use(*share);
+    return true;
+}
+
 void share_registry::reload_prices(const std::vector<std::string>& keys)
 {
     for (const auto& key : keys) {
-        std::lock_guard guard(entity_map_lock_);
-        const auto found = entities_.find(key);
-        if (found == entities_.end() || !found->second)
-            continue;
-        std::lock_guard hold(*found->second);
-        if (auto* share = dynamic_cast<equity*>(found->second.get())) {
-            share->load_end_of_day();
-            share->load_all_intraday();
-        }
+        with_equity_alone(key, [](equity& share) {
+            share.load_end_of_day();
+            share.load_all_intraday();
+        });
     }
 }
 
@@ -106,21 +115,24 @@ bool share_registry::with_equity(const std::string& key,
                                  const std::function<void(equity& share)>& use)
 {
     std::lock_guard guard(entity_map_lock_);
-    const auto found = entities_.find(key);
-    if (found == entities_.end())
-        return false;
-    auto* share = dynamic_cast<equity*>(found->second.get());
-    if (share == nullptr)
-        return false;
-    std::lock_guard hold(*share);
-    use(*share);
-    return true;
+    return with_mapped_equity(key, use);
 }
 
 bool share_registry::with_selected_equity(const std::function<void(equity& share)>& use)
 {
     std::lock_guard guard(entity_map_lock_);
-    return with_equity(selected_key_, use);
+    return with_mapped_equity(selected_key_, use);
+}
+
+bool share_registry::with_mapped_equity(const std::string& key,
+                                        const std::function<void(equity& share)>& use)
+{
+    auto* share = dynamic_cast<equity*>(find_in(entities_, key));
+    if (share == nullptr)
+        return false;
+    std::lock_guard hold(*share);
+    use(*share);
+    return true;
 }
 
 void share_registry::set_selected(const std::string& symbol, const std::string& market)

@@ -5,10 +5,19 @@
 //
 // Locks: the entity map's lock guards the map and the selected share; take it before one
 // entity's own lock, and never hold two entity locks at once. Only this object takes the map's
-// lock: a caller hands it what to run (with_entities, with_equity, with_selected_equity) or
-// keeps an entity_hold for as long as it works on one entity. (The object is BasicLockable over
-// the map's lock as well, for tests that hold it around their checks.) The company database
-// has its own lock, taken alone, around its destruction.
+// lock. One share is reached in one of these ways, by what the caller needs held:
+//   find                the entity alone, no lock held on return (it lives for the run); the
+//                       caller takes the entity's lock around each use;
+//   with_equity_alone   `use` runs under the equity's own lock, the map's lock held only to
+//                       find it: for long work on one share (file loads) beside the others;
+//   with_equity, with_selected_equity
+//                       `use` runs under the map's lock and then the equity's, both held
+//                       throughout;
+//   entity_hold         both locks held while the object lives, for the roads, which let go
+//                       and take them again between steps.
+// with_entities runs over the whole map under its lock. (The object is BasicLockable over the
+// map's lock as well, for tests that hold it around their checks.) The company database has
+// its own lock, taken alone, around its destruction.
 //
 // Entities leave the map only at shutdown, after every job and thread that uses them has
 // ended, so a pointer found here stays valid for the run; take the entity's lock to use it.
@@ -65,7 +74,8 @@ public:
     };
 
     // --- Look-ups and changes, each under the map lock --------------------------------------
-    // The lock for the look-up only; null when the key is absent.
+    // The lock for the look-up only; null when the key is absent. The entity stays valid for
+    // the run; the caller takes its lock to use it.
     traded_entity* find(const std::string& key);
     traded_entity* find(const std::string& symbol, const std::string& market);
     // Inserts; a key already present keeps its entity and the new one stays the caller's
@@ -76,13 +86,20 @@ public:
     // Runs `visit` over the whole map while holding its lock (no entity lock is taken).
     void with_entities(const std::function<void(const traded_entity_map& entities)>& visit);
 
+    // --- One equity under its own lock, the map's lock held only to find it -----------------
+    // Runs `use` on the equity of the key; false when the key is absent or its entity is no
+    // equity. The entity's lock is taken before it is told from other entities, so an entity
+    // whose lock fails raises here whatever it is. What `use` raises passes on, the lock
+    // released.
+    bool with_equity_alone(const std::string& key, const std::function<void(equity& share)>& use);
+    // Each key on its own: the equity reloads its end-of-day file and then every day file,
+    // under the equity's lock alone.
+    void reload_prices(const std::vector<std::string>& keys);
+
     // --- One equity, under the map lock and the equity's own lock ---------------------------
     // The equity's last price; 0 when the key is absent, the entity is no equity or it has no
     // price.
     double last_price(const std::string& key);
-    // Each key on its own: the equity reloads its end-of-day file and then every day file.
-    // The map lock is released between keys.
-    void reload_prices(const std::vector<std::string>& keys);
     // Runs `use` on the equity of the key; false, without running it, when the key names no
     // equity. What `use` raises passes on, the locks released.
     bool with_equity(const std::string& key, const std::function<void(equity& share)>& use);
@@ -109,6 +126,9 @@ public:
     void destroy_companies();
 
 private:
+    // with_equity's work once the map's lock is held.
+    bool with_mapped_equity(const std::string& key, const std::function<void(equity& share)>& use);
+
     traded_entity_map entities_;  // guarded by entity_map_lock_
     std::unique_ptr<company_database> companies_;  // guarded by company_database_lock_
     std::string selected_key_;  // the three guarded by entity_map_lock_

@@ -1,7 +1,6 @@
 #include "app/stock_initialisation_job.h"
 
 #include <exception>
-#include <mutex>
 
 #include "app/share_registry.h"
 #include "equity/equity.h"
@@ -17,14 +16,10 @@ stock_initialisation_job::stock_initialisation_job(int days, string_matrix rows,
 
 void stock_initialisation_job::load_share(const std::string& key)
 {
-    traded_entity* entity = shares_.find(key);
-    if (entity == nullptr)
-        return;
-    std::lock_guard hold(*entity);
-    if (auto* share = dynamic_cast<equity*>(entity)) {
-        share->load_recent_intraday(days_);
+    shares_.with_equity_alone(key, [this](equity& share) {
+        share.load_recent_intraday(days_);
         ++loaded_;
-    }
+    });
 }
 
 void stock_initialisation_job::run()

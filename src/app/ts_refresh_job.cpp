@@ -1,7 +1,6 @@
 #include "app/ts_refresh_job.h"
 
 #include <exception>
-#include <mutex>
 
 #include "app/share_registry.h"
 #include "equity/equity.h"
@@ -26,17 +25,12 @@ std::vector<std::string> ts_refresh_keys(market_tables tables)
 
 void refresh_time_series(share_registry& shares, const std::string& key)
 {
-    traded_entity* entity = shares.find(key);
-    // Entities leave the map only at shutdown, which ends a run before it destroys them.
-    if (entity != nullptr) {
-        std::lock_guard hold(*entity);
-        if (auto* share = dynamic_cast<equity*>(entity)) {
-            share->load_end_of_day();
-            share->load_all_intraday();
-            if (!share->refresh_time_series_file())
-                log_error("TS refresh " + key + " : the time-series file could not be written");
-        }
-    }
+    shares.with_equity_alone(key, [&key](equity& share) {
+        share.load_end_of_day();
+        share.load_all_intraday();
+        if (!share.refresh_time_series_file())
+            log_error("TS refresh " + key + " : the time-series file could not be written");
+    });
     log_activity("TS refresh " + key);
 }
 
