@@ -6,8 +6,7 @@
 // Locks: the entity map's lock guards the map and the selected share; take it before one
 // entity's own lock, and never hold two entity locks at once. Only this object takes the map's
 // lock: a caller hands it what to run (with_entities, with_equity, with_selected_equity) or
-// keeps an entity_hold for as long as it works on one entity. (The object is BasicLockable over
-// the map's lock as well, for tests that hold it around their checks.) The company database
+// keeps an entity_hold for as long as it works on one entity. The company database
 // has its own lock, taken alone, around its destruction.
 //
 // Entities leave the map only at shutdown, after every job and thread that uses them has
@@ -43,11 +42,6 @@ public:
     share_registry(const share_registry&) = delete;
     share_registry& operator=(const share_registry&) = delete;
 
-    // --- The entity map's lock -----------------------------------------------------------------
-    void lock() { entity_map_lock_.enter(); }
-    void unlock() { entity_map_lock_.leave(); }
-    bool try_lock() { return entity_map_lock_.try_enter(); }
-
     // The map's lock and then the lock of the entity at one key, held while the object lives;
     // the entity is null, only the map's lock held, when the key is absent.
     class entity_hold {
@@ -75,6 +69,16 @@ public:
     bool empty() { return size() == 0; }
     // Runs `visit` over the whole map while holding its lock (no entity lock is taken).
     void with_entities(const std::function<void(const traded_entity_map& entities)>& visit);
+    // The same when the lock is free at once; false, without running `visit`, when another
+    // thread holds it.
+    bool try_with_entities(const std::function<void(const traded_entity_map& entities)>& visit)
+    {
+        std::unique_lock hold(entity_map_lock_, std::try_to_lock);
+        if (!hold.owns_lock())
+            return false;
+        visit(entities_);
+        return true;
+    }
 
     // --- One equity, under the map lock and the equity's own lock ---------------------------
     // The equity's last price; 0 when the key is absent, the entity is no equity or it has no
