@@ -7,9 +7,8 @@
 // the load notices. Take it before one portfolio's own lock, and before the shares' entity map
 // lock (the revaluation holds it while it asks the shares for prices); never hold two
 // portfolio locks at once. Callers run what needs the map with with_map, which holds the
-// lock for that run: the calls marked "caller holds the lock" are made inside it. (The object
-// is BasicLockable over the map's lock as well, for tests that hold it around their checks.)
-// The loading job's id has a lock of its own, taken alone.
+// lock for that run: the calls marked "caller holds the lock" are made inside it, and nothing
+// else takes the map's lock. The loading job's id has a lock of its own, taken alone.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -54,9 +53,6 @@ public:
         use(*this);
         return true;
     }
-    void lock() { portfolio_map_lock_.enter(); }
-    void unlock() { portfolio_map_lock_.leave(); }
-    bool try_lock() { return portfolio_map_lock_.try_enter(); }
 
     // --- The map; the caller holds the lock -------------------------------------------------
     // The user names in ascending order.

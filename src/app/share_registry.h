@@ -15,9 +15,8 @@
 //                       throughout;
 //   entity_hold         both locks held while the object lives, for the roads, which let go
 //                       and take them again between steps.
-// with_entities runs over the whole map under its lock. (The object is BasicLockable over the
-// map's lock as well, for tests that hold it around their checks.) The company database has
-// its own lock, taken alone, around its destruction.
+// with_entities runs over the whole map under its lock. The company database has its own
+// lock, taken alone, around its destruction.
 //
 // Entities leave the map only at shutdown, after every job and thread that uses them has
 // ended, so a pointer found here stays valid for the run; take the entity's lock to use it.
@@ -52,11 +51,6 @@ public:
     share_registry(const share_registry&) = delete;
     share_registry& operator=(const share_registry&) = delete;
 
-    // --- The entity map's lock -----------------------------------------------------------------
-    void lock() { entity_map_lock_.enter(); }
-    void unlock() { entity_map_lock_.leave(); }
-    bool try_lock() { return entity_map_lock_.try_enter(); }
-
     // The map's lock and then the lock of the entity at one key, held while the object lives;
     // the entity is null, only the map's lock held, when the key is absent.
     class entity_hold {
@@ -85,6 +79,16 @@ public:
     bool empty() { return size() == 0; }
     // Runs `visit` over the whole map while holding its lock (no entity lock is taken).
     void with_entities(const std::function<void(const traded_entity_map& entities)>& visit);
+    // The same when the lock is free at once; false, without running `visit`, when another
+    // thread holds it.
+    bool try_with_entities(const std::function<void(const traded_entity_map& entities)>& visit)
+    {
+        std::unique_lock hold(entity_map_lock_, std::try_to_lock);
+        if (!hold.owns_lock())
+            return false;
+        visit(entities_);
+        return true;
+    }
 
     // --- One equity under its own lock, the map's lock held only to find it -----------------
     // Runs `use` on the equity of the key; false when the key is absent or its entity is no

@@ -429,10 +429,10 @@ bool portfolio_view::refill_names()
     bool loaded = false;
     std::vector<std::string> names;
     std::vector<std::string> notices;
-    owner_.with_portfolio_map([&] {
-        names = owner_.get_portfolio_names();
-        notices = owner_.get_portfolio_load_notices();
-        loaded = owner_.portfolios_loaded();
+    owner_.with_portfolio_map([&](portfolio_map_view& map) {
+        names = map.get_portfolio_names();
+        notices = map.get_portfolio_load_notices();
+        loaded = map.portfolios_loaded();
     });
     names_ = std::move(names);
     load_notices_ = std::move(notices);
@@ -452,27 +452,30 @@ void portfolio_view::load_user(const std::string& user_name)
 {
     if (user_name.empty())
         return;
-    portfolio* found = nullptr;
-    owner_.with_portfolio_map([&] {
-        const std::string& install = install_dir_;
-        if (current_ != nullptr) {
-            const std::string leaving = user_layout_path(install, current_->get_user_name());
-            if (!leaving.empty()) {
-                std::error_code ec;
-                std::filesystem::create_directories(std::filesystem::path(leaving).parent_path(), ec);
-                owner_.save_layout(leaving);
-            }
-        }
-        found = owner_.find_portfolio(user_name);
-        caption_ = user_name;
-        if (found != nullptr) {
-            owner_.set_current_portfolio(found);
-            const std::string coming = user_layout_path(install, user_name);
+    // The layout files are written and read outside the map's lock: only the look-up and the
+    // change of the current portfolio need it.
+    const std::string& install = install_dir_;
+    if (current_ != nullptr) {
+        const std::string leaving = user_layout_path(install, current_->get_user_name());
+        if (!leaving.empty()) {
             std::error_code ec;
-            if (!coming.empty() && std::filesystem::is_regular_file(coming, ec))
-                owner_.load_layout(coming);
+            std::filesystem::create_directories(std::filesystem::path(leaving).parent_path(), ec);
+            owner_.save_layout(leaving);
         }
+    }
+    portfolio* found = nullptr;
+    owner_.with_portfolio_map([&](portfolio_map_view& map) {
+        found = map.find_portfolio(user_name);
+        if (found != nullptr)
+            map.set_current_portfolio(found);
     });
+    caption_ = user_name;
+    if (found != nullptr) {
+        const std::string coming = user_layout_path(install, user_name);
+        std::error_code ec;
+        if (!coming.empty() && std::filesystem::is_regular_file(coming, ec))
+            owner_.load_layout(coming);
+    }
     if (found != nullptr && found != current_)
         follow(found);
     if (found != nullptr)

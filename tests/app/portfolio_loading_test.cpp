@@ -17,8 +17,7 @@ protected:
     }
     bool loaded(main_services& services)
     {
-        std::lock_guard guard(services.portfolios());
-        return services.portfolios().loaded();
+        return services.portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
     }
 };
 
@@ -31,11 +30,11 @@ TEST_F(PortfolioLoading, EveryFileReachesTheMapAndTheEndIsReported)
     services.lists().set_share_region("VOD.LSE", market_region::uk);
     services.portfolios().start_loading(install.install_dir());
     ASSERT_TRUE(test_support::run_events_until([&] { return loaded(services); }));
-    std::lock_guard guard(services.portfolios());
-    EXPECT_EQ(services.portfolios().names(), (std::vector<std::string>{"ann", "bob"}));
-    EXPECT_EQ(services.portfolios().find("ann")->get_file_path(),
-              install.path("portfolio/a.pfl"));
-    EXPECT_EQ(services.portfolios().find("bob")->icon_region("VOD.LSE"), market_region::uk);
+    services.portfolios().with_map([&](portfolio_services& map) {
+        EXPECT_EQ(map.names(), (std::vector<std::string>{"ann", "bob"}));
+        EXPECT_EQ(map.find("ann")->get_file_path(), install.path("portfolio/a.pfl"));
+        EXPECT_EQ(map.find("bob")->icon_region("VOD.LSE"), market_region::uk);
+    });
 }
 
 TEST_F(PortfolioLoading, AnEmptyFolderStillEndsTheLoading)
@@ -55,11 +54,12 @@ TEST_F(PortfolioLoading, StoppedAtShutdownWithoutAnEndReport)
     services.stop_start_up_threads();  // asks it to stop, waits for it, forgets it
     EXPECT_FALSE(services.portfolios().loading_running());
     test_support::run_events_for(std::chrono::milliseconds(50));
-    std::lock_guard guard(services.portfolios());
     // Stopped early or not, nothing is half-kept; the flag says only a whole walk.
-    if (services.portfolios().size() < 200) {
-        EXPECT_FALSE(services.portfolios().loaded());
-    }
+    services.portfolios().with_map([](portfolio_services& map) {
+        if (map.size() < 200) {
+            EXPECT_FALSE(map.loaded());
+        }
+    });
     EXPECT_EQ(install.read_file("portfolio/p1000.pfl"),
               "<portfolio>\n <user_name> user0 </user_name>\n</portfolio>\n");
 }

@@ -51,8 +51,8 @@ protected:
         d.name = user;
         const std::string path = create_new_portfolio_file(install.install_dir(), d, 46003.5);
         EXPECT_TRUE(services.portfolios().add_new_portfolio(path, install.install_dir()));
-        std::lock_guard map(services.portfolios());
-        portfolio& entry = *services.portfolios().find(user);
+        portfolio& entry = services.portfolios().with_map(
+            [&](portfolio_services& map) -> portfolio& { return *map.find(user); });
         for (auto& t : trades)
             entry.add_trade(std::move(t));
         return entry;
@@ -76,20 +76,20 @@ TEST_F(PortfolioServices, ANewPortfolioJoinsTheMapUnlessItsNameIsTaken)
     EXPECT_FALSE(services.portfolios().name_taken("Ann"));
     EXPECT_TRUE(services.portfolios().add_new_portfolio(path, install.install_dir()));
     EXPECT_TRUE(services.portfolios().name_taken("Ann"));
-    {
-        std::lock_guard map(services.portfolios());
-        EXPECT_EQ(services.portfolios().names(), std::vector<std::string>{"Ann"});
-        EXPECT_EQ(services.portfolios().find("Ann")->get_file_path(), path);
-    }
+    services.portfolios().with_map([&](portfolio_services& map) {
+        EXPECT_EQ(map.names(), std::vector<std::string>{"Ann"});
+        EXPECT_EQ(map.find("Ann")->get_file_path(), path);
+    });
     // A second file naming the same user: the map keeps the first, the file is not rewritten.
     install.write_file("portfolio/other.pfl",
                        "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
     const std::string other = install.read_file("portfolio/other.pfl");
     EXPECT_FALSE(services.portfolios().add_new_portfolio(install.path("portfolio/other.pfl"), install.install_dir()));
     EXPECT_EQ(install.read_file("portfolio/other.pfl"), other);
-    std::lock_guard map(services.portfolios());
-    EXPECT_EQ(services.portfolios().size(), 1u);
-    EXPECT_EQ(services.portfolios().find("Ann")->get_file_path(), path);
+    services.portfolios().with_map([&](portfolio_services& map) {
+        EXPECT_EQ(map.size(), 1u);
+        EXPECT_EQ(map.find("Ann")->get_file_path(), path);
+    });
 }
 
 TEST_F(PortfolioServices, ThePassRevaluesOpenTradesOfEveryPortfolioWhileCaptureRuns)

@@ -117,9 +117,7 @@ TEST_F(ShareRegistryTest, WithEquityRunsOnlyForAnEquityAndUnderBothLocks)
         bool map_free = true;
         bool share_free = true;
         std::thread([&] {
-            map_free = shares.try_lock();
-            if (map_free)
-                shares.unlock();
+            map_free = shares.try_with_entities([](const traded_entity_map&) {});
             share_free = share.try_lock();
             if (share_free)
                 share.unlock();
@@ -137,9 +135,7 @@ TEST_F(ShareRegistryTest, WithEquityRunsOnlyForAnEquityAndUnderBothLocks)
                  std::runtime_error);
     bool map_free = false;
     std::thread([&] {
-        map_free = shares.try_lock();
-        if (map_free)
-            shares.unlock();
+        map_free = shares.try_with_entities([](const traded_entity_map&) {});
     }).join();
     EXPECT_TRUE(map_free);
 }

@@ -171,18 +171,20 @@ TEST_F(StockInitialisationThreadTest, ThePortfoliosLoadOnceEveryShareIsRead)
                    services.stock_initialisation()->loaded_count() == 5;
         }));
         EXPECT_FALSE(services.portfolios().loading_running());
-        std::lock_guard guard(services.portfolios());
-        EXPECT_FALSE(services.portfolios().loaded());
-        EXPECT_EQ(services.portfolios().size(), 0u);
+        services.portfolios().with_map([](portfolio_services& map) {
+            EXPECT_FALSE(map.loaded());
+            EXPECT_EQ(map.size(), 0u);
+        });
     }
     ASSERT_TRUE(test_support::run_events_until([&] {
-        std::lock_guard guard(services.portfolios());
-        return services.portfolios().loaded() && services.prices_in();
+        return services.portfolios().with_map(
+            [&](portfolio_services& map) { return map.loaded() && services.prices_in(); });
     }));
     EXPECT_EQ(told, 1);
     EXPECT_EQ(price_count("S18.LSE"), 3);
-    std::lock_guard guard(services.portfolios());
-    EXPECT_EQ(services.portfolios().names(), (std::vector<std::string>{"ann", "bob"}));
+    services.portfolios().with_map([](portfolio_services& map) {
+        EXPECT_EQ(map.names(), (std::vector<std::string>{"ann", "bob"}));
+    });
 }
 
 TEST_F(StockInitialisationThreadTest, AFailingShareIsLoggedAndTheRestLoad)
@@ -246,10 +248,7 @@ TEST_F(StockInitialisationThreadTest, StoppedInTheMiddleFinishesTheShareInHand)
     ASSERT_TRUE(wait_until([this] { return price_count("S18.LSE") == 3; }));  // S19 is AIM
     std::this_thread::sleep_for(50ms);
     EXPECT_TRUE(wait_until([this] {
-        if (!services.shares().try_lock())
-            return false;
-        services.shares().unlock();
-        return true;
+        return services.shares().try_with_entities([](const traded_entity_map&) {});
     })) << "the map stayed held while the thread waited on a share";
 
     // The share is let go only once the stop was asked for, so the thread cannot go on to

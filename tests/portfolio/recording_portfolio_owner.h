@@ -19,49 +19,16 @@ namespace portfolio_test {
 
 class recording_portfolio_owner : public portfolio_form_owner, public portfolio_trading_dialogs {
 public:
-    void with_portfolio_map(const std::function<void()>& use) override
-    {
-        struct depth {
-            int& held;
-            ~depth() { --held; }
-        } hold{++lock_depth};
-        ++locks_taken;
-        use();
-    }
-    std::vector<std::string> get_portfolio_names() override
-    {
-        require_lock("names");
-        std::vector<std::string> names;
-        for (const auto& [name, entry] : portfolios)
-            names.push_back(name);
-        return names;
-    }
-    bool portfolios_loaded() override { require_lock("loaded"); return loaded; }
-    std::vector<std::string> get_portfolio_load_notices() override
-    {
-        require_lock("load notices");
-        return load_notices;
-    }
-    portfolio* find_portfolio(const std::string& user_name) override
-    {
-        require_lock("find");
-        const auto at = portfolios.find(user_name);
-        return at == portfolios.end() ? nullptr : at->second.get();
-    }
-    void set_current_portfolio(portfolio* entry) override
-    {
-        require_lock("set current");
-        current = entry;
-    }
+    // A layout file is never read or written under the map's lock.
     void save_layout(const std::string& path) override
     {
-        require_lock("save layout");
+        forbid_lock("save layout");
         saved_layouts.push_back(path);
         on_save_layout(path);
     }
     void load_layout(const std::string& path) override
     {
-        require_lock("load layout");
+        forbid_lock("load layout");
         loaded_layouts.push_back(path);
         on_load_layout(path);
     }
@@ -143,10 +110,50 @@ public:
     std::unique_ptr<broker_account> next_account;
 
 private:
+    void run_under_map_lock(const std::function<void()>& run) override
+    {
+        struct depth {
+            int& held;
+            ~depth() { --held; }
+        } hold{++lock_depth};
+        ++locks_taken;
+        run();
+    }
+    std::vector<std::string> get_portfolio_names() override
+    {
+        require_lock("names");
+        std::vector<std::string> names;
+        for (const auto& [name, entry] : portfolios)
+            names.push_back(name);
+        return names;
+    }
+    bool portfolios_loaded() override { require_lock("loaded"); return loaded; }
+    std::vector<std::string> get_portfolio_load_notices() override
+    {
+        require_lock("load notices");
+        return load_notices;
+    }
+    portfolio* find_portfolio(const std::string& user_name) override
+    {
+        require_lock("find");
+        const auto at = portfolios.find(user_name);
+        return at == portfolios.end() ? nullptr : at->second.get();
+    }
+    void set_current_portfolio(portfolio* entry) override
+    {
+        require_lock("set current");
+        current = entry;
+    }
+
     void require_lock(const char* what)
     {
         if (lock_depth <= 0)
             lock_faults.push_back(what);
+    }
+    void forbid_lock(const char* what)
+    {
+        if (lock_depth > 0)
+            lock_faults.push_back(std::string(what) + " under the lock");
     }
 };
 

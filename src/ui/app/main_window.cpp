@@ -522,7 +522,4 @@ void TMain::NewsSourceLinkClick() { open_links_item(services_->lists().links().n
 void TMain::CompanyInfoLinkClick() { open_links_item(services_->lists().links().company_info_links); }
 void TMain::OnlineBrokerageLinkClick() { open_links_item(services_->lists().links().broker_info_links); }
 
-void TMain::with_portfolios(const std::function<void(portfolio_services&)>& use)
-{
-    services_->portfolios().with_map(use);
-}
+portfolio_services& TMain::portfolio_map() { return services_->portfolios(); }

@@ -322,7 +322,7 @@ private:
     QMainWindow& main_window() override { return *this; }
     web_agents_control& web_agents() override { return *web_agents_; }
     void select_grid_row(int row) override;
-    void with_portfolios(const std::function<void(portfolio_services&)>& use) override;
+    portfolio_services& portfolio_map() override;
 
     // startup_host
     void show_splash() override;

@@ -42,9 +42,9 @@ platform::smtp_settings portfolio_control::smtp_settings_from_registry()
 
 // --- The portfolio map ------------------------------------------------------------------------------
 
-void portfolio_control::with_portfolio_map(const std::function<void()>& use)
+void portfolio_control::run_under_map_lock(const std::function<void()>& run)
 {
-    portfolios_.with_map([&](portfolio_services&) { use(); });
+    portfolios_.with_map([&](portfolio_services&) { run(); });
 }
 
 std::vector<std::string> portfolio_control::get_portfolio_names()

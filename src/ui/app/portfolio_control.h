@@ -40,13 +40,6 @@ public:
         smtp_password_prompt;
 
     // portfolio_form_owner
-    void with_portfolio_map(const std::function<void()>& use) override;
-    std::vector<std::string> get_portfolio_names() override;
-    bool portfolios_loaded() override;
-    portfolio* find_portfolio(const std::string& user_name) override;
-    std::vector<std::string> get_portfolio_load_notices() override;
-    // Also the status bar's "Current User".
-    void set_current_portfolio(portfolio* entry) override;
     void save_layout(const std::string& path) override;
     void load_layout(const std::string& path) override;
     double get_last_price(const std::string& share_key) override;
@@ -69,6 +62,15 @@ public:
     void add_analyzer_to_portfolio(std::unique_ptr<task> job) override;
 
 private:
+    // portfolio_form_owner: the map, reached through portfolio_map_view.
+    void run_under_map_lock(const std::function<void()>& run) override;
+    std::vector<std::string> get_portfolio_names() override;
+    bool portfolios_loaded() override;
+    portfolio* find_portfolio(const std::string& user_name) override;
+    std::vector<std::string> get_portfolio_load_notices() override;
+    // Also the status bar's "Current User".
+    void set_current_portfolio(portfolio* entry) override;
+
     portfolio_services& portfolios_;
     share_registry& shares_;
     run_state& run_;

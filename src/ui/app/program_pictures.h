@@ -39,8 +39,8 @@ public:
     virtual void select_grid_row(int row) = 0;
     // No row painted as selected; the selected share stays.
     virtual void ClearGridSelection() = 0;
-    // Runs `use` with the portfolios under their map's lock.
-    virtual void with_portfolios(const std::function<void(portfolio_services&)>& use) = 0;
+    // The portfolios of the run; their map is reached through with_map.
+    virtual portfolio_services& portfolio_map() = 0;
 };
 
 // The menus of the menu bar and the grid's popup menu.

@@ -43,8 +43,8 @@ class PortfolioCommands : public test_support::main_window_fixture {
 protected:
     std::vector<std::string> names()
     {
-        std::lock_guard map(window->services().portfolios());
-        return window->services().portfolios().names();
+        return window->services().portfolios().with_map(
+            [](portfolio_services& map) { return map.names(); });
     }
     std::size_t passes_logged() const
     {
@@ -99,8 +99,8 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
 {
     TMain& main = start(share_list);
     ASSERT_TRUE(test_support::wait_until([&] {
-        std::lock_guard map(window->services().portfolios());
-        return window->services().portfolios().loaded();
+        return window->services().portfolios().with_map(
+            [](portfolio_services& map) { return map.loaded(); });
     }, std::chrono::seconds(20)));
     TPortfolioForm& form = *main.windows().portfolio;
     form.CheckForPortfolioTimerTimer();
@@ -140,9 +140,8 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
     ASSERT_TRUE(main.services().portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
     trade* open = nullptr;
-    {
-        std::lock_guard map(main.services().portfolios());
-        portfolio& ann = *main.services().portfolios().find("Ann");
+    main.services().portfolios().with_map([&](portfolio_services& map) {
+        portfolio& ann = *map.find("Ann");
         auto leg = std::make_unique<stock_trade>();
         leg->set_symbol("TST");
         leg->set_market("LSE");
@@ -156,7 +155,7 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
         made->add_leg(std::move(leg));
         open = made.get();
         ann.add_trade(std::move(made));
-    }
+    });
 
     part<QTimer>(main, "UpdatePortfolioTimer")->start(5);
     // Capture off: the ticks come and go, re-arming, without a pass.

@@ -47,8 +47,8 @@ protected:
     bool portfolios_loaded(TMain& main)
     {
         return test_support::wait_until([&] {
-            std::lock_guard guard(main.services().portfolios());
-            return main.services().portfolios().loaded();
+            return main.services().portfolios().with_map(
+                [](portfolio_services& map) { return map.loaded(); });
         }, 20s);
     }
     void load_user(TMain& main, const std::string& user)

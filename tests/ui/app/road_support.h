@@ -211,8 +211,8 @@ inline equity* share_of(TMain& main, const std::string& symbol, const std::strin
 
 inline bool portfolios_loaded(TMain& main)
 {
-    std::lock_guard guard(main.services().portfolios());
-    return main.services().portfolios().loaded();
+    return main.services().portfolios().with_map(
+        [](portfolio_services& map) { return map.loaded(); });
 }
 
 } // namespace road

@@ -522,12 +522,13 @@ TEST_F(Road, FromFirstStartToRestart)
         // The Task Processor hands it to the demo portfolio at its next look.
         tasks.CompletionCheckTimer->setInterval(100);
         ASSERT_TRUE(run_events_until([&] {
-            std::lock_guard guard(main.services().portfolios());
-            const portfolio* demo = main.services().portfolios().find("Demo");
-            for (const auto& a : demo->get_analyzers())
-                if (a->get_unique_id() == analyser_id)
-                    return true;
-            return false;
+            return main.services().portfolios().with_map([&](portfolio_services& map) {
+                const portfolio* demo = map.find("Demo");
+                for (const auto& a : demo->get_analyzers())
+                    if (a->get_unique_id() == analyser_id)
+                        return true;
+                return false;
+            });
         }, 30s));
 
         // A paper trade through the Trade Creator: the analyser's prediction, a stock trade
@@ -562,9 +563,8 @@ TEST_F(Road, FromFirstStartToRestart)
         ASSERT_TRUE(run_events_until([&] { return creator.isNull() || !creator->isVisible(); }, 20s));
         std::string trade_id;
         std::string trade_leg_id;
-        {
-            std::lock_guard guard(main.services().portfolios());
-            const portfolio* demo = main.services().portfolios().find("Demo");
+        main.services().portfolios().with_map([&](portfolio_services& map) {
+            const portfolio* demo = map.find("Demo");
             for (const auto& t : demo->get_trades())
                 if (t->get_symbol_key() == share_key) {
                     trade_id = t->get_id();
@@ -572,7 +572,7 @@ TEST_F(Road, FromFirstStartToRestart)
                         if (!legs->get_legs().empty())
                             trade_leg_id = legs->get_legs().front()->get_id();
                 }
-        }
+        });
         ASSERT_FALSE(trade_id.empty());
 
         // The portfolio window lists it with its value.
@@ -597,14 +597,16 @@ TEST_F(Road, FromFirstStartToRestart)
         part<QTimer>(main, "UpdatePortfolioTimer")->setInterval(100);
         book.UpdateTimer->setInterval(100);
         const auto leg_value = [&] {
-            std::lock_guard guard(main.services().portfolios());
-            const portfolio* demo = main.services().portfolios().find("Demo");
-            for (const auto& t : demo->get_trades())
-                if (auto* legs = dynamic_cast<const composite_trade*>(t.get()))
-                    for (const auto& leg : legs->get_legs())
-                        if (leg->get_id() == trade_leg_id)
-                            return std::pair(leg->get_last_price(), leg->get_current_profit());
-            return std::pair(0.0, 0.0);
+            return main.services().portfolios().with_map([&](portfolio_services& map) {
+                const portfolio* demo = map.find("Demo");
+                for (const auto& t : demo->get_trades())
+                    if (auto* legs = dynamic_cast<const composite_trade*>(t.get()))
+                        for (const auto& leg : legs->get_legs())
+                            if (leg->get_id() == trade_leg_id)
+                                return std::pair(leg->get_last_price(),
+                                                 leg->get_current_profit());
+                return std::pair(0.0, 0.0);
+            });
         };
         EXPECT_TRUE(run_events_until([&] {
             const auto [last, value] = leg_value();
@@ -708,9 +710,8 @@ TEST(RoadAgain, FindsWhatTheFirstStartLeft)
                   known.at("today's ticks"));
 
         // The trade and the finished analyser in the demo portfolio.
-        {
-            std::lock_guard guard(main.services().portfolios());
-            const portfolio* demo = main.services().portfolios().find("Demo");
+        main.services().portfolios().with_map([&](portfolio_services& map) {
+            const portfolio* demo = map.find("Demo");
             ASSERT_NE(demo, nullptr);
             bool trade_found = false;
             for (const auto& t : demo->get_trades())
@@ -723,7 +724,8 @@ TEST(RoadAgain, FindsWhatTheFirstStartLeft)
                     EXPECT_EQ(a->get_state(), "DONE_OK");
                 }
             EXPECT_TRUE(analyser_found) << known.at("analyser");
-        }
+        });
+        ASSERT_FALSE(HasFatalFailure());
 
         // The windows where the first start left them.
         // The X server answers the placements in its own time.

@@ -26,8 +26,8 @@ const double monday = platform::EncodeDate(2024, 3, 4);
 // its user, and her finished analysers find no portfolio to go to.
 void make_current(TMain& main, portfolio* entry)
 {
-    std::lock_guard guard(main.services().portfolios());
-    main.services().portfolios().set_current(entry);
+    main.services().portfolios().with_map(
+        [entry](portfolio_services& map) { map.set_current(entry); });
 }
 
 std::string number(double v)
