@@ -171,15 +171,7 @@ void portfolio_file::write(const portfolio& item, std::ostream& out)
 {
     const std::locale before = out.imbue(std::locale::classic());
     const std::streamsize precision = out.precision(12);
-    portfolio_header header;
-    header.user_name = item.user_name;
-    header.email = item.email;
-    header.email_account_host = item.email_account_host;
-    header.email_account_userid = item.email_account_userid;
-    header.creation_time = item.creation_time;
-    header.telephone_number = item.telephone_number;
-    header.unique_id = item.unique_id;
-    write_header(out, header);
+    write_header(out, item.header);
     plain_line(out, "<trades>");
     for (const auto& t : item.trades)
         t->write_tagged_text(out);
@@ -251,13 +243,13 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
     };
     if (find_tagged_element(header, "user_name").open_pos == std::string::npos)
         losses.push_back(lines.at(root.open_pos) + ": user_name is missing");
-    item.user_name = field("user_name");
-    item.email = field("email");
-    item.email_account_host = field("email_account_host");
-    item.email_account_userid = field("email_account_userid");
-    item.telephone_number = field("telephone_number");
-    item.unique_id = field("unique_id");
-    item.creation_time = string_to_double(tagged_value(header, "creation_time"));
+    item.header.user_name = field("user_name");
+    item.header.email = field("email");
+    item.header.email_account_host = field("email_account_host");
+    item.header.email_account_userid = field("email_account_userid");
+    item.header.telephone_number = field("telephone_number");
+    item.header.unique_id = field("unique_id");
+    item.header.creation_time = string_to_double(tagged_value(header, "creation_time"));
 
     const section accounts = read_section(text, "broker_accounts", lines, losses);
     item.broker_accounts.clear();
