@@ -149,6 +149,15 @@ void scan_records(const section& in, std::string_view tag, const line_finder& li
                          " record(s) not closed");
 }
 
+// The close of the broker_accounts section. A new portfolio's first file has always carried a
+// blank after the tag, and a later file none; both read alike, and each file keeps its bytes.
+enum class accounts_close { later_file, first_file };
+
+void close_broker_accounts(std::ostream& out, accounts_close form)
+{
+    plain_line(out, form == accounts_close::first_file ? "</broker_accounts> " : "</broker_accounts>");
+}
+
 // The root's opening line and the portfolio's own fields, the region only when there is one.
 void write_header(std::ostream& out, const portfolio_header& header)
 {
@@ -181,7 +190,7 @@ void portfolio_file::write(const portfolio& item, std::ostream& out)
     plain_line(out, "<broker_accounts> ");
     for (const auto& account : item.broker_accounts)
         account->write_tagged_text(out);
-    plain_line(out, "</broker_accounts>");
+    close_broker_accounts(out, accounts_close::later_file);
     plain_line(out, "<analyzers>");
     for (const auto& a : item.analyzers) {
         out.precision(12);
@@ -207,7 +216,7 @@ void portfolio_file::write_first(const portfolio_header& header, const broker_ac
     write_header(out, header);
     plain_line(out, "<broker_accounts> ");
     account.write_tagged_text(out);
-    plain_line(out, "</broker_accounts> ");
+    close_broker_accounts(out, accounts_close::first_file);
     plain_line(out, "</portfolio>");
     out.imbue(before);
 }
