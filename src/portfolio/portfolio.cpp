@@ -99,13 +99,13 @@ bool portfolio::save()
         return true;
     std::string message;
     if (read_with_losses() && backup_path.empty()) {
-        message = "Portfolio " + user_name + " not saved: " + file_path +
+        message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " read with losses and no copy of it could be kept";
     } else if (platform::replace_file_contents(file_path, portfolio_file::to_text(*this))) {
         save_failed = false;
         return true;
     } else {
-        message = "Portfolio " + user_name + " cannot be saved to " + file_path;
+        message = "Portfolio " + header.user_name + " cannot be saved to " + file_path;
     }
     save_failed = true;
     log_error(message);

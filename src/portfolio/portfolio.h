@@ -26,6 +26,7 @@
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
+#include "portfolio/portfolio_file.h"
 
 class analyzer;
 class broker_account;
@@ -73,24 +74,24 @@ public:
     portfolio& operator=(const portfolio&) = delete;
 
     // ---- the record -----------------------------------------------------------------------
-    platform::TDateTime get_creation_time() const { return creation_time; }
-    std::string get_user_name() const { return user_name; }
-    std::string get_unique_id() const { return unique_id; }
+    platform::TDateTime get_creation_time() const { return header.creation_time; }
+    std::string get_user_name() const { return header.user_name; }
+    std::string get_unique_id() const { return header.unique_id; }
     std::string get_file_path() const { return file_path; }
-    std::string get_telephone_number() const { return telephone_number; }
-    std::string get_email() const { return email; }
-    std::string get_email_account_host() const { return email_account_host; }
-    std::string get_email_account_userid() const { return email_account_userid; }
+    std::string get_telephone_number() const { return header.telephone_number; }
+    std::string get_email() const { return header.email; }
+    std::string get_email_account_host() const { return header.email_account_host; }
+    std::string get_email_account_userid() const { return header.email_account_userid; }
     int get_default_account_index() const { return default_account_index; }
 
     // For a portfolio being built (the reader, tests, the New Portfolio dialog); no save.
-    void set_creation_time(platform::TDateTime v) { creation_time = v; }
-    void set_user_name(const std::string& v) { user_name = v; }
-    void set_unique_id(const std::string& v) { unique_id = v; }
-    void set_telephone_number(const std::string& v) { telephone_number = v; }
-    void set_email(const std::string& v) { email = v; }
-    void set_email_account_host(const std::string& v) { email_account_host = v; }
-    void set_email_account_userid(const std::string& v) { email_account_userid = v; }
+    void set_creation_time(platform::TDateTime v) { header.creation_time = v; }
+    void set_user_name(const std::string& v) { header.user_name = v; }
+    void set_unique_id(const std::string& v) { header.unique_id = v; }
+    void set_telephone_number(const std::string& v) { header.telephone_number = v; }
+    void set_email(const std::string& v) { header.email = v; }
+    void set_email_account_host(const std::string& v) { header.email_account_host = v; }
+    void set_email_account_userid(const std::string& v) { header.email_account_userid = v; }
 
     // ---- the file -------------------------------------------------------------------------
     // Reads the file and keeps its path, so that later changes are saved there. Raises
@@ -215,14 +216,9 @@ private:
     std::vector<analyzer_icon> icons_of(const icon_map& map, const std::string& key) const;
 
     portfolio_context context;
-    platform::TDateTime creation_time = 0;
-    std::string user_name;
-    std::string unique_id;
+    // The fields at the head of its file; the region stays empty, being a first file's only.
+    portfolio_header header;
     std::string file_path;
-    std::string telephone_number;
-    std::string email;
-    std::string email_account_host;
-    std::string email_account_userid;
     trade_list trades;
     analyzer_list analyzers;
     icon_map analyzer_icons;

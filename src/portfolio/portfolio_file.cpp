@@ -149,6 +149,15 @@ void scan_records(const section& in, std::string_view tag, const line_finder& li
                          " record(s) not closed");
 }
 
+// The close of the broker_accounts section. A new portfolio's first file has always carried a
+// blank after the tag, and a later file none; both read alike, and each file keeps its bytes.
+enum class accounts_close { later_file, first_file };
+
+void close_broker_accounts(std::ostream& out, accounts_close form)
+{
+    plain_line(out, form == accounts_close::first_file ? "</broker_accounts> " : "</broker_accounts>");
+}
+
 // The root's opening line and the portfolio's own fields, the region only when there is one.
 void write_header(std::ostream& out, const portfolio_header& header)
 {
@@ -171,15 +180,7 @@ void portfolio_file::write(const portfolio& item, std::ostream& out)
 {
     const std::locale before = out.imbue(std::locale::classic());
     const std::streamsize precision = out.precision(12);
-    portfolio_header header;
-    header.user_name = item.user_name;
-    header.email = item.email;
-    header.email_account_host = item.email_account_host;
-    header.email_account_userid = item.email_account_userid;
-    header.creation_time = item.creation_time;
-    header.telephone_number = item.telephone_number;
-    header.unique_id = item.unique_id;
-    write_header(out, header);
+    write_header(out, item.header);
     plain_line(out, "<trades>");
     for (const auto& t : item.trades)
         t->write_tagged_text(out);
@@ -189,7 +190,7 @@ void portfolio_file::write(const portfolio& item, std::ostream& out)
     plain_line(out, "<broker_accounts> ");
     for (const auto& account : item.broker_accounts)
         account->write_tagged_text(out);
-    plain_line(out, "</broker_accounts>");
+    close_broker_accounts(out, accounts_close::later_file);
     plain_line(out, "<analyzers>");
     for (const auto& a : item.analyzers) {
         out.precision(12);
@@ -215,7 +216,7 @@ void portfolio_file::write_first(const portfolio_header& header, const broker_ac
     write_header(out, header);
     plain_line(out, "<broker_accounts> ");
     account.write_tagged_text(out);
-    plain_line(out, "</broker_accounts> ");
+    close_broker_accounts(out, accounts_close::first_file);
     plain_line(out, "</portfolio>");
     out.imbue(before);
 }
@@ -251,13 +252,13 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
     };
     if (find_tagged_element(header, "user_name").open_pos == std::string::npos)
         losses.push_back(lines.at(root.open_pos) + ": user_name is missing");
-    item.user_name = field("user_name");
-    item.email = field("email");
-    item.email_account_host = field("email_account_host");
-    item.email_account_userid = field("email_account_userid");
-    item.telephone_number = field("telephone_number");
-    item.unique_id = field("unique_id");
-    item.creation_time = string_to_double(tagged_value(header, "creation_time"));
+    item.header.user_name = field("user_name");
+    item.header.email = field("email");
+    item.header.email_account_host = field("email_account_host");
+    item.header.email_account_userid = field("email_account_userid");
+    item.header.telephone_number = field("telephone_number");
+    item.header.unique_id = field("unique_id");
+    item.header.creation_time = string_to_double(tagged_value(header, "creation_time"));
 
     const section accounts = read_section(text, "broker_accounts", lines, losses);
     item.broker_accounts.clear();

@@ -27,8 +27,8 @@ QListWidget* list_of(QWidget* parent, const QStringList& items, const QString& s
 
 } // namespace
 
-TCreateStochAn::TCreateStochAn(QWidget* owner, stochastic_analyzer& analysis)
-    : QDialog(owner), analysis_(analysis)
+TCreateStochAn::TCreateStochAn(QWidget* parent, stochastic_analyzer& analysis)
+    : QDialog(parent), analysis_(analysis)
 {
     setObjectName(QStringLiteral("CreateStochAn"));
     setWindowTitle(QStringLiteral("Random Walk"));
@@ -81,8 +81,8 @@ void TCreateStochAn::QuitBtnClick()
     reject();
 }
 
-bool TCreateStochAn::ask(QWidget* owner, stochastic_analyzer& analysis)
+bool TCreateStochAn::ask(QWidget* parent, stochastic_analyzer& analysis)
 {
-    TCreateStochAn dialog(owner, analysis);
+    TCreateStochAn dialog(parent, analysis);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -11,10 +11,10 @@ class stochastic_analyzer;
 class TCreateStochAn : public QDialog {
     Q_OBJECT
 public:
-    TCreateStochAn(QWidget* owner, stochastic_analyzer& analysis);
+    TCreateStochAn(QWidget* parent, stochastic_analyzer& analysis);
 
     // Shows the dialog modally; true when the user pressed "Create".
-    static bool ask(QWidget* owner, stochastic_analyzer& analysis);
+    static bool ask(QWidget* parent, stochastic_analyzer& analysis);
 
     void CreateBtnClick();
     void QuitBtnClick();

@@ -92,13 +92,13 @@ const sub_window_item sub_window_items[] = {
 
 // --- Construction and closing ---------------------------------------------------------------------
 
-TCTAChart::TCTAChart(QWidget* owner, const std::string& caption, const data_selection& selection)
-    : TCTAChart(owner, caption, std::make_unique<cta_chart>(selection))
+TCTAChart::TCTAChart(QWidget* parent, const std::string& caption, const data_selection& selection)
+    : TCTAChart(parent, caption, std::make_unique<cta_chart>(selection))
 {
 }
 
-TCTAChart::TCTAChart(QWidget* owner, const std::string& caption, std::unique_ptr<cta_chart> chart)
-    : QMainWindow(owner, Qt::Window), chart_(std::move(chart)),
+TCTAChart::TCTAChart(QWidget* parent, const std::string& caption, std::unique_ptr<cta_chart> chart)
+    : QMainWindow(parent, Qt::Window), chart_(std::move(chart)),
       caption_(caption + " - Classical Technical Analysis")
 {
     build();

@@ -31,9 +31,9 @@ class TCTAChart : public QMainWindow {
 public:
     // Reads the selection while it is built and keeps nothing of it. The caption gets
     // " - Classical Technical Analysis" appended. The window frees itself when closed.
-    TCTAChart(QWidget* owner, const std::string& caption, const data_selection& selection);
+    TCTAChart(QWidget* parent, const std::string& caption, const data_selection& selection);
     // Over a chart model already made (tests, pictures).
-    TCTAChart(QWidget* owner, const std::string& caption, std::unique_ptr<cta_chart> chart);
+    TCTAChart(QWidget* parent, const std::string& caption, std::unique_ptr<cta_chart> chart);
     ~TCTAChart() override;
 
     cta_chart& core() { return *chart_; }

@@ -78,12 +78,12 @@ QString clock_text(double t)
 
 } // namespace
 
-TTaskProcessor::TTaskProcessor(QWidget* owner, const program_context& context,
-                               task_processor_owner& main, task_processor_timing timing)
-    : QMainWindow(owner, Qt::Window),
+TTaskProcessor::TTaskProcessor(QWidget* parent, const program_context& context,
+                               task_processor_owner& owner, task_processor_timing timing)
+    : QMainWindow(parent, Qt::Window),
       jobs_(context.jobs()),
       // The jobs are handed the installation folder with its closing "/".
-      core_(std::make_unique<task_processor>(jobs_, context.installation_file(""), &main))
+      core_(std::make_unique<task_processor>(jobs_, context.installation_file(""), &owner))
 {
     setObjectName(QStringLiteral("TaskProcessor"));
     setWindowTitle(QStringLiteral("Task Processor"));

@@ -32,9 +32,9 @@ struct task_processor_timing {
 class TTaskProcessor : public QMainWindow {
     Q_OBJECT
 public:
-    // owner: the parent widget; main: what the window asks of the rest of the program. The
-    // context (job owner, installation folder) and main outlive the window.
-    TTaskProcessor(QWidget* owner, const program_context& context, task_processor_owner& main,
+    // parent: the parent widget; owner: what the window asks of the rest of the program. The
+    // context (job owner, installation folder) and the owner outlive the window.
+    TTaskProcessor(QWidget* parent, const program_context& context, task_processor_owner& owner,
                    task_processor_timing timing = {});
     ~TTaskProcessor() override;
 

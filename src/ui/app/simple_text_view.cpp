@@ -19,8 +19,9 @@
 #include "ui/common/frame_placement.h"
 #include "ui/common/printer.h"
 
-TSimpleTextView::TSimpleTextView(QWidget* owner, viewer_caption caption, viewer_text text)
-    : QMainWindow(owner, Qt::Window), text_(std::move(text.text)), caption_(std::move(caption.text))
+TSimpleTextView::TSimpleTextView(QWidget* parent, viewer_caption caption, viewer_text text)
+    : QMainWindow(parent, Qt::Window), text_(std::move(text.text)),
+      caption_(std::move(caption.text))
 {
     setObjectName(QStringLiteral("SimpleTextView"));
     setWindowTitle(QStringLiteral("Text Viewer"));
@@ -60,8 +61,8 @@ TSimpleTextView::TSimpleTextView(QWidget* owner, viewer_caption caption, viewer_
     setWindowTitle(platform::cp1252_to_qstring(caption_));
 }
 
-TSimpleTextView::TSimpleTextView(QWidget* owner, viewer_text text, viewer_caption caption)
-    : TSimpleTextView(owner, std::move(caption), std::move(text))
+TSimpleTextView::TSimpleTextView(QWidget* parent, viewer_text text, viewer_caption caption)
+    : TSimpleTextView(parent, std::move(caption), std::move(text))
 {
 }
 

@@ -28,8 +28,8 @@ struct viewer_text {
 class TSimpleTextView : public QMainWindow {
     Q_OBJECT
 public:
-    TSimpleTextView(QWidget* owner, viewer_caption caption, viewer_text text);
-    TSimpleTextView(QWidget* owner, viewer_text text, viewer_caption caption);
+    TSimpleTextView(QWidget* parent, viewer_caption caption, viewer_text text);
+    TSimpleTextView(QWidget* parent, viewer_text text, viewer_caption caption);
 
     QStatusBar* StatusBar = nullptr;
     QLabel* StatusText = nullptr;  // the status bar's one panel: "Text Viewer"

@@ -15,8 +15,8 @@
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 
-TSplash2Form::TSplash2Form(const program_context& context, QWidget* owner)
-    : QWidget(owner, Qt::Window)
+TSplash2Form::TSplash2Form(const program_context& context, QWidget* parent)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Splash2Form"));
     setWindowTitle(QStringLiteral("Velmora Basic Edition"));

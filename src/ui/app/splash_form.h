@@ -17,7 +17,7 @@ class TSplash2Form : public QWidget {
 public:
     // Loads "images/title/logo_03.bmp" of the context's installation folder. A missing picture
     // leaves the image empty; one that cannot be read is logged and leaves it empty too.
-    explicit TSplash2Form(const program_context& context, QWidget* owner = nullptr);
+    explicit TSplash2Form(const program_context& context, QWidget* parent = nullptr);
     ~TSplash2Form() override;
 
     // The gauge at the fraction times 100, truncated (0.999 shows 99).

@@ -45,20 +45,20 @@ QWidget* stock_chart_control::parent_for(QObject* window) const
 
 // --- Opening charts -------------------------------------------------------------------------------
 
-TStockChart* stock_chart_control::new_stock_chart(QWidget* owner, const std::string& key)
+TStockChart* stock_chart_control::new_stock_chart(QWidget* parent, const std::string& key)
 {
     TStockChart* chart = nullptr;
     shares_.with_equity(key, [&](equity& share) {
-        chart = new TStockChart(owner, context_, *this, &share);
+        chart = new TStockChart(parent, context_, *this, &share);
     });
     return chart;
 }
 
-void stock_chart_control::open_stock_chart(QObject* owner, const std::string& key)
+void stock_chart_control::open_stock_chart(QObject* parent, const std::string& key)
 {
     try {
         // A new chart opens in the middle of the screen's available area.
-        if (TStockChart* chart = new_stock_chart(parent_for(owner), key))
+        if (TStockChart* chart = new_stock_chart(parent_for(parent), key))
             chart->show();
     } catch (...) {
         log_error("main : could not open stock chart");

@@ -40,14 +40,14 @@ public:
     // its close at shutdown on (an analyser then goes unstarted).
     void set_task_processor(TTaskProcessor* window) { task_processor_ = window; }
 
-    // A stock chart window for the share, owned by `owner` (the main window when it is no
+    // A stock chart window for the share, owned by `parent` (the main window when it is no
     // widget), built under the entity-map lock and the equity's lock, and shown. A key that
     // names no equity opens nothing; a failure is logged as "main : could not open stock
     // chart".
-    void open_stock_chart(QObject* owner, const std::string& key);
+    void open_stock_chart(QObject* parent, const std::string& key);
     // The same window, not shown: null for a key that names no equity. Raises what the chart
     // raises.
-    TStockChart* new_stock_chart(QWidget* owner, const std::string& key);
+    TStockChart* new_stock_chart(QWidget* parent, const std::string& key);
     // The stock chart of the share over the period, with its trading alarm regions, painted
     // off screen and written to the path: for "JPEG" a baseline JPEG of quality 90 at the path
     // with its file name's extension replaced by ".jpg", else a bitmap file at the path. False

@@ -5,11 +5,11 @@
 #include "ui/app/simple_text_view.h"
 #include "ui/common/frame_placement.h"
 
-TSimpleTextView* show_text_viewer(QWidget& owner, const std::string& caption,
+TSimpleTextView* show_text_viewer(QWidget& parent, const std::string& caption,
                                   const std::string& text, int width, int height, int left,
                                   int top, int font_size)
 {
-    auto* view = new TSimpleTextView(&owner, viewer_caption(caption), viewer_text(text));
+    auto* view = new TSimpleTextView(&parent, viewer_caption(caption), viewer_text(text));
     if (font_size > 0) {
         QFont font = view->TextEdit->font();
         font.setPointSize(font_size);

@@ -5,8 +5,8 @@
 class QWidget;
 class TSimpleTextView;
 
-// The viewer over `owner` with the caption and the text (Windows-1252), at the given place and
+// The viewer over `parent` with the caption and the text (Windows-1252), at the given place and
 // size; its text in the point size when one is given (above 0).
-TSimpleTextView* show_text_viewer(QWidget& owner, const std::string& caption,
+TSimpleTextView* show_text_viewer(QWidget& parent, const std::string& caption,
                                   const std::string& text, int width, int height, int left,
                                   int top, int font_size = 0);

@@ -291,7 +291,7 @@ public:
 
 } // namespace
 
-void save_trade_creator_pictures(QWidget& owner, portfolio* book, const program_context& context)
+void save_trade_creator_pictures(QWidget& parent, portfolio* book, const program_context& context)
 {
     if (window_picture_folder().isEmpty() || !book || book->get_analyzers().empty())
         return;
@@ -303,7 +303,7 @@ void save_trade_creator_pictures(QWidget& owner, portfolio* book, const program_
     const QString market = QString::fromStdString(key.substr(dot + 1));
 
     picture_trade_owner answers;
-    auto* creator = new TTradeCreator(&owner, context, answers, book);
+    auto* creator = new TTradeCreator(&parent, context, answers, book);
     creator->show();
     creator->SymbolEdit->setText(symbol);
     const auto markets = creator->MarketListBox->findItems(market, Qt::MatchExactly);

@@ -30,11 +30,11 @@ void save_market_summary_pictures(TMarketSummary& summary);
 void save_visible_window_pictures(const program_context& context);
 // The visible windows that `parent` owns, each named after its object name.
 void save_child_window_pictures(QWidget& parent);
-// The Trade Creator over the portfolio, owned by `owner`: the portfolio's first analyser
+// The Trade Creator over the portfolio, owned by `parent`: the portfolio's first analyser
 // chosen as predictor, a share purchase on its share, and each of the three payoff charts
 // ("TradeCreator_PriceProbability", "_ProfitPrice", "_ProfitProbability"). Nothing without a
 // folder, a portfolio or an analyser in it. The window is closed afterwards.
-void save_trade_creator_pictures(QWidget& owner, portfolio* book, const program_context& context);
+void save_trade_creator_pictures(QWidget& parent, portfolio* book, const program_context& context);
 // Runs `act` with the message boxes recorded rather than shown, then pictures each message it
 // gave as a message box: "<name>_message1", "<name>_message2", ... Without a folder `act` still
 // runs, its messages recorded and dropped.

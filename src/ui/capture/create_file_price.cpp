@@ -5,9 +5,9 @@
 #include "capture/file_price_source.h"
 #include "ui/capture/source_dialog_lists.h"
 
-TCreateFilePrice::TCreateFilePrice(QWidget* owner, const program_context& context,
+TCreateFilePrice::TCreateFilePrice(QWidget* parent, const program_context& context,
                                    file_price_source& source, bool& result)
-    : price_source_dialog(owner, context, QStringLiteral("File Price Source"),
+    : price_source_dialog(parent, context, QStringLiteral("File Price Source"),
                           QStringLiteral("Use this to access data from a subscriber service"),
                           result),
       source_(source)

@@ -11,7 +11,7 @@ class TCreateFilePrice : public price_source_dialog {
     Q_OBJECT
 public:
     // The hints go into the context's installation folder.
-    TCreateFilePrice(QWidget* owner, const program_context& context, file_price_source& source,
+    TCreateFilePrice(QWidget* parent, const program_context& context, file_price_source& source,
                      bool& result);
 
     QLineEdit* FileEdit = nullptr;

@@ -6,8 +6,8 @@
 #include "capture/web_news_source.h"
 #include "ui/capture/source_dialog_lists.h"
 
-news_source_dialog::news_source_dialog(QWidget* owner, bool web, bool& result)
-    : source_dialog(owner, web ? QStringLiteral("Web News Source") : QStringLiteral("File News Source"),
+news_source_dialog::news_source_dialog(QWidget* parent, bool web, bool& result)
+    : source_dialog(parent, web ? QStringLiteral("Web News Source") : QStringLiteral("File News Source"),
                     web ? QStringLiteral("Get news stories from the Internet")
                         : QStringLiteral("Get news from a subscriber service"),
                     1, result)
@@ -31,8 +31,8 @@ news_source_dialog::news_source_dialog(QWidget* owner, bool web, bool& result)
     add_buttons(0);
 }
 
-TCreateWebNewsSource::TCreateWebNewsSource(QWidget* owner, web_news_source& source, bool& result)
-    : news_source_dialog(owner, true, result), source_(source)
+TCreateWebNewsSource::TCreateWebNewsSource(QWidget* parent, web_news_source& source, bool& result)
+    : news_source_dialog(parent, true, result), source_(source)
 {
     setObjectName(QStringLiteral("CreateWebNewsSource"));
     UrlEdit = LocationEdit;
@@ -44,8 +44,8 @@ void TCreateWebNewsSource::create()
     source_.set_base_url(address_of(UrlEdit));
 }
 
-TCreateFileNews::TCreateFileNews(QWidget* owner, file_news_source& source, bool& result)
-    : news_source_dialog(owner, false, result), source_(source)
+TCreateFileNews::TCreateFileNews(QWidget* parent, file_news_source& source, bool& result)
+    : news_source_dialog(parent, false, result), source_(source)
 {
     setObjectName(QStringLiteral("CreateFileNews"));
     FileEdit = LocationEdit;

@@ -16,13 +16,13 @@ public:
 protected:
     // web: the URL field, the Stop list without "2300" and the Market Group after the lists;
     // file: the Filename field, the Stop list with "2300" and the MarketGroup before them.
-    news_source_dialog(QWidget* owner, bool web, bool& result);
+    news_source_dialog(QWidget* parent, bool web, bool& result);
 };
 
 class TCreateWebNewsSource : public news_source_dialog {
     Q_OBJECT
 public:
-    TCreateWebNewsSource(QWidget* owner, web_news_source& source, bool& result);
+    TCreateWebNewsSource(QWidget* parent, web_news_source& source, bool& result);
     QLineEdit* UrlEdit = nullptr;
 
 protected:
@@ -35,7 +35,7 @@ private:
 class TCreateFileNews : public news_source_dialog {
     Q_OBJECT
 public:
-    TCreateFileNews(QWidget* owner, file_news_source& source, bool& result);
+    TCreateFileNews(QWidget* parent, file_news_source& source, bool& result);
     QLineEdit* FileEdit = nullptr;
 
 protected:

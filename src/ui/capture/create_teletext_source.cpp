@@ -4,9 +4,9 @@
 
 #include "capture/teletext_source.h"
 
-TCreateTeletextSource::TCreateTeletextSource(QWidget* owner, const program_context& context,
+TCreateTeletextSource::TCreateTeletextSource(QWidget* parent, const program_context& context,
                                              teletext_source& source, bool& result)
-    : price_source_dialog(owner, context, QStringLiteral("New Teletext Source"),
+    : price_source_dialog(parent, context, QStringLiteral("New Teletext Source"),
                           QStringLiteral("Teletext is broadcast via the TV signal"), result),
       source_(source)
 {

@@ -11,7 +11,7 @@ class TCreateTeletextSource : public price_source_dialog {
     Q_OBJECT
 public:
     // The hints go into the context's installation folder.
-    TCreateTeletextSource(QWidget* owner, const program_context& context,
+    TCreateTeletextSource(QWidget* parent, const program_context& context,
                           teletext_source& source, bool& result);
 
     QLineEdit* ChannelEdit = nullptr;

@@ -7,9 +7,9 @@
 #include "platform/dialogs.h"
 #include "ui/capture/source_dialog_lists.h"
 
-TCreateWebPriceSource::TCreateWebPriceSource(QWidget* owner, const program_context& context,
+TCreateWebPriceSource::TCreateWebPriceSource(QWidget* parent, const program_context& context,
                                              web_price_source& source, bool& result)
-    : price_source_dialog(owner, context, QStringLiteral("New Web Price Source"),
+    : price_source_dialog(parent, context, QStringLiteral("New Web Price Source"),
                           QStringLiteral("Download web prices from a quote server"), result),
       source_(source)
 {

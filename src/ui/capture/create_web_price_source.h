@@ -11,7 +11,7 @@ class TCreateWebPriceSource : public price_source_dialog {
     Q_OBJECT
 public:
     // The hints go into the context's installation folder.
-    TCreateWebPriceSource(QWidget* owner, const program_context& context,
+    TCreateWebPriceSource(QWidget* parent, const program_context& context,
                           web_price_source& source, bool& result);
 
     QLineEdit* BaseUrlEdit = nullptr;

@@ -55,9 +55,9 @@ std::string capture_status_text(const capture_status& status)
     return text;
 }
 
-TDataReader::TDataReader(QWidget* owner, const program_context& context, data_capture_owner& main,
+TDataReader::TDataReader(QWidget* parent, const program_context& context, data_capture_owner& owner,
                          stall_watchdog::clock_function clock, data_reader_waits timing)
-    : QMainWindow(owner, Qt::Window), main_(main),
+    : QMainWindow(parent, Qt::Window), main_(owner),
       capture_(std::make_unique<data_reader>(context, std::move(clock), timing))
 {
     setup_form(*this);

@@ -41,10 +41,10 @@ std::string capture_status_text(const capture_status& status);
 class TDataReader : public QMainWindow, public data_reader_form {
     Q_OBJECT
 public:
-    // owner: the parent widget (the main window); main: the main window's capture services,
+    // parent: the parent widget (the main window); owner: the main window's capture services,
     // which outlive the window. The folders and the region come from the context; the clock
     // serves the stall watchdog.
-    TDataReader(QWidget* owner, const program_context& context, data_capture_owner& main,
+    TDataReader(QWidget* parent, const program_context& context, data_capture_owner& owner,
                 stall_watchdog::clock_function clock = &platform::Now, data_reader_waits timing = {});
     ~TDataReader() override;
 

@@ -35,9 +35,9 @@ QStringList hour_items(bool with_0001, int last_hour, bool with_2359)
     return items;
 }
 
-source_dialog::source_dialog(QWidget* owner, const QString& caption, const QString& status_text,
+source_dialog::source_dialog(QWidget* parent, const QString& caption, const QString& status_text,
                              int columns, bool& result)
-    : QDialog(owner), result_(result)
+    : QDialog(parent), result_(result)
 {
     setWindowTitle(caption);
     setModal(true);
@@ -245,10 +245,10 @@ double source_dialog::number_of(const QLineEdit* edit)
     return value;
 }
 
-price_source_dialog::price_source_dialog(QWidget* owner, const program_context& context,
+price_source_dialog::price_source_dialog(QWidget* parent, const program_context& context,
                                          const QString& caption, const QString& status_text,
                                          bool& result)
-    : source_dialog(owner, caption, status_text, 2, result), context_(context)
+    : source_dialog(parent, caption, status_text, 2, result), context_(context)
 {
 }
 

@@ -64,7 +64,7 @@ public:
     QComboBox* ProcessListBox = nullptr;
 
 protected:
-    source_dialog(QWidget* owner, const QString& caption, const QString& status_text, int columns,
+    source_dialog(QWidget* parent, const QString& caption, const QString& status_text, int columns,
                   bool& result);
 
     // What one dialog offers in the lists of the common fields, and in which order the
@@ -136,7 +136,7 @@ public:
 
 protected:
     // The hints go into the installation folder's "price_hint.info".
-    price_source_dialog(QWidget* owner, const program_context& context, const QString& caption,
+    price_source_dialog(QWidget* parent, const program_context& context, const QString& caption,
                         const QString& status_text, bool& result);
 
     // What one dialog offers in the format and hint controls.

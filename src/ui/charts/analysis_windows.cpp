@@ -113,18 +113,18 @@ void analysis_windows::show_sample_windows(QObject* chart_window,
                                            const data_selection& selection,
                                            const colour_scheme& colours)
 {
-    QWidget* owner = widget_of(chart_window);
-    (new TSimpleChart(owner, colours.frame_colour, colours.line_colour,
+    QWidget* parent = widget_of(chart_window);
+    (new TSimpleChart(parent, colours.frame_colour, colours.line_colour,
                       colours.background_colour, &selection, "Selected Data"))
         ->show();
-    (new THistogramChart(owner, 50, "Price Movements", selection,
+    (new THistogramChart(parent, 50, "Price Movements", selection,
                          {colours.background_colour, colours.line_colour, colours.frame_colour}))
         ->show();
-    (new TScatterChart(owner, "Scatter", selection, std::make_unique<data_selection>(selection),
+    (new TScatterChart(parent, "Scatter", selection, std::make_unique<data_selection>(selection),
                        {colours.background_colour, colours.line_colour, colours.frame_colour,
                         colours.expiry_colour}))
         ->show();
-    (new TMultiChart(owner, "Multi Chart", selection, std::make_unique<data_selection>(selection),
+    (new TMultiChart(parent, "Multi Chart", selection, std::make_unique<data_selection>(selection),
                      {colours.background_colour, colours.line_colour, colours.frame_colour}))
         ->show();
 }

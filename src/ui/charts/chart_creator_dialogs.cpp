@@ -32,10 +32,10 @@ QStringList items_of(const auto& texts)
 
 // --- The shared form ------------------------------------------------------------------------
 
-chart_creator_dialog::chart_creator_dialog(QWidget* owner, const QString& caption,
+chart_creator_dialog::chart_creator_dialog(QWidget* parent, const QString& caption,
                                            const QString& status, const QString& group,
                                            bool centred_on_screen)
-    : QDialog(owner), centred_on_screen_(centred_on_screen)
+    : QDialog(parent), centred_on_screen_(centred_on_screen)
 {
     setWindowTitle(caption);
     setModal(true);
@@ -109,16 +109,16 @@ void chart_creator_dialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (centred_on_screen_)
         place_window_centred(*this);
-    else if (const QWidget* owner = parentWidget())
-        place_window_centred_over(*this, *owner->window());
+    else if (const QWidget* parent = parentWidget())
+        place_window_centred_over(*this, *parent->window());
 }
 
 // --- Select Price Data ----------------------------------------------------------------------
 
-TCreateDataSelection::TCreateDataSelection(QWidget* owner, platform::TDateTime start,
+TCreateDataSelection::TCreateDataSelection(QWidget* parent, platform::TDateTime start,
                                            platform::TDateTime end, bool& accepted,
                                            data_selection& selection)
-    : chart_creator_dialog(owner, QStringLiteral("Select Price Data"),
+    : chart_creator_dialog(parent, QStringLiteral("Select Price Data"),
                            QStringLiteral("Select Data for Analysis"),
                            QStringLiteral("Enter Parameters"), false),
       start_(start), end_(end), accepted_(accepted), selection_(selection)
@@ -167,11 +167,11 @@ void TCreateDataSelection::QuitBtnClick()
 
 // --- Create Multi-Chart and Scatter Chart ---------------------------------------------------
 
-second_share_dialog::second_share_dialog(QWidget* owner, const QString& caption,
+second_share_dialog::second_share_dialog(QWidget* parent, const QString& caption,
                                          const QString& status, const QStringList& markets,
                                          const char* create_name, std::string& symbol,
                                          std::string& market, bool& accepted)
-    : chart_creator_dialog(owner, caption, status, QStringLiteral("Choose Stock"), true),
+    : chart_creator_dialog(parent, caption, status, QStringLiteral("Choose Stock"), true),
       symbol_(symbol), market_(market), accepted_(accepted)
 {
     SymbolEdit = add_edit("SymbolEdit", QStringLiteral("Symbol"));
@@ -196,9 +196,9 @@ void second_share_dialog::CreateBtnClick()
 
 void second_share_dialog::QuitBtnClick() { reject(); }
 
-TCreateMultiChart::TCreateMultiChart(QWidget* owner, std::string& symbol, std::string& market,
+TCreateMultiChart::TCreateMultiChart(QWidget* parent, std::string& symbol, std::string& market,
                                      bool& accepted)
-    : second_share_dialog(owner, QStringLiteral("Create Multi-Chart"),
+    : second_share_dialog(parent, QStringLiteral("Create Multi-Chart"),
                           QStringLiteral("Compare Stocks"), items_of(multi_chart_markets),
                           "CreateBtn", symbol, market, accepted)
 {
@@ -206,9 +206,9 @@ TCreateMultiChart::TCreateMultiChart(QWidget* owner, std::string& symbol, std::s
     CreateBtn = create_button_;
 }
 
-TCreateScatterChart::TCreateScatterChart(QWidget* owner, std::string& symbol,
+TCreateScatterChart::TCreateScatterChart(QWidget* parent, std::string& symbol,
                                          std::string& market, bool& accepted)
-    : second_share_dialog(owner, QStringLiteral("Scatter Chart"),
+    : second_share_dialog(parent, QStringLiteral("Scatter Chart"),
                           QStringLiteral("Examine the Correlation of Stocks"),
                           items_of(scatter_chart_markets), "SetBtn", symbol, market, accepted)
 {
@@ -218,8 +218,8 @@ TCreateScatterChart::TCreateScatterChart(QWidget* owner, std::string& symbol,
 
 // --- Create Histogram -----------------------------------------------------------------------
 
-TCreateHistoChart::TCreateHistoChart(QWidget* owner, bool& accepted, int& bins)
-    : chart_creator_dialog(owner, QStringLiteral("Create Histogram"),
+TCreateHistoChart::TCreateHistoChart(QWidget* parent, bool& accepted, int& bins)
+    : chart_creator_dialog(parent, QStringLiteral("Create Histogram"),
                            QStringLiteral("Show the Distribution of Returns"),
                            QStringLiteral("Set the number of bins"), false),
       accepted_(accepted), bins_(bins)

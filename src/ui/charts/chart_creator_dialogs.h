@@ -29,7 +29,7 @@ public:
 protected:
     // Shown in the middle of the screen's available area when `centred_on_screen`, else over
     // its owner.
-    chart_creator_dialog(QWidget* owner, const QString& caption, const QString& status,
+    chart_creator_dialog(QWidget* parent, const QString& caption, const QString& status,
                          const QString& group, bool centred_on_screen);
     QLineEdit* add_edit(const char* name, const QString& label, const QString& text = {});
     QListWidget* add_list(const char* name, const QString& label, const QStringList& items,
@@ -49,7 +49,7 @@ private:
 class TCreateDataSelection : public chart_creator_dialog {
     Q_OBJECT
 public:
-    TCreateDataSelection(QWidget* owner, platform::TDateTime start, platform::TDateTime end,
+    TCreateDataSelection(QWidget* parent, platform::TDateTime start, platform::TDateTime end,
                          bool& accepted, data_selection& selection);
 
     QLineEdit* FromEdit = nullptr;
@@ -81,7 +81,7 @@ public:
     void QuitBtnClick();
 
 protected:
-    second_share_dialog(QWidget* owner, const QString& caption, const QString& status,
+    second_share_dialog(QWidget* parent, const QString& caption, const QString& status,
                         const QStringList& markets, const char* create_name,
                         std::string& symbol, std::string& market, bool& accepted);
     QPushButton* create_button_ = nullptr;
@@ -95,14 +95,14 @@ private:
 class TCreateMultiChart : public second_share_dialog {
     Q_OBJECT
 public:
-    TCreateMultiChart(QWidget* owner, std::string& symbol, std::string& market, bool& accepted);
+    TCreateMultiChart(QWidget* parent, std::string& symbol, std::string& market, bool& accepted);
     QPushButton* CreateBtn = nullptr;
 };
 
 class TCreateScatterChart : public second_share_dialog {
     Q_OBJECT
 public:
-    TCreateScatterChart(QWidget* owner, std::string& symbol, std::string& market,
+    TCreateScatterChart(QWidget* parent, std::string& symbol, std::string& market,
                         bool& accepted);
     QPushButton* SetBtn = nullptr;
     void SetBtnClick() { CreateBtnClick(); }
@@ -111,7 +111,7 @@ public:
 class TCreateHistoChart : public chart_creator_dialog {
     Q_OBJECT
 public:
-    TCreateHistoChart(QWidget* owner, bool& accepted, int& bins);
+    TCreateHistoChart(QWidget* parent, bool& accepted, int& bins);
 
     QLineEdit* NumEdit = nullptr;
     QPushButton* CreateBtn = nullptr;  // "Set"

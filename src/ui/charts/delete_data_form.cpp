@@ -15,8 +15,8 @@
 #include "text/conversions.h"
 #include "ui/common/frame_placement.h"
 
-TDeleteDataForm::TDeleteDataForm(QWidget* owner, double& threshold, bool& above, bool& confirmed)
-    : QDialog(owner), threshold_(threshold), above_(above), confirmed_(confirmed)
+TDeleteDataForm::TDeleteDataForm(QWidget* parent, double& threshold, bool& above, bool& confirmed)
+    : QDialog(parent), threshold_(threshold), above_(above), confirmed_(confirmed)
 {
     setObjectName(QStringLiteral("DeleteDataForm"));
     setWindowTitle(QStringLiteral("Delete Bad Data"));
@@ -80,8 +80,8 @@ TDeleteDataForm::TDeleteDataForm(QWidget* owner, double& threshold, bool& above,
 void TDeleteDataForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QWidget* owner = parentWidget())
-        place_window_centred_over(*this, *owner->window());
+    if (const QWidget* parent = parentWidget())
+        place_window_centred_over(*this, *parent->window());
     ValueEdit->setFocus();
 }
 

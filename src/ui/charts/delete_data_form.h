@@ -14,7 +14,7 @@ class TDeleteDataForm : public QDialog {
     Q_OBJECT
 public:
     // Centred on its owner; modal when shown with exec().
-    TDeleteDataForm(QWidget* owner, double& threshold, bool& above, bool& confirmed);
+    TDeleteDataForm(QWidget* parent, double& threshold, bool& above, bool& confirmed);
 
     QLabel* StatusText = nullptr;
     QLabel* ExplainLabel = nullptr;

@@ -2,10 +2,10 @@
 
 #include "platform/text_codec.h"
 
-THistogramChart::THistogramChart(QWidget* owner, int bins, const std::string& caption,
+THistogramChart::THistogramChart(QWidget* parent, int bins, const std::string& caption,
                                  const data_selection& selection,
                                  const histogram_chart_colours& colours)
-    : small_chart_window(owner, "HistogramChart", QStringLiteral("HistogramChart")),
+    : small_chart_window(parent, "HistogramChart", QStringLiteral("HistogramChart")),
       chart_(selection, bins, colours)
 {
     finish_construction(platform::cp1252_to_qstring(chart_.caption(caption)),

@@ -12,7 +12,7 @@ class THistogramChart : public small_chart_window {
     Q_OBJECT
 public:
     // The selection is read here only.
-    THistogramChart(QWidget* owner, int bins, const std::string& caption,
+    THistogramChart(QWidget* parent, int bins, const std::string& caption,
                     const data_selection& selection,
                     const histogram_chart_colours& colours = {});
 

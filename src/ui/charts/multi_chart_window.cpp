@@ -3,10 +3,10 @@
 #include "equity/data_selection.h"
 #include "platform/text_codec.h"
 
-TMultiChart::TMultiChart(QWidget* owner, const std::string& caption, const data_selection& first,
+TMultiChart::TMultiChart(QWidget* parent, const std::string& caption, const data_selection& first,
                          std::unique_ptr<data_selection> second,
                          const multi_chart_colours& colours)
-    : small_chart_window(owner, "MultiChart", QStringLiteral("MultiChart")),
+    : small_chart_window(parent, "MultiChart", QStringLiteral("MultiChart")),
       chart_(first, std::move(second), colours)
 {
     finish_construction(platform::cp1252_to_qstring(chart_.caption(caption)),

@@ -14,7 +14,7 @@ class TMultiChart : public small_chart_window {
 public:
     // first: the stock chart's selection, read here only; second: the other share's, which
     // the window lets go once its prices are loaded.
-    TMultiChart(QWidget* owner, const std::string& caption, const data_selection& first,
+    TMultiChart(QWidget* parent, const std::string& caption, const data_selection& first,
                 std::unique_ptr<data_selection> second, const multi_chart_colours& colours = {});
 
     const multi_chart& core() const { return chart_; }

@@ -3,10 +3,10 @@
 #include "equity/data_selection.h"
 #include "platform/text_codec.h"
 
-TScatterChart::TScatterChart(QWidget* owner, const std::string& caption,
+TScatterChart::TScatterChart(QWidget* parent, const std::string& caption,
                              const data_selection& first, std::unique_ptr<data_selection> second,
                              const scatter_chart_colours& colours)
-    : small_chart_window(owner, "ScatterChart", QStringLiteral("ScatterChart")),
+    : small_chart_window(parent, "ScatterChart", QStringLiteral("ScatterChart")),
       chart_(first, std::move(second), colours)
 {
     finish_construction(platform::cp1252_to_qstring(chart_.caption(caption)),

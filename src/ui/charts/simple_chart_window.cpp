@@ -16,17 +16,17 @@ simple_chart make_chart(const data_selection* selection, const simple_chart_colo
 
 } // namespace
 
-TSimpleChart::TSimpleChart(QWidget* owner)
-    : small_chart_window(owner, "SimpleChart", QStringLiteral("SimpleChart"))
+TSimpleChart::TSimpleChart(QWidget* parent)
+    : small_chart_window(parent, "SimpleChart", QStringLiteral("SimpleChart"))
 {
     build_menu();
     finish_construction(QStringLiteral("SimpleChart"), QString());
 }
 
-TSimpleChart::TSimpleChart(QWidget* owner, platform::TColor frame, platform::TColor line,
+TSimpleChart::TSimpleChart(QWidget* parent, platform::TColor frame, platform::TColor line,
                            platform::TColor background, const data_selection* selection,
                            const std::string& caption)
-    : small_chart_window(owner, "SimpleChart", QStringLiteral("SimpleChart")),
+    : small_chart_window(parent, "SimpleChart", QStringLiteral("SimpleChart")),
       chart_(make_chart(selection, {frame, line, background}))
 {
     build_menu();

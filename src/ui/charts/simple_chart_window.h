@@ -14,9 +14,9 @@ class TSimpleChart : public small_chart_window {
     Q_OBJECT
 public:
     // The plain form: no data, white background, navy line, black frame.
-    explicit TSimpleChart(QWidget* owner);
+    explicit TSimpleChart(QWidget* parent);
     // Resamples the selection once; the selection is read here only.
-    TSimpleChart(QWidget* owner, platform::TColor frame, platform::TColor line,
+    TSimpleChart(QWidget* parent, platform::TColor frame, platform::TColor line,
                  platform::TColor background, const data_selection* selection,
                  const std::string& caption);
 

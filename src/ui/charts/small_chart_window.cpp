@@ -34,9 +34,9 @@ private:
     small_chart_window* window_;
 };
 
-small_chart_window::small_chart_window(QWidget* owner, const char* object_name,
+small_chart_window::small_chart_window(QWidget* parent, const char* object_name,
                                        const QString& designed)
-    : QMainWindow(owner, Qt::Window)
+    : QMainWindow(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QLatin1String(object_name));

@@ -34,7 +34,7 @@ public:
 
 protected:
     // designed: the caption until the core gives its own.
-    small_chart_window(QWidget* owner, const char* object_name, const QString& designed);
+    small_chart_window(QWidget* parent, const char* object_name, const QString& designed);
 
     virtual void paint_chart(platform::canvas& canvas) = 0;
     virtual void layout_chart(int client_width, int client_height, double status_height) = 0;

@@ -142,9 +142,9 @@ QPoint tip_clear_of(const QRect& readout, const QSize& size, const QPoint& curso
 
 // --- Construction and closing -------------------------------------------------------------
 
-TStockChart::TStockChart(QWidget* owner, const program_context& context,
-                         stock_chart_owner& main, equity* share)
-    : QMainWindow(owner, Qt::Window), chart_(std::make_unique<stock_chart>(share, &main, context))
+TStockChart::TStockChart(QWidget* parent, const program_context& context,
+                         stock_chart_owner& owner, equity* share)
+    : QMainWindow(parent, Qt::Window), chart_(std::make_unique<stock_chart>(share, &owner, context))
 {
     chart_->set_window(this);
     setAttribute(Qt::WA_DeleteOnClose);

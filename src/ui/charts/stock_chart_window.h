@@ -38,13 +38,13 @@ class program_context;
 class TStockChart : public QMainWindow {
     Q_OBJECT
 public:
-    // The caller shows the window. owner: the main window or the window that asked it to
-    // open the chart; the chart is a top-level window that the owner destroys with itself.
+    // The caller shows the window. parent: the main window or the window that asked it to
+    // open the chart; the chart is a top-level window that the parent destroys with itself.
     // context: the program's region, which the time labels follow, and the job owner of the
-    // data commands. main: the services the chart's commands reach (the main window's; the
+    // data commands. owner: the services the chart's commands reach (the main window's; the
     // defaults of stock_chart_owner say that the analysis and search commands are not
     // available). Both outlive the window.
-    TStockChart(QWidget* owner, const program_context& context, stock_chart_owner& main,
+    TStockChart(QWidget* parent, const program_context& context, stock_chart_owner& owner,
                 equity* share);
     ~TStockChart() override;
 

@@ -200,12 +200,12 @@ void place_window_centred(QWidget& window)
     place_in_own_area(window, [](QSize frame, QRect area) { return middle_of(area, frame); });
 }
 
-void place_window_centred_over(QWidget& window, const QWidget& owner)
+void place_window_centred_over(QWidget& window, const QWidget& parent)
 {
-    const QRect over = owner.frameGeometry();
+    const QRect over = parent.frameGeometry();
     place_by_rule(
         window, [over](QSize frame, QRect) { return middle_of(over, frame); }, window.size(),
-        available_area_for(owner, over));
+        available_area_for(parent, over));
 }
 
 void show_window_beside(QWidget& window, const QWidget& neighbour, beside_level level)

@@ -44,10 +44,10 @@ void show_window_in_corner(QWidget& window, screen_corner corner);
 void show_window_centred(QWidget& window);
 // The same without showing it: for a dialog that places itself as it is shown.
 void place_window_centred(QWidget& window);
-// Places the window's frame in the middle of `owner`'s frame, in the available area of the
-// owner's screen, its size kept (cut to the area); for a dialog that places itself as it is
+// Places the window's frame in the middle of `parent`'s frame, in the available area of the
+// parent's screen, its size kept (cut to the area); for a dialog that places itself as it is
 // shown.
-void place_window_centred_over(QWidget& window, const QWidget& owner);
+void place_window_centred_over(QWidget& window, const QWidget& parent);
 
 // How a window beside another stands against it.
 enum class beside_level {

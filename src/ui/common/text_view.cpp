@@ -4,10 +4,10 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-QDialog* show_text_view(QWidget* owner, const QString& caption, const QString& text, int width,
+QDialog* show_text_view(QWidget* parent, const QString& caption, const QString& text, int width,
                         int height)
 {
-    auto* view = new QDialog(owner);
+    auto* view = new QDialog(parent);
     view->setAttribute(Qt::WA_DeleteOnClose);
     view->setObjectName(QStringLiteral("TextView"));
     view->setWindowTitle(caption);

@@ -4,7 +4,7 @@ class QDialog;
 class QString;
 class QWidget;
 
-// Shows the text in a new window owned by `owner`, of the given size; the window frees itself
+// Shows the text in a new window owned by `parent`, of the given size; the window frees itself
 // when closed. The caller places it.
-QDialog* show_text_view(QWidget* owner, const QString& caption, const QString& text, int width,
+QDialog* show_text_view(QWidget* parent, const QString& caption, const QString& text, int width,
                         int height);

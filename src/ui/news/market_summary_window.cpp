@@ -108,10 +108,10 @@ QColor mover_group_colour(const std::string& market_subgroup)
     return it != colours.end() ? it->second : QColor(Qt::white);
 }
 
-TMarketSummary::TMarketSummary(QWidget* owner, const program_context& context,
-                               market_summary_owner& main, rss_feed_timing feed_timing)
-    : QMainWindow(owner, Qt::Window), main_(main),
-      summary_(std::make_unique<market_summary>(context.jobs(), main.GetMarketMovers(),
+TMarketSummary::TMarketSummary(QWidget* parent, const program_context& context,
+                               market_summary_owner& owner, rss_feed_timing feed_timing)
+    : QMainWindow(parent, Qt::Window), main_(owner),
+      summary_(std::make_unique<market_summary>(context.jobs(), owner.GetMarketMovers(),
                                                 context.install_dir(), feed_timing))
 {
     summary_->set_view(this);

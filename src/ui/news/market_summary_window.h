@@ -45,7 +45,7 @@ class TMarketSummary : public QMainWindow, public market_summary_view {
 public:
     // The sources are read from the context's installation folder; the feed runs on its job
     // owner. The context outlives the window.
-    TMarketSummary(QWidget* owner, const program_context& context, market_summary_owner& main,
+    TMarketSummary(QWidget* parent, const program_context& context, market_summary_owner& owner,
                    rss_feed_timing feed_timing = {});
     ~TMarketSummary() override;
 

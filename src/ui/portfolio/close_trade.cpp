@@ -14,8 +14,8 @@
 
 using namespace portfolio_dialogs;
 
-TCloseTradeForm::TCloseTradeForm(QWidget* owner, close_trade_request& request)
-    : QDialog(owner), request_(request)
+TCloseTradeForm::TCloseTradeForm(QWidget* parent, close_trade_request& request)
+    : QDialog(parent), request_(request)
 {
     setObjectName(QStringLiteral("CloseTradeForm"));
     setWindowTitle(QStringLiteral("Close Trade"));

@@ -15,7 +15,7 @@ class TCloseTradeForm : public QDialog {
     Q_OBJECT
 public:
     // request is the caller's: not confirmed, estimated, prices 0 before the run.
-    TCloseTradeForm(QWidget* owner, close_trade_request& request);
+    TCloseTradeForm(QWidget* parent, close_trade_request& request);
 
     void CloseTradeBtnClick();
     void QuitBtnClick();

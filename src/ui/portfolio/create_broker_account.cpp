@@ -13,8 +13,8 @@
 
 using namespace portfolio_dialogs;
 
-TCreateBrokerAccount::TCreateBrokerAccount(QWidget* owner, bool& ok, broker_account& account)
-    : QDialog(owner), ok_(ok), account_(account)
+TCreateBrokerAccount::TCreateBrokerAccount(QWidget* parent, bool& ok, broker_account& account)
+    : QDialog(parent), ok_(ok), account_(account)
 {
     setObjectName(QStringLiteral("CreateBrokerAccount"));
     setWindowTitle(QStringLiteral("New Account"));

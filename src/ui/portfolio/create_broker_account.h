@@ -14,7 +14,7 @@ class TCreateBrokerAccount : public QDialog {
     Q_OBJECT
 public:
     // ok is the caller's, set false before the run.
-    TCreateBrokerAccount(QWidget* owner, bool& ok, broker_account& account);
+    TCreateBrokerAccount(QWidget* parent, bool& ok, broker_account& account);
     ~TCreateBrokerAccount() override;
 
     void CreateBtnClick();

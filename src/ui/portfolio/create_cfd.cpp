@@ -15,9 +15,9 @@
 
 using namespace portfolio_dialogs;
 
-TCreateCFD::TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& symbol,
+TCreateCFD::TCreateCFD(QWidget* parent, bool& ok, CFD& trade, const std::string& symbol,
                        const std::string& /*market*/, market_tables shares)
-    : QDialog(owner), ok_(ok), trade_(trade), shares_(shares)
+    : QDialog(parent), ok_(ok), trade_(trade), shares_(shares)
 {
     setObjectName(QStringLiteral("CreateCFD"));
     setWindowTitle(QStringLiteral("CFD Trade"));

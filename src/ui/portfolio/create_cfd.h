@@ -15,7 +15,7 @@ class QPushButton;
 class TCreateCFD : public QDialog {
     Q_OBJECT
 public:
-    TCreateCFD(QWidget* owner, bool& ok, CFD& trade, const std::string& symbol,
+    TCreateCFD(QWidget* parent, bool& ok, CFD& trade, const std::string& symbol,
                const std::string& market,
                market_tables shares = {});
 

@@ -16,9 +16,9 @@
 
 using namespace portfolio_dialogs;
 
-TCreateNewPortfolio::TCreateNewPortfolio(QWidget* owner, std::string& portfolio_path,
+TCreateNewPortfolio::TCreateNewPortfolio(QWidget* parent, std::string& portfolio_path,
                                          std::string install_dir, name_check name_taken)
-    : QDialog(owner),
+    : QDialog(parent),
       portfolio_path_(portfolio_path),
       install_dir_(std::move(install_dir)),
       name_taken_(std::move(name_taken))
@@ -74,11 +74,11 @@ void TCreateNewPortfolio::QuitBtnClick()
     reject();
 }
 
-std::string TCreateNewPortfolio::ask(QWidget* owner, const std::string& install_dir,
+std::string TCreateNewPortfolio::ask(QWidget* parent, const std::string& install_dir,
                                      name_check name_taken)
 {
     std::string path;
-    TCreateNewPortfolio dialog(owner, path, install_dir, std::move(name_taken));
+    TCreateNewPortfolio dialog(parent, path, install_dir, std::move(name_taken));
     dialog.exec();
     return path;
 }

@@ -19,11 +19,11 @@ public:
 
     // portfolio_path is the caller's, passed in empty; it receives the path once the file is
     // written. name_taken tells whether a loaded portfolio already has a name.
-    TCreateNewPortfolio(QWidget* owner, std::string& portfolio_path, std::string install_dir,
+    TCreateNewPortfolio(QWidget* parent, std::string& portfolio_path, std::string install_dir,
                         name_check name_taken = {});
 
     // Runs the dialog modally; the path of the new portfolio's file, "" when none was made.
-    static std::string ask(QWidget* owner, const std::string& install_dir,
+    static std::string ask(QWidget* parent, const std::string& install_dir,
                            name_check name_taken = {});
 
     void CreateBtnClick();

@@ -16,10 +16,10 @@
 
 using namespace portfolio_dialogs;
 
-TCreateOptionTrade::TCreateOptionTrade(QWidget* owner, bool& ok, option_trade& trade,
+TCreateOptionTrade::TCreateOptionTrade(QWidget* parent, bool& ok, option_trade& trade,
                                        const std::string& symbol, const std::string& /*market*/,
                                        market_tables shares)
-    : QDialog(owner), ok_(ok), trade_(trade), shares_(shares)
+    : QDialog(parent), ok_(ok), trade_(trade), shares_(shares)
 {
     setObjectName(QStringLiteral("CreateOptionTrade"));
     setWindowTitle(QStringLiteral("Option Trade"));

@@ -17,7 +17,7 @@ class option_trade;
 class TCreateOptionTrade : public QDialog {
     Q_OBJECT
 public:
-    TCreateOptionTrade(QWidget* owner, bool& ok, option_trade& trade, const std::string& symbol,
+    TCreateOptionTrade(QWidget* parent, bool& ok, option_trade& trade, const std::string& symbol,
                        const std::string& market,
                        market_tables shares = {});
 

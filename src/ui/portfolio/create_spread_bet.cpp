@@ -15,10 +15,10 @@
 
 using namespace portfolio_dialogs;
 
-TCreateSpreadBet::TCreateSpreadBet(QWidget* owner, bool& ok, spread_bet& trade,
+TCreateSpreadBet::TCreateSpreadBet(QWidget* parent, bool& ok, spread_bet& trade,
                                    const std::string& symbol, const std::string& /*market*/,
                                    market_tables shares)
-    : QDialog(owner), ok_(ok), trade_(trade), shares_(shares)
+    : QDialog(parent), ok_(ok), trade_(trade), shares_(shares)
 {
     setObjectName(QStringLiteral("CreateSpreadBet"));
     setWindowTitle(QStringLiteral("Spread Bet"));

@@ -15,7 +15,7 @@ class spread_bet;
 class TCreateSpreadBet : public QDialog {
     Q_OBJECT
 public:
-    TCreateSpreadBet(QWidget* owner, bool& ok, spread_bet& trade, const std::string& symbol,
+    TCreateSpreadBet(QWidget* parent, bool& ok, spread_bet& trade, const std::string& symbol,
                      const std::string& market,
                      market_tables shares = {});
 

@@ -15,10 +15,10 @@
 
 using namespace portfolio_dialogs;
 
-TCreateStockTrade::TCreateStockTrade(QWidget* owner, bool& ok, stock_trade& trade,
+TCreateStockTrade::TCreateStockTrade(QWidget* parent, bool& ok, stock_trade& trade,
                                      const std::string& symbol, const std::string& /*market*/,
                                      market_tables shares)
-    : QDialog(owner), ok_(ok), trade_(trade), shares_(shares)
+    : QDialog(parent), ok_(ok), trade_(trade), shares_(shares)
 {
     setObjectName(QStringLiteral("CreateStockTrade"));
     setWindowTitle(QStringLiteral("Stock Trade"));

@@ -17,7 +17,7 @@ class TCreateStockTrade : public QDialog {
     Q_OBJECT
 public:
     // ok is the caller's, set false before the run; true once the trade took the entry.
-    TCreateStockTrade(QWidget* owner, bool& ok, stock_trade& trade, const std::string& symbol,
+    TCreateStockTrade(QWidget* parent, bool& ok, stock_trade& trade, const std::string& symbol,
                       const std::string& market,
                       market_tables shares = {});
 

@@ -87,13 +87,13 @@ const char* const what_is_this =
 
 } // namespace
 
-TPortfolioForm::TPortfolioForm(QWidget* owner, const program_context& context,
-                               portfolio_form_owner& main, portfolio_form_timing timing)
-    : QMainWindow(owner, Qt::Window),
+TPortfolioForm::TPortfolioForm(QWidget* parent, const program_context& context,
+                               portfolio_form_owner& owner, portfolio_form_timing timing)
+    : QMainWindow(parent, Qt::Window),
       context_(context),
       install_dir_(context.install_dir()),
       temp_folder_(context.temp_folder()),
-      core_(std::make_unique<portfolio_view>(main, static_cast<portfolio_trading_dialogs&>(*this),
+      core_(std::make_unique<portfolio_view>(owner, static_cast<portfolio_trading_dialogs&>(*this),
                                              install_dir_, temp_folder_))
 {
     setObjectName(QStringLiteral("PortfolioForm"));

@@ -38,7 +38,7 @@ class TPortfolioForm : public QMainWindow, private portfolio_trading_dialogs {
     Q_OBJECT
 public:
     // The context (folders) outlives the window.
-    TPortfolioForm(QWidget* owner, const program_context& context, portfolio_form_owner& main,
+    TPortfolioForm(QWidget* parent, const program_context& context, portfolio_form_owner& owner,
                    portfolio_form_timing timing = {});
     ~TPortfolioForm() override;
 
