@@ -90,9 +90,10 @@ void BM_due_factor_sort_200(benchmark::State& state)
     std::mt19937 random(7);
     for (int i = 0; i < 200; ++i) {
         auto source = std::make_unique<web_price_source>();
-        source->set_update_rate(60 + static_cast<int>(random() % 540));
+        source_fields fields{.update_rate = 60 + static_cast<int>(random() % 540)};
         if (i % 7 == 0)
-            source->set_start(0.9);  // outside its window: factor 0
+            fields.start = 0.9;  // outside its window: factor 0
+        source->set_fields(fields);
         sources.push_back(std::move(source));
     }
     installation.advance_seconds(900);

@@ -57,8 +57,6 @@ public:
     // Seconds.
     virtual int get_update_rate() const = 0;
     virtual void set_update_rate(int seconds) = 0;
-    virtual void set_start_time(double fraction) = 0;
-    virtual void set_stop_time(double fraction) = 0;
     virtual platform::TDateTime get_next_update() const = 0;
     virtual platform::TDateTime get_last_update() const = 0;
     // How overdue the source is, in update periods; 0 when it is not due.

@@ -52,7 +52,7 @@ void file_source::update()
         else if (refuse_oversize_file(filename))
             return;
         text = read_file_to_string(filename);
-        apply_post_processing(post_processing, text);
+        apply_post_processing(common.post_processing, text);
         log_activity("Read from File : " + filename);
     });
 }

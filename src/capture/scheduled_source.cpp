@@ -55,9 +55,10 @@ double due_factor_at(platform::TDateTime now, platform::TDateTime next_update, d
 }
 
 scheduled_source::scheduled_source(bool due_at_weekends, const block_form& form)
-    : format(stored_text_format({}, form.format_layout)), form_(form),
+    : form_(form),
       due_at_weekends_(due_at_weekends)
 {
+    common.format = stored_text_format({}, form.format_layout);
     const platform::TDateTime now = platform::Now();
     next_update = now;
     last_update = now;
@@ -65,32 +66,20 @@ scheduled_source::scheduled_source(bool due_at_weekends, const block_form& form)
 
 void scheduled_source::set_text_format(const text_format& v)
 {
-    format = stored_text_format(v, form_.format_layout);
+    common.format = stored_text_format(v, form_.format_layout);
 }
 
 source_fields scheduled_source::fields() const
 {
-    source_fields fields;
-    fields.name = name;
-    fields.identifier = identifier;
+    source_fields fields = common;
     fields.update_rate = update_rate;
-    fields.start = start;
-    fields.stop = stop;
-    fields.post_processing = post_processing;
-    fields.market_subgroups = market_subgroups;
-    fields.format = format;
     return fields;
 }
 
 void scheduled_source::set_fields(const source_fields& fields)
 {
-    name = fields.name;
-    identifier = fields.identifier;
+    common = fields;
     update_rate = fields.update_rate;
-    start = fields.start;
-    stop = fields.stop;
-    post_processing = fields.post_processing;
-    market_subgroups = fields.market_subgroups;
     set_text_format(fields.format);
 }
 
@@ -106,7 +95,7 @@ void scheduled_source::write_block(std::ostream& out, std::initializer_list<own_
 
 double scheduled_source::get_due_factor() const
 {
-    return due_factor_at(platform::Now(), next_update, start, stop, update_rate,
+    return due_factor_at(platform::Now(), next_update, common.start, common.stop, update_rate,
                          due_at_weekends_);
 }
 
@@ -130,7 +119,7 @@ std::string scheduled_source::resting_reason(platform::TDateTime now) const
     if (!due_at_weekends_ && is_weekend(now))
         return "weekend";
     const long long tod = millisecond_of_day_at(now);
-    if (tod < millisecond_of_day(start) || tod > millisecond_of_day(stop))
+    if (tod < millisecond_of_day(common.start) || tod > millisecond_of_day(common.stop))
         return "outside hours";
     return {};
 }
@@ -140,7 +129,7 @@ bool scheduled_source::in_time_window(platform::TDateTime now) const
     if (!enabled)
         return false;
     const long long tod = millisecond_of_day_at(now);
-    if (tod < millisecond_of_day(start) || tod > millisecond_of_day(stop))
+    if (tod < millisecond_of_day(common.start) || tod > millisecond_of_day(common.stop))
         return false;
     return due_at_weekends_ || !is_weekend(now);
 }
@@ -177,7 +166,7 @@ bool scheduled_source::may_update_now() const
     if (!(now > next_update))
         return false;
     const long long tod = millisecond_of_day_at(now);
-    if (!(tod > millisecond_of_day(start)) || !(tod < millisecond_of_day(stop)))
+    if (!(tod > millisecond_of_day(common.start)) || !(tod < millisecond_of_day(common.stop)))
         return false;
     return due_at_weekends_ || !is_weekend(now);
 }

@@ -32,20 +32,16 @@ double due_factor_at(platform::TDateTime now, platform::TDateTime next_update, d
 
 class scheduled_source : public data_source {
 public:
-    std::string get_identifier() const override { return identifier; }
-    std::string get_market_subgroups() const override { return market_subgroups; }
-    std::string get_post_processing() const override { return post_processing; }
-    std::string get_name() const { return name; }
-    const text_format& get_text_format() const { return format; }
+    std::string get_identifier() const override { return common.identifier; }
+    std::string get_market_subgroups() const override { return common.market_subgroups; }
+    std::string get_post_processing() const override { return common.post_processing; }
+    std::string get_name() const { return common.name; }
+    const text_format& get_text_format() const { return common.format; }
 
-    void set_name(const std::string& v) { name = v; }
-    void set_identifier(const std::string& v) { identifier = v; }
-    void set_market_subgroups(const std::string& v) { market_subgroups = v; }
-    void set_post_processing(const std::string& v) { post_processing = v; }
     // Kept as the kind's block stores it (stored_text_format).
     void set_text_format(const text_format& v);
 
-    // All the common fields at once.
+    // All the common fields at once; the format is kept as set_text_format keeps it.
     source_fields fields() const;
     void set_fields(const source_fields& fields);
 
@@ -53,12 +49,10 @@ public:
     bool is_enabled() const override { return enabled; }
     void enable() override { enabled = true; }
     void disable() override { enabled = false; }
-    double get_start_time() const override { return start; }
-    double get_stop_time() const override { return stop; }
+    double get_start_time() const override { return common.start; }
+    double get_stop_time() const override { return common.stop; }
     int get_update_rate() const override { return update_rate; }
     void set_update_rate(int seconds) override { update_rate = seconds; }
-    void set_start_time(double fraction) override { start = fraction; }
-    void set_stop_time(double fraction) override { stop = fraction; }
     platform::TDateTime get_next_update() const override { return next_update; }
     platform::TDateTime get_last_update() const override { return last_update; }
     double get_due_factor() const override;
@@ -66,9 +60,6 @@ public:
     void set_update_yield(const capture_yield& yield) override;
     std::string resting_reason(platform::TDateTime now) const override;
     bool in_time_window(platform::TDateTime now) const override;
-
-    void set_start(double fraction) { start = fraction; }
-    void set_stop(double fraction) { stop = fraction; }
 
 protected:
     // Both update times are the moment of construction. `form`: how the kind's block holds
@@ -96,18 +87,14 @@ protected:
     bool refuse_oversize_file(const std::string& path);
 
     std::string text;
+    // The common fields, all but the update rate: that is update_rate below, and
+    // common.update_rate is not read.
+    source_fields common;
     // Written by the window's rate menu while the capture thread reads it.
     std::atomic<int> update_rate{default_update_rate};
-    double start = default_start_time;
-    double stop = default_stop_time;
     std::atomic<platform::TDateTime> next_update{0.0};
     std::atomic<platform::TDateTime> last_update{0.0};
     std::atomic<bool> enabled{true};
-    std::string name;
-    std::string identifier;
-    std::string market_subgroups;
-    std::string post_processing;
-    text_format format;
 
 private:
     const block_form& form_;

@@ -110,7 +110,7 @@ void teletext_source::read_export_file()
     }
     last_file_text = file_text;
     text = std::move(file_text);
-    apply_post_processing(post_processing, text);
+    apply_post_processing(common.post_processing, text);
     log_activity("Read from Teletext : " + where);
     if (!exported)
         report_failure("page not exported: " + std::filesystem::path(path).filename().string());

@@ -38,8 +38,8 @@ web_news_source::web_news_source(const std::string& block, capture_http* client)
     arg = source_value(block, "arg");
     post_arg = source_value(block, "post_arg");
     read_fields(block);
-    if (identifier.empty())
-        identifier = base_url;
+    if (common.identifier.empty())
+        common.identifier = base_url;
     log_activity("Web News Source : Created ");
 }
 
@@ -76,8 +76,8 @@ void web_news_source::fetch_page()
                   " : reason phrase : " + (http ? http->reason_phrase() : std::string()));
         return;
     }
-    apply_post_processing(post_processing, text);
+    apply_post_processing(common.post_processing, text);
     text += "\n";
-    text += identifier;
+    text += common.identifier;
     log_activity("Read OK : Web News : " + base_url);
 }

@@ -60,8 +60,8 @@ web_price_source::web_price_source(const std::string& block, capture_http* clien
     set_post_arg(source_value(block, "post_arg"));
     read_fields(block);
     update_rate = std::max(update_rate.load(), minimum_update_rate);
-    if (identifier.empty())
-        identifier = base_url;
+    if (common.identifier.empty())
+        common.identifier = base_url;
     region = source_value(block, "region");
     polite_text = source_value(block, "polite");
     polite = is_polite_text(polite_text);
@@ -80,11 +80,11 @@ void web_price_source::build_symbol_list()
     auto found = tables_.read(
         [this](const market_info& info) -> std::unique_ptr<std::vector<std::string>> {
             if (arg == "YAHOO_INDEX")
-                return info.get_group_quote_symbols(market_subgroups);
+                return info.get_group_quote_symbols(common.market_subgroups);
             if (arg == "SYMBOL")
-                return info.get_group_symbols(market_subgroups);
+                return info.get_group_symbols(common.market_subgroups);
             if (arg == "STOCK_INDEX" || arg == "INDEX")
-                return info.get_group_members(market_subgroups);
+                return info.get_group_members(common.market_subgroups);
             return nullptr;
         });
     if (found)
@@ -100,8 +100,8 @@ std::string web_price_source::address_text() const
     if (single_url())
         return base_url + pre_arg + post_arg;
     const int count = static_cast<int>(symbol_count);
-    const std::string of_group =
-        " of " + (market_subgroups.empty() ? std::string("no subgroup") : market_subgroups);
+    const std::string& group = common.market_subgroups;
+    const std::string of_group = " of " + (group.empty() ? std::string("no subgroup") : group);
     std::string batch;
     if (count == 0)
         batch = "no " + arg + " symbol" + of_group;
@@ -119,7 +119,7 @@ std::string web_price_source::address_text() const
 web_price_symbol_check web_price_source::check_symbols() const
 {
     using verdict = web_price_symbol_check::verdict;
-    const std::string group = "the Market Subgroup \"" + market_subgroups + "\"";
+    const std::string group = "the Market Subgroup \"" + common.market_subgroups + "\"";
     const char* kinds = "YAHOO_INDEX (the shares' quote-service symbols), SYMBOL (their symbols) "
                         "or STOCK_INDEX (symbol.market)";
     if (single_url())
@@ -192,17 +192,18 @@ void web_price_source::fetch_single_page()
         report_failure(failure);
         return;
     }
-    apply_post_processing(post_processing, text);
+    apply_post_processing(common.post_processing, text);
     text += "\n";
-    text += identifier;
+    text += common.identifier;
     log_activity("Read Web Price : " + url);
 }
 
 void web_price_source::fetch_batches()
 {
     if (symbols.empty()) {
-        log_error("Web Price Error : no symbols for \"" + market_subgroups + "\" : " + base_url);
-        report_failure("no symbols for \"" + market_subgroups + "\"");
+        log_error("Web Price Error : no symbols for \"" + common.market_subgroups + "\" : " +
+                  base_url);
+        report_failure("no symbols for \"" + common.market_subgroups + "\"");
         return;
     }
     random_source::with_engine(
@@ -239,7 +240,7 @@ void web_price_source::fetch_batches()
         report_failure("no batch could be read (" + failure + ")");
         return;
     }
-    apply_post_processing(post_processing, text);
+    apply_post_processing(common.post_processing, text);
     text += "\n";
-    text += identifier;
+    text += common.identifier;
 }

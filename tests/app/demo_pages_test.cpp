@@ -72,10 +72,11 @@ TEST_F(DemoPages, EveryShareOnTheExportedPagesGetsItsPrice)
         source->set_export_folder(install.path("temp"));
         source->set_channel("DEMO");
         source->set_page(page);
-        source->set_identifier("CEEFAX");  // the page kind: shares by their CEEFAX symbols
-        source->set_market_subgroups(groups);
-        source->set_start(1.0 / 2400);
-        source->set_stop(2399.0 / 2400);
+        // The page kind: shares by their CEEFAX symbols.
+        source->set_fields({.identifier = "CEEFAX",
+                            .start = 1.0 / 2400,
+                            .stop = 2399.0 / 2400,
+                            .market_subgroups = groups});
         sources.push_back(std::move(source));
     }
     decoder_control decoder(install.path("temp"), VELMORA_PAGE_EXPORTER);

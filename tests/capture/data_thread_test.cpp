@@ -136,7 +136,7 @@ TEST_F(CaptureThread, EqualSourcesAreUpdatedInTheOrderACB)
 TEST_F(CaptureThread, FirstPassLooksOnlyAtTheStoredHead)
 {
     test_source* waiting = add_test_source("W");
-    waiting->set_start(0.9);  // outside its window now
+    waiting->set_fields({.start = 0.9});  // outside its window now
     add_test_source("D");
     advance_seconds(600);
     reader->start_capture();
@@ -308,7 +308,7 @@ TEST_F(CaptureThread, EveryKindIsCapturedAndHandedOver)
         install.path("temp")));
     auto file = std::make_unique<file_price_source>();
     file->set_filename(install.path("feed/prices.txt"));
-    file->set_identifier("FEED");
+    file->set_fields({.identifier = "FEED"});
     reader->add_source(std::move(file));
     auto missing = std::make_unique<file_news_source>();
     missing->set_filename(install.path("feed/none.txt"));

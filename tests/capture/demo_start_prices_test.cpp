@@ -129,8 +129,7 @@ TEST_F(DemoStartPrices, TheBundledExporterStartsFromTheArchive)
     auto source = std::make_unique<teletext_source>();
     source->set_channel("DEMO");
     source->set_page(220);
-    source->set_start(1.0 / 2400);
-    source->set_stop(2359.0 / 2400);
+    source->set_fields({.start = 1.0 / 2400, .stop = 2359.0 / 2400});
     sources.push_back(std::move(source));
     decoder_control decoder(install.path("temp"), VELMORA_PAGE_EXPORTER);
     decoder.write_decoder_script(sources);

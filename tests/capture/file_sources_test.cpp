@@ -52,7 +52,9 @@ TEST(TeletextNames, ChannelAndPageChecksBeforeANameIsMade)
 TEST_F(TeletextSource, ReadsTheExportedPageAndSkipsAnUnchangedOne)
 {
     auto source = make("BBC2", 220);
-    source->set_post_processing("TO_UPPER");
+    source_fields fields = source->fields();
+    fields.post_processing = "TO_UPPER";
+    source->set_fields(fields);
     EXPECT_EQ(source->get_export_folder(), install.path("temp"));
     install.write_file("temp/BBC2_220.txt", "vodafone 123.5\n");
 
@@ -118,7 +120,7 @@ TEST_F(FileSources, ReadTheNamedFileWholeOnWeekdays)
     install.write_file("feeds/prices.txt", "abc 1.5\r\nxyz \xBD\r\n");
     file_price_source price;
     price.set_filename(install.path("feeds/prices.txt"));
-    price.set_post_processing("FIXUP_FRACTION");
+    price.set_fields({.post_processing = "FIXUP_FRACTION"});
     file_news_source news;
     news.set_filename(install.path("feeds/none.txt"));
 
@@ -137,8 +139,10 @@ TEST_F(FileSources, ReadTheNamedFileWholeOnWeekdays)
     EXPECT_TRUE(activity_logged("Read from File : " + install.path("feeds/none.txt")));
 
     // A window whose start is not before its stop never reads.
-    price.set_start(0.6);
-    price.set_stop(0.4);
+    source_fields window = price.fields();
+    window.start = 0.6;
+    window.stop = 0.4;
+    price.set_fields(window);
     advance_seconds(400);
     price.update();
     EXPECT_EQ(price.get_text(), "");

@@ -164,8 +164,7 @@ TEST_F(PageExporter, TheBundledExporterWritesThePagesOfItsScript)
         source->set_export_folder(install.path("temp"));
         source->set_channel("DEMO");
         source->set_page(page);
-        source->set_start(1.0 / 2400);
-        source->set_stop(2359.0 / 2400);
+        source->set_fields({.start = 1.0 / 2400, .stop = 2359.0 / 2400});
         sources.push_back(std::move(source));
     }
     decoder_control decoder(install.path("temp"), VELMORA_PAGE_EXPORTER);

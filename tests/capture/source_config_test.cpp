@@ -128,12 +128,6 @@ TEST_F(SourceConfig, AllFiveKindsRoundTrip)
     teletext_source teletext;
     teletext.set_channel("BBC2");
     teletext.set_page(220);
-    teletext.set_update_rate(120);
-    teletext.set_start(stored_time_to_fraction("700"));
-    teletext.set_stop(stored_time_to_fraction("2359"));
-    teletext.set_name("Ceefax prices");
-    teletext.set_identifier("CEEFAX");
-    teletext.set_market_subgroups("FTSE_100 FTSE_250");
     text_format teletext_format;
     teletext_format.set_localtime_hours(1.5);
     teletext_format.date_format = "UK_DATE";
@@ -142,20 +136,20 @@ TEST_F(SourceConfig, AllFiveKindsRoundTrip)
     teletext_format.timestamp_pattern = "TIME_STAMP";
     teletext_format.field_separator = ";";
     teletext_format.decimal_separator = ",";
-    teletext.set_text_format(teletext_format);
-    teletext.set_post_processing("FIXUP_FRACTION");
+    teletext.set_fields({.name = "Ceefax prices",
+                         .identifier = "CEEFAX",
+                         .update_rate = 120,
+                         .start = stored_time_to_fraction("700"),
+                         .stop = stored_time_to_fraction("2359"),
+                         .post_processing = "FIXUP_FRACTION",
+                         .market_subgroups = "FTSE_100 FTSE_250",
+                         .format = teletext_format});
 
     web_price_source web_price;
     web_price.set_base_url("http://quotes.example/q?s=");
     web_price.set_arg("YAHOO_INDEX");
     web_price.set_pre_arg("pre");
     web_price.set_post_arg("&f=sl1d1t1");
-    web_price.set_update_rate(180);
-    web_price.set_start(stored_time_to_fraction("800"));
-    web_price.set_stop(stored_time_to_fraction("1630"));
-    web_price.set_name("quotes");
-    web_price.set_identifier("QUOTE_PAGE_7");
-    web_price.set_market_subgroups("FTSE_100");
     text_format web_format;
     web_format.set_localtime_hours(-1.5);
     web_format.date_format = "US_DATE";
@@ -165,28 +159,28 @@ TEST_F(SourceConfig, AllFiveKindsRoundTrip)
     web_format.field_separator = ",";
     web_format.decimal_separator = ".";
     web_format.thousands_separator = "'";
-    web_price.set_text_format(web_format);
-    web_price.set_post_processing("PREPROCESS_YAHOO_UK");
+    web_price.set_fields({.name = "quotes",
+                          .identifier = "QUOTE_PAGE_7",
+                          .update_rate = 180,
+                          .start = stored_time_to_fraction("800"),
+                          .stop = stored_time_to_fraction("1630"),
+                          .post_processing = "PREPROCESS_YAHOO_UK",
+                          .market_subgroups = "FTSE_100",
+                          .format = web_format});
     web_price.set_region("UK");
     web_price.set_polite(true);
 
     web_news_source web_news;
     web_news.set_base_url("http://news.example/markets");
-    web_news.set_identifier("NEWS_ONE");
-    web_news.set_update_rate(600);
-    web_news.set_start(stored_time_to_fraction("800"));
-    web_news.set_stop(stored_time_to_fraction("1700"));
-    web_news.set_post_processing("STRIP_HTML");
-    web_news.set_market_subgroups("FTSE_100");
+    web_news.set_fields({.identifier = "NEWS_ONE",
+                         .update_rate = 600,
+                         .start = stored_time_to_fraction("800"),
+                         .stop = stored_time_to_fraction("1700"),
+                         .post_processing = "STRIP_HTML",
+                         .market_subgroups = "FTSE_100"});
 
     file_price_source file_price;
     file_price.set_filename("/data/feed/prices.txt");
-    file_price.set_update_rate(90);
-    file_price.set_start(stored_time_to_fraction("900"));
-    file_price.set_stop(stored_time_to_fraction("1800"));
-    file_price.set_name("feed");
-    file_price.set_identifier("FEED");
-    file_price.set_market_subgroups("FTSE_250");
     text_format file_format;
     file_format.set_localtime_hours(2);
     file_format.date_format = "UK_DATE1";
@@ -195,16 +189,22 @@ TEST_F(SourceConfig, AllFiveKindsRoundTrip)
     file_format.timestamp_pattern = "FORMAT_24H";
     file_format.field_separator = "|";
     file_format.decimal_separator = ".";
-    file_price.set_text_format(file_format);
-    file_price.set_post_processing("TO_UPPER");
+    file_price.set_fields({.name = "feed",
+                           .identifier = "FEED",
+                           .update_rate = 90,
+                           .start = stored_time_to_fraction("900"),
+                           .stop = stored_time_to_fraction("1800"),
+                           .post_processing = "TO_UPPER",
+                           .market_subgroups = "FTSE_250",
+                           .format = file_format});
 
     file_news_source file_news;
     file_news.set_filename("/data/feed/news.txt");
-    file_news.set_update_rate(240);
-    file_news.set_name("wire");
-    file_news.set_identifier("WIRE");
-    file_news.set_market_subgroups("DOW_JONES");
-    file_news.set_post_processing("NONE");
+    file_news.set_fields({.name = "wire",
+                          .identifier = "WIRE",
+                          .update_rate = 240,
+                          .post_processing = "NONE",
+                          .market_subgroups = "DOW_JONES"});
 
     for (const data_source* original :
          std::initializer_list<const data_source*>{&teletext, &web_price, &web_news,

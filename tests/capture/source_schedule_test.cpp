@@ -157,9 +157,7 @@ TEST_F(SourceSchedule, UpdateGateIsStrictAndLeavesEverythingOutsideIt)
 {
     set_now(wednesday_at(6));
     test_source source("A");
-    source.set_start(8.0 / 24);
-    source.set_stop(17.0 / 24);
-    source.set_update_rate(300);
+    source.set_fields({.update_rate = 300, .start = 8.0 / 24, .stop = 17.0 / 24});
     const platform::TDateTime created = now();
 
     struct row {

@@ -166,8 +166,7 @@ TEST_F(StallWatchdog, SourcesInsideTheirHoursAreTold)
     data_reader reader(context());
     EXPECT_FALSE(reader.any_source_in_time_window(now()));
     auto source = std::make_unique<test_source>("A");
-    source->set_start(8.0 / 24);
-    source->set_stop(17.0 / 24);
+    source->set_fields({.start = 8.0 / 24, .stop = 17.0 / 24});
     reader.add_source(std::move(source));
     EXPECT_TRUE(reader.any_source_in_time_window(wednesday_at(12)));
     EXPECT_FALSE(reader.any_source_in_time_window(wednesday_at(23)));

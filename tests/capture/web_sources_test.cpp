@@ -87,7 +87,7 @@ TEST_F(WebSources, SingleUrlPageEndsWithTheIdentifier)
     web_price_source made;
     made.attach_http(nullptr);
     made.set_base_url(server.url("/index/ftse?x=1"));
-    made.set_identifier("MADE");
+    made.set_fields({.identifier = "MADE"});
     advance_seconds(1);
     made.update();
     EXPECT_EQ(made.get_text(), "");
@@ -111,11 +111,11 @@ TEST_F(WebSources, AddressesAreTakenWithoutTheBlanksAroundThem)
     typed.attach_http(&reader->http());
     typed.set_base_url("  " + server.url("/index/ftse") + "\t");
     typed.set_post_arg(" ?x=1 ");
-    typed.set_identifier("TYPED");
+    typed.set_fields({.identifier = "TYPED"});
     web_news_source news;
     news.attach_http(&reader->http());
     news.set_base_url(" " + server.url("/news") + " \r\n");
-    news.set_identifier("NEWS");
+    news.set_fields({.identifier = "NEWS"});
     advance_seconds(400);
     from_block->update();
     typed.update();
@@ -259,7 +259,7 @@ TEST_F(WebSources, ANewSourceSaysWhetherItsAddressCarriesSymbolsAndShowsItWhole)
         source.set_pre_arg("?s=");
         source.set_post_arg("&f=x");
         source.set_arg(r.arg);
-        source.set_market_subgroups(r.group);
+        source.set_fields({.market_subgroups = r.group});
         source.build_symbol_list();
         const web_price_symbol_check check = source.check_symbols();
         EXPECT_EQ(check.outcome, r.expected);
