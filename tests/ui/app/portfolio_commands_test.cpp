@@ -43,8 +43,7 @@ class PortfolioCommands : public test_support::main_window_fixture {
 protected:
     std::vector<std::string> names()
     {
-        std::lock_guard map(window->services().portfolios());
-        return window->services().portfolios().names();
+        return core->portfolios().with_map([](portfolio_services& map) { return map.names(); });
     }
     std::size_t passes_logged() const
     {
@@ -99,8 +98,7 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
 {
     TMain& main = start(share_list);
     ASSERT_TRUE(test_support::wait_until([&] {
-        std::lock_guard map(window->services().portfolios());
-        return window->services().portfolios().loaded();
+        return core->portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
     }, std::chrono::seconds(20)));
     TPortfolioForm& form = *main.windows().portfolio;
     form.CheckForPortfolioTimerTimer();
@@ -124,7 +122,7 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
     // The timer runs again for one more look.
     EXPECT_TRUE(form.CheckForPortfolioTimer->isActive());
     form.LoadPortfolioBtn->click();
-    EXPECT_EQ(main.services().portfolios().current_user(), "Bob");
+    EXPECT_EQ(core->portfolios().current_user(), "Bob");
 }
 
 TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
@@ -136,13 +134,12 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
                                           "TST.L", "TST.L", "", "", "");
     share->add_price_point({platform::Now() - 0.01, 150.0, 100.0});
     std::unique_ptr<traded_entity> entity = std::move(share);
-    ASSERT_TRUE(main.services().shares().add("TST.LSE", entity));
+    ASSERT_TRUE(core->shares().add("TST.LSE", entity));
     install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
-    ASSERT_TRUE(main.services().portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
+    ASSERT_TRUE(core->portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
     trade* open = nullptr;
-    {
-        std::lock_guard map(main.services().portfolios());
-        portfolio& ann = *main.services().portfolios().find("Ann");
+    core->portfolios().with_map([&](portfolio_services& map) {
+        portfolio& ann = *map.find("Ann");
         auto leg = std::make_unique<stock_trade>();
         leg->set_symbol("TST");
         leg->set_market("LSE");
@@ -156,7 +153,7 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
         made->add_leg(std::move(leg));
         open = made.get();
         ann.add_trade(std::move(made));
-    }
+    });
 
     part<QTimer>(main, "UpdatePortfolioTimer")->start(5);
     // Capture off: the ticks come and go, re-arming, without a pass.
@@ -169,12 +166,12 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     EXPECT_EQ(open->get_last_price(), 0);
     EXPECT_TRUE(part<QTimer>(main, "UpdatePortfolioTimer")->isActive());
 
-    main.services().run().set_data_capture_on();
+    core->run().set_data_capture_on();
     ASSERT_TRUE(test_support::wait_until([&] { return open->get_last_price() == 150.0; }));
     ASSERT_TRUE(test_support::wait_until([&] { return passes_logged() > before; }));
     EXPECT_TRUE(part<QTimer>(main, "UpdatePortfolioTimer")->isActive());
     QObject::disconnect(counter);
-    main.services().run().set_data_capture_off();
+    core->run().set_data_capture_off();
 }
 
 } // namespace
