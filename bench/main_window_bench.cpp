@@ -129,8 +129,8 @@ void BM_GridRefresh5000RowsWhileCaptureUpdates(benchmark::State& state)
             csv << 'G' << i << ",LSE,FTSE_100,UK,Company " << i << " Plc,K,Q,D\n";
         std::ofstream(install / "velmora.setup") << " <region> UK </region>\n";
     });
-    auto main = std::make_unique<TMain>(place.fresh_context());
-    main_services& services = main->services();
+    main_services services(place.fresh_context());
+    auto main = std::make_unique<TMain>(services);
     const double now = platform::Now();
     std::vector<equity*> shares;
     services.shares().with_entities([&](const traded_entity_map& entities) {
@@ -215,12 +215,14 @@ void BM_StartUpToMainWindowShown(benchmark::State& state)
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        auto main = std::make_unique<TMain>(bundled_installation().fresh_context());
+        auto services = std::make_unique<main_services>(bundled_installation().fresh_context());
+        auto main = std::make_unique<TMain>(*services);
         wait_until_shown(*main);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         main->close();
         main.reset();
+        services.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }

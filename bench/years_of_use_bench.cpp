@@ -234,17 +234,18 @@ double start_up_to_every_last_price(std::unique_ptr<program_context>& context)
     years_installation& place = installation();
     const auto start = clock_type::now();
     context = program_context::from_settings(place.settings(), &place.info());
-    auto main = std::make_unique<TMain>(*context);
+    auto services = std::make_unique<main_services>(*context);
+    auto main = std::make_unique<TMain>(*services);
     // The program's own word that the prices are in (the grid shows them by then); the
     // window thread sleeps until it comes rather than turning its events over.
     QEventLoop waiting;
-    main->services().listen_for_prices_in([&waiting] { waiting.quit(); });
+    services->listen_for_prices_in([&waiting] { waiting.quit(); });
     wait_until_shown(*main);
     auto* model = main->findChild<stocks_grid_model*>();
     const int column = model ? last_price_column(*model) : -1;
     if (column < 0)
         return -1;
-    if (!main->services().prices_in())
+    if (!services->prices_in())
         waiting.exec();
     if (!every_price_shown(*model, column))
         return -2;
@@ -253,6 +254,7 @@ double start_up_to_every_last_price(std::unique_ptr<program_context>& context)
     const double seconds = seconds_since<clock_type>(start);
     main->close();
     main.reset();
+    services.reset();
     QApplication::processEvents();
     context.reset();
     return seconds;

@@ -12,6 +12,7 @@
 #include "ui/app/program_pictures.h"
 #include "ui/app/window_pictures.h"
 #include "ui/common/error_handler.h"
+#include "app/main_services.h"
 #include "app/process_objects.h"
 #include "platform/dialogs.h"
 #include "ui/common/qt_dialogs.h"
@@ -94,7 +95,8 @@ int main(int argc, char** argv)
     int result = 0;
     {
         // Every window and thread ends inside this block, before the objects above go.
-        TMain main_window(objects.context());
+        main_services services(objects.context());
+        TMain main_window(services);
         main_window_built = &main_window;
         main_window.show();
         say_up_in_terminal(main_window, objects.context().install_dir());

@@ -54,29 +54,30 @@ constexpr std::array<int, 6> grid_column_widths = {70, 70, 100, 170, 95, 95};
 
 } // namespace
 
-TMain::TMain(program_context& context, QWidget* parent)
+TMain::TMain(main_services& services, QWidget* parent)
     : QMainWindow(parent),
-      services_(std::make_unique<main_services>(context)),
-      archive_windows_(std::make_unique<archive_windows_control>(context, services_->lists())),
-      web_agents_(std::make_unique<web_agents_control>(*services_)),
+      services_(services),
+      archive_windows_(
+          std::make_unique<archive_windows_control>(services.context(), services_.lists())),
+      web_agents_(std::make_unique<web_agents_control>(services_)),
       charts_(std::make_unique<stock_chart_control>(
-          context, services_->shares(), services_->lists(), services_->portfolios(),
-          services_->run(), *this, *archive_windows_)),
+          services.context(), services_.shares(), services_.lists(), services_.portfolios(),
+          services_.run(), *this, *archive_windows_)),
       portfolios_(std::make_unique<portfolio_control>(
-          services_->portfolios(), services_->shares(), services_->run(), *charts_, *this,
+          services_.portfolios(), services_.shares(), services_.run(), *charts_, *this,
           [this](const std::string& path) { SaveLayout(path); },
           [this](const std::string& path) { LoadLayout(path); })),
-      market_summary_(std::make_unique<market_summary_control>(services_->news(), *charts_)),
-      long_commands_(std::make_unique<long_commands>(context, services_->shares(),
-                                                     services_->lists()))
+      market_summary_(std::make_unique<market_summary_control>(services_.news(), *charts_)),
+      long_commands_(std::make_unique<long_commands>(services.context(), services_.shares(),
+                                                     services_.lists()))
 {
     build_form();
     commands_ = std::make_unique<long_commands_control>(
         *this, *StringGridBox,
         long_commands_control::menu_items{RefreshTSFilesMI, BuildConceptListsMI,
                                           ProcessAllNewsStatsMI, CheckforUpdateMI},
-        *long_commands_, services_->context(), services_->lists().maker(), *charts_);
-    services_->run().set_status_listener([this](int panel, const std::string& text) {
+        *long_commands_, services_.context(), services_.lists().maker(), *charts_);
+    services_.run().set_status_listener([this](int panel, const std::string& text) {
         if (QThread::currentThread() == thread()) {
             show_status_text(panel, text);
             return;
@@ -84,7 +85,7 @@ TMain::TMain(program_context& context, QWidget* parent)
         QMetaObject::invokeMethod(
             this, [this, panel, text] { show_status_text(panel, text); }, Qt::QueuedConnection);
     });
-    const startup_outcome outcome = run_startup(*services_, *this);
+    const startup_outcome outcome = run_startup(services_, *this);
     if (!outcome.share_list_missing) {
         // The widths the grid was drawn with, each wide enough for the longest text its column
         // usually holds in the font in use.
@@ -101,7 +102,7 @@ TMain::TMain(program_context& context, QWidget* parent)
 TMain::~TMain()
 {
     closing_ = true;
-    services_->stop_grid_ticks();
+    services_.stop_grid_ticks();
     commands_->close();
     // The Market Summary's feed runs on the services' job owner: the window goes first.
     close_market_summary_window();
@@ -109,9 +110,9 @@ TMain::~TMain()
     close_archive_windows();
     close_task_processor_window();
     // The threads and jobs end before the windows that might hear from them go.
-    services_->stop_start_up_threads();
-    services_->jobs().shutdown();
-    services_->run().set_status_listener({});
+    services_.stop_start_up_threads();
+    services_.jobs().shutdown();
+    services_.run().set_status_listener({});
     // Windows still open (a main window destroyed without its close) go while the controls
     // and services they reach are still here.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -353,7 +354,7 @@ void TMain::share_list_empty(const std::string& message)
 void TMain::create_long_lived_windows()
 {
     data_reader_control* capture = data_reader_control::create(
-        this, context(), *services_, services_->run(), [this] { DataCaptureStateChanged(); });
+        this, context(), services_, services_.run(), [this] { DataCaptureStateChanged(); });
     data_reader_window = capture->window();
     set_data_capture_control(capture);
     task_processor_window = new TTaskProcessor(this, context(), *portfolios_);
@@ -366,7 +367,7 @@ void TMain::create_portfolio_window()
 {
     portfolio_window = new TPortfolioForm(this, context(), *portfolios_);
     // The list and its loading notice follow the end of the loading at once.
-    services_->portfolios().listen_for_loaded([this] {
+    services_.portfolios().listen_for_loaded([this] {
         if (portfolio_window != nullptr)
             portfolio_window->PortfoliosChanged();
     });
@@ -376,7 +377,7 @@ void TMain::start_stock_initialisation(const string_matrix& rows, int days)
 {
     // The grid shows the loaded prices at once rather than at the minute's refresh; the
     // portfolios load after the prices.
-    services_->start_up_loads(rows, days, [this] { UpdateGridPrices(); });
+    services_.start_up_loads(rows, days, [this] { UpdateGridPrices(); });
 }
 
 void TMain::finish_startup()
@@ -387,19 +388,19 @@ void TMain::finish_startup()
     UpdatePortfolioTimer->start();
     // Prices that capture records show in the grid within a fraction of a second; the
     // minute's refresh still moves every row's time on.
-    services_->watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {
+    services_.watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {
         UpdateChangedGridPrices(keys);
     });
     startup_completed_ = true;
 }
 
-void TMain::ShowChartPMIClick() { charts_->open_stock_chart(this, services_->shares().selected()[0]); }
+void TMain::ShowChartPMIClick() { charts_->open_stock_chart(this, services_.shares().selected()[0]); }
 
 // --- Help documents -------------------------------------------------------------------------------
 
 void TMain::open_with_desktop(const std::string& target) const
 {
-    ::open_with_desktop(services_->context(), target);
+    ::open_with_desktop(services_.context(), target);
 }
 
 void TMain::open_document(std::string_view command)
@@ -407,7 +408,7 @@ void TMain::open_document(std::string_view command)
     const help_document* document = find_help_document(command);
     if (document == nullptr)
         return;
-    const help_open_result result = open_help_document(*services_, *document);
+    const help_open_result result = open_help_document(services_, *document);
     if (!result.message.empty())
         platform::show_message(result.message);
 }
@@ -456,22 +457,22 @@ void TMain::HelpUsMIClick()
 
 // --- The maker's links and the quote service ---------------------------------------------------
 
-void TMain::ContactMIClick() { open_with_desktop(contact_link(services_->lists().maker())); }
-void TMain::WebsiteMIClick() { open_with_desktop(website_link(services_->lists().maker())); }
-void TMain::SendFeedbackMIClick() { open_with_desktop(feedback_link(services_->lists().maker())); }
+void TMain::ContactMIClick() { open_with_desktop(contact_link(services_.lists().maker())); }
+void TMain::WebsiteMIClick() { open_with_desktop(website_link(services_.lists().maker())); }
+void TMain::SendFeedbackMIClick() { open_with_desktop(feedback_link(services_.lists().maker())); }
 
 void TMain::YahooChartPMIClick()
 {
-    const auto selected = services_->shares().selected();
+    const auto selected = services_.shares().selected();
     open_with_desktop(quote_chart_url(
-        quote_symbol_for(services_->context().market(), selected[1], selected[2])));
+        quote_symbol_for(services_.context().market(), selected[1], selected[2])));
 }
 
 void TMain::YahooProfilePMIClick()
 {
-    const auto selected = services_->shares().selected();
+    const auto selected = services_.shares().selected();
     open_with_desktop(quote_profile_url(
-        quote_symbol_for(services_->context().market(), selected[1], selected[2])));
+        quote_symbol_for(services_.context().market(), selected[1], selected[2])));
 }
 
 void TMain::StocksListsPMIClick()
@@ -490,9 +491,9 @@ void TMain::UpdateStocksListsPMIClick()
 void TMain::BuildWebLinksMenus()
 {
     const std::tuple<QMenu*, const std::vector<web_link>*, void (TMain::*)()> lists[] = {
-        {NewsMI, &services_->lists().links().news_source_links, &TMain::NewsSourceLinkClick},
-        {CompanyInfoMI, &services_->lists().links().company_info_links, &TMain::CompanyInfoLinkClick},
-        {OnlineBrokerageMI, &services_->lists().links().broker_info_links, &TMain::OnlineBrokerageLinkClick},
+        {NewsMI, &services_.lists().links().news_source_links, &TMain::NewsSourceLinkClick},
+        {CompanyInfoMI, &services_.lists().links().company_info_links, &TMain::CompanyInfoLinkClick},
+        {OnlineBrokerageMI, &services_.lists().links().broker_info_links, &TMain::OnlineBrokerageLinkClick},
     };
     for (const auto& [menu, links, handler] : lists) {
         for (std::size_t index = 0; index < links->size(); ++index) {
@@ -514,12 +515,12 @@ void TMain::open_links_item(const std::vector<web_link>& links)
     // The browser started here is the user's to close: it is not among the child processes.
     // An opener that gives up (no web browser) is said with the address, as for every page.
     const std::string& address = links[static_cast<std::size_t>(index)].second;
-    if (!open_page(services_->jobs(), address).started)
+    if (!open_page(services_.jobs(), address).started)
         log_error("Web Links : could not open " + address);
 }
 
-void TMain::NewsSourceLinkClick() { open_links_item(services_->lists().links().news_source_links); }
-void TMain::CompanyInfoLinkClick() { open_links_item(services_->lists().links().company_info_links); }
-void TMain::OnlineBrokerageLinkClick() { open_links_item(services_->lists().links().broker_info_links); }
+void TMain::NewsSourceLinkClick() { open_links_item(services_.lists().links().news_source_links); }
+void TMain::CompanyInfoLinkClick() { open_links_item(services_.lists().links().company_info_links); }
+void TMain::OnlineBrokerageLinkClick() { open_links_item(services_.lists().links().broker_info_links); }
 
-portfolio_services& TMain::portfolio_map() { return services_->portfolios(); }
+portfolio_services& TMain::portfolio_map() { return services_.portfolios(); }

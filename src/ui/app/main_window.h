@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the form of the program's hub. The registries, locks and services live in
-// main_services (src/app), which the window owns; the window runs the start-up sequence over
-// them, makes the long-lived windows, and holds the grid, menus, buttons, status bar, timers
+// main_services (src/app), which whoever builds the window makes first and keeps until the
+// window has gone; the window runs the start-up sequence over them, makes the long-lived windows, and holds the grid, menus, buttons, status bar, timers
 // and the window layout. What the other windows ask of the program is answered by small
 // controls made here, one per family of windows (stock_chart_control, portfolio_control,
 // market_summary_control, archive_windows_control, web_agents_control, data_reader_control),
@@ -48,11 +48,11 @@ class web_agents_control;
 class TMain : public QMainWindow, public pictured_program, private startup_host {
     Q_OBJECT
 public:
-    explicit TMain(program_context& context, QWidget* parent = nullptr);
+    // `services` outlive the window: its destruction still ends their jobs and threads.
+    explicit TMain(main_services& services, QWidget* parent = nullptr);
     ~TMain() override;
 
-    main_services& services() { return *services_; }
-    program_context& context() override { return services_->context(); }
+    program_context& context() override { return services_.context(); }
     // The stock charts, and what the portfolio window and the Task Processor ask of the
     // program.
     stock_chart_control& charts() override { return *charts_; }
@@ -381,7 +381,7 @@ private:
     void close_market_summary_window();
     void close_task_processor_window();
 
-    std::unique_ptr<main_services> services_;
+    main_services& services_;
     // What the other windows ask of the program; made before the start-up makes the windows,
     // gone after them (they are declared after the services they use).
     std::unique_ptr<archive_windows_control> archive_windows_;

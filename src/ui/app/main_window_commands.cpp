@@ -221,7 +221,7 @@ void TMain::build_status_bar()
     const QFontMetrics metrics(statusBar()->font());
     for (int panel = 0; panel < run_state::status_panels; ++panel) {
         const auto at = static_cast<std::size_t>(panel);
-        auto* label = new QLabel(platform::cp1252_to_qstring(services_->run().status_text(panel)));
+        auto* label = new QLabel(platform::cp1252_to_qstring(services_.run().status_text(panel)));
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         const int text_width =
@@ -306,7 +306,7 @@ void TMain::ClockDisplayTimerTimer()
         return;
     ClockDisplayTimer->stop();
     try {
-        services_->run().set_status_text(3, uptime_text(services_->run().start_time(), platform::Now()));
+        services_.run().set_status_text(3, uptime_text(services_.run().start_time(), platform::Now()));
     } catch (...) {
         log_error("main : clock update error");
     }
@@ -486,11 +486,11 @@ void TMain::NewPortfolioBtnClick()
     ResetButtonFocus();
     const std::string& install_dir = context().install_dir();
     const std::string path = TCreateNewPortfolio::ask(
-        this, install_dir, [this](const std::string& name) { return services_->portfolios().name_taken(name); });
+        this, install_dir, [this](const std::string& name) { return services_.portfolios().name_taken(name); });
     if (path.empty())
         return;  // left without creating one
     try {
-        if (!services_->portfolios().add_new_portfolio(path, install_dir))
+        if (!services_.portfolios().add_new_portfolio(path, install_dir))
             log_error("New portfolio : " + path + " : a portfolio of that name is loaded already");
         else if (portfolio_window != nullptr)
             portfolio_window->PortfoliosChanged();
@@ -505,7 +505,7 @@ void TMain::UpdatePortfolioTimerTimer()
     // One pass at a time; the next starts a whole interval after this one ends.
     UpdatePortfolioTimer->stop();
     try {
-        services_->update_all_trade_positions();
+        services_.update_all_trade_positions();
     } catch (...) {
         log_error("update portfolio : error : update trade position");
     }

@@ -89,21 +89,21 @@ void TMain::build_stocks_grid(QWidget* central)
 
 void TMain::SortByColumn(const std::string& title)
 {
-    if (closing_ || services_->shares().companies() == nullptr)
+    if (closing_ || services_.shares().companies() == nullptr)
         return;
-    const bool ascending = services_->run().grid_sort_ascending();
+    const bool ascending = services_.run().grid_sort_ascending();
     if (is_price_column(title))
-        services_->shares().companies()->fill_grid_with(*StocksGridModel,
-                                             grid_sorted_keys(services_->shares(), services_->context().region(), title, ascending));
+        services_.shares().companies()->fill_grid_with(*StocksGridModel,
+                                             grid_sorted_keys(services_.shares(), services_.context().region(), title, ascending));
     else
-        services_->shares().companies()->fill_grid_sorted(*StocksGridModel, title, ascending,
-                                               services_->context().region());
-    services_->run().flip_grid_sort();
+        services_.shares().companies()->fill_grid_sorted(*StocksGridModel, title, ascending,
+                                               services_.context().region());
+    services_.run().flip_grid_sort();
     show_sort_indicator(title, ascending);
     UpdateGridPrices();
     // The first row's share is the selected one, though no row is painted as selected.
     if (StocksGridModel->row_count() > 1)
-        services_->shares().set_selected(StocksGridModel->cell(0, 1), StocksGridModel->cell(1, 1));
+        services_.shares().set_selected(StocksGridModel->cell(0, 1), StocksGridModel->cell(1, 1));
     ClearGridSelection();
 }
 
@@ -125,7 +125,7 @@ void TMain::UpdateGridPrices()
     // Each row takes the map and its equity's lock on its own, so a capture thread waits for
     // one row at most; the refresh itself processes no window events.
     StocksGridModel->set_price_cells(
-        grid_price_cells(services_->shares(), StocksGridModel->row_keys(), platform::Now()));
+        grid_price_cells(services_.shares(), StocksGridModel->row_keys(), platform::Now()));
 }
 
 void TMain::UpdateChangedGridPrices(const std::vector<std::string>& keys)
@@ -134,7 +134,7 @@ void TMain::UpdateChangedGridPrices(const std::vector<std::string>& keys)
         return;
     try {
         StocksGridModel->set_row_price_cells(
-            changed_price_cells(services_->shares(), StocksGridModel->row_keys(), keys, platform::Now()));
+            changed_price_cells(services_.shares(), StocksGridModel->row_keys(), keys, platform::Now()));
     } catch (...) {
         log_error("update last prices in grid failed");
     }
@@ -158,7 +158,7 @@ void TMain::select_grid_row(int row)
     StocksGrid->selectionModel()->select(
         StocksGridModel->index(row, 0),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    services_->shares().set_selected(symbol, StocksGridModel->cell(1, row + 1));
+    services_.shares().set_selected(symbol, StocksGridModel->cell(1, row + 1));
 }
 
 void TMain::StocksGridMouseUp(QMouseEvent* event)
@@ -191,9 +191,9 @@ void TMain::StocksGridContextMenu(const QPoint& at)
 void TMain::UpdateMoversTimerTimer()
 {
     UpdateMoversTimer->stop();
-    if (services_->run().data_capture_is_on()) {
+    if (services_.run().data_capture_is_on()) {
         try {
-            services_->update_market_movers();
+            services_.update_market_movers();
         } catch (...) {
             log_error("update movers failed");
         }

@@ -128,10 +128,10 @@ void TMain::CreateQueryMIClick()
 
 // --- Research of the selected share ------------------------------------------------------------
 
-void TMain::ShowNewsArchive() { show_news_archive(*services_); }
+void TMain::ShowNewsArchive() { show_news_archive(services_); }
 void TMain::NewsFilePMIClick() { ShowNewsArchive(); }
-void TMain::ShowReportPMIClick() { show_company_reports(*services_); }
+void TMain::ShowReportPMIClick() { show_company_reports(services_); }
 void TMain::FinancialsPMIClick() { TopicSearch("FINANCIALS"); }
-void TMain::Lawsuits1Click() { lawsuits_search(*services_); }
-void TMain::TopicSearch(const std::string& category) { topic_search(*services_, category); }
-void TMain::FreeTextSearch(const std::string& text) { free_text_search(*services_, text); }
+void TMain::Lawsuits1Click() { lawsuits_search(services_); }
+void TMain::TopicSearch(const std::string& category) { topic_search(services_, category); }
+void TMain::FreeTextSearch(const std::string& text) { free_text_search(services_, text); }

@@ -119,11 +119,11 @@ void TMain::AutoArrangeMIClick()
 void TMain::ShowStartupView()
 {
     // Sorted by name, without prices: the movers timer brings them a minute later.
-    if (services_->shares().companies() != nullptr) {
-        services_->shares().companies()->fill_grid_sorted(*StocksGridModel, "Name", services_->run().grid_sort_ascending(),
-                                               services_->context().region());
-        show_sort_indicator("Name", services_->run().grid_sort_ascending());
-        services_->run().flip_grid_sort();
+    if (services_.shares().companies() != nullptr) {
+        services_.shares().companies()->fill_grid_sorted(*StocksGridModel, "Name", services_.run().grid_sort_ascending(),
+                                               services_.context().region());
+        show_sort_indicator("Name", services_.run().grid_sort_ascending());
+        services_.run().flip_grid_sort();
     }
     const auto windows = layout_windows();
     for (QWidget* window : {windows[1], windows[4], windows[3], windows[2]})
@@ -212,7 +212,7 @@ void TMain::CloseChildProcesses()
 {
     // A browser started to show a page may be the user's own browser session by now: it is
     // left running, and only forgotten here.
-    services_->run().take_child_processes();
+    services_.run().take_child_processes();
 }
 
 // --- Layout file -------------------------------------------------------------------------------
@@ -346,10 +346,10 @@ void TMain::FormClose()
             if (child->isWindow() && qobject_cast<QMenu*>(child) == nullptr)
                 delete child;
     });
-    sequence.step("start-up threads", [this] { services_->stop_start_up_threads(); });
+    sequence.step("start-up threads", [this] { services_.stop_start_up_threads(); });
     // Whatever long work is left ends here, before the entities it may use.
-    sequence.step("jobs", [this] { services_->jobs().shutdown(); });
-    sequence.step("registries", [this] { destroy_registries(*services_); });
+    sequence.step("jobs", [this] { services_.jobs().shutdown(); });
+    sequence.step("registries", [this] { destroy_registries(services_); });
     sequence.finish();
     sequence.step("child processes", [this] { CloseChildProcesses(); });
 }

@@ -221,7 +221,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        end_window();
         opener.reset();
         qputenv("HOME", previous_home);
         main_window_fixture::TearDown();

@@ -268,7 +268,7 @@ TEST(FullDiskInside, RunsTheProgramOnASmallTmpfs)
         for (int r = 0; r < grid_model(main)->rowCount(); ++r) {
             const std::string key = grid_model(main)->row_key(r);
             const auto dot = key.rfind('.');
-            equity* share = share_of(main, key.substr(0, dot), key.substr(dot + 1));
+            equity* share = share_of(*velmora.core, key.substr(0, dot), key.substr(dot + 1));
             if (share == nullptr)
                 continue;
             const std::vector<tick> held = held_since(*share, today);

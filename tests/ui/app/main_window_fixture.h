@@ -78,16 +78,26 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        end_window();
         platform::install_dialogs(std::move(previous_dialogs));
         installation_fixture::TearDown();
     }
 
+    // The window over its own services, as the program builds them; an earlier window and its
+    // services go first.
     TMain& start(const std::string& csv)
     {
+        end_window();
         load_share_list(csv);
-        window = std::make_unique<TMain>(context());
+        core = std::make_unique<main_services>(context());
+        window = std::make_unique<TMain>(*core);
         return *window;
+    }
+    // The window, then its services: before the context they use is replaced or goes.
+    void end_window()
+    {
+        window.reset();
+        core.reset();
     }
 
     // A point in the middle of a data row's cell of the grid's viewport.
@@ -112,6 +122,8 @@ protected:
 
     platform::recording_dialogs* dialogs = nullptr;
     std::unique_ptr<platform::dialogs> previous_dialogs;
+    // What the window is built over: the shares, portfolios, lists and run state it shows.
+    std::unique_ptr<main_services> core;
     std::unique_ptr<TMain> window;
 };
 

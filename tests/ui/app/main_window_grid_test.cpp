@@ -50,7 +50,7 @@ protected:
             out.push_back(grid_model(*window)->cell(c, row));
         return out;
     }
-    std::string selected_key() const { return window->services().shares().selected()[0]; }
+    std::string selected_key() const { return core->shares().selected()[0]; }
     bool row_painted_selected(int row) const
     {
         return grid(*window)->selectionModel()->isRowSelected(row, {});
@@ -76,7 +76,7 @@ TEST_F(MainWindowGrid, SortDirectionsAndTheSelectionAfterASort)
     EXPECT_EQ(header->sortIndicatorSection(), 3);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(column(4), std::vector<std::string>(7, ""));
-    EXPECT_FALSE(main.services().run().grid_sort_ascending());
+    EXPECT_FALSE(core->run().grid_sort_ascending());
     EXPECT_EQ(selected_key(), "");
 
     struct row {
@@ -123,14 +123,14 @@ TEST_F(MainWindowGrid, PriceColumnsSortByTheirValues)
         {"AAPL.NAS", now - 2 * ONE_HOUR, 1250.0},  // shown as 13:00:00
     };
     for (const auto& [key, when, price] : prices) {
-        auto* share = dynamic_cast<equity*>(main.services().shares().find(key));
+        auto* share = dynamic_cast<equity*>(core->shares().find(key));
         ASSERT_NE(share, nullptr) << key;
         std::lock_guard hold(*share);
         share->add_price_point({when, price, 10});
     }
     main.UpdateMoversTimerTimer();
 
-    main.services().run().set_grid_sort_ascending(true);
+    core->run().set_grid_sort_ascending(true);
     const std::pair<int, std::vector<std::string>> clicks[] = {
         {4, {"SAP", "VOD", "KO", "AAPL", "ASML", "BARC", "ZZZ"}},  // Last Price, ascending
         {4, {"AAPL", "KO", "VOD", "SAP", "ASML", "BARC", "ZZZ"}},  // Last Price, descending
@@ -220,8 +220,8 @@ TEST_F(MainWindowGrid, PricesComeFromTheEquitiesInMemory)
     platform::set_clock([now] { return now; });
     TMain& main = start(share_list);
     main.show();
-    auto* vod = dynamic_cast<equity*>(main.services().shares().find("VOD.LSE"));
-    auto* sap = dynamic_cast<equity*>(main.services().shares().find("SAP.GER"));
+    auto* vod = dynamic_cast<equity*>(core->shares().find("VOD.LSE"));
+    auto* sap = dynamic_cast<equity*>(core->shares().find("SAP.GER"));
     vod->lock();
     vod->add_price_point({now - 23 * ONE_HOUR, 101.5, 10});
     vod->unlock();
@@ -292,7 +292,7 @@ TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
                              repainted_rows.push_back(row);
                      });
 
-    auto* vod = dynamic_cast<equity*>(main.services().shares().find("VOD.LSE"));
+    auto* vod = dynamic_cast<equity*>(core->shares().find("VOD.LSE"));
     std::thread capture([vod, now] {
         std::lock_guard hold(*vod);
         vod->add_price_point({now - ONE_HOUR, 101.5, 10});

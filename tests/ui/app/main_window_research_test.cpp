@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        end_window();
         opener.reset();
         main_window_fixture::TearDown();
     }
@@ -74,14 +74,14 @@ TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
         EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
 
     part(main, "NewsFilePMI")->trigger();  // nothing selected yet: nothing opens
-    main.services().shares().set_selected("VOD", "LSE");
+    core->shares().set_selected("VOD", "LSE");
     part(main, "NewsFilePMI")->trigger();
     part(main, "CompanyProfilePMI")->trigger();
     std::vector<std::string> lines = opener->opened(2);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"https://n.example/?q=vodafone%20group",
                                                "https://r.example/VOD"}));
-    EXPECT_EQ(main.services().run().child_process_ids().size(), 2u);
+    EXPECT_EQ(core->run().child_process_ids().size(), 2u);
 
     // The stock chart's services.
     main.charts().web_search("Vodafone Group", 2, false);
@@ -127,7 +127,7 @@ TEST_F(MainWindowResearch, TheMainWindowGoesCleanlyWithASearchStillRunning)
     dialog->SearchLocalBtnClick();
     ASSERT_EQ(children<TLocalDocSearch>().size(), 1u);
     QPointer<TLocalDocSearch> results = children<TLocalDocSearch>()[0];
-    window.reset();  // destroyed without its close: the search is joined first
+    end_window();  // destroyed without its close: the search is joined first
     EXPECT_TRUE(results.isNull());
 }
 

@@ -53,7 +53,8 @@ const std::string share_list =
 // that needs sources and a stop that gives up while an update runs.
 class stand_in_data_capture : public QWidget, public data_capture_control {
 public:
-    explicit stand_in_data_capture(TMain& main) : QWidget(&main, Qt::Window), main_(main)
+    stand_in_data_capture(TMain& main, run_state& run)
+        : QWidget(&main, Qt::Window), main_(main), run_(run)
     {
         setObjectName(QStringLiteral("DataReader"));
         resize(400, 300);
@@ -85,7 +86,7 @@ public:
         }
         StartBtn->setEnabled(false);
         StopBtn->setEnabled(true);
-        main_.services().run().set_data_capture_on();
+        run_.set_data_capture_on();
     }
     void stop(QObject*) override
     {
@@ -93,7 +94,7 @@ public:
             return;
         StartBtn->setEnabled(true);
         StopBtn->setEnabled(false);
-        main_.services().run().set_data_capture_off();
+        run_.set_data_capture_off();
     }
     void close_for_shutdown(QObject* sender) override { closed_by = sender; }
 
@@ -105,6 +106,7 @@ public:
 
 private:
     TMain& main_;
+    run_state& run_;
 };
 
 class MainWindowScreen : public test_support::main_window_fixture {
@@ -190,7 +192,7 @@ TEST_F(MainWindowScreen, TheClockShowsTheUptimeWhileTheWindowIsVisible)
         EXPECT_EQ(status_panel(main, 3)->text().toStdString(), text);
         EXPECT_TRUE(part<QTimer>(main, "ClockDisplayTimer")->isActive());
     }
-    window.reset();  // its threads end while the clock they read still exists
+    end_window();  // its threads end while the clock they read still exists
 }
 
 TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
@@ -198,7 +200,7 @@ TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
     TMain& main = start(share_list);
     main.show();
     // The Data Capture window made at start is replaced by a stand-in for this test.
-    auto* capture = new stand_in_data_capture(main);
+    auto* capture = new stand_in_data_capture(main, core->run());
     main.set_data_capture_control(capture);
     EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
     EXPECT_FALSE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
@@ -292,7 +294,7 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
         EXPECT_GE(region->width(), region->fontMetrics().horizontalAdvance(region->text()));
         main.close();
     }
-    window.reset();
+    end_window();
 
     // The next start: the setup still says UK, the layout brings EU back, and the status line
     // says so before anything else is done.
@@ -475,7 +477,7 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
 {
     TMain& main = start(share_list);
     main.show();
-    main.services().run().set_data_capture_on();
+    core->run().set_data_capture_on();
     context().set_region(market_region::eu);
     TMarketSummary& summary = *main.windows().market_summary;
     summary.move(70, 80);
@@ -493,8 +495,8 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
     EXPECT_EQ(main.windows().market_summary, nullptr);
     EXPECT_FALSE(part<QTimer>(main, "ClockDisplayTimer")->isActive());
     EXPECT_FALSE(part<QTimer>(main, "UpdateMoversTimer")->isActive());
-    EXPECT_TRUE(main.services().shares().empty());
-    EXPECT_EQ(main.services().shares().companies(), nullptr);
+    EXPECT_TRUE(core->shares().empty());
+    EXPECT_EQ(core->shares().companies(), nullptr);
 
     const auto lines = file_lines("default.layout");
     ASSERT_EQ(lines.size(), 38u);
@@ -545,11 +547,11 @@ TEST_F(MainWindowScreen, ShutdownWithTheStockInitialisationThreadStillAtWork)
     }
     TMain& main = start(csv);
     main.show();
-    EXPECT_TRUE(main.services().stock_initialisation_running());
+    EXPECT_TRUE(core->stock_initialisation_running());
     // The job may wait in the pool's queue for a moment; the close must come while it works.
     ASSERT_TRUE(wait_until([&] { return count_activity("Stock Initialisation thread : started") == 1; }));
     main.close();
-    EXPECT_FALSE(main.services().stock_initialisation_running());
+    EXPECT_FALSE(core->stock_initialisation_running());
 
     const auto lines = log_messages(activity_lines());
     const auto finished =
@@ -596,7 +598,7 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
     finished = false;
     std::vector<traded_entity*> held;
     {
-        main.services().shares().with_entities([&](const traded_entity_map& entities) {
+        core->shares().with_entities([&](const traded_entity_map& entities) {
             for (auto& [key, entity] : entities)
                 held.push_back(entity.get());
         });

@@ -89,7 +89,7 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        end_window();
         opener.reset();
         platform::install_dialogs(std::move(previous_dialogs));
         installation_fixture::TearDown();
@@ -98,8 +98,20 @@ protected:
     TMain& start(const std::string& csv = share_list)
     {
         load_share_list(csv);
-        window = std::make_unique<TMain>(context());
+        return build_window();
+    }
+    // The window over its own services, as the program builds them.
+    TMain& build_window()
+    {
+        end_window();
+        core = std::make_unique<main_services>(context());
+        window = std::make_unique<TMain>(*core);
         return *window;
+    }
+    void end_window()
+    {
+        window.reset();
+        core.reset();
     }
 
     std::vector<TSimpleTextView*> viewers() const
@@ -134,6 +146,7 @@ protected:
     platform::recording_dialogs* dialogs = nullptr;
     std::unique_ptr<platform::dialogs> previous_dialogs;
     std::unique_ptr<test_support::opener_recorder> opener;
+    std::unique_ptr<main_services> core;
     std::unique_ptr<TMain> window;
 };
 
@@ -150,11 +163,11 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     EXPECT_EQ(grid.cell(3, 1), "Apple Inc");
     EXPECT_EQ(grid.cell(1, 1), "NAS");
     EXPECT_EQ(::grid(main)->columnWidth(3), 170);
-    EXPECT_EQ(main.services().shares().size(), 5u);
+    EXPECT_EQ(core->shares().size(), 5u);
 
     EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : OFF"));
     EXPECT_EQ(status_panel(main, 4)->text(), QStringLiteral("Current User : ANONYMOUS"));
-    main.services().run().set_data_capture_on();
+    core->run().set_data_capture_on();
     EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : ON"));
 
     EXPECT_EQ(captions(part<QMenu>(main, "LinksMI")),
@@ -168,7 +181,7 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     // The third news item opens the third line's address, and no child process is kept.
     part<QMenu>(main, "NewsMI")->actions().at(2)->trigger();
     EXPECT_EQ(opener->opened(1), (std::vector<std::string>{"https://www.ft.com/markets"}));
-    EXPECT_TRUE(main.services().run().child_process_ids().empty());
+    EXPECT_TRUE(core->run().child_process_ids().empty());
 
     const auto activity = log_messages(activity_lines());
     EXPECT_NE(std::find(activity.begin(), activity.end(), "Velmora : Starting"), activity.end());
@@ -198,7 +211,7 @@ TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
     std::sort(opened.begin(), opened.end());
     EXPECT_EQ(opened, (std::vector<std::string>{install.path("doc/introduction.html"),
                                                 install.path("doc/tutorials.html")}));
-    EXPECT_EQ(main.services().run().child_process_ids().size(), 1u);  // the browser's
+    EXPECT_EQ(core->run().child_process_ids().size(), 1u);  // the browser's
     EXPECT_TRUE(messages().empty());
 
     // No browser can start: the two texts differ by one word.
@@ -209,7 +222,7 @@ TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
     part(main, "MarketsMI")->trigger();  // opened by the desktop: no message
     EXPECT_EQ(messages(), (std::vector<std::string>{"Could not start Web Browser!",
                                                     "Could not start the Web Browser!"}));
-    EXPECT_EQ(main.services().run().child_process_ids().size(), 1u);
+    EXPECT_EQ(core->run().child_process_ids().size(), 1u);
 }
 
 // A desktop without a web browser or mail program: the opener starts and gives up (xdg-open
@@ -309,7 +322,7 @@ TEST_F(MainWindowTest, MakerLinksAndQuoteServicePages)
     // Before any selection the symbol is empty; a selected index's symbol is encoded.
     part(main, "YahooProfilePMI")->trigger();
     EXPECT_EQ(opener->opened(4).back(), "https://uk.finance.yahoo.com/q/pr?s=");
-    main.services().shares().set_selected("^FTSE", "LSE");
+    core->shares().set_selected("^FTSE", "LSE");
     part(main, "YahooChartPMI")->trigger();
     EXPECT_EQ(opener->opened(5).back(),
               "https://uk.finance.yahoo.com/q/ta?s=%5EFTSE&t=my&l=off&z=l&q=l&p=&a=&c=");
@@ -353,7 +366,7 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
             server.set_route(path, silent);
         else if (r.body)
             server.set_page(path, r.body);
-        main.services().lists().set_update_check_url(server.url(path));
+        core->lists().set_update_check_url(server.url(path));
         dialogs->messages.clear();
         dialogs->yes_no_answers = {r.answer_yes};
         const std::size_t viewers_before = viewers().size();
@@ -405,13 +418,13 @@ TEST_F(MainWindowTest, ClosingDuringAnUpdateCheckEndsTheFetch)
     silent.silent = true;
     server.set_route("/latest_version.txt", silent);
     TMain& main = start();
-    main.services().lists().set_update_check_url(server.url("/latest_version.txt"));
+    core->lists().set_update_check_url(server.url("/latest_version.txt"));
     main.show();
     part(main, "CheckforUpdateMI")->trigger();
     ASSERT_TRUE(server.wait_for_requests(1, 20s));
     const auto started = std::chrono::steady_clock::now();
     main.close();
-    window.reset();
+    end_window();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
     EXPECT_TRUE(dialogs->messages.empty());
 }
@@ -420,7 +433,7 @@ TEST_F(MainWindowTest, AMissingShareListIsToldAndTheProgramCloses)
 {
     load_share_list(share_list);
     std::filesystem::remove(install.path("stockslist.csv"));
-    window = std::make_unique<TMain>(context());
+    build_window();
     window->show();
     ASSERT_TRUE(wait_until([this] { return !window->isVisible(); }));
 
@@ -445,7 +458,7 @@ TEST_F(MainWindowTest, AMissingShareListIsToldAndTheProgramCloses)
 TEST_F(MainWindowTest, AShareListWithoutSharesIsToldOverTheEmptyGrid)
 {
     load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n");
-    window = std::make_unique<TMain>(context());
+    build_window();
     window->show();
     ASSERT_TRUE(wait_until([this] { return !dialogs->messages.empty(); }));
 
@@ -467,7 +480,7 @@ TEST_F(MainWindowTest, AShareListWithoutSharesIsToldOverTheEmptyGrid)
     EXPECT_LE(notice.bottom(), grid(*window)->geometry().top());
 
     // A grid with shares says nothing over it.
-    window.reset();
+    end_window();
     dialogs->messages.clear();
     start(share_list);
     window->show();
@@ -487,7 +500,7 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
               QStringLiteral("Show Chart"));
     test_support::click(grid(main)->viewport(),
                         grid(main)->visualRect(grid_model(main)->index(1, 0)).center());
-    const std::string key = main.services().shares().selected()[0];
+    const std::string key = core->shares().selected()[0];
     part(main, "ShowChartPMI")->trigger();
     ASSERT_EQ(charts(&main).size(), 1);
     TStockChart* chart = charts(&main).front();

@@ -43,8 +43,7 @@ class PortfolioCommands : public test_support::main_window_fixture {
 protected:
     std::vector<std::string> names()
     {
-        return window->services().portfolios().with_map(
-            [](portfolio_services& map) { return map.names(); });
+        return core->portfolios().with_map([](portfolio_services& map) { return map.names(); });
     }
     std::size_t passes_logged() const
     {
@@ -99,8 +98,7 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
 {
     TMain& main = start(share_list);
     ASSERT_TRUE(test_support::wait_until([&] {
-        return window->services().portfolios().with_map(
-            [](portfolio_services& map) { return map.loaded(); });
+        return core->portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
     }, std::chrono::seconds(20)));
     TPortfolioForm& form = *main.windows().portfolio;
     form.CheckForPortfolioTimerTimer();
@@ -124,7 +122,7 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
     // The timer runs again for one more look.
     EXPECT_TRUE(form.CheckForPortfolioTimer->isActive());
     form.LoadPortfolioBtn->click();
-    EXPECT_EQ(main.services().portfolios().current_user(), "Bob");
+    EXPECT_EQ(core->portfolios().current_user(), "Bob");
 }
 
 TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
@@ -136,11 +134,11 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
                                           "TST.L", "TST.L", "", "", "");
     share->add_price_point({platform::Now() - 0.01, 150.0, 100.0});
     std::unique_ptr<traded_entity> entity = std::move(share);
-    ASSERT_TRUE(main.services().shares().add("TST.LSE", entity));
+    ASSERT_TRUE(core->shares().add("TST.LSE", entity));
     install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
-    ASSERT_TRUE(main.services().portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
+    ASSERT_TRUE(core->portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
     trade* open = nullptr;
-    main.services().portfolios().with_map([&](portfolio_services& map) {
+    core->portfolios().with_map([&](portfolio_services& map) {
         portfolio& ann = *map.find("Ann");
         auto leg = std::make_unique<stock_trade>();
         leg->set_symbol("TST");
@@ -168,12 +166,12 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     EXPECT_EQ(open->get_last_price(), 0);
     EXPECT_TRUE(part<QTimer>(main, "UpdatePortfolioTimer")->isActive());
 
-    main.services().run().set_data_capture_on();
+    core->run().set_data_capture_on();
     ASSERT_TRUE(test_support::wait_until([&] { return open->get_last_price() == 150.0; }));
     ASSERT_TRUE(test_support::wait_until([&] { return passes_logged() > before; }));
     EXPECT_TRUE(part<QTimer>(main, "UpdatePortfolioTimer")->isActive());
     QObject::disconnect(counter);
-    main.services().run().set_data_capture_off();
+    core->run().set_data_capture_off();
 }
 
 } // namespace

@@ -44,11 +44,10 @@ protected:
                            " <email_account_userid> " + user + " </email_account_userid>\n"
                            "</portfolio>\n");
     }
-    bool portfolios_loaded(TMain& main)
+    bool portfolios_loaded()
     {
         return test_support::wait_until([&] {
-            return main.services().portfolios().with_map(
-                [](portfolio_services& map) { return map.loaded(); });
+            return core->portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
         }, 20s);
     }
     void load_user(TMain& main, const std::string& user)
@@ -74,16 +73,16 @@ TEST_F(PortfolioInMain, ThePortfoliosLoadAfterThePricesAndTheWindowSaysItIsLoadi
     EXPECT_EQ(form.StatusLoading->text(), "Loading portfolios...");
     bool prices_read_first = false;
     int loaded = 0;
-    main.services().portfolios().listen_for_loaded([&] {
+    core->portfolios().listen_for_loaded([&] {
         ++loaded;
-        prices_read_first = main.services().stock_initialisation_read_all();
+        prices_read_first = core->stock_initialisation_read_all();
     });
     ASSERT_TRUE(test_support::run_events_until([&] { return loaded > 0; }));
     EXPECT_TRUE(prices_read_first);
     // The end of the loading reaches the window at once, not at its next look.
     EXPECT_FALSE(form.StatusLoading->isVisibleTo(&form));
     EXPECT_EQ(form.PfolioListBox->count(), 1);
-    ASSERT_TRUE(test_support::run_events_until([&] { return main.services().prices_in(); }));
+    ASSERT_TRUE(test_support::run_events_until([&] { return core->prices_in(); }));
 }
 
 TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserCurrent)
@@ -96,11 +95,11 @@ TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserC
     part<QToolButton>(main, "PortfolioBtn")->defaultAction()->trigger();
     EXPECT_TRUE(main.windows().portfolio->isVisible());
 
-    ASSERT_TRUE(portfolios_loaded(main));
-    EXPECT_EQ(main.services().portfolios().current_user(), "");
+    ASSERT_TRUE(portfolios_loaded());
+    EXPECT_EQ(core->portfolios().current_user(), "");
     load_user(main, "ann");
-    EXPECT_EQ(main.services().portfolios().current_user(), "ann");
-    EXPECT_EQ(main.services().run().status_text(run_state::status_panels - 1), "Current User : ann");
+    EXPECT_EQ(core->portfolios().current_user(), "ann");
+    EXPECT_EQ(core->run().status_text(run_state::status_panels - 1), "Current User : ann");
     EXPECT_EQ(main.windows().portfolio->windowTitle(), "ann");
 
     // Create Trade opens a Trade Creator over the portfolio window.
@@ -122,7 +121,7 @@ TEST_F(PortfolioInMain, APortfolioFilePassedOverAtStartIsNamedInThePortfolioWind
     write_portfolio("ann", "");
     install.write_file("portfolio/junk.pfl", "not a portfolio at all\n");
     TMain& main = start(share_list);
-    ASSERT_TRUE(portfolios_loaded(main));
+    ASSERT_TRUE(portfolios_loaded());
     TPortfolioForm& form = *main.windows().portfolio;
     form.show();
     form.CheckForPortfolioTimerTimer();
@@ -183,7 +182,7 @@ TEST_F(PortfolioInMain, TheTestEmailMailsTheIndexChartAndDeletesIt)
         asked.push_back(user + "@" + host);
         return std::optional<std::string>("pw-not-kept");
     };
-    ASSERT_TRUE(portfolios_loaded(main));
+    ASSERT_TRUE(portfolios_loaded());
     load_user(main, "ann");
 
     main.windows().portfolio->testemail1->trigger();
@@ -217,7 +216,7 @@ TEST_F(PortfolioInMain, NoMailServerNoConnection)
         asked = true;
         return std::optional<std::string>("");
     };
-    ASSERT_TRUE(portfolios_loaded(main));
+    ASSERT_TRUE(portfolios_loaded());
     load_user(main, "bob");
     main.windows().portfolio->testemail1->trigger();
     EXPECT_FALSE(asked);

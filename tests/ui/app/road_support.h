@@ -165,6 +165,7 @@ public:
     ~program()
     {
         main.reset();
+        core.reset();
         objects_.reset();
         global_error_handler = nullptr;
         error_handler_.reset();
@@ -175,10 +176,11 @@ public:
     bool ready() const { return objects_->ready(); }
     const std::string& install_dir() const { return objects_->install_dir(); }
 
-    // Builds and shows the main window, as main() does.
+    // Builds the services and, over them, shows the main window, as main() does.
     TMain& start()
     {
-        main = std::make_unique<TMain>(objects_->context());
+        core = std::make_unique<main_services>(objects_->context());
+        main = std::make_unique<TMain>(*core);
         main->show();
         return *main;
     }
@@ -197,6 +199,8 @@ private:
 
 public:
     platform::recording_dialogs* const dialogs = &*recorded_;
+    // The shares, portfolios and run state the window shows; they outlive it.
+    std::unique_ptr<main_services> core;
     std::unique_ptr<TMain> main;
 
 private:
@@ -204,15 +208,14 @@ private:
     std::unique_ptr<process_objects> objects_;
 };
 
-inline equity* share_of(TMain& main, const std::string& symbol, const std::string& market)
+inline equity* share_of(main_services& core, const std::string& symbol, const std::string& market)
 {
-    return dynamic_cast<equity*>(main.services().shares().find(symbol, market));
+    return dynamic_cast<equity*>(core.shares().find(symbol, market));
 }
 
-inline bool portfolios_loaded(TMain& main)
+inline bool portfolios_loaded(main_services& core)
 {
-    return main.services().portfolios().with_map(
-        [](portfolio_services& map) { return map.loaded(); });
+    return core.portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
 }
 
 } // namespace road

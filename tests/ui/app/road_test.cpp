@@ -379,6 +379,7 @@ TEST_F(Road, FromFirstStartToRestart)
         // The splash shows its progress, then the main window lists the bundled shares.
         splash_watch splash;
         TMain& main = velmora.start();
+        main_services& core = *velmora.core;
         // The start-up reads the bundled files in well under a second, so the screen may show
         // only a few of the gauge's steps; it moves up to full while the splash is shown.
         EXPECT_TRUE(splash.shown);
@@ -391,8 +392,8 @@ TEST_F(Road, FromFirstStartToRestart)
         ASSERT_NE(main.windows().data_reader, nullptr);
         ASSERT_NE(main.windows().task_processor, nullptr);
         ASSERT_NE(main.windows().portfolio, nullptr);
-        ASSERT_TRUE(run_events_until([&] { return portfolios_loaded(main); }, 60s));
-        equity* vod = share_of(main, "VOD", "LSE");
+        ASSERT_TRUE(run_events_until([&] { return portfolios_loaded(core); }, 60s));
+        equity* vod = share_of(core, "VOD", "LSE");
         ASSERT_NE(vod, nullptr);
         int ticks_before = 0;
         {
@@ -446,7 +447,7 @@ TEST_F(Road, FromFirstStartToRestart)
                 continue;
             const std::string key = grid_model(main)->row_key(r);
             const auto dot = key.rfind('.');
-            equity* share = share_of(main, key.substr(0, dot), key.substr(dot + 1));
+            equity* share = share_of(core, key.substr(0, dot), key.substr(dot + 1));
             ASSERT_NE(share, nullptr) << key;
             vector2D last;
             {
@@ -466,7 +467,7 @@ TEST_F(Road, FromFirstStartToRestart)
         EXPECT_TRUE(book.isVisible());
         book.CheckForPortfolioTimer->setInterval(100);
         load_user(book, "Demo");
-        ASSERT_EQ(main.services().portfolios().current_user(), "Demo");
+        ASSERT_EQ(core.portfolios().current_user(), "Demo");
 
         // Show Chart on the share: today's ticks over the bundled history.
         QTest::mouseClick(grid(main)->viewport(), Qt::LeftButton, {},
@@ -522,7 +523,7 @@ TEST_F(Road, FromFirstStartToRestart)
         // The Task Processor hands it to the demo portfolio at its next look.
         tasks.CompletionCheckTimer->setInterval(100);
         ASSERT_TRUE(run_events_until([&] {
-            return main.services().portfolios().with_map([&](portfolio_services& map) {
+            return core.portfolios().with_map([&](portfolio_services& map) {
                 const portfolio* demo = map.find("Demo");
                 for (const auto& a : demo->get_analyzers())
                     if (a->get_unique_id() == analyser_id)
@@ -563,7 +564,7 @@ TEST_F(Road, FromFirstStartToRestart)
         ASSERT_TRUE(run_events_until([&] { return creator.isNull() || !creator->isVisible(); }, 20s));
         std::string trade_id;
         std::string trade_leg_id;
-        main.services().portfolios().with_map([&](portfolio_services& map) {
+        core.portfolios().with_map([&](portfolio_services& map) {
             const portfolio* demo = map.find("Demo");
             for (const auto& t : demo->get_trades())
                 if (t->get_symbol_key() == share_key) {
@@ -597,7 +598,7 @@ TEST_F(Road, FromFirstStartToRestart)
         part<QTimer>(main, "UpdatePortfolioTimer")->setInterval(100);
         book.UpdateTimer->setInterval(100);
         const auto leg_value = [&] {
-            return main.services().portfolios().with_map([&](portfolio_services& map) {
+            return core.portfolios().with_map([&](portfolio_services& map) {
                 const portfolio* demo = map.find("Demo");
                 for (const auto& t : demo->get_trades())
                     if (auto* legs = dynamic_cast<const composite_trade*>(t.get()))
@@ -681,11 +682,12 @@ TEST(RoadAgain, FindsWhatTheFirstStartLeft)
         program velmora;
         ASSERT_TRUE(velmora.ready());
         TMain& main = velmora.start();
+        main_services& core = *velmora.core;
         ASSERT_TRUE(run_events_until([&] { return grid_model(main)->rowCount() >= 200; }, 60s));
-        ASSERT_TRUE(run_events_until([&] { return portfolios_loaded(main); }, 60s));
+        ASSERT_TRUE(run_events_until([&] { return portfolios_loaded(core); }, 60s));
 
         // The captured ticks: on the share and in today's day file.
-        equity* vod = share_of(main, "VOD", "LSE");
+        equity* vod = share_of(core, "VOD", "LSE");
         ASSERT_NE(vod, nullptr);
         {
             std::lock_guard hold(*vod);
@@ -710,7 +712,7 @@ TEST(RoadAgain, FindsWhatTheFirstStartLeft)
                   known.at("today's ticks"));
 
         // The trade and the finished analyser in the demo portfolio.
-        main.services().portfolios().with_map([&](portfolio_services& map) {
+        core.portfolios().with_map([&](portfolio_services& map) {
             const portfolio* demo = map.find("Demo");
             ASSERT_NE(demo, nullptr);
             bool trade_found = false;
@@ -725,7 +727,8 @@ TEST(RoadAgain, FindsWhatTheFirstStartLeft)
                 }
             EXPECT_TRUE(analyser_found) << known.at("analyser");
         });
-        ASSERT_FALSE(HasFatalFailure());
+        if (::testing::Test::HasFatalFailure())
+            return;
 
         // The windows where the first start left them.
         // The X server answers the placements in its own time.

@@ -24,10 +24,9 @@ const double monday = platform::EncodeDate(2024, 3, 4);
 
 // Makes a portfolio current that the portfolio map does not keep: the Random Walk runs for
 // its user, and her finished analysers find no portfolio to go to.
-void make_current(TMain& main, portfolio* entry)
+void make_current(portfolio_services& portfolios, portfolio* entry)
 {
-    main.services().portfolios().with_map(
-        [entry](portfolio_services& map) { map.set_current(entry); });
+    portfolios.with_map([entry](portfolio_services& map) { map.set_current(entry); });
 }
 
 std::string number(double v)
@@ -53,9 +52,9 @@ protected:
         }
     }
 
-    data_selection selection(TMain& main)
+    data_selection selection()
     {
-        traded_entity* share = main.services().shares().find("VOD", "LSE");
+        traded_entity* share = core->shares().find("VOD", "LSE");
         return data_selection(monday, monday + 7, "30_MINUTE", dynamic_cast<equity*>(share),
                               market_region::uk);
     }
@@ -93,14 +92,14 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
 {
     write_ticks();
     TMain& main = start(share_list);
-    data_selection chosen = selection(main);
+    data_selection chosen = selection();
     // No portfolio open: the chart tells the user.
     EXPECT_FALSE(main.charts().start_random_walk(nullptr, chosen));
     EXPECT_EQ(main.windows().task_processor->core().size(), 0u);
 
     portfolio alice;
     alice.set_user_name("alice");
-    make_current(main, &alice);
+    make_current(core->portfolios(), &alice);
     main.charts().random_walk_dialog = [](stochastic_analyzer&) { return false; };  // Quit
     EXPECT_TRUE(main.charts().start_random_walk(nullptr, chosen));
     EXPECT_EQ(main.windows().task_processor->core().size(), 0u);
@@ -109,7 +108,7 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
     EXPECT_TRUE(main.charts().start_random_walk(nullptr, chosen));
     task_processor& core = main.windows().task_processor->core();
     ASSERT_EQ(core.size(), 1u);
-    EXPECT_EQ(main.services().run().status_text(1), "Processing : ON");
+    EXPECT_EQ(this->core->run().status_text(1), "Processing : ON");
     EXPECT_TRUE(main.windows().task_processor->isVisible());
     task* job = core.job_at(0);
     EXPECT_EQ(job->get_owner_name(), "alice");
@@ -121,8 +120,8 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
     EXPECT_EQ(core.size(), 0u);
     EXPECT_EQ(core.completed_count(), 1);
     EXPECT_TRUE(activity_has("Analyzer " + id + " finished : no portfolio of alice"));
-    EXPECT_EQ(main.services().run().status_text(1), "Processing : OFF");
-    make_current(main, nullptr);
+    EXPECT_EQ(this->core->run().status_text(1), "Processing : OFF");
+    make_current(this->core->portfolios(), nullptr);
 }
 
 TEST_F(TaskProcessorInMain, ShutdownHandsBackFinishedAnalysesBeforeEndingTheRest)
@@ -131,8 +130,8 @@ TEST_F(TaskProcessorInMain, ShutdownHandsBackFinishedAnalysesBeforeEndingTheRest
     TMain& main = start(share_list);
     portfolio alice;
     alice.set_user_name("alice");
-    make_current(main, &alice);
-    data_selection chosen = selection(main);
+    make_current(core->portfolios(), &alice);
+    data_selection chosen = selection();
     main.charts().random_walk_dialog = confirm(100);
     ASSERT_TRUE(main.charts().start_random_walk(nullptr, chosen));
     task* done = main.windows().task_processor->core().job_at(0);
@@ -147,7 +146,7 @@ TEST_F(TaskProcessorInMain, ShutdownHandsBackFinishedAnalysesBeforeEndingTheRest
     // The finished one was handed back; the running one was ended and destroyed.
     EXPECT_TRUE(activity_has("Analyzer " + done_id + " finished"));
     EXPECT_TRUE(activity_has("Destroying Task"));
-    EXPECT_TRUE(main.services().jobs().list().empty());
+    EXPECT_TRUE(core->jobs().list().empty());
 }
 
 } // namespace

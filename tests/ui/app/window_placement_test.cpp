@@ -299,13 +299,12 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
                                       area));
     }
     ASSERT_TRUE(test_support::wait_until([&] {
-        return main.services().portfolios().with_map(
-            [](portfolio_services& map) { return map.loaded(); });
+        return core->portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
     }, std::chrono::seconds(20)));
     install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
-    ASSERT_TRUE(main.services().portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"),
+    ASSERT_TRUE(core->portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"),
                                                   install.install_dir()));
-    main.services().portfolios().with_map([](portfolio_services& map) {
+    core->portfolios().with_map([](portfolio_services& map) {
         std::unique_ptr<analyzer> fan = portfolio_test::finished_analyzer("ST45355.5", "VOD.LSE");
         map.find("Ann")->add_analyzer(fan);
     });
@@ -502,7 +501,7 @@ TEST_F(WindowPlacement, AllStatusPanelsAreReadableWithARegionOtherThanTheSetups)
                                    "System Health : GOOD", "Uptime : 00:00:00",
                                    "Current User : ANONYMOUS"};
     for (int panel = 0; panel < 5; ++panel)
-        main.services().run().set_status_text(panel, longest[panel]);
+        core->run().set_status_text(panel, longest[panel]);
     const std::string other = context().region_code() == "US" ? "EU" : "US";
     part(main, other == "US" ? "USAMI" : "EUMI")->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
