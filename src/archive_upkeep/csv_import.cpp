@@ -163,8 +163,11 @@ public:
         for (;;) {
             const char* const begin = buffer_.data() + at_;
             const char* const end = buffer_.data() + filled_;
-            if (const auto* eol = static_cast<const char*>(
-                    std::memchr(begin, '\n', static_cast<std::size_t>(end - begin)))) {
+            // An empty buffer has no data pointer, which memchr must not be given.
+            const auto* eol = begin == end ? nullptr
+                                           : static_cast<const char*>(std::memchr(
+                                                 begin, '\n', static_cast<std::size_t>(end - begin)));
+            if (eol != nullptr) {
                 line = std::string_view(begin, static_cast<std::size_t>(eol - begin));
                 done_ += line.size() + 1;
                 at_ = static_cast<std::size_t>(eol + 1 - buffer_.data());

@@ -555,9 +555,12 @@ TEST_F(PortfolioView, ALegIsValuedOnItsOwnSharesPriceAcrossReloads)
     const std::string closed_total = view.profit_text();
     EXPECT_NEAR(view.profit_made_total(), expected, 0.02);
 
+    // As at the next start: a new view over the portfolio read back from its file (the view
+    // above showed the portfolio that the reload replaces).
     reload();
-    view.load_user("ann");
-    EXPECT_EQ(view.profit_text(), closed_total);
+    portfolio_view next_start(owner, owner, owner.install_dir(), owner.temp_folder());
+    next_start.load_user("ann");
+    EXPECT_EQ(next_start.profit_text(), closed_total);
     EXPECT_DOUBLE_EQ(leg_last_price("VOD"), 6638.80);
     EXPECT_DOUBLE_EQ(leg_last_price("BARC"), 1724.40);
 }
