@@ -57,7 +57,7 @@ struct data_reader_waits {
     std::chrono::milliseconds join{10000};    // restart: for the old thread to end
 };
 
-class data_reader {
+class data_reader final : public capture_loop_host {
 public:
     // The proxy list "<install>/temp/proxy_server.list" is read now; the capture thread is
     // created suspended; the page exporter is the configured one (default_decoder_path). The
@@ -123,10 +123,10 @@ public:
     decoder_control& decoder() { return decoder_; }
 
     // ---- sources ----
-    platform::critical_section& sources_lock() { return sources_lock_; }
+    platform::critical_section& sources_lock() override { return sources_lock_; }
     // The list, in the order the capture thread keeps it (it puts the most overdue source
     // first at every pass); the caller holds the sources lock.
-    source_list& sources() { return sources_; }
+    source_list& sources() override { return sources_; }
     // The sources in the order they were listed, whatever order the capture thread keeps
     // them in: a loaded file's sources in their order, each added source after them. The
     // window shows them so. The caller holds the sources lock.
@@ -173,10 +173,10 @@ public:
 
     // ---- what the capture thread uses ----
     bool is_updating() const;
-    platform::event& reading_event() { return reading_; }
+    platform::event& reading_event() override { return reading_; }
     // Held by a capture thread while it updates a source, so that a thread that replaced
     // another never updates a source at the same time as the one it replaced.
-    std::mutex& update_mutex() { return update_mutex_; }
+    std::mutex& update_mutex() override { return update_mutex_; }
     capture_http& http() { return http_; }
 
     // The receiver of captured texts (the main window's dispatch); null drops them.
@@ -187,11 +187,11 @@ public:
     // receiver lets Stop in between items; then keeps the text as the buffer text, counts its
     // characters and keeps the kind. Answers what the receiver says the text yielded; without
     // a receiver, nothing happens and the yield is unknown.
-    capture_yield pass_update_to_main(const captured_text& captured);
+    capture_yield pass_update_to_main(const captured_text& captured) override;
     // On the capture thread: notes the yield on the source, when it is still listed.
-    void note_update_yield(const data_source* source, const capture_yield& yield);
+    void note_update_yield(const data_source* source, const capture_yield& yield) override;
     // On the window thread, through the thread's synchronised call.
-    void show_capture_status();
+    void show_capture_status() override;
     capture_status status() const;
 
     // ---- the capture thread ----
@@ -230,8 +230,6 @@ public:
     bool any_source_in_time_window(platform::TDateTime now);
 
 private:
-    friend class DataThread;
-
     // The pause the capture thread offers with each text: the flag is down while it lasts.
     class flag_pause final : public handover_pause {
     public:
@@ -245,8 +243,8 @@ private:
     };
 
     // The capture thread's own: raised around each hand-over, lowered for its pauses.
-    void set_updating_flag();
-    void clear_updating_flag();
+    void set_updating_flag() override;
+    void clear_updating_flag() override;
     bool holds_teletext_source();
     // Logs a problem that is not "" and keeps it as the source file problem.
     void note_source_file_problem(const std::string& problem);
@@ -294,3 +292,9 @@ private:
     std::atomic<bool> ending_thread_{false};
     bool capture_ended_ = false;
 };
+
+// Loads the preset file of the region's locale folder: nothing at all when the file does not
+// exist (false). Otherwise, under the sources lock: the sources of the file replace the list,
+// refill_grid runs, and the exporter is restarted, ended or left as the preset says (true).
+bool load_source_preset(data_reader& reader, decoder_control& decoder, const source_preset& preset,
+                        const std::function<void()>& refill_grid);

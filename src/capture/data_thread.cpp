@@ -4,11 +4,10 @@
 #include <exception>
 #include <thread>
 
-#include "capture/data_reader.h"
 #include "platform/errors.h"
 #include "runtime/logs.h"
 
-DataThread::DataThread(data_reader& reader) : reader_(reader)
+DataThread::DataThread(capture_loop_host& reader) : reader_(reader)
 {
     log_activity("datathread created");
 }

@@ -22,19 +22,42 @@
 // the head of the list.
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 
 #include "capture/data_source.h"
+#include "capture/source_update_handler.h"
+#include "platform/locks.h"
 #include "platform/thread.h"
 
-class data_reader;
+// What the capture thread works on: the source list with its locks and events, and the
+// hand-over of a captured text. The Data Capture window's core object (data_reader) is the one
+// host; it owns the thread.
+class capture_loop_host {
+public:
+    virtual platform::event& reading_event() = 0;
+    virtual platform::critical_section& sources_lock() = 0;
+    virtual source_list& sources() = 0;
+    // Held around one source's update, so that the window never changes a source mid-read.
+    virtual std::mutex& update_mutex() = 0;
+    // The update-in-progress flag, raised around the hand-over.
+    virtual void set_updating_flag() = 0;
+    virtual void clear_updating_flag() = 0;
+    virtual capture_yield pass_update_to_main(const captured_text& captured) = 0;
+    virtual void note_update_yield(const data_source* source, const capture_yield& yield) = 0;
+    // On the window thread (the thread waits for it).
+    virtual void show_capture_status() = 0;
+
+protected:
+    ~capture_loop_host() = default;
+};
 
 class DataThread : public platform::thread {
 public:
     static constexpr std::chrono::milliseconds default_pause{10};
 
     // Created suspended; resume() starts it. Logs "datathread created".
-    explicit DataThread(data_reader& reader);
+    explicit DataThread(capture_loop_host& reader);
     ~DataThread() override;
 
     // The pause between the steps of a pass (10 ms); tests and benchmarks set 0.
@@ -59,7 +82,7 @@ private:
     void pass_update();
     void show_status();
 
-    data_reader& reader_;
+    capture_loop_host& reader_;
     std::atomic<std::chrono::milliseconds> pause_{default_pause};
     std::atomic<long> passes_{0};
     // The source whose text this pass hands over, for noting what the text yielded.

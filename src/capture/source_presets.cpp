@@ -4,8 +4,6 @@
 #include <mutex>
 #include <string_view>
 
-#include "capture/data_reader.h"
-#include "capture/decoder_control.h"
 
 const std::vector<source_preset>& source_presets()
 {
@@ -55,32 +53,4 @@ const source_preset* find_source_preset(const std::string& handler)
         if (handler == preset.handler)
             return &preset;
     return nullptr;
-}
-
-bool load_source_preset(data_reader& reader, decoder_control& decoder, const source_preset& preset,
-                        const std::function<void()>& refill_grid)
-{
-    const std::string path = reader.locale_file(preset.file);
-    std::error_code error;
-    if (path.empty() || !std::filesystem::exists(path, error))
-        return false;
-    std::lock_guard lock(reader.sources_lock());
-    // The last configuration is the list as the user left it; the other presets list their
-    // sources kind by kind.
-    reader.create_sources_from_file(path, is_last_configuration(preset) ? block_order::as_written
-                                                                        : block_order::by_kind);
-    if (refill_grid)
-        refill_grid();
-    switch (preset.finish) {
-    case preset_finish::teletext_then_front:
-    case preset_finish::teletext:
-        decoder.restart_decoder(reader.sources());
-        break;
-    case preset_finish::end_decoder:
-        decoder.stop_decoder();
-        break;
-    case preset_finish::nothing:
-        break;
-    }
-    return true;
 }

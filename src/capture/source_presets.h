@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-class data_reader;
-class decoder_control;
 
 enum class preset_finish {
     teletext_then_front,  // restart the exporter; bring the window to the front
@@ -43,9 +41,3 @@ std::string missing_preset_message(const source_preset& preset, const std::strin
 const std::vector<source_preset>& source_presets();
 // The preset of a handler name ("BBC2MIClick"); null when there is none.
 const source_preset* find_source_preset(const std::string& handler);
-
-// Loads the preset file of the region's locale folder: nothing at all when the file does not
-// exist (false). Otherwise, under the sources lock: the sources of the file replace the list,
-// refill_grid runs, and the exporter is restarted, ended or left as the preset says (true).
-bool load_source_preset(data_reader& reader, decoder_control& decoder, const source_preset& preset,
-                        const std::function<void()>& refill_grid);
