@@ -580,24 +580,10 @@ TEST_F(PortfolioWindow, ATradeExecutedInTheTradeCreatorIsListedAtOnce)
     load("ann");
     ASSERT_EQ(text(0, 4), "");
 
-    window->TradeBtn->click();
-    const auto creators = window->findChildren<TTradeCreator*>();
-    ASSERT_EQ(creators.size(), 1);
-    TTradeCreator& creator = *creators.front();
-    creator.SymbolEdit->setText(QStringLiteral("barc"));
-    creator.LoadPredictorBtn->click();
-    ASSERT_EQ(creator.PredictorListBox->count(), 1);
-    creator.PredictorListBox->setCurrentRow(0);
-    creator.ConfirmBtn->click();
-    const auto stock = creator.TradeListBox->findItems(QStringLiteral("STOCK_TRADE"), Qt::MatchExactly);
-    ASSERT_EQ(stock.size(), 1);
-    creator.TradeListBox->setCurrentItem(stock.front());
-    test_support::answer_next_modal<TCreateStockTrade>([](TCreateStockTrade& d) {
-        d.BidEdit->setText(QStringLiteral("119"));
-        d.OfferEdit->setText(QStringLiteral("121"));
-        d.AddBtn->click();
-    });
-    creator.AddTradeBtn->click();
+    TTradeCreator* selected = select_barcs_analyser();
+    ASSERT_NE(selected, nullptr);
+    TTradeCreator& creator = *selected;
+    add_stock_leg(creator);
     creator.OpenBtn->click();
     creator.ExecuteBtn->click();
     ASSERT_EQ(ann.get_trades().size(), 1u);
