@@ -156,7 +156,9 @@ TEST_F(CaptureRoad, AListPageReadAgainAfterALaterTeletextPageCountsEveryPriceAnd
             return true;
         });
         EXPECT_TRUE(read);
-        EXPECT_TRUE(reader->try_stop_capture());
+        // Stop gives up while the thread is choosing or reading a source; pressed again, it
+        // stops the thread between passes.
+        EXPECT_TRUE(pump_until([&] { return reader->try_stop_capture(); }));
         return status.substr(0, status.rfind(", "));
     };
     EXPECT_EQ(read_at(now + 700.0 / 86400, nullptr), "OK: 3 prices, 3 new");
@@ -280,7 +282,7 @@ TEST_F(CaptureRoad, ANewsSiteReadThreeTimesStoresEachStoryOnceAtItsPublication)
         clock = now;
         reader->start_capture();
         const std::map<std::string, std::string> statuses = read_all_at(now);
-        ASSERT_TRUE(reader->try_stop_capture());
+        ASSERT_TRUE(pump_until([&] { return reader->try_stop_capture(); }));
         ASSERT_EQ(statuses.size(), 4u);
         for (const story& s : stories) {
             SCOPED_TRACE(s.path);
