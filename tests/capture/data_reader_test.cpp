@@ -258,10 +258,13 @@ TEST_F(DataReaderCommands, LastConfigurationBringsBackTheLastRunsSourcesInTheirL
     const std::vector<std::string> listed{"teletext_source", "web_price_source"};
     advance_seconds(600);
     ASSERT_TRUE(reader->start());
+    // Until the thread has read the web source and put it first (a pass that finds the
+    // teletext source resting may report it before the list is sorted).
     ASSERT_TRUE(pump_until([&] {
         std::lock_guard lock(reader->sources_lock());
-        return reader->sources().front()->get_update_report().outcome !=
-               update_report::state::none;
+        const data_source& front = *reader->sources().front();
+        return source_kind_name(front) == std::string("web_price_source") &&
+               front.get_update_report().outcome != update_report::state::none;
     }));
     ASSERT_EQ(stop_and_settle(), capture_state::off);
     {
