@@ -258,8 +258,9 @@ TEST_F(DataReaderCommands, LastConfigurationBringsBackTheLastRunsSourcesInTheirL
     const std::vector<std::string> listed{"teletext_source", "web_price_source"};
     advance_seconds(600);
     ASSERT_TRUE(reader->start());
-    // Until the thread has read the web source and put it first (a pass that finds the
-    // teletext source resting may report it before the list is sorted).
+    // Until the thread has read the web source and put it first. Passes go on until Stop, and
+    // each sorts the list again (the resting teletext source can come back to the front), so
+    // the thread's own order at Stop is whatever the last pass left; the grid's stays.
     ASSERT_TRUE(pump_until([&] {
         std::lock_guard lock(reader->sources_lock());
         const data_source& front = *reader->sources().front();
@@ -269,8 +270,6 @@ TEST_F(DataReaderCommands, LastConfigurationBringsBackTheLastRunsSourcesInTheirL
     ASSERT_EQ(stop_and_settle(), capture_state::off);
     {
         std::lock_guard lock(reader->sources_lock());
-        ASSERT_EQ(kinds(reader->sources()),
-                  (std::vector<std::string>{"web_price_source", "teletext_source"}));
         ASSERT_EQ(kinds(reader->listed_sources()), listed);
     }
     reader->close();
