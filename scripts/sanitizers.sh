@@ -24,6 +24,8 @@ jobs="${VELMORA_JOBS:-$(nproc)}"
 asan_build="${VELMORA_ASAN_BUILD_DIR:-$here/build-asan}"
 tsan_build="${VELMORA_TSAN_BUILD_DIR:-$here/build-tsan}"
 suppressions="$here/scripts/sanitizers"
+# shellcheck source=parallel.sh
+. "$here/scripts/parallel.sh"
 
 export QT_QPA_PLATFORM=offscreen
 # Qt wants a private runtime folder and warns in every program without one.
@@ -57,49 +59,45 @@ timed() {
 
 # run_suites <list file> <what>: every program of the list (all_suites.txt or
 # threaded_suites.txt, written by CMake: a program and its number of shards a line), each shard
-# in its own folder, as many at a time as there are jobs; the window suites with full stacks
-# through Qt, which the suppressions of Qt's own leaks need.
+# from its program's folder, as many at a time as there are jobs, each one's status kept in a
+# file of its own (scripts/parallel.sh); the window suites with full stacks through Qt, which
+# the suppressions of Qt's own leaks need.
 run_suites() {
-  local list="$1" what="$2"
-  local work
-  work="$(dirname "$list")/suite-logs"
-  rm -rf "$work"
-  mkdir -p "$work"
-  local status=0 pids=() names=() program shards
+  local list="$1" what="$2" program shards index name
+  parallel_init "$(dirname "$list")/suite-logs" "$jobs"
   while read -r program shards; do
     [ -n "$program" ] || continue
     [ -n "$shards" ] || shards=1
     for (( index = 0; index < shards; index++ )); do
-      while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
-        sleep 0.2
-      done
-      local name="${program##*/}"
+      name="${program##*/}"
       [ "$shards" -eq 1 ] || name="$name-$((index + 1))-of-$shards"
-      (
-        cd "$(dirname "$program")"
-        options="$ASAN_OPTIONS"
-        case "$program" in */tests/ui/*) options="$options:fast_unwind_on_malloc=0" ;; esac
-        start=$(date +%s)
-        if ASAN_OPTIONS="$options" GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
-          timeout 900 "$program" --gtest_brief=1 >"$work/$name.log" 2>&1; then
-          echo "$what $name: ok, $(grep -E '^\[  PASSED  \]' "$work/$name.log" | tail -n 1 | sed 's/.*PASSED  ] //') in $(( $(date +%s) - start )) s"
-        else
-          echo "$what $name: FAILED (exit $?) after $(( $(date +%s) - start )) s"
-          echo "----- $name output -----"
-          cat "$work/$name.log"
-          echo "----- end of $name -----"
-          exit 1
-        fi
-      ) >"$work/$name.summary" 2>&1 &
-      pids+=($!)
-      names+=("$name")
+      parallel_run "$name" run_shard "$what" "$name" "$program" "$shards" "$index"
     done
   done <"$list"
-  for i in "${!pids[@]}"; do
-    wait "${pids[$i]}" || status=1
-    cat "$work/${names[$i]}.summary"
-  done
-  return $status
+  parallel_finish
+}
+
+# run_shard <what> <name> <program> <shards> <index>: one shard of a suite's program; prints one
+# line, and the program's whole output when it fails.
+run_shard() {
+  local what="$1" name="$2" program="$3" shards="$4" index="$5"
+  local log="$parallel_dir/$name.log" options="$ASAN_OPTIONS" start status=0
+  case "$program" in */tests/ui/*) options="$options:fast_unwind_on_malloc=0" ;; esac
+  start=$(date +%s)
+  (
+    cd "$(dirname "$program")"
+    ASAN_OPTIONS="$options" GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$index" \
+      timeout 900 "$program" --gtest_brief=1
+  ) >"$log" 2>&1 || status=$?
+  if [ $status -eq 0 ]; then
+    echo "$what $name: ok, $(grep -E '^\[  PASSED  \]' "$log" | tail -n 1 | sed 's/.*PASSED  ] //') in $(( $(date +%s) - start )) s"
+    return 0
+  fi
+  echo "$what $name: FAILED (exit $status) after $(( $(date +%s) - start )) s"
+  echo "----- $name output -----"
+  cat "$log"
+  echo "----- end of $name -----"
+  return 1
 }
 
 run_asan() {
@@ -163,20 +161,13 @@ run_fuzz() {
     return 1
   fi
   # As many targets at a time as there are jobs; each reports when it ends.
-  local start status=0 pids=() results=()
+  local start status=0 program
   start=$(date +%s)
+  parallel_init "$work/summaries" "$jobs"
   for program in "${programs[@]}"; do
-    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do
-      sleep 1
-    done
-    fuzz_one "$program" "$seconds" "$work" >"$work/${program##*/}.summary" 2>&1 &
-    pids+=($!)
-    results+=("$work/${program##*/}.summary")
+    parallel_run "${program##*/}" fuzz_one "$program" "$seconds" "$work"
   done
-  for i in "${!pids[@]}"; do
-    wait "${pids[$i]}" || status=1
-    cat "${results[$i]}"
-  done
+  parallel_finish || status=1
   echo "fuzz: $(( $(date +%s) - start )) s"
   return $status
 }

@@ -23,12 +23,6 @@
 
 namespace {
 
-platform::pixel_point pixel_of(const rectangle& data, const rectangle& screen, const vector2D& p)
-{
-    const vector2D s = map_point(data, screen, p);
-    return {to_pixel(s.x), to_pixel(s.y)};
-}
-
 void fill(platform::canvas& canvas, const rectangle& r, platform::TColor colour)
 {
     canvas.set_brush_style(platform::brush_style::solid);

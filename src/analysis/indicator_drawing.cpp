@@ -2,15 +2,11 @@
 
 #include "analysis/indicator_windows.h"
 
-namespace {
-
 platform::pixel_point pixel_of(const rectangle& data, const rectangle& screen, const vector2D& p)
 {
     const vector2D s = map_point(data, screen, p);
     return {to_pixel(s.x), to_pixel(s.y)};
 }
-
-} // namespace
 
 rectangle oscillator_percent_range(const rectangle& data)
 {

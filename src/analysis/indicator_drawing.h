@@ -16,6 +16,9 @@ bool draw_line_in_view(platform::canvas& canvas, const rectangle& data, const re
                        const time_series& series, platform::TColor colour, int width,
                        std::size_t at_least = 3);
 
+// A data point of `data` as the pixel it falls on in `screen`.
+platform::pixel_point pixel_of(const rectangle& data, const rectangle& screen, const vector2D& p);
+
 // The value range of the oscillators that run from 0 to 100 (RSI, stochastic, W%R): 5 to
 // spare at either end, left and right as the data's.
 rectangle oscillator_percent_range(const rectangle& data);

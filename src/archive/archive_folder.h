@@ -54,6 +54,9 @@ std::string news_file_name(const std::string& symbol, platform::TDateTime day);
 std::string eod_file_name(const std::string& symbol);
 std::string time_series_file_name(const std::string& symbol, const std::string& market);
 
+// Day files and end-of-day files both open with a block of this many header lines.
+inline constexpr std::size_t archive_header_rows = 4;
+
 // The four header lines of a day file, each ended by "\n".
 std::string intraday_header(const std::string& symbol, const std::string& market);
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "archive_upkeep/archive_upkeep.h"
+#include "archive/archive_folder.h"
 #include "archive/eod_file.h"
 #include "platform/data_path.h"
 #include "text/conversions.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr std::size_t csv_day_cells = 7;     // date, open, high, low, close, volume, adjusted
-constexpr std::size_t eod_header_rows = 4;
 
 // The blanks around a cell, built once: a history has millions of cells.
 const byte_set& cell_blanks()
@@ -627,7 +627,7 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
         std::string_view date;
         if (!cells.next(date))
             continue;
-        if (header_lines < eod_header_rows) {
+        if (header_lines < archive_header_rows) {
             ++header_lines;
             continue;
         }
@@ -638,7 +638,7 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
         stored.push_back(row);
     }
     // Without its header block the file's first rows would be taken for one.
-    if (header_lines < eod_header_rows)
+    if (header_lines < archive_header_rows)
         return history_write::failed;
     std::stable_sort(stored.begin(), stored.end(), earlier_stored);
 

@@ -11,12 +11,6 @@
 #include "text/file_text.h"
 #include "text/text_tables.h"
 
-namespace {
-
-constexpr std::size_t header_rows = 4;
-
-} // namespace
-
 bool has_fewer_than_three_cells(const std::vector<std::string>& row) { return row.size() < 3; }
 
 bool remove_empty_intraday_file(const std::string& path)
@@ -28,8 +22,8 @@ bool remove_empty_intraday_file(const std::string& path)
     const std::unique_ptr<string_matrix> table = read_string_matrix(path);
     if (!table)
         return false;
-    if (table->size() > header_rows &&
-        !std::all_of(table->begin() + header_rows, table->end(), has_fewer_than_three_cells))
+    if (table->size() > archive_header_rows &&
+        !std::all_of(table->begin() + archive_header_rows, table->end(), has_fewer_than_three_cells))
         return false;
     return std::remove(path.c_str()) == 0;
 }

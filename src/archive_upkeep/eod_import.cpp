@@ -277,11 +277,6 @@ void eod_import::download_ended()
 
 namespace {
 
-bool blank(const std::string& text)
-{
-    return trimmed_view(text, " \t\r\n").empty();
-}
-
 // The reasons a pane cannot be imported, for the message and the error log.
 std::string unreadable_history(const std::string& headline, const csv_reading& reading)
 {
@@ -319,7 +314,7 @@ std::string eod_import::missing_input(const std::string& pane, const char* comma
     if (symbol_.empty())
         return std::string("Type the share's symbol in the Symbol box and choose its market, "
                            "then press ") + command + " again.";
-    if (blank(pane))
+    if (is_blank(pane))
         return std::string("There is no price history to import: open a CSV file, download "
                            "one or paste it into the left pane, then press ") + command +
                " again.";
@@ -574,7 +569,7 @@ import_result eod_import::save_to_file(const import_source& source,
 {
     if (output_path.empty())
         return {};
-    if (source.path.empty() && blank(source.text))
+    if (source.path.empty() && is_blank(source.text))
         return {import_outcome::nothing,
                 "There is no price history to convert: open a CSV file, download one or paste "
                 "it into the left pane, then press Save to File again."};

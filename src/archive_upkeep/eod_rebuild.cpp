@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::size_t header_rows = 4;
 constexpr std::size_t volume_cell = 5;
 // What an end-of-day row holds for a volume nobody gave: the archive's mark for an unknown
 // volume, as in the day files.
@@ -68,7 +67,7 @@ const std::string* held_volume(const std::vector<std::string>& row, const string
 {
     double day = 0.0;
     const bool numeric = cell_number(row.front(), day);
-    for (std::size_t r = std::min(header_rows, file.size()); r < file.size(); ++r) {
+    for (std::size_t r = std::min(archive_header_rows, file.size()); r < file.size(); ++r) {
         const auto& held = file[r];
         if (held.size() <= volume_cell)
             continue;
@@ -96,7 +95,7 @@ bool write_merged(const std::string& eod_path, std::string content, const string
     rows.reserve(rebuilt.size() + file.size());
     for (const auto& row : rebuilt)
         rows.push_back(&row);
-    for (std::size_t r = std::min(header_rows, file.size()); r < file.size(); ++r)
+    for (std::size_t r = std::min(archive_header_rows, file.size()); r < file.size(); ++r)
         rows.push_back(&file[r]);
     append_day_rows_by_date(content, rows);
     return platform::replace_file_contents(eod_path, content);
@@ -126,10 +125,10 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
     if (!condense_day_file(day_path, rebuilt.front()))
         return false;
     const std::unique_ptr<string_matrix> file = read_string_matrix(eod_path);
-    if (!file || file->size() < header_rows)
+    if (!file || file->size() < archive_header_rows)
         return false;
     std::string content;
-    append_table_text(content, *file, 0, header_rows);
+    append_table_text(content, *file, 0, archive_header_rows);
     return write_merged(eod_path, std::move(content), *file, rebuilt);
 }
 
@@ -162,9 +161,9 @@ int update_eod_from_intraday(const archive_location& archive, const std::string&
     std::string content;
     if (file && !file->empty()) {
         // A file shorter than its header is damaged: its lines would be taken for a header.
-        if (file->size() < header_rows)
+        if (file->size() < archive_header_rows)
             return 0;
-        append_table_text(content, *file, 0, header_rows);
+        append_table_text(content, *file, 0, archive_header_rows);
     } else {
         if (!file && platform::file_exists(eod_path))
             return 0;  // there but unreadable: never written over blind

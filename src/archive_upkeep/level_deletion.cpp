@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::size_t day_header_rows = 4;
 
 // Works on the lines as stored, so that every line that stays keeps its bytes: a deletion
 // takes the rows the user asked for and changes nothing else of the file. Lines without a
@@ -52,7 +51,7 @@ bool is_empty_text_row(const std::vector<std::string>& row) { return row.empty()
 int delete_intraday_file_rows(const std::string& path, bool above, double level,
                               platform::TDateTime start, platform::TDateTime end)
 {
-    return delete_rows(path, day_header_rows, above, level, start, end);
+    return delete_rows(path, archive_header_rows, above, level, start, end);
 }
 
 int delete_ts_file_rows(const std::string& path, bool above, double level,

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr std::size_t eod_header_rows = 4;
 
 std::string temp_input_path(const std::string& install_dir, const std::string& symbol,
                             const char* extension)
@@ -27,11 +26,6 @@ std::string temp_input_path(const std::string& install_dir, const std::string& s
     if (!is_safe_path_part(symbol))
         return {};
     return build_data_path(install_dir, {"data_archive", "temp", symbol + extension});
-}
-
-bool blank(const std::string& text)
-{
-    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
 
 // Why the file set of a share could not be made, with what the user can do about it.
@@ -111,12 +105,12 @@ bool add_eod_rows(const archive_location& archive, const std::string& symbol,
     const std::string path = folder + eod_file_name(symbol);
     std::unique_ptr<string_matrix> file = read_string_matrix(path);
     // A file shorter than its header block holds no row to keep.
-    const bool keep = file && file->size() >= eod_header_rows;
+    const bool keep = file && file->size() >= archive_header_rows;
 
     // The file's rows first, so that they stand against new rows of their dates.
     std::vector<const std::vector<std::string>*> ordered;
     if (keep)
-        for (std::size_t r = eod_header_rows; r < file->size(); ++r)
+        for (std::size_t r = archive_header_rows; r < file->size(); ++r)
             ordered.push_back(&(*file)[r]);
     for (const auto& row : rows)
         if (!row.empty())
@@ -124,7 +118,7 @@ bool add_eod_rows(const archive_location& archive, const std::string& symbol,
 
     std::string content;
     if (keep)
-        append_table_text(content, *file, 0, eod_header_rows);
+        append_table_text(content, *file, 0, archive_header_rows);
     else
         content = eod_header_block(symbol, market, "");
     append_day_rows_by_date(content, ordered);
@@ -167,13 +161,13 @@ single_stock_result create_single_stock(const single_stock_input& input)
     }
 
     std::string rows_text = input.end_of_day_pane;
-    if (blank(rows_text)) {
+    if (is_blank(rows_text)) {
         rows_text.clear();
         const std::string ohlc_path = temp_input_path(input.install_dir, input.symbol, ".ohlc");
         if (!ohlc_path.empty() && platform::file_exists(ohlc_path))
             rows_text = read_file_to_string(ohlc_path);
     }
-    if (blank(rows_text))
+    if (is_blank(rows_text))
         return result;
     const string_matrix rows = eod_rows_from_text(rows_text);
     result.rows = static_cast<int>(rows.size());

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::size_t day_header_rows = 4;
 constexpr std::size_t day_row_width = 3;     // time, price, volume
 constexpr std::size_t ts_row_width = 2;      // time, value
 constexpr std::size_t fewest_rows = 3;       // one interior row between two end rows
@@ -192,7 +191,7 @@ bool filter_window::holds(platform::TDateTime time) const
 int filter_intraday_file_rows(const std::string& path, double tolerance, double upper_factor,
                               double lower_factor, const filter_window& window)
 {
-    return filter_file(path, day_header_rows, day_row_width,
+    return filter_file(path, archive_header_rows, day_row_width,
                        {tolerance, upper_factor, lower_factor}, window);
 }
 

@@ -11,15 +11,10 @@
 
 namespace {
 
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // A field of 1..max_digits decimal digits and nothing else.
 bool read_digits(const std::string& piece, std::size_t max_digits, int& value)
 {
-    if (piece.empty() || piece.size() > max_digits || !std::all_of(piece.begin(), piece.end(), is_digit))
+    if (piece.empty() || piece.size() > max_digits || !std::all_of(piece.begin(), piece.end(), is_ascii_digit))
         return false;
     value = 0;
     for (char c : piece)
@@ -62,35 +57,35 @@ int zone_minutes(const std::vector<std::string>& pieces, std::size_t at)
     return zone[0] == '-' ? -offset : offset;
 }
 
-enum class meridiem { none, am, pm };
+enum class day_half { none, am, pm };
 
 // An am/pm word after the clock time: "AM", "pm", "a.m.", "P.M" in any letter case.
-meridiem meridiem_word(const std::vector<std::string>& pieces, std::size_t at)
+day_half meridiem_word(const std::vector<std::string>& pieces, std::size_t at)
 {
     if (at >= pieces.size())
-        return meridiem::none;
+        return day_half::none;
     std::string word;
     for (char c : pieces[at])
         if (c != '.')
             word += c;
     if (same_letters(word, "am"))
-        return meridiem::am;
+        return day_half::am;
     if (same_letters(word, "pm"))
-        return meridiem::pm;
-    return meridiem::none;
+        return day_half::pm;
+    return day_half::none;
 }
 
 // The 24-hour hour of a 12-hour clock: 12 am is 0, 12 pm is 12; an hour outside 1..12 with
 // an am/pm word is no time at all.
-bool twelve_hour(meridiem marker, int& hour)
+bool twelve_hour(day_half marker, int& hour)
 {
-    if (marker == meridiem::none)
+    if (marker == day_half::none)
         return true;
     if (hour < 1 || hour > 12)
         return false;
-    if (marker == meridiem::pm && hour < 12)
+    if (marker == day_half::pm && hour < 12)
         hour += 12;
-    else if (marker == meridiem::am && hour == 12)
+    else if (marker == day_half::am && hour == 12)
         hour = 0;
     return true;
 }
@@ -105,7 +100,7 @@ double parse_rss_date_time(const std::string& stamp, double fallback)
         const std::vector<std::string> pieces = split_string(stamp, ":, \t\n\r\v\f");
         std::size_t at = 0;
         // The day of the week is optional and never read: skip a leading word.
-        if (!pieces.empty() && std::none_of(pieces[0].begin(), pieces[0].end(), is_digit))
+        if (!pieces.empty() && std::none_of(pieces[0].begin(), pieces[0].end(), is_ascii_digit))
             ++at;
         // Day, month, year, hour and minute are required.
         if (pieces.size() < at + 5)
@@ -123,8 +118,8 @@ double parse_rss_date_time(const std::string& stamp, double fallback)
             ++at;
         // A 12-hour clock ("4:35 PM EST") has its am/pm word before the zone; read as a
         // zone, "PM" would hide the real one.
-        const meridiem marker = meridiem_word(pieces, at);
-        if (marker != meridiem::none)
+        const day_half marker = meridiem_word(pieces, at);
+        if (marker != day_half::none)
             ++at;
         if (!twelve_hour(marker, hour))
             return fallback;

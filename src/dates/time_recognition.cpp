@@ -19,11 +19,6 @@ constexpr double minutes_per_day = 1440.0;
 // "a.m." or "p.m." and a zone word.
 constexpr std::size_t max_blanks = 3;
 
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool is_letter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -60,7 +55,7 @@ bool number_before(std::string_view text, std::size_t at)
     if (at == 0 || at > text.size())
         return false;
     const char before = text[at - 1];
-    return is_digit(before) || (before == '.' && at >= 2 && is_digit(text[at - 2]));
+    return is_ascii_digit(before) || (before == '.' && at >= 2 && is_ascii_digit(text[at - 2]));
 }
 
 // Digits, or a dot and a digit, go on from `at`.
@@ -68,7 +63,7 @@ bool number_after(std::string_view text, std::size_t at)
 {
     if (at >= text.size())
         return false;
-    return is_digit(text[at]) || (text[at] == '.' && at + 1 < text.size() && is_digit(text[at + 1]));
+    return is_ascii_digit(text[at]) || (text[at] == '.' && at + 1 < text.size() && is_ascii_digit(text[at + 1]));
 }
 
 // A clock time "h:mm" or "hh:mm" (first hour digit 0-2, first minute digit 0-5) starting at
@@ -87,15 +82,15 @@ bool clock_digits_at(std::string_view text, std::size_t at, clock_time& clock)
 {
     auto minutes_at = [&](std::size_t i) {
         return i + 2 < text.size() && text[i] == ':' && text[i + 1] >= '0' && text[i + 1] <= '5'
-            && is_digit(text[i + 2]);
+            && is_ascii_digit(text[i + 2]);
     };
-    if (at + 4 < text.size() && text[at] >= '0' && text[at] <= '2' && is_digit(text[at + 1])
+    if (at + 4 < text.size() && text[at] >= '0' && text[at] <= '2' && is_ascii_digit(text[at + 1])
         && minutes_at(at + 2)) {
         clock = {(text[at] - '0') * 10 + (text[at + 1] - '0'), (text[at + 3] - '0') * 10 + (text[at + 4] - '0'),
                  at + 5};
         return true;
     }
-    if (at < text.size() && is_digit(text[at]) && minutes_at(at + 1)) {
+    if (at < text.size() && is_ascii_digit(text[at]) && minutes_at(at + 1)) {
         clock = {text[at] - '0', (text[at + 2] - '0') * 10 + (text[at + 3] - '0'), at + 4};
         return true;
     }
@@ -162,7 +157,7 @@ std::size_t zone_at(std::string_view text, std::size_t at, int& shift)
 // A word ends where no letter or digit runs on; a dotted marker ends at its dot.
 bool word_ends_at(std::string_view text, std::size_t at)
 {
-    return at >= text.size() || !(is_letter(text[at]) || is_digit(text[at])) || text[at - 1] == '.';
+    return at >= text.size() || !(is_letter(text[at]) || is_ascii_digit(text[at])) || text[at - 1] == '.';
 }
 
 struct time_words {

@@ -38,14 +38,9 @@ const compiled_regex& program_links()
     return expression;
 }
 
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool is_word_byte(char c)
 {
-    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // What may follow a full stop that ends no sentence.
@@ -218,9 +213,9 @@ std::unique_ptr<std::vector<text_match>> find_page_dates(std::string_view text)
     // blank; a comma after a day ("February 10, 2026") is a separator the forms know.
     std::string searched;
     for (std::size_t i = 4; i < text.size(); ++i) {
-        if (!ends_a_date(text[i]) || !is_digit(text[i - 1]) || !is_digit(text[i - 2]) ||
-            !is_digit(text[i - 3]) || !is_digit(text[i - 4]) ||
-            (i > 4 && is_digit(text[i - 5])) || (i + 1 < text.size() && is_digit(text[i + 1])))
+        if (!ends_a_date(text[i]) || !is_ascii_digit(text[i - 1]) || !is_ascii_digit(text[i - 2]) ||
+            !is_ascii_digit(text[i - 3]) || !is_ascii_digit(text[i - 4]) ||
+            (i > 4 && is_ascii_digit(text[i - 5])) || (i + 1 < text.size() && is_ascii_digit(text[i + 1])))
             continue;
         if (searched.empty())
             searched.assign(text);

@@ -15,11 +15,6 @@
 
 namespace {
 
-bool is_digit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 bool is_letter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -32,7 +27,7 @@ int digits_at(std::string_view text, std::size_t at, std::size_t count)
         return -1;
     int value = 0;
     for (std::size_t i = at; i < at + count; ++i) {
-        if (!is_digit(text[i]))
+        if (!is_ascii_digit(text[i]))
             return -1;
         value = value * 10 + (text[i] - '0');
     }
@@ -129,7 +124,7 @@ double clock_at(std::string_view text, std::size_t at)
         return -1.0;
     }
     const int minute = digits_at(text, i, 2);
-    if (minute < 0 || minute > 59 || (i + 2 < text.size() && is_digit(text[i + 2])))
+    if (minute < 0 || minute > 59 || (i + 2 < text.size() && is_ascii_digit(text[i + 2])))
         return -1.0;
     i += 2;
     while (i < text.size() && text[i] == ' ')
@@ -209,7 +204,7 @@ publication_stamp read_iso_stamp(std::string_view text)
     std::size_t i = 16;
     if (i < text.size() && text[i] == ':') {  // seconds and their fraction: not kept
         ++i;
-        while (i < text.size() && (is_digit(text[i]) || text[i] == '.'))
+        while (i < text.size() && (is_ascii_digit(text[i]) || text[i] == '.'))
             ++i;
     }
     double offset_hours = 0.0;
@@ -317,13 +312,13 @@ publication_stamp publication_stamp_in_dateline(std::string_view text)
         bool in_brackets = false;
         for (; k < text.size() && k < i + clock_reach; ++k) {
             const char d = text[k];
-            if (d == '<' || d == '\n' || d == '\r' || (d == '.' && !(k + 1 < text.size() && is_digit(text[k + 1]))))
+            if (d == '<' || d == '\n' || d == '\r' || (d == '.' && !(k + 1 < text.size() && is_ascii_digit(text[k + 1]))))
                 break;
             if (d == '(' || d == ')')
                 in_brackets = d == '(';
             if (!in_brackets && d >= 'a' && d <= 'z' && !is_letter(text[k - 1]))
                 break;
-            if (is_digit(d) && (k == 0 || !is_digit(text[k - 1]))) {
+            if (is_ascii_digit(d) && (k == 0 || !is_ascii_digit(text[k - 1]))) {
                 const double clock = clock_at(text, k);
                 if (clock >= 0.0)
                     return stamp_of(std::floor(date.value) + clock, true);

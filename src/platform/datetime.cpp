@@ -10,6 +10,8 @@
 #include <mutex>
 #include <sys/time.h>
 
+#include "platform/letter_case.h"
+
 namespace platform {
 
 namespace {
@@ -120,11 +122,6 @@ const std::string short_time_format = "hh:nn";
 const std::string long_time_format = "hh:nn:ss";
 const std::string time_am_string = "AM";
 const std::string time_pm_string = "PM";
-
-char lower(char c)
-{
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
 
 bool starts_with_nocase(const std::string& text, std::size_t pos, std::string_view prefix)
 {

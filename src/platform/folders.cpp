@@ -1,4 +1,5 @@
 #include "platform/folders.h"
+#include "platform/letter_case.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,11 +42,6 @@ std::string default_config_folder()
         return without_trailing_slash(xdg) + "/velmora";
     const char* home = std::getenv("HOME");
     return without_trailing_slash(home && *home ? home : "/tmp") + "/.config/velmora";
-}
-
-char lower(char c)
-{
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
 // Wildcard match where the name's extension (after its last '.') ignores case, as the

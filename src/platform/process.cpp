@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/letter_case.h"
 
 #include <cctype>
 #include <cerrno>
@@ -88,13 +89,6 @@ bool send_signal(int pid, int sig)
     const bool group = ::kill(-pid, sig) == 0;
     const bool self = ::kill(pid, sig) == 0;
     return group || self;
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 bool fail(std::string* error, const std::string& why)

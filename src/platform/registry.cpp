@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/folders.h"
+#include "platform/letter_case.h"
 
 namespace platform {
 
@@ -38,13 +39,6 @@ std::string normal_key(const std::string& key)
     if (!out.empty() && out.back() == '/')
         out.pop_back();
     return out;
-}
-
-std::string lower(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::vector<std::string> read_lines(const std::string& path)

@@ -8,6 +8,8 @@
 
 #include <boost/regex.hpp>
 
+#include "text/string_helpers.h"
+
 namespace {
 
 using byte_bits = std::bitset<256>;
@@ -16,8 +18,6 @@ bool is_ascii_alnum(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_hex_digit(char c)
 {

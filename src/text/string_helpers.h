@@ -37,6 +37,13 @@ void trim_right_chars(std::string& text, std::string_view set);
 void trim_chars(std::string& text, std::string_view set);
 // The same trim as a view into the given text, without copying.
 std::string_view trimmed_view(std::string_view text, std::string_view set);
+// A decimal digit '0' to '9', whatever the process locale counts as one.
+inline bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+// True when the text holds nothing but blanks, tabs and line ends (or nothing at all).
+inline bool is_blank(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+}
 
 // A set of bytes built once for many tests, such as a trim set applied to every cell of a table.
 class byte_set {

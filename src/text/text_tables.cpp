@@ -146,8 +146,6 @@ void append_csv_row(string_matrix& table, std::string_view line, const byte_set&
     width = row.size();
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Plain decimals ("-523.25", "1204553", "12.") with at most 15 digits: the digits as a whole
 // number and the count of decimals. Anything else (blanks, exponents, other bytes, more digits)
 // is left to the full conversion.
@@ -161,13 +159,13 @@ bool read_plain_decimal(std::string_view text, bool& negative, std::uint64_t& di
         negative = *p++ == '-';
     const char* const first = p;
     std::uint64_t number = 0;  // wraps harmlessly past 19 digits: those are refused below
-    while (p < end && is_digit(*p))
+    while (p < end && is_ascii_digit(*p))
         number = number * 10 + static_cast<std::uint64_t>(*p++ - '0');
     const std::size_t whole = static_cast<std::size_t>(p - first);
     std::size_t fraction = 0;
     if (p < end && *p == '.') {
         const char* const point = ++p;
-        while (p < end && is_digit(*p))
+        while (p < end && is_ascii_digit(*p))
             number = number * 10 + static_cast<std::uint64_t>(*p++ - '0');
         fraction = static_cast<std::size_t>(p - point);
     }

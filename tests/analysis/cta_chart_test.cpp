@@ -270,7 +270,7 @@ int count_in(const platform::bitmap& b, platform::TColor c, int left, int top, i
     return n;
 }
 
-int count_colour(const platform::bitmap& b, platform::TColor c, int top = 0, int bottom = -1)
+int colour_in_rows(const platform::bitmap& b, platform::TColor c, int top = 0, int bottom = -1)
 {
     return count_in(b, c, 0, top, b.width(), bottom < 0 ? b.height() : bottom);
 }
@@ -285,13 +285,13 @@ TEST(CtaChartPaint, PlotsAndTheirMessages)
         return picture;
     };
     platform::bitmap bars = paint();
-    EXPECT_GT(count_colour(bars, cta_chart::bar_colour), 100);
+    EXPECT_GT(colour_in_rows(bars, cta_chart::bar_colour), 100);
     EXPECT_EQ(chart.status_text(), chart.description());
 
     chart.candlestick_click();
     platform::bitmap candles = paint();
-    EXPECT_GT(count_colour(candles, cta_chart::up_colour), 100);  // every day closes up
-    EXPECT_EQ(count_colour(candles, cta_chart::down_colour), 0);
+    EXPECT_GT(colour_in_rows(candles, cta_chart::up_colour), 100);  // every day closes up
+    EXPECT_EQ(colour_in_rows(candles, cta_chart::down_colour), 0);
 
     // A view of two daily bars.
     chart.resize(500, 300);
@@ -307,7 +307,7 @@ TEST(CtaChartPaint, PlotsAndTheirMessages)
     EXPECT_EQ(chart.status_text(), "Error drawing OHLC bars : 2");
 }
 
-platform::bitmap painted(cta_chart& chart, int width, int height)
+platform::bitmap painted_chart(cta_chart& chart, int width, int height)
 {
     platform::bitmap picture(width, height);
     {
@@ -323,14 +323,14 @@ TEST(CtaChartPaint, SubWindowsInTheirPanels)
     chart.toggle_sub_window(cta_sub_window::volume);
     chart.toggle_sub_window(cta_sub_window::rsi);
     chart.toggle_overlay(cta_overlay::ma10);
-    const platform::bitmap picture = painted(chart, 600, 360);
+    const platform::bitmap picture = painted_chart(chart, 600, 360);
     // Without volume data the panel still shows, and says so.
     EXPECT_EQ(chart.status_text(), "Volume data not available");
     // The price panel over two thirds, then volume (slot 1) and RSI (slot 2), a sixth each.
     EXPECT_EQ(picture.pixel(0, 240), platform::clBlack);  // the volume panel's frame
-    EXPECT_EQ(count_colour(picture, cta_chart::sub_window_colour(cta_sub_window::rsi), 300, 360) > 0, true);
-    EXPECT_EQ(count_colour(picture, cta_chart::sub_window_colour(cta_sub_window::rsi), 0, 300), 0);
-    EXPECT_GT(count_colour(picture, cta_chart::overlay_colour(cta_overlay::ma10), 0, 240), 0);
+    EXPECT_EQ(colour_in_rows(picture, cta_chart::sub_window_colour(cta_sub_window::rsi), 300, 360) > 0, true);
+    EXPECT_EQ(colour_in_rows(picture, cta_chart::sub_window_colour(cta_sub_window::rsi), 0, 300), 0);
+    EXPECT_GT(colour_in_rows(picture, cta_chart::overlay_colour(cta_overlay::ma10), 0, 240), 0);
 }
 
 // Pixels of text: labels are drawn smoothed, so any pixel off the white background counts.
@@ -347,7 +347,7 @@ TEST(CtaChartPaint, ScalesStandBesideAndUnderThePlotsAndNothingIsDrawnOverThem)
     chart.toggle_sub_window(cta_sub_window::stochastic);
     chart.toggle_overlay(cta_overlay::ma10);
     chart.toggle_overlay(cta_overlay::bollinger);
-    const platform::bitmap picture = painted(chart, 600, 400);
+    const platform::bitmap picture = painted_chart(chart, 600, 400);
     const rectangle& plot = chart.price_plot();
     const int column = to_pixel(plot.right()) + 1;
     const int strip = to_pixel(plot.bottom()) + 1;

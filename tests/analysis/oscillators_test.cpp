@@ -161,7 +161,7 @@ TEST(Macd, DifferenceOfTheTwoAverages)
     EXPECT_TRUE(macd(daily(std::vector<double>(26, 42.0))).points.empty());  // spans 25 days
 }
 
-int count_colour(const platform::bitmap& b, platform::TColor c)
+int colour_pixels(const platform::bitmap& b, platform::TColor c)
 {
     int n = 0;
     for (int y = 0; y < b.height(); ++y)
@@ -192,9 +192,9 @@ TEST(OscillatorDrawing, PanelAlwaysLineOnlyWithPoints)
         EXPECT_EQ(picture.pixel(150, 10), platform::clYellow);
         EXPECT_EQ(picture.pixel(0, 20), platform::clBlack);
         EXPECT_EQ(picture.pixel(299, 119), platform::clBlack);
-        EXPECT_GT(count_colour(picture, background), 100);
-        EXPECT_GT(count_colour(picture, platform::clSilver), 100);  // the zero line
-        EXPECT_EQ(count_colour(picture, line) > 0, m == &with_points);
+        EXPECT_GT(colour_pixels(picture, background), 100);
+        EXPECT_GT(colour_pixels(picture, platform::clSilver), 100);  // the zero line
+        EXPECT_EQ(colour_pixels(picture, line) > 0, m == &with_points);
     }
 }
 

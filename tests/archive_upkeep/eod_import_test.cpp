@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 using test_support::run_events_until;
 using testing::StartsWith;
 
-const std::string history =
+const std::string import_history =
     "Date,Open,High,Low,Close,Volume,Adj Close\n"
     "28-Nov-06,12,13,11,12.5,2000,12.5\n"
     "27-Nov-06,10,11,9,10.5,1000,10.5\n";
@@ -55,7 +55,7 @@ protected:
                                             archive());
         core->connect_timeout = 5s;
         core->transfer_timeout = 5s;
-        server.set_page("/h/ABC", history);
+        server.set_page("/h/ABC", import_history);
         server.set_page("/h/EMPTY", "");
         server.set_page("/h/GONE", "Not here", 404);
     }
@@ -110,11 +110,11 @@ TEST_F(EodImport, ParametersAreReadAsTheWindowShowsThem)
 TEST_F(EodImport, CurrentFileFollowsOpenDownloadAndClear)
 {
     const std::string csv = install.path("mine.csv");
-    test_support::write_bytes(csv, history);
+    test_support::write_bytes(csv, import_history);
     std::string text;
     ASSERT_TRUE(core->open(csv, text));
     EXPECT_EQ(core->current_file(), csv);
-    EXPECT_EQ(text, history);
+    EXPECT_EQ(text, import_history);
 
     // A cancelled Open drops the current file.
     EXPECT_FALSE(core->open("", text));
@@ -125,8 +125,8 @@ TEST_F(EodImport, CurrentFileFollowsOpenDownloadAndClear)
     EXPECT_EQ(owner->asked, std::vector<std::string>{"ABC.LSE"});
     const std::string downloaded = core->current_file();
     EXPECT_EQ(downloaded.rfind(install.path("temp/"), 0), 0u) << downloaded;
-    EXPECT_EQ(test_support::read_bytes(downloaded), history);
-    EXPECT_EQ(core->pane_text(), history);
+    EXPECT_EQ(test_support::read_bytes(downloaded), import_history);
+    EXPECT_EQ(core->pane_text(), import_history);
     EXPECT_EQ(core->download_problem(), "");
 
     // A failed download drops it again, whatever was current before.
@@ -181,7 +181,7 @@ TEST_F(EodImport, NothingIsDownloadedWithoutSymbolAddressOrWhileOneRuns)
 
     test_support::http_route slow;
     slow.delay = 500ms;
-    slow.body = history;
+    slow.body = import_history;
     server.set_route("/h/SLOW", slow);
     owner->url = server.url("/h/SLOW");
     bool ended = false;
@@ -201,7 +201,7 @@ TEST_F(EodImport, DownloadsGoToNewFilesOfTheirOwnAndQuitDeletesOnlyThose)
     const std::string foreign = install.path("temp/417.tmp");
     test_support::write_bytes(foreign, "someone else's");
     const std::string opened = install.path("mine.csv");
-    test_support::write_bytes(opened, history);
+    test_support::write_bytes(opened, import_history);
 
     core->read_parameters("ABC", "");
     ASSERT_TRUE(download("/h/ABC"));
@@ -221,7 +221,7 @@ TEST_F(EodImport, DownloadsGoToNewFilesOfTheirOwnAndQuitDeletesOnlyThose)
     EXPECT_FALSE(std::filesystem::exists(second));
     EXPECT_EQ(test_support::read_bytes(first), "planted");
     EXPECT_EQ(test_support::read_bytes(foreign), "someone else's");
-    EXPECT_EQ(test_support::read_bytes(opened), history);
+    EXPECT_EQ(test_support::read_bytes(opened), import_history);
 }
 
 TEST_F(EodImport, UniqueFilesNeverTakeAnExistingName)
@@ -243,7 +243,7 @@ TEST_F(EodImport, MergeAndOverwriteWriteThePaneAndSayHowItWent)
     // Without a symbol, or with nothing in the pane: nothing done, and the message says what
     // is missing.
     core->read_parameters("", "");
-    import_result missing = core->merge(history);
+    import_result missing = core->merge(import_history);
     EXPECT_EQ(missing.outcome, import_outcome::nothing);
     EXPECT_EQ(missing.message, "Type the share's symbol in the Symbol box and choose its market, "
                                "then press Merge again.");
@@ -261,7 +261,7 @@ TEST_F(EodImport, MergeAndOverwriteWriteThePaneAndSayHowItWent)
     ASSERT_TRUE(core->open(csv, text));
 
     // The pane, edited, is what is written; the file on disk is not read.
-    import_result r = core->overwrite(history);
+    import_result r = core->overwrite(import_history);
     EXPECT_EQ(r.outcome, import_outcome::succeeded);
     EXPECT_EQ(r.message, "Data Import : success - check the StockChart\n\n2 days written to " +
                              eod_path() + ".");
@@ -357,7 +357,7 @@ TEST_F(EodImport, MergeCountsWhatItWroteAndNamesReplacedDaysAndDroppedLines)
 TEST_F(EodImport, MergeStartsTheFileOfAShareThatHasNone)
 {
     const std::string csv = install.path("mine.csv");
-    test_support::write_bytes(csv, history);
+    test_support::write_bytes(csv, import_history);
     std::string text;
     ASSERT_TRUE(core->open(csv, text));
     core->read_parameters("abc", "");
@@ -371,14 +371,14 @@ TEST_F(EodImport, SaveToFileConvertsThePaneAndReportsAFailure)
 {
     const std::string out = install.path("converted.eod");
     std::string converted;
-    EXPECT_EQ(core->save_to_file(history, "", converted).outcome, import_outcome::nothing);
+    EXPECT_EQ(core->save_to_file(import_history, "", converted).outcome, import_outcome::nothing);
     EXPECT_EQ(core->save_to_file("", out, converted).outcome, import_outcome::nothing);
 
     const std::string csv = install.path("mine.csv");
-    test_support::write_bytes(csv, history);
+    test_support::write_bytes(csv, import_history);
     std::string text;
     ASSERT_TRUE(core->open(csv, text));
-    const import_result ok = core->save_to_file(history, out, converted);
+    const import_result ok = core->save_to_file(import_history, out, converted);
     EXPECT_EQ(ok.outcome, import_outcome::succeeded);
     EXPECT_EQ(converted, test_support::read_bytes(out));
     EXPECT_EQ(parse_string_matrix(converted).size(), 2u);

@@ -17,7 +17,7 @@ using archive_test::unwritable_folder;
 using test_support::read_bytes;
 using test_support::write_bytes;
 
-const char* const eod_header =
+const char* const rebuild_eod_header =
     "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n</end_of_day>\n";
 // The header as the rebuild writes it back: its words, each followed by one blank.
 const char* const rewritten_header =
@@ -38,7 +38,7 @@ TEST_F(EodRebuild, CondensesUnorderedTicksAndTakesThePlaceOfTheDaysRow)
                                     {day0 + 0.35, -3, 7}}) +
                          "\n39048.55 102\n");
     const std::string eod = folder + "ABC.eod";
-    write_bytes(eod, std::string(eod_header) +
+    write_bytes(eod, std::string(rebuild_eod_header) +
                          "39049 1 1 1 1 1 \n"
                          "39048 50 50 50 50 50 50 \n"
                          "39047 7 8 6 7.5 1000 7.25 \n");
@@ -60,7 +60,7 @@ TEST_F(EodRebuild, RowsReadBackTheValuesOfTheTicks)
                                     {day0 + 0.5, 1500000.0625, 7654321},
                                     {day0 + 0.6, 1999999.875, 98765432.25}}));
     const std::string eod = folder + "ABC.eod";
-    write_bytes(eod, eod_header);
+    write_bytes(eod, rebuild_eod_header);
     ASSERT_TRUE(condense_intraday_to_eod(eod, day));
     const auto table = read_string_matrix(eod);
     ASSERT_TRUE(table);
@@ -73,7 +73,7 @@ TEST_F(EodRebuild, NothingToCondenseLeavesTheFileAlone)
 {
     const std::string folder = share_folder();
     const std::string eod = folder + "ABC.eod";
-    write_bytes(eod, std::string(eod_header) + "39047 1 1 1 1 1 \n");
+    write_bytes(eod, std::string(rebuild_eod_header) + "39047 1 1 1 1 1 \n");
     const std::string day = folder + day_file_name("ABC", day0);
     for (const std::string& text :
          {day_file_text({}), day_file_text({{day0 + 0.5, 0, 1}, {day0 + 0.6, -1, 1}}),
@@ -82,7 +82,7 @@ TEST_F(EodRebuild, NothingToCondenseLeavesTheFileAlone)
         EXPECT_FALSE(condense_intraday_to_eod(eod, day)) << text;
     }
     EXPECT_FALSE(condense_intraday_to_eod(eod, folder + "missing.intra"));
-    EXPECT_EQ(read_bytes(eod), std::string(eod_header) + "39047 1 1 1 1 1 \n");
+    EXPECT_EQ(read_bytes(eod), std::string(rebuild_eod_header) + "39047 1 1 1 1 1 \n");
 
     // An end-of-day file shorter than its header is not written over.
     write_bytes(day, day_file_text({{day0 + 0.5, 10, 1}}));
@@ -97,7 +97,7 @@ TEST_F(EodRebuild, UpdateVisitsEveryDayTheRangeTouches)
     for (int d = -1; d <= 2; ++d)
         write_bytes(folder + day_file_name("ABC", day0 + d),
                     day_file_text({{day0 + d + 0.5, 10.0 + d, 1}}));
-    write_bytes(folder + "ABC.eod", eod_header);
+    write_bytes(folder + "ABC.eod", rebuild_eod_header);
 
     // 21:36 to 02:24 the next day: both days.
     EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0 + 0.9, day0 + 1.1), 2);
@@ -116,7 +116,7 @@ TEST_F(EodRebuild, UpdateStartsTheEndOfDayFileOfAShareThatHasNone)
     const std::string folder = share_folder();
     write_bytes(folder + day_file_name("ABC", day0), day_file_text({{day0 + 0.5, 10, 1}}));
     EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0, day0), 1);
-    EXPECT_EQ(read_bytes(folder + "ABC.eod"), std::string(eod_header) + "39048 10 10 10 10 1 \n");
+    EXPECT_EQ(read_bytes(folder + "ABC.eod"), std::string(rebuild_eod_header) + "39048 10 10 10 10 1 \n");
     // Nothing to keep and no folder: nothing is made.
     EXPECT_EQ(update_eod_from_intraday(archive(), "XYZ", "LSE", day0, day0), 0);
     EXPECT_FALSE(platform::folder_exists(install.install_dir() + "/data_archive/LSE/FTSE_100/XYZ"));
@@ -129,15 +129,15 @@ TEST_F(EodRebuild, GroupUpdateSumsItsShares)
         write_bytes(folder + day_file_name(symbol, day0), day_file_text({{day0 + 0.5, 10, 1}}));
         write_bytes(folder + day_file_name(symbol, day0 + 1),
                     day_file_text({{day0 + 1.5, 11, 1}}));
-        write_bytes(folder + symbol + ".eod", eod_header);
+        write_bytes(folder + symbol + ".eod", rebuild_eod_header);
     }
     // The member "A.B.LSE" splits into three pieces and is passed over.
     const std::string dotted = share_folder("A.B");
     write_bytes(dotted + day_file_name("A.B", day0), day_file_text({{day0 + 0.5, 10, 1}}));
-    write_bytes(dotted + "A.B.eod", eod_header);
+    write_bytes(dotted + "A.B.eod", rebuild_eod_header);
 
     EXPECT_EQ(update_group_eod_from_intraday(archive(), "FTSE_100", day0, day0 + 1), 4);
-    EXPECT_EQ(read_bytes(dotted + "A.B.eod"), eod_header);
+    EXPECT_EQ(read_bytes(dotted + "A.B.eod"), rebuild_eod_header);
     EXPECT_EQ(update_group_eod_from_intraday(archive(), "NO_SUCH_GROUP", day0, day0 + 1), 0);
 }
 
@@ -145,7 +145,7 @@ TEST_F(EodRebuild, AFailedWriteLeavesTheOldFileAndCountsNothing)
 {
     const std::string folder = share_folder();
     write_bytes(folder + day_file_name("ABC", day0), day_file_text({{day0 + 0.5, 10, 1}}));
-    const std::string old_file = std::string(eod_header) + "39047 1 1 1 1 1 \n";
+    const std::string old_file = std::string(rebuild_eod_header) + "39047 1 1 1 1 1 \n";
     write_bytes(folder + "ABC.eod", old_file);
     {
         const unwritable_folder read_only(folder);

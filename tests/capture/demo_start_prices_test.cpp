@@ -18,7 +18,7 @@
 namespace capture_test {
 namespace {
 
-const char* share_list =
+const char* demo_shares =
     "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,Ceefax Symbol,Teletext Symbol,Videotext Symbol\n"
     "^FTSE,LSE,FTSE_100,UK,FTSE 100 Index,^FTSE.LSE,^FTSE,^FTSE,FTSE100,FTSE100,FTSE100\n"
     "HLN,LSE,FTSE_100,UK,Haleon,HLN.LSE,HLN.L,HLN.L,HALEON,HALEON,HALEON\n"
@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         capture_fixture::SetUp();
-        load_share_list(share_list);
+        load_share_list(demo_shares);
     }
 
     std::vector<std::vector<std::string>> table()

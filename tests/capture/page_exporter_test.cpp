@@ -24,7 +24,7 @@
 namespace capture_test {
 namespace {
 
-const char* share_list =
+const char* exporter_shares =
     "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,Ceefax Symbol,Teletext Symbol,Videotext Symbol\n"
     "^FTSE,LSE,FTSE_100,UK,FTSE 100 Index,^FTSE.LSE,^FTSE,^FTSE,FTSE100,FTSE100,FTSE100\n"
     "HLN,LSE,FTSE_100,UK,Haleon,HLN.LSE,HLN.L,HLN.L,HALEON,HALEON,HALEON\n"
@@ -77,7 +77,7 @@ protected:
     void SetUp() override
     {
         capture_fixture::SetUp();
-        load_share_list(share_list);
+        load_share_list(exporter_shares);
     }
 
     std::vector<std::vector<std::string>> table()
@@ -269,7 +269,7 @@ TEST_F(PageExporter, TheBundledExporterEndsWithAProgramKilledWhileItStartsUp)
         },
         20s);
     if (pipe >= 0) {
-        const std::string text = share_list;
+        const std::string text = exporter_shares;
         EXPECT_EQ(::write(pipe, text.data(), text.size()), static_cast<ssize_t>(text.size()));
         ::close(pipe);
     }

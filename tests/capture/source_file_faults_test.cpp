@@ -20,7 +20,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string web_block = "<web_price_source>\n <base_url> http://127.0.0.1:1/q </base_url>\n"
+const std::string faults_web_block = "<web_price_source>\n <base_url> http://127.0.0.1:1/q </base_url>\n"
                               " <update_rate> 300 </update_rate>\n</web_price_source>\n";
 const std::string news_block = "<web_news_source>\n <base_url> http://127.0.0.1:1/n </base_url>\n"
                                "</web_news_source>\n";
@@ -53,16 +53,16 @@ TEST_F(SourceFileFaults, ADamagedStartFileIsNamedWithWhatItGave)
     };
     const std::string path = install.path("locale/UK/datasource.info");
     const row rows[] = {
-        {"a whole file", web_block + news_block, 2, ""},
+        {"a whole file", faults_web_block + news_block, 2, ""},
         {"no bytes at all", "", 0, path + " is empty"},
         {"only line ends, as a crash can leave it", "\r\n\n  \n", 0, path + " is empty"},
         {"junk", "\x7f" "ELF\x02\x01\x01\0\0\0 binary"s, 0,
          path + " holds no source block"},
-        {"cut inside its only block", web_block.substr(0, 40), 0,
+        {"cut inside its only block", faults_web_block.substr(0, 40), 0,
          "none of the 1 sources in " + path + " could be read"},
-        {"cut inside its second block", web_block + news_block.substr(0, 30), 1,
+        {"cut inside its second block", faults_web_block + news_block.substr(0, 30), 1,
          "1 of the 2 sources in " + path + " could not be read"},
-        {"a good block and a misspelt one", web_block + misspelt_block, 1,
+        {"a good block and a misspelt one", faults_web_block + misspelt_block, 1,
          "1 of the 2 sources in " + path +
              " could not be read: unknown kind <web_prices_source> at line 5"},
         {"only misspelt blocks, words and a blank line between them",
@@ -71,10 +71,10 @@ TEST_F(SourceFileFaults, ADamagedStartFileIsNamedWithWhatItGave)
              " could be read: unknown kind <web_prices_source> at line 1, <file_price_sorce> "
              "at line 6"},
         {"a misspelt block between good ones, and one cut short after them",
-         news_block + misspelt_block + web_block + news_block.substr(0, 30), 2,
+         news_block + misspelt_block + faults_web_block + news_block.substr(0, 30), 2,
          "2 of the 4 sources in " + path +
              " could not be read: unknown kind <web_prices_source> at line 4"},
-        {"the sources inside an element of their own", "<sources>\n" + web_block + news_block +
+        {"the sources inside an element of their own", "<sources>\n" + faults_web_block + news_block +
                                                            "</sources>\n", 2, ""},
     };
     for (const row& r : rows) {
@@ -96,7 +96,7 @@ TEST_F(SourceFileFaults, ADamagedStartFileIsNamedWithWhatItGave)
     // its place, since a start file is there.
     std::filesystem::remove(start_file());
     std::filesystem::create_directories(start_file());
-    install.write_file("locale/UK/ds_default_ttx_dialup.info", web_block);
+    install.write_file("locale/UK/ds_default_ttx_dialup.info", faults_web_block);
     reader->load_start_sources();
     EXPECT_EQ(reader->source_count(), 0u);
     EXPECT_EQ(reader->source_file_problem(), "could not read " + start_file());
@@ -112,7 +112,7 @@ TEST_F(SourceFileFaults, ADamagedStartFileIsNamedWithWhatItGave)
 // hand and misspells a kind is told which block was passed over, as for the start file.
 TEST_F(SourceFileFaults, AMisspeltBlockInTheSavedListIsNamedWhenItIsLoaded)
 {
-    install.write_file("locale/UK/last_datasource.info", misspelt_block + web_block);
+    install.write_file("locale/UK/last_datasource.info", misspelt_block + faults_web_block);
     ASSERT_EQ(reader->choose_preset(*find_source_preset("LastConfigurationMIClick"),
                                     "Last Configuration", [] {}),
               preset_outcome::loaded);
@@ -151,7 +151,7 @@ TEST_F(SourceFileWithoutRegion, TheSetupFileIsNamed)
 // that the user did not empty: the saved configuration is then the only one left.
 TEST_F(SourceFileFaults, TheCloseNeverWipesTheSavedSourcesWithAListNobodyEmptied)
 {
-    const std::string saved = web_block + news_block;
+    const std::string saved = faults_web_block + news_block;
     struct row {
         const char* what;
         std::string start_file;
@@ -161,8 +161,8 @@ TEST_F(SourceFileFaults, TheCloseNeverWipesTheSavedSourcesWithAListNobodyEmptied
     const row rows[] = {
         {"an empty start file", "", false, "kept"},
         {"a damaged start file", "<web_price_source>\n <base_u", false, "kept"},
-        {"a good start file", web_block, false, "<web_price_source>"},
-        {"the user deleted every source", web_block, true, "empty"},
+        {"a good start file", faults_web_block, false, "<web_price_source>"},
+        {"the user deleted every source", faults_web_block, true, "empty"},
     };
     const std::string kept = "Data Capture : no sources to save : " + saved_file() +
                              " kept as it was";

@@ -15,10 +15,10 @@
 namespace capture_test {
 namespace {
 
-const char* teletext_block =
+const char* preset_teletext_block =
     "<teletext_source>\n <channel> BBC2 </channel>\n <page> 221 </page>\n"
     " <identifier> CEEFAX </identifier>\n</teletext_source>\n";
-const char* web_block =
+const char* preset_web_block =
     "<web_price_source>\n <base_url> http://127.0.0.1:1/q </base_url>\n</web_price_source>\n";
 
 class SourcePresets : public capture_fixture {
@@ -86,7 +86,7 @@ TEST_F(SourcePresets, TheFamilyInMenuOrder)
 
 TEST_F(SourcePresets, ATeletextPresetReplacesEverySourceAndRestartsTheExporter)
 {
-    install.write_file("locale/UK/ds_ttx_bbc.info", teletext_block);
+    install.write_file("locale/UK/ds_ttx_bbc.info", preset_teletext_block);
     reader->add_source(std::make_unique<file_price_source>());
     ASSERT_TRUE(load("BBC2MIClick"));
     EXPECT_EQ(kinds(), std::vector<std::string>{"teletext_source"});  // the file source is gone
@@ -102,9 +102,9 @@ TEST_F(SourcePresets, ATeletextPresetReplacesEverySourceAndRestartsTheExporter)
 
 TEST_F(SourcePresets, WebPresetsEndTheExporterExceptTheDialUpOne)
 {
-    install.write_file("locale/UK/ds_ttx_bbc.info", teletext_block);
-    install.write_file("locale/UK/ds_wp_2.info", web_block);
-    install.write_file("locale/UK/ds_default_dialup.info", web_block);
+    install.write_file("locale/UK/ds_ttx_bbc.info", preset_teletext_block);
+    install.write_file("locale/UK/ds_wp_2.info", preset_web_block);
+    install.write_file("locale/UK/ds_default_dialup.info", preset_web_block);
     ASSERT_TRUE(load("BBC2MIClick"));
     ASSERT_TRUE(load("DialupMIClick"));
     EXPECT_EQ(kinds(), std::vector<std::string>{"web_price_source"});
@@ -116,7 +116,7 @@ TEST_F(SourcePresets, WebPresetsEndTheExporterExceptTheDialUpOne)
 
 TEST_F(SourcePresets, AMissingFileChangesNothingAndTheRegionOfTheMomentCounts)
 {
-    install.write_file("locale/UK/ds_wp_2.info", web_block);
+    install.write_file("locale/UK/ds_wp_2.info", preset_web_block);
     reader->add_source(std::make_unique<file_price_source>());
     set_region("US");
     EXPECT_FALSE(load("Yahoo2MIClick"));

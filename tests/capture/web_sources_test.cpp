@@ -19,7 +19,7 @@ namespace {
 using test_support::http_server;
 
 // A share list with `count` shares in FTSE_250, quote symbols "S01.L" ...
-std::string share_list(int count)
+std::string web_source_shares(int count)
 {
     std::string csv = "Symbol,Market,Subgroup,Region,Name,Key,Quote,Download\n";
     for (int i = 1; i <= count; ++i) {
@@ -143,7 +143,7 @@ TEST_F(WebSources, SingleUrlFailureLeavesNoTextAndWaitsAPeriod)
 
 TEST_F(WebSources, SymbolBatchesCoverEveryShareOnce)
 {
-    load_share_list(share_list(75));
+    load_share_list(web_source_shares(75));
     server.set_page("/q", "row\n");
     const std::string base = server.url("/q?s=");
     auto source = price_source("<base_url> " + base + " </base_url> <arg> YAHOO_INDEX </arg>"
@@ -188,7 +188,7 @@ TEST_F(WebSources, SymbolBatchesCoverEveryShareOnce)
 
 TEST_F(WebSources, AllBatchesFailingOrNoSymbolsGiveNoText)
 {
-    load_share_list(share_list(30));
+    load_share_list(web_source_shares(30));
     server.set_page("/q", "busy", 503);
     auto failing = price_source("<base_url> " + server.url("/q?s=") +
                                 " </base_url> <arg> SYMBOL </arg> <stocks_group> FTSE_250"
@@ -218,7 +218,7 @@ TEST_F(WebSources, AllBatchesFailingOrNoSymbolsGiveNoText)
 // and both say which field and which subgroup.
 TEST_F(WebSources, ANewSourceSaysWhetherItsAddressCarriesSymbolsAndShowsItWhole)
 {
-    load_share_list(share_list(3) + "AIM1,LSE,FTSE_AIM,UK,Aim One,AIM1.LSE,,\n");
+    load_share_list(web_source_shares(3) + "AIM1,LSE,FTSE_AIM,UK,Aim One,AIM1.LSE,,\n");
     using verdict = web_price_symbol_check::verdict;
     struct row {
         const char* arg;
@@ -272,7 +272,7 @@ TEST_F(WebSources, ANewSourceSaysWhetherItsAddressCarriesSymbolsAndShowsItWhole)
 
 TEST_F(WebSources, PoliteRequestsGoThroughTheListedProxyAndOthersGoDirect)
 {
-    load_share_list(share_list(25));
+    load_share_list(web_source_shares(25));
     install.write_file("temp/proxy_server.list", "127.0.0.1:" + std::to_string(server.port()) +
                                                      "\n");
     server.set_page("/quotes", "VOD 100\n");
@@ -416,7 +416,7 @@ TEST_F(WebSources, APageLargerThanTheBoundFailsAsTooLarge)
 
     // A source that reads its shares in batches: the log names the reason as the grid does,
     // on the request's line, on each batch's and on the round's.
-    load_share_list(share_list(3));
+    load_share_list(web_source_shares(3));
     auto batched = price_source("<base_url> " + server.url("/huge?s=") +
                                 " </base_url> <arg> SYMBOL </arg> <stocks_group> FTSE_250"
                                 " </stocks_group>" + hours);

@@ -24,7 +24,7 @@ int count_of(const platform::bitmap& picture, platform::TColor colour)
 }
 
 template <class Chart>
-platform::bitmap painted(const Chart& chart, int w, int h)
+platform::bitmap painted_chart(const Chart& chart, int w, int h)
 {
     platform::bitmap picture(w, h);
     platform::canvas canvas(picture);
@@ -58,7 +58,7 @@ TEST(SimpleChart, ValuesBecomeALineAndChangeBars)
     EXPECT_EQ(chart.plot_area().bottom(), 250);
     EXPECT_DOUBLE_EQ(chart.bar_area().top(), 150);
     EXPECT_DOUBLE_EQ(chart.bar_area().bottom(), 225);
-    const platform::bitmap picture = painted(chart, 300, 270);
+    const platform::bitmap picture = painted_chart(chart, 300, 270);
     EXPECT_GT(count_of(picture, platform::clLime), 0);  // rises and the unchanged step
     EXPECT_GT(count_of(picture, platform::clRed), 0);   // the fall
     EXPECT_GT(count_of(picture, platform::clNavy), 0);
@@ -78,7 +78,7 @@ TEST(SimpleChart, OneValueOrNoneDrawsNoLineAndNoBars)
         EXPECT_EQ(chart.status_text(),
                   "Number of Data Points : " + std::to_string(values.size()));
         chart.layout(300, 270, 20);
-        const platform::bitmap picture = painted(chart, 300, 270);
+        const platform::bitmap picture = painted_chart(chart, 300, 270);
         EXPECT_EQ(count_of(picture, platform::clNavy), 0);
         EXPECT_EQ(count_of(picture, platform::clLime), 0);
         EXPECT_EQ(count_of(picture, platform::clRed), 0);
@@ -112,7 +112,7 @@ TEST(HistogramChart, CountsTheChangesBetweenSamples)
         EXPECT_EQ(none.caption("Price Movements - ABC LSE"), "Error");
         EXPECT_EQ(none.status_text(), "Data not available");
         none.layout(300, 270, 20);
-        const platform::bitmap picture = painted(none, 300, 270);
+        const platform::bitmap picture = painted_chart(none, 300, 270);
         EXPECT_EQ(picture.pixel(150, 100), platform::clWhite);
         EXPECT_EQ(picture.pixel(0, 100), platform::clBlack);
     }
@@ -124,7 +124,7 @@ TEST(HistogramChart, ResizeStretchesOverTheClientLessTheStatusBar)
     chart.layout(500, 400, 22);
     EXPECT_EQ(chart.screen_frame().right(), 500);
     EXPECT_EQ(chart.screen_frame().bottom(), 378);
-    const platform::bitmap picture = painted(chart, 500, 400);
+    const platform::bitmap picture = painted_chart(chart, 500, 400);
     EXPECT_GT(count_of(picture, platform::clNavy), 0);
     EXPECT_EQ(picture.pixel(250, 390), platform::clWhite);
 }
@@ -142,7 +142,7 @@ TEST(ScatterChart, IdenticalSharesLieOnTheDiagonal)
     EXPECT_TRUE(std::is_sorted(s.begin(), s.end(), less_by_x));
     EXPECT_NEAR(chart.data_frame().right(), 100.0 * 5 / 103, 1e-9);
     chart.layout(300, 270, 20);
-    const platform::bitmap picture = painted(chart, 300, 270);
+    const platform::bitmap picture = painted_chart(chart, 300, 270);
     EXPECT_GT(count_of(picture, platform::clNavy), 0);
 }
 
@@ -172,7 +172,7 @@ TEST(ScatterChart, MissingOrTooFewPricesGiveTheErrorState)
         EXPECT_EQ(chart.data_frame().left(), 0);
         EXPECT_EQ(chart.data_frame().right(), 1);
         chart.layout(300, 270, 20);
-        (void)painted(chart, 300, 270);
+        (void)painted_chart(chart, 300, 270);
     }
     // Loading through selections: a share that has no prices gives the error state too.
     scatter_chart none(data_selection(45000, 45010, "DAY", nullptr, market_region::uk),
@@ -198,7 +198,7 @@ TEST(MultiChart, TwoPanesEachScaledToItsShare)
     EXPECT_EQ(chart.plot_area().bottom(), 249);
     EXPECT_DOUBLE_EQ(chart.upper_pane().bottom(), 124.5);
     EXPECT_DOUBLE_EQ(chart.lower_pane().top(), 124.5);
-    const platform::bitmap picture = painted(chart, 300, 270);
+    const platform::bitmap picture = painted_chart(chart, 300, 270);
     // Each line reaches the top and the bottom of its own pane.
     int upper_rows = 0, lower_rows = 0;
     for (int y = 0; y < 270; ++y) {
@@ -226,7 +226,7 @@ TEST(MultiChart, NoPricesGiveTheErrorState)
     multi_chart none(nullptr, &a, {});
     EXPECT_TRUE(none.failed());
     none.layout(300, 270, 20);
-    const platform::bitmap picture = painted(none, 300, 270);
+    const platform::bitmap picture = painted_chart(none, 300, 270);
     EXPECT_EQ(picture.pixel(0, 10), platform::clBlack);  // frames still drawn
 }
 

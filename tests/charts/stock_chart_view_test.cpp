@@ -11,7 +11,7 @@ namespace {
 using platform::EncodeDate;
 using platform::EncodeTime;
 
-const double wed = EncodeDate(2024, 3, 13);  // a Wednesday
+const double view_wed = EncodeDate(2024, 3, 13);  // a Wednesday
 
 void expect_frame(const rectangle& r, double left, double right, double top, double bottom)
 {
@@ -23,18 +23,18 @@ void expect_frame(const rectangle& r, double left, double right, double top, dou
 
 TEST(StockChartView, FittedViewKeepsRoomAfterNow)
 {
-    const rectangle extent(200, 100, wed - 100, wed - 50);  // 50 days, 100 price units
+    const rectangle extent(200, 100, view_wed - 100, view_wed - 50);  // 50 days, 100 price units
     // Long past: widened by a tenth about the centre.
-    expect_frame(fitted_chart_view(extent, wed - 60), wed - 102.5, wed - 47.5, 205, 95);
+    expect_frame(fitted_chart_view(extent, view_wed - 60), view_wed - 102.5, view_wed - 47.5, 205, 95);
     // Up to now: the right edge moves out to now + a tenth of the width.
-    expect_frame(fitted_chart_view(extent, wed - 50), wed - 102.5, wed - 50 + 5.5, 205, 95);
-    expect_frame(default_chart_frame(wed), wed - 60, wed + 10, 1000, 0);
+    expect_frame(fitted_chart_view(extent, view_wed - 50), view_wed - 102.5, view_wed - 50 + 5.5, 205, 95);
+    expect_frame(default_chart_frame(view_wed), view_wed - 60, view_wed + 10, 1000, 0);
 }
 
 TEST(StockChartView, BoxZoomNeedsFivePixelsRightAndDown)
 {
-    const vector2D press_pixel(100, 100), press_point(wed, 200);
-    const vector2D release_point(wed + 2, 150);
+    const vector2D press_pixel(100, 100), press_point(view_wed, 200);
+    const vector2D release_point(view_wed + 2, 150);
     const struct {
         vector2D release;
         box_zoom_outcome outcome;
@@ -50,10 +50,10 @@ TEST(StockChartView, BoxZoomNeedsFivePixelsRightAndDown)
                   r.outcome)
             << r.release.x << "," << r.release.y;
     const box_zoom_result zoom = box_zoom(press_pixel, {300, 300}, press_point, release_point);
-    expect_frame(zoom.view, wed, wed + 2, 200, 150);
-    EXPECT_EQ(box_zoom(press_pixel, {300, 300}, press_point, {wed, 150}).outcome,
+    expect_frame(zoom.view, view_wed, view_wed + 2, 200, 150);
+    EXPECT_EQ(box_zoom(press_pixel, {300, 300}, press_point, {view_wed, 150}).outcome,
               box_zoom_outcome::degenerate);
-    EXPECT_EQ(box_zoom(press_pixel, {300, 300}, press_point, {wed + 1, 200}).outcome,
+    EXPECT_EQ(box_zoom(press_pixel, {300, 300}, press_point, {view_wed + 1, 200}).outcome,
               box_zoom_outcome::degenerate);
 }
 
@@ -75,8 +75,8 @@ TEST(StockChartView, ZoomHistoryKeepsItsOldestView)
 
 TEST(StockChartView, PresetPeriods)
 {
-    const double noon = wed + 0.5;
-    const rectangle view(300, 100, wed - 500, wed - 400);
+    const double noon = view_wed + 0.5;
+    const rectangle view(300, 100, view_wed - 500, view_wed - 400);
     // "Zoom - last Week" at noon on a Wednesday: the Sunday ten days earlier to the Friday.
     const rectangle week = preset_view(view, preset_period::last_week, noon);
     expect_frame(week, noon - 10, noon + 2, 300, 100);
@@ -93,42 +93,42 @@ TEST(StockChartView, PresetPeriodsFitThePricesInView)
     // Ticks in time order: a week at 2500-2600 after a month at 600-700.
     std::vector<vector2D> prices;
     for (int d = 40; d > 10; --d)
-        prices.emplace_back(wed - d, d % 2 ? 600 : 700);
+        prices.emplace_back(view_wed - d, d % 2 ? 600 : 700);
     for (int d = 7; d >= 0; --d)
-        prices.emplace_back(wed - d + 0.4, d % 2 ? 2500 : 2600);
-    std::vector<vector2D> highs = {{wed - 3, 2650}};
-    const rectangle old_view(1000, 0, wed - 500, wed - 400);  // far from every price
-    const rectangle week = preset_view(old_view, preset_period::last_week, wed + 0.5);
+        prices.emplace_back(view_wed - d + 0.4, d % 2 ? 2500 : 2600);
+    std::vector<vector2D> highs = {{view_wed - 3, 2650}};
+    const rectangle old_view(1000, 0, view_wed - 500, view_wed - 400);  // far from every price
+    const rectangle week = preset_view(old_view, preset_period::last_week, view_wed + 0.5);
     // 2500 to 2600 widened by a tenth about 2550.
-    expect_frame(fit_prices_in_view(week, {prices}), wed - 9.5, wed + 2.5, 2605, 2495);
-    expect_frame(fit_prices_in_view(week, {prices, highs}), wed - 9.5, wed + 2.5, 2657.5, 2492.5);
-    const rectangle month = preset_view(old_view, preset_period::last_month, wed + 0.5);
-    expect_frame(fit_prices_in_view(month, {prices}), wed - 39.5, wed + 14.5, 2700, 500);
+    expect_frame(fit_prices_in_view(week, {prices}), view_wed - 9.5, view_wed + 2.5, 2605, 2495);
+    expect_frame(fit_prices_in_view(week, {prices, highs}), view_wed - 9.5, view_wed + 2.5, 2657.5, 2492.5);
+    const rectangle month = preset_view(old_view, preset_period::last_month, view_wed + 0.5);
+    expect_frame(fit_prices_in_view(month, {prices}), view_wed - 39.5, view_wed + 14.5, 2700, 500);
     // One level: 5 % either side. No price in the period: the range stays.
-    const std::vector<vector2D> one = {{wed + 0.4, 200}};
-    expect_frame(fit_prices_in_view(week, {one}), wed - 9.5, wed + 2.5, 210, 190);
-    expect_frame(fit_prices_in_view(rectangle(1000, 0, wed - 500, wed - 400), {prices}),
-                 wed - 500, wed - 400, 1000, 0);
-    expect_frame(fit_prices_in_view(week, {}), wed - 9.5, wed + 2.5, 1000, 0);
+    const std::vector<vector2D> one = {{view_wed + 0.4, 200}};
+    expect_frame(fit_prices_in_view(week, {one}), view_wed - 9.5, view_wed + 2.5, 210, 190);
+    expect_frame(fit_prices_in_view(rectangle(1000, 0, view_wed - 500, view_wed - 400), {prices}),
+                 view_wed - 500, view_wed - 400, 1000, 0);
+    expect_frame(fit_prices_in_view(week, {}), view_wed - 9.5, view_wed + 2.5, 1000, 0);
 }
 
 TEST(StockChartView, ViewWindowNarrowsAboutTheLatestPrice)
 {
-    expect_frame(view_window(rectangle(1000, 0, 0, 1), wed, wed + 1, 200), wed, wed + 1, 210, 190);
-    expect_frame(view_window(rectangle(205, 195, 0, 1), wed, wed + 1, 200), wed, wed + 1, 205, 195);
+    expect_frame(view_window(rectangle(1000, 0, 0, 1), view_wed, view_wed + 1, 200), view_wed, view_wed + 1, 210, 190);
+    expect_frame(view_window(rectangle(205, 195, 0, 1), view_wed, view_wed + 1, 200), view_wed, view_wed + 1, 205, 195);
     // Without a price the range stays: 5 % of nothing would flatten the chart.
-    expect_frame(view_window(rectangle(1000, 0, 0, 1), wed, wed + 1, 0), wed, wed + 1, 1000, 0);
+    expect_frame(view_window(rectangle(1000, 0, 0, 1), view_wed, view_wed + 1, 0), view_wed, view_wed + 1, 1000, 0);
 }
 
 TEST(StockChartView, IntradayViewsFollowTheClock)
 {
-    const double at_two = wed + 14 * ONE_HOUR;
-    const auto moved = follow_clock(rectangle(300, 100, wed + 9 * ONE_HOUR, wed + 15 * ONE_HOUR),
+    const double at_two = view_wed + 14 * ONE_HOUR;
+    const auto moved = follow_clock(rectangle(300, 100, view_wed + 9 * ONE_HOUR, view_wed + 15 * ONE_HOUR),
                                     at_two);
     ASSERT_TRUE(moved);
-    expect_frame(*moved, wed + 6 * ONE_HOUR, wed + 16.5 * ONE_HOUR, 300, 100);
-    EXPECT_FALSE(follow_clock(rectangle(300, 100, wed - 10, wed), at_two));  // a day or more
-    EXPECT_FALSE(follow_clock(rectangle(300, 100, wed - 1, wed - 0.5), at_two));  // older
+    expect_frame(*moved, view_wed + 6 * ONE_HOUR, view_wed + 16.5 * ONE_HOUR, 300, 100);
+    EXPECT_FALSE(follow_clock(rectangle(300, 100, view_wed - 10, view_wed), at_two));  // a day or more
+    EXPECT_FALSE(follow_clock(rectangle(300, 100, view_wed - 1, view_wed - 0.5), at_two));  // older
 }
 
 TEST(StockChartView, PicturesFitThePageOnBothSides)

@@ -8,7 +8,7 @@ namespace {
 
 using rss_dates = text_dates_test;
 
-constexpr double tolerance = 1e-9;
+constexpr double rss_tolerance = 1e-9;
 constexpr double fallback = 12345.5;
 
 double moment(int year, int month, int day, int hour, int minute, int second = 0)
@@ -51,7 +51,7 @@ TEST_F(rss_dates, stamps_are_brought_to_universal_time)
         {"Tue, 10 Jun 2003 04:00:00", moment(2003, 6, 10, 4, 0)},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(parse_rss_date_time(c.stamp, fallback), c.expected, tolerance) << '"' << c.stamp << '"';
+        EXPECT_NEAR(parse_rss_date_time(c.stamp, fallback), c.expected, rss_tolerance) << '"' << c.stamp << '"';
 }
 
 // The text of an item's pubDate element, as the feed writes it.
@@ -84,7 +84,7 @@ TEST_F(rss_dates, white_space_around_the_stamp_of_a_feed_item)
     };
     for (const auto& c : cases) {
         const std::string stamp = pub_date_of(c.item);
-        EXPECT_NEAR(parse_rss_date_time(stamp, fallback), c.expected, tolerance) << '"' << stamp << '"';
+        EXPECT_NEAR(parse_rss_date_time(stamp, fallback), c.expected, rss_tolerance) << '"' << stamp << '"';
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(rss_dates, zones_in_any_letter_case_and_with_a_colon)
         {"Tue, 10 Jun 2003 04:00:00 +01:75", moment(2003, 6, 10, 4, 0), "no such offset: unchanged"},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(parse_rss_date_time(c.stamp, fallback), c.expected, tolerance) << '"' << c.stamp << "\" " << c.why;
+        EXPECT_NEAR(parse_rss_date_time(c.stamp, fallback), c.expected, rss_tolerance) << '"' << c.stamp << "\" " << c.why;
 }
 
 TEST_F(rss_dates, unreadable_stamps_give_the_fallback)
@@ -145,7 +145,7 @@ TEST_F(rss_dates, twelve_hour_clocks_with_a_zone)
         {"Tue, 04 Nov 2025 4:35PM EST", fallback},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(parse_rss_date_time(c.stamp, fallback), c.expected, tolerance) << '"' << c.stamp << '"';
+        EXPECT_NEAR(parse_rss_date_time(c.stamp, fallback), c.expected, rss_tolerance) << '"' << c.stamp << '"';
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr double tolerance = 1e-12;
+constexpr double time_tolerance = 1e-12;
 
 TEST(time_recognition, clock_times_with_am_pm_and_zone_words)
 {
@@ -30,15 +30,15 @@ TEST(time_recognition, clock_times_with_am_pm_and_zone_words)
         {"\t07:45  \n", clock_of(7, 45)},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(find_time_in_text(c.text), c.time, tolerance) << '"' << c.text << '"';
+        EXPECT_NEAR(find_time_in_text(c.text), c.time, time_tolerance) << '"' << c.text << '"';
 }
 
 TEST(time_recognition, shifts_across_midnight_carry_into_the_next_or_previous_day)
 {
-    EXPECT_NEAR(find_time_in_text("00:30 CET"), -clock_of(0, 30), tolerance);
-    EXPECT_NEAR(find_time_in_text("8:15PMEST"), 1 + clock_of(1, 15), tolerance);
-    EXPECT_NEAR(find_time_in_text("11:30pmET"), 1 + clock_of(4, 30), tolerance);
-    EXPECT_NEAR(find_time_in_text("7:00 pmest"), clock_of(0, 0) + 1, tolerance);
+    EXPECT_NEAR(find_time_in_text("00:30 CET"), -clock_of(0, 30), time_tolerance);
+    EXPECT_NEAR(find_time_in_text("8:15PMEST"), 1 + clock_of(1, 15), time_tolerance);
+    EXPECT_NEAR(find_time_in_text("11:30pmET"), 1 + clock_of(4, 30), time_tolerance);
+    EXPECT_NEAR(find_time_in_text("7:00 pmest"), clock_of(0, 0) + 1, time_tolerance);
 }
 
 TEST(time_recognition, texts_that_are_not_one_clock_time_give_0)
@@ -82,10 +82,10 @@ TEST(time_recognition, named_formats_with_an_hour_offset)
         {format_12h, "4:00pm", 0, clock_of(16, 0)},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(find_time_with_format(c.format, c.text, c.offset), c.time, tolerance) << '"' << c.text << '"';
+        EXPECT_NEAR(find_time_with_format(c.format, c.text, c.offset), c.time, time_tolerance) << '"' << c.text << '"';
 
     for (const char* format : {"", "FORMAT_12H", "HH:MM"})
-        EXPECT_NEAR(find_time_with_format(format, "16:35", 5), 5 / 24.0, tolerance) << format;
+        EXPECT_NEAR(find_time_with_format(format, "16:35", 5), 5 / 24.0, time_tolerance) << format;
 }
 
 // Times as news pages, quote pages and feed items print them. The am/pm and zone words count
@@ -110,7 +110,7 @@ TEST(time_recognition, words_inside_other_words_leave_the_time_alone)
         {"Trading halted 10:15 PMI data due", clock_of(10, 15), "\"PMI\" after the time is no \"PM\""},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(find_time_with_format(format_12h, c.text, 0), c.time, tolerance) << '"' << c.text << "\": " << c.why;
+        EXPECT_NEAR(find_time_with_format(format_12h, c.text, 0), c.time, time_tolerance) << '"' << c.text << "\": " << c.why;
 
     // A whole-text time reads no word out of a longer one either.
     EXPECT_EQ(find_time_in_text("9:30 PMI"), 0.0);
@@ -141,8 +141,8 @@ TEST(time_recognition, dotted_am_and_pm)
         {"Markets close 4 p.m. ET, futures 4:15 p.m.", 0.0, clock_of(16, 15)},
     };
     for (const auto& c : cases) {
-        EXPECT_NEAR(find_time_in_text(c.text), c.in_text, tolerance) << '"' << c.text << '"';
-        EXPECT_NEAR(find_time_with_format(format_12h, c.text, 0), c.with_format, tolerance) << '"' << c.text << '"';
+        EXPECT_NEAR(find_time_in_text(c.text), c.in_text, time_tolerance) << '"' << c.text << '"';
+        EXPECT_NEAR(find_time_with_format(format_12h, c.text, 0), c.with_format, time_tolerance) << '"' << c.text << '"';
     }
 }
 
@@ -183,12 +183,12 @@ TEST(time_recognition, no_clock_time_inside_a_longer_number)
             EXPECT_THROW(find_time_with_format(time_digit, c.text, 0), missing_clock_time) << '"' << c.text << '"';
             EXPECT_THROW(find_time_with_format(format_12h, c.text, 0), missing_clock_time) << '"' << c.text << '"';
         } else {
-            EXPECT_NEAR(find_time_with_format(format_12h, c.text, 0), c.time, tolerance) << '"' << c.text << '"';
+            EXPECT_NEAR(find_time_with_format(format_12h, c.text, 0), c.time, time_tolerance) << '"' << c.text << '"';
         }
     }
     EXPECT_FALSE(read_time_in_text("192.168.0.10:50").recognised);
     EXPECT_FALSE(read_time_in_text("10:5050").recognised);
-    EXPECT_NEAR(find_time_in_text(" 10:50 "), clock_of(10, 50), tolerance);
+    EXPECT_NEAR(find_time_in_text(" 10:50 "), clock_of(10, 50), time_tolerance);
 }
 
 } // namespace

@@ -35,8 +35,8 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::string& header = equity_test::day_file_header;
-constexpr auto row = &equity_test::tick_row;
+using equity_test::day_file_header;
+using equity_test::tick_row;
 
 class DamagedDayFiles : public archive_fixture {
 protected:
@@ -53,7 +53,7 @@ protected:
 TEST_F(DamagedDayFiles, GluedAndCutRowsAreSkippedAndNamed)
 {
     struct damaged {
-        const char* row;
+        const char* tick_row;
         const char* why;
     };
     const damaged rows[] = {
@@ -69,8 +69,8 @@ TEST_F(DamagedDayFiles, GluedAndCutRowsAreSkippedAndNamed)
     const std::string path = install.path(day_file(today));
     for (const auto& [bad, why] : rows) {
         SCOPED_TRACE(bad);
-        install.write_file(day_file(today), header + row(today + 0.375, 243, 10) + bad + "\n" +
-                                                row(today + 0.5, 244, 20));
+        install.write_file(day_file(today), day_file_header + tick_row(today + 0.375, 243, 10) + bad + "\n" +
+                                                tick_row(today + 0.5, 244, 20));
         auto share = make_share();
         EXPECT_EQ(share->read_intraday_file(path), 2);
         EXPECT_THAT(share->get_price_series(),
@@ -79,7 +79,7 @@ TEST_F(DamagedDayFiles, GluedAndCutRowsAreSkippedAndNamed)
     }
 
     // A tick saved just after midnight may stand in the next day's file.
-    install.write_file(day_file(today), header + row(today - 0.01, 242, -1));
+    install.write_file(day_file(today), day_file_header + tick_row(today - 0.01, 242, -1));
     auto share = make_share();
     EXPECT_EQ(share->read_intraday_file(path), 1);
 }
@@ -87,7 +87,7 @@ TEST_F(DamagedDayFiles, GluedAndCutRowsAreSkippedAndNamed)
 // A damaged file logs its first rows one by one and the rest as a count.
 TEST_F(DamagedDayFiles, ManySkippedRowsAreCountedNotEachLogged)
 {
-    std::string text = header;
+    std::string text = day_file_header;
     for (int i = 0; i < 1000; ++i)
         text += "garbage row\n";
     install.write_file(day_file(today), text);
@@ -103,8 +103,8 @@ TEST_F(DamagedDayFiles, ManySkippedRowsAreCountedNotEachLogged)
 // ticks it held whole and the new one.
 TEST_F(DamagedDayFiles, AppendAfterACutDropsTheCutPart)
 {
-    const std::string whole = header + row(today + 0.4, 243.5, 1200) + row(today + 0.41, 244, -1);
-    const std::string next = row(today + 0.42, 245.25, 300);
+    const std::string whole = day_file_header + tick_row(today + 0.4, 243.5, 1200) + tick_row(today + 0.41, 244, -1);
+    const std::string next = tick_row(today + 0.42, 245.25, 300);
     const std::string path = install.path(day_file(today));
     for (std::size_t cut = 1; cut <= whole.size(); ++cut) {
         const std::string left = whole.substr(0, cut);
@@ -114,9 +114,9 @@ TEST_F(DamagedDayFiles, AppendAfterACutDropsTheCutPart)
         ASSERT_TRUE(append_day_file_rows(path, "ABC", "LSE", next));
 
         const std::size_t kept = left.rfind('\n') + 1;  // 0 when no line is whole
-        const bool header_whole = kept >= header.size();
+        const bool header_whole = kept >= day_file_header.size();
         const std::string expected =
-            header_whole ? whole.substr(0, kept) + next : header + next;
+            header_whole ? whole.substr(0, kept) + next : day_file_header + next;
         EXPECT_EQ(install.read_file(day_file(today)), expected);
         const bool mended = kept != cut || !header_whole;
         EXPECT_EQ(error_file_lines(), errors_before + (mended ? 1 : 0));
@@ -265,7 +265,7 @@ TEST_F(DamagedDayFiles, AFullDiskLosesNoTickAndStoresNoneTwice)
         // lies at the end of the file's last page.
         std::string plain;
         for (int i = 0; i < 200; ++i)
-            plain += row(times.back() + 1e-5, 1, 1);
+            plain += tick_row(times.back() + 1e-5, 1, 1);
         struct stat status {};
         ::stat(path.c_str(), &status);
         const long page = ::sysconf(_SC_PAGESIZE);
@@ -303,11 +303,11 @@ TEST_F(DamagedDayFiles, AFullDiskLosesNoTickAndStoresNoneTwice)
 
     // Every tick once, in order, each row whole; the cut part is gone. (The whole rows of the
     // plain append stay; they are taken out here.)
-    std::string expected = header;
+    std::string expected = day_file_header;
     for (std::size_t i = 0; i < times.size(); ++i)
-        expected += row(times[i], 100 + static_cast<double>(i) / 8, 1000 + static_cast<double>(i));
-    expected += row(times.back() + 2e-5, 150, 1400);
-    const std::string plain_row = row(times.back() + 1e-5, 1, 1);
+        expected += tick_row(times[i], 100 + static_cast<double>(i) / 8, 1000 + static_cast<double>(i));
+    expected += tick_row(times.back() + 2e-5, 150, 1400);
+    const std::string plain_row = tick_row(times.back() + 1e-5, 1, 1);
     if (const auto at = text.find(" " + plain_row); at != std::string::npos)
         text.erase(at, plain_row.size() + 1);
     for (std::size_t at; (at = text.find(plain_row)) != std::string::npos;)

@@ -26,6 +26,14 @@ inline std::string tick_row(double t, double p, double v)
            platform::format_g12(v) + "\n";
 }
 
+// A file of ABC's archive folder, relative to the installation folder.
+inline std::string in_share_folder(const std::string& name)
+{
+    std::string path = "data_archive/LSE/FTSE_100/ABC/";
+    path += name;
+    return path;
+}
+
 inline platform::TDateTime day_of(int year, int month, int day)
 {
     return platform::EncodeDate(year, month, day);

@@ -21,8 +21,8 @@ using equity_test::day_of;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const std::string& header = equity_test::day_file_header;
-constexpr auto row = &equity_test::tick_row;
+using equity_test::day_file_header;
+using equity_test::tick_row;
 
 using DayFiles = archive_fixture;
 
@@ -32,11 +32,11 @@ TEST_F(DayFiles, FirstSaveMakesFolderAndHeaderLaterSavesAppendRows)
     const double t1 = today + clock_of(10, 0);
     const double t2 = today + clock_of(10, 5, 17);
     share->add_price(t1, 412.25, 500);
-    EXPECT_EQ(install.read_file(day_file(today)), header + "45364.4166667 412.25 500\n");
+    EXPECT_EQ(install.read_file(day_file(today)), day_file_header + "45364.4166667 412.25 500\n");
 
     share->add_price(t2, 413, -1);
     EXPECT_EQ(install.read_file(day_file(today)),
-              header + "45364.4166667 412.25 500\n" + row(t2, 413, -1));
+              day_file_header + "45364.4166667 412.25 500\n" + tick_row(t2, 413, -1));
     EXPECT_EQ(share->get_unsaved_count(), 0);
     EXPECT_EQ(share->get_last_saved_point(), vector2D(t2, 413));
     EXPECT_EQ(share->get_last_save_time(), now);
@@ -83,7 +83,7 @@ TEST_F(DayFiles, FilesWithoutTicksReadAsEmpty)
 {
     auto share = make_share();
     for (const std::string& content :
-         {std::string(), header, header + "\n\n", header + "45364.4 100\n1 2\n",
+         {std::string(), day_file_header, day_file_header + "\n\n", day_file_header + "45364.4 100\n1 2\n",
           std::string("45364.4 100 10\n45364.5 101 10\n45364.6 102 10\n45364.7 103 10\n")}) {
         SCOPED_TRACE(content);
         install.write_file(day_file(today), content);
@@ -95,7 +95,7 @@ TEST_F(DayFiles, FilesWithoutTicksReadAsEmpty)
 
 TEST_F(DayFiles, ReadingAFileTwiceDoublesItsPoints)
 {
-    install.write_file(day_file(today), header + "45364.4 100 10\n45364.5 101 11\n");
+    install.write_file(day_file(today), day_file_header + "45364.4 100 10\n45364.5 101 11\n");
     auto share = make_share();
     share->read_intraday_file(install.path(day_file(today)));
     EXPECT_EQ(share->read_intraday_file(install.path(day_file(today))), 2);
@@ -119,7 +119,7 @@ TEST_F(DayFiles, AFailedSaveKeepsTheTicksDueAndLogsIt)
     std::filesystem::remove(install.path("data_archive/LSE/FTSE_100/ABC"));
     const double t2 = today + clock_of(10, 1);
     share->add_price(t2, 101, 11);
-    EXPECT_EQ(install.read_file(day_file(today)), header + row(t1, 100, 10) + row(t2, 101, 11));
+    EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(t1, 100, 10) + tick_row(t2, 101, 11));
     EXPECT_EQ(share->get_unsaved_count(), 0);
 }
 
@@ -132,7 +132,7 @@ TEST_F(DayFiles, LateTickBeforeTheLastSavedPointIsStillWritten)
     share->add_price(eleven, 99, 5);
     share->add_price(noon, 101, 12);  // another trade at the same time
     EXPECT_EQ(install.read_file(day_file(today)),
-              header + row(noon, 100, 10) + row(eleven, 99, 5) + row(noon, 101, 12));
+              day_file_header + tick_row(noon, 100, 10) + tick_row(eleven, 99, 5) + tick_row(noon, 101, 12));
     EXPECT_EQ(share->get_last_saved_point(), vector2D(noon, 101));
 }
 
@@ -143,7 +143,7 @@ TEST_F(DayFiles, RepeatedPollOfTheSameTickIsWrittenOnce)
     share->add_price(t, 100, 10);
     share->add_price(t, 100, 10);
     EXPECT_EQ(share->get_price_count(), 2);
-    EXPECT_EQ(install.read_file(day_file(today)), header + row(t, 100, 10));
+    EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(t, 100, 10));
 }
 
 TEST_F(DayFiles, APointPutBackAfterClearingIsNotWrittenAgain)
@@ -156,7 +156,7 @@ TEST_F(DayFiles, APointPutBackAfterClearingIsNotWrittenAgain)
     share->clear_prices();
     share->add_price_point(price_record{t1, 100, 10});
     share->add_price(t2, 101, 11);
-    EXPECT_EQ(install.read_file(day_file(today)), header + row(t1, 100, 10) + row(t2, 101, 11));
+    EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(t1, 100, 10) + tick_row(t2, 101, 11));
 }
 
 TEST_F(DayFiles, DelayedQuotesOlderThanTheShareOrTheLastSaveAreWritten)
@@ -164,16 +164,16 @@ TEST_F(DayFiles, DelayedQuotesOlderThanTheShareOrTheLastSaveAreWritten)
     // A restart at 13:00: the morning's file is loaded, then a source whose quotes run late
     // delivers ticks timed before the restart and before the loaded ones' successors.
     const double nine = today + clock_of(9, 0);
-    install.write_file(day_file(today), header + row(nine, 100, 10));
+    install.write_file(day_file(today), day_file_header + tick_row(nine, 100, 10));
     created_at = today + clock_of(13, 0);
     auto share = make_share();
     share->load_recent_intraday(3);
     const double delayed = today + clock_of(12, 45);
     share->add_price(delayed, 101, 11);
     share->add_price(delayed + clock_of(0, 1), 102, 12);
-    EXPECT_EQ(install.read_file(day_file(today)), header + row(nine, 100, 10) +
-                                                      row(delayed, 101, 11) +
-                                                      row(delayed + clock_of(0, 1), 102, 12));
+    EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(nine, 100, 10) +
+                                                      tick_row(delayed, 101, 11) +
+                                                      tick_row(delayed + clock_of(0, 1), 102, 12));
 }
 
 TEST_F(DayFiles, AnUnsavedTickPutBackAfterClearingIsWrittenOnce)
@@ -188,7 +188,7 @@ TEST_F(DayFiles, AnUnsavedTickPutBackAfterClearingIsWrittenOnce)
     std::filesystem::remove(install.path("data_archive/LSE/FTSE_100/ABC"));
     share->add_price(t1 + clock_of(0, 1), 101, 11);
     EXPECT_EQ(install.read_file(day_file(today)),
-              header + row(t1, 100, 10) + row(t1 + clock_of(0, 1), 101, 11));
+              day_file_header + tick_row(t1, 100, 10) + tick_row(t1 + clock_of(0, 1), 101, 11));
 }
 
 TEST_F(DayFiles, TicksGoToTheFileOfTheirOwnDate)
@@ -202,8 +202,8 @@ TEST_F(DayFiles, TicksGoToTheFileOfTheirOwnDate)
     now = tomorrow + clock_of(0, 2);
     const double after_midnight = tomorrow + clock_of(0, 1);
     share->add_price(after_midnight, 101, 11);
-    EXPECT_EQ(install.read_file(day_file(today)), header + row(before_midnight, 100, 10));
-    EXPECT_EQ(install.read_file(day_file(tomorrow)), header + row(after_midnight, 101, 11));
+    EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(before_midnight, 100, 10));
+    EXPECT_EQ(install.read_file(day_file(tomorrow)), day_file_header + tick_row(after_midnight, 101, 11));
 }
 
 TEST_F(DayFiles, AnEmptyDayFileGetsItsHeaderBeforeTheRows)
@@ -212,7 +212,7 @@ TEST_F(DayFiles, AnEmptyDayFileGetsItsHeaderBeforeTheRows)
     auto share = make_share();
     const double t = today + clock_of(12, 0);
     share->add_price(t, 100, 10);
-    EXPECT_EQ(install.read_file(day_file(today)), header + row(t, 100, 10));
+    EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(t, 100, 10));
 }
 
 TEST_F(DayFiles, SaveWaitsForTheFoldersLockHeldByAnotherThread)
@@ -252,7 +252,7 @@ TEST_F(DayFiles, ATickAnEarlierRunStoredIsNotStoredAgainAfterARestart)
         EXPECT_EQ(first_run->offer_price(t2, 244.31, 500), equity::tick_outcome::fresh);
         EXPECT_EQ(first_run->offer_price(t2, 244.31, 500), equity::tick_outcome::repeat);
     }
-    const std::string stored = header + row(t1, 244.22, -1) + row(t2, 244.31, 500);
+    const std::string stored = day_file_header + tick_row(t1, 244.22, -1) + tick_row(t2, 244.31, 500);
     ASSERT_EQ(install.read_file(day_file(today)), stored);
 
     for (const bool loaded : {false, true}) {
@@ -272,7 +272,7 @@ TEST_F(DayFiles, ATickAnEarlierRunStoredIsNotStoredAgainAfterARestart)
         EXPECT_EQ(next_run->offer_price(t3, 245, 20), equity::tick_outcome::fresh);
         EXPECT_EQ(next_run->offer_price(t3, 245, 20), equity::tick_outcome::repeat);
         EXPECT_EQ(install.read_file(day_file(today)),
-                  stored + row(t2, 244.5, 10) + row(t3, 245, 20));
+                  stored + tick_row(t2, 244.5, 10) + tick_row(t3, 245, 20));
     }
 }
 
@@ -283,25 +283,25 @@ TEST_F(DayFiles, ACutLastRowIsNoStoredTickAndALongFileIsReadFromItsEnd)
 {
     const double t1 = today + clock_of(12, 58, 41);
     const double t2 = today + clock_of(12, 59, 13);
-    const std::string cut = row(t2, 244.31, 500);
-    install.write_file(day_file(today), header + row(t1, 244.22, -1) + cut.substr(0, 9));
+    const std::string cut = tick_row(t2, 244.31, 500);
+    install.write_file(day_file(today), day_file_header + tick_row(t1, 244.22, -1) + cut.substr(0, 9));
     auto share = make_share();
     EXPECT_EQ(share->offer_price(t1, 244.22, -1), equity::tick_outcome::repeat);
     EXPECT_EQ(share->offer_price(t2, 244.31, 500), equity::tick_outcome::fresh);
-    EXPECT_EQ(install.read_file(day_file(today)), header + row(t1, 244.22, -1) + cut);
+    EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(t1, 244.22, -1) + cut);
 
     // Five thousand rows, four seconds apart, far more than the part read; the last is repeated by the page.
     std::string rows;
     const double start = today + clock_of(7, 0);
     for (int i = 0; i < 5000; ++i)
-        rows += row(start + i * clock_of(0, 0, 4), 100 + i * 0.01, -1);
+        rows += tick_row(start + i * clock_of(0, 0, 4), 100 + i * 0.01, -1);
     const double last_time = start + 4999 * clock_of(0, 0, 4);
-    install.write_file(day_file(today), header + rows);
+    install.write_file(day_file(today), day_file_header + rows);
     auto again = make_share();
     EXPECT_EQ(again->offer_price(last_time, 100 + 4999 * 0.01, -1), equity::tick_outcome::repeat);
     EXPECT_EQ(again->offer_price(last_time - clock_of(0, 0, 4), 100 + 4998 * 0.01, -1),
               equity::tick_outcome::repeat);
-    EXPECT_EQ(install.read_file(day_file(today)), header + rows);
+    EXPECT_EQ(install.read_file(day_file(today)), day_file_header + rows);
 }
 
 // --- Loaders -----------------------------------------------------------------------------
@@ -313,7 +313,7 @@ protected:
     {
         int y = 0, m = 0, d = 0;
         platform::DecodeDate(day, y, m, d);
-        install.write_file(day_file(day), header + row(day + 0.5, d, 1));
+        install.write_file(day_file(day), day_file_header + tick_row(day + 0.5, d, 1));
     }
     // The days of the month whose files were read.
     static std::vector<int> days_read(equity& share)
@@ -368,9 +368,9 @@ TEST_F(Loaders, RecentDaysMakeTheSeriesRoomOnceFromWhatTheirFilesHold)
     for (int i = 0; i <= 3; ++i) {
         std::string rows;
         for (int t = 0; t < 10 * (i + 1); ++t)
-            rows += row(today - i + 0.4 + t * clock_of(0, 1, 0), 10 + t, t % 2 == 0 ? 5 : -1);
-        install.write_file(day_file(today - i), header + rows);
-        const std::string text = header + rows;
+            rows += tick_row(today - i + 0.4 + t * clock_of(0, 1, 0), 10 + t, t % 2 == 0 ? 5 : -1);
+        install.write_file(day_file(today - i), day_file_header + rows);
+        const std::string text = day_file_header + rows;
         lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     }
     auto share = make_share();
@@ -405,9 +405,9 @@ TEST_F(Loaders, AllDayFilesLoadAsIfEachWereReadAndSortedInTurn)
         // Unordered ticks, some sharing a time within the file and with other files' ticks.
         for (int i = 0; i < 20; ++i) {
             const double t = day + 0.4 + ((i * 7) % 10) * 0.01;
-            rows += row(t, 100 + (++n), i % 3 == 0 ? -1 : i);
+            rows += tick_row(t, 100 + (++n), i % 3 == 0 ? -1 : i);
         }
-        install.write_file(day_file(day), header + rows);
+        install.write_file(day_file(day), day_file_header + rows);
         paths.push_back(install.path(day_file(day)));
     }
     install.write_file(share_dir() + "ABC.eod", "not a day file\n");

@@ -21,20 +21,13 @@
 namespace {
 
 using equity_test::archive_fixture;
+using equity_test::in_share_folder;
 using equity_test::clock_of;
 using equity_test::day_of;
 using ::testing::Contains;
 using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-
-// A file of ABC's archive folder, relative to the installation folder.
-std::string in_share_folder(const std::string& name)
-{
-    std::string path = "data_archive/LSE/FTSE_100/ABC/";
-    path += name;
-    return path;
-}
 
 
 class Regularized : public archive_fixture {

@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string feed(const std::vector<std::string>& titles)
+std::string summary_feed(const std::vector<std::string>& titles)
 {
     std::string text = "<rss version=\"2.0\"><channel>";
     for (const auto& t : titles)
@@ -108,7 +108,7 @@ TEST_F(MarketSummaryModel, ReadsTheSourceFileWordByWord)
 
 TEST_F(MarketSummaryModel, TheFeedDeliversHeadlinesFromAServer)
 {
-    server.set_page("/rss", feed({"Markets rally", "Oil slips"}));
+    server.set_page("/rss", summary_feed({"Markets rally", "Oil slips"}));
     install.write_file("rss_headlines.news", server.url("/rss"));
     market_summary& s = make_summary();
     s.set_feed(true);
@@ -140,7 +140,7 @@ TEST_F(MarketSummaryModel, WithoutSourcesTheFeedSwitchesItselfOffAndIsCollected)
     EXPECT_FALSE(s.feed_running());
 
     // Reload reads the file again and switches the feed on.
-    server.set_page("/rss", feed({"Back again"}));
+    server.set_page("/rss", summary_feed({"Back again"}));
     install.write_file("rss_headlines.news", server.url("/rss"));
     s.reload();
     EXPECT_TRUE(s.feed_on());
@@ -151,7 +151,7 @@ TEST_F(MarketSummaryModel, WithoutSourcesTheFeedSwitchesItselfOffAndIsCollected)
 TEST_F(MarketSummaryModel, StopsInTheMiddleOfASlowFetch)
 {
     test_support::http_route slow;
-    slow.body = feed({"Late"});
+    slow.body = summary_feed({"Late"});
     slow.chunk_size = 4;
     slow.chunk_pause = 200ms;
     server.set_route("/slow", slow);
@@ -230,7 +230,7 @@ TEST_F(MarketSummaryModel, PauseResetAndTheHeadlineCommands)
     EXPECT_FALSE(s.feed_paused());
     EXPECT_EQ(jobs.list().size(), 1u);
 
-    s.headlines().add_headlines(feed({"A", "B", "C"}), "http://feed.example/rss", clock);
+    s.headlines().add_headlines(summary_feed({"A", "B", "C"}), "http://feed.example/rss", clock);
     ASSERT_EQ(s.headlines().size(), 3u);
     EXPECT_EQ(s.selected_headline(), 0);
     s.select_headline(1);

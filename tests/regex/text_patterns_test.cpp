@@ -202,7 +202,7 @@ TEST_P(PatternSearch, FindsWhatTheVocabularyPromises)
     }
 }
 
-std::string case_name(const testing::TestParamInfo<search_case>& info)
+std::string pattern_case_name(const testing::TestParamInfo<search_case>& info)
 {
     return std::string(info.param.pattern) + "_" + std::to_string(info.index);
 }
@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                     search_case{"TIME_STAMP", "14:30 hrs ", outcome::whole},
                     search_case{"TIME_STAMP", "closed at 16:35 GMT today", outcome::yields,
                                 "16:35 GMT"}),
-    case_name);
+    pattern_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Times, PatternSearch,
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                     search_case{"FORMAT_24H", "14:30HRS ", outcome::whole},
                     search_case{"FORMAT_24H", "2430 hr ", outcome::nothing},
                     search_case{"SHORT_CAP_DAY", "Tue, 10 Jun 2003", outcome::yields, "Tue"}),
-    case_name);
+    pattern_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, PatternSearch,
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                     search_case{"DATE_STAMP", "December 25, 2005", outcome::whole},
                     search_case{"YEAR", "2005", outcome::whole},
                     search_case{"YEAR_4DIGIT", "3005", outcome::nothing}),
-    case_name);
+    pattern_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     AddressesAndLinks, PatternSearch,
@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
         search_case{"EMAIL_ADDRESS", "write to jo.bloggs@example.co.uk today", outcome::yields,
                     "jo.bloggs@example.co.uk"},
         search_case{"TICKER_SYMBOL", "VOD.L", outcome::yields, "VOD"}),
-    case_name);
+    pattern_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     NumbersMoneyPercentages, PatternSearch,
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                     search_case{"PERCENTAGE_VALUE", "%25", outcome::whole},
                     search_case{"PERCENTAGE_VALUE", "25%", outcome::nothing},
                     search_case{"PERCENTAGE_VALUE", "%5", outcome::nothing}),
-    case_name);
+    pattern_case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     WordsAndText, PatternSearch,
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                     search_case{"CHUNK", "Shares rose   ", outcome::whole},
                     search_case{"CHUNK", "Shares rose.", outcome::nothing},
                     search_case{"CHUNK", "Shares rose  ", outcome::nothing}),
-    case_name);
+    pattern_case_name);
 
 struct whole_case {
     const char* pattern;

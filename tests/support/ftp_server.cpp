@@ -36,7 +36,7 @@ bool reply(int fd, const std::string& line)
     return send_all(fd, line + "\r\n");
 }
 
-std::string upper(std::string text)
+std::string ftp_upper(std::string text)
 {
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -131,7 +131,7 @@ void ftp_server::serve(int fd)
         changed_.notify_all();
 
         const auto blank = line.find(' ');
-        const std::string verb = upper(line.substr(0, blank));
+        const std::string verb = ftp_upper(line.substr(0, blank));
         const std::string argument = blank == std::string::npos ? "" : line.substr(blank + 1);
 
         if (verb == "USER") {

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -51,6 +52,13 @@ void select_first(QListWidget* list)
     list->setCurrentRow(0);
     list->item(0)->setSelected(true);
     list->scrollToItem(list->item(0));
+}
+
+QPushButton* named_button(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
 }
 
 QPlainTextEdit* text_pane(QWidget* parent, const char* name, bool wrap)

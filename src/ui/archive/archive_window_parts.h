@@ -1,6 +1,6 @@
 #pragma once
-// What the archive windows build alike: a list box one row high, a plain-text pane, a group
-// box around a widget, and the conversions of their texts.
+// What the archive windows build alike: a list box one row high, a named button, a plain-text
+// pane, a group box around a widget, and the conversions of their texts.
 #include <QString>
 #include <initializer_list>
 #include <string>
@@ -8,6 +8,7 @@
 class QGroupBox;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 namespace archive_windows {
@@ -20,6 +21,9 @@ QListWidget* one_row_list(QWidget* parent, const char* name, std::initializer_li
 // The selected item's text; "" when none is selected.
 std::string selected_item(const QListWidget* list);
 void select_first(QListWidget* list);
+
+// A push button with the object name that tests find it by.
+QPushButton* named_button(QWidget* parent, const char* name, const char* caption);
 
 // An editable pane with a vertical scroll bar; `wrap` breaks long lines.
 QPlainTextEdit* text_pane(QWidget* parent, const char* name, bool wrap);

@@ -23,13 +23,6 @@ using archive_windows::text_of;
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QLineEdit* line_edit(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
@@ -93,12 +86,12 @@ TCreateSingleStock::TCreateSingleStock(QWidget* parent, const program_context& c
 
     auto* buttons = new QGroupBox(central);
     auto* button_grid = new QGridLayout(buttons);
-    ClearAllBtn = button(buttons, "ClearAllBtn", "Clear All");
-    FileImportBtn = button(buttons, "FileImportBtn", "Import from File");
-    CSVBtn = button(buttons, "CSVBtn", "Import CSV");
-    OHLCBtn = button(buttons, "OHLCBtn", "Import OHLC");
-    SubmitBtn = button(buttons, "SubmitBtn", "Create Files");
-    QuitBtn = button(buttons, "QuitBtn", "Quit");
+    ClearAllBtn = archive_windows::named_button(buttons, "ClearAllBtn", "Clear All");
+    FileImportBtn = archive_windows::named_button(buttons, "FileImportBtn", "Import from File");
+    CSVBtn = archive_windows::named_button(buttons, "CSVBtn", "Import CSV");
+    OHLCBtn = archive_windows::named_button(buttons, "OHLCBtn", "Import OHLC");
+    SubmitBtn = archive_windows::named_button(buttons, "SubmitBtn", "Create Files");
+    QuitBtn = archive_windows::named_button(buttons, "QuitBtn", "Quit");
     button_grid->addWidget(ClearAllBtn, 0, 0);
     button_grid->addWidget(FileImportBtn, 0, 1);
     button_grid->addWidget(CSVBtn, 0, 2);

@@ -27,15 +27,8 @@ using archive_windows::text_of;
 
 namespace {
 
-const char* const status_line =
+const char* const import_status_line =
     "Convert comma-separated end-of-day data files to Velmora format";
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
 
 QLabel* note(QWidget* parent, const char* text)
 {
@@ -68,8 +61,8 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context,
 
     auto* control = new QGroupBox(QStringLiteral("Control"), central);
     auto* grid = new QGridLayout(control);
-    OpenBtn = button(control, "OpenBtn", "Open");
-    DownloadCSVBtn = button(control, "DownloadCSVBtn", "Download");
+    OpenBtn = archive_windows::named_button(control, "OpenBtn", "Open");
+    DownloadCSVBtn = archive_windows::named_button(control, "DownloadCSVBtn", "Download");
     SymbolEdit = new QLineEdit(control);
     SymbolEdit->setObjectName(QStringLiteral("SymbolEdit"));
     MarketListBox = archive_windows::one_row_list(
@@ -87,17 +80,17 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context,
                                   "required, then press overwrite to create a Velmora EOD (end "
                                   "of day) data file"),
                     4, 0, 1, 3);
-    SaveFileBtn = button(control, "SaveFileBtn", "Save to File");
-    MergeBtn = button(control, "MergeBtn", "Merge");
-    OverwriteBtn = button(control, "OverwriteBtn", "Overwrite");
+    SaveFileBtn = archive_windows::named_button(control, "SaveFileBtn", "Save to File");
+    MergeBtn = archive_windows::named_button(control, "MergeBtn", "Merge");
+    OverwriteBtn = archive_windows::named_button(control, "OverwriteBtn", "Overwrite");
     grid->addWidget(SaveFileBtn, 5, 0);
     grid->addWidget(MergeBtn, 5, 1);
     grid->addWidget(OverwriteBtn, 5, 2);
     grid->addWidget(note(control, "The new file will be created; if necessary move the file "
                                   "manually to its correct location "),
                     6, 0, 1, 3);
-    ClearBtn = button(control, "ClearBtn", "Clear");
-    QuitBtn = button(control, "QuitBtn", "Quit");
+    ClearBtn = archive_windows::named_button(control, "ClearBtn", "Clear");
+    QuitBtn = archive_windows::named_button(control, "QuitBtn", "Quit");
     grid->addWidget(ClearBtn, 7, 1);
     grid->addWidget(QuitBtn, 7, 2);
     grid->setRowStretch(8, 1);
@@ -106,7 +99,7 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context,
     columns->addWidget(control, 1);
     setCentralWidget(central);
 
-    StatusText = new QLabel(QString::fromLatin1(status_line), this);
+    StatusText = new QLabel(QString::fromLatin1(import_status_line), this);
     statusBar()->addWidget(StatusText, 1);
 
     connect(OpenBtn, &QPushButton::clicked, this, &TDataImport::OpenBtnClick);

@@ -28,7 +28,7 @@ using archive_windows::text_of;
 
 namespace {
 
-const char* const status_line = "Utilities help maintain the quality of our data";
+const char* const utility_status_line = "Utilities help maintain the quality of our data";
 
 QPushButton* picture_button(QWidget* parent, const char* name, const char* caption,
                             QStyle::StandardPixmap glyph)
@@ -121,7 +121,7 @@ TDataUtility::TDataUtility(QWidget* parent, const program_context& context)
     rows->addWidget(Progress);
     setCentralWidget(central);
 
-    StatusText = new QLabel(QString::fromLatin1(status_line), this);
+    StatusText = new QLabel(QString::fromLatin1(utility_status_line), this);
     statusBar()->addWidget(StatusText, 1);
 
     connect(FilterBtn, &QPushButton::clicked, this, &TDataUtility::FilterBtnClick);

@@ -22,14 +22,7 @@ using archive_windows::q;
 
 namespace {
 
-const char* const status_line = "Create setup and information files for a new stock-set";
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
-{
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
+const char* const creator_status_line = "Create setup and information files for a new stock-set";
 
 } // namespace
 
@@ -56,11 +49,11 @@ TMultiStockCreator::TMultiStockCreator(QWidget* parent, const program_context& c
 
     auto* buttons = new QGroupBox(central);
     auto* grid = new QGridLayout(buttons);
-    OpenSymbolBtn = button(buttons, "OpenSymbolBtn", "Symbol File");
-    OpenCeefaxBtn = button(buttons, "OpenCeefaxBtn", "Tag File");
-    OpenTeletextBtn = button(buttons, "OpenTeletextBtn", "Tag File");
-    CreateBtn = button(buttons, "CreateBtn", "Create");
-    QuitBtn = button(buttons, "QuitBtn", "Quit");
+    OpenSymbolBtn = archive_windows::named_button(buttons, "OpenSymbolBtn", "Symbol File");
+    OpenCeefaxBtn = archive_windows::named_button(buttons, "OpenCeefaxBtn", "Tag File");
+    OpenTeletextBtn = archive_windows::named_button(buttons, "OpenTeletextBtn", "Tag File");
+    CreateBtn = archive_windows::named_button(buttons, "CreateBtn", "Create");
+    QuitBtn = archive_windows::named_button(buttons, "QuitBtn", "Quit");
     grid->addWidget(OpenSymbolBtn, 0, 0, Qt::AlignHCenter);
     grid->addWidget(OpenCeefaxBtn, 0, 1, Qt::AlignHCenter);
     grid->addWidget(OpenTeletextBtn, 0, 2, Qt::AlignHCenter);
@@ -72,7 +65,7 @@ TMultiStockCreator::TMultiStockCreator(QWidget* parent, const program_context& c
     rows->addWidget(buttons);
     setCentralWidget(central);
 
-    StatusText = new QLabel(QString::fromLatin1(status_line), this);
+    StatusText = new QLabel(QString::fromLatin1(creator_status_line), this);
     statusBar()->addWidget(StatusText, 1);
 
     connect(OpenSymbolBtn, &QPushButton::clicked, this, &TMultiStockCreator::OpenSymbolBtnClick);

@@ -35,7 +35,7 @@ QString path_text(const std::string& path)
     return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
 }
 
-std::string path_bytes(const QString& path)
+std::string utf8_path(const QString& path)
 {
     return path.toUtf8().toStdString();
 }
@@ -52,8 +52,8 @@ std::string user_documents_folder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QDir(documents).exists())
-        return path_bytes(documents);
-    return path_bytes(QDir::homePath());
+        return utf8_path(documents);
+    return utf8_path(QDir::homePath());
 }
 
 QString qt_file_filter(const std::string& filter)
@@ -108,7 +108,7 @@ std::string qt_dialogs::open_file(const std::string& caption, const std::string&
                                   const std::string& filter)
 {
     return on_window_thread<std::string>([&] {
-        return path_bytes(QFileDialog::getOpenFileName(dialog_parent(), cp1252_to_qstring(caption),
+        return utf8_path(QFileDialog::getOpenFileName(dialog_parent(), cp1252_to_qstring(caption),
                                                        start_folder(folder), qt_file_filter(filter)));
     });
 }
@@ -117,7 +117,7 @@ std::string qt_dialogs::save_file(const std::string& caption, const std::string&
                                   const std::string& filter)
 {
     return on_window_thread<std::string>([&] {
-        return path_bytes(QFileDialog::getSaveFileName(dialog_parent(), cp1252_to_qstring(caption),
+        return utf8_path(QFileDialog::getSaveFileName(dialog_parent(), cp1252_to_qstring(caption),
                                                        start_folder(folder), qt_file_filter(filter)));
     });
 }

@@ -23,11 +23,6 @@
 
 namespace {
 
-QString q(const std::string& s)
-{
-    return platform::cp1252_to_qstring(s);
-}
-
 QPlainTextEdit* read_only_pane(QWidget* parent, const char* name, bool wrap)
 {
     auto* edit = new QPlainTextEdit(parent);
@@ -208,7 +203,7 @@ void TBatchDownloader::StartBtnClick()
 
     QString list;
     for (const std::string& key : request.keys)
-        list += q(key) + QLatin1Char('\n');
+        list += platform::cp1252_to_qstring(key) + QLatin1Char('\n');
     StockListEdit->setPlainText(list);
 
     job_owner& jobs = context_.jobs();
@@ -238,17 +233,17 @@ void TBatchDownloader::follow_job()
     if (running_) {
         const std::string caption = job->current_caption();
         if (!caption.empty())
-            setWindowTitle(q(caption));
+            setWindowTitle(platform::cp1252_to_qstring(caption));
     }
     // Only what is new: a long batch appends line by line, never redraws its list.
     const std::vector<batch_share_outcome> outcomes = job->outcomes();
     for (std::size_t i = outcomes_shown_; i < outcomes.size(); ++i)
-        ResultsEdit->appendPlainText(q(batch_outcome_line(outcomes[i])));
+        ResultsEdit->appendPlainText(platform::cp1252_to_qstring(batch_outcome_line(outcomes[i])));
     outcomes_shown_ = outcomes.size();
     std::string text = job->shown_text();
     if (text != text_shown_) {
         // A server's page can be megabytes on one line: its head only, as the import shows.
-        DataEdit->setPlainText(q(display_excerpt(text, {1024 * 1024, 1024})));
+        DataEdit->setPlainText(platform::cp1252_to_qstring(display_excerpt(text, {1024 * 1024, 1024})));
         text_shown_ = std::move(text);
     }
 }
@@ -261,7 +256,7 @@ void TBatchDownloader::batch_ended()
     Progress->refresh();
     running_ = false;
     if (batch_download_job* job = current_job())
-        setWindowTitle(q(job->summary()));
+        setWindowTitle(platform::cp1252_to_qstring(job->summary()));
     StartBtn->setEnabled(true);
     QuitBtn->setEnabled(true);
     Q_EMIT BatchEnded();

@@ -30,11 +30,6 @@
 
 namespace {
 
-QString q(const std::string& s)
-{
-    return platform::cp1252_to_qstring(s);
-}
-
 const QColor green(0, 128, 0);
 const QColor maroon(128, 0, 0);
 const QColor navy(0, 0, 128);
@@ -44,7 +39,7 @@ const QColor purple(128, 0, 128);
 // the pane shows the head of each, as the headline box does.
 QString article_text(const std::string& s)
 {
-    return q(display_excerpt(s, {1024, 1024}));
+    return platform::cp1252_to_qstring(display_excerpt(s, {1024, 1024}));
 }
 
 void append_line(QTextCursor& cursor, const QString& text, const QColor& colour, bool bold)
@@ -112,7 +107,7 @@ TLocalDocSearch::TLocalDocSearch(QWidget* parent, const program_context& context
     rows->setContentsMargins(2, 2, 2, 2);
     auto* target = new QGroupBox(QStringLiteral("Target"), central);
     auto* target_layout = new QVBoxLayout(target);
-    PhraseEdit = new QLineEdit(q(query_), target);
+    PhraseEdit = new QLineEdit(platform::cp1252_to_qstring(query_), target);
     PhraseEdit->setObjectName(QStringLiteral("PhraseEdit"));
     PhraseEdit->setReadOnly(true);
     target_layout->addWidget(PhraseEdit);
@@ -262,11 +257,11 @@ void TLocalDocSearch::append_help_block(QTextCursor& cursor, std::size_t k)
     const search_result& r = results_[k];
     result_blocks_.emplace_back(static_cast<int>(k), cursor.position());
     append_line(cursor, QString::number(k), green, false);
-    append_line(cursor, q(r.path), Qt::black, true);
+    append_line(cursor, platform::cp1252_to_qstring(r.path), Qt::black, true);
     append_line(cursor, QString::number(r.position), maroon, false);
-    append_line(cursor, QStringLiteral(" ... ") + q(r.excerpt) + QStringLiteral(" ... "), navy,
+    append_line(cursor, QStringLiteral(" ... ") + platform::cp1252_to_qstring(r.excerpt) + QStringLiteral(" ... "), navy,
                 false);
-    append_line(cursor, q(links_[k]), purple, false);
+    append_line(cursor, platform::cp1252_to_qstring(links_[k]), purple, false);
     append_line(cursor, QString(53, QLatin1Char('_')), Qt::black, false);
 }
 
@@ -275,7 +270,7 @@ void TLocalDocSearch::append_news_block(QTextCursor& cursor, const news_article&
     cursor.insertBlock();  // the empty line before each article
     article_blocks_.push_back(cursor.position());
     append_line(cursor, article_text(a.origin_url), Qt::black, false);
-    append_line(cursor, q(news_time_text(a.time_created)), maroon, false);
+    append_line(cursor, platform::cp1252_to_qstring(news_time_text(a.time_created)), maroon, false);
     append_line(cursor, article_text(a.body), navy, false);
     if (!a.date_1.empty() || !a.time_1.empty())
         append_line(cursor, article_text(a.date_1 + " " + a.time_1 + " "), maroon, false);

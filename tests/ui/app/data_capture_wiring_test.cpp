@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::wait_until;
 
-const std::string share_list =
+const std::string capture_shares =
     "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
     "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n";
 
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(DataCaptureInMain, StartAndStopTheCaptureFromEitherWindowAndSaveItsSourcesAtShutdown)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(capture_shares);
     ASSERT_NE(main.windows().data_reader, nullptr);
     TDataReader& capture = *main.windows().data_reader;
     EXPECT_EQ(capture.parent(), &main);

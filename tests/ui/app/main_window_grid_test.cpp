@@ -31,7 +31,7 @@ using test_support::log_messages;
 using test_support::click;
 using test_support::right_click;
 
-const std::string share_list =
+const std::string grid_shares =
     "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
     "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n"
     "BARC,LSE,FTSE_250,UK,Barclays,BARC.LSE,BARC.L,BARC.L\n"
@@ -63,7 +63,7 @@ protected:
 
 TEST_F(MainWindowGrid, SortDirectionsAndTheSelectionAfterASort)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(grid_shares);
     main.show();
 
     // After start: ascending by name as a reader orders names (case aside), no prices,
@@ -114,7 +114,7 @@ TEST_F(MainWindowGrid, PriceColumnsSortByTheirValues)
 {
     const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
     platform::set_clock([now] { return now; });
-    TMain& main = start(share_list);
+    TMain& main = start(grid_shares);
     main.show();
     const std::tuple<const char*, double, double> prices[] = {
         {"VOD.LSE", now - 1 * ONE_HOUR, 10.25},    // shown as 14:00:00
@@ -148,7 +148,7 @@ TEST_F(MainWindowGrid, PriceColumnsSortByTheirValues)
 
 TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(grid_shares);
     main.show();
     QWidget* viewport = grid(main)->viewport();
 
@@ -184,14 +184,14 @@ TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
 
 TEST_F(MainWindowGrid, ShowChartBeforeAnySelectionDoesNothing)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(grid_shares);
     part(main, "ShowChartPMI")->trigger();
     EXPECT_TRUE(main.findChildren<TStockChart*>().empty());
 }
 
 TEST_F(MainWindowGrid, RowsArePaintedInTheirGroupsColour)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(grid_shares);
     main.show();
     click(grid(main)->viewport(), cell_point(0));  // Apple selected: navy
     const QImage picture = grid(main)->viewport()->grab().toImage();
@@ -218,7 +218,7 @@ TEST_F(MainWindowGrid, PricesComeFromTheEquitiesInMemory)
 {
     const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
     platform::set_clock([now] { return now; });
-    TMain& main = start(share_list);
+    TMain& main = start(grid_shares);
     main.show();
     auto* vod = dynamic_cast<equity*>(core->shares().find("VOD.LSE"));
     auto* sap = dynamic_cast<equity*>(core->shares().find("SAP.GER"));
@@ -257,7 +257,7 @@ TEST_F(MainWindowGrid, PricesLoadedAtStartShowWhenTheLoadingEnds)
     append_day_file_row(day_file, now - 1.5 * ONE_HOUR, 2647.6146278, 10);
     install.write_file("data_archive/LSE/FTSE_100/VOD/" + intraday_file_name("VOD", now),
                        day_file);
-    TMain& main = start(share_list);
+    TMain& main = start(grid_shares);
     main.show();
     // Not the minute's refresh: the end of the loading brings the price.
     part<QTimer>(main, "UpdateMoversTimer")->stop();
@@ -274,7 +274,7 @@ TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
 {
     const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
     platform::set_clock([now] { return now; });
-    TMain& main = start(share_list);
+    TMain& main = start(grid_shares);
     main.show();
     // Only the tick's notice can refresh the grid now.
     part<QTimer>(main, "UpdateMoversTimer")->stop();
@@ -333,7 +333,7 @@ TEST_F(MainWindowGrid, TheWheelNeitherScrollsNorMovesTheCurrentCell)
 
 TEST_F(MainWindowGrid, ThePictureButtonUnderThePointerTakesTheFocusAndTheGridTakesItBack)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(grid_shares);
     main.show();
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(part<QToolButton>(main, "SummaryBtn"), &enter);

@@ -41,7 +41,7 @@ using test_support::log_messages;
 using namespace std::chrono_literals;
 using test_support::wait_until;
 
-const std::string share_list =
+const std::string screen_shares =
     "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
     "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n"
     "BARC,LSE,FTSE_250,UK,Barclays,BARC.LSE,BARC.L,BARC.L\n"
@@ -161,7 +161,7 @@ TEST_F(MainWindowScreen, TheSplashWindowShowsItsPictureGaugeAndStatus)
     EXPECT_EQ(with_picture.SplashImage->pixmap().size(), QSize(475, 275));
 
     // The start-up shows it and destroys it before the long-lived windows exist.
-    TMain& main = start(share_list);
+    TMain& main = start(screen_shares);
     EXPECT_TRUE(main.findChildren<TSplash2Form*>().empty());
 }
 
@@ -170,7 +170,7 @@ TEST_F(MainWindowScreen, TheClockShowsTheUptimeWhileTheWindowIsVisible)
     // The stock initialisation thread reads the clock too.
     std::atomic<double> now = platform::EncodeDate(2024, 3, 13) + 0.5;
     platform::set_clock([&now] { return now.load(); });
-    TMain& main = start(share_list);
+    TMain& main = start(screen_shares);
     const double started = now;
     EXPECT_TRUE(part<QTimer>(main, "ClockDisplayTimer")->isActive());
     EXPECT_EQ(part<QTimer>(main, "ClockDisplayTimer")->interval(), 1000);
@@ -197,7 +197,7 @@ TEST_F(MainWindowScreen, TheClockShowsTheUptimeWhileTheWindowIsVisible)
 
 TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(screen_shares);
     main.show();
     // The Data Capture window made at start is replaced by a stand-in for this test.
     auto* capture = new stand_in_data_capture(main, core->run());
@@ -250,7 +250,7 @@ TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
 
 TEST_F(MainWindowScreen, RegionalSettingsSetOnlyTheRegion)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(screen_shares);
     part(main, "USAMI")->trigger();
     EXPECT_EQ(context().region_code(), "US");
     part(main, "USAMI")->trigger();
@@ -268,7 +268,7 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
     install.write_file("velmora.setup", " <region> UK </region>\n");
     rebuild_settings();
     {
-        TMain& main = start(share_list);
+        TMain& main = start(screen_shares);
         main.show();
         ASSERT_NE(part<QLabel>(main, "RegionPanel"), nullptr);
         EXPECT_FALSE(part<QLabel>(main, "RegionPanel")->isVisible());
@@ -302,7 +302,7 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
     rebuild_settings();
     EXPECT_EQ(settings->get_region(), "UK");
     context_ = program_context::from_settings(*settings, info.get());
-    TMain& again = start(share_list);
+    TMain& again = start(screen_shares);
     again.show();
     EXPECT_EQ(context().region(), market_region::eu);
     EXPECT_TRUE(part<QLabel>(again, "RegionPanel")->isVisible());
@@ -312,7 +312,7 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
 
 TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(screen_shares);
     main.show();
     TMarketSummary& summary = *main.windows().market_summary;
     const int width = main.width();
@@ -349,7 +349,7 @@ TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
 TEST_F(MainWindowScreen, TheStartUpViewLeavesEveryWindowInSight)
 {
     // As at start: the view is set up before the main window's first show, which keeps it.
-    TMain& main = start(share_list);
+    TMain& main = start(screen_shares);
     main.arrangement_area = QRect(0, 0, 1280, 1024);
     main.ShowStartupView();
     main.show();
@@ -384,7 +384,7 @@ TEST_F(MainWindowScreen, TheStartUpViewLeavesEveryWindowInSight)
 
 TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(screen_shares);
     main.show();
     const QRect screen = main.screen()->availableGeometry();
     ASSERT_GE(screen.width(), 700);
@@ -425,7 +425,7 @@ TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
 // first show must not overrule what the file says of it.
 TEST_F(MainWindowScreen, ALayoutReadBeforeTheFirstShowPlacesTheMainWindowExactly)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(screen_shares);
     ASSERT_FALSE(main.isVisible());
     install.write_file("saved.layout",
                        "<layout><locale>UK</locale><main><top>20</top><left>30</left>"
@@ -443,7 +443,7 @@ TEST_F(MainWindowScreen, ALayoutReadBeforeTheFirstShowPlacesTheMainWindowExactly
 
 TEST_F(MainWindowScreen, DamagedLayoutsPlaceNoWindowAtTheCornerWithoutASize)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(screen_shares);
     main.show();
     TMarketSummary& summary = *main.windows().market_summary;
     const QRect screen = main.screen()->availableGeometry();
@@ -475,7 +475,7 @@ TEST_F(MainWindowScreen, DamagedLayoutsPlaceNoWindowAtTheCornerWithoutASize)
 
 TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(screen_shares);
     main.show();
     core->run().set_data_capture_on();
     context().set_region(market_region::eu);
@@ -568,7 +568,7 @@ TEST_F(MainWindowScreen, ShutdownWithTheStockInitialisationThreadStillAtWork)
 
 TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(screen_shares);
     main.show();
     const QString caption = main.windowTitle();
     EXPECT_FALSE(part(main, "RefreshTSFilesMI")->isVisible());

@@ -42,7 +42,7 @@ namespace {
 using namespace std::chrono_literals;
 using test_support::log_messages;
 
-const std::string share_list =
+const std::string window_shares =
     "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
     "^FTSE,LSE,FTSE_100,UK,FTSE 100 Index,^FTSE.LSE,^FTSE,^FTSE\n"
     "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n"
@@ -64,16 +64,7 @@ const std::string setup_file =
     " <website> www.example.org </website>\n";
 
 // Runs the event loop until the condition holds or the time is up.
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 10s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using test_support::wait_until;
 
 class MainWindowTest : public test_support::installation_fixture {
 protected:
@@ -95,7 +86,7 @@ protected:
         installation_fixture::TearDown();
     }
 
-    TMain& start(const std::string& csv = share_list)
+    TMain& start(const std::string& csv = window_shares)
     {
         load_share_list(csv);
         return build_window();
@@ -431,7 +422,7 @@ TEST_F(MainWindowTest, ClosingDuringAnUpdateCheckEndsTheFetch)
 
 TEST_F(MainWindowTest, AMissingShareListIsToldAndTheProgramCloses)
 {
-    load_share_list(share_list);
+    load_share_list(window_shares);
     std::filesystem::remove(install.path("stockslist.csv"));
     build_window();
     window->show();
@@ -482,7 +473,7 @@ TEST_F(MainWindowTest, AShareListWithoutSharesIsToldOverTheEmptyGrid)
     // A grid with shares says nothing over it.
     end_window();
     dialogs->messages.clear();
-    start(share_list);
+    start(window_shares);
     window->show();
     EXPECT_FALSE(part<QLabel>(*window, "StocksGridNotice")->isVisible());
 }

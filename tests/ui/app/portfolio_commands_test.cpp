@@ -22,7 +22,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const std::string share_list =
+const std::string portfolio_shares =
     "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
     "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n";
 
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(PortfolioCommands, NewPortfolioAddsTheUsersPortfolioToTheMap)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(portfolio_shares);
     const QString user_before = status_panel(main, 4)->text();
     ASSERT_TRUE(part<QToolButton>(main, "NewPortfolioBtn")->defaultAction()->isEnabled());
     EXPECT_EQ(part<QToolButton>(main, "NewPortfolioBtn")->toolTip(), "Create a new user Portfolio");
@@ -96,7 +96,7 @@ TEST_F(PortfolioCommands, NewPortfolioAddsTheUsersPortfolioToTheMap)
 // listed at once all the same, and the user picked in the list stays picked.
 TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(portfolio_shares);
     ASSERT_TRUE(test_support::wait_until([&] {
         return core->portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
     }, std::chrono::seconds(20)));
@@ -127,7 +127,7 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
 
 TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(portfolio_shares);
     EXPECT_EQ(part<QTimer>(main, "UpdatePortfolioTimer")->interval(), 60000);
     // A share of its own with a price, and a portfolio with an open trade on it.
     auto share = std::make_unique<equity>(archive(), "TST", "LSE", "FTSE_100", "UK", "Test Plc",

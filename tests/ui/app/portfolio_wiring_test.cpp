@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string share_list =
+const std::string wiring_shares =
     "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
     "^FTSE,LSE,FTSE_100,UK,FTSE 100 Index,^FTSE.LSE,^FTSE,^FTSE\n"
     "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n";
@@ -66,7 +66,7 @@ protected:
 TEST_F(PortfolioInMain, ThePortfoliosLoadAfterThePricesAndTheWindowSaysItIsLoading)
 {
     write_portfolio("ann", "");
-    TMain& main = start(share_list);
+    TMain& main = start(wiring_shares);
     TPortfolioForm& form = *main.windows().portfolio;
     // Before the window thread has run an event, the end of no loading has reached it.
     EXPECT_TRUE(form.StatusLoading->isVisibleTo(&form));
@@ -88,7 +88,7 @@ TEST_F(PortfolioInMain, ThePortfoliosLoadAfterThePricesAndTheWindowSaysItIsLoadi
 TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserCurrent)
 {
     write_portfolio("ann", "");
-    TMain& main = start(share_list);
+    TMain& main = start(wiring_shares);
     ASSERT_NE(main.windows().portfolio, nullptr);
     ASSERT_TRUE(part<QToolButton>(main, "PortfolioBtn")->defaultAction()->isEnabled());
     main.windows().portfolio->hide();
@@ -120,7 +120,7 @@ TEST_F(PortfolioInMain, APortfolioFilePassedOverAtStartIsNamedInThePortfolioWind
 {
     write_portfolio("ann", "");
     install.write_file("portfolio/junk.pfl", "not a portfolio at all\n");
-    TMain& main = start(share_list);
+    TMain& main = start(wiring_shares);
     ASSERT_TRUE(portfolios_loaded());
     TPortfolioForm& form = *main.windows().portfolio;
     form.show();
@@ -136,7 +136,7 @@ TEST_F(PortfolioInMain, APortfolioFilePassedOverAtStartIsNamedInThePortfolioWind
 
 TEST_F(PortfolioInMain, TheChartPictureIsABaselineJpegAtThePathWithItsExtensionReplaced)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(wiring_shares);
     const double now = platform::Now();
     const std::string folder = install.path("temp/chart.v2");
     std::filesystem::create_directories(folder);
@@ -174,7 +174,7 @@ TEST_F(PortfolioInMain, TheTestEmailMailsTheIndexChartAndDeletesIt)
 {
     test_support::smtp_server server;
     write_portfolio("ann", "127.0.0.1");
-    TMain& main = start(share_list);
+    TMain& main = start(wiring_shares);
     main.portfolios().smtp_defaults.port = server.port();
     main.portfolios().smtp_defaults.require_tls = false;
     std::vector<std::string> asked;
@@ -208,7 +208,7 @@ TEST_F(PortfolioInMain, NoMailServerNoConnection)
 {
     test_support::smtp_server server;
     write_portfolio("bob", "");
-    TMain& main = start(share_list);
+    TMain& main = start(wiring_shares);
     main.portfolios().smtp_defaults.port = server.port();
     main.portfolios().smtp_defaults.require_tls = false;
     bool asked = false;

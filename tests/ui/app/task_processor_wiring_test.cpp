@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string share_list =
+const std::string task_shares =
     "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
     "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n";
 
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(TaskProcessorInMain, MadeAtStartAndShownByItsMenuItem)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(task_shares);
     ASSERT_NE(main.windows().task_processor, nullptr);
     EXPECT_TRUE(part(main, "TaskProcessorMI")->isEnabled());
     main.windows().task_processor->HideMIClick();
@@ -91,7 +91,7 @@ TEST_F(TaskProcessorInMain, MadeAtStartAndShownByItsMenuItem)
 TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
 {
     write_ticks();
-    TMain& main = start(share_list);
+    TMain& main = start(task_shares);
     data_selection chosen = selection();
     // No portfolio open: the chart tells the user.
     EXPECT_FALSE(main.charts().start_random_walk(nullptr, chosen));
@@ -127,7 +127,7 @@ TEST_F(TaskProcessorInMain, RandomWalkGoesToTheTaskProcessorAndComesBack)
 TEST_F(TaskProcessorInMain, ShutdownHandsBackFinishedAnalysesBeforeEndingTheRest)
 {
     write_ticks();
-    TMain& main = start(share_list);
+    TMain& main = start(task_shares);
     portfolio alice;
     alice.set_user_name("alice");
     make_current(core->portfolios(), &alice);

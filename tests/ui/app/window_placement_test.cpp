@@ -37,7 +37,7 @@
 
 namespace {
 
-const std::string share_list =
+const std::string placement_shares =
     "Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
     "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L\n"
     "AAPL,NAS,NAS_100,US,Apple Inc,AAPL.NAS,AAPL,AAPL\n";
@@ -238,7 +238,7 @@ TEST(FrameFitting, MovesInByTheLeastDistanceAndCutsWhatIsLarger)
 
 TEST_F(WindowPlacement, CommandsOpenWindowsWithTheirWholeFrameOnTheScreen)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(placement_shares);
     main.show();
     const QRect screen = main.screen()->availableGeometry();
     EXPECT_TRUE(frame_on_screen(main, screen));
@@ -287,7 +287,7 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
 {
     add_desktop_panels();
     splash_frame_watch splash;
-    TMain& main = start(share_list);
+    TMain& main = start(placement_shares);
     main.show();
     const QRect area = main.screen()->availableGeometry();
     ASSERT_TRUE(splash.frame.has_value());
@@ -493,7 +493,7 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
 // beside the next, and the window, its width unchanged, still stands on the screen.
 TEST_F(WindowPlacement, AllStatusPanelsAreReadableWithARegionOtherThanTheSetups)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(placement_shares);
     main.show();
     const int width = main.width();
     // Each panel at its longest text.
@@ -539,7 +539,7 @@ TEST_F(WindowPlacement, AllStatusPanelsAreReadableWithARegionOtherThanTheSetups)
 
 TEST_F(WindowPlacement, ASavedLayoutIsBroughtOntoTheScreen)
 {
-    TMain& main = start(share_list);
+    TMain& main = start(placement_shares);
     main.show();
     const QRect screen = main.screen()->availableGeometry();
     // The Market Summary past the bottom right corner, the main window's title bar above the

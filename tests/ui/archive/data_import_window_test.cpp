@@ -35,7 +35,7 @@ using testing::StartsWith;
 using test_support::run_events_until;
 using test_support::write_bytes;
 
-const std::string history =
+const std::string import_window_history =
     "Date,Open,High,Low,Close,Volume,Adj Close\n"
     "28-Nov-06,12,13,11,12.5,2000,12.5\n"
     "27-Nov-06,10,11,9,10.5,1000,10.5\n";
@@ -46,7 +46,7 @@ protected:
     {
         archive_window_fixture::SetUp();
         std::filesystem::create_directories(install.path("data_archive/LSE/FTSE_100/ABC"));
-        server.set_page("/h/ABC", history);
+        server.set_page("/h/ABC", import_window_history);
         server.set_page("/h/GONE", "Not here", 404);
         window = keep(new TDataImport(nullptr, context(), *owner));
         window->core().connect_timeout = 5s;
@@ -98,7 +98,7 @@ TEST_F(DataImportWindow, ADownloadRunsWithTheControlsDisabledAndShowsThePage)
 {
     test_support::http_route slow;
     slow.delay = 300ms;
-    slow.body = history;
+    slow.body = import_window_history;
     server.set_route("/h/SLOW", slow);
     owner->url = server.url("/h/SLOW");
     window->SymbolEdit->setText("abc");
@@ -112,15 +112,15 @@ TEST_F(DataImportWindow, ADownloadRunsWithTheControlsDisabledAndShowsThePage)
     EXPECT_TRUE(window->DownloadCSVBtn->isEnabled());
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->core().symbol(), "ABC");
-    EXPECT_EQ(QString::fromStdString(pane()).remove('\r').toStdString(), history);
-    EXPECT_EQ(read_bytes(window->core().current_file()), history);
+    EXPECT_EQ(QString::fromStdString(pane()).remove('\r').toStdString(), import_window_history);
+    EXPECT_EQ(read_bytes(window->core().current_file()), import_window_history);
     EXPECT_TRUE(window->StatusText->text().startsWith("Downloaded")) << window->StatusText->text().toStdString();
 }
 
 TEST_F(DataImportWindow, AFailedDownloadSaysSoInThePaneAndDropsTheFile)
 {
     const std::string csv = install.path("mine.csv");
-    write_bytes(csv, history);
+    write_bytes(csv, import_window_history);
     dialogs->file_answers.push_back(csv);
     window->OpenBtn->click();
     ASSERT_EQ(window->core().current_file(), csv);
@@ -189,10 +189,10 @@ TEST_F(DataImportWindow, CancelEndsADownloadThatHangs)
 TEST_F(DataImportWindow, TheEditedPaneIsWhatOverwriteWritesAndTheOutcomeIsShown)
 {
     const std::string csv = install.path("mine.csv");
-    write_bytes(csv, history);
+    write_bytes(csv, import_window_history);
     dialogs->file_answers.push_back(csv);
     window->OpenBtn->click();
-    EXPECT_EQ(pane(), history);
+    EXPECT_EQ(pane(), import_window_history);
 
     // The user keeps one day of the two.
     window->DataRichEdit->setPlainText("Date,Open,High,Low,Close,Volume,Adj Close\n"
@@ -204,7 +204,7 @@ TEST_F(DataImportWindow, TheEditedPaneIsWhatOverwriteWritesAndTheOutcomeIsShown)
     const auto rows = read_string_matrix(eod_path());
     ASSERT_TRUE(rows);
     EXPECT_EQ(rows->size(), 5u);
-    EXPECT_EQ(read_bytes(csv), history);  // the opened file is left as it was
+    EXPECT_EQ(read_bytes(csv), import_window_history);  // the opened file is left as it was
 
     window->DataRichEdit->setPlainText("nothing of use");
     ASSERT_TRUE(press(window->MergeBtn));
@@ -259,11 +259,11 @@ TEST_F(DataImportWindow, WithoutSymbolOrHistoryMergeAndOverwriteSayWhatIsMissing
 
     // Clear empties the symbol: Merge then asks for one instead of doing nothing.
     const std::string csv = install.path("mine.csv");
-    write_bytes(csv, history);
+    write_bytes(csv, import_window_history);
     dialogs->file_answers.push_back(csv);
     window->OpenBtn->click();
     window->ClearBtn->click();
-    window->DataRichEdit->setPlainText(QString::fromStdString(history));  // pasted
+    window->DataRichEdit->setPlainText(QString::fromStdString(import_window_history));  // pasted
     ASSERT_TRUE(press(window->MergeBtn));
     ASSERT_EQ(messages().size(), 3u);
     EXPECT_THAT(messages()[2], StartsWith("Type the share's symbol in the Symbol box"));
@@ -289,7 +289,7 @@ TEST_F(DataImportWindow, SaveToFileShowsTheConvertedRows)
     EXPECT_TRUE(dialogs->file_requests[0].save);
 
     const std::string csv = install.path("mine.csv");
-    write_bytes(csv, history);
+    write_bytes(csv, import_window_history);
     dialogs->file_answers.push_back(csv);
     window->OpenBtn->click();
     dialogs->file_answers.push_back(out);
@@ -337,7 +337,7 @@ TEST_F(DataImportWindow, ALongFileShowsItsHeadAndOverwriteWritesItWhole)
     EXPECT_LT(pane().size(), 1024u * 1024u + 1100u);
     EXPECT_THAT(pane(), HasSubstr("\n... 3145728 more characters, 4194304 in all"));
 
-    window->DataRichEdit->setPlainText(QString::fromStdString(history));
+    window->DataRichEdit->setPlainText(QString::fromStdString(import_window_history));
     EXPECT_FALSE(window->DataRichEdit->isReadOnly());
     ASSERT_TRUE(press(window->MergeBtn));
     ASSERT_EQ(messages().size(), 2u);
@@ -433,7 +433,7 @@ TEST_F(DataImportMerge, CancelLeavesTheStoredFileAsItWas)
 TEST_F(DataImportWindow, QuitDeletesTheDownloadsOfThisWindowOnly)
 {
     const std::string csv = install.path("mine.csv");
-    write_bytes(csv, history);
+    write_bytes(csv, import_window_history);
     window->SymbolEdit->setText("ABC");
     ASSERT_TRUE(download("/h/ABC"));
     const std::string downloaded = window->core().current_file();

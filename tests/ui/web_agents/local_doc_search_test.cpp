@@ -43,7 +43,7 @@ std::string news_element(const std::string& body, double when, const std::string
     return out.str();
 }
 
-class owner_stub : public help_search_owner {
+class recording_help_owner : public help_search_owner {
 public:
     void WebSearch(const std::string& query, int count, bool random_choice) override
     {
@@ -84,7 +84,7 @@ protected:
                            news_element("Acme chart news", 39142.5, "https://o.example/a",
                                         "file:///etc/passwd") +
                                news_element("Second chart story", 39142.7, "", ""));
-        owner = std::make_unique<owner_stub>();
+        owner = std::make_unique<recording_help_owner>();
     }
     void TearDown() override
     {
@@ -120,7 +120,7 @@ protected:
     }
 
     job_owner& jobs = context().jobs();
-    std::unique_ptr<owner_stub> owner;
+    std::unique_ptr<recording_help_owner> owner;
 };
 
 TEST_F(LocalDocSearchWindow, TheDialogSendsTheQueryWhereTheBoxesSay)
