@@ -490,10 +490,10 @@ std::vector<trade_creator_candidate> trade_creator::candidates() const
         trade_creator_candidate item;
         item.detail = readable_analyzer_id(id);
         const analyzer* found = find_analyzer(id);
-        // The list is narrow: the place and the time of day it was made tell analysers of one
-        // day apart, and the tip says the rest.
+        // The place and the day and time it was made, with the year: an analyser kept from a
+        // year before is told from one of this year. The tip says the rest.
         item.entry = std::to_string(i + 1) + ". " +
-                     (found ? platform::FormatDateTime("dd mmm hh:nn:ss", found->get_creation_time())
+                     (found ? platform::FormatDateTime("dd mmm yyyy hh:nn:ss", found->get_creation_time())
                             : item.detail);
         if (const histo2D* output = found ? found->get_output() : nullptr) {
             const prediction_horizon span = horizon_of(*output);

@@ -67,7 +67,7 @@ struct trade_creator_row {
 // One analyser listed under Analyzers: a short entry that tells it from the others, and the
 // whole of what is known of it for a tip.
 struct trade_creator_candidate {
-    std::string entry;   // "2. 15 Dec 14:02:33": its place in the list and when it was made
+    std::string entry;   // "2. 15 Dec 2026 14:02:33": its place in the list and when it was made
     std::string detail;  // its identifier written out and the span it predicts
 };
 

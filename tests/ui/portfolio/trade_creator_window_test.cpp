@@ -206,7 +206,7 @@ TEST_F(TradeCreatorWindow, StartsAsTheFormSays)
 TEST_F(TradeCreatorWindow, LoadSelectAndTheCharts)
 {
     load_and_select();
-    EXPECT_EQ(window->PredictorListBox->item(0)->text(), "1. 04 Mar 12:00:00");
+    EXPECT_EQ(window->PredictorListBox->item(0)->text(), "1. 04 Mar 2024 12:00:00");
     EXPECT_THAT(window->PredictorListBox->item(0)->toolTip().toStdString(),
                 HasSubstr("ST 04 Mar 2024 02:24:00 : predicts "));
     EXPECT_TRUE(window->TimeSliceEdit->text().startsWith("Time Slice : "));
@@ -570,7 +570,8 @@ TEST_F(TradeCreatorWindow, AnalysersAreToldApartAndLoadNeedsASymbol)
         EXPECT_LE(window->PredictorListBox->fontMetrics().horizontalAdvance(item->text()) + 8, room)
             << item->text().toStdString();
     }
-    EXPECT_EQ(entries, QStringList({"1. 04 Mar 12:00:00", "2. 04 Mar 12:00:00", "3. 04 Mar 12:00:00"}));
+    EXPECT_EQ(entries, QStringList({"1. 04 Mar 2024 12:00:00", "2. 04 Mar 2024 12:00:00",
+                                    "3. 04 Mar 2024 12:00:00"}));
     EXPECT_THAT(tips[0].toStdString(), HasSubstr("ST 04 Mar 2024 02:24:00 : predicts 04 Mar 2024 12:00 to "));
     EXPECT_THAT(tips[1].toStdString(), HasSubstr("ST 04 Mar 2024 04:48:00 : predicts 04 Mar 2024 12:00 to "));
     EXPECT_THAT(tips[2].toStdString(), HasSubstr("ST 04 Mar 2024 16:48:00 : predicts 05 Mar 2024 12:00 to "));
