@@ -32,6 +32,10 @@ std::string confirm_close_trade(bool use_estimated, std::string_view bid, std::s
         return "The Bid Price must be a price above 0 and at most 1000000000 : try again ...";
     if (!read_price(offer, offer_value))
         return "The Offer Price must be a price above 0 and at most 1000000000 : try again ...";
+    if (bid_value > offer_value)
+        return "The Bid Price " + platform::FloatToStr(bid_value) + " is above the Offer Price " +
+               platform::FloatToStr(offer_value) +
+               ": a quote's bid is never above its offer; check the two prices and try again ...";
     request.use_estimated = false;
     request.confirmed = true;
     request.bid = bid_value;

@@ -223,6 +223,22 @@ TEST(TradeCreatorPayoff, BoughtCallOnAKnownSlice)
     EXPECT_DOUBLE_EQ(r.frame.bottom(), 1);
 }
 
+// A call bought above every predicted price loses its premium at each of them: one profit
+// carrying the whole weight, a loss that is certain.
+TEST(TradeCreatorPayoff, APayoffTheSameAtEveryPriceIsCertain)
+{
+    const auto fan = price_fan(known_weights);
+    const composite_trade call = composite_of(legs_of(make_option("CALL", "BUY", 110, 1.714)));
+    const profit_probability_result r = compute_profit_probability(call, fan->slice(0));
+    ASSERT_EQ(r.status, profit_probability_status::drawn);
+    ASSERT_EQ(r.joined.size(), 1u);
+    EXPECT_NEAR(r.joined[0].x, -171.40, 1e-9);
+    EXPECT_TRUE(r.probabilities_known);
+    EXPECT_DOUBLE_EQ(r.prob_profit, 0);
+    EXPECT_DOUBLE_EQ(r.prob_loss, 1);
+    EXPECT_NEAR(r.avg_profit, -171.40, 1e-9);
+}
+
 TEST(TradeCreatorPayoff, WeightsSummingToZeroLeaveTheProbabilitiesUnknown)
 {
     const auto fan = price_fan({{1, 0}, {4, 0}, {8, 0}});

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -67,10 +69,10 @@ public:
             option->set_u_market("NYS");
             option->set_type(option_type::call);
             option->set_action(trade_action::buy);
-            option->set_strike(100);
-            option->set_bid_price(2);
-            option->set_offer_price(2);
-            option->set_num_contracts(1);
+            option->set_strike(strike);
+            option->set_bid_price(premium);
+            option->set_offer_price(premium);
+            option->set_num_contracts(contracts);
             option->set_shares_per_contract(100);
             option->set_transaction_cost(0, 0);
         }
@@ -91,6 +93,9 @@ public:
     }
 
     bool confirm = true;
+    double strike = 100;
+    double premium = 2;
+    int contracts = 1;
     std::vector<std::string> kinds;
     std::vector<std::string> documents;
 };
@@ -541,6 +546,61 @@ TEST_F(TradeCreatorWindow, SelectRefusesAnalysersGoneOrWithoutResult)
 // Two analysers of a share made the same day are told apart in the narrow Analyzers list:
 // each entry shows whole, with its place and time, and its tip names the analyser and the
 // span it predicts. Load without a symbol asks for one rather than looking for ".LSE".
+// A call bought above every predicted price loses its premium whatever the price: a loss is
+// certain, the average is that loss, and both payoff charts show it.
+TEST_F(TradeCreatorWindow, APayoffTheSameAtEveryPriceIsACertainOutcome)
+{
+    load_and_select();
+    owner.strike = 110;
+    owner.premium = 1.714;
+    add_call();
+    EXPECT_EQ(window->MaxProfitEdit->text(), "-171.40");
+    EXPECT_EQ(window->MaxLossEdit->text(), "-171.40");
+    EXPECT_EQ(window->ProbProfitEdit->text(), "0.00%");
+    EXPECT_EQ(window->ProbLossEdit->text(), "100.00%");
+    EXPECT_EQ(window->AvgProfitEdit->text(), "-171.40");
+    for (const trade_creator_chart kind :
+         {trade_creator_chart::profit_price, trade_creator_chart::profit_probability}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        bool drawn = false;
+        const auto picture = window->RenderPayoff(kind, &drawn);
+        EXPECT_TRUE(drawn);
+        const QImage& image = picture->image();
+        EXPECT_GT(count_colour(image, image.rect(), qRgb(255, 0, 0)), 20);
+    }
+}
+
+// The Summary Output shows a figure from its sign and first digit, however long: a stake near
+// the dialogs' bounds gives figures of a dozen digits. The printed sheet copies these boxes.
+TEST_F(TradeCreatorWindow, TheSummaryShowsLongFiguresWhole)
+{
+    window->show();
+    load_and_select();
+    struct row {
+        int contracts;
+        double premium;
+        const char* max_loss;
+    };
+    for (const row& r : {row{126000000, 2, "-25200000000.00"},
+                         row{2000000000, 1000000, "-200000000000000000.00"}}) {
+        SCOPED_TRACE(r.max_loss);
+        window->menu_item("ClearTradeMI")->trigger();
+        owner.contracts = r.contracts;
+        owner.premium = r.premium;
+        add_call();
+        EXPECT_EQ(window->MaxLossEdit->text(), r.max_loss);
+        for (QLineEdit* edit : {window->MaxProfitEdit, window->ProbProfitEdit, window->MaxLossEdit,
+                                window->ProbLossEdit, window->AvgProfitEdit}) {
+            SCOPED_TRACE(edit->text().toStdString());
+            const int frame =
+                edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+            const int room = edit->width() - 2 * frame - 4;
+            EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), room);
+            EXPECT_EQ(edit->cursorPosition(), 0);
+        }
+    }
+}
+
 TEST_F(TradeCreatorWindow, AnalysersAreToldApartAndLoadNeedsASymbol)
 {
     add_analyser("ST45355.7", "XYZ.NYS", make_fan(45356.5, 45358.5, 4, 95.5, 106.5, 11, {{1, 1}}));
