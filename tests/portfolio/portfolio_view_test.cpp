@@ -565,6 +565,167 @@ TEST_F(PortfolioView, ALegIsValuedOnItsOwnSharesPriceAcrossReloads)
     EXPECT_DOUBLE_EQ(leg_last_price("BARC"), 1724.40);
 }
 
+// The Bid and Offer typed in Close Trade are prices of the trade's own share: a BARC trade with
+// a VOD CFD leg is not closed at them (the VOD leg would close at BARC's prices), and the user
+// is told why; a trade of one share closes at them. Estimate names every share's price it
+// valued at.
+TEST_F(PortfolioView, TypedPricesCloseOnlyATradeOfOneShareAndEstimateNamesEachPrice)
+{
+    portfolio& ann = add_user("ann");
+    auto mixed = make_composite("BARC", "LSE", 1);
+    auto cfd = std::make_unique<CFD>();
+    cfd->set_symbol("VOD");
+    cfd->set_market("LSE");
+    cfd->set_action(trade_action::buy);
+    cfd->set_bid_price(731);
+    cfd->set_offer_price(732);
+    cfd->set_num_shares(100);
+    const trade* vod_leg = cfd.get();
+    mixed->add_leg(std::move(cfd));
+    const std::string id = mixed->get_id();
+    ann.add_trade(std::move(mixed));
+    const std::string single = add_trade(ann, "BARC", 1);
+    owner.prices["BARC.LSE"] = 244.22;
+    owner.prices["VOD.LSE"] = 734.47;
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    const double balance = ann.get_broker_accounts().front()->get_account_balance();
+    ASSERT_DOUBLE_EQ(vod_leg->get_last_price(), 734.47);
+
+    owner.close_answer = {true, false, 250, 252};
+    view.mouse_up(0, row_of(view, id));
+    view.close_trade();
+    EXPECT_TRUE(ann.find_trade(id)->get_is_open());
+    EXPECT_DOUBLE_EQ(vod_leg->get_last_price(), 734.47);
+    EXPECT_DOUBLE_EQ(ann.get_broker_accounts().front()->get_account_balance(), balance);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_THAT(dialogs->messages[0].text,
+                ::testing::HasSubstr("on BARC.LSE holds a leg on VOD.LSE: the Bid and Offer "
+                                     "entered are prices of BARC.LSE"));
+    EXPECT_THAT(dialogs->messages[0].text, ::testing::HasSubstr("Use Estimated Prices"));
+    EXPECT_EQ(view.cell(3, row_of(view, id)), "OPEN");
+
+    view.mouse_up(0, row_of(view, id));
+    const std::string estimate = view.estimate_position();
+    EXPECT_THAT(estimate, ::testing::HasSubstr(
+                              "Estimated at the last prices of BARC.LSE, 244.22, and VOD.LSE, "
+                              "734.47, the open position of the trade " +
+                              readable_trade_id(id) + " is " +
+                              platform::FloatToStrF(ann.find_trade(id)->get_current_profit(), 2)));
+
+    const double at_typed = ann.find_trade(single)->get_profit_at_bid_offer(250, 252);
+    view.mouse_up(0, row_of(view, single));
+    view.close_trade();
+    EXPECT_FALSE(ann.find_trade(single)->get_is_open());
+    EXPECT_DOUBLE_EQ(ann.find_trade(single)->get_profit_made(), at_typed);
+    EXPECT_DOUBLE_EQ(ann.get_broker_accounts().front()->get_account_balance(), balance + at_typed);
+}
+
+// After a restart a share without a recent tick has no last price: its open position keeps the
+// worth its last price gives (kept in the portfolio file), and is valued at the price files'
+// price once they are read again; a position never valued says so in its cell and the footer
+// says it left it out. Close and Estimate agree on whether a price is known.
+TEST_F(PortfolioView, APositionIsValuedAtTheBestPriceHeldOrSaysNoneIsKnown)
+{
+    const std::string file = install.path("portfolio/ann.pfl");
+    std::string tsco;
+    std::string barc;
+    std::string shel;
+    {
+        install.write_file("portfolio/ann.pfl",
+                           "<portfolio>\n <user_name> ann </user_name>\n</portfolio>\n");
+        portfolio made(portfolio_context{install.install_dir(), {}});
+        made.load_from_file(file);
+        made.add_broker_account(std::make_unique<broker_account>());
+        made.set_default_account(0);
+        auto t = make_composite("TSCO", "LSE", 1);
+        tsco = t->get_id();
+        made.add_trade(std::move(t));
+        auto b = make_composite("BARC", "LSE", 1);
+        barc = b->get_id();
+        made.add_trade(std::move(b));
+        auto s = std::make_unique<composite_trade>();
+        s->set_symbol("SHEL");
+        s->set_market("LSE");
+        auto call = std::make_unique<option_trade>();
+        call->set_u_symbol("SHEL");
+        call->set_u_market("LSE");
+        call->set_type(option_type::call);
+        call->set_action(trade_action::buy);
+        call->set_strike(2500);
+        call->set_bid_price(50);
+        call->set_offer_price(52);
+        call->set_num_contracts(1);
+        call->set_shares_per_contract(100);
+        s->add_leg(std::move(call));
+        shel = s->get_id();
+        made.add_trade(std::move(s));
+        made.revalue_open_trades([](const std::string& key) {
+            return key == "TSCO.LSE" ? 150.53 : key == "BARC.LSE" ? 110.0 : 0.0;
+        });
+    }
+    const auto restart = [&] {
+        auto p = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        p->load_from_file(file);
+        owner.portfolios["ann"] = std::move(p);
+        owner.current = nullptr;
+    };
+    const auto worth = [&](const std::string& id, double price) {
+        const auto& c = dynamic_cast<const composite_trade&>(*owner.portfolios["ann"]->find_trade(id));
+        return c.get_legs().front()->get_profit_at_price(price, 0);
+    };
+    owner.prices["BARC.LSE"] = 110;  // the only share with a tick of the last days
+
+    restart();
+    {
+        portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+        view.load_user("ann");
+        ASSERT_NE(worth(tsco, 150.53), 0);
+        EXPECT_EQ(view.cell(6, row_of(view, tsco)), "150.53");
+        EXPECT_EQ(view.cell(9, row_of(view, tsco)), platform::FloatToStrF(worth(tsco, 150.53), 2));
+        EXPECT_EQ(view.cell(9, row_of(view, shel)), "no price known");
+        EXPECT_EQ(view.cell(6, row_of(view, shel)), "");
+        EXPECT_EQ(view.position_text(),
+                  "Current Position (for all OPEN trades) : " +
+                      platform::FloatToStrF(worth(tsco, 150.53) + worth(barc, 110), 2) +
+                      ", leaving out SHEL.LSE (no price known)");
+        // The start's prices were read again for the shares without one.
+        EXPECT_EQ(owner.reloads.size(), 1u);
+
+        // Neither Close nor Estimate knows a price of TSCO, and each says so.
+        owner.close_answer = {true, true, 0, 0};
+        view.mouse_up(0, row_of(view, tsco));
+        view.close_trade();
+        EXPECT_TRUE(owner.portfolios["ann"]->find_trade(tsco)->get_is_open());
+        view.mouse_up(0, row_of(view, tsco));
+        EXPECT_EQ(view.estimate_position(), "");
+        ASSERT_EQ(dialogs->messages.size(), 2u);
+        for (const auto& message : dialogs->messages)
+            EXPECT_THAT(message.text, ::testing::HasSubstr(
+                                          "No price is known for TSCO.LSE (its price files hold "
+                                          "no price; the grid shows 150.53"));
+    }
+
+    // The end-of-day file holds a newer close: the start values at it, and Close and Estimate
+    // both take it.
+    owner.prices_on_reload["TSCO.LSE"] = 151;
+    owner.prices.erase("TSCO.LSE");
+    restart();
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    EXPECT_EQ(view.cell(6, row_of(view, tsco)), "151.00");
+    EXPECT_EQ(view.cell(9, row_of(view, tsco)), platform::FloatToStrF(worth(tsco, 151), 2));
+    view.mouse_up(0, row_of(view, tsco));
+    EXPECT_THAT(view.estimate_position(), ::testing::HasSubstr("the last price of TSCO.LSE, 151.00"));
+    const double at_151 = worth(tsco, 151);
+    owner.close_answer = {true, true, 0, 0};
+    view.mouse_up(0, row_of(view, tsco));
+    view.close_trade();
+    const trade& closed = *owner.portfolios["ann"]->find_trade(tsco);
+    EXPECT_FALSE(closed.get_is_open());
+    EXPECT_DOUBLE_EQ(closed.get_profit_made(), at_151);
+}
+
 // Close Trade on a trade that is closed already says so and opens no dialog.
 TEST_F(PortfolioView, CloseTradeSaysATradeIsClosedAlready)
 {

@@ -37,7 +37,9 @@
 #include "trades/broker_account.h"
 #include "support/event_wait.h"
 #include "ui/common/qt_dialogs.h"
+#include "trades/cfd.h"
 #include "trades/composite_trade.h"
+#include "trades/option_trade.h"
 #include "trades/trade_cell_text.h"
 #include "ui/portfolio/trade_creator_window.h"
 #include "modal_answer.h"
@@ -331,6 +333,83 @@ TEST_F(PortfolioWindow, CloseTradeIsRefusedWithoutAPriceAndDeleteAsksFirst)
     EXPECT_EQ(window->InfoGrid->rowCount(), 1);
     EXPECT_EQ(text(0, 0), "");
     EXPECT_TRUE(ann.get_trades().empty());
+}
+
+// Close Trade at the prices the user types, through the window's dialog, on a BARC trade that
+// holds a VOD CFD: refused with the reason, the VOD leg left at VOD's price; Estimate Position
+// then names the price of each share it valued.
+TEST_F(PortfolioWindow, TypedPricesNeverCloseALegOnAnotherShare)
+{
+    portfolio& ann = add_user("ann");
+    auto mixed = portfolio_test::make_composite("BARC", "LSE", 1);
+    auto cfd = std::make_unique<CFD>();
+    cfd->set_symbol("VOD");
+    cfd->set_market("LSE");
+    cfd->set_action(trade_action::buy);
+    cfd->set_bid_price(731);
+    cfd->set_offer_price(732);
+    cfd->set_num_shares(100);
+    mixed->add_leg(std::move(cfd));
+    const std::string id = mixed->get_id();
+    ann.add_trade(std::move(mixed));
+    owner.prices["BARC.LSE"] = 244.22;
+    owner.prices["VOD.LSE"] = 734.47;
+    open();
+    load("ann");
+    ASSERT_EQ(text(1, 4), "VOD.LSE");
+    test_support::answer_next_modal<TCloseTradeForm>([](TCloseTradeForm& d) {
+        d.ActualRadioButton->setChecked(true);
+        d.BidEdit->setText(QStringLiteral("250"));
+        d.OfferEdit->setText(QStringLiteral("252"));
+        d.CloseTradeBtn->click();
+    });
+    click_row(1);
+    window->CloseTradeMI->trigger();
+    EXPECT_TRUE(ann.find_trade(id)->get_is_open());
+    EXPECT_EQ(text(1, 3), "OPEN");
+    EXPECT_EQ(text(1, 6), "734.47");
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_NE(dialogs->messages[0].text.find("holds a leg on VOD.LSE"), std::string::npos)
+        << dialogs->messages[0].text;
+
+    click_row(1);
+    window->EstimatePositionMI->trigger();
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_NE(dialogs->messages[1].text.find(
+                  "Estimated at the last prices of BARC.LSE, 244.22, and VOD.LSE, 734.47,"),
+              std::string::npos)
+        << dialogs->messages[1].text;
+}
+
+// An open position whose share has no price at all reads so in its cell, and the footer names
+// it as left out of the total rather than counting it as 0.00.
+TEST_F(PortfolioWindow, APositionWithoutAPriceSaysSoAndTheFooterLeavesItOut)
+{
+    portfolio& ann = add_user("ann");
+    add_trade(ann, "BARC", 1);
+    auto shel = std::make_unique<composite_trade>();
+    shel->set_symbol("SHEL");
+    shel->set_market("LSE");
+    auto call = std::make_unique<option_trade>();
+    call->set_u_symbol("SHEL");
+    call->set_u_market("LSE");
+    call->set_type(option_type::call);
+    call->set_action(trade_action::buy);
+    call->set_strike(2500);
+    call->set_bid_price(50);
+    call->set_offer_price(52);
+    call->set_num_contracts(1);
+    call->set_shares_per_contract(100);
+    shel->add_leg(std::move(call));
+    ann.add_trade(std::move(shel));
+    owner.prices["BARC.LSE"] = 110;
+    open();
+    load("ann");
+    ASSERT_EQ(text(1, 4), "SHEL.LSE");
+    EXPECT_EQ(text(1, 9), "no price known");
+    EXPECT_EQ(window->StatusPosition->text().toStdString(),
+              "Current Position (for all OPEN trades) : " + text(0, 9).toStdString() +
+                  ", leaving out SHEL.LSE (no price known)");
 }
 
 TEST_F(PortfolioWindow, AnalysersGoOutToAFileAndComeBackThroughTheMenus)
