@@ -68,6 +68,9 @@ protected:
     void SetUp() override
     {
         installation_fixture::SetUp();
+        // Before the analysers' predictions begin, so that a trade made on them closes after
+        // it is made whenever the suite runs.
+        platform::set_clock([] { return before_the_predictions; });
         auto recorder = std::make_unique<platform::recording_dialogs>();
         dialogs = recorder.get();
         previous = platform::install_dialogs(std::move(recorder));
@@ -77,8 +80,11 @@ protected:
     {
         window.reset();
         platform::install_dialogs(std::move(previous));
+        platform::set_clock({});
         installation_fixture::TearDown();
     }
+    // Monday 4 March 2024, 06:00.
+    static constexpr double before_the_predictions = 45355.25;
 
     portfolio& add_user(const std::string& name)
     {

@@ -105,6 +105,8 @@ protected:
     void SetUp() override
     {
         installation_fixture::SetUp();
+        // The morning before the fans' first slice: every closing time offered is to come.
+        platform::set_clock([] { return 45355.25; });
         auto recorder = std::make_unique<platform::recording_dialogs>();
         dialogs = recorder.get();
         previous_dialogs = platform::install_dialogs(std::move(recorder));
@@ -121,6 +123,7 @@ protected:
         delete window.data();
         book.reset();
         platform::install_dialogs(std::move(previous_dialogs));
+        platform::set_clock({});
         installation_fixture::TearDown();
     }
 
@@ -546,6 +549,35 @@ TEST_F(TradeCreatorWindow, SelectRefusesAnalysersGoneOrWithoutResult)
 // Two analysers of a share made the same day are told apart in the narrow Analyzers list:
 // each entry shows whole, with its place and time, and its tip names the analyser and the
 // span it predicts. Load without a symbol asks for one rather than looking for ".LSE".
+// The prediction's slices start where its data ends: with the closing time moved to the first
+// slice and that slice already past, Open does not offer Execute and the status line says why;
+// nothing reaches the portfolio. A later slice is executed.
+TEST_F(TradeCreatorWindow, ATradeThatWouldCloseBeforeNowIsNotExecuted)
+{
+    load_and_select();
+    window->TimeControlBar->setValue(0);
+    add_call();
+    const double first = window->core().closing_slice_time();
+    ASSERT_EQ(window->TimeSliceEdit->text().toStdString(),
+              "Expiry Time : " + platform::FormatDateTime("dd mmm yyyy hh:nn", first));
+    platform::set_clock([first] { return first + 1; });
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    EXPECT_FALSE(window->ExecuteBtn->isEnabled());
+    EXPECT_THAT(status(), HasSubstr("a trade cannot close before it is made"));
+    EXPECT_TRUE(status_in_full());
+    QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+    EXPECT_TRUE(book->get_trades().empty());
+    EXPECT_FALSE(window.isNull());
+
+    window->TimeControlBar->setValue(window->TimeControlBar->maximum());
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    ASSERT_TRUE(window->ExecuteBtn->isEnabled());
+    QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window.isNull(); }, 10000));
+    ASSERT_EQ(book->get_trades().size(), 1u);
+    EXPECT_GT(book->get_trades().front()->get_expiry(), first + 1);
+}
+
 // A call bought above every predicted price loses its premium whatever the price: a loss is
 // certain, the average is that loss, and both payoff charts show it.
 TEST_F(TradeCreatorWindow, APayoffTheSameAtEveryPriceIsACertainOutcome)
