@@ -428,7 +428,7 @@ void portfolio_view::update_status_totals()
         std::string keys;
         for (const std::string& key : unpriced_positions_)
             keys += (keys.empty() ? "" : ", ") + key;
-        position_text_ += ", leaving out " + keys + " (" + no_price_known + ")";
+        position_text_ += " without " + keys + " (no price)";
     }
 }
 

@@ -688,7 +688,7 @@ TEST_F(PortfolioView, APositionIsValuedAtTheBestPriceHeldOrSaysNoneIsKnown)
         EXPECT_EQ(view.position_text(),
                   "Current Position (for all OPEN trades) : " +
                       platform::FloatToStrF(worth(tsco, 150.53) + worth(barc, 110), 2) +
-                      ", leaving out SHEL.LSE (no price known)");
+                      " without SHEL.LSE (no price)");
         // The start's prices were read again for the shares without one.
         EXPECT_EQ(owner.reloads.size(), 1u);
 

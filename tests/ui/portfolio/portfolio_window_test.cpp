@@ -43,6 +43,7 @@
 #include "trades/trade_cell_text.h"
 #include "ui/portfolio/trade_creator_window.h"
 #include "modal_answer.h"
+#include "readable.h"
 #include "ui/portfolio/close_trade.h"
 #include "ui/portfolio/create_stock_trade.h"
 #include "ui/portfolio/portfolio_window.h"
@@ -409,13 +410,16 @@ TEST_F(PortfolioWindow, APositionWithoutAPriceSaysSoAndTheFooterLeavesItOut)
     shel->add_leg(std::move(call));
     ann.add_trade(std::move(shel));
     owner.prices["BARC.LSE"] = 110;
+    owner.loaded = true;
     open();
     load("ann");
     ASSERT_EQ(text(1, 4), "SHEL.LSE");
     EXPECT_EQ(text(1, 9), "no price known");
     EXPECT_EQ(window->StatusPosition->text().toStdString(),
               "Current Position (for all OPEN trades) : " + text(0, 9).toStdString() +
-                  ", leaving out SHEL.LSE (no price known)");
+                  " without SHEL.LSE (no price)");
+    EXPECT_TRUE(test_support::run_events_until(
+        [&] { return bool(test_support::shows_in_full(*window->StatusPosition)); }));
 }
 
 TEST_F(PortfolioWindow, AnalysersGoOutToAFileAndComeBackThroughTheMenus)
