@@ -54,6 +54,26 @@ protected:
         owner.portfolios[name] = std::move(p);
         return made;
     }
+    // ann's portfolio file, holding only her name, read into a portfolio with a default
+    // account: trades added to it are written to that file.
+    std::unique_ptr<portfolio> filed_ann(const std::string& file)
+    {
+        install.write_file("portfolio/ann.pfl",
+                           "<portfolio>\n <user_name> ann </user_name>\n</portfolio>\n");
+        auto made = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        made->load_from_file(file);
+        made->add_broker_account(std::make_unique<broker_account>());
+        made->set_default_account(0);
+        return made;
+    }
+    // As at the next start: ann's portfolio read back from its file into the owner's map.
+    void read_back_ann(const std::string& file)
+    {
+        auto p = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        p->load_from_file(file);
+        owner.portfolios["ann"] = std::move(p);
+        owner.current = nullptr;
+    }
     // Adds a composite and answers its identifier.
     std::string add_trade(portfolio& p, const std::string& symbol, int legs)
     {
@@ -494,29 +514,12 @@ TEST_F(PortfolioView, ALegIsValuedOnItsOwnSharesPriceAcrossReloads)
 {
     const std::string file = install.path("portfolio/ann.pfl");
     {
-        install.write_file("portfolio/ann.pfl",
-                           "<portfolio>\n <user_name> ann </user_name>\n</portfolio>\n");
-        portfolio made(portfolio_context{install.install_dir(), {}});
-        made.load_from_file(file);
-        made.add_broker_account(std::make_unique<broker_account>());
-        made.set_default_account(0);
+        const auto made = filed_ann(file);
         auto trade = make_composite("BARC", "LSE", 1);  // 100 BARC bought at 101
-        auto vod = std::make_unique<CFD>();
-        vod->set_symbol("VOD");
-        vod->set_market("LSE");
-        vod->set_action(trade_action::buy);
-        vod->set_bid_price(6600);
-        vod->set_offer_price(6601);
-        vod->set_num_shares(100);
-        trade->add_leg(std::move(vod));
-        made.add_trade(std::move(trade));
+        trade->add_leg(make_cfd("VOD", "LSE", 6600, 6601));
+        made->add_trade(std::move(trade));
     }
-    const auto reload = [&] {
-        auto p = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
-        p->load_from_file(file);
-        owner.portfolios["ann"] = std::move(p);
-        owner.current = nullptr;
-    };
+    const auto reload = [&] { read_back_ann(file); };
     const auto leg_last_price = [&](const std::string& symbol) {
         const auto& c = dynamic_cast<const composite_trade&>(*owner.portfolios["ann"]->get_trades().front());
         for (const auto& leg : c.get_legs())
@@ -573,13 +576,7 @@ TEST_F(PortfolioView, TypedPricesCloseOnlyATradeOfOneShareAndEstimateNamesEachPr
 {
     portfolio& ann = add_user("ann");
     auto mixed = make_composite("BARC", "LSE", 1);
-    auto cfd = std::make_unique<CFD>();
-    cfd->set_symbol("VOD");
-    cfd->set_market("LSE");
-    cfd->set_action(trade_action::buy);
-    cfd->set_bid_price(731);
-    cfd->set_offer_price(732);
-    cfd->set_num_shares(100);
+    auto cfd = make_cfd("VOD", "LSE", 731, 732);
     const trade* vod_leg = cfd.get();
     mixed->add_leg(std::move(cfd));
     const std::string id = mixed->get_id();
@@ -632,44 +629,21 @@ TEST_F(PortfolioView, APositionIsValuedAtTheBestPriceHeldOrSaysNoneIsKnown)
     std::string barc;
     std::string shel;
     {
-        install.write_file("portfolio/ann.pfl",
-                           "<portfolio>\n <user_name> ann </user_name>\n</portfolio>\n");
-        portfolio made(portfolio_context{install.install_dir(), {}});
-        made.load_from_file(file);
-        made.add_broker_account(std::make_unique<broker_account>());
-        made.set_default_account(0);
+        const auto made = filed_ann(file);
         auto t = make_composite("TSCO", "LSE", 1);
         tsco = t->get_id();
-        made.add_trade(std::move(t));
+        made->add_trade(std::move(t));
         auto b = make_composite("BARC", "LSE", 1);
         barc = b->get_id();
-        made.add_trade(std::move(b));
-        auto s = std::make_unique<composite_trade>();
-        s->set_symbol("SHEL");
-        s->set_market("LSE");
-        auto call = std::make_unique<option_trade>();
-        call->set_u_symbol("SHEL");
-        call->set_u_market("LSE");
-        call->set_type(option_type::call);
-        call->set_action(trade_action::buy);
-        call->set_strike(2500);
-        call->set_bid_price(50);
-        call->set_offer_price(52);
-        call->set_num_contracts(1);
-        call->set_shares_per_contract(100);
-        s->add_leg(std::move(call));
+        made->add_trade(std::move(b));
+        auto s = make_unvalued_call("SHEL", "LSE");
         shel = s->get_id();
-        made.add_trade(std::move(s));
-        made.revalue_open_trades([](const std::string& key) {
+        made->add_trade(std::move(s));
+        made->revalue_open_trades([](const std::string& key) {
             return key == "TSCO.LSE" ? 150.53 : key == "BARC.LSE" ? 110.0 : 0.0;
         });
     }
-    const auto restart = [&] {
-        auto p = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
-        p->load_from_file(file);
-        owner.portfolios["ann"] = std::move(p);
-        owner.current = nullptr;
-    };
+    const auto restart = [&] { read_back_ann(file); };
     const auto worth = [&](const std::string& id, double price) {
         const auto& c = dynamic_cast<const composite_trade&>(*owner.portfolios["ann"]->find_trade(id));
         return c.get_legs().front()->get_profit_at_price(price, 0);

@@ -37,9 +37,7 @@
 #include "trades/broker_account.h"
 #include "support/event_wait.h"
 #include "ui/common/qt_dialogs.h"
-#include "trades/cfd.h"
 #include "trades/composite_trade.h"
-#include "trades/option_trade.h"
 #include "trades/trade_cell_text.h"
 #include "ui/portfolio/trade_creator_window.h"
 #include "modal_answer.h"
@@ -349,14 +347,7 @@ TEST_F(PortfolioWindow, TypedPricesNeverCloseALegOnAnotherShare)
 {
     portfolio& ann = add_user("ann");
     auto mixed = portfolio_test::make_composite("BARC", "LSE", 1);
-    auto cfd = std::make_unique<CFD>();
-    cfd->set_symbol("VOD");
-    cfd->set_market("LSE");
-    cfd->set_action(trade_action::buy);
-    cfd->set_bid_price(731);
-    cfd->set_offer_price(732);
-    cfd->set_num_shares(100);
-    mixed->add_leg(std::move(cfd));
+    mixed->add_leg(portfolio_test::make_cfd("VOD", "LSE", 731, 732));
     const std::string id = mixed->get_id();
     ann.add_trade(std::move(mixed));
     owner.prices["BARC.LSE"] = 244.22;
@@ -394,21 +385,7 @@ TEST_F(PortfolioWindow, APositionWithoutAPriceSaysSoAndTheFooterLeavesItOut)
 {
     portfolio& ann = add_user("ann");
     add_trade(ann, "BARC", 1);
-    auto shel = std::make_unique<composite_trade>();
-    shel->set_symbol("SHEL");
-    shel->set_market("LSE");
-    auto call = std::make_unique<option_trade>();
-    call->set_u_symbol("SHEL");
-    call->set_u_market("LSE");
-    call->set_type(option_type::call);
-    call->set_action(trade_action::buy);
-    call->set_strike(2500);
-    call->set_bid_price(50);
-    call->set_offer_price(52);
-    call->set_num_contracts(1);
-    call->set_shares_per_contract(100);
-    shel->add_leg(std::move(call));
-    ann.add_trade(std::move(shel));
+    ann.add_trade(portfolio_test::make_unvalued_call("SHEL", "LSE"));
     owner.prices["BARC.LSE"] = 110;
     owner.loaded = true;
     open();
