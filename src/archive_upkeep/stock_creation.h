@@ -54,7 +54,9 @@ struct single_stock_result {
 // anew and its end-of-day rows kept, rows of new dates joining them.
 // The basic information is the pane's text, or, when the pane is empty, the "precis" of
 // "data_archive/temp/<symbol>.info". The end-of-day rows are those of the pane, or, when it
-// is empty, of "data_archive/temp/<symbol>.ohlc".
+// is empty, of "data_archive/temp/<symbol>.ohlc". Only rows the share's end-of-day file reads
+// back are added (a row of a day and four prices gets the unknown volume -1); the message
+// names the lines left out.
 single_stock_result create_single_stock(const single_stock_input& input);
 
 // One line of a symbol list file: symbol, market, subgroup, then the name's words.

@@ -142,6 +142,32 @@ TEST_F(StockCreation, ReplacingAnInstrumentNeverOverwritesItsRows)
                                          {"39050", "30", "30", "30", "30", "30"}}));
 }
 
+TEST_F(StockCreation, OnlyRowsTheEndOfDayFileReadsBackAreAddedAndTheOthersAreNamed)
+{
+    // A title line, an OHLC row without volume, a date written as text, a row cut short.
+    const single_stock_result r =
+        create("ABC", "", "Date Open High Low Close Volume\n39048 10 11 9 10.5\n"
+                          "2006-11-28 1 2 1 2 5\n39049 12 13 11 12.5 2000\n39050 1 2\n");
+    EXPECT_TRUE(r.created);
+    EXPECT_TRUE(r.rows_written);
+    EXPECT_EQ(r.rows, 2);
+    EXPECT_EQ(eod_rows(), (string_matrix{{"39048", "10", "11", "9", "10.5", "-1"},
+                                         {"39049", "12", "13", "11", "12.5", "2000"}}));
+    EXPECT_EQ(r.message,
+              "The files were created with 2 end-of-day rows; 3 lines are no end-of-day row (a "
+              "day number, then open, high, low, close and volume) and were left out, the "
+              "first: \"Date Open High Low Close Volume\"");
+
+    // Nothing readable: the file keeps its header alone, and the message says why.
+    const single_stock_result none = create("XYZ", "", "Date Open High Low Close\n");
+    EXPECT_TRUE(none.created);
+    EXPECT_FALSE(none.rows_written);
+    EXPECT_TRUE(eod_rows("XYZ").empty());
+    EXPECT_NE(none.message.find("no end-of-day row could be read: 1 line is no end-of-day row"),
+              std::string::npos)
+        << none.message;
+}
+
 TEST_F(StockCreation, ACsvHistoryInThePaneIsConverted)
 {
     ASSERT_TRUE(create("ABC", "", csv_history).created);
