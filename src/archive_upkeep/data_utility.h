@@ -55,7 +55,8 @@ public:
     explicit data_utility_job(utility_request request);
 
     const utility_request& request() const { return request_; }
-    // Once ended: what was done ("12 bad ticks removed from 3 shares").
+    // Once ended: what was done ("12 bad ticks removed, 3 shares"), and the files that could
+    // not be written or deleted when there were any.
     std::string summary() const;
 
 protected:
@@ -63,12 +64,14 @@ protected:
 
 private:
     // `progress` is told after each file of the share and stops it when it answers false.
+    // Files that could not be written or deleted add to `failed`.
     int run_share(const std::string& symbol, const std::string& market,
-                  const upkeep_progress& progress);
-    int delete_logs();
+                  const upkeep_progress& progress, int& failed);
+    int delete_logs(int& failed);
 
     const utility_request request_;
     mutable std::mutex mutex_;
     int count_ = 0;
     int shares_ = 0;
+    int failed_ = 0;
 };

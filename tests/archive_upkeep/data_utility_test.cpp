@@ -20,6 +20,7 @@ using archive_test::day_file_prices;
 using archive_test::day_file_text;
 using test_support::read_bytes;
 using test_support::write_bytes;
+using archive_test::unwritable_folder;
 
 const char* const eod_header =
     "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n</end_of_day>\n";
@@ -187,6 +188,37 @@ TEST_F(DataUtility, DeleteRemovesEveryLogFileAndNothingElse)
     std::filesystem::remove(today_log);
     log_error("after the deletion");
     EXPECT_NE(read_bytes(today_log).find("after the deletion"), std::string::npos);
+}
+
+TEST_F(DataUtility, FilesThatCouldNotBeWrittenAreToldAndLeftAsTheyWere)
+{
+    const std::string folder = share_folder();
+    for (int d = 0; d < 2; ++d) {
+        const double day = today - d;
+        write_bytes(folder + day_file_name("ABC", day),
+                    day_file_text({{day + 0.1, 100, 1}, {day + 0.2, 100, 1}, {day + 0.3, 900, 1},
+                                   {day + 0.4, 100, 1}, {day + 0.5, 100, 1}}));
+    }
+    write_bytes(folder + "ABC.eod", eod_header);
+    const auto contents = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files[entry.path().filename().string()] = read_bytes(entry.path().string());
+        return files;
+    };
+    const auto before = contents();
+    {
+        const unwritable_folder read_only(folder);
+        EXPECT_EQ(run(utility_operation::filter, 1),
+                  "0 bad ticks removed, 1 share; 2 files could not be written and are as they "
+                  "were (is the folder writable, the disk full?)");
+        EXPECT_EQ(run(utility_operation::update, 1),
+                  "0 end-of-day rows written, 1 share; 1 file could not be written and is as "
+                  "it was (is the folder writable, the disk full?)");
+    }
+    EXPECT_EQ(contents(), before);
+    // Written, the same run says nothing more than what it did.
+    EXPECT_EQ(run(utility_operation::filter, 1), "2 bad ticks removed, 1 share");
 }
 
 TEST_F(DataUtility, AStoppedGroupRunEndsBetweenShares)
