@@ -41,8 +41,16 @@ std::optional<int> read_day_count(const std::string& text)
 
 std::string utility_request_refusal(const utility_request& request)
 {
-    if (request.operation == utility_operation::delete_logs || !request.single())
+    if (request.operation == utility_operation::delete_logs)
         return {};
+    if (!request.single()) {
+        // A group of the list that the share list has no share of ("NAS_100" when its shares
+        // are filed under another subgroup) would run over nothing.
+        if (group_shares(request.tables, request.group).empty())
+            return "The share list has no share of the group " + request.group +
+                   ": choose another group, or SINGLE and a share";
+        return {};
+    }
     if (request.symbol.find_first_not_of(" \t") == std::string::npos)
         return "Type the share's symbol in Symbol (or choose a stock group in place of SINGLE)";
     const std::string subgroup = request.tables.read([&](const market_info& m) {

@@ -39,7 +39,7 @@ std::optional<int> read_day_count(const std::string& text);
 
 // Why the request cannot run, for the window to say instead of running it; "" when it can. An
 // operation on one share needs the share's symbol, and a share that the share list does not
-// hold on the market chosen has no folder to work in.
+// hold on the market chosen has no folder to work in; a group needs shares in the share list.
 std::string utility_request_refusal(const utility_request& request);
 
 // The working caption the window shows while the operation runs.

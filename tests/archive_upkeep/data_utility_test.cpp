@@ -88,6 +88,9 @@ TEST_F(DataUtility, OneShareNeedsASymbolTheShareListHolds)
         // A group and the logs take no symbol.
         {utility_operation::update, "FTSE_100", "", "LSE", false},
         {utility_operation::delete_logs, "SINGLE", "", "LSE", false},
+        // A group of the window's list that the share list has no share of.
+        {utility_operation::filter, "NAS_100", "ABC", "LSE", true},
+        {utility_operation::delete_logs, "NAS_100", "", "LSE", false},
     };
     for (const auto& r : rows) {
         utility_request request;
