@@ -247,9 +247,14 @@ stock_list_result create_stock_list_files(const archive_location& archive,
     for (const stock_list_entry& e : entries) {
         if (!kept_share_folder(archive, e.symbol, e.market, e.subgroup).empty())
             result.kept.push_back(e.symbol);
-        else if (create_equity_archive_files(archive, e.symbol, e.market, e.subgroup, e.name))
+        else if (create_equity_archive_files(archive, e.symbol, e.market, e.subgroup, e.name)) {
             result.made.push_back(e.symbol);
-        else
+            const std::string listed = archive.tables.read([&](const market_info& m) {
+                return m.get_market_subgroup(e.symbol, e.market);
+            });
+            if (listed != e.subgroup)
+                result.unlisted.push_back(e.symbol);
+        } else
             result.failed.push_back(e.symbol + " " + e.market);
     }
     return result;
@@ -261,5 +266,9 @@ std::string stock_list_summary(const stock_list_result& result)
                        "; already kept, left as they were : " + counted_names(result.kept);
     if (!result.failed.empty())
         text += "; could not be made : " + counted_names(result.failed);
+    if (!result.unlisted.empty())
+        text += "; not in the share list under their market and subgroup, so not shown or "
+                "read until stockslist.csv holds their rows (and the program starts again) : " +
+                counted_names(result.unlisted);
     return text;
 }

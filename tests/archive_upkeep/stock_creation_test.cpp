@@ -246,6 +246,7 @@ TEST_F(StockCreation, SymbolListLinesNeedFourFields)
 
     const stock_list_result result = create_stock_list_files(archive(), entries);
     EXPECT_EQ(result.made, (std::vector<std::string>{"AAA", "BBB", "ddd"}));
+    EXPECT_EQ(result.unlisted, (std::vector<std::string>{"AAA", "BBB", "ddd"}));
     EXPECT_TRUE(result.kept.empty());
     EXPECT_TRUE(result.failed.empty());
     const std::string info = read_bytes(install.path("data_archive/NYS/DOW_JONES/BBB/BBB.info"));
@@ -286,7 +287,9 @@ TEST_F(StockCreation, ASymbolListLeavesTheSharesAlreadyKept)
     EXPECT_EQ(files_of(old_folder), old_before);
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_250/ABC")));
     EXPECT_EQ(stock_list_summary(result),
-              "Made : 2 (NEW, TWO); already kept, left as they were : 3 (ABC, OLD, ABC)");
+              "Made : 2 (NEW, TWO); already kept, left as they were : 3 (ABC, OLD, ABC); not in "
+              "the share list under their market and subgroup, so not shown or read until "
+              "stockslist.csv holds their rows (and the program starts again) : 2 (NEW, TWO)");
     EXPECT_EQ(stock_list_summary({{}, {}, {"X LSE"}}),
               "Made : 0; already kept, left as they were : 0; could not be made : 1 (X LSE)");
 }
