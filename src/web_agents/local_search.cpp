@@ -254,18 +254,26 @@ void local_search_job::hand_over()
 void local_search_job::run()
 {
     log_activity("Local Search : begin");
-    // Compiled once for the whole search. A query that is no regular expression ("C++",
-    // "Profit (loss") is what the dialog also offers, an exact phrase: it is searched as that
-    // phrase, and the window says so.
+    // Compiled once for the whole search. A query that is no regular expression ("Profit
+    // (loss", "*") is what the dialog also offers, an exact phrase, and so is a query between
+    // double quotes, as search engines take one ("\"stop loss\"" finds stop loss): either is
+    // searched as that phrase, and the window says so.
+    const std::string& text = request_.query;
+    const bool quoted = text.size() > 2 && text.front() == '"' && text.back() == '"' &&
+                        text.find('"', 1) == text.size() - 1;
     compiled_regex query;
+    bool phrase = quoted;
     try {
-        query = compiled_regex(request_.query);
+        query = compiled_regex(quoted ? regex_escape(text.substr(1, text.size() - 2)) : text);
     } catch (...) {
+        phrase = true;
         try {
-            query = compiled_regex(regex_escape(request_.query));
+            query = compiled_regex(regex_escape(text));
         } catch (...) {
             query = compiled_regex();
         }
+    }
+    if (phrase) {
         std::lock_guard hold(mutex_);
         inbox_.searched_as_phrase = true;
     }

@@ -9,8 +9,8 @@
 // results window starts it, takes what arrived whenever the job tells it (a notice from the
 // worker, which the window turns into a queued call on the window thread), and at its close
 // stops and joins the job. The query is compiled once per search; a query that is no regular
-// expression is searched as the exact phrase it is, and one too complex for a file counts as
-// no match in that file. Help pages are searched as they read, their "&amp;", "&lt;" and
+// expression is searched as the exact phrase it is, a query between double quotes as the
+// phrase between them, and one too complex for a file counts as no match in that file. Help pages are searched as they read, their "&amp;", "&lt;" and
 // "&gt;" turned back, as the news files are.
 #include <cstddef>
 #include <functional>
@@ -85,7 +85,8 @@ struct local_search_delivery {
     int news_searched = 0;
     std::string help_caption;
     std::string news_caption;
-    // The query is no regular expression and is searched as the exact phrase it is.
+    // The query is searched as an exact phrase: it is no regular expression, or it stands
+    // between double quotes (which are no part of the phrase).
     bool searched_as_phrase = false;
 };
 

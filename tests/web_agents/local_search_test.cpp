@@ -159,7 +159,7 @@ TEST_F(LocalSearch, ABadExpressionFindsNothingButTheFilesAreCounted)
     EXPECT_TRUE(d.articles.empty());
 }
 
-TEST_F(LocalSearch, HelpPagesAreSearchedAsTheyReadAndAPhraseThatIsNoExpressionAsItStands)
+TEST_F(LocalSearch, HelpPagesAreSearchedAsTheyReadAndAPhraseAsItStands)
 {
     // As the bundled pages write menu paths and ampersands.
     const std::string page = "<html><a name=\"menus\">Menus</a>\n<p>Use <em>System &gt; Regional "
@@ -174,6 +174,9 @@ TEST_F(LocalSearch, HelpPagesAreSearchedAsTheyReadAndAPhraseThatIsNoExpressionAs
         {"Qt\\) & more", "Qt) &amp;", false},
         {"C++ (and Qt", "C++ (and", true},  // no regular expression: the phrase itself
         {"Settings for C++ (", "", true},
+        // Between double quotes, as search engines take a phrase: the quotes are not looked for.
+        {"\"C++ (and Qt) & more\"", "C++ (and", true},
+        {"\"Regional\" Settings", "", false},
     };
     for (const row& r : rows) {
         const local_search_delivery d = search(r.query, "ALL", true, false);

@@ -209,7 +209,7 @@ void TLocalDocSearch::ShowNewResults()
     const int searched = news ? d.news_searched : d.help_searched;
     QString status = QStringLiteral("Found : %1 Searched : %2").arg(found).arg(searched);
     if (d.searched_as_phrase)
-        status += QStringLiteral(" (no regular expression: searched as the exact phrase)");
+        status += QStringLiteral(" (searched as the exact phrase)");
     StatusText->setText(status);
     // The title names the search, not the file read last: the hits name their files.
     const QString phrase = PhraseEdit->text().trimmed();

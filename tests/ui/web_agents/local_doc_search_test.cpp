@@ -191,7 +191,7 @@ TEST_F(LocalDocSearchWindow, AQueryThatIsNoExpressionIsSearchedAsThePhraseAndThe
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Results().size(), 1u);
     EXPECT_EQ(w->StatusText->text(),
-              "Found : 1 Searched : 2 (no regular expression: searched as the exact phrase)");
+              "Found : 1 Searched : 2 (searched as the exact phrase)");
     EXPECT_TRUE(w->ResultsEdit->document()->findBlockByNumber(3).text().contains(
         "Written in C++ (and Qt & more."));
 }
