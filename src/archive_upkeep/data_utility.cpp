@@ -78,6 +78,12 @@ data_utility_job::data_utility_job(utility_request request)
 {
 }
 
+int data_utility_job::failed_files() const
+{
+    std::lock_guard hold(mutex_);
+    return failed_;
+}
+
 std::string data_utility_job::summary() const
 {
     std::lock_guard hold(mutex_);

@@ -58,6 +58,8 @@ public:
     // Once ended: what was done ("12 bad ticks removed, 3 shares"), and the files that could
     // not be written or deleted when there were any.
     std::string summary() const;
+    // The files that could not be written or deleted.
+    int failed_files() const;
 
 protected:
     void run() override;

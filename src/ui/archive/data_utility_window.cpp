@@ -18,6 +18,7 @@
 #include "context/program_context.h"
 #include "market/market_tables.h"
 #include "platform/datetime.h"
+#include "platform/dialogs.h"
 #include "runtime/job_owner.h"
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/frame_placement.h"
@@ -236,6 +237,10 @@ void TDataUtility::operation_ended()
         if (done->state() == job_state::cancelled)
             last_summary_ = "Cancelled: " + last_summary_;
         StatusText->setText(q(last_summary_));
+        // The status line is too short for the reason; what could not be done is not left to
+        // be read from its cut end.
+        if (done->failed_files() > 0)
+            platform::show_error(last_summary_);
     }
     jobs.remove(id);
     setWindowTitle(caption_);

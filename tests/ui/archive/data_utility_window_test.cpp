@@ -16,6 +16,7 @@
 #include "platform/number_text.h"
 #include "support/event_wait.h"
 #include "support/temp_install.h"
+#include "support/unwritable_folder.h"
 #include "text/text_tables.h"
 #include "ui/common/job_progress.h"
 #include "ui/archive/data_utility_window.h"
@@ -189,6 +190,26 @@ TEST_F(DataUtilityWindow, UpdateRunsAsAJobAndTheButtonsComeBack)
     EXPECT_EQ(window->LastSummary(), "2 end-of-day rows written, 1 share");
     EXPECT_EQ(window->StatusText->text(), "2 end-of-day rows written, 1 share");
     EXPECT_TRUE(jobs.list().empty());
+}
+
+TEST_F(DataUtilityWindow, AFileThatCouldNotBeWrittenIsShownWhole)
+{
+    write_share();
+    window->SymbolEdit->setText("ABC");
+    {
+        const test_support::unwritable_folder read_only(folder());
+        ASSERT_TRUE(run(window->UpdateBtn));
+    }
+    const std::string summary =
+        "0 end-of-day rows written, 1 share; 1 file could not be written and is as it was (is "
+        "the folder writable, the disk full?)";
+    EXPECT_EQ(window->StatusText->text().toStdString(), summary);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
+    EXPECT_EQ(messages()[0], summary);
+
+    ASSERT_TRUE(run(window->UpdateBtn));  // written: nothing more to say
+    EXPECT_EQ(messages().size(), 1u);
 }
 
 TEST_F(DataUtilityWindow, AGroupIgnoresTheSymbolBox)
