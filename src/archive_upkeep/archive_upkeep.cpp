@@ -74,7 +74,7 @@ int for_each_covered_day_file(const archive_location& archive, const std::string
                               const std::string& market, platform::TDateTime first,
                               platform::TDateTime last,
                               const std::function<int(const std::string& path)>& rewrite,
-                              const upkeep_progress& progress)
+                              const upkeep_progress& progress, int* failed)
 {
     const day_span days = covered_days(first, last);
     if (days.count == 0)
@@ -87,6 +87,8 @@ int for_each_covered_day_file(const archive_location& archive, const std::string
         try {
             total += rewrite(folder + intraday_file_name(symbol, days.first_day + i));
         } catch (...) {
+            if (failed != nullptr)
+                ++*failed;
         }
         if (progress && !progress(i + 1, days.count))
             break;

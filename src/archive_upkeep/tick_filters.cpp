@@ -110,8 +110,9 @@ int mark_bad_rows(const std::vector<data_row>& rows, std::size_t judged_width,
 // the bad rows and changes nothing else of the file. Every row of the file is judged, inside
 // the window or not, so a row's verdict does not depend on where the window's edges fall; only
 // the bad rows inside the window go.
+// A file that held bad rows and could not be rewritten adds one to `failed` when given.
 int filter_file(const std::string& path, std::size_t header_rows, std::size_t judged_width,
-                const filter_limits& limits, const filter_window& window)
+                const filter_limits& limits, const filter_window& window, int* failed = nullptr)
 {
     std::lock_guard guard(archive_file_lock(path));
     std::string content;
@@ -153,7 +154,11 @@ int filter_file(const std::string& path, std::size_t header_rows, std::size_t ju
     });
     if (!read || count == 0)
         return 0;
-    return platform::replace_file_contents(path, content) ? count : 0;
+    if (platform::replace_file_contents(path, content))
+        return count;
+    if (failed != nullptr)
+        ++*failed;
+    return 0;
 }
 
 int filter_ts_in(const archive_location& archive, const std::string& symbol,
@@ -205,14 +210,15 @@ int filter_ts_file_rows(const std::string& path, double tolerance, double upper_
 int filter_intraday_files(const archive_location& archive, const std::string& symbol,
                           const std::string& market, platform::TDateTime first,
                           platform::TDateTime last, double tolerance, double upper_factor,
-                          double lower_factor, const upkeep_progress& progress)
+                          double lower_factor, const upkeep_progress& progress, int* failed)
 {
     return for_each_covered_day_file(
         archive, symbol, market, first, last,
         [&](const std::string& path) {
-            return filter_intraday_file_rows(path, tolerance, upper_factor, lower_factor);
+            return filter_file(path, day_header_rows, day_row_width,
+                               {tolerance, upper_factor, lower_factor}, {}, failed);
         },
-        progress);
+        progress, failed);
 }
 
 int filter_intraday_selection(const archive_location& archive, const std::string& symbol,
