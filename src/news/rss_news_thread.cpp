@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/thread.h"
+#include "regex/regex_finders.h"
 #include "runtime/logs.h"
 #include "web/http_fetch.h"
 
@@ -23,9 +24,12 @@ void rss_news_job::DeliverHeadlines()
     market_summary->AddHeadlines(page_text, current_url, last_read_time);
 }
 
-void rss_news_job::ReportFetchDone()
+void rss_news_job::ReportFetchDone(const std::string& report)
 {
-    platform::run_on_main_thread([this] { market_summary->NewsUpdateFinished(); });
+    platform::run_on_main_thread([this, report] {
+        market_summary->FeedReadReport(report);
+        market_summary->NewsUpdateFinished();
+    });
 }
 
 void rss_news_job::ReportFeedStopped()
@@ -63,20 +67,36 @@ void rss_news_job::run()
 
         const bool fetched = http_get_lines(&http_client, current_url, page_text);
         last_read_time = platform::Now();
+        // A page that came but holds no feed (an error page served as 200, an empty reply,
+        // another kind of document) gives no headline: it is a failed read all the same.
+        std::string failure;
         if (fetched) {
             log_activity("Read OK : RSS Headline : " + current_url);
+            if (page_text.empty())
+                failure = "empty reply";
+            else if (!is_rss_document(page_text))
+                failure = "not an RSS feed (no \"<rss version=\")";
+            if (!failure.empty())
+                log_error("Read Error : RSS Headline : " + current_url + " : " + failure);
         } else {
+            failure = http_failure_text(http_client);
+            // A reply that began well keeps its "200 OK": the line then says what ended it.
+            const int status = http_client.status_code();
             log_error("Read Error : RSS Headline : " + current_url + " : status code : "
-                      + std::to_string(http_client.status_code()) + " : reason phrase : "
-                      + http_client.reason_phrase());
+                      + std::to_string(status) + " : reason phrase : "
+                      + http_client.reason_phrase()
+                      + (status > 0 && status < 400 ? " : " + failure : std::string()));
         }
-        set_status((fetched ? "Read " : "Could not read ") + current_url + " at "
-                   + platform::FormatDateTime("hh:nn", last_read_time));
+        const std::string report =
+            (failure.empty() ? "Read " : "Could not read ") + current_url + " at " +
+            platform::FormatDateTime("hh:nn", last_read_time) +
+            (failure.empty() ? std::string() : " : " + failure);
+        set_status(report);
         source_queue.emplace_back(current_url, last_read_time);
 
         if (!sleep_for(timing_.settle))
             break;
-        if (fetched && !page_text.empty()) {
+        if (failure.empty()) {
             try {
                 DeliverHeadlines();
             } catch (const platform::EConvertError&) {
@@ -90,7 +110,7 @@ void rss_news_job::run()
         if (stop_requested())
             break;
         try {
-            ReportFetchDone();
+            ReportFetchDone(report);
         } catch (const std::exception& e) {
             log_error(std::string("rss thread update : std::exception : ") + e.what());
         } catch (...) {

@@ -114,8 +114,11 @@ TEST_F(RssNewsThread, ReadsEachSourceAgainAfterFiveMinutes)
     const int feed = start({server.url("/a"), server.url("/b")});
     ASSERT_TRUE(wait_until([&] { return receiver.finished >= 2; }));
     EXPECT_EQ(server.request_count(), 2u);
-    EXPECT_EQ(receiver.deliveries(), (std::vector<std::string>{server.url("/a"), server.url("/b")}));
-    EXPECT_EQ(receiver.list.size(), 1u);  // the page that is no feed changes nothing
+    // The page that is no feed is a failed read: not delivered, and logged.
+    EXPECT_EQ(receiver.deliveries(), (std::vector<std::string>{server.url("/a")}));
+    EXPECT_EQ(receiver.list.size(), 1u);
+    EXPECT_TRUE(logged(error_lines(), "Read Error : RSS Headline : " + server.url("/b") +
+                                          " : not an RSS feed (no \"<rss version=\")"));
 
     // Not due yet: nothing more is fetched.
     std::this_thread::sleep_for(100ms);
@@ -178,7 +181,8 @@ TEST_F(RssNewsThread, FailedReadsAreLoggedAndNotDelivered)
     EXPECT_TRUE(logged(error_lines(), "Read Error : RSS Headline : " + server.url("/down")
                                           + " : status code : 500 : reason phrase : Internal Server Error"));
     EXPECT_TRUE(logged(error_lines(), "Read Error : RSS Headline : " + server.url("/big")
-                                          + " : status code : 200 : reason phrase : Reply too large"));
+                                          + " : status code : 200 : reason phrase : Reply too large"
+                                          + " : page too large (over 1000 bytes)"));
 }
 
 TEST_F(RssNewsThread, StalledFetchIsAbortedAndShutdownJoinsAtOnce)
