@@ -163,6 +163,14 @@ void source_dialog::fill_common_fields(scheduled_source& source) const
     fields.market_subgroups = choice(SubgroupListBox);
     fields.start = time_choice(StartTimeListBox, default_start_time);
     fields.stop = time_choice(StopTimeListBox, default_stop_time);
+    // A source reads only while the time of day lies between its Start and its Stop of the
+    // same day: with the Stop at or before the Start it would rest for ever.
+    if (fields.stop <= fields.start)
+        throw refused_parameters("The Stop time " + choice(StopTimeListBox) +
+                                 " is not after the Start time " + choice(StartTimeListBox) +
+                                 ": the source would never read. A source's hours run from "
+                                 "its Start to its Stop on the same day: choose a Stop later "
+                                 "than the Start.");
     fields.post_processing = choice(ProcessListBox);
     source.set_fields(fields);
 }
