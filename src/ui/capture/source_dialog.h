@@ -156,7 +156,8 @@ protected:
     void add_format_fields(const format_lists& lists);
 
     // The stamp patterns, local time, formats and separators the controls give; raises
-    // invalid_parameter when the local time is not a number.
+    // invalid_parameter when the local time is not a number, refused_parameters when it is
+    // more than 24 hours either way.
     text_format chosen_text_format() const;
     // Sets the chosen text format on the source and gives it.
     text_format fill_text_format(scheduled_source& source) const;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "capture/file_news_source.h"
@@ -140,9 +141,9 @@ TEST_F(SourceDialogs, AStopNotAfterTheStartIsRefusedInEveryDialog)
         dialog->show();
         for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
             if (edit->text().isEmpty() && edit->objectName() != "ArgEdit")
-                edit->setText(edit->objectName() == "PageEdit" || edit->objectName() == "LocalTimeEdit"
-                                  ? "220"
-                                  : "x");
+                edit->setText(edit->objectName() == "PageEdit"        ? "220"
+                              : edit->objectName() == "LocalTimeEdit" ? "0"
+                                                                      : "x");
         for (const auto& [start, stop] : {std::pair{"1700", "0900"}, std::pair{"1700", "1700"}}) {
             dialog->StartTimeListBox->setCurrentText(start);
             dialog->StopTimeListBox->setCurrentText(stop);
@@ -214,6 +215,44 @@ TEST_F(SourceDialogs, TeletextChannelAndPageMustNameAnExportedPage)
         EXPECT_FALSE(result);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(source.get_channel(), "");
+    }
+}
+
+// The Localtime shifts every price time the page gives: an offset beyond a day would date the
+// prices in another year, so the price dialogs refuse it.
+TEST_F(SourceDialogs, ALocaltimeBeyondADayIsRefused)
+{
+    struct row {
+        const char* localtime;
+        bool refused;
+    };
+    const row rows[] = {{"25", true}, {"-24.5", true}, {"1e300", true}, {"-5", false},
+                        {"24", false}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.localtime);
+        file_price_source source;
+        bool result = false;
+        TCreateFilePrice dialog(nullptr, context(), source, result);
+        dialog.show();
+        dialog.FileEdit->setText("/data/prices.txt");
+        dialog.LocalTimeEdit->setText(r.localtime);
+        dialog.HintCheckBox->setChecked(true);
+        messages->messages.clear();
+        dialog.CreateBtn->click();
+        EXPECT_EQ(result, !r.refused);
+        if (r.refused) {
+            ASSERT_EQ(messages->messages.size(), 1u);
+            EXPECT_EQ(messages->messages[0].text,
+                      std::string("The Localtime ") + r.localtime +
+                          " is not an offset of hours between the page's clock and yours: type a "
+                          "number from -24 to 24 (0 when they agree).");
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(hints(), "");
+        } else {
+            EXPECT_TRUE(messages->messages.empty());
+            EXPECT_DOUBLE_EQ(source.get_text_format().localtime_hours(), std::stod(r.localtime));
+        }
+        std::filesystem::remove(install.path("price_hint.info"));
     }
 }
 
