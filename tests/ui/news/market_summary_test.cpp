@@ -425,6 +425,11 @@ TEST_F(MarketSummary, AFeedThatCannotBeReadIsSaidInTheWindow)
     EXPECT_TRUE(w.news_edit()->toPlainText().endsWith(report)) << w.news_edit()->toPlainText().toStdString();
     EXPECT_EQ(w.width(), width);
     EXPECT_EQ(w.feed_button()->text(), "Stop Feed");
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().toImage().save(QString::fromLocal8Bit(dir) +
+                                            "/market_summary_feed_failed.png"));
+    }
 }
 
 TEST_F(MarketSummary, FeedWithoutSourcesSwitchesItselfOff)
