@@ -7,31 +7,23 @@
 #include "platform/thread.h"
 #include "regex/regex_finders.h"
 #include "runtime/logs.h"
+#include "text/string_helpers.h"
 #include "web/http_fetch.h"
 
 namespace {
-
-std::string lower_ascii(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
 
 // A feed is XML: when its Content-Type names no charset, the feed's own declaration (or a
 // byte-order mark) says how it is written, and most feeds say UTF-8 only there.
 bool feed_written_in_utf8(std::string_view content_type, std::string_view text)
 {
-    if (lower_ascii(content_type).find("charset=") != std::string::npos)
+    if (to_lower_copy(content_type).find("charset=") != std::string::npos)
         return false;  // the reader has decoded by the header already
     if (text.starts_with("\xEF\xBB\xBF"))
         return true;
     const std::size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos || text.substr(start, 5) != "<?xml")
         return false;
-    const std::string declaration = lower_ascii(text.substr(start, text.find("?>", start) - start));
+    const std::string declaration = to_lower_copy(text.substr(start, text.find("?>", start) - start));
     const std::size_t at = declaration.find("encoding=");
     if (at == std::string::npos)
         return true;  // XML without an encoding is UTF-8
