@@ -7,12 +7,14 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "news/concept_terms.h"
 #include "platform/files.h"
 #include "platform/parallel_for.h"
 #include "regex/regex_finders.h"
+#include "runtime/logs.h"
 #include "text/file_text.h"
 
 namespace {
@@ -205,9 +207,16 @@ bool write_kind(const std::string& folder, const std::string& kind,
         histo.append(digits, written.ptr);
         histo += '\n';
     }
-    const bool list_ok = platform::replace_file_contents(folder + "all_" + kind + ".list", list);
-    const bool histo_ok = platform::replace_file_contents(folder + "all_" + kind + ".histo", histo);
-    return list_ok && histo_ok;
+    bool written = true;
+    for (const auto& [name, text] : {std::pair{"all_" + kind + ".list", &list},
+                                     std::pair{"all_" + kind + ".histo", &histo}}) {
+        // The file there before stays whole; the build says which it could not replace.
+        if (!platform::replace_file_contents(folder + name, *text)) {
+            log_error("Build Concept Lists : could not write " + folder + name);
+            written = false;
+        }
+    }
+    return written;
 }
 
 void load_terms(const std::string& path, term_map& map)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "news/concept_lists.h"
+#include "support/installation_fixture.h"
 #include "support/temp_install.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -115,6 +118,33 @@ TEST(ConceptLists, AStopInTheWalkOrTheReadingWritesWhatWasCounted)
         EXPECT_EQ(install.read_file("data_archive/all_concept.list"),
                   r.counted == 0 ? "" : "market\nmarket report\nreport\n");
     }
+}
+
+
+// An archive folder that refuses the lists: the build says so, per file, in the error log and
+// in its result, and the lists there before stay as they were.
+class ConceptListsWriting : public test_support::installation_fixture {};
+
+TEST_F(ConceptListsWriting, ListsThatCannotBeWrittenAreNamedAndTheOldOnesKept)
+{
+    install.write_file("data_archive/LSE/FTSE_100/ACM/ACM_04-03-2024.news", "Acme Corp rises\n");
+    install.write_file("data_archive/all_word.list", "old\n");
+    concept_build_result result;
+    {
+        test_support::unwritable_folder refusing(install.path("data_archive"));
+        result = build_concept_lists(install.path("data_archive"));
+    }
+    EXPECT_EQ(result.files_read, 1);
+    // The four kinds fail; the concepts, left without their terms, may come out empty.
+    EXPECT_GE(result.write_failures, 4);
+    EXPECT_EQ(install.read_file("data_archive/all_word.list"), "old\n");
+    const auto errors = test_support::log_messages(error_lines());
+    for (const char* name : {"all_word.list", "all_word.histo", "all_triword.list", "all_name.histo"})
+        EXPECT_NE(std::find(errors.begin(), errors.end(),
+                            "Build Concept Lists : could not write " +
+                                install.path("data_archive/") + name),
+                  errors.end())
+            << name;
 }
 
 } // namespace
