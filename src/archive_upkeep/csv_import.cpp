@@ -613,7 +613,9 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
     if (!load_file_bytes(eod_path, stored_text))
         return history_write::failed;
 
-    // The first four lines that hold a cell are the header block; the rows follow.
+    // The header block is the tag lines the file starts with ("<end_of_day>", " <symbol> ABC
+    // </symbol>" ...), four at most; a file cut or edited by hand may have lost some of them, and
+    // rows saved on their own have none. Every other line that holds a cell is a row, kept.
     std::vector<stored_row> stored;
     std::size_t header_lines = 0;
     const std::string_view all(stored_text);
@@ -627,7 +629,7 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
         std::string_view date;
         if (!cells.next(date))
             continue;
-        if (header_lines < eod_header_rows) {
+        if (stored.empty() && header_lines < eod_header_rows && date.front() == '<') {
             ++header_lines;
             continue;
         }
@@ -637,8 +639,8 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
         row.numeric = cell_number(date, row.day);
         stored.push_back(row);
     }
-    // Without its header block the file's first rows would be taken for one.
-    if (header_lines < eod_header_rows)
+    // An empty file is no end-of-day file to merge into.
+    if (header_lines == 0 && stored.empty())
         return history_write::failed;
     std::stable_sort(stored.begin(), stored.end(), earlier_stored);
 

@@ -93,9 +93,10 @@ struct eod_merge_report {
 };
 
 enum class history_write { written, failed, stopped };
-// The history merged into an end-of-day file that holds at least its four header lines, as
-// merge_csv_with_eod says; failed, leaving the file untouched, when it is missing or shorter
-// than its header or cannot be replaced; stopped leaves it untouched too.
+// The history merged into an end-of-day file, as merge_csv_with_eod says; failed, leaving the
+// file untouched, when it is missing or empty or cannot be replaced; stopped leaves it
+// untouched too. The file's header block is the tag lines it starts with (four at most, any of
+// them may be missing): every other line is a row and is either kept or counted in the report.
 history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
                                      const std::string& symbol, const std::string& market,
                                      eod_merge_report& report,
@@ -120,10 +121,10 @@ bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path
 // Replaces the share's end-of-day file (in its archive folder) by the converted history.
 bool overwrite_eod_from_csv(const archive_location& archive, const std::string& csv_path,
                             const std::string& symbol, const std::string& market);
-// Merges the converted history into an end-of-day file that holds at least its four header
-// lines: one row per date, ascending, a date of the history taking the place of the file's
-// row of that date. The header is written anew for symbol and market. False, leaving the
-// file untouched, when it is missing or shorter than its header.
+// Merges the converted history into an end-of-day file: one row per date, ascending, a date
+// of the history taking the place of the file's row of that date. The header is written anew
+// for symbol and market, whatever was left of the old one. False, leaving the file untouched,
+// when it is missing or empty.
 bool merge_csv_with_eod(const std::string& csv_path, const std::string& eod_path,
                         const std::string& symbol, const std::string& market);
 bool merge_csv_into_eod_file(const archive_location& archive, const std::string& csv_path,

@@ -585,7 +585,10 @@ import_result eod_import::save_to_file(const import_source& source,
         return failed_because(conversion_failed_text, "Could not read " + source.path + ".");
     if (read != history_read::days)
         return failure(unreadable_history(conversion_failed_text, history.reading));
-    if (write_history_rows(history, output_path, std::string()) != history_write::written)
+    // With the header block of the share in the boxes, so that the file serves as its end-of-day
+    // file: every reader takes the first four lines of one for its header.
+    if (write_history_rows(history, output_path, write_eod_header(symbol_, market_)) !=
+        history_write::written)
         return failed_because(conversion_failed_text, "Could not write " + output_path + ".");
     converted.clear();
     if (!append_file_to_string(converted, output_path))

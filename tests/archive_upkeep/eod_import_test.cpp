@@ -381,12 +381,44 @@ TEST_F(EodImport, SaveToFileConvertsThePaneAndReportsAFailure)
     const import_result ok = core->save_to_file(history, out, converted);
     EXPECT_EQ(ok.outcome, import_outcome::succeeded);
     EXPECT_EQ(converted, test_support::read_bytes(out));
-    EXPECT_EQ(parse_string_matrix(converted).size(), 2u);
+    EXPECT_EQ(parse_string_matrix(converted).size(), 6u);  // the header block, then two days
     EXPECT_EQ(core->current_file(), csv);  // still the CSV file
 
     const import_result bad = core->save_to_file("no prices here", out, converted);
     EXPECT_EQ(bad.outcome, import_outcome::failed);
     EXPECT_THAT(bad.message, StartsWith("CSV to EOD conversion error : check the input file\n"));
+}
+
+// A file saved by Save to File is read back with every day it holds, by the chart's reader and
+// by a merge of other days into it, which names each day it writes and keeps the rest.
+TEST_F(EodImport, ASavedFileIsReadBackAsItWasWritten)
+{
+    std::string csv = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+    for (int d = 2; d <= 6; ++d)
+        csv += "0" + std::to_string(d) + "/01/1900," + std::to_string(d) + ",9,1,5,100,5\n";
+    core->read_parameters("abc", "");
+    std::string converted;
+    ASSERT_EQ(core->save_to_file(csv, eod_path(), converted).outcome, import_outcome::succeeded);
+    EXPECT_THAT(converted, StartsWith(write_eod_header("ABC", "LSE")));
+
+    const auto read_days = [&] {
+        std::vector<vector2D> price, open, high, low, close, volume;
+        read_eod_rows(eod_path(), {price, open, high, low, close, volume});
+        std::vector<double> days;
+        for (const vector2D& p : close)
+            days.push_back(p.x);
+        return days;
+    };
+    const std::vector<double> saved = {3, 4, 5, 6, 7};  // 2 to 6 Jan 1900
+    EXPECT_EQ(read_days(), saved);
+
+    const import_result merged = core->merge("Date,Open,High,Low,Close,Volume,Adj Close\n"
+                                             "2026-12-14,1,1,1,1,1,1\n");
+    EXPECT_EQ(merged.message, "Data Import : success - check the StockChart\n\n"
+                              "1 day written to " + eod_path() + ": 1 new.");
+    std::vector<double> all = saved;
+    all.push_back(platform::EncodeDate(2026, 12, 14));
+    EXPECT_EQ(read_days(), all);
 }
 
 } // namespace
