@@ -582,8 +582,13 @@ private:
 
 } // namespace
 
-history_write write_history_rows(const csv_history& history, const std::string& path,
-                                 const std::string& header, const csv_progress& progress)
+namespace {
+
+// The rows of the history after the header; with `repeated`, a date only once, by its first
+// line, the further lines of it listed there.
+history_write write_rows(const csv_history& history, const std::string& path,
+                         const std::string& header, const csv_progress& progress,
+                         listed_days* repeated)
 {
     std::lock_guard guard(archive_file_lock(path));
     platform::replacement_file file(path);
@@ -596,11 +601,32 @@ history_write write_history_rows(const csv_history& history, const std::string& 
         if (i % rows_between_looks == 0 && progress &&
             !progress(static_cast<double>(i) / static_cast<double>(total)))
             return history_write::stopped;
-        append_history_row(out.text(), history, history.days[i]);
+        const csv_day& day = history.days[i];
+        if (repeated != nullptr && i > 0 && history.days[i - 1].date == day.date) {
+            repeated->add(day.date, day.line);
+            continue;
+        }
+        append_history_row(out.text(), history, day);
         if (!out.flush_when_full())
             return history_write::failed;
     }
     return out.flush() && file.commit() ? history_write::written : history_write::failed;
+}
+
+} // namespace
+
+history_write write_history_rows(const csv_history& history, const std::string& path,
+                                 const std::string& header, const csv_progress& progress)
+{
+    return write_rows(history, path, header, progress, nullptr);
+}
+
+history_write write_history_days(const csv_history& history, const std::string& path,
+                                 const std::string& header, listed_days& repeated,
+                                 const csv_progress& progress)
+{
+    repeated = listed_days();
+    return write_rows(history, path, header, progress, &repeated);
 }
 
 history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
@@ -718,8 +744,9 @@ bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path
                         const std::string& symbol, const std::string& market)
 {
     csv_history history;
+    listed_days repeated;
     return read_history_file(csv_path, history) &&
-           write_history_rows(history, eod_path, write_eod_header(symbol, market)) ==
+           write_history_days(history, eod_path, write_eod_header(symbol, market), repeated) ==
                history_write::written;
 }
 

@@ -101,9 +101,14 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
                                      const std::string& symbol, const std::string& market,
                                      eod_merge_report& report,
                                      const csv_progress& progress = {});
-// The header (may be empty), then every day of the history, in place of the file.
+// The header (may be empty), then every line of the history, in place of the file.
 history_write write_history_rows(const csv_history& history, const std::string& path,
                                  const std::string& header, const csv_progress& progress = {});
+// The same with one row a date, as a merge writes them: the first line of a date gives its
+// row, and the further lines of it are dropped and listed in `repeated`.
+history_write write_history_days(const csv_history& history, const std::string& path,
+                                 const std::string& header, listed_days& repeated,
+                                 const csv_progress& progress = {});
 
 // What a history must look like, for messages.
 extern const char* const csv_history_expected;
@@ -115,7 +120,7 @@ bool csv_history_rows(const std::string& text, string_matrix& rows,
 
 // The converted rows without a header block.
 bool convert_csv_to_eod(const std::string& csv_path, const std::string& output_path);
-// The same after the end-of-day header of symbol and market.
+// The end-of-day header of symbol and market, then one row a date (its first line).
 bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path,
                         const std::string& symbol, const std::string& market);
 // Replaces the share's end-of-day file (in its archive folder) by the converted history.

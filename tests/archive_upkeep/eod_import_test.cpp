@@ -19,6 +19,7 @@
 #include "support/http_server.h"
 #include "support/temp_install.h"
 #include "text/text_tables.h"
+#include "web/http_fetch.h"
 
 namespace {
 
@@ -166,6 +167,29 @@ TEST_F(EodImport, EveryFailedDownloadSaysSoAndWritesNothing)
     EXPECT_EQ(core->current_file(), "NONE");
     EXPECT_TRUE(temp_files().empty());
     EXPECT_FALSE(std::filesystem::exists(eod_path()));
+}
+
+// A downloaded page is bounded as the Batch Downloader bounds it: a realistic history of just
+// over 4 MB is refused, and one just under it is taken.
+TEST_F(EodImport, ADownloadOverFourMegabytesIsRefused)
+{
+    std::string page = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+    const std::string line = "01-Jan-20,101.25,102.5,100.75,101.5,1234567,101.5\n";
+    while (page.size() + line.size() <= page_size_limit)
+        page += line;
+    server.set_page("/h/FULL", page);
+    server.set_page("/h/OVER", page + line);
+    core->read_parameters("ABC", "");
+
+    ASSERT_TRUE(download("/h/OVER"));
+    EXPECT_EQ(core->current_file(), "NONE");
+    EXPECT_EQ(core->pane_text(), "Error : Download Failed");
+    EXPECT_EQ(core->download_problem(), "page too large (over 4 MB)");
+    EXPECT_TRUE(temp_files().empty());
+
+    ASSERT_TRUE(download("/h/FULL"));
+    EXPECT_EQ(core->download_problem(), "");
+    EXPECT_EQ(core->pane_text().size(), page.size());
 }
 
 TEST_F(EodImport, NothingIsDownloadedWithoutSymbolAddressOrWhileOneRuns)
@@ -352,6 +376,28 @@ TEST_F(EodImport, MergeCountsWhatItWroteAndNamesReplacedDaysAndDroppedLines)
                                            "2026-12-15,1,1,1,1,1,1\n");
     EXPECT_EQ(none.message, "Data Import : success - check the StockChart\n\n"
                             "No day written to " + eod_path() + ". 1 day unchanged (15 Dec 2026).");
+}
+
+// Overwrite counts and names as a merge does, and writes each day once: the first line of a
+// day gives its row.
+TEST_F(EodImport, OverwriteWritesEachDayOnceAndNamesTheLinesItDropped)
+{
+    const auto day = [](int d) { return double_to_string(platform::EncodeDate(2026, 12, d)); };
+    core->read_parameters("ABC", "");
+    const import_result r = core->overwrite("Date,Open,High,Low,Close,Volume,Adj Close\n"
+                                            "2026-12-11,1,1,1,1,100,1\n"
+                                            "2026-12-14,4,4,4,4,400,4\n"
+                                            "2026-12-15,5,5,5,5,500,5\n"
+                                            "2026-12-12,2,2,2,2,200,2\n"
+                                            "2026-12-15,0,0,0,0,0,0\n");  // line 6
+    EXPECT_EQ(r.outcome, import_outcome::succeeded);
+    EXPECT_EQ(r.message, "Data Import : success - check the StockChart\n\n"
+                         "4 days written to " + eod_path() +
+                         ". 1 line dropped: a second line for 15 Dec 2026 (line 6).");
+    EXPECT_EQ(test_support::read_bytes(eod_path()),
+              write_eod_header("ABC", "LSE") + day(11) + " 1 1 1 1 100 1 \n" + day(12) +
+                  " 2 2 2 2 200 2 \n" + day(14) + " 4 4 4 4 400 4 \n" + day(15) +
+                  " 5 5 5 5 500 5 \n");
 }
 
 TEST_F(EodImport, MergeStartsTheFileOfAShareThatHasNone)
