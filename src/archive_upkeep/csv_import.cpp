@@ -49,6 +49,15 @@ const char* const csv_history_expected =
     "be left out), the date as 27-Nov-06, 27/11/2006 or 2006-11-27 and every price and the "
     "volume a number";
 
+std::string csv_left_out_text(const csv_reading& reading)
+{
+    if (reading.lines_left_out == 0)
+        return {};
+    return std::to_string(reading.lines_left_out) +
+           (reading.lines_left_out == 1 ? " line was" : " lines were") +
+           " left out, the first: " + reading.first_problem;
+}
+
 namespace {
 
 // The cells of a line. Commas part the cells of a line that has any, and a cell between two

@@ -112,6 +112,9 @@ history_write write_history_days(const csv_history& history, const std::string& 
 
 // What a history must look like, for messages.
 extern const char* const csv_history_expected;
+// The lines a reading left out, for messages: "2 lines were left out, the first: line 8 holds
+// 1 cell where 7 are expected"; "" when none was.
+std::string csv_left_out_text(const csv_reading& reading);
 
 // The end-of-day rows of a CSV history held in memory, oldest day first; false when it holds
 // no day that can be stored. `reading`, when given, says which lines were left out and why.

@@ -402,11 +402,8 @@ std::string merge_summary(const eod_merge_report& report, const std::string& eod
 
 std::string left_out_text(const csv_reading& reading)
 {
-    if (reading.lines_left_out == 0)
-        return {};
-    return " " + std::to_string(reading.lines_left_out) +
-           (reading.lines_left_out == 1 ? " line was" : " lines were") +
-           " left out, the first: " + reading.first_problem + ".";
+    const std::string left_out = csv_left_out_text(reading);
+    return left_out.empty() ? left_out : " " + left_out + ".";
 }
 
 constexpr double reading_share = 60.0;
