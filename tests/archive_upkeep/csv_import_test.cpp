@@ -1,4 +1,5 @@
 #include "archive_upkeep/csv_import.h"
+#include "archive_upkeep/csv_line_feed.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -147,6 +148,30 @@ const char* const history =
     "29-Nov-06,12,13,11,10,5000,5\n"
     "28-Nov-06,12.50,13.00,12,12,100,12\n"
     "27-Nov-06,7,8,6,0,10,4,note\n";
+
+// A small history is read with a buffer of its own size, not a piece of a megabyte made and
+// zeroed for every file; a line longer than a piece still comes whole.
+TEST_F(CsvImport, AFileIsReadWithABufferSizedToIt)
+{
+    const auto lines_of = [](csv_line_feed& feed) {
+        std::vector<std::string> lines;
+        std::string_view line;
+        while (feed.next(line))
+            lines.emplace_back(line);
+        return lines;
+    };
+    write_csv(history);
+    csv_line_feed small(csv_path());
+    EXPECT_EQ(lines_of(small).size(), 4u);
+    EXPECT_FALSE(small.failed());
+    EXPECT_LE(small.buffer_size(), std::string(history).size() + 1);
+
+    const std::string long_line(3 * csv_line_feed::piece + 5, '7');
+    write_csv("Date\n" + long_line + "\nend");
+    csv_line_feed big(csv_path());
+    EXPECT_EQ(lines_of(big), (std::vector<std::string>{"Date", long_line, "end"}));
+    EXPECT_EQ(big.done(), big.size());
+}
 
 TEST_F(CsvImport, ScalesToTheAdjustedCloseOldestDayFirst)
 {
