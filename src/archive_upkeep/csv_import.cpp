@@ -540,9 +540,10 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
     if (!load_file_bytes(eod_path, stored_text))
         return history_write::failed;
 
-    // The header block is the tag lines the file starts with ("<end_of_day>", " <symbol> ABC
-    // </symbol>" ...), four at most; a file cut or edited by hand may have lost some of them, and
-    // rows saved on their own have none. Every other line that holds a cell is a row, kept.
+    // A day row starts with its date, a number; the header block is the lines the file starts
+    // with that do not ("<end_of_day>", " <symbol> ABC </symbol>" ...), four at most. A file cut
+    // or edited by hand may have lost some of them, and rows saved on their own have none.
+    // Every other line that holds a cell is a row, kept.
     std::vector<stored_row> stored;
     std::size_t header_lines = 0;
     const std::string_view all(stored_text);
@@ -556,7 +557,8 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
         std::string_view date;
         if (!cells.next(date))
             continue;
-        if (stored.empty() && header_lines < eod_header_rows && date.front() == '<') {
+        double number = 0.0;
+        if (stored.empty() && header_lines < eod_header_rows && !cell_number(date, number)) {
             ++header_lines;
             continue;
         }

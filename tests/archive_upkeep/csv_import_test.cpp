@@ -319,6 +319,7 @@ TEST_F(CsvImport, MergeKeepsEveryStoredRowWhateverIsLeftOfTheHeader)
                          "</end_of_day>\n" + rows},
         {"last two header lines", " <market> LSE </market>\n</end_of_day>\n\n" + rows},
         {"no header", rows},
+        {"header of words", "<eod>\n ABC\n LSE\n</eod>\n" + rows},
         {"header cut short, no row", "<end_of_day>\n<symbol> ABC </symbol>\n"},
     };
     const std::string eod = share_folder() + "ABC.eod";
