@@ -1,6 +1,8 @@
 #include "archive_upkeep/archive_upkeep.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include <QThread>
 
 #include "archive/archive_folder.h"
+#include "platform/files.h"
 #include "text/conversions.h"
 #include "text/string_helpers.h"
 #include "market/market_tables.h"
@@ -199,4 +202,17 @@ void append_day_rows_by_date(std::string& out,
         append_row_text(out, *row.row);
         kept = &row;
     }
+}
+
+bool rewrite_archive_file(const std::string& path, std::string_view content,
+                          unwritten_files* unwritten)
+{
+    errno = 0;
+    if (platform::replace_file_contents(path, content))
+        return true;
+    const int error = errno;
+    if (unwritten != nullptr)
+        unwritten->push_back(
+            {path, error != 0 ? std::string(std::strerror(error)) : std::string("write failed")});
+    return false;
 }

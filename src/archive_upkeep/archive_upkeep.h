@@ -68,6 +68,19 @@ struct stored_line {
 // The lines of `bytes`, split at LF only, as the table reader splits rows; they point into it.
 std::vector<stored_line> stored_lines(std::string_view bytes);
 
+// A file a rewrite could not write, and why in the system's words ("Read-only file system",
+// "No space left on device"); the file then stays as it was.
+struct unwritten_file {
+    std::string path;
+    std::string reason;
+};
+using unwritten_files = std::vector<unwritten_file>;
+
+// Replaces the file whole with the content; when that fails, false, and the file and why are
+// added to `unwritten` when one is given.
+bool rewrite_archive_file(const std::string& path, std::string_view content,
+                          unwritten_files* unwritten);
+
 // The rows from `first` up to `last` in the archive layout: every cell followed by one blank,
 // every row by a line end.
 void append_table_text(std::string& out, const string_matrix& rows, std::size_t first = 0,
