@@ -683,6 +683,34 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
     EXPECT_EQ(view.row_count(), 2);
 }
 
+// An export goes to a fresh file: its creation time and start point come back to the second,
+// not rounded to the six digits of a stream left as it is made.
+TEST_F(PortfolioView, AnExportedAnalyserComesBackWithItsTimes)
+{
+    portfolio& ann = add_user("ann");
+    portfolio& bob = add_user("bob");
+    const double created = 45355.5123456789;  // 12:17:46
+    std::unique_ptr<analyzer> made = finished_analyzer("ST45355.5123456789", "BARC.LSE", created);
+    ann.add_analyzer(made);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    view.show_analysis();
+    const std::string shown_created = view.cell(3, 1);
+    view.mouse_up(0, 1);
+    const std::string file = install.path("temp/times.anl");
+    ASSERT_TRUE(view.export_analyzer(file));
+
+    view.load_user("bob");
+    ASSERT_EQ(view.import_analyzers(file).added, 1);
+    ASSERT_EQ(bob.get_analyzers().size(), 1u);
+    const auto& back = dynamic_cast<const stochastic_analyzer&>(*bob.get_analyzers()[0]);
+    EXPECT_NEAR(back.get_creation_time(), created, 1e-6);  // the 12 digits of a portfolio file
+    EXPECT_NEAR(back.get_start_pt().x, 45355.5, 1e-8);
+    EXPECT_NEAR(back.get_interval(), 0.0208333333333, 1e-12);
+    view.show_analysis();
+    EXPECT_EQ(view.cell(3, 1), shown_created);
+}
+
 TEST_F(PortfolioView, ImportWithoutAPortfolioIsRefused)
 {
     install.write_file("temp/in.anl", stochastic_record("ST45355.5", "BARC.LSE"));
