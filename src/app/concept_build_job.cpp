@@ -13,5 +13,6 @@ void concept_build_job::run()
         return pause_point();
     };
     result_ = build_concept_lists(archive_folder_, in_hand, in_hand);
-    set_status("Files read : " + std::to_string(result_.files_read));
+    set_status(result_.stopped ? std::string("Stopped : the lists were left as they were")
+                               : "Files read : " + std::to_string(result_.files_read));
 }
