@@ -45,6 +45,8 @@ public:
         state = task_done_fail;
     }
     void release_worker() override {}
+    // The estimate moves as a job's rate changes.
+    void set_finish(double finish) { finish_ = finish; }
 
     std::string state = task_running;
     bool finished = false;

@@ -1,5 +1,7 @@
 #include "ui/analysis/task_processor_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
@@ -187,6 +189,7 @@ void TTaskProcessor::UpdateDisplay()
 {
     const std::vector<task_row> rows = core_->refresh();
     finish_times_.clear();
+    row_ids_.clear();
     const int shown = std::max<int>(1, static_cast<int>(rows.size()));
     JobGrid->setRowCount(shown);
     for (int c = 0; c < column_count; ++c)
@@ -216,6 +219,17 @@ void TTaskProcessor::UpdateDisplay()
         put(r, 3, QString::fromStdString(platform::FloatToStrF(row.percent, 2)));
         put(r, 4, clock_text(row.finish));
         finish_times_.push_back(row.finish);
+        row_ids_.push_back(row.id);
+    }
+    if (!selected_id_.empty()) {
+        // The selection stays with its job wherever the sort has put it.
+        const auto at = std::find(row_ids_.begin(), row_ids_.end(), selected_id_);
+        if (at == row_ids_.end()) {
+            ClearSelection();
+        } else {
+            selected_row_ = static_cast<int>(at - row_ids_.begin());
+            JobGrid->selectRow(selected_row_);
+        }
     }
     statusBar()->showMessage(QString::fromStdString(core_->status_text()));
     JobGrid->viewport()->update();
@@ -231,6 +245,7 @@ void TTaskProcessor::CheckCompletedTasks()
 void TTaskProcessor::ClearSelection()
 {
     selected_row_ = -1;
+    selected_id_.clear();
     JobGrid->clearSelection();
 }
 
@@ -323,6 +338,9 @@ void TTaskProcessor::JobGridMouseUp(const QPoint& at)
         return;
     }
     selected_row_ = row;
+    selected_id_ = static_cast<std::size_t>(row) < row_ids_.size()
+                       ? row_ids_[static_cast<std::size_t>(row)]
+                       : std::string();
     JobGrid->selectRow(row);
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -154,6 +155,39 @@ TEST_F(TaskProcessorWindow, JobsAreShownSoonestFirstAndPauseActsOnTheRowShown)
     EXPECT_EQ(nine->pauses, 1);
     window->StartJobMI->trigger();
     EXPECT_EQ(nine->resumes, 1);
+}
+
+// Two jobs at once: the one clicked is overtaken by the other before the menu's command is
+// chosen (a refresh comes with every change of progress); the command still acts on the job
+// the user clicked, whose row stays selected.
+TEST_F(TaskProcessorWindow, TheCommandsFollowTheClickedJobWhenARefreshReordersTheRows)
+{
+    auto first_log = std::make_shared<fake_task_log>();
+    auto second_log = std::make_shared<fake_task_log>();
+    fake_task* first = add("ST1", today + 9.0 / 24, 10, first_log);
+    add("ST2", today + 10.0 / 24, 20, second_log);
+    ASSERT_EQ(cell(0, 0), shown("ST1"));
+    click_row(0);
+
+    first->set_finish(today + 11.0 / 24);  // ST1 slows down: ST2 now finishes first
+    window->UpdateDisplay();
+    ASSERT_EQ(cell(0, 0), shown("ST2"));
+    EXPECT_EQ(window->selected_row(), 1);
+    const auto selected = window->JobGrid->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), 1);
+
+    window->StopJobMI->trigger();
+    EXPECT_EQ(first_log->pauses, 1);
+    EXPECT_EQ(second_log->pauses, 0);
+    window->StartJobMI->trigger();
+    EXPECT_EQ(first_log->resumes, 1);
+    EXPECT_EQ(second_log->resumes, 0);
+    window->KillJobMI->trigger();
+    EXPECT_TRUE(first_log->destroyed);
+    EXPECT_FALSE(second_log->destroyed);
+    ASSERT_EQ(window->core().size(), 1u);
+    EXPECT_EQ(window->selected_row(), -1);
 }
 
 TEST_F(TaskProcessorWindow, RowColoursFollowKindAndTimeLeft)
