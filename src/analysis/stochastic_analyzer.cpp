@@ -95,10 +95,11 @@ void stochastic_analyzer::worker_set_running()
         state = task_running;
 }
 
-void stochastic_analyzer::worker_finish(const char* end_state)
+void stochastic_analyzer::worker_finish(const char* end_state, std::string why)
 {
     state = end_state;
     finished = true;
+    failure = std::move(why);
 }
 
 // --- Task -------------------------------------------------------------------------------------
@@ -132,6 +133,12 @@ std::string stochastic_analyzer::get_state() const
 {
     std::lock_guard hold(task_lock);
     return state;
+}
+
+std::string stochastic_analyzer::get_failure() const
+{
+    std::lock_guard hold(task_lock);
+    return failure;
 }
 
 bool stochastic_analyzer::is_finished() const

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -132,6 +133,12 @@ TTaskProcessor::TTaskProcessor(QWidget* parent, const program_context& context,
     JobGrid->viewport()->installEventFilter(this);
     inner->addWidget(JobGrid);
     outer->addWidget(JobListGroupBox);
+    FailureLabel = new QLabel(central);
+    FailureLabel->setObjectName(QStringLiteral("FailureLabel"));
+    FailureLabel->setWordWrap(true);
+    FailureLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    FailureLabel->hide();
+    outer->addWidget(FailureLabel);
     setCentralWidget(central);
 
     PopupMenu = new QMenu(this);
@@ -238,6 +245,21 @@ void TTaskProcessor::UpdateDisplay()
 void TTaskProcessor::CheckCompletedTasks()
 {
     core_->check_completed_tasks();
+    const std::vector<task_failure> failures = core_->take_failures();
+    if (!failures.empty()) {
+        // A failed job leaves the list; the window says which and why rather than letting
+        // it vanish.
+        const task_failure& last = failures.back();
+        std::string text = "Failed : " + readable_analyzer_id(last.id);
+        if (!last.target.empty())
+            text += " (" + last.target + ")";
+        text += " : " + (last.reason.empty() ? std::string("no reason given") : last.reason);
+        if (failures.size() > 1)
+            text += "  (" + std::to_string(failures.size()) + " jobs failed)";
+        FailureLabel->setText(QString::fromLatin1(text.c_str()));
+        FailureLabel->show();
+        show();
+    }
     if (isVisible())
         UpdateDisplay();
 }

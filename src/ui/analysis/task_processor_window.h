@@ -18,6 +18,7 @@
 
 class QAction;
 class QGroupBox;
+class QLabel;
 class QMenu;
 class QTableWidget;
 class QTimer;
@@ -63,6 +64,8 @@ public:
     // -1 for none.
     int selected_row() const { return selected_row_; }
 
+    // Under the grid, hidden until a job fails: which one and why.
+    QLabel* FailureLabel = nullptr;
     QGroupBox* JobListGroupBox = nullptr;
     QTableWidget* JobGrid = nullptr;
     QMenu* ActionMI = nullptr;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
 #include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -344,6 +345,50 @@ TEST_F(TaskProcessorRealRun, PercentCompleteMovesAndDeleteJobEndsTheRun)
     EXPECT_FALSE(std::filesystem::exists(
         stochastic_analyzer::calendar_picture_path(install.install_dir(), id)));
     EXPECT_TRUE(owner.returned.empty());
+}
+
+// A job that fails leaves the list, and the window says which one and why: a selection
+// without a price, and a portfolio folder the pictures cannot be written into.
+TEST_F(TaskProcessorRealRun, AFailedJobSaysWhyItLeftTheList)
+{
+    window.reset();
+    window = std::make_unique<TTaskProcessor>(
+        nullptr, context(), owner,
+        task_processor_timing{std::chrono::milliseconds(2000), std::chrono::milliseconds(20)});
+    write_ticks(5);
+    struct failing_case {
+        const char* name;
+        data_selection selection;
+        const char* reason;
+    };
+    const double saturday = monday + 5;
+    const failing_case cases[] = {
+        {"a weekend without prices",
+         data_selection(saturday, saturday + 2, "30_MINUTE", share.get(), market_region::uk),
+         "no prices in the selection"},
+        {"a portfolio folder that is a file", selection(), "could not save"},
+    };
+    for (const failing_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.reason) == "could not save") {
+            std::filesystem::remove_all(install.path("portfolio"));
+            install.write_file("portfolio", "not a folder");
+        }
+        auto analysis = std::make_unique<stochastic_analyzer>(c.selection, "alice");
+        analysis->set_num_runs(1000);
+        const std::string id = analysis->get_unique_id();
+        window->hide();
+        window->AddTask(std::move(analysis));
+        ASSERT_TRUE(test_support::run_events_until([&] { return window->core().size() == 0; }));
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_TRUE(window->FailureLabel->isVisibleTo(window.get()));
+        const std::string said = window->FailureLabel->text().toStdString();
+        EXPECT_NE(said.find("Failed : " + readable_analyzer_id(id) + " (ABC.LSE)"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_TRUE(owner.returned.empty());
+    }
 }
 
 } // namespace
