@@ -720,6 +720,15 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
             log_error("Portfolio Form : an analyzer record of " + path + " cannot be read");
             continue;
         }
+        const std::string id = made->get_unique_id();
+        const auto& held = current_->get_analyzers();
+        if (std::any_of(held.begin(), held.end(),
+                        [&](const auto& a) { return a->get_unique_id() == id; })) {
+            // A file imported twice, or an export of this portfolio's own analyser: a second
+            // copy would show twice and share the first one's chart icons.
+            ++result.already_held;
+            continue;
+        }
         std::unique_ptr<analyzer> item = std::move(made);
         try {
             current_->add_analyzer(item);
@@ -735,6 +744,10 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
                            (result.unreadable > 0
                                 ? ", " + platform::IntToStr(result.unreadable) +
                                       " record(s) could not be read"
+                                : std::string()) +
+                           (result.already_held > 0
+                                ? ", " + platform::IntToStr(result.already_held) +
+                                      " already in the portfolio"
                                 : std::string()));
     return result;
 }

@@ -657,11 +657,13 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
     EXPECT_EQ(view.export_folder(home), install.path("temp"));
     const std::string record = install.read_file("temp/out.anl");
 
-    // Two copies with a damaged record between them, text around.
+    // Two records with a damaged one between them, text around.
     std::string damaged = record;
     damaged.replace(damaged.find("ST45356.5"), 9, "../../etc");
+    std::string another = record;
+    another.replace(another.find("ST45356.5"), 9, "ST45357.5");
     install.write_file("temp/in.anl", "notes\n" + record + "\n" + damaged + "\nmore\n" +
-                                          record);
+                                          another);
     view.load_user("bob");
     const auto result = view.import_analyzers(install.path("temp/in.anl"));
     EXPECT_FALSE(result.refused);
@@ -673,6 +675,18 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
     ASSERT_FALSE(dialogs->messages.empty());
     EXPECT_NE(dialogs->messages.back().text.find("2 analyzer(s) imported"), std::string::npos);
     EXPECT_NE(dialogs->messages.back().text.find("1 record(s)"), std::string::npos);
+    view.show_analysis();
+    EXPECT_EQ(view.row_count(), 3);
+
+    // The same file again: what the portfolio holds is not doubled, and the message says so.
+    const auto again = view.import_analyzers(install.path("temp/in.anl"));
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(again.already_held, 2);
+    EXPECT_EQ(bob.get_analyzers().size(), 2u);
+    EXPECT_NE(dialogs->messages.back().text.find("0 analyzer(s) imported, 1 record(s) could not "
+                                                 "be read, 2 already in the portfolio"),
+              std::string::npos)
+        << dialogs->messages.back().text;
     view.show_analysis();
     EXPECT_EQ(view.row_count(), 3);
 
