@@ -711,8 +711,15 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
     std::size_t pos = 0;
     while (pos < content.size()) {
         const element_offsets at = find_tagged_element(content, "stochastic", pos);
-        if (!at.found())
+        if (!at.found()) {
+            // A record begun but never closed: the file was cut short.
+            if (content.find("<stochastic>", pos) != std::string::npos) {
+                ++result.unreadable;
+                log_error("Portfolio Form : the last analyzer record of " + path +
+                          " is cut short");
+            }
             break;
+        }
         pos = at.close_pos + 1;
         auto made = std::make_unique<stochastic_analyzer>();
         if (!made->read_tagged_text(tagged_element_raw_content(content, at, "stochastic"))) {
@@ -739,6 +746,11 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
             continue;
         }
         ++result.added;
+    }
+    if (result.added == 0 && result.unreadable == 0 && result.already_held == 0) {
+        platform::show_message("No analyzer was imported: " + path +
+                               " holds no analyzer record");
+        return result;
     }
     platform::show_message(platform::IntToStr(result.added) + " analyzer(s) imported" +
                            (result.unreadable > 0

@@ -725,6 +725,41 @@ TEST_F(PortfolioView, AnExportedAnalyserComesBackWithItsTimes)
     EXPECT_EQ(view.cell(3, 1), shown_created);
 }
 
+// A file cut short (a copy that lost its end) or one that holds no record says so, rather
+// than a bare "0 analyzer(s) imported".
+TEST_F(PortfolioView, ACutOrEmptyAnalyserFileSaysWhyNothingCameIn)
+{
+    portfolio& bob = add_user("bob");
+    const std::string record =
+        "<stochastic>\n" + stochastic_record("ST45355.5", "BARC.LSE") + "</stochastic>\n";
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("bob");
+    const struct {
+        const char* name;
+        std::string text;
+        int unreadable;
+        const char* said;
+    } files[] = {
+        {"cut in the fan", record.substr(0, record.size() / 2), 1,
+         "0 analyzer(s) imported, 1 record(s) could not be read"},
+        {"cut before its closing tag", record.substr(0, record.size() - 3), 1,
+         "0 analyzer(s) imported, 1 record(s) could not be read"},
+        {"no record", "a text file\n", 0, "holds no analyzer record"},
+        {"empty", "", 0, "holds no analyzer record"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        install.write_file("temp/in.anl", f.text);
+        const auto result = view.import_analyzers(install.path("temp/in.anl"));
+        EXPECT_EQ(result.added, 0);
+        EXPECT_EQ(result.unreadable, f.unreadable);
+        ASSERT_FALSE(dialogs->messages.empty());
+        EXPECT_NE(dialogs->messages.back().text.find(f.said), std::string::npos)
+            << dialogs->messages.back().text;
+        EXPECT_TRUE(bob.get_analyzers().empty());
+    }
+}
+
 TEST_F(PortfolioView, ImportWithoutAPortfolioIsRefused)
 {
     install.write_file("temp/in.anl", stochastic_record("ST45355.5", "BARC.LSE"));
