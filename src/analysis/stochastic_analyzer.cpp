@@ -192,7 +192,10 @@ void stochastic_analyzer::kill()
     if (ended_already)
         return;  // its worker ended it: nothing left to kill
     std::lock_guard hold(task_lock);
-    state = task_done_fail;
+    // The worker may have ended the job while the kill waited for it: a finished analysis
+    // (its pictures written) stays "DONE_OK".
+    if (!finished)
+        state = task_done_fail;
 }
 
 void stochastic_analyzer::release_worker()

@@ -208,6 +208,8 @@ void task_processor::shutdown()
     // closes is kept.
     check_completed_tasks();
     kill_all_tasks();
+    // A job whose worker ended it while its kill waited has finished all the same.
+    check_completed_tasks();
     std::vector<std::unique_ptr<task>> all;
     {
         std::lock_guard hold(job_list_lock_);

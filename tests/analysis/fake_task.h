@@ -42,6 +42,12 @@ public:
     void kill() override
     {
         log_->killed = true;
+        if (finishes_while_killed) {
+            // Its worker ended it while the kill waited for the worker.
+            state = task_done_ok;
+            finished = true;
+            return;
+        }
         state = task_done_fail;
     }
     void release_worker() override {}
@@ -52,6 +58,7 @@ public:
     bool finished = false;
     double percent = 10;
     double created = 0;
+    bool finishes_while_killed = false;
 
 private:
     std::string id_;
