@@ -13,6 +13,10 @@ void concept_build_job::run()
         return pause_point();
     };
     result_ = build_concept_lists(archive_folder_, in_hand, in_hand);
+    if (result_.stopped) {
+        set_status("Stopped : the lists were left as they were");
+        return;
+    }
     set_status("Files read : " + std::to_string(result_.files_read) +
                (result_.write_failures == 0
                     ? std::string()

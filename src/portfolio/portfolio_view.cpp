@@ -799,13 +799,29 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
     std::size_t pos = 0;
     while (pos < content.size()) {
         const element_offsets at = find_tagged_element(content, "stochastic", pos);
-        if (!at.found())
+        if (!at.found()) {
+            // A record begun but never closed: the file was cut short.
+            if (content.find("<stochastic>", pos) != std::string::npos) {
+                ++result.unreadable;
+                log_error("Portfolio Form : the last analyzer record of " + path +
+                          " is cut short");
+            }
             break;
+        }
         pos = at.close_pos + 1;
         auto made = std::make_unique<stochastic_analyzer>();
         if (!made->read_tagged_text(tagged_element_raw_content(content, at, "stochastic"))) {
             ++result.unreadable;
             log_error("Portfolio Form : an analyzer record of " + path + " cannot be read");
+            continue;
+        }
+        const std::string id = made->get_unique_id();
+        const auto& held = current_->get_analyzers();
+        if (std::any_of(held.begin(), held.end(),
+                        [&](const auto& a) { return a->get_unique_id() == id; })) {
+            // A file imported twice, or an export of this portfolio's own analyser: a second
+            // copy would show twice and share the first one's chart icons.
+            ++result.already_held;
             continue;
         }
         std::unique_ptr<analyzer> item = std::move(made);
@@ -819,10 +835,19 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
         }
         ++result.added;
     }
+    if (result.added == 0 && result.unreadable == 0 && result.already_held == 0) {
+        platform::show_message("No analyzer was imported: " + path +
+                               " holds no analyzer record");
+        return result;
+    }
     platform::show_message(platform::IntToStr(result.added) + " analyzer(s) imported" +
                            (result.unreadable > 0
                                 ? ", " + platform::IntToStr(result.unreadable) +
                                       " record(s) could not be read"
+                                : std::string()) +
+                           (result.already_held > 0
+                                ? ", " + platform::IntToStr(result.already_held) +
+                                      " already in the portfolio"
                                 : std::string()));
     return result;
 }

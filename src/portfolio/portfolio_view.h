@@ -50,6 +50,8 @@ struct analyzer_import_result {
     bool refused = false;  // no portfolio to take them
     int added = 0;
     int unreadable = 0;
+    // Records of analysers the portfolio holds already (the same identifier): not added twice.
+    int already_held = 0;
 };
 
 class portfolio_view {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 #include "news/concept_lists.h"
 #include "support/installation_fixture.h"
@@ -85,20 +86,22 @@ TEST(ConceptLists, AFileInTwoPlacesCountsTwiceOnceEach)
     EXPECT_EQ(install.read_file("data_archive/all_biword.histo"), "market market 1\n");
 }
 
-TEST(ConceptLists, AStopInTheWalkOrTheReadingWritesWhatWasCounted)
+// A stop (the program closing in the middle of a build) leaves the lists of the last whole
+// build as they were: counts over part of the archive would replace them.
+TEST(ConceptLists, AStopInTheWalkOrTheReadingLeavesTheListsAsTheyWere)
 {
     constexpr int files = 40;  // enough for the reading to share them among several threads
     struct row {
         const char* name;
         int walk_allowed;  // files the walk may reach
         int read_allowed;  // files the reading may start
-        int counted;
+        bool stopped;
     };
     const row rows[] = {
-        {"no stop", files, files, files},
-        {"walk stopped", 7, files, 7},
-        {"reading stopped at once", files, 0, 0},
-        {"reading stopped midway", files, 13, 13},
+        {"no stop", files + 10, files, false},  // the walk also reaches the lists
+        {"walk stopped", 7, files, true},
+        {"reading stopped at once", files, 0, true},
+        {"reading stopped midway", files, 13, true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -106,17 +109,26 @@ TEST(ConceptLists, AStopInTheWalkOrTheReadingWritesWhatWasCounted)
         for (int i = 0; i < files; ++i)
             install.write_file("data_archive/LSE/S" + std::to_string(i % 4) + "/N_" + std::to_string(i) + ".news",
                                "market report");
+        const std::string last_histo = "market 90\nreport 90\n";
+        const std::string last_concepts = "market\nmarket report\nreport\nold\n";
+        install.write_file("data_archive/all_word.histo", last_histo);
+        install.write_file("data_archive/all_concept.list", last_concepts);
         int reached = 0;
         std::atomic<int> started{0};
         const auto result = build_concept_lists(
             install.path("data_archive"), [&](const std::string&) { return ++reached <= r.walk_allowed; },
             [&](const std::string&) { return ++started <= r.read_allowed; });
-        EXPECT_EQ(result.files_read, r.counted);
-        const std::string n = std::to_string(r.counted);
-        EXPECT_EQ(install.read_file("data_archive/all_word.histo"),
-                  r.counted == 0 ? "" : "market " + n + "\nreport " + n + "\n");
-        EXPECT_EQ(install.read_file("data_archive/all_concept.list"),
-                  r.counted == 0 ? "" : "market\nmarket report\nreport\n");
+        EXPECT_EQ(result.stopped, r.stopped);
+        if (r.stopped) {
+            EXPECT_EQ(install.read_file("data_archive/all_word.histo"), last_histo);
+            EXPECT_EQ(install.read_file("data_archive/all_concept.list"), last_concepts);
+            EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/all_name.list")));
+            continue;
+        }
+        EXPECT_EQ(result.files_read, files);
+        const std::string n = std::to_string(files);
+        EXPECT_EQ(install.read_file("data_archive/all_word.histo"), "market " + n + "\nreport " + n + "\n");
+        EXPECT_EQ(install.read_file("data_archive/all_concept.list"), "market\nmarket report\nreport\n");
     }
 }
 

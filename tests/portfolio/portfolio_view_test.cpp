@@ -792,11 +792,13 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
     EXPECT_EQ(view.export_folder(home), install.path("temp"));
     const std::string record = install.read_file("temp/out.anl");
 
-    // Two copies with a damaged record between them, text around.
+    // Two records with a damaged one between them, text around.
     std::string damaged = record;
     damaged.replace(damaged.find("ST45356.5"), 9, "../../etc");
+    std::string another = record;
+    another.replace(another.find("ST45356.5"), 9, "ST45357.5");
     install.write_file("temp/in.anl", "notes\n" + record + "\n" + damaged + "\nmore\n" +
-                                          record);
+                                          another);
     view.load_user("bob");
     const auto result = view.import_analyzers(install.path("temp/in.anl"));
     EXPECT_FALSE(result.refused);
@@ -811,11 +813,86 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
     view.show_analysis();
     EXPECT_EQ(view.row_count(), 3);
 
+    // The same file again: what the portfolio holds is not doubled, and the message says so.
+    const auto again = view.import_analyzers(install.path("temp/in.anl"));
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(again.already_held, 2);
+    EXPECT_EQ(bob.get_analyzers().size(), 2u);
+    EXPECT_NE(dialogs->messages.back().text.find("0 analyzer(s) imported, 1 record(s) could not "
+                                                 "be read, 2 already in the portfolio"),
+              std::string::npos)
+        << dialogs->messages.back().text;
+    view.show_analysis();
+    EXPECT_EQ(view.row_count(), 3);
+
     // Remove Analyzer takes the selected one.
     view.mouse_up(0, 1);
     view.remove_analyzer();
     EXPECT_EQ(bob.get_analyzers().size(), 1u);
     EXPECT_EQ(view.row_count(), 2);
+}
+
+// An export goes to a fresh file: its creation time and start point come back to the second,
+// not rounded to the six digits of a stream left as it is made.
+TEST_F(PortfolioView, AnExportedAnalyserComesBackWithItsTimes)
+{
+    portfolio& ann = add_user("ann");
+    portfolio& bob = add_user("bob");
+    const double created = 45355.5123456789;  // 12:17:46
+    std::unique_ptr<analyzer> made = finished_analyzer("ST45355.5123456789", "BARC.LSE", created);
+    ann.add_analyzer(made);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    view.show_analysis();
+    const std::string shown_created = view.cell(3, 1);
+    view.mouse_up(0, 1);
+    const std::string file = install.path("temp/times.anl");
+    ASSERT_TRUE(view.export_analyzer(file));
+
+    view.load_user("bob");
+    ASSERT_EQ(view.import_analyzers(file).added, 1);
+    ASSERT_EQ(bob.get_analyzers().size(), 1u);
+    const auto& back = dynamic_cast<const stochastic_analyzer&>(*bob.get_analyzers()[0]);
+    EXPECT_NEAR(back.get_creation_time(), created, 1e-6);  // the 12 digits of a portfolio file
+    EXPECT_NEAR(back.get_start_pt().x, 45355.5, 1e-8);
+    EXPECT_NEAR(back.get_interval(), 0.0208333333333, 1e-12);
+    view.show_analysis();
+    EXPECT_EQ(view.cell(3, 1), shown_created);
+}
+
+// A file cut short (a copy that lost its end) or one that holds no record says so, rather
+// than a bare "0 analyzer(s) imported".
+TEST_F(PortfolioView, ACutOrEmptyAnalyserFileSaysWhyNothingCameIn)
+{
+    portfolio& bob = add_user("bob");
+    const std::string record =
+        "<stochastic>\n" + stochastic_record("ST45355.5", "BARC.LSE") + "</stochastic>\n";
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("bob");
+    const struct {
+        const char* name;
+        std::string text;
+        int unreadable;
+        const char* said;
+    } files[] = {
+        {"cut in the fan", record.substr(0, record.size() / 2), 1,
+         "0 analyzer(s) imported, 1 record(s) could not be read"},
+        {"cut before its closing tag", record.substr(0, record.size() - 3), 1,
+         "0 analyzer(s) imported, 1 record(s) could not be read"},
+        {"no record", "a text file\n", 0, "holds no analyzer record"},
+        {"empty", "", 0, "holds no analyzer record"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        install.write_file("temp/in.anl", f.text);
+        const auto result = view.import_analyzers(install.path("temp/in.anl"));
+        EXPECT_EQ(result.added, 0);
+        EXPECT_EQ(result.unreadable, f.unreadable);
+        ASSERT_FALSE(dialogs->messages.empty());
+        EXPECT_NE(dialogs->messages.back().text.find(f.said), std::string::npos)
+            << dialogs->messages.back().text;
+        EXPECT_TRUE(bob.get_analyzers().empty());
+    }
 }
 
 TEST_F(PortfolioView, ImportWithoutAPortfolioIsRefused)
