@@ -27,7 +27,7 @@ void StochasticAnalyzerThread::fail(const std::string& why)
 {
     log_error("Stochastic Analyzer : " + why);
     std::lock_guard hold(analysis_);
-    analysis_.worker_finish(task_done_fail);
+    analysis_.worker_finish(task_done_fail, why);
 }
 
 void StochasticAnalyzerThread::run()

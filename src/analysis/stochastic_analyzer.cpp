@@ -1,5 +1,6 @@
 #include "analysis/stochastic_analyzer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 #include <locale>
@@ -94,10 +95,11 @@ void stochastic_analyzer::worker_set_running()
         state = task_running;
 }
 
-void stochastic_analyzer::worker_finish(const char* end_state)
+void stochastic_analyzer::worker_finish(const char* end_state, std::string why)
 {
     state = end_state;
     finished = true;
+    failure = std::move(why);
 }
 
 // --- Task -------------------------------------------------------------------------------------
@@ -131,6 +133,12 @@ std::string stochastic_analyzer::get_state() const
 {
     std::lock_guard hold(task_lock);
     return state;
+}
+
+std::string stochastic_analyzer::get_failure() const
+{
+    std::lock_guard hold(task_lock);
+    return failure;
 }
 
 bool stochastic_analyzer::is_finished() const
@@ -184,7 +192,10 @@ void stochastic_analyzer::kill()
     if (ended_already)
         return;  // its worker ended it: nothing left to kill
     std::lock_guard hold(task_lock);
-    state = task_done_fail;
+    // The worker may have ended the job while the kill waited for it: a finished analysis
+    // (its pictures written) stays "DONE_OK".
+    if (!finished)
+        state = task_done_fail;
 }
 
 void stochastic_analyzer::release_worker()
@@ -316,8 +327,12 @@ void stochastic_analyzer::write_tagged_text(std::ostream& out) const
     std::lock_guard hold(task_lock);
     if (state != task_done_ok)
         return;
-    // The stream's precision stands, its locale does not: numbers always use ".".
+    // Numbers always use "." whatever the stream's locale, and keep at least 12 digits
+    // whatever its precision: an export to a fresh stream (6 digits) would otherwise read back
+    // a creation time and a start point up to an hour and more away from the analysis.
     const std::locale before = out.imbue(std::locale::classic());
+    const std::streamsize precision =
+        out.precision(std::max<std::streamsize>(out.precision(), 12));
     out << "<stochastic>" << std::endl;
     out << " <unique_id> " << unique_id << " </unique_id>" << std::endl;
     out << " <owner_name> " << escape_tagged_text(owner_name) << " </owner_name>" << std::endl;
@@ -334,6 +349,7 @@ void stochastic_analyzer::write_tagged_text(std::ostream& out) const
         output_->write(out);
     out << " </output_> " << std::endl;
     out << "</stochastic>" << std::endl;
+    out.precision(precision);
     out.imbue(before);
 }
 

@@ -69,6 +69,7 @@ public:
     void pause() override;
     void kill() override;
     void release_worker() override;
+    std::string get_failure() const override;
 
     // --- analyzer -----------------------------------------------------------------------------
     void write_tagged_text(std::ostream& out) const override;
@@ -130,7 +131,7 @@ private:
     bool done_ok() const;
     // The worker's calls, under the lock.
     void worker_set_running();
-    void worker_finish(const char* state);
+    void worker_finish(const char* state, std::string why = {});
     // Stops and joins the worker; the caller does not hold the lock.
     void join_worker();
 
@@ -146,6 +147,7 @@ private:
     market_region region = market_region::unknown;
     std::string state = task_not_started;
     bool finished = false;
+    std::string failure;
     int runs_done = 0;
     std::optional<data_selection> selection;
     vector2D start_pt;

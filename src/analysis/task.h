@@ -55,6 +55,9 @@ public:
     // Nothing for a job without a worker.
     virtual void release_worker() = 0;
 
+    // Why the job's worker ended it "DONE_FAIL", in words for the user; "" otherwise.
+    virtual std::string get_failure() const { return {}; }
+
 };
 
 // Holders' sorts. Creation time strictly earlier; false when either is null.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "platform/datetime.h"
 #include "platform/number_text.h"
@@ -172,10 +173,17 @@ void task_processor::check_completed_tasks()
     for (auto& job : failed) {
         job->release_worker();
         --pending_;
+        // The job goes, but not unsaid: the window tells the user why.
+        failures_.push_back({job->get_unique_id(), job->get_target(), job->get_failure()});
         job.reset();
     }
     if (empty && owner_ != nullptr)
         owner_->set_processing_off();
+}
+
+std::vector<task_failure> task_processor::take_failures()
+{
+    return std::exchange(failures_, {});
 }
 
 void task_processor::kill_all_tasks()
@@ -200,6 +208,8 @@ void task_processor::shutdown()
     // closes is kept.
     check_completed_tasks();
     kill_all_tasks();
+    // A job whose worker ended it while its kill waited has finished all the same.
+    check_completed_tasks();
     std::vector<std::unique_ptr<task>> all;
     {
         std::lock_guard hold(job_list_lock_);

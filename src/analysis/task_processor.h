@@ -39,6 +39,13 @@ struct task_row {
     std::string state;
 };
 
+// A job that its worker ended "DONE_FAIL", as the completion check found it.
+struct task_failure {
+    std::string id;
+    std::string target;
+    std::string reason;  // the job's own words; "" when it gave none
+};
+
 class task_processor {
 public:
     // `owner` may be null (nothing is handed back; finished jobs are destroyed).
@@ -70,6 +77,8 @@ public:
     // Finished jobs leave the list: "DONE_OK" ones are handed back, "DONE_FAIL" ones
     // destroyed. With the list then empty, processing is switched off.
     void check_completed_tasks();
+    // The failed jobs the completion checks have destroyed since the last call, oldest first.
+    std::vector<task_failure> take_failures();
     void kill_all_tasks();
     // Collects what has finished, then kills and destroys the rest. Once only.
     void shutdown();
@@ -89,6 +98,7 @@ private:
     task_processor_owner* owner_;
     mutable std::recursive_mutex job_list_lock_;
     std::vector<std::unique_ptr<task>> job_list_;
+    std::vector<task_failure> failures_;
     int pending_ = 0;
     int completed_ = 0;
     bool shut_down_ = false;

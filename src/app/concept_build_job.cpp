@@ -13,5 +13,13 @@ void concept_build_job::run()
         return pause_point();
     };
     result_ = build_concept_lists(archive_folder_, in_hand, in_hand);
-    set_status("Files read : " + std::to_string(result_.files_read));
+    if (result_.stopped) {
+        set_status("Stopped : the lists were left as they were");
+        return;
+    }
+    set_status("Files read : " + std::to_string(result_.files_read) +
+               (result_.write_failures == 0
+                    ? std::string()
+                    : " : " + std::to_string(result_.write_failures) +
+                          " of the 5 kinds of list could not be written (see the error log)"));
 }

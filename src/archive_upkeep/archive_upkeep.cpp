@@ -1,6 +1,8 @@
 #include "archive_upkeep/archive_upkeep.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include <QThread>
 
 #include "archive/archive_folder.h"
+#include "platform/files.h"
 #include "text/conversions.h"
 #include "text/string_helpers.h"
 #include "market/market_tables.h"
@@ -74,7 +77,7 @@ int for_each_covered_day_file(const archive_location& archive, const std::string
                               const std::string& market, platform::TDateTime first,
                               platform::TDateTime last,
                               const std::function<int(const std::string& path)>& rewrite,
-                              const upkeep_progress& progress)
+                              const upkeep_progress& progress, int* failed)
 {
     const day_span days = covered_days(first, last);
     if (days.count == 0)
@@ -87,6 +90,8 @@ int for_each_covered_day_file(const archive_location& archive, const std::string
         try {
             total += rewrite(folder + intraday_file_name(symbol, days.first_day + i));
         } catch (...) {
+            if (failed != nullptr)
+                ++*failed;
         }
         if (progress && !progress(i + 1, days.count))
             break;
@@ -197,4 +202,17 @@ void append_day_rows_by_date(std::string& out,
         append_row_text(out, *row.row);
         kept = &row;
     }
+}
+
+bool rewrite_archive_file(const std::string& path, std::string_view content,
+                          unwritten_files* unwritten)
+{
+    errno = 0;
+    if (platform::replace_file_contents(path, content))
+        return true;
+    const int error = errno;
+    if (unwritten != nullptr)
+        unwritten->push_back(
+            {path, error != 0 ? std::string(std::strerror(error)) : std::string("write failed")});
+    return false;
 }

@@ -34,12 +34,13 @@ using upkeep_progress = std::function<bool(int files_done, int files)>;
 
 // Runs `rewrite` on the path of each intraday day file of the share that the range covers and
 // adds up what it returns. A day whose rewrite throws counts nothing and the walk goes on, so
-// one damaged day never keeps the others from being cleaned. 0 for a share without a folder.
+// one damaged day never keeps the others from being cleaned; it adds one to `failed` when
+// given. 0 for a share without a folder.
 int for_each_covered_day_file(const archive_location& archive, const std::string& symbol,
                               const std::string& market, platform::TDateTime first,
                               platform::TDateTime last,
                               const std::function<int(const std::string& path)>& rewrite,
-                              const upkeep_progress& progress = {});
+                              const upkeep_progress& progress = {}, int* failed = nullptr);
 
 // The (symbol, market) pairs of a group's share keys, in the reference table's order; a key
 // that does not split at "." into exactly two pieces is passed over. Empty for an unknown
@@ -66,6 +67,19 @@ struct stored_line {
 };
 // The lines of `bytes`, split at LF only, as the table reader splits rows; they point into it.
 std::vector<stored_line> stored_lines(std::string_view bytes);
+
+// A file a rewrite could not write, and why in the system's words ("Read-only file system",
+// "No space left on device"); the file then stays as it was.
+struct unwritten_file {
+    std::string path;
+    std::string reason;
+};
+using unwritten_files = std::vector<unwritten_file>;
+
+// Replaces the file whole with the content; when that fails, false, and the file and why are
+// added to `unwritten` when one is given.
+bool rewrite_archive_file(const std::string& path, std::string_view content,
+                          unwritten_files* unwritten);
 
 // The rows from `first` up to `last` in the archive layout: every cell followed by one blank,
 // every row by a line end.

@@ -2,18 +2,13 @@
 #include "platform/files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "archive_upkeep/archive_upkeep.h"
+#include "archive_upkeep/csv_line_feed.h"
 #include "archive/archive_folder.h"
 #include "archive/eod_file.h"
 #include "platform/data_path.h"
@@ -48,6 +43,15 @@ const char* const csv_history_expected =
     "a title line, then one line a day: Date,Open,High,Low,Close,Volume,Adj Close (Adj Close may "
     "be left out), the date as 27-Nov-06, 27/11/2006 or 2006-11-27 and every price and the "
     "volume a number";
+
+std::string csv_left_out_text(const csv_reading& reading)
+{
+    if (reading.lines_left_out == 0)
+        return {};
+    return std::to_string(reading.lines_left_out) +
+           (reading.lines_left_out == 1 ? " line was" : " lines were") +
+           " left out, the first: " + reading.first_problem;
+}
 
 namespace {
 
@@ -124,109 +128,6 @@ std::string column_name(const std::vector<std::string>& titles, std::size_t c)
 
 namespace {
 
-// Lines of a text in memory, or of a file read a piece at a time (a line of any length is
-// given whole), without their line ends.
-class line_feed {
-public:
-    explicit line_feed(std::string_view text) : text_(text), size_(text.size()) {}
-    explicit line_feed(const std::string& path) : from_file_(true)
-    {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (fd_ >= 0 && ::fstat(fd_, &st) == 0)
-            size_ = static_cast<std::uint64_t>(st.st_size);
-        else
-            failed_ = true;
-    }
-    ~line_feed()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    line_feed(const line_feed&) = delete;
-    line_feed& operator=(const line_feed&) = delete;
-
-    // False at the end of the text, or when the file could not be read (failed()).
-    bool next(std::string_view& line)
-    {
-        if (!from_file_) {
-            if (at_ >= text_.size())
-                return false;
-            std::size_t end = text_.find('\n', at_);
-            if (end == std::string_view::npos)
-                end = text_.size();
-            line = text_.substr(at_, end - at_);
-            at_ = end + 1;
-            done_ = std::min<std::uint64_t>(at_, size_);
-            return true;
-        }
-        for (;;) {
-            const char* const begin = buffer_.data() + at_;
-            const char* const end = buffer_.data() + filled_;
-            // An empty buffer has no data pointer, which memchr must not be given.
-            const auto* eol = begin == end ? nullptr
-                                           : static_cast<const char*>(std::memchr(
-                                                 begin, '\n', static_cast<std::size_t>(end - begin)));
-            if (eol != nullptr) {
-                line = std::string_view(begin, static_cast<std::size_t>(eol - begin));
-                done_ += line.size() + 1;
-                at_ = static_cast<std::size_t>(eol + 1 - buffer_.data());
-                return true;
-            }
-            if (eof_ || failed_) {
-                if (failed_ || at_ == filled_)
-                    return false;
-                // The last line has no line end.
-                line = std::string_view(begin, static_cast<std::size_t>(end - begin));
-                done_ += line.size();
-                at_ = filled_;
-                return true;
-            }
-            fill();
-        }
-    }
-    bool failed() const { return failed_; }
-    std::uint64_t done() const { return done_; }
-    std::uint64_t size() const { return size_; }
-
-private:
-    // Moves what is left to the front, makes room when a line fills the buffer, reads on.
-    void fill()
-    {
-        constexpr std::size_t piece = 1 << 20;
-        if (at_ > 0) {
-            std::memmove(buffer_.data(), buffer_.data() + at_, filled_ - at_);
-            filled_ -= at_;
-            at_ = 0;
-        }
-        if (buffer_.size() - filled_ < piece)
-            buffer_.resize(std::max(buffer_.size() * 2, filled_ + piece));
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer_.data() + filled_, buffer_.size() - filled_);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                failed_ = true;
-            else if (n == 0)
-                eof_ = true;
-            else
-                filled_ += static_cast<std::size_t>(n);
-            return;
-        }
-    }
-
-    const bool from_file_ = false;
-    std::string_view text_;
-    int fd_ = -1;
-    std::vector<char> buffer_;
-    std::size_t at_ = 0;      // text: where the next line starts; file: in the buffer
-    std::size_t filled_ = 0;
-    bool eof_ = false;
-    bool failed_ = false;
-    std::uint64_t done_ = 0;
-    std::uint64_t size_ = 0;
-};
-
 // How often, in lines, progress is told and a stop looked for.
 constexpr std::uint32_t lines_between_looks = 8192;
 
@@ -250,7 +151,7 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
 {
     history = csv_history();
     constexpr double first_pass_share = 0.2;
-    const auto tell = [&](const line_feed& feed, double from, double share) {
+    const auto tell = [&](const csv_line_feed& feed, double from, double share) {
         const double whole = feed.size() > 0 ? static_cast<double>(feed.size()) : 1.0;
         return !progress || progress(from + share * std::min(1.0, feed.done() / whole));
     };
@@ -261,7 +162,7 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
     std::size_t day_lines = 0;
     std::uint64_t size = 0;
     {
-        line_feed feed = feed_of();
+        csv_line_feed feed = feed_of();
         if (feed.failed())
             return history_read::unreadable;
         bool title_seen = false;
@@ -312,7 +213,7 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
             out.first_problem = "line " + std::to_string(number) + why;
     };
 
-    line_feed feed = feed_of();
+    csv_line_feed feed = feed_of();
     if (feed.failed())
         return history_read::unreadable;
     bool title_seen = false;
@@ -392,13 +293,13 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
 history_read read_csv_history_text(std::string_view text, csv_history& history,
                                    const csv_progress& progress)
 {
-    return read_history([&] { return line_feed(text); }, history, progress);
+    return read_history([&] { return csv_line_feed(text); }, history, progress);
 }
 
 history_read read_csv_history_file(const std::string& path, csv_history& history,
                                    const csv_progress& progress)
 {
-    return read_history([&] { return line_feed(path); }, history, progress);
+    return read_history([&] { return csv_line_feed(path); }, history, progress);
 }
 
 bool csv_history_rows(const std::string& text, string_matrix& rows, csv_reading* reading)
@@ -582,8 +483,13 @@ private:
 
 } // namespace
 
-history_write write_history_rows(const csv_history& history, const std::string& path,
-                                 const std::string& header, const csv_progress& progress)
+namespace {
+
+// The rows of the history after the header; with `repeated`, a date only once, by its first
+// line, the further lines of it listed there.
+history_write write_rows(const csv_history& history, const std::string& path,
+                         const std::string& header, const csv_progress& progress,
+                         listed_days* repeated)
 {
     std::lock_guard guard(archive_file_lock(path));
     platform::replacement_file file(path);
@@ -596,11 +502,32 @@ history_write write_history_rows(const csv_history& history, const std::string& 
         if (i % rows_between_looks == 0 && progress &&
             !progress(static_cast<double>(i) / static_cast<double>(total)))
             return history_write::stopped;
-        append_history_row(out.text(), history, history.days[i]);
+        const csv_day& day = history.days[i];
+        if (repeated != nullptr && i > 0 && history.days[i - 1].date == day.date) {
+            repeated->add(day.date, day.line);
+            continue;
+        }
+        append_history_row(out.text(), history, day);
         if (!out.flush_when_full())
             return history_write::failed;
     }
     return out.flush() && file.commit() ? history_write::written : history_write::failed;
+}
+
+} // namespace
+
+history_write write_history_rows(const csv_history& history, const std::string& path,
+                                 const std::string& header, const csv_progress& progress)
+{
+    return write_rows(history, path, header, progress, nullptr);
+}
+
+history_write write_history_days(const csv_history& history, const std::string& path,
+                                 const std::string& header, listed_days& repeated,
+                                 const csv_progress& progress)
+{
+    repeated = listed_days();
+    return write_rows(history, path, header, progress, &repeated);
 }
 
 history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
@@ -613,7 +540,10 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
     if (!load_file_bytes(eod_path, stored_text))
         return history_write::failed;
 
-    // The first four lines that hold a cell are the header block; the rows follow.
+    // A day row starts with its date, a number; the header block is the lines the file starts
+    // with that do not ("<end_of_day>", " <symbol> ABC </symbol>" ...), four at most. A file cut
+    // or edited by hand may have lost some of them, and rows saved on their own have none.
+    // Every other line that holds a cell is a row, kept.
     std::vector<stored_row> stored;
     std::size_t header_lines = 0;
     const std::string_view all(stored_text);
@@ -627,7 +557,8 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
         std::string_view date;
         if (!cells.next(date))
             continue;
-        if (header_lines < archive_header_rows) {
+        double number = 0.0;
+        if (stored.empty() && header_lines < archive_header_rows && !cell_number(date, number)) {
             ++header_lines;
             continue;
         }
@@ -637,8 +568,8 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
         row.numeric = cell_number(date, row.day);
         stored.push_back(row);
     }
-    // Without its header block the file's first rows would be taken for one.
-    if (header_lines < archive_header_rows)
+    // An empty file is no end-of-day file to merge into.
+    if (header_lines == 0 && stored.empty())
         return history_write::failed;
     std::stable_sort(stored.begin(), stored.end(), earlier_stored);
 
@@ -716,8 +647,9 @@ bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path
                         const std::string& symbol, const std::string& market)
 {
     csv_history history;
+    listed_days repeated;
     return read_history_file(csv_path, history) &&
-           write_history_rows(history, eod_path, write_eod_header(symbol, market)) ==
+           write_history_days(history, eod_path, write_eod_header(symbol, market), repeated) ==
                history_write::written;
 }
 

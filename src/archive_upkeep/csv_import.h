@@ -93,19 +93,29 @@ struct eod_merge_report {
 };
 
 enum class history_write { written, failed, stopped };
-// The history merged into an end-of-day file that holds at least its four header lines, as
-// merge_csv_with_eod says; failed, leaving the file untouched, when it is missing or shorter
-// than its header or cannot be replaced; stopped leaves it untouched too.
+// The history merged into an end-of-day file, as merge_csv_with_eod says; failed, leaving the
+// file untouched, when it is missing or empty or cannot be replaced; stopped leaves it
+// untouched too. The file's header block is the lines it starts with whose first cell is no
+// number, as a date is (four at most, any of them may be missing): every other line is a row
+// and is either kept or counted in the report.
 history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
                                      const std::string& symbol, const std::string& market,
                                      eod_merge_report& report,
                                      const csv_progress& progress = {});
-// The header (may be empty), then every day of the history, in place of the file.
+// The header (may be empty), then every line of the history, in place of the file.
 history_write write_history_rows(const csv_history& history, const std::string& path,
                                  const std::string& header, const csv_progress& progress = {});
+// The same with one row a date, as a merge writes them: the first line of a date gives its
+// row, and the further lines of it are dropped and listed in `repeated`.
+history_write write_history_days(const csv_history& history, const std::string& path,
+                                 const std::string& header, listed_days& repeated,
+                                 const csv_progress& progress = {});
 
 // What a history must look like, for messages.
 extern const char* const csv_history_expected;
+// The lines a reading left out, for messages: "2 lines were left out, the first: line 8 holds
+// 1 cell where 7 are expected"; "" when none was.
+std::string csv_left_out_text(const csv_reading& reading);
 
 // The end-of-day rows of a CSV history held in memory, oldest day first; false when it holds
 // no day that can be stored. `reading`, when given, says which lines were left out and why.
@@ -114,16 +124,16 @@ bool csv_history_rows(const std::string& text, string_matrix& rows,
 
 // The converted rows without a header block.
 bool convert_csv_to_eod(const std::string& csv_path, const std::string& output_path);
-// The same after the end-of-day header of symbol and market.
+// The end-of-day header of symbol and market, then one row a date (its first line).
 bool write_eod_from_csv(const std::string& csv_path, const std::string& eod_path,
                         const std::string& symbol, const std::string& market);
 // Replaces the share's end-of-day file (in its archive folder) by the converted history.
 bool overwrite_eod_from_csv(const archive_location& archive, const std::string& csv_path,
                             const std::string& symbol, const std::string& market);
-// Merges the converted history into an end-of-day file that holds at least its four header
-// lines: one row per date, ascending, a date of the history taking the place of the file's
-// row of that date. The header is written anew for symbol and market. False, leaving the
-// file untouched, when it is missing or shorter than its header.
+// Merges the converted history into an end-of-day file: one row per date, ascending, a date
+// of the history taking the place of the file's row of that date. The header is written anew
+// for symbol and market, whatever was left of the old one. False, leaving the file untouched,
+// when it is missing or empty.
 bool merge_csv_with_eod(const std::string& csv_path, const std::string& eod_path,
                         const std::string& symbol, const std::string& market);
 bool merge_csv_into_eod_file(const archive_location& archive, const std::string& csv_path,

@@ -41,8 +41,16 @@ std::optional<int> read_day_count(const std::string& text)
 
 std::string utility_request_refusal(const utility_request& request)
 {
-    if (request.operation == utility_operation::delete_logs || !request.single())
+    if (request.operation == utility_operation::delete_logs)
         return {};
+    if (!request.single()) {
+        // A group of the list that the share list has no share of ("NAS_100" when its shares
+        // are filed under another subgroup) would run over nothing.
+        if (group_shares(request.tables, request.group).empty())
+            return "The share list has no share of the group " + request.group +
+                   ": choose another group, or SINGLE and a share";
+        return {};
+    }
     if (request.symbol.find_first_not_of(" \t") == std::string::npos)
         return "Type the share's symbol in Symbol (or choose a stock group in place of SINGLE)";
     const std::string subgroup = request.tables.read([&](const market_info& m) {
@@ -70,26 +78,45 @@ data_utility_job::data_utility_job(utility_request request)
 {
 }
 
+int data_utility_job::failed_files() const
+{
+    std::lock_guard hold(mutex_);
+    return failed_;
+}
+
 std::string data_utility_job::summary() const
 {
     std::lock_guard hold(mutex_);
     const std::string shares =
         std::to_string(shares_) + (shares_ == 1 ? " share" : " shares");
+    std::string done;
     switch (request_.operation) {
     case utility_operation::filter:
-        return std::to_string(count_) + " bad ticks removed, " + shares;
+        done = std::to_string(count_) + " bad ticks removed, " + shares;
+        break;
     case utility_operation::update:
-        return std::to_string(count_) + " end-of-day rows written, " + shares;
+        done = std::to_string(count_) + " end-of-day rows written, " + shares;
+        break;
     case utility_operation::remove:
-        return std::to_string(count_) + " empty day files removed, " + shares;
+        done = std::to_string(count_) + " empty day files removed, " + shares;
+        break;
     case utility_operation::delete_logs:
-        return std::to_string(count_) + " log files deleted";
+        done = std::to_string(count_) + " log files deleted";
+        break;
     }
-    return {};
+    if (failed_ == 0)
+        return done;
+    const bool deleting = request_.operation == utility_operation::remove ||
+                          request_.operation == utility_operation::delete_logs;
+    const bool one = failed_ == 1;
+    return done + "; " + std::to_string(failed_) + (one ? " file" : " files") +
+           (deleting ? " could not be deleted" : " could not be written") +
+           (one ? " and is as it was" : " and are as they were") +
+           " (is the folder writable, the disk full?)";
 }
 
 int data_utility_job::run_share(const std::string& symbol, const std::string& market,
-                                const upkeep_progress& progress)
+                                const upkeep_progress& progress, int& failed)
 {
     const platform::TDateTime first = request_.today - request_.days;
     const platform::TDateTime last = request_.today;
@@ -97,27 +124,31 @@ int data_utility_job::run_share(const std::string& symbol, const std::string& ma
     switch (request_.operation) {
     case utility_operation::filter:
         return filter_intraday_files(archive, symbol, market, first, last, utility_tolerance,
-                                     utility_upper_factor, utility_lower_factor, progress);
+                                     utility_upper_factor, utility_lower_factor, progress,
+                                     &failed);
     case utility_operation::update:
-        return update_eod_from_intraday(archive, symbol, market, first, last, progress);
+        return update_eod_from_intraday(archive, symbol, market, first, last, progress,
+                                        &failed);
     case utility_operation::remove:
-        return remove_empty_intraday_files(archive, symbol, market, progress);
+        return remove_empty_intraday_files(archive, symbol, market, progress, &failed);
     case utility_operation::delete_logs:
         break;
     }
     return 0;
 }
 
-int data_utility_job::delete_logs()
+int data_utility_job::delete_logs(int& failed)
 {
     const std::string folder = build_data_path(request_.install_dir, {"log"});
     if (folder.empty())
         return 0;
     int deleted = 0;
     for (const std::string& name : platform::list_files(folder, "*.log")) {
-        std::error_code ignored;
-        if (std::filesystem::remove(folder + "/" + name, ignored))
+        std::error_code error;
+        if (std::filesystem::remove(folder + "/" + name, error))
             ++deleted;
+        else if (error)
+            ++failed;
     }
     return deleted;
 }
@@ -125,9 +156,11 @@ int data_utility_job::delete_logs()
 void data_utility_job::run()
 {
     if (request_.operation == utility_operation::delete_logs) {
-        const int deleted = delete_logs();
+        int failed = 0;
+        const int deleted = delete_logs(failed);
         std::lock_guard hold(mutex_);
         count_ = deleted;
+        failed_ = failed;
     } else {
         std::vector<std::pair<std::string, std::string>> shares;
         if (request_.single())
@@ -150,14 +183,17 @@ void data_utility_job::run()
                 return !stop_requested();
             };
             int done = 0;
+            int failed = 0;
             try {
-                done = run_share(symbol, market, within_share);
+                done = run_share(symbol, market, within_share, failed);
             } catch (...) {
-                // One damaged share keeps none of the others from their turn.
+                // One damaged share keeps none of the others from their turn; it is told.
+                ++failed;
             }
             {
                 std::lock_guard hold(mutex_);
                 count_ += done;
+                failed_ += failed;
                 ++shares_;
             }
             if (stop_requested())

@@ -39,7 +39,7 @@ std::optional<int> read_day_count(const std::string& text);
 
 // Why the request cannot run, for the window to say instead of running it; "" when it can. An
 // operation on one share needs the share's symbol, and a share that the share list does not
-// hold on the market chosen has no folder to work in.
+// hold on the market chosen has no folder to work in; a group needs shares in the share list.
 std::string utility_request_refusal(const utility_request& request);
 
 // The working caption the window shows while the operation runs.
@@ -55,20 +55,25 @@ public:
     explicit data_utility_job(utility_request request);
 
     const utility_request& request() const { return request_; }
-    // Once ended: what was done ("12 bad ticks removed from 3 shares").
+    // Once ended: what was done ("12 bad ticks removed, 3 shares"), and the files that could
+    // not be written or deleted when there were any.
     std::string summary() const;
+    // The files that could not be written or deleted.
+    int failed_files() const;
 
 protected:
     void run() override;
 
 private:
     // `progress` is told after each file of the share and stops it when it answers false.
+    // Files that could not be written or deleted add to `failed`.
     int run_share(const std::string& symbol, const std::string& market,
-                  const upkeep_progress& progress);
-    int delete_logs();
+                  const upkeep_progress& progress, int& failed);
+    int delete_logs(int& failed);
 
     const utility_request request_;
     mutable std::mutex mutex_;
     int count_ = 0;
     int shares_ = 0;
+    int failed_ = 0;
 };

@@ -142,13 +142,16 @@ bool write_demo_prices(const std::string& symbol, const std::string& market,
         const double close = region_close_time(day, region) - 0.5 * ONE_HOUR;
         std::string rows;
         day_bar bar;
-        bar.open = bar.high = bar.low = price;
         for (int i = 0;; ++i) {
             const double t = open + i * step;
             // Ticks stop at the close, and a second before now: a tick is never in the future.
             if (t > close || !(t < settings.now - ONE_SECOND))
                 break;
             price *= std::exp(tick_volatility * normal(engine));
+            // The day's row is made of its ticks alone, as Update End-of-Day makes it: it opens
+            // at the first tick, not at the price before it.
+            if (i == 0)
+                bar.open = bar.high = bar.low = price;
             bar.high = std::max(bar.high, price);
             bar.low = std::min(bar.low, price);
             // A tick carries the day's volume so far, as quote pages give it: the day's last

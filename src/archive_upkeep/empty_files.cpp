@@ -13,23 +13,35 @@
 
 bool has_fewer_than_three_cells(const std::vector<std::string>& row) { return row.size() < 3; }
 
-bool remove_empty_intraday_file(const std::string& path)
+namespace {
+
+enum class removal { kept, deleted, failed };
+
+removal remove_if_empty(const std::string& path)
 {
     std::lock_guard guard(archive_file_lock(path));
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
-        return false;
+        return removal::kept;
     const std::unique_ptr<string_matrix> table = read_string_matrix(path);
     if (!table)
-        return false;
+        return removal::kept;
     if (table->size() > archive_header_rows &&
         !std::all_of(table->begin() + archive_header_rows, table->end(), has_fewer_than_three_cells))
-        return false;
-    return std::remove(path.c_str()) == 0;
+        return removal::kept;
+    return std::remove(path.c_str()) == 0 ? removal::deleted : removal::failed;
+}
+
+} // namespace
+
+bool remove_empty_intraday_file(const std::string& path)
+{
+    return remove_if_empty(path) == removal::deleted;
 }
 
 int remove_empty_intraday_files(const archive_location& archive, const std::string& symbol,
-                                const std::string& market, const upkeep_progress& progress)
+                                const std::string& market, const upkeep_progress& progress,
+                                int* failed)
 {
     const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
@@ -40,7 +52,10 @@ int remove_empty_intraday_files(const archive_location& archive, const std::stri
     int removed = 0;
     const int files = static_cast<int>(paths->size());
     for (int i = 0; i < files; ++i) {
-        removed += remove_empty_intraday_file((*paths)[static_cast<std::size_t>(i)]) ? 1 : 0;
+        const removal done = remove_if_empty((*paths)[static_cast<std::size_t>(i)]);
+        removed += done == removal::deleted ? 1 : 0;
+        if (done == removal::failed && failed != nullptr)
+            ++*failed;
         if (progress && !progress(i + 1, files))
             break;
     }

@@ -20,6 +20,7 @@
 #include "text/text_tables.h"
 #include "text/file_text.h"
 #include "text/one_line.h"
+#include "web/http_fetch.h"
 
 // --- The download ---------------------------------------------------------------------------
 
@@ -30,6 +31,8 @@ csv_download_job::csv_download_job(std::string url, std::chrono::milliseconds co
 {
     client_->set_connect_timeout(connect_timeout);
     client_->set_transfer_timeout(transfer_timeout);
+    // Bounded as every page the program downloads for its data (the Batch Downloader's too).
+    client_->set_max_body_size(page_size_limit);
 }
 
 csv_download_job::~csv_download_job() = default;
@@ -68,7 +71,9 @@ void csv_download_job::run()
         client_->get(body);
         ok = true;
     } catch (const platform::http_error& e) {
-        problem = e.what();
+        problem = client_->reason_phrase() == platform::reply_too_large_reason
+                      ? "page too large (over " + byte_size_text(page_size_limit) + ")"
+                      : std::string(e.what());
     }
     if (stop_requested()) {
         ok = false;
@@ -349,6 +354,21 @@ std::string day_list_text(const listed_days& days, bool lines)
     return text;
 }
 
+// The lines of a history left out for a day an earlier line gave, after a sentence.
+std::string dropped_lines_text(const listed_days& repeated)
+{
+    if (repeated.count == 1) {
+        const auto& first = repeated.first.front();
+        return " 1 line dropped: a second line for " + day_text(first.date) + " (line " +
+               std::to_string(first.line) + ").";
+    }
+    if (repeated.count > 1)
+        return " " + std::to_string(repeated.count) +
+               " lines dropped, each a further line for a day an earlier line gave: " +
+               day_list_text(repeated, true) + ".";
+    return {};
+}
+
 // What a merge did, in a few short sentences: the days written (new, and replaced with the
 // dates), the days the history gave with the figures already stored, and the lines dropped.
 std::string merge_summary(const eod_merge_report& report, const std::string& eod_path)
@@ -368,15 +388,7 @@ std::string merge_summary(const eod_merge_report& report, const std::string& eod
     if (report.unchanged.count > 0)
         text += " " + counted(report.unchanged.count, "day", "days") + " unchanged (" +
                 day_list_text(report.unchanged, false) + ").";
-    if (report.repeated.count == 1) {
-        const auto& first = report.repeated.first.front();
-        text += " 1 line dropped: a second line for " + day_text(first.date) + " (line " +
-                std::to_string(first.line) + ").";
-    } else if (report.repeated.count > 1) {
-        text += " " + std::to_string(report.repeated.count) +
-                " lines dropped, each a further line for a day an earlier line gave: " +
-                day_list_text(report.repeated, true) + ".";
-    }
+    text += dropped_lines_text(report.repeated);
     if (report.stored_repeats > 0)
         text += " " + counted(report.stored_repeats, "repeated row", "repeated rows") +
                 " of the stored file dropped.";
@@ -385,11 +397,8 @@ std::string merge_summary(const eod_merge_report& report, const std::string& eod
 
 std::string left_out_text(const csv_reading& reading)
 {
-    if (reading.lines_left_out == 0)
-        return {};
-    return " " + std::to_string(reading.lines_left_out) +
-           (reading.lines_left_out == 1 ? " line was" : " lines were") +
-           " left out, the first: " + reading.first_problem + ".";
+    const std::string left_out = csv_left_out_text(reading);
+    return left_out.empty() ? left_out : " " + left_out + ".";
 }
 
 constexpr double reading_share = 60.0;
@@ -425,9 +434,11 @@ import_result write_history_into_eod(import_write kind, const import_source& sou
     // A share without an end-of-day file gets one: there is nothing yet to merge into.
     const bool merge = kind == import_write::merge && std::filesystem::exists(eod_path);
     eod_merge_report report;
+    // Each day once, as a merge writes it: the first line of a day gives its row.
     const history_write written =
         merge ? merge_history_into_eod(history, eod_path, symbol, market, report, writing)
-              : write_history_rows(history, eod_path, write_eod_header(symbol, market), writing);
+              : write_history_days(history, eod_path, write_eod_header(symbol, market),
+                                   report.repeated, writing);
     if (written == history_write::stopped)
         return stopped;
     if (written == history_write::failed)
@@ -436,8 +447,8 @@ import_result write_history_into_eod(import_write kind, const import_source& sou
     std::string message = eod_import::import_succeeded_text;
     message += "\n\n";
     message += merge ? merge_summary(report, eod_path)
-                     : counted(history.days.size(), "day", "days") + " written to " + eod_path +
-                           ".";
+                     : counted(history.days.size() - report.repeated.count, "day", "days") +
+                           " written to " + eod_path + "." + dropped_lines_text(report.repeated);
     message += left_out_text(history.reading);
     return {import_outcome::succeeded, message};
 }
@@ -580,7 +591,10 @@ import_result eod_import::save_to_file(const import_source& source,
         return failed_because(conversion_failed_text, "Could not read " + source.path + ".");
     if (read != history_read::days)
         return failure(unreadable_history(conversion_failed_text, history.reading));
-    if (write_history_rows(history, output_path, std::string()) != history_write::written)
+    // With the header block of the share in the boxes, so that the file serves as its end-of-day
+    // file: every reader takes the first four lines of one for its header.
+    if (write_history_rows(history, output_path, write_eod_header(symbol_, market_)) !=
+        history_write::written)
         return failed_because(conversion_failed_text, "Could not write " + output_path + ".");
     converted.clear();
     if (!append_file_to_string(converted, output_path))

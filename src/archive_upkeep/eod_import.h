@@ -193,8 +193,8 @@ public:
     // window thread with the outcome once the job has ended.
     bool start_write(import_write kind, import_source source,
                      std::function<void(const import_result&)> ended, import_result& refused);
-    // The pane's text converted into rows without a header in the chosen file; `converted`
-    // then holds what the file holds.
+    // The pane's text converted into an end-of-day file of the symbol and market in the
+    // chosen file (header block, then the rows); `converted` then holds what the file holds.
     import_result save_to_file(const std::string& pane, const std::string& output_path,
                                std::string& converted);
     import_result save_to_file(const import_source& source, const std::string& output_path,

@@ -134,7 +134,8 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
 
 int update_eod_from_intraday(const archive_location& archive, const std::string& symbol,
                              const std::string& market, platform::TDateTime first,
-                             platform::TDateTime last, const upkeep_progress& progress)
+                             platform::TDateTime last, const upkeep_progress& progress,
+                             int* failed)
 {
     const day_span days = covered_days(first, last);
     if (days.count == 0)
@@ -154,6 +155,11 @@ int update_eod_from_intraday(const archive_location& archive, const std::string&
     }
     if (rebuilt.empty())
         return 0;
+    const auto not_written = [failed] {
+        if (failed != nullptr)
+            ++*failed;
+        return 0;
+    };
 
     // The file is written once for the whole range, not once per day.
     const std::string eod_path = folder + eod_file_name(symbol);
@@ -162,16 +168,16 @@ int update_eod_from_intraday(const archive_location& archive, const std::string&
     if (file && !file->empty()) {
         // A file shorter than its header is damaged: its lines would be taken for a header.
         if (file->size() < archive_header_rows)
-            return 0;
+            return not_written();
         append_table_text(content, *file, 0, archive_header_rows);
     } else {
         if (!file && platform::file_exists(eod_path))
-            return 0;  // there but unreadable: never written over blind
+            return not_written();  // there but unreadable: never written over blind
         file = std::make_unique<string_matrix>();
         content = write_eod_header(symbol, market);
     }
     if (!write_merged(eod_path, std::move(content), *file, rebuilt))
-        return 0;
+        return not_written();
     return static_cast<int>(rebuilt.size());
 }
 

@@ -17,7 +17,7 @@ namespace {
 // cell are not rows (the table reader passes over them) and stay; so do rows of fewer than two
 // cells, which have no price to test.
 int delete_rows(const std::string& path, std::size_t header_rows, bool above, double level,
-                platform::TDateTime start, platform::TDateTime end)
+                platform::TDateTime start, platform::TDateTime end, unwritten_files* unwritten)
 {
     std::lock_guard guard(archive_file_lock(path));
     std::string content;
@@ -41,7 +41,7 @@ int delete_rows(const std::string& path, std::size_t header_rows, bool above, do
     });
     if (!read || deleted == 0)
         return 0;
-    return platform::replace_file_contents(path, content) ? deleted : 0;
+    return rewrite_archive_file(path, content, unwritten) ? deleted : 0;
 }
 
 } // namespace
@@ -49,37 +49,41 @@ int delete_rows(const std::string& path, std::size_t header_rows, bool above, do
 bool is_empty_text_row(const std::vector<std::string>& row) { return row.empty(); }
 
 int delete_intraday_file_rows(const std::string& path, bool above, double level,
-                              platform::TDateTime start, platform::TDateTime end)
+                              platform::TDateTime start, platform::TDateTime end,
+                              unwritten_files* unwritten)
 {
-    return delete_rows(path, archive_header_rows, above, level, start, end);
+    return delete_rows(path, archive_header_rows, above, level, start, end, unwritten);
 }
 
 int delete_ts_file_rows(const std::string& path, bool above, double level,
-                        platform::TDateTime start, platform::TDateTime end)
+                        platform::TDateTime start, platform::TDateTime end,
+                        unwritten_files* unwritten)
 {
-    return delete_rows(path, 0, above, level, start, end);
+    return delete_rows(path, 0, above, level, start, end, unwritten);
 }
 
 int delete_intraday_selection(const archive_location& archive, const std::string& symbol,
                               const std::string& market, bool above, double level,
-                              platform::TDateTime first, platform::TDateTime last)
+                              platform::TDateTime first, platform::TDateTime last,
+                              unwritten_files* unwritten)
 {
     return for_each_covered_day_file(
         archive, symbol, market, first, last, [&](const std::string& path) {
-            return delete_intraday_file_rows(path, above, level, first, last);
+            return delete_intraday_file_rows(path, above, level, first, last, unwritten);
         });
 }
 
 int delete_ts_selection(const archive_location& archive, const std::string& symbol,
                         const std::string& market, bool above, double level,
-                        platform::TDateTime start, platform::TDateTime end)
+                        platform::TDateTime start, platform::TDateTime end,
+                        unwritten_files* unwritten)
 {
     const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return 0;
     try {
         return delete_ts_file_rows(folder + time_series_file_name(symbol, market), above, level,
-                                   start, end);
+                                   start, end, unwritten);
     } catch (...) {
         return 0;
     }

@@ -12,23 +12,29 @@
 #include <vector>
 
 #include "archive/archive_folder.h"
+#include "archive_upkeep/archive_upkeep.h"
 #include "platform/datetime.h"
 
 // The day files of every calendar day from the day of `first` to the day of `last`, each
-// tested against the whole window first..last; a day file that fails is left as it was.
+// tested against the whole window first..last; a day file that fails is left as it was. A file
+// that could not be written is added to `unwritten`, when given, with why.
 int delete_intraday_selection(const archive_location& archive, const std::string& symbol,
                               const std::string& market, bool above, double level,
-                              platform::TDateTime first, platform::TDateTime last);
+                              platform::TDateTime first, platform::TDateTime last,
+                              unwritten_files* unwritten = nullptr);
 // The share's time-series file "<symbol>_<market>.ts"; a missing file is not created.
 int delete_ts_selection(const archive_location& archive, const std::string& symbol,
                         const std::string& market, bool above, double level,
-                        platform::TDateTime start, platform::TDateTime end);
+                        platform::TDateTime start, platform::TDateTime end,
+                        unwritten_files* unwritten = nullptr);
 
 // One day file (four header lines, then time, price, volume).
 int delete_intraday_file_rows(const std::string& path, bool above, double level,
-                              platform::TDateTime start, platform::TDateTime end);
+                              platform::TDateTime start, platform::TDateTime end,
+                              unwritten_files* unwritten = nullptr);
 // One time-series file (time, value).
 int delete_ts_file_rows(const std::string& path, bool above, double level,
-                        platform::TDateTime start, platform::TDateTime end);
+                        platform::TDateTime start, platform::TDateTime end,
+                        unwritten_files* unwritten = nullptr);
 
 bool is_empty_text_row(const std::vector<std::string>& row);

@@ -67,6 +67,25 @@ std::string kept_share_folder(const archive_location& archive, const std::string
     return {};
 }
 
+// An end-of-day row as the share's file is read: a day number, then open, high, low, close and
+// volume, all numbers. A row of the day and four prices alone (an OHLC file without volumes)
+// gets the archive's mark of an unknown volume, -1. False for a row the file's reader would
+// pass over (a title line, a date written as text, a row cut short).
+bool as_end_of_day_row(std::vector<std::string>& row)
+{
+    constexpr double first_day = 1;        // 31/12/1899
+    constexpr double last_day = 2958466;   // 1/1/10000
+    if (row.size() < 5)
+        return false;
+    double value = 0.0;
+    for (std::size_t c = 0; c < row.size() && c < 6; ++c)
+        if (!cell_number(row[c], value) || (c == 0 && !(value >= first_day && value < last_day)))
+            return false;
+    if (row.size() == 5)
+        row.emplace_back("-1");
+    return true;
+}
+
 std::string counted_names(const std::vector<std::string>& names)
 {
     std::string text = std::to_string(names.size());
@@ -169,16 +188,36 @@ single_stock_result create_single_stock(const single_stock_input& input)
     }
     if (is_blank(rows_text))
         return result;
-    const string_matrix rows = eod_rows_from_text(rows_text);
+    string_matrix rows = eod_rows_from_text(rows_text);
+    // Rows the share's file would never read back are told, not stored.
+    std::size_t refused = 0;
+    std::string first_refused;
+    std::erase_if(rows, [&](std::vector<std::string>& row) {
+        if (as_end_of_day_row(row))
+            return false;
+        if (refused++ == 0)
+            first_refused = join_strings(row, " ");
+        return true;
+    });
     result.rows = static_cast<int>(rows.size());
+    const std::string refusal =
+        refused == 0 ? std::string()
+                     : std::to_string(refused) + (refused == 1 ? " line is" : " lines are") +
+                           " no end-of-day row (a day number, then open, high, low, close and "
+                           "volume) and " + (refused == 1 ? "was" : "were") +
+                           " left out, the first: \"" + first_refused + "\"";
     if (rows.empty()) {
         result.rows_written = false;
-        result.message = "The files were created, but no end-of-day row could be read";
+        result.message = "The files were created, but no end-of-day row could be read" +
+                         (refusal.empty() ? std::string() : ": " + refusal);
         return result;
     }
     result.rows_written = add_eod_rows(archive, input.symbol, input.market, rows);
     if (!result.rows_written)
         result.message = "The files were created, but the end-of-day rows could not be written";
+    else if (!refusal.empty())
+        result.message = "The files were created with " + std::to_string(rows.size()) +
+                         " end-of-day rows; " + refusal;
     return result;
 }
 
@@ -202,9 +241,14 @@ stock_list_result create_stock_list_files(const archive_location& archive,
     for (const stock_list_entry& e : entries) {
         if (!kept_share_folder(archive, e.symbol, e.market, e.subgroup).empty())
             result.kept.push_back(e.symbol);
-        else if (create_equity_archive_files(archive, e.symbol, e.market, e.subgroup, e.name))
+        else if (create_equity_archive_files(archive, e.symbol, e.market, e.subgroup, e.name)) {
             result.made.push_back(e.symbol);
-        else
+            const std::string listed = archive.tables.read([&](const market_info& m) {
+                return m.get_market_subgroup(e.symbol, e.market);
+            });
+            if (listed != e.subgroup)
+                result.unlisted.push_back(e.symbol);
+        } else
             result.failed.push_back(e.symbol + " " + e.market);
     }
     return result;
@@ -216,5 +260,9 @@ std::string stock_list_summary(const stock_list_result& result)
                        "; already kept, left as they were : " + counted_names(result.kept);
     if (!result.failed.empty())
         text += "; could not be made : " + counted_names(result.failed);
+    if (!result.unlisted.empty())
+        text += "; not in the share list under their market and subgroup, so not shown or "
+                "read until stockslist.csv holds their rows (and the program starts again) : " +
+                counted_names(result.unlisted);
     return text;
 }

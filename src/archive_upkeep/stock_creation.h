@@ -54,7 +54,9 @@ struct single_stock_result {
 // anew and its end-of-day rows kept, rows of new dates joining them.
 // The basic information is the pane's text, or, when the pane is empty, the "precis" of
 // "data_archive/temp/<symbol>.info". The end-of-day rows are those of the pane, or, when it
-// is empty, of "data_archive/temp/<symbol>.ohlc".
+// is empty, of "data_archive/temp/<symbol>.ohlc". Only rows the share's end-of-day file reads
+// back are added (a row of a day and four prices gets the unknown volume -1); the message
+// names the lines left out.
 single_stock_result create_single_stock(const single_stock_input& input);
 
 // One line of a symbol list file: symbol, market, subgroup, then the name's words.
@@ -70,14 +72,17 @@ std::vector<stock_list_entry> stock_list_entries(const string_matrix& rows);
 
 // Symbols of the shares made, of those the archive already kept (their files left as they
 // were: a list never replaces what a share has gathered), and "symbol market" of the sets
-// that could not be made.
+// that could not be made. Of the shares made, those the share list does not hold on their
+// market under their subgroup are named again: the program reads a share's files only from
+// the folder its row in stockslist.csv gives.
 struct stock_list_result {
     std::vector<std::string> made;
     std::vector<std::string> kept;
     std::vector<std::string> failed;
+    std::vector<std::string> unlisted;
 };
 stock_list_result create_stock_list_files(const archive_location& archive,
                                           const std::vector<stock_list_entry>& entries);
 // "Made : 2 (ABC, DEF); already kept, left as they were : 1 (AD)", and the sets that could
-// not be made when there are any.
+// not be made and the shares made that the share list does not hold, when there are any.
 std::string stock_list_summary(const stock_list_result& result);

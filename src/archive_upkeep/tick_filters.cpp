@@ -109,8 +109,10 @@ int mark_bad_rows(const std::vector<data_row>& rows, std::size_t judged_width,
 // the bad rows and changes nothing else of the file. Every row of the file is judged, inside
 // the window or not, so a row's verdict does not depend on where the window's edges fall; only
 // the bad rows inside the window go.
+// A file that held bad rows and could not be rewritten is added to `unwritten` when given.
 int filter_file(const std::string& path, std::size_t header_rows, std::size_t judged_width,
-                const filter_limits& limits, const filter_window& window)
+                const filter_limits& limits, const filter_window& window,
+                unwritten_files* unwritten = nullptr)
 {
     std::lock_guard guard(archive_file_lock(path));
     std::string content;
@@ -152,19 +154,19 @@ int filter_file(const std::string& path, std::size_t header_rows, std::size_t ju
     });
     if (!read || count == 0)
         return 0;
-    return platform::replace_file_contents(path, content) ? count : 0;
+    return rewrite_archive_file(path, content, unwritten) ? count : 0;
 }
 
 int filter_ts_in(const archive_location& archive, const std::string& symbol,
                  const std::string& market, const filter_limits& limits,
-                 const filter_window& window)
+                 const filter_window& window, unwritten_files* unwritten = nullptr)
 {
     const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return 0;
     try {
         return filter_file(folder + time_series_file_name(symbol, market), 0, ts_row_width,
-                           limits, window);
+                           limits, window, unwritten);
     } catch (...) {
         return 0;
     }
@@ -189,41 +191,50 @@ bool filter_window::holds(platform::TDateTime time) const
 }
 
 int filter_intraday_file_rows(const std::string& path, double tolerance, double upper_factor,
-                              double lower_factor, const filter_window& window)
+                              double lower_factor, const filter_window& window,
+                              unwritten_files* unwritten)
 {
     return filter_file(path, archive_header_rows, day_row_width,
-                       {tolerance, upper_factor, lower_factor}, window);
+                       {tolerance, upper_factor, lower_factor}, window, unwritten);
 }
 
 int filter_ts_file_rows(const std::string& path, double tolerance, double upper_factor,
-                        double lower_factor, const filter_window& window)
+                        double lower_factor, const filter_window& window,
+                        unwritten_files* unwritten)
 {
-    return filter_file(path, 0, ts_row_width, {tolerance, upper_factor, lower_factor}, window);
+    return filter_file(path, 0, ts_row_width, {tolerance, upper_factor, lower_factor}, window,
+                       unwritten);
 }
 
 int filter_intraday_files(const archive_location& archive, const std::string& symbol,
                           const std::string& market, platform::TDateTime first,
                           platform::TDateTime last, double tolerance, double upper_factor,
-                          double lower_factor, const upkeep_progress& progress)
+                          double lower_factor, const upkeep_progress& progress, int* failed)
 {
     return for_each_covered_day_file(
         archive, symbol, market, first, last,
         [&](const std::string& path) {
-            return filter_intraday_file_rows(path, tolerance, upper_factor, lower_factor);
+            unwritten_files unwritten;
+            const int removed = filter_file(path, archive_header_rows, day_row_width,
+                                            {tolerance, upper_factor, lower_factor}, {},
+                                            &unwritten);
+            if (failed != nullptr)
+                *failed += static_cast<int>(unwritten.size());
+            return removed;
         },
-        progress);
+        progress, failed);
 }
 
 int filter_intraday_selection(const archive_location& archive, const std::string& symbol,
                               const std::string& market, platform::TDateTime start,
                               platform::TDateTime end, double tolerance, double upper_factor,
-                              double lower_factor)
+                              double lower_factor, unwritten_files* unwritten)
 {
     const filter_window window = filter_window::between(start, end);
     return for_each_covered_day_file(
         archive, symbol, market, start, end, [&](const std::string& path) {
             return filter_intraday_file_rows(path, tolerance, upper_factor, lower_factor,
-                                             window);
+                                             window, unwritten);
         });
 }
 
@@ -238,10 +249,10 @@ int filter_ts_file(const archive_location& archive, const std::string& symbol,
 int filter_ts_selection(const archive_location& archive, const std::string& symbol,
                         const std::string& market, platform::TDateTime start,
                         platform::TDateTime end, double tolerance, double upper_factor,
-                        double lower_factor)
+                        double lower_factor, unwritten_files* unwritten)
 {
     return filter_ts_in(archive, symbol, market, {tolerance, upper_factor, lower_factor},
-                        filter_window::between(start, end));
+                        filter_window::between(start, end), unwritten);
 }
 
 int filter_group_intraday_files(const archive_location& archive, const std::string& group,

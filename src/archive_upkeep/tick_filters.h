@@ -38,26 +38,28 @@ struct filter_window {
 };
 
 // The day files of every calendar day from the day of `first` to the day of `last`; a day file
-// that fails is left as it was and the others are still filtered. `progress` is told after
-// each day and may stop the walk between days.
+// that fails is left as it was, adds one to `failed` when given, and the others are still
+// filtered. `progress` is told after each day and may stop the walk between days.
 int filter_intraday_files(const archive_location& archive, const std::string& symbol,
                           const std::string& market, platform::TDateTime first,
                           platform::TDateTime last, double tolerance, double upper_factor,
-                          double lower_factor, const upkeep_progress& progress = {});
+                          double lower_factor, const upkeep_progress& progress = {},
+                          int* failed = nullptr);
 // The whole of the share's time-series file "<symbol>_<market>.ts"; the range is not used.
 int filter_ts_file(const archive_location& archive, const std::string& symbol,
                    const std::string& market, platform::TDateTime first, platform::TDateTime last,
                    double tolerance, double upper_factor, double lower_factor);
 // The day files of the days from the day of `start` to the day of `end`, and the share's
-// time-series file, each held to the window start..end: the bad ticks of a chart's view.
+// time-series file, each held to the window start..end: the bad ticks of a chart's view. A
+// file that could not be written is added to `unwritten`, when given, with why.
 int filter_intraday_selection(const archive_location& archive, const std::string& symbol,
                               const std::string& market, platform::TDateTime start,
                               platform::TDateTime end, double tolerance, double upper_factor,
-                              double lower_factor);
+                              double lower_factor, unwritten_files* unwritten = nullptr);
 int filter_ts_selection(const archive_location& archive, const std::string& symbol,
                         const std::string& market, platform::TDateTime start,
                         platform::TDateTime end, double tolerance, double upper_factor,
-                        double lower_factor);
+                        double lower_factor, unwritten_files* unwritten = nullptr);
 // filter_intraday_files for every share of a group (keys "symbol.market" of two pieces);
 // after each share `after_each_share` runs, by default letting the windows handle their
 // pending events.
@@ -68,9 +70,11 @@ int filter_group_intraday_files(const archive_location& archive, const std::stri
 
 // One day file (four header lines, then time, price, volume); at least three ticks are needed.
 int filter_intraday_file_rows(const std::string& path, double tolerance, double upper_factor,
-                              double lower_factor, const filter_window& window = {});
+                              double lower_factor, const filter_window& window = {},
+                              unwritten_files* unwritten = nullptr);
 // One time-series file (time, value); at least three rows are needed.
 int filter_ts_file_rows(const std::string& path, double tolerance, double upper_factor,
-                        double lower_factor, const filter_window& window = {});
+                        double lower_factor, const filter_window& window = {},
+                        unwritten_files* unwritten = nullptr);
 
 bool is_empty_number_row(const std::vector<double>& row);

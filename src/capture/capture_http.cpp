@@ -5,13 +5,6 @@
 #include "text/conversions.h"
 #include "web/http_fetch.h"
 
-namespace {
-
-// The client's reason phrase for a reply whose body outgrew the limit.
-constexpr const char* reply_too_large = "Reply too large";
-
-} // namespace
-
 std::string url_encode_query(const std::string& text)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
@@ -152,13 +145,7 @@ std::string capture_http::failure_text() const
 {
     if (aborted_)
         return "aborted";
-    if (client_.reason_phrase() == reply_too_large)
-        return "page too large (over " + byte_size_text(client_.max_body_size()) + ")";
-    if (client_.status_code() != 0)
-        return "HTTP " + std::to_string(client_.status_code()) + " " + client_.reason_phrase();
-    if (!client_.reason_phrase().empty())
-        return client_.reason_phrase();
-    return "no reply";
+    return http_failure_text(client_);
 }
 
 int capture_http::status_code() const

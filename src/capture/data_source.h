@@ -28,7 +28,7 @@ struct capture_yield {
 struct update_report {
     enum class state { none, ok, unchanged, failed };
     state outcome = state::none;  // none: not updated since it was made
-    std::string reason;           // why it failed
+    std::string reason;           // why it failed; for an OK read, what part of it failed
     platform::TDateTime when = 0.0;  // when the update ended
     capture_yield yield;          // what the text of an OK update gave, once it is known
 };

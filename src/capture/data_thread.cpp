@@ -72,8 +72,15 @@ DataThread::pass_end DataThread::run_pass()
 
     pause();
     reader_.set_updating_flag();
-    if (!text_.empty())
+    if (!text_.empty()) {
         pass_update();
+    } else if (updated_ != nullptr && read_in_pass_) {
+        // An empty page or file goes to no extraction: it still gave nothing, which the row
+        // says rather than a bare "OK".
+        const bool news = kind_ == source_kind::web_news || kind_ == source_kind::file_news;
+        reader_.note_update_yield(
+            updated_, {news ? capture_yield::unit::articles : capture_yield::unit::prices, 0});
+    }
     reader_.clear_updating_flag();
     if (terminated()) {
         set_return_value(3);
@@ -98,6 +105,7 @@ bool DataThread::select_and_update()
     kind_ = source_kind::unknown;
     post_processing_.clear();
     updated_ = nullptr;
+    read_in_pass_ = false;
     platform::event& reading = reader_.reading_event();
     reading.set();
     std::unique_lock lock(reader_.sources_lock());
@@ -115,6 +123,7 @@ bool DataThread::select_and_update()
             lock.unlock();
             const source_kind kind = head->kind();
             const std::string kind_name = source_kind_name(kind);
+            const platform::TDateTime read_before = head->get_last_update();
             try {
                 std::lock_guard one_update(reader_.update_mutex());
                 head->update();
@@ -139,6 +148,7 @@ bool DataThread::select_and_update()
                 post_processing_ = head->get_post_processing();
                 kind_ = kind;
                 updated_ = head;
+                read_in_pass_ = head->get_last_update() != read_before;
             }
         }
         sort_sources_by_due_factor(sources);

@@ -87,6 +87,8 @@ private:
     std::atomic<long> passes_{0};
     // The source whose text this pass hands over, for noting what the text yielded.
     const data_source* updated_ = nullptr;
+    // The source of updated_ read in this pass (its schedule moved), whatever its text.
+    bool read_in_pass_ = false;
     std::string post_processing_;
     std::string text_;
     std::string identifier_;

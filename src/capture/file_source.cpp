@@ -46,11 +46,19 @@ void file_source::write_config(std::ostream& out) const
 void file_source::update()
 {
     run_update([this] {
+        // Only a plain file is read: a pipe or a device named here would hold the capture
+        // thread until something writes to it, and a folder holds no text.
         std::error_code error;
-        if (!std::filesystem::is_regular_file(filename, error))
+        const auto status = std::filesystem::status(filename, error);
+        if (!std::filesystem::exists(status)) {
             report_failure("no file " + filename);
-        else if (refuse_oversize_file(filename))
+        } else if (!std::filesystem::is_regular_file(status)) {
+            log_error("Data Capture : not a plain file : " + filename);
+            report_failure("not a plain file: " + filename);
             return;
+        } else if (refuse_oversize_file(filename)) {
+            return;
+        }
         text = read_file_to_string(filename);
         apply_post_processing(common.post_processing, text);
         log_activity("Read from File : " + filename);

@@ -140,6 +140,11 @@ void scheduled_source::report_failure(std::string reason)
     fetch_reason_ = std::move(reason);
 }
 
+void scheduled_source::report_partial(std::string note)
+{
+    fetch_reason_ = std::move(note);
+}
+
 void scheduled_source::report_unchanged()
 {
     fetch_state_ = update_report::state::unchanged;

@@ -82,6 +82,9 @@ protected:
     // returns without either call counts as OK. An exception from the fetch is a failure too.
     void report_failure(std::string reason);
     void report_unchanged();
+    // Called by a fetch that brought text but not all it asked for: the read stays OK and the
+    // window shows the note beside it.
+    void report_partial(std::string note);
     // True, with the failure reported, when the file is larger than a page may be
     // (page_size_limit): it is then not read at all.
     bool refuse_oversize_file(const std::string& path);

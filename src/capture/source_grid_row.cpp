@@ -37,6 +37,12 @@ std::string yield_text(const capture_yield& yield)
     return text;
 }
 
+// What part of an OK read failed (some of a source's requests), after the OK.
+std::string partial_text(const update_report& report)
+{
+    return report.reason.empty() ? std::string() : " : " + report.reason;
+}
+
 // Ticks that could not be written outweigh what the text gave: the read went through, but
 // nothing of it may be on disk.
 std::string unsaved_text(const update_report& report)
@@ -54,8 +60,8 @@ std::string status_text(const update_report& report)
         if (report.yield.unsaved > 0)
             return unsaved_text(report);
         if (const std::string yielded = yield_text(report.yield); !yielded.empty())
-            return "OK: " + yielded + ", " + clock_text(report.when);
-        return "OK " + clock_text(report.when);
+            return "OK: " + yielded + ", " + clock_text(report.when) + partial_text(report);
+        return "OK " + clock_text(report.when) + partial_text(report);
     case update_report::state::unchanged:
         if (report.yield.unsaved > 0)
             return unsaved_text(report);
@@ -117,7 +123,9 @@ source_grid_row describe_source(const data_source& source, const decoder_control
     const auto [location, page] = place_of(source);
     const update_report report = source.get_update_report();
     std::string status = status_text(report);
-    const bool failed = report.outcome == update_report::state::failed || report.yield.unsaved > 0;
+    const bool failed = report.outcome == update_report::state::failed ||
+                        report.yield.unsaved > 0 ||
+                        (report.outcome == update_report::state::ok && !report.reason.empty());
     const bool read_ok = report.outcome == update_report::state::ok ||
                          report.outcome == update_report::state::unchanged;
     if (source.kind() == source_kind::teletext && !read_ok && !decoder.serves_channel(location))

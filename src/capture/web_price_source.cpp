@@ -212,6 +212,8 @@ void web_price_source::fetch_batches()
         });
     const int total = static_cast<int>(symbols.size());
     bool any_read = false;
+    int requests = 0;
+    int failed = 0;
     std::string failure = http == nullptr ? "no HTTP client" : "aborted";
     for (int position = 0; position < total;) {
         if (http == nullptr || http->aborted())
@@ -222,6 +224,7 @@ void web_price_source::fetch_batches()
         const std::vector<std::string> batch(symbols.begin() + position, symbols.begin() + end);
         const std::string url = base_url + pre_arg + http->encode(join_strings(batch, " ")) + post_arg;
         std::string page;
+        ++requests;
         if (http->get_lines(url, page, &failure)) {
             text += page;
             any_read = true;
@@ -230,6 +233,7 @@ void web_price_source::fetch_batches()
         } else {
             log_error("Web Price Error : " + url + " : " + int_to_string(position) + " : " +
                       failure);
+            ++failed;
         }
         position += size;
     }
@@ -240,6 +244,10 @@ void web_price_source::fetch_batches()
         report_failure("no batch could be read (" + failure + ")");
         return;
     }
+    // The shares of a failed request get no price from this read: say so beside the OK.
+    if (failed > 0)
+        report_partial(int_to_string(failed) + " of " + int_to_string(requests) +
+                       " requests failed (" + failure + ")");
     apply_post_processing(common.post_processing, text);
     text += "\n";
     text += common.identifier;

@@ -57,6 +57,13 @@ private:
     std::vector<vector2D> volumes_;
 };
 
+void log_unwritten(const char* command, const unwritten_files& files, const equity& share)
+{
+    for (const unwritten_file& file : files)
+        log_error(std::string(command) + " : cannot write " + file.path + " : " + file.reason +
+                  " : " + share.log_identity());
+}
+
 struct share_files {
     std::string folder;
     std::string symbol;
@@ -172,7 +179,7 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
     try {
         outcome.removed = filter_intraday_selection(share.get_archive(), symbol, market, left,
                                                     right, clean_tolerance, clean_upper_factor,
-                                                    clean_lower_factor);
+                                                    clean_lower_factor, &outcome.unwritten);
     } catch (const std::exception&) {
         outcome.removed = 0;
         outcome.day_files_failed = true;
@@ -181,11 +188,12 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
     try {
         outcome.removed +=
             filter_ts_selection(share.get_archive(), symbol, market, left, right, clean_tolerance,
-                                clean_upper_factor, clean_lower_factor);
+                                clean_upper_factor, clean_lower_factor, &outcome.unwritten);
     } catch (const std::exception&) {
         outcome.time_series_failed = true;
         log_error("Filter failed : 2 : " + symbol + " " + market);
     }
+    log_unwritten("Clean Visible Data", outcome.unwritten, share);
     std::lock_guard guard(share);
     reload_visible_prices(share, left, right, true);
     return outcome;
@@ -201,9 +209,10 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
     // hold the same ticks.
     deletion_outcome outcome;
     outcome.day_rows = delete_intraday_selection(share.get_archive(), symbol, market, above,
-                                                 threshold, left, right);
-    outcome.time_series_rows =
-        delete_ts_selection(share.get_archive(), symbol, market, above, threshold, left, right);
+                                                 threshold, left, right, &outcome.unwritten);
+    outcome.time_series_rows = delete_ts_selection(share.get_archive(), symbol, market, above,
+                                                   threshold, left, right, &outcome.unwritten);
+    log_unwritten("Make Deletions", outcome.unwritten, share);
     std::lock_guard guard(share);
     reload_visible_prices(share, left, right, true);
     return outcome;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "archive_upkeep/archive_upkeep.h"
 #include "platform/datetime.h"
 
 class equity;
@@ -49,11 +50,13 @@ inline constexpr double clean_tolerance = 0.35;
 inline constexpr double clean_upper_factor = 1.4;
 inline constexpr double clean_lower_factor = 0.35;
 
-// What a clean removed, and which of its two filters could not run (each logged).
+// What a clean removed, which of its two filters could not run (each logged), and the files
+// it could not write (each logged with why; they stay as they were).
 struct clean_outcome {
     int removed = 0;
     bool day_files_failed = false;
     bool time_series_failed = false;
+    unwritten_files unwritten;
 };
 // The bad-tick filters over the day files of the visible days and over the time-series file,
 // removing only the bad ticks whose time lies strictly inside the view (the ticks around it
@@ -62,10 +65,12 @@ struct clean_outcome {
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
                                  platform::TDateTime right);
 
-// The rows Make Deletions took from each kind of file.
+// The rows Make Deletions took from each kind of file, and the files it could not write (each
+// logged with why; they stay as they were).
 struct deletion_outcome {
     int day_rows = 0;
     int time_series_rows = 0;
+    unwritten_files unwritten;
     int total() const { return day_rows + time_series_rows; }
 };
 // Deletes the prices at or above (above) or at or below the threshold whose time lies strictly

@@ -44,11 +44,32 @@ std::string deletions_made_message(int count)
     return "Deletions made : " + std::to_string(count);
 }
 
-std::string make_deletions_message(int count, bool above, double threshold,
-                                  platform::TDateTime left, platform::TDateTime right)
+std::string unwritten_files_message(const char* command, const unwritten_files& files)
 {
-    if (count > 0)
-        return deletions_made_message(count);
+    if (files.empty())
+        return {};
+    std::string text = std::string(command) + " : " +
+                       (files.size() == 1
+                            ? std::string("a file could not be written and keeps its prices")
+                            : std::to_string(files.size()) +
+                                  " files could not be written and keep their prices") +
+                       " as they were: " + files.front().path + " (" + files.front().reason +
+                       ")";
+    if (files.size() > 1)
+        text += " and " + std::to_string(files.size() - 1) + " more";
+    return text + "; the error log names each";
+}
+
+std::string make_deletions_message(const deletion_outcome& outcome, bool above,
+                                   double threshold, platform::TDateTime left,
+                                   platform::TDateTime right)
+{
+    const std::string unwritten = unwritten_files_message("Make Deletions", outcome.unwritten);
+    if (outcome.total() > 0)
+        return deletions_made_message(outcome.total()) +
+               (unwritten.empty() ? std::string() : "\n" + unwritten);
+    if (!unwritten.empty())
+        return unwritten;
     return std::string("Make Deletions : nothing deleted, no prices ") +
            (above ? "at or above " : "at or below ") + platform::format_g12(threshold) +
            " in the day files or the time-series file " + view_range_text(left, right);
@@ -71,6 +92,8 @@ std::string clean_visible_message(const clean_outcome& outcome, platform::TDateT
     if (outcome.time_series_failed)
         add_line("Clean Visible Data : the time-series file could not be filtered (the error "
                  "log tells more)");
+    if (!outcome.unwritten.empty())
+        add_line(unwritten_files_message("Clean Visible Data", outcome.unwritten));
     if (message.empty())
         add_line("Clean Visible Data : nothing to clean, no bad prices in the day files or the "
                  "time-series file " +
@@ -215,9 +238,9 @@ bool stock_chart_data::make_deletions(bool above, double threshold, platform::TD
     return start("Make Deletions", [share, above, threshold, left, right](chart_data_job& self) {
         self.report(0, "Deleting Corrupted Data ... please wait");
         try {
-            const int count =
-                delete_visible_data(*share, above, threshold, left, right).total();
-            return make_deletions_message(count, above, threshold, left, right);
+            return make_deletions_message(
+                delete_visible_data(*share, above, threshold, left, right), above, threshold,
+                left, right);
         } catch (const std::exception&) {
             return std::string(deletion_failed_message);
         }

@@ -90,16 +90,19 @@ private:
 };
 
 struct clean_outcome;
+struct deletion_outcome;
 
 // The messages the commands end with.
 std::string deletions_made_message(int count);       // "Deletions made : N"
 // What Make Deletions did: the rows deleted from the day files and the time-series file
-// together, or that nothing was at or above (above) or at or below the threshold in the view
-// from left to right.
-std::string make_deletions_message(int count, bool above, double threshold,
-                                   platform::TDateTime left, platform::TDateTime right);
+// together, the files it could not write and why, or that nothing was at or above (above) or
+// at or below the threshold in the view from left to right.
+std::string make_deletions_message(const deletion_outcome& outcome, bool above,
+                                   double threshold, platform::TDateTime left,
+                                   platform::TDateTime right);
 // What Clean Visible Data did in the view from left to right: the rows removed, or that there
-// was nothing to clean there, and each filter that could not run.
+// was nothing to clean there, each filter that could not run and the files it could not
+// write.
 std::string clean_visible_message(const clean_outcome& outcome, platform::TDateTime left,
                                   platform::TDateTime right);
 std::string end_of_day_updated_message(int count);   // "End of Day Updated : N"

@@ -2,17 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "news/concept_terms.h"
 #include "platform/files.h"
 #include "platform/parallel_for.h"
 #include "regex/regex_finders.h"
+#include "runtime/logs.h"
 #include "text/file_text.h"
 
 namespace {
@@ -205,9 +208,16 @@ bool write_kind(const std::string& folder, const std::string& kind,
         histo.append(digits, written.ptr);
         histo += '\n';
     }
-    const bool list_ok = platform::replace_file_contents(folder + "all_" + kind + ".list", list);
-    const bool histo_ok = platform::replace_file_contents(folder + "all_" + kind + ".histo", histo);
-    return list_ok && histo_ok;
+    bool written = true;
+    for (const auto& [name, text] : {std::pair{"all_" + kind + ".list", &list},
+                                     std::pair{"all_" + kind + ".histo", &histo}}) {
+        // The file there before stays whole; the build says which it could not replace.
+        if (!platform::replace_file_contents(folder + name, *text)) {
+            log_error("Build Concept Lists : could not write " + folder + name);
+            written = false;
+        }
+    }
+    return written;
 }
 
 void load_terms(const std::string& path, term_map& map)
@@ -253,12 +263,15 @@ concept_build_result build_concept_lists(const std::string& archive_folder,
             }
             if (progress && !progress(entry)) {
                 go_on = false;
+                result.stopped = true;
                 break;
             }
             if (is_concept_source(entry))
                 sources.push_back(entry);
         }
     }
+    if (result.stopped)
+        return result;  // the lists of the last whole build stay
 
     // The term extraction is what costs: the files are shared out among a few lanes, each
     // counting into tallies of its own and sorting them, merged at the end (the counts do not
@@ -274,9 +287,12 @@ concept_build_result build_concept_lists(const std::string& archive_folder,
         int files_read = 0;
     };
     std::vector<lane_state> lane_states(lanes);
+    std::atomic<bool> reading_stopped{false};
     platform::parallel_for(sources.size(), lanes, [&](std::size_t i, unsigned lane) {
-        if (reading && !reading(sources[i]))
+        if (reading && !reading(sources[i])) {
+            reading_stopped = true;
             return false;
+        }
         lane_state& mine = lane_states[lane];
         const std::size_t file = i + 1;
         const auto count = [&](concept_kind kind, std::string_view term) {
@@ -300,14 +316,18 @@ concept_build_result build_concept_lists(const std::string& archive_folder,
             ++mine.files_read;
         return true;
     });
+    for (const lane_state& lane : lane_states)
+        result.files_read += lane.files_read;
+    if (reading_stopped) {
+        result.stopped = true;
+        return result;
+    }
     platform::parallel_for(lanes, lanes, [&](std::size_t lane, unsigned) {
         lane_state& mine = lane_states[lane];
         for (std::size_t k = 0; k < kind_count; ++k)
             mine.sorted[k] = sorted_terms(mine.tallies[k]);
         return true;
     });
-    for (const lane_state& lane : lane_states)
-        result.files_read += lane.files_read;
 
     // The kinds merged and written side by side (the writes wait for the disk). The ten files
     // are one set, so a stop no longer reaches the build here.

@@ -25,11 +25,11 @@ struct concept_lists {
 bool is_concept_source(const std::string& path);
 
 // Called on the calling thread with the path of each file the walk reaches (also those it
-// skips), before any is read; false ends the walk there (the files found so far are counted).
+// skips), before any is read; false ends the build there.
 using concept_progress = std::function<bool(const std::string& path)>;
 // Called with the path of each file about to be read and counted, on whichever of the build's
-// threads reads it, so it must be safe to call from several at once; false ends the reading
-// there (what the other threads are reading is still counted).
+// threads reads it, so it must be safe to call from several at once; false ends the build
+// there.
 using concept_reading = std::function<bool(const std::string& path)>;
 
 struct concept_build_result {
@@ -37,10 +37,13 @@ struct concept_build_result {
     // Kinds whose list or histogram could not be written (their terms are left out of the
     // concepts), the concepts included.
     int write_failures = 0;
+    // Ended early by a callback: nothing was written.
+    bool stopped = false;
 };
 
 // Walks archive_folder (ending in "/" or not), counts the files it found and writes the ten
-// files into it. Ended early by either callback, it writes what was counted until then.
+// files into it. Ended early by either callback (the program closing in the middle), it writes
+// nothing: lists counted over part of the archive would replace those of the last whole build.
 concept_build_result build_concept_lists(const std::string& archive_folder,
                                          const concept_progress& progress = {},
                                          const concept_reading& reading = {});

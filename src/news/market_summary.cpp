@@ -69,7 +69,8 @@ std::string market_summary::empty_headlines_text() const
                                   ? std::string("1 news feed")
                                   : std::to_string(news_sources_.size()) + " news feeds";
     if (feed_on_)
-        return "Reading " + feeds + " : the headlines show here as they arrive.";
+        return "Reading " + feeds + " : the headlines show here as they arrive." +
+               (feed_report_.empty() ? std::string() : "\n" + feed_report_);
     return feeds + " listed, not read while the feed is off : press Feed On (or Reload) to "
                    "read the headlines.";
 }
@@ -150,6 +151,7 @@ void market_summary::start_feed()
         return;
     // A feed switched on long after the window opened must not count as stalled at once.
     headlines_.set_last_feed_time(platform::Now());
+    feed_report_.clear();
     rss_headline_receiver* receiver = this;
     feed_id_ = jobs_.start(std::make_unique<rss_news_job>(news_sources_, receiver, timing_),
                            [this](job& ended) { collect_feed(ended); });
@@ -235,6 +237,12 @@ void market_summary::check_stall(platform::TDateTime now)
     rss_news_job* feed = feed_job();
     if (feed != nullptr && rss_feed_stalled(feed_on_, now, headlines_.last_feed_time()))
         feed->abort_fetch();
+}
+
+void market_summary::FeedReadReport(const std::string& report)
+{
+    if (!stopping_ && !shut_down_)
+        feed_report_ = report;
 }
 
 void market_summary::NewsUpdateFinished()

@@ -96,8 +96,11 @@ public:
     void check_stall(platform::TDateTime now);
 
     // What the headline box says while it holds no headline: that no feed is listed, that the
-    // listed feeds wait for Feed On, or that they are being read.
+    // listed feeds wait for Feed On, or that they are being read, with how the last read went.
     std::string empty_headlines_text() const;
+    // How the feed's last read went ("Read <url> at hh:nn", "Could not read <url> at hh:nn :
+    // HTTP 404 Not Found"); "" before the first read of a feed.
+    const std::string& feed_report() const { return feed_report_; }
 
     // Stops and joins the feed; nothing reaches the view afterwards. Before the job owner's
     // own shutdown.
@@ -107,6 +110,7 @@ private:
     // rss_headline_receiver
     void AddHeadlines(const std::string& text, const std::string& url,
                       platform::TDateTime read_time) override;
+    void FeedReadReport(const std::string& report) override;
     void NewsUpdateFinished() override;
     void NewsFeedStopped() override;
 
@@ -127,6 +131,7 @@ private:
     int selected_headline_ = 0;
     std::deque<std::string> news_sources_;
     bool feed_on_ = false;
+    std::string feed_report_;
     // The running feed's job; 0 for none.
     int feed_id_ = 0;
     // Feeds that ended for lack of sources and are still returning; removed once ended.

@@ -25,6 +25,10 @@ public:
     // On the feed's worker: one fetched, non-empty text and where it came from.
     virtual void AddHeadlines(const std::string& text, const std::string& url,
                               platform::TDateTime read_time) = 0;
+    // On the window thread, after every fetch attempt, just before NewsUpdateFinished: how
+    // the read went, as the user is told it ("Read <url> at hh:nn", or "Could not read <url>
+    // at hh:nn : <why>", a page that is no RSS feed included).
+    virtual void FeedReadReport(const std::string& /*report*/) {}
     // On the window thread, after every fetch attempt.
     virtual void NewsUpdateFinished() = 0;
     // On the window thread, when the feed ends for lack of sources. The job is still running
@@ -55,7 +59,7 @@ protected:
 
 private:
     void DeliverHeadlines();
-    void ReportFetchDone();
+    void ReportFetchDone(const std::string& report);
     void ReportFeedStopped();
 
     std::deque<std::pair<std::string, platform::TDateTime>> source_queue;

@@ -1,11 +1,15 @@
 #include "platform/bitmap.h"
 
+#include "platform/files.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -169,8 +173,16 @@ bool bitmap::try_save_to_file(const std::string& path) const noexcept
     try {
         if (image_->isNull())
             return false;
-        QImageWriter writer(path_name(path), "bmp");
-        return writer.write(*image_);
+        // Made whole in memory, then put in place through a temporary file: a disk that fills
+        // in the middle leaves the previous picture, never a cut one that a reader refuses.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "bmp");
+        if (!writer.write(*image_))
+            return false;
+        return replace_file_contents(
+            path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (...) {
         return false;
     }

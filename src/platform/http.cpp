@@ -132,6 +132,7 @@ void http_client::get(std::string& body)
     reason_phrase_.clear();
     content_type_.clear();
     final_url_.clear();
+    transfer_error_.clear();
     abort_requested_.store(false);
 
     auto fail = [&](const std::string& message, int error_code, bool socket_error) -> void {
@@ -236,6 +237,7 @@ void http_client::get(std::string& body)
             message = d.error_buffer;
         else
             message = curl_easy_strerror(result);
+        transfer_error_ = message;
         // A reply that broke off midway keeps its status, but no reply at all has none.
         if (status_code_ == 0 || d.body_too_large)
             reason_phrase_ = message;

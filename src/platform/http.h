@@ -86,6 +86,11 @@ public:
     const std::string& content_type() const { return content_type_; }
     // The address the last reply came from, after redirects.
     const std::string& final_url() const { return final_url_; }
+    // Why the last transfer did not complete ("" when it did, whatever the status): a reply
+    // cut short, a time-out, a redirect loop, a refused connection. A reply that broke off
+    // keeps the status and reason phrase of its first line, so these alone would read as a
+    // success.
+    const std::string& transfer_error() const { return transfer_error_; }
 
     // Called on the thread running get(), when a request ends: 0 on success, else the
     // error number (libcurl's code, or the reply status when that is what failed).
@@ -117,6 +122,7 @@ private:
     std::string reason_phrase_;
     std::string content_type_;
     std::string final_url_;
+    std::string transfer_error_;
 };
 
 // The name the capture and news code know the client by.

@@ -12,6 +12,7 @@
 #include "text/file_text.h"
 #include "trades/broker_account.h"
 #include "trades/broker_account_sort.h"
+#include "trades/composite_trade.h"
 #include "trades/trade.h"
 #include "trades/trade_sort.h"
 
@@ -334,8 +335,24 @@ void portfolio::close_trade_at_price(const std::string& id, double price)
     });
 }
 
-void portfolio::close_trade_at_bid_offer(const std::string& id, double bid, double offer)
+std::vector<std::string> portfolio::other_shares_of(const std::string& id) const
 {
+    std::vector<std::string> others;
+    for (const auto& t : trades) {
+        const auto* composite = dynamic_cast<const composite_trade*>(t.get());
+        if (composite == nullptr || t->get_id() != id || !t->get_is_open())
+            continue;
+        for (const std::string& key : composite->get_other_open_shares())
+            if (std::find(others.begin(), others.end(), key) == others.end())
+                others.push_back(key);
+    }
+    return others;
+}
+
+bool portfolio::close_trade_at_bid_offer(const std::string& id, double bid, double offer)
+{
+    if (!other_shares_of(id).empty())
+        return false;
     close_matching(id, [bid, offer](trade& t, broker_account* account) {
         if (account) {
             account->set_num_open_trades(account->get_num_open_trades() - 1);
@@ -344,6 +361,7 @@ void portfolio::close_trade_at_bid_offer(const std::string& id, double bid, doub
         }
         t.close_at_prices(bid, offer);
     });
+    return true;
 }
 
 bool portfolio::close_trade_at_last_prices(

@@ -158,7 +158,12 @@ public:
     // open trade fewer, the profit at the closing prices added to the balance). A trade that
     // is already closed is neither closed nor booked again.
     void close_trade_at_price(const std::string& id, double price);
-    void close_trade_at_bid_offer(const std::string& id, double bid, double offer);
+    // A bid and offer are prices of the trade's own share: false, and nothing closed, when an
+    // open trade with that identifier holds an open leg on another share.
+    bool close_trade_at_bid_offer(const std::string& id, double bid, double offer);
+    // The shares of the open legs of the open trades with that identifier that are not the
+    // trade's own, each once: those legs close only at their own shares' prices.
+    std::vector<std::string> other_shares_of(const std::string& id) const;
     // Closes them with each position at the last price of its own share, booked as above;
     // false, and nothing closed, when a position's share has no price.
     bool close_trade_at_last_prices(const std::string& id,

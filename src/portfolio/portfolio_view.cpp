@@ -32,6 +32,7 @@ namespace {
 const std::string empty_text;
 const std::string profit_label = "Total Net Profit (for all CLOSED trades) :";
 const std::string position_label = "Current Position (for all OPEN trades) :";
+const std::string no_price_known = "no price known";
 
 const std::vector<std::string> initial_headings = {
     "Date", "Trade", " Action", "Status", "Stock", "Bid", "Offer", "Number/Stake",
@@ -121,6 +122,9 @@ void portfolio_view::follow(portfolio* entry)
     if (current_ != nullptr && listener_id_ != 0)
         current_->remove_change_listener(listener_id_);
     listener_id_ = 0;
+    // Another user trades other shares: their price files are read afresh.
+    if (entry != current_)
+        prices_reloaded_ = false;
     current_ = entry;
     if (current_ != nullptr && change_listener_)
         listener_id_ = current_->add_change_listener(change_listener_);
@@ -236,6 +240,8 @@ void portfolio_view::show_trading_history()
         if (composite == nullptr)
             continue;
         for (const auto& leg : composite->get_legs()) {
+            // An open position never valued has no worth to show: 0.00 would read as one.
+            const bool unpriced = leg->get_is_open() && !(leg->get_last_price() > 0);
             grid_row row;
             row.item = composite->get_id();
             row.cells = {date_text(leg->get_creation_time()),
@@ -245,10 +251,11 @@ void portfolio_view::show_trading_history()
                          leg->get_symbol_key(),
                          platform::FloatToStr(leg->get_bid_price()) + "/" +
                              platform::FloatToStr(leg->get_offer_price()),
-                         price_text(leg->get_last_price()),
+                         unpriced ? std::string() : price_text(leg->get_last_price()),
                          platform::FloatToStr(leg->get_size()),
                          platform::FloatToStrF(leg->get_profit_made(), 2),
-                         platform::FloatToStrF(leg->get_current_profit(), 2),
+                         unpriced ? no_price_known
+                                  : platform::FloatToStrF(leg->get_current_profit(), 2),
                          trade_strike_text(*leg),
                          trade_expiry_text(leg->get_expiry()),
                          readable_trade_id(leg->get_id()),
@@ -269,9 +276,14 @@ void portfolio_view::sum_totals()
 {
     position_total_ = 0;
     profit_made_total_ = 0;
+    unpriced_positions_.clear();
     for (const grid_row& row : rows_) {
         if (const auto v = number_in(row.cells[9]))
             position_total_ += *v;
+        else if (row.cells[9] == no_price_known &&
+                 std::find(unpriced_positions_.begin(), unpriced_positions_.end(),
+                           row.cells[4]) == unpriced_positions_.end())
+            unpriced_positions_.push_back(row.cells[4]);
         if (const auto v = number_in(row.cells[8]))
             profit_made_total_ += *v;
     }
@@ -412,6 +424,12 @@ void portfolio_view::update_status_totals()
         return;
     profit_text_ = profit_label + " " + platform::FloatToStrF(profit_made_total_, 2);
     position_text_ = position_label + " " + platform::FloatToStrF(position_total_, 2);
+    if (!unpriced_positions_.empty()) {
+        std::string keys;
+        for (const std::string& key : unpriced_positions_)
+            keys += (keys.empty() ? "" : ", ") + key;
+        position_text_ += " without " + keys + " (no price)";
+    }
 }
 
 // ---- the user -----------------------------------------------------------------------------
@@ -486,8 +504,22 @@ void portfolio_view::load_user(const std::string& user_name)
 
 void portfolio_view::value_open_trades()
 {
-    // A portfolio read from its file knows its trades' last prices but not what they are
-    // worth now; the archive's latest price values them until capture brings a newer one.
+    // A portfolio read from its file knows its trades' last prices and what they were worth
+    // then; the archive's latest price values them until capture brings a newer one. The
+    // start reads only the last days' ticks: a share with none has its price files read
+    // again (its end-of-day file), and one with no price at all keeps the worth its last
+    // price gives.
+    bool unknown = false;
+    {
+        std::lock_guard hold(*current_);
+        for (const auto& item : current_->get_trades())
+            if (const auto* composite = dynamic_cast<const composite_trade*>(item.get()))
+                for (const auto& leg : composite->get_legs())
+                    if (leg->get_is_open() && !(owner_.get_last_price(leg->get_symbol_key()) > 0))
+                        unknown = true;
+    }
+    if (unknown)
+        reload_traded_prices();
     std::lock_guard hold(*current_);
     current_->revalue_open_trades(
         [this](const std::string& key) { return owner_.get_last_price(key); });
@@ -523,33 +555,97 @@ void portfolio_view::reload_traded_prices()
     prices_reloaded_ = true;
 }
 
+std::vector<portfolio_view::held_price> portfolio_view::held_prices(const std::string& id)
+{
+    reload_traded_prices();
+    std::vector<held_price> prices;
+    std::lock_guard hold(*current_);
+    const auto* found = dynamic_cast<const composite_trade*>(current_->find_trade(id));
+    if (found == nullptr)
+        return prices;
+    for (const auto& leg : found->get_legs()) {
+        if (!leg->get_is_open())
+            continue;
+        const std::string key = leg->get_symbol_key();
+        if (std::any_of(prices.begin(), prices.end(),
+                        [&key](const held_price& p) { return p.key == key; }))
+            continue;
+        const double share = owner_.get_last_price(key);
+        prices.push_back({key, share > 0 ? share : 0.0, leg->get_last_price()});
+    }
+    return prices;
+}
+
+std::string portfolio_view::unpriced_shares(const std::vector<held_price>& prices)
+{
+    std::string text;
+    for (const held_price& p : prices) {
+        if (p.price > 0)
+            continue;
+        text += (text.empty() ? "" : ", ") + p.key;
+        if (p.last_valued > 0)
+            text += " (its price files hold no price; the grid shows " +
+                    price_text(p.last_valued) + ", the price the trade was last valued at)";
+    }
+    return text.empty() ? "the trade's share" : text;
+}
+
+namespace {
+
+share_price_lookup lookup_in(const std::vector<portfolio_view::held_price>& prices)
+{
+    return [&prices](const std::string& key) {
+        for (const auto& p : prices)
+            if (p.key == key)
+                return p.price;
+        return 0.0;
+    };
+}
+
+// "the last price of BARC.LSE, 244.22", "the last prices of BARC.LSE, 244.22, and VOD.LSE,
+// 734.47": every share a leg was valued on.
+std::string prices_valued_at(const std::vector<portfolio_view::held_price>& prices)
+{
+    std::string text = prices.size() == 1 ? "the last price of " : "the last prices of ";
+    for (std::size_t i = 0; i < prices.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == prices.size() ? ", and " : ", ";
+        text += prices[i].key + ", " + price_text(prices[i].price);
+    }
+    return text;
+}
+
+} // namespace
+
 std::string portfolio_view::estimate_position()
 {
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
     if (row == nullptr)
         return {};
-    reload_traded_prices();
     const std::string id = row->item;
     const std::string key = row->cells[4];
     const std::string shown_id = readable_trade_id(id);
-    const double price = owner_.get_last_price(key);
-    if (!(price > 0)) {
-        platform::show_message("No price is known for " + key +
-                               ": the position has not been estimated.");
-        return {};
-    }
     double before = 0;
     {
         std::lock_guard hold(*current_);
         const trade* found = current_->find_trade(id);
-        if (found == nullptr || !found->get_is_open())
+        if (found == nullptr)
+            return {};
+        if (!found->get_is_open())
             return "The trade " + shown_id + " on " + key +
                    " is closed: its profit was fixed when it closed, so there is no open "
                    "position to estimate.";
         before = found->get_current_profit();
     }
     // Each leg at its own share's price: a trade made for one share may hold a leg on another.
-    current_->revalue_trade(id, [this](const std::string& share) { return owner_.get_last_price(share); });
+    const std::vector<held_price> prices = held_prices(id);
+    if (prices.empty() || !std::all_of(prices.begin(), prices.end(),
+                                       [](const held_price& p) { return p.price > 0; })) {
+        platform::show_message("No price is known for " + unpriced_shares(prices) +
+                               ": the position has not been estimated.");
+        return {};
+    }
+    current_->revalue_trade(id, lookup_in(prices));
     show_trading_history();
     update_status_totals();
     double after = 0;
@@ -562,7 +658,7 @@ std::string portfolio_view::estimate_position()
     // estimate often agrees with what the grid showed: it says so rather than nothing.
     const std::string now_text = platform::FloatToStrF(after, 2);
     const std::string before_text = platform::FloatToStrF(before, 2);
-    std::string text = "Estimated at the last price of " + key + ", " + price_text(price) +
+    std::string text = "Estimated at " + prices_valued_at(prices) +
                        ", the open position of the trade " + shown_id + " is " + now_text + ".";
     if (now_text == before_text)
         text += "\n\nUnchanged: the grid already showed the trade at that price.";
@@ -594,37 +690,29 @@ void portfolio_view::close_trade()
     if (!choice.confirmed || current_ == nullptr)
         return;
     if (choice.use_estimated) {
-        const auto price_of = [this](const std::string& share) { return owner_.get_last_price(share); };
-        if (!current_->close_trade_at_last_prices(id, price_of)) {
-            platform::show_message("No price is known for " + unpriced_shares(id, price_of) +
+        const std::vector<held_price> prices = held_prices(id);
+        if (!current_->close_trade_at_last_prices(id, lookup_in(prices))) {
+            platform::show_message("No price is known for " + unpriced_shares(prices) +
                                    ": the trade has not been closed. Close it at the prices "
                                    "you enter instead.");
             show_trading_history();
             return;
         }
-    } else {
-        current_->close_trade_at_bid_offer(id, choice.bid, choice.offer);
+    } else if (!current_->close_trade_at_bid_offer(id, choice.bid, choice.offer)) {
+        std::string others;
+        for (const std::string& other : current_->other_shares_of(id))
+            others += (others.empty() ? "" : ", ") + other;
+        const trade* found = current_->find_trade(id);
+        const std::string own = found != nullptr ? found->get_symbol_key() : key;
+        platform::show_message(
+            "The trade " + readable_trade_id(id) + " on " + own + " holds a leg on " + others +
+            ": the Bid and Offer entered are prices of " + own + ", and a leg closes only at "
+            "prices of its own share. The trade has not been closed; close it with Use "
+            "Estimated Prices, which closes each leg at its own share's last price.");
+        return;
     }
     show_trading_history();
     update_status_totals();
-}
-
-std::string portfolio_view::unpriced_shares(
-    const std::string& id, const std::function<double(const std::string&)>& price_of) const
-{
-    std::vector<std::string> keys;
-    const auto* found = dynamic_cast<const composite_trade*>(current_->find_trade(id));
-    if (found != nullptr)
-        for (const auto& leg : found->get_legs()) {
-            const std::string key = leg->get_symbol_key();
-            if (leg->get_is_open() && !(price_of(key) > 0) &&
-                std::find(keys.begin(), keys.end(), key) == keys.end())
-                keys.push_back(key);
-        }
-    std::string text;
-    for (const std::string& key : keys)
-        text += (text.empty() ? "" : ", ") + key;
-    return text.empty() ? "the trade's share" : text;
 }
 
 void portfolio_view::delete_trade()
@@ -711,13 +799,29 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
     std::size_t pos = 0;
     while (pos < content.size()) {
         const element_offsets at = find_tagged_element(content, "stochastic", pos);
-        if (!at.found())
+        if (!at.found()) {
+            // A record begun but never closed: the file was cut short.
+            if (content.find("<stochastic>", pos) != std::string::npos) {
+                ++result.unreadable;
+                log_error("Portfolio Form : the last analyzer record of " + path +
+                          " is cut short");
+            }
             break;
+        }
         pos = at.close_pos + 1;
         auto made = std::make_unique<stochastic_analyzer>();
         if (!made->read_tagged_text(tagged_element_raw_content(content, at, "stochastic"))) {
             ++result.unreadable;
             log_error("Portfolio Form : an analyzer record of " + path + " cannot be read");
+            continue;
+        }
+        const std::string id = made->get_unique_id();
+        const auto& held = current_->get_analyzers();
+        if (std::any_of(held.begin(), held.end(),
+                        [&](const auto& a) { return a->get_unique_id() == id; })) {
+            // A file imported twice, or an export of this portfolio's own analyser: a second
+            // copy would show twice and share the first one's chart icons.
+            ++result.already_held;
             continue;
         }
         std::unique_ptr<analyzer> item = std::move(made);
@@ -731,10 +835,19 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
         }
         ++result.added;
     }
+    if (result.added == 0 && result.unreadable == 0 && result.already_held == 0) {
+        platform::show_message("No analyzer was imported: " + path +
+                               " holds no analyzer record");
+        return result;
+    }
     platform::show_message(platform::IntToStr(result.added) + " analyzer(s) imported" +
                            (result.unreadable > 0
                                 ? ", " + platform::IntToStr(result.unreadable) +
                                       " record(s) could not be read"
+                                : std::string()) +
+                           (result.already_held > 0
+                                ? ", " + platform::IntToStr(result.already_held) +
+                                      " already in the portfolio"
                                 : std::string()));
     return result;
 }

@@ -50,6 +50,8 @@ struct analyzer_import_result {
     bool refused = false;  // no portfolio to take them
     int added = 0;
     int unreadable = 0;
+    // Records of analysers the portfolio holds already (the same identifier): not added twice.
+    int already_held = 0;
 };
 
 class portfolio_view {
@@ -95,7 +97,8 @@ public:
     double profit_made_total() const { return profit_made_total_; }
     double position_total() const { return position_total_; }
     // The two panel texts; they show the totals once update_status_totals() has run with a
-    // portfolio current.
+    // portfolio current. An open position whose share has no known price reads "no price
+    // known" in its Position cell, and the position total names its share as left out.
     const std::string& profit_text() const { return profit_text_; }
     const std::string& position_text() const { return position_text_; }
     void update_status_totals();
@@ -140,12 +143,15 @@ public:
     // ---- commands -------------------------------------------------------------------------
     void create_trade();
     void inspect_trade();
-    // Revalues the selected trade at its share's last price (the price files are read again
-    // before the first estimate) and gives what the user is told of it: the position, and
-    // whether it changed; "" when nothing was selected or no price is known (said at once).
+    // Revalues the selected trade, each leg at the best price held of its own share (the
+    // price files are read again before the first estimate or close), and gives what the user
+    // is told of it: the prices it valued at, the position, and whether it changed; "" when
+    // nothing was selected or no price is known (said at once).
     std::string estimate_position();
     // A trade already closed is said so, without the dialog; at estimated prices each leg
-    // closes at its own share's last price.
+    // closes at the best price held of its own share, as Estimate values it. The prices typed
+    // are those of the trade's own share: a trade holding a leg on another share is not
+    // closed at them, and the user is told why.
     void close_trade();
     // Asks first; the whole composite of the row goes.
     void delete_trade();
@@ -175,6 +181,14 @@ public:
     // Row colours of the analysis view by the identifier's first two letters.
     static platform::TColor analyzer_code_colour(const std::string& identifier);
 
+    // A share of a trade's open legs: its last price (0 when none is known), and the last
+    // price its legs were valued at, which the grid shows.
+    struct held_price {
+        std::string key;
+        double price = 0;
+        double last_valued = 0;
+    };
+
 private:
     struct grid_row {
         std::vector<std::string> cells;
@@ -190,9 +204,12 @@ private:
     // The selected row when the view is `mode` and a row is selected; null otherwise.
     const grid_row* selected_in(portfolio_view_mode mode) const;
     void reload_traded_prices();
-    // The keys of the trade's open legs whose share has no price, for the user.
-    std::string unpriced_shares(const std::string& id,
-                                const std::function<double(const std::string&)>& price_of) const;
+    // The shares of the trade's open legs in leg order, each once, after the price files of
+    // the portfolio's shares have been read again (once); Close and Estimate ask these alike,
+    // so they agree on whether a price is known.
+    std::vector<held_price> held_prices(const std::string& id);
+    // Those without a price, for the user, with the price the grid shows for them.
+    static std::string unpriced_shares(const std::vector<held_price>& prices);
     // The current portfolio's open trades at their shares' last known prices.
     void value_open_trades();
     // Makes `entry` current and follows its changes instead of the last one's.
@@ -221,6 +238,8 @@ private:
     bool prices_reloaded_ = false;
     portfolio_menu_states menu_;
     double position_total_ = 0;
+    // The shares of the open positions the total leaves out: no price is known for them.
+    std::vector<std::string> unpriced_positions_;
     double profit_made_total_ = 0;
     std::string profit_text_ = "Total Net Profit (for all CLOSED trades) :";
     std::string position_text_ = "Current Position (for all OPEN trades) :";

@@ -32,6 +32,10 @@ std::string confirm_close_trade(bool use_estimated, std::string_view bid, std::s
         return "The Bid Price must be a price above 0 and at most 1000000000 : try again ...";
     if (!read_price(offer, offer_value))
         return "The Offer Price must be a price above 0 and at most 1000000000 : try again ...";
+    if (bid_value > offer_value)
+        return "The Bid Price " + platform::FloatToStr(bid_value) + " is above the Offer Price " +
+               platform::FloatToStr(offer_value) +
+               ": a quote's bid is never above its offer; check the two prices and try again ...";
     request.use_estimated = false;
     request.confirmed = true;
     request.bid = bid_value;
@@ -50,10 +54,10 @@ close_trade_result close_trade(portfolio& owner, const std::string& trade_id,
         return close_trade_result::no_such_trade;
     if (!found->get_is_open())
         return close_trade_result::already_closed;
-    if (!request.use_estimated) {
-        owner.close_trade_at_bid_offer(trade_id, request.bid, request.offer);
-        return close_trade_result::closed;
-    }
+    if (!request.use_estimated)
+        return owner.close_trade_at_bid_offer(trade_id, request.bid, request.offer)
+                   ? close_trade_result::closed
+                   : close_trade_result::other_shares;
     // Each position at its own share's price: a trade made for one share may hold a leg on
     // another.
     if (!owner.close_trade_at_last_prices(trade_id, last_price))
@@ -68,6 +72,9 @@ std::string close_trade_message(close_trade_result result)
     case close_trade_result::already_closed: return "This trade is already closed";
     case close_trade_result::no_price:
         return "There is no price for the share yet : close it at actual prices";
+    case close_trade_result::other_shares:
+        return "The trade holds a leg on another share : the prices entered are those of its own "
+               "share, so close it at estimated prices";
     case close_trade_result::closed:
     case close_trade_result::not_confirmed: break;
     }

@@ -19,17 +19,19 @@ struct close_trade_request {
 };
 
 // Confirm: with estimated prices the price texts are not read; otherwise both must be prices
-// above 0. "" when the request was filled in (confirmed); otherwise what to tell the user,
+// above 0, the bid no higher than the offer. "" when the request was filled in (confirmed); otherwise what to tell the user,
 // and the request is as it was.
 std::string confirm_close_trade(bool use_estimated, std::string_view bid, std::string_view offer,
                                 close_trade_request& request);
 
-enum class close_trade_result { closed, not_confirmed, no_such_trade, already_closed, no_price };
+enum class close_trade_result { closed, not_confirmed, no_such_trade, already_closed, no_price,
+                                other_shares };
 
 // Closes the portfolio's trade as asked: each leg at the last price of its own share
 // (`last_price` of the leg's share key; 0 or less is no price, and then nothing closes) or at
-// the entered bid and offer. A trade that is already closed is refused, so nothing is booked
-// twice.
+// the entered bid and offer, which are prices of the trade's own share: a trade with a leg on
+// another share is refused at them (other_shares). A trade that is already closed is refused,
+// so nothing is booked twice.
 close_trade_result close_trade(portfolio& owner, const std::string& trade_id,
                                const close_trade_request& request,
                                const std::function<double(const std::string& share_key)>& last_price);

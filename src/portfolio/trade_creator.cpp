@@ -259,7 +259,7 @@ void trade_creator::clear_legs()
 void trade_creator::open()
 {
     // Execute is offered only when it can hand the trade over; otherwise the reason is shown.
-    note_ = execute_refusal();
+    note_ = execute_refusal(platform::Now());
     buttons_.execute = note_.empty();
 }
 
@@ -268,14 +268,25 @@ std::string trade_creator::no_analyser_text() const
     return "No analyser of " + key_ + " is in this portfolio";
 }
 
-std::string trade_creator::execute_refusal() const
+std::string trade_creator::execute_refusal(platform::TDateTime now) const
 {
     if (mode_ != mode_new || !composite_)
         return {};
     if (!portfolio_)
         return "This Trade Creator has no portfolio to execute the trade into.";
-    if (prediction_)
-        return {};
+    if (prediction_) {
+        // The slices start where the analyser's data ends, which may lie days back.
+        const double closing = composite_->get_expiry();
+        if (!(closing < now))
+            return {};
+        const auto when = [](double t) { return platform::FormatDateTime("dd mmm yyyy hh:nn", t); };
+        std::string why = "The trade would close on " + when(closing) + ", before now (" +
+                          when(now) + "): a trade cannot close before it is made. ";
+        if (horizon_of(*prediction_).end < now)
+            return why + "Every closing time this analyser offers has passed: make a new "
+                         "analyser from the share's latest prices and Select it.";
+        return why + "Move the Closing Time to a later slice.";
+    }
     // The levels of an executed trade and the expiry of its legs come from the prediction.
     const std::string why = "A trade is executed against a price prediction, and none is "
                             "selected: ";
@@ -330,7 +341,7 @@ std::string copies_refusal(const composite_trade& composite, int copies)
 execute_outcome trade_creator::execute(const std::string& copies_text, platform::TDateTime now)
 {
     if (!portfolio_ || !composite_ || !prediction_) {
-        note_ = execute_refusal();
+        note_ = execute_refusal(now);
         buttons_.execute = false;
         return execute_outcome::nothing;
     }
@@ -338,6 +349,11 @@ execute_outcome trade_creator::execute(const std::string& copies_text, platform:
         return execute_outcome::nothing;
     if (mode_ != mode_new)
         return execute_outcome::close;
+    if (std::string refused = execute_refusal(now); !refused.empty()) {
+        note_ = std::move(refused);
+        buttons_.execute = false;
+        return execute_outcome::nothing;
+    }
 
     int copies = 1;
     if (!platform::TryStrToInt(copies_text, copies)) {
@@ -490,10 +506,10 @@ std::vector<trade_creator_candidate> trade_creator::candidates() const
         trade_creator_candidate item;
         item.detail = readable_analyzer_id(id);
         const analyzer* found = find_analyzer(id);
-        // The list is narrow: the place and the time of day it was made tell analysers of one
-        // day apart, and the tip says the rest.
+        // The place and the day and time it was made, with the year: an analyser kept from a
+        // year before is told from one of this year. The tip says the rest.
         item.entry = std::to_string(i + 1) + ". " +
-                     (found ? platform::FormatDateTime("dd mmm hh:nn:ss", found->get_creation_time())
+                     (found ? platform::FormatDateTime("dd mmm yyyy hh:nn:ss", found->get_creation_time())
                             : item.detail);
         if (const histo2D* output = found ? found->get_output() : nullptr) {
             const prediction_horizon span = horizon_of(*output);

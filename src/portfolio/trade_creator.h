@@ -67,7 +67,7 @@ struct trade_creator_row {
 // One analyser listed under Analyzers: a short entry that tells it from the others, and the
 // whole of what is known of it for a tip.
 struct trade_creator_candidate {
-    std::string entry;   // "2. 15 Dec 14:02:33": its place in the list and when it was made
+    std::string entry;   // "2. 15 Dec 2026 14:02:33": its place in the list and when it was made
     std::string detail;  // its identifier written out and the span it predicts
 };
 
@@ -137,13 +137,16 @@ public:
     void clear_legs();
 
     // ---- actions ----------------------------------------------------------------------
-    // "Open": offers Execute when it can hand the trade over, else note() says why not.
+    // "Open": offers Execute when it can hand the trade over now, else note() says why not.
     void open();
-    // Why Execute cannot hand the trade to the portfolio now (no prediction selected, no
-    // portfolio); "" when it can, and outside mode 0, where Execute hands nothing over.
-    std::string execute_refusal() const;
+    // Why Execute cannot hand the trade to the portfolio at `now` (no prediction selected, no
+    // portfolio, or a closing time before `now`: a prediction's slices start where the data
+    // it learnt from ends, and a trade never closes before it is made); "" when it can, and
+    // outside mode 0, where Execute hands nothing over.
+    std::string execute_refusal(platform::TDateTime now) const;
     void paper_or_real();
-    // Without a portfolio, composite or prediction: nothing, and in mode 0 note() says why.
+    // Without a portfolio, composite or prediction, or with a closing time before `now`:
+    // nothing, and in mode 0 note() says why.
     // Number of copies from the text (unreadable: 1; a whole number too large for a count:
     // nothing, and note() says why); above 1 the composite becomes its scaled
     // copy, unless the copies hold more shares or contracts than the file can keep or a stake

@@ -1,5 +1,7 @@
 #include "portfolio/trade_creator_charts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "plotting/histo1d.h"
@@ -69,6 +71,31 @@ rectangle bar_band(const rectangle& frame, double bottom_fraction)
                      frame.right() - 1);
 }
 
+// The data frame a chart maps from. A payoff that is the same at every price has a frame of
+// no height (and its profit chart one of no width), which would map every bar onto a line: the
+// frame then reaches to profit 0, where the bars start, and spreads around a lone point.
+rectangle spread_frame(const rectangle& frame)
+{
+    double top = frame.top();
+    double bottom = frame.bottom();
+    double left = frame.left();
+    double right = frame.right();
+    if (!(top > bottom)) {
+        top = std::max(top, 0.0);
+        bottom = std::min(bottom, 0.0);
+        if (!(top > bottom)) {
+            top += 1;
+            bottom -= 1;
+        }
+    }
+    if (!(right > left)) {
+        const double half = std::max(1.0, 0.5 * std::abs(left));
+        left -= half;
+        right += half;
+    }
+    return rectangle(top, bottom, left, right);
+}
+
 bool paint_price_probability(platform::canvas& canvas, const trade_creator& creator,
                              const rectangle& area)
 {
@@ -89,8 +116,9 @@ bool paint_profit_price(platform::canvas& canvas, const trade_creator& creator,
     if (!p.valid)
         return false;
     const rectangle band = bar_band(area, 0.9);
+    const rectangle frame = spread_frame(p.frame);
     const time_series curve(p.curve.begin(), p.curve.end());
-    draw_series_bars(canvas, p.frame, band, curve, lime, red);
+    draw_series_bars(canvas, frame, band, curve, lime, red);
 
     labels_in_black(canvas);
     canvas.text_out(at.x(5), at.y(100), platform::FloatToStrF(p.lo, 2));
@@ -101,7 +129,7 @@ bool paint_profit_price(platform::canvas& canvas, const trade_creator& creator,
     canvas.set_pen_colour(black);
     canvas.set_pen_width(1);
     for (const double price : p.break_even_prices) {
-        const vector2D m = map_point(p.frame, band, {price, 0});
+        const vector2D m = map_point(frame, band, {price, 0});
         const int x = to_pixel(m.x);
         const int y = to_pixel(m.y);
         canvas.move_to(x - 2, y);
@@ -121,10 +149,18 @@ bool paint_profit_probability(platform::canvas& canvas, const trade_creator& cre
     if (r.status != profit_probability_status::drawn)
         return false;
     const rectangle band = bar_band(area, 0.85);
+    const rectangle frame = spread_frame(r.frame);
+    // The average's marker first: where every outcome is one profit, it stands on that bar,
+    // and the bar stays seen over it.
+    if (r.probabilities_known) {
+        canvas.set_pen_colour(black);
+        canvas.set_pen_width(2);
+        vertical_marker(canvas, frame, area, r.avg_profit);
+    }
     canvas.set_pen_width(2);
     for (const vector2D& p : r.joined) {
-        const vector2D foot = map_point(r.frame, band, {p.x, 0});
-        const vector2D head = map_point(r.frame, band, p);
+        const vector2D foot = map_point(frame, band, {p.x, 0});
+        const vector2D head = map_point(frame, band, p);
         canvas.set_pen_colour(p.x > 0 ? lime : red);
         canvas.move_to(to_pixel(foot.x), to_pixel(foot.y));
         canvas.line_to(to_pixel(head.x), to_pixel(head.y));
@@ -144,11 +180,6 @@ bool paint_profit_probability(platform::canvas& canvas, const trade_creator& cre
     canvas.text_out(at.x(7), at.y(55),
                     "Avg. Profit : " + (r.probabilities_known ? platform::FloatToStrF(r.avg_profit, 2)
                                                               : std::string("n/a")));
-    if (r.probabilities_known) {
-        canvas.set_pen_colour(black);
-        canvas.set_pen_width(2);
-        vertical_marker(canvas, r.frame, area, r.avg_profit);
-    }
     canvas.set_pen_width(1);
     frame_area(canvas, area, black);
     return true;

@@ -177,7 +177,9 @@ profit_probability_result compute_profit_probability(const composite_trade& comp
         return result;
     }
     time_series::sort_unique(*joined);
-    if (joined->size() < 2) {
+    // A payoff that is the same at every predicted price (a call bought far out of the money)
+    // is one profit with the whole weight: certain, not unknown.
+    if (joined->empty()) {
         result.status = profit_probability_status::too_few;
         return result;
     }

@@ -79,13 +79,13 @@ enum class profit_probability_status {
     nothing,        // no legs, no slice or an empty slice: nothing to show, nothing logged
     failed,         // no curve or no price distribution
     splice_failed,  // fewer than 3 points in the curve or in the distribution
-    too_few,        // fewer than 2 distinct profits
+    too_few,        // no profit at all
 };
 
 struct profit_probability_result {
     profit_probability_status status = profit_probability_status::nothing;
     // (profit, probability weight), sorted by profit, each profit once with the summed weight
-    // of the prices that give it.
+    // of the prices that give it; a single point when the payoff is the same at every price.
     std::vector<vector2D> joined;
     rectangle frame;  // left lowest profit, right highest, top largest weight, bottom smallest
     double profit_weight = 0;  // weight of profits above 0

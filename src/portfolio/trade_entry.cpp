@@ -124,6 +124,17 @@ public:
         }
         return std::floor(carried) == day ? carried : day;
     }
+    // A quote's two prices: the bid, what a buyer pays, is never above the offer.
+    void quote(std::string_view bid_label, double bid, std::string_view offer_label, double offer)
+    {
+        if (!error_.empty() || !(bid > offer))
+            return;
+        error_.assign(bid_label)
+            .append(" " + platform::FloatToStr(bid) + " is above ")
+            .append(offer_label)
+            .append(" " + platform::FloatToStr(offer) +
+                    ": a quote's bid is never above its offer; check the two prices");
+    }
     bool failed() const { return !error_.empty(); }
     // Logs the refusal under the dialog's name and gives the message for the user.
     std::string refusal(const std::string& kind) const
@@ -175,6 +186,7 @@ std::string apply_share_entry(const share_entry& entry, const std::string& third
     read.share("Symbol", symbol_of(entry.symbol), entry.market, listed);
     const double bid = read.price("Bid Price", entry.bid);
     const double offer = read.price("Offer Price", entry.offer);
+    read.quote("Bid Price", bid, "Offer Price", offer);
     const int shares = read.count("Number of Shares", entry.shares);
     const double flat_rate = read.charge("Flat Rate", entry.flat_rate);
     const double commission = read.rate("Commission", entry.commission);
@@ -218,6 +230,7 @@ std::string apply_trade_entry(const option_trade_entry& entry, option_trade& tar
     read.share("Symbol of Underlying", symbol, entry.market, shares);
     const double bid = read.price("Bid Price", entry.bid);
     const double offer = read.price("Offer Price", entry.offer);
+    read.quote("Bid Price", bid, "Offer Price", offer);
     const int contracts = read.count("Number of Contracts", entry.contracts);
     const double flat_rate = read.charge("Flat Rate Charge", entry.flat_rate);
     const double commission = read.rate("Commission", entry.commission);
@@ -254,6 +267,7 @@ std::string apply_trade_entry(const spread_bet_entry& entry, spread_bet& target,
     read.share("Symbol", symbol_of(entry.symbol), entry.market, shares);
     const double bid = read.price("Lower - Spread", entry.bid);
     const double offer = read.price("Upper - Spread", entry.offer);
+    read.quote("Lower - Spread", bid, "Upper - Spread", offer);
     const double stake = read.amount("Stake (per point)", entry.stake);
     const double financing = read.rate("Daily Financing", entry.daily_financing);
     if (read.failed())

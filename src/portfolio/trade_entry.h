@@ -4,13 +4,13 @@
 // before the first setter, so a field that is not a number leaves the trade exactly as the
 // caller made it.
 //
-// Prices must be above 0, sizes (shares, contracts, stake) above 0, and cost rates 0 or more;
-// numbers use "." whatever the locale. Nothing beyond what a trade can sensibly hold is
-// taken: prices, stakes and flat rates up to max_trade_amount, percentage rates up to 100, and
-// counts of shares and contracts that the portfolio file holds (max_trade_count). A symbol must
-// be given, and, when the share list is at hand, be one of its shares on that market. A
-// refused entry gives a message naming the field and the reason, and writes one line to the
-// error log.
+// Prices must be above 0, a bid no higher than its offer, sizes (shares, contracts, stake)
+// above 0, and cost rates 0 or more; numbers use "." whatever the locale. Nothing beyond what
+// a trade can sensibly hold is taken: prices, stakes and flat rates up to max_trade_amount,
+// percentage rates up to 100, and counts of shares and contracts that the portfolio file holds
+// (max_trade_count). A symbol must be given, and, when the share list is at hand, be one of
+// its shares on that market. A refused entry gives a message naming the field and the reason,
+// and writes one line to the error log.
 #include <limits>
 #include <string>
 

@@ -100,4 +100,8 @@ void composite_record::read(composite_trade& t, std::string_view text)
             t.legs.push_back(std::move(leg));
         position = element.close_pos + 1;
     }
+    // The worth of the open legs at their last prices, as set_last_prices sums it.
+    t.current_profit = 0;
+    for (const auto& leg : t.legs)
+        t.current_profit += leg->get_current_profit();
 }

@@ -1,5 +1,6 @@
 #include "trades/composite_trade.h"
 
+#include <algorithm>
 #include <iterator>
 #include <sstream>
 
@@ -352,6 +353,21 @@ bool composite_trade::close_at_last_prices(const share_price_lookup& price_of)
             leg->close_at_last_prices(price_of);
     is_open = false;
     return true;
+}
+
+std::vector<std::string> composite_trade::get_other_open_shares() const
+{
+    std::string own = symbol.empty() && market.empty() ? std::string() : get_symbol_key();
+    if (own.empty() && !legs.empty())
+        own = legs.front()->get_symbol_key();
+    std::vector<std::string> others;
+    for (const auto& leg : legs) {
+        const std::string key = leg->get_symbol_key();
+        if (leg->get_is_open() && key != own &&
+            std::find(others.begin(), others.end(), key) == others.end())
+            others.push_back(key);
+    }
+    return others;
 }
 
 void composite_trade::close(double bid, double offer)

@@ -141,6 +141,9 @@ public:
     // Every open leg at its own share's price, and the composite; nothing unless every open
     // leg's share has a price.
     bool close_at_last_prices(const share_price_lookup& price_of) override;
+    // The shares of its open legs other than its own (the first leg's when it names none),
+    // each once in leg order: a bid and offer of its own share cannot close those legs.
+    std::vector<std::string> get_other_open_shares() const;
     // Keeps the current profit of the last set_last_price as the realised profit.
     void close(double bid, double offer) override;
     // Each leg's text followed by a line end; "" without legs.

@@ -215,4 +215,7 @@ void trade_leg::read_tagged_text(std::string_view text)
     last_price = record.number(tag(field::last_price));
     read_own_fields(record);
     price_in_pennies = quoted_in_pennies(symbol, market);
+    // An open position is worth what its last price gives until it is valued again: a share
+    // with no recent tick keeps the worth it had, rather than reading 0 after a restart.
+    current_profit = is_open && last_price > 0 ? get_profit_at_price(last_price, 0) : 0;
 }

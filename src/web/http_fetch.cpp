@@ -60,6 +60,21 @@ std::string byte_size_text(std::size_t bytes)
     return std::to_string(bytes) + " bytes";
 }
 
+std::string http_failure_text(const platform::http_client& client)
+{
+    if (client.reason_phrase() == platform::reply_too_large_reason)
+        return "page too large (over " + byte_size_text(client.max_body_size()) + ")";
+    const int status = client.status_code();
+    if (status >= 400 || (status != 0 && client.transfer_error().empty()))
+        return "HTTP " + std::to_string(status) + " " + client.reason_phrase();
+    // A reply that began well and then broke off keeps its "200 OK": what ended it counts.
+    if (!client.transfer_error().empty())
+        return client.transfer_error();
+    if (!client.reason_phrase().empty())
+        return client.reason_phrase();
+    return "no reply";
+}
+
 bool http_get_lines(platform::http_client* client, const std::string& url, std::string& page)
 {
     if (!client)

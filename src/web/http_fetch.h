@@ -20,6 +20,12 @@ inline constexpr std::size_t page_size_limit = 4u * 1024u * 1024u;
 // that divides it).
 std::string byte_size_text(std::size_t bytes);
 
+// What went wrong with the client's last request, as a user is told it: "page too large
+// (over 4 MB)", "HTTP 404 Not Found", the transfer's own text for a reply that broke off,
+// timed out, looped through redirects or never came ("Operation timed out after ..."), or
+// "no reply".
+std::string http_failure_text(const platform::http_client& client);
+
 // Through the caller's client, with its proxy, user agent and time-outs. False for a null
 // client. Not for one client from two threads at once.
 bool http_get_lines(platform::http_client* client, const std::string& url, std::string& page);

@@ -202,8 +202,14 @@ batch_share_outcome batch_download_job::process_share(const std::string& key)
         return outcome;
     }
     show_text(text);
-    outcome = store(parts.symbol, parts.market, text, action_.load());
+    const batch_action action = action_.load();
+    outcome = store(parts.symbol, parts.market, text, action);
     outcome.key = key;
+    // The lines the conversion left out (a footer, a day with an empty cell) are named, as
+    // Import Historical Data names them.
+    if (outcome.result == batch_result::stored && check.left_out.lines_left_out > 0 &&
+        action != batch_action::download_and_save)
+        outcome.message += "; " + csv_left_out_text(check.left_out);
     return outcome;
 }
 

@@ -12,8 +12,9 @@
 // web/http_fetch.h): a larger one is refused while it comes in, and nothing is written.
 // A downloaded text touches the archive only when it is a price history (price_csv_check.h):
 // it is converted into a file of the temporary folder first, and only a conversion that
-// produced rows is merged or written over the archive's file. Every share gets an outcome
-// that says what happened to it.
+// produced rows is merged or written over the archive's file. A history whose lines are days
+// but for a few (a footer, a day with an empty cell) is stored without those lines, and its
+// outcome names them. Every share gets an outcome that says what happened to it.
 #include <atomic>
 #include <memory>
 #include <mutex>

@@ -8,12 +8,14 @@
 #include "platform/data_path.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "regex/query_building.h"
 #include "runtime/hardware.h"
 #include "runtime/logs.h"
 #include "runtime/processes.h"
 #include "text/file_text.h"
 #include "text/string_helpers.h"
 #include "text/tagged_text.h"
+#include "web/character_references.h"
 
 namespace fs = std::filesystem;
 
@@ -88,6 +90,15 @@ bool inside_folder(const fs::path& file, const fs::path& folder)
         if (p == real_file.end() || *p != *f)
             return false;
     return p != real_file.end();
+}
+
+// The excerpt of a page around a hit with the page's character entities read, as a browser
+// shows them ("Display > Overlay", not "Display &gt; Overlay").
+std::string readable_excerpt(std::string_view page, int position)
+{
+    std::string excerpt = text_excerpt(page, position, excerpt_radius);
+    decode_page_entities(excerpt);
+    return unescape_tagged_text(excerpt);
 }
 
 } // namespace
@@ -230,6 +241,7 @@ local_search_delivery local_search_job::take_results()
     inbox_.help_caption = taken.help_caption;
     inbox_.news_caption = taken.news_caption;
     inbox_.news_last = taken.news_last;
+    inbox_.searched_as_phrase = taken.searched_as_phrase;
     return taken;
 }
 
@@ -242,13 +254,28 @@ void local_search_job::hand_over()
 void local_search_job::run()
 {
     log_activity("Local Search : begin");
-    // Compiled once for the whole search. A query that does not compile finds nothing, but
-    // the files are still read and counted, so the user sees the search went through them.
+    // Compiled once for the whole search. A query that is no regular expression ("Profit
+    // (loss", "*") is what the dialog also offers, an exact phrase, and so is a query between
+    // double quotes, as search engines take one ("\"stop loss\"" finds stop loss): either is
+    // searched as that phrase, and the window says so.
+    const std::string& text = request_.query;
+    const bool quoted = text.size() > 2 && text.front() == '"' && text.back() == '"' &&
+                        text.find('"', 1) == text.size() - 1;
     compiled_regex query;
+    bool phrase = quoted;
     try {
-        query = compiled_regex(request_.query);
+        query = compiled_regex(quoted ? regex_escape(text.substr(1, text.size() - 2)) : text);
     } catch (...) {
-        query = compiled_regex();
+        phrase = true;
+        try {
+            query = compiled_regex(regex_escape(text));
+        } catch (...) {
+            query = compiled_regex();
+        }
+    }
+    if (phrase) {
+        std::lock_guard hold(mutex_);
+        inbox_.searched_as_phrase = true;
     }
     if (request_.search_help && !stop_requested())
         search_help_pages(query, local_help_folder(request_.install_dir));
@@ -277,7 +304,13 @@ void local_search_job::search_help_pages(const compiled_regex& query, const std:
         const std::string& path = pages[n];
         set_status(path);
         const std::string text = read_text(path);
-        const std::vector<text_match> hits = hits_in(text, query);
+        // A page writes "&", "<" and ">" of its text as "&amp;", "&lt;" and "&gt;": the query
+        // is looked for in the text as the page reads ("System > Regional Settings" finds the
+        // menu path the page writes with "&gt;"), and each hit is carried back to its offset
+        // in the page, where the anchors are.
+        std::vector<std::size_t> stored_at;
+        const std::string readable = unescape_tagged_text(text, stored_at);
+        const std::vector<text_match> hits = hits_in(readable, query);
 
         std::vector<search_result> results;
         std::vector<std::string> links;
@@ -290,13 +323,15 @@ void local_search_job::search_help_pages(const compiled_regex& query, const std:
             results.reserve(hits.size());
             links.reserve(hits.size());
             for (const text_match& hit : hits) {
+                const int position =
+                    static_cast<int>(stored_at[static_cast<std::size_t>(hit.offset)]);
                 search_result result;
                 result.path = path;
-                result.position = hit.offset;
+                result.position = position;
                 result.query = request_.query;
-                result.excerpt = text_excerpt(shown, hit.offset, excerpt_radius);
+                result.excerpt = readable_excerpt(shown, position);
                 links.push_back(
-                    help_link(path, chosen_anchor_name(anchors, hit.offset).value_or("")));
+                    help_link(path, chosen_anchor_name(anchors, position).value_or("")));
                 results.push_back(std::move(result));
             }
         }

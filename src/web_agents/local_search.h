@@ -8,9 +8,10 @@
 // It runs as a job of the program's job owner (runtime/job.h), one search per job: the
 // results window starts it, takes what arrived whenever the job tells it (a notice from the
 // worker, which the window turns into a queued call on the window thread), and at its close
-// stops and joins the job. The query is compiled once per search; a query that does not
-// compile finds nothing while the files are still counted, and one too complex for a file
-// counts as no match in that file.
+// stops and joins the job. The query is compiled once per search; a query that is no regular
+// expression is searched as the exact phrase it is, a query between double quotes as the
+// phrase between them, and one too complex for a file counts as no match in that file. Help pages are searched as they read, their "&amp;", "&lt;" and
+// "&gt;" turned back, as the news files are.
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -84,6 +85,9 @@ struct local_search_delivery {
     int news_searched = 0;
     std::string help_caption;
     std::string news_caption;
+    // The query is searched as an exact phrase: it is no regular expression, or it stands
+    // between double quotes (which are no part of the phrase).
+    bool searched_as_phrase = false;
 };
 
 class local_search_job : public job {

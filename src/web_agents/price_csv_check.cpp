@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "archive_upkeep/csv_import.h"
 #include "text/conversions.h"
 #include "text/string_helpers.h"
 
@@ -20,27 +19,17 @@ std::string_view trimmed(std::string_view line)
     return line;
 }
 
-std::vector<std::string> cells_of(std::string_view line)
+std::size_t cell_count(std::string_view line)
 {
-    std::vector<std::string> cells;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', from);
-        cells.emplace_back(trimmed(line.substr(from, comma == std::string_view::npos
-                                                         ? std::string_view::npos
-                                                         : comma - from)));
-        if (comma == std::string_view::npos)
-            break;
-        from = comma + 1;
-    }
+    std::size_t cells = 1;
+    for (const char c : line)
+        cells += c == ',' ? 1 : 0;
     return cells;
 }
 
-// A day with a missing value ("null", an empty cell) would be stored as such: refused.
-bool number_cell(const std::string& cell)
+std::string first_cell(std::string_view line)
 {
-    double value = 0.0;
-    return try_string_to_double(cell, value);
+    return std::string(trimmed(line.substr(0, line.find(','))));
 }
 
 std::string line_problem(int line_number, std::string_view what)
@@ -63,49 +52,37 @@ price_csv_check check_price_csv(std::string_view text)
         const std::string_view line = trimmed(text.substr(from, end - from));
         from = end + 1;
         ++line_number;
-        if (line.empty())
-            continue;
-        if (line.substr(0, 4) == "<!--")
+        if (line.empty() || line.substr(0, 4) == "<!--")
             continue;
         if (line.front() == '<') {
             check.problem = line_problem(line_number, "markup, not a price table");
             return check;
         }
-        const std::vector<std::string> cells = cells_of(line);
-        if (!header_seen) {
-            if (cells.size() < day_cells) {
-                check.problem = line_problem(line_number, "the title line has too few columns");
-                return check;
-            }
-            if (parse_eod_date(cells[0]) != -1.0) {
-                check.problem = line_problem(line_number, "no title line");
-                return check;
-            }
-            header_seen = true;
+        if (header_seen)
             continue;
-        }
-        if (cells.size() < day_cells) {
-            check.problem = line_problem(line_number, "too few columns for a day");
+        if (cell_count(line) < day_cells) {
+            check.problem = line_problem(line_number, "the title line has too few columns");
             return check;
         }
-        if (parse_eod_date(cells[0]) == -1.0) {
-            check.problem = line_problem(line_number, "no date");
+        if (parse_eod_date(first_cell(line)) != -1.0) {
+            check.problem = line_problem(line_number, "no title line");
             return check;
         }
-        for (std::size_t c = 1; c < day_cells; ++c) {
-            if (!number_cell(cells[c])) {
-                check.problem = line_problem(line_number, "a price or volume is no number");
-                return check;
-            }
-        }
-        ++check.days;
+        header_seen = true;
     }
     if (!header_seen) {
         check.problem = "empty";
         return check;
     }
+    // The days are those the import takes, read by its own reader.
+    csv_history history;
+    read_csv_history_text(text, history);
+    check.days = static_cast<int>(history.days.size());
+    check.left_out = history.reading;
     if (check.days == 0) {
         check.problem = "no price days";
+        if (check.left_out.lines_left_out > 0)
+            check.problem += ": " + csv_left_out_text(check.left_out);
         return check;
     }
     check.valid = true;

@@ -1,17 +1,22 @@
 #pragma once
 // Whether a downloaded text is a daily price history that the CSV import can store: a title
-// line of at least seven comma-separated cells that is no day itself, then one line per
-// trading day (a date such as "27-Nov-06", open, high, low, close, volume and adjusted close
-// as numbers, any further cells). Blank lines are passed over, and so are comment lines that
-// some servers append ("<!-- ... -->"). Anything else - an HTML page served with a success
-// status, an error text, a truncated table - is refused before anything is written with it.
+// line of at least seven comma-separated cells that is no day itself, then lines of trading
+// days (a date such as "27-Nov-06", open, high, low, close, volume and adjusted close as
+// numbers, any further cells). Blank lines are passed over. A page of markup (an HTML page
+// served with a success status) or an error text is refused before anything is written with
+// it; so is a table without a single day. A history whose lines are days but for a few (a
+// footer a server appends, "<!-- ... -->" or "end of data", a day with an empty cell) is taken:
+// the import leaves those lines out, and the check names them as the import does.
 #include <string>
 #include <string_view>
 
+#include "archive_upkeep/csv_import.h"
+
 struct price_csv_check {
     bool valid = false;
-    int days = 0;          // day lines found
+    int days = 0;          // days the import takes
     std::string problem;   // why the text was refused; "" when valid
+    csv_reading left_out;  // the lines the import leaves out
 };
 
 price_csv_check check_price_csv(std::string_view text);

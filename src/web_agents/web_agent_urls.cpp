@@ -6,6 +6,7 @@
 #include "market/market_tables.h"
 #include "platform/datetime.h"
 #include "platform/http.h"
+#include "platform/text_codec.h"
 #include "regex/query_building.h"
 #include "text/conversions.h"
 #include "text/string_helpers.h"
@@ -20,11 +21,19 @@ std::vector<std::string> first_entries(const std::vector<std::string>& items, un
     return {items.begin(), items.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
+// A value of the program's text percent-encoded as the web reads addresses: the bytes of its
+// UTF-8 form, so that "Nestl\xe9" reaches a search engine as "Nestl%C3%A9", which every
+// engine reads as the accented name, not as a byte no UTF-8 text holds.
+std::string address_value(std::string_view text)
+{
+    return url_encode(platform::cp1252_to_utf8(text));
+}
+
 // base_url, pre_arg, the encoded argument, post_arg.
 std::optional<std::string> argument_url(const std::string& base_url, const std::string& pre_arg,
                                         std::string_view argument, const std::string& post_arg)
 {
-    return web_page_address(base_url + pre_arg + url_encode(argument) + post_arg);
+    return web_page_address(base_url + pre_arg + address_value(argument) + post_arg);
 }
 
 } // namespace
@@ -105,9 +114,9 @@ std::string replace_url_placeholders(std::string_view url_template,
     // None of the names is the start of another, so the first that matches at a position is
     // the only one that can.
     const std::array<placeholder, 7> table{{
-        {"SYMBOL", url_encode(values.symbol), true},
-        {"MARKET", url_encode(values.market), true},
-        {"YAHOO_INDEX", url_encode(values.yahoo_index), true},
+        {"SYMBOL", address_value(values.symbol), true},
+        {"MARKET", address_value(values.market), true},
+        {"YAHOO_INDEX", address_value(values.yahoo_index), true},
         {"THIS_MONTH", int_to_string(values.date.month), true},
         {"NEXT_MONTH", int_to_string(next_month), values.next_month},
         {"THIS_DAY", int_to_string(values.date.day), true},

@@ -6,8 +6,10 @@
 //
 // An address is base_url, pre_arg, the argument and post_arg joined with nothing between
 // them. Every value that comes from outside the record (a query, a symbol, a market, a
-// company name) is percent-encoded before it goes in, so it cannot add parameters, change
-// the path or leave the address; the record's own pieces are used as they stand. Only http
+// company name) is percent-encoded before it goes in, as the bytes of its UTF-8 form (an
+// accented letter of the program's Windows-1252 text becomes two escaped bytes), so it cannot
+// add parameters, change the path or leave the address; the record's own pieces are used as
+// they stand. Only http
 // and https addresses with a host are ever opened or fetched: any other result gives no
 // address (std::nullopt), which the opener reports as a launch that did not start.
 #include <optional>

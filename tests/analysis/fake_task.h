@@ -42,14 +42,23 @@ public:
     void kill() override
     {
         log_->killed = true;
+        if (finishes_while_killed) {
+            // Its worker ended it while the kill waited for the worker.
+            state = task_done_ok;
+            finished = true;
+            return;
+        }
         state = task_done_fail;
     }
     void release_worker() override {}
+    // The estimate moves as a job's rate changes.
+    void set_finish(double finish) { finish_ = finish; }
 
     std::string state = task_running;
     bool finished = false;
     double percent = 10;
     double created = 0;
+    bool finishes_while_killed = false;
 
 private:
     std::string id_;

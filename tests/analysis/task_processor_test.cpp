@@ -145,13 +145,16 @@ TEST_F(TaskProcessor, ShutdownKeepsFinishedJobsAndKillsTheRest)
         task_processor core(*jobs, install.install_dir(), &owner);
         fake_task* ok = add(core, "ST1", 1, ok_log);
         add(core, "ST2", 2, running_log);
+        add(core, "ST3", 3)->finishes_while_killed = true;
         ok->state = task_done_ok;
         ok->finished = true;
         core.shutdown();
         EXPECT_EQ(core.size(), 0u);
     }
-    ASSERT_EQ(owner.returned.size(), 1u);
+    // An analysis whose worker finished it while the kill waited is kept too.
+    ASSERT_EQ(owner.returned.size(), 2u);
     EXPECT_EQ(owner.returned[0]->get_unique_id(), "ST1");
+    EXPECT_EQ(owner.returned[1]->get_unique_id(), "ST3");
     EXPECT_FALSE(ok_log->killed);
     EXPECT_TRUE(running_log->killed);
     EXPECT_TRUE(running_log->destroyed);

@@ -1,4 +1,5 @@
 #include "archive_upkeep/csv_import.h"
+#include "archive_upkeep/csv_line_feed.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -148,6 +149,30 @@ const char* const history =
     "28-Nov-06,12.50,13.00,12,12,100,12\n"
     "27-Nov-06,7,8,6,0,10,4,note\n";
 
+// A small history is read with a buffer of its own size, not a piece of a megabyte made and
+// zeroed for every file; a line longer than a piece still comes whole.
+TEST_F(CsvImport, AFileIsReadWithABufferSizedToIt)
+{
+    const auto lines_of = [](csv_line_feed& feed) {
+        std::vector<std::string> lines;
+        std::string_view line;
+        while (feed.next(line))
+            lines.emplace_back(line);
+        return lines;
+    };
+    write_csv(history);
+    csv_line_feed small(csv_path());
+    EXPECT_EQ(lines_of(small).size(), 4u);
+    EXPECT_FALSE(small.failed());
+    EXPECT_LE(small.buffer_size(), std::string(history).size() + 1);
+
+    const std::string long_line(3 * csv_line_feed::piece + 5, '7');
+    write_csv("Date\n" + long_line + "\nend");
+    csv_line_feed big(csv_path());
+    EXPECT_EQ(lines_of(big), (std::vector<std::string>{"Date", long_line, "end"}));
+    EXPECT_EQ(big.done(), big.size());
+}
+
 TEST_F(CsvImport, ScalesToTheAdjustedCloseOldestDayFirst)
 {
     write_csv(history);
@@ -260,19 +285,52 @@ TEST_F(CsvImport, MergeKeepsOneRowPerDateAndTheImportedRowWins)
               "39051 4 4 4 4 40 4 \n");
 }
 
-TEST_F(CsvImport, MergeNeedsAnEndOfDayFileWithItsHeader)
+TEST_F(CsvImport, MergeNeedsAnEndOfDayFile)
 {
     write_csv(history);
     const std::string folder = share_folder();
     EXPECT_FALSE(merge_csv_with_eod(csv_path(), folder + "ABC.eod", "ABC", "LSE"));
     EXPECT_FALSE(platform::file_exists(folder + "ABC.eod"));
 
-    const std::string short_file = "<end_of_day>\n<symbol> ABC </symbol>\n";
-    write_bytes(folder + "ABC.eod", short_file);
+    write_bytes(folder + "ABC.eod", "\n \n");
     EXPECT_FALSE(merge_csv_with_eod(csv_path(), folder + "ABC.eod", "ABC", "LSE"));
-    EXPECT_EQ(read_bytes(folder + "ABC.eod"), short_file);
+    EXPECT_EQ(read_bytes(folder + "ABC.eod"), "\n \n");
     // Nothing is left behind in the folders.
     EXPECT_THAT(platform::list_files(folder, "*"), ::testing::ElementsAre("ABC.eod"));
+}
+
+// The header block is told by what its lines hold: a file that lost some of its header lines
+// (a hand edit, a cut copy) or has none (rows saved on their own) keeps every stored row.
+TEST_F(CsvImport, MergeKeepsEveryStoredRowWhateverIsLeftOfTheHeader)
+{
+    write_csv("Date,Open,High,Low,Close,Volume,Adj Close\n"
+              "30-Nov-06,4,4,4,4,40,4\n"
+              "28-Nov-06,2,2,2,2,20,2\n");
+    const std::string rows = "39044 1 1 1 1 10 \n39045 1 1 1 1 11 \n39046 1 1 1 1 12 \n"
+                             "39047 1 1 1 1 13 \n39048 7 7 7 7 70 \n";
+    const std::string header =
+        "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n</end_of_day>\n";
+    struct stored {
+        const char* what;
+        std::string text;
+    };
+    const stored files[] = {
+        {"whole header", "<end_of_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n"
+                         "</end_of_day>\n" + rows},
+        {"last two header lines", " <market> LSE </market>\n</end_of_day>\n\n" + rows},
+        {"no header", rows},
+        {"header of words", "<eod>\n ABC\n LSE\n</eod>\n" + rows},
+        {"header cut short, no row", "<end_of_day>\n<symbol> ABC </symbol>\n"},
+    };
+    const std::string eod = share_folder() + "ABC.eod";
+    for (const stored& f : files) {
+        write_bytes(eod, f.text);
+        ASSERT_TRUE(merge_csv_with_eod(csv_path(), eod, "ABC", "LSE")) << f.what;
+        const bool with_rows = f.text.find("39044") != std::string::npos;
+        EXPECT_EQ(read_bytes(eod), header + (with_rows ? rows : std::string()) +
+                                       "39049 2 2 2 2 20 2 \n39051 4 4 4 4 40 4 \n")
+            << f.what;
+    }
 }
 
 TEST_F(CsvImport, AFailedWriteLeavesTheOldFileAndReportsFailure)

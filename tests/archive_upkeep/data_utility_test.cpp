@@ -20,6 +20,7 @@ using archive_test::day_file_prices;
 using archive_test::day_file_text;
 using test_support::read_bytes;
 using test_support::write_bytes;
+using archive_test::unwritable_folder;
 
 const char* const eod_header =
     "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n</end_of_day>\n";
@@ -58,6 +59,27 @@ protected:
         write_bytes(folder + symbol + ".eod", eod_header);
     }
 
+    // Day files of today and the days before it, each with one bad tick among four good ones.
+    void write_bad_tick_days(int days)
+    {
+        const std::string folder = share_folder();
+        for (int d = 0; d < days; ++d) {
+            const double day = today - d;
+            write_bytes(folder + day_file_name("ABC", day),
+                        day_file_text({{day + 0.1, 100, 1}, {day + 0.2, 100, 1}, {day + 0.3, 900, 1},
+                                       {day + 0.4, 100, 1}, {day + 0.5, 100, 1}}));
+        }
+    }
+
+    // The files of a folder by name, with their bytes.
+    static std::map<std::string, std::string> files_in(const std::string& folder)
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files[entry.path().filename().string()] = read_bytes(entry.path().string());
+        return files;
+    }
+
     // The dates of the end-of-day rows.
     std::vector<std::string> eod_dates(const std::string& symbol = "ABC")
     {
@@ -87,6 +109,9 @@ TEST_F(DataUtility, OneShareNeedsASymbolTheShareListHolds)
         // A group and the logs take no symbol.
         {utility_operation::update, "FTSE_100", "", "LSE", false},
         {utility_operation::delete_logs, "SINGLE", "", "LSE", false},
+        // A group of the window's list that the share list has no share of.
+        {utility_operation::filter, "NAS_100", "ABC", "LSE", true},
+        {utility_operation::delete_logs, "NAS_100", "", "LSE", false},
     };
     for (const auto& r : rows) {
         utility_request request;
@@ -130,12 +155,7 @@ TEST_F(DataUtility, TheLastNDaysAreTheNPlusOneDaysUpToToday)
 TEST_F(DataUtility, FilterCleansTheDaysOfThePeriodOnly)
 {
     const std::string folder = share_folder();
-    for (int d = 0; d < 3; ++d) {
-        const double day = today - d;
-        write_bytes(folder + day_file_name("ABC", day),
-                    day_file_text({{day + 0.1, 100, 1}, {day + 0.2, 100, 1}, {day + 0.3, 900, 1},
-                                   {day + 0.4, 100, 1}, {day + 0.5, 100, 1}}));
-    }
+    write_bad_tick_days(3);
     EXPECT_EQ(run(utility_operation::filter, 1), "2 bad ticks removed, 1 share");
     EXPECT_EQ(archive_test::day_file_prices(folder + day_file_name("ABC", today)).size(), 4u);
     EXPECT_EQ(archive_test::day_file_prices(folder + day_file_name("ABC", today - 1)).size(), 4u);
@@ -189,6 +209,26 @@ TEST_F(DataUtility, DeleteRemovesEveryLogFileAndNothingElse)
     EXPECT_NE(read_bytes(today_log).find("after the deletion"), std::string::npos);
 }
 
+TEST_F(DataUtility, FilesThatCouldNotBeWrittenAreToldAndLeftAsTheyWere)
+{
+    const std::string folder = share_folder();
+    write_bad_tick_days(2);
+    write_bytes(folder + "ABC.eod", eod_header);
+    const auto before = files_in(folder);
+    {
+        const unwritable_folder read_only(folder);
+        EXPECT_EQ(run(utility_operation::filter, 1),
+                  "0 bad ticks removed, 1 share; 2 files could not be written and are as they "
+                  "were (is the folder writable, the disk full?)");
+        EXPECT_EQ(run(utility_operation::update, 1),
+                  "0 end-of-day rows written, 1 share; 1 file could not be written and is as "
+                  "it was (is the folder writable, the disk full?)");
+    }
+    EXPECT_EQ(files_in(folder), before);
+    // Written, the same run says nothing more than what it did.
+    EXPECT_EQ(run(utility_operation::filter, 1), "2 bad ticks removed, 1 share");
+}
+
 TEST_F(DataUtility, AStoppedGroupRunEndsBetweenShares)
 {
     write_days("ABC");
@@ -229,12 +269,7 @@ TEST_F(DataUtility, AStopWithinOneShareEndsAfterTheFileInHand)
             write_bytes(folder + day_file_name("ABC", day0 - 100 - d), day_file_text({}));
         write_bytes(folder + "ABC.eod", eod_header);
     };
-    const auto contents = [&] {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            files[entry.path().filename().string()] = read_bytes(entry.path().string());
-        return files;
-    };
+    const auto contents = [&] { return files_in(folder); };
 
     struct row {
         utility_operation operation;

@@ -45,6 +45,21 @@ protected:
                 by_date[std::stod(row[0])] = std::stod(row[5]);
         return by_date;
     }
+    // The figures of each row of the share's end-of-day file after its date, by date.
+    std::map<double, std::vector<double>> eod_rows(const std::string& symbol = "ABC")
+    {
+        std::map<double, std::vector<double>> by_date;
+        const auto file = read_string_matrix(share_folder(symbol) + symbol + ".eod");
+        if (!file)
+            return by_date;
+        for (std::size_t r = 4; r < file->size(); ++r) {
+            const auto& row = (*file)[r];
+            std::vector<double>& figures = by_date[std::stod(row.at(0))];
+            for (std::size_t c = 1; c < row.size(); ++c)
+                figures.push_back(std::stod(row[c]));
+        }
+        return by_date;
+    }
     // The volumes the ticks of a day file carry, in file order.
     std::vector<double> tick_volumes(platform::TDateTime day, const std::string& symbol = "ABC")
     {
@@ -94,22 +109,24 @@ TEST_F(DemoArchive, AYearOfDaysAndRecentTicksForEveryShareWithoutPrices)
         ASSERT_GT(p.y, 0);
 }
 
-// Update End-of-Day takes a day's volume from its latest tick, which carries the day's volume
-// so far: the demo's ticks do too, so a rebuild leaves every day's volume as the demo wrote it.
-TEST_F(DemoArchive, UpdatingTheEndOfDayKeepsTheVolumesTheDemoWrote)
+// Update End-of-Day makes a day's row from its ticks: the open of the first, the extremes of
+// all, the close of the last and the volume of the latest, which carries the day's volume so
+// far. The demo's rows of days with ticks are made the same way, so a rebuild changes no
+// figure of any day the demo wrote.
+TEST_F(DemoArchive, UpdatingTheEndOfDayChangesNoDayTheDemoWrote)
 {
     ASSERT_TRUE(write_demo_prices("ABC", "LSE", settings()));  // Monday 13:00: ticks today too
-    const std::map<double, double> written = eod_volumes();
+    const std::map<double, std::vector<double>> written = eod_rows();
     for (double d : {day0 - 5, day0 - 4, day0 - 3})
         ASSERT_TRUE(written.contains(d)) << d;
 
     // Wed 22 .. Fri 24 Nov, the weekend without day files, and today.
     EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0 - 5, day0), 4);
-    std::map<double, double> rebuilt = eod_volumes();
+    std::map<double, std::vector<double>> rebuilt = eod_rows();
     const std::vector<double> today = tick_volumes(day0);
     ASSERT_FALSE(today.empty());
     EXPECT_TRUE(std::is_sorted(today.begin(), today.end()));  // the day so far
-    EXPECT_EQ(rebuilt.at(day0), today.back());                // today's new row
+    EXPECT_EQ(rebuilt.at(day0).at(4), today.back());          // today's new row
     rebuilt.erase(day0);
     EXPECT_EQ(rebuilt, written);
 }

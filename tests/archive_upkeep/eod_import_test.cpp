@@ -19,6 +19,7 @@
 #include "support/http_server.h"
 #include "support/temp_install.h"
 #include "text/text_tables.h"
+#include "web/http_fetch.h"
 
 namespace {
 
@@ -166,6 +167,29 @@ TEST_F(EodImport, EveryFailedDownloadSaysSoAndWritesNothing)
     EXPECT_EQ(core->current_file(), "NONE");
     EXPECT_TRUE(temp_files().empty());
     EXPECT_FALSE(std::filesystem::exists(eod_path()));
+}
+
+// A downloaded page is bounded as the Batch Downloader bounds it: a realistic history of just
+// over 4 MB is refused, and one just under it is taken.
+TEST_F(EodImport, ADownloadOverFourMegabytesIsRefused)
+{
+    std::string page = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+    const std::string line = "01-Jan-20,101.25,102.5,100.75,101.5,1234567,101.5\n";
+    while (page.size() + line.size() <= page_size_limit)
+        page += line;
+    server.set_page("/h/FULL", page);
+    server.set_page("/h/OVER", page + line);
+    core->read_parameters("ABC", "");
+
+    ASSERT_TRUE(download("/h/OVER"));
+    EXPECT_EQ(core->current_file(), "NONE");
+    EXPECT_EQ(core->pane_text(), "Error : Download Failed");
+    EXPECT_EQ(core->download_problem(), "page too large (over 4 MB)");
+    EXPECT_TRUE(temp_files().empty());
+
+    ASSERT_TRUE(download("/h/FULL"));
+    EXPECT_EQ(core->download_problem(), "");
+    EXPECT_EQ(core->pane_text().size(), page.size());
 }
 
 TEST_F(EodImport, NothingIsDownloadedWithoutSymbolAddressOrWhileOneRuns)
@@ -354,6 +378,28 @@ TEST_F(EodImport, MergeCountsWhatItWroteAndNamesReplacedDaysAndDroppedLines)
                             "No day written to " + eod_path() + ". 1 day unchanged (15 Dec 2026).");
 }
 
+// Overwrite counts and names as a merge does, and writes each day once: the first line of a
+// day gives its row.
+TEST_F(EodImport, OverwriteWritesEachDayOnceAndNamesTheLinesItDropped)
+{
+    const auto day = [](int d) { return double_to_string(platform::EncodeDate(2026, 12, d)); };
+    core->read_parameters("ABC", "");
+    const import_result r = core->overwrite("Date,Open,High,Low,Close,Volume,Adj Close\n"
+                                            "2026-12-11,1,1,1,1,100,1\n"
+                                            "2026-12-14,4,4,4,4,400,4\n"
+                                            "2026-12-15,5,5,5,5,500,5\n"
+                                            "2026-12-12,2,2,2,2,200,2\n"
+                                            "2026-12-15,0,0,0,0,0,0\n");  // line 6
+    EXPECT_EQ(r.outcome, import_outcome::succeeded);
+    EXPECT_EQ(r.message, "Data Import : success - check the StockChart\n\n"
+                         "4 days written to " + eod_path() +
+                         ". 1 line dropped: a second line for 15 Dec 2026 (line 6).");
+    EXPECT_EQ(test_support::read_bytes(eod_path()),
+              write_eod_header("ABC", "LSE") + day(11) + " 1 1 1 1 100 1 \n" + day(12) +
+                  " 2 2 2 2 200 2 \n" + day(14) + " 4 4 4 4 400 4 \n" + day(15) +
+                  " 5 5 5 5 500 5 \n");
+}
+
 TEST_F(EodImport, MergeStartsTheFileOfAShareThatHasNone)
 {
     const std::string csv = install.path("mine.csv");
@@ -381,12 +427,44 @@ TEST_F(EodImport, SaveToFileConvertsThePaneAndReportsAFailure)
     const import_result ok = core->save_to_file(import_history, out, converted);
     EXPECT_EQ(ok.outcome, import_outcome::succeeded);
     EXPECT_EQ(converted, test_support::read_bytes(out));
-    EXPECT_EQ(parse_string_matrix(converted).size(), 2u);
+    EXPECT_EQ(parse_string_matrix(converted).size(), 6u);  // the header block, then two days
     EXPECT_EQ(core->current_file(), csv);  // still the CSV file
 
     const import_result bad = core->save_to_file("no prices here", out, converted);
     EXPECT_EQ(bad.outcome, import_outcome::failed);
     EXPECT_THAT(bad.message, StartsWith("CSV to EOD conversion error : check the input file\n"));
+}
+
+// A file saved by Save to File is read back with every day it holds, by the chart's reader and
+// by a merge of other days into it, which names each day it writes and keeps the rest.
+TEST_F(EodImport, ASavedFileIsReadBackAsItWasWritten)
+{
+    std::string csv = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+    for (int d = 2; d <= 6; ++d)
+        csv += "0" + std::to_string(d) + "/01/1900," + std::to_string(d) + ",9,1,5,100,5\n";
+    core->read_parameters("abc", "");
+    std::string converted;
+    ASSERT_EQ(core->save_to_file(csv, eod_path(), converted).outcome, import_outcome::succeeded);
+    EXPECT_THAT(converted, StartsWith(write_eod_header("ABC", "LSE")));
+
+    const auto read_days = [&] {
+        std::vector<vector2D> price, open, high, low, close, volume;
+        read_eod_rows(eod_path(), {price, open, high, low, close, volume});
+        std::vector<double> days;
+        for (const vector2D& p : close)
+            days.push_back(p.x);
+        return days;
+    };
+    const std::vector<double> saved = {3, 4, 5, 6, 7};  // 2 to 6 Jan 1900
+    EXPECT_EQ(read_days(), saved);
+
+    const import_result merged = core->merge("Date,Open,High,Low,Close,Volume,Adj Close\n"
+                                             "2026-12-14,1,1,1,1,1,1\n");
+    EXPECT_EQ(merged.message, "Data Import : success - check the StockChart\n\n"
+                              "1 day written to " + eod_path() + ": 1 new.");
+    std::vector<double> all = saved;
+    all.push_back(platform::EncodeDate(2026, 12, 14));
+    EXPECT_EQ(read_days(), all);
 }
 
 } // namespace

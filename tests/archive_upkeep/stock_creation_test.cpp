@@ -142,6 +142,32 @@ TEST_F(StockCreation, ReplacingAnInstrumentNeverOverwritesItsRows)
                                          {"39050", "30", "30", "30", "30", "30"}}));
 }
 
+TEST_F(StockCreation, OnlyRowsTheEndOfDayFileReadsBackAreAddedAndTheOthersAreNamed)
+{
+    // A title line, an OHLC row without volume, a date written as text, a row cut short.
+    const single_stock_result r =
+        create("ABC", "", "Date Open High Low Close Volume\n39048 10 11 9 10.5\n"
+                          "2006-11-28 1 2 1 2 5\n39049 12 13 11 12.5 2000\n39050 1 2\n");
+    EXPECT_TRUE(r.created);
+    EXPECT_TRUE(r.rows_written);
+    EXPECT_EQ(r.rows, 2);
+    EXPECT_EQ(eod_rows(), (string_matrix{{"39048", "10", "11", "9", "10.5", "-1"},
+                                         {"39049", "12", "13", "11", "12.5", "2000"}}));
+    EXPECT_EQ(r.message,
+              "The files were created with 2 end-of-day rows; 3 lines are no end-of-day row (a "
+              "day number, then open, high, low, close and volume) and were left out, the "
+              "first: \"Date Open High Low Close Volume\"");
+
+    // Nothing readable: the file keeps its header alone, and the message says why.
+    const single_stock_result none = create("XYZ", "", "Date Open High Low Close\n");
+    EXPECT_TRUE(none.created);
+    EXPECT_FALSE(none.rows_written);
+    EXPECT_TRUE(eod_rows("XYZ").empty());
+    EXPECT_NE(none.message.find("no end-of-day row could be read: 1 line is no end-of-day row"),
+              std::string::npos)
+        << none.message;
+}
+
 TEST_F(StockCreation, ACsvHistoryInThePaneIsConverted)
 {
     ASSERT_TRUE(create("ABC", "", csv_history).created);
@@ -220,6 +246,7 @@ TEST_F(StockCreation, SymbolListLinesNeedFourFields)
 
     const stock_list_result result = create_stock_list_files(archive(), entries);
     EXPECT_EQ(result.made, (std::vector<std::string>{"AAA", "BBB", "ddd"}));
+    EXPECT_EQ(result.unlisted, (std::vector<std::string>{"AAA", "BBB", "ddd"}));
     EXPECT_TRUE(result.kept.empty());
     EXPECT_TRUE(result.failed.empty());
     const std::string info = read_bytes(install.path("data_archive/NYS/DOW_JONES/BBB/BBB.info"));
@@ -260,7 +287,9 @@ TEST_F(StockCreation, ASymbolListLeavesTheSharesAlreadyKept)
     EXPECT_EQ(files_of(old_folder), old_before);
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_250/ABC")));
     EXPECT_EQ(stock_list_summary(result),
-              "Made : 2 (NEW, TWO); already kept, left as they were : 3 (ABC, OLD, ABC)");
+              "Made : 2 (NEW, TWO); already kept, left as they were : 3 (ABC, OLD, ABC); not in "
+              "the share list under their market and subgroup, so not shown or read until "
+              "stockslist.csv holds their rows (and the program starts again) : 2 (NEW, TWO)");
     EXPECT_EQ(stock_list_summary({{}, {}, {"X LSE"}}),
               "Made : 0; already kept, left as they were : 0; could not be made : 1 (X LSE)");
 }

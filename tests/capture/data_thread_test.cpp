@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "capture/data_reader.h"
+#include "capture/decoder_control.h"
 #include "capture/file_news_source.h"
 #include "capture/file_price_source.h"
+#include "capture/source_grid_row.h"
 #include "capture/teletext_source.h"
 #include "capture/web_news_source.h"
 #include "capture/web_price_source.h"
@@ -413,6 +415,38 @@ TEST_F(CaptureThreadYield, TheYieldOfEachTextIsNotedOnItsSource)
     // The commands the source ran go with its text, so that none runs twice.
     ASSERT_FALSE(handler.seen().empty());
     EXPECT_EQ(handler.seen().front(), "TO_UPPER");
+}
+
+// An empty file goes to no extraction, yet it was read: its row says it gave nothing ("no
+// price found", "no article found") instead of a bare "OK" that reads like a good read.
+TEST_F(CaptureThreadYield, AnEmptyTextIsNotedAsGivingNothing)
+{
+    yielding_handler handler;
+    reader->set_pass_pause(0ms);
+    reader->set_update_handler(&handler);
+    install.write_file("feed/prices.txt", "");
+    install.write_file("feed/news.txt", "");
+    const std::string hours = " <start> 24 </start> <stop> 2376 </stop>";
+    auto prices = std::make_unique<file_price_source>(
+        "<filename> " + install.path("feed/prices.txt") + " </filename>" + hours);
+    auto news = std::make_unique<file_news_source>(
+        "<filename> " + install.path("feed/news.txt") + " </filename>" + hours);
+    file_price_source* price_source = prices.get();
+    file_news_source* news_source = news.get();
+    reader->add_source(std::move(prices));
+    reader->add_source(std::move(news));
+    advance_seconds(600);
+    reader->start_capture();
+    ASSERT_TRUE(pump_until([&] {
+        return price_source->get_update_report().yield.what == capture_yield::unit::prices &&
+               news_source->get_update_report().yield.what == capture_yield::unit::articles;
+    }));
+    reader->end_capture();
+    EXPECT_TRUE(handler.seen().empty());
+    const decoder_control decoder(install.path("temp"), "");
+    const std::string at = ", " + platform::FormatDateTime("hh:nn:ss", now());
+    EXPECT_EQ(describe_source(*price_source, decoder, now()).cells.back(), "OK: no price found" + at);
+    EXPECT_EQ(describe_source(*news_source, decoder, now()).cells.back(), "OK: no article found" + at);
 }
 
 // Stop while a slow server keeps the thread in its fetch: the request is aborted, the pass

@@ -1,3 +1,11 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "capture/file_news_source.h"
@@ -146,6 +154,52 @@ TEST_F(FileSources, ReadTheNamedFileWholeOnWeekdays)
     advance_seconds(400);
     price.update();
     EXPECT_EQ(price.get_text(), "");
+}
+
+
+// A file source named at something that is not a plain file says so and reads nothing: a pipe
+// would otherwise hold the capture thread until some program writes into it, and what came
+// through would go on to the extraction under a failed read. The helper thread writes into the
+// pipe as soon as anyone opens it for reading, so a source that does opens gets its text.
+TEST_F(FileSources, APipeOrAFolderIsNotReadAndSaysSo)
+{
+    const std::string pipe = install.path("feeds/prices.pipe");
+    install.write_file("feeds/x.txt", "");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                const char text[] = "VOD 100\n";
+                (void)!::write(fd, text, sizeof text - 1);
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    struct row {
+        std::string path;
+        std::string reason;
+    };
+    const row rows[] = {
+        {pipe, "not a plain file: " + pipe},
+        {install.path("feeds"), "not a plain file: " + install.path("feeds")},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.path);
+        file_price_source price;
+        price.set_filename(r.path);
+        advance_seconds(400);
+        price.update();
+        EXPECT_EQ(price.get_text(), "");
+        EXPECT_EQ(price.get_update_report().outcome, update_report::state::failed);
+        EXPECT_EQ(price.get_update_report().reason, r.reason);
+        EXPECT_TRUE(error_logged("Data Capture : not a plain file : " + r.path));
+    }
+    done = true;
+    writer.join();
 }
 
 } // namespace

@@ -203,3 +203,67 @@ TEST_F(UpdateReport, TheYieldOfAnUpdateIsKeptWithItsReport)
 
 } // namespace
 } // namespace capture_test
+
+namespace capture_test {
+namespace {
+
+// Every way a server can fail a page is a failure with its own reason, for both kinds of web
+// source: a reply that begins "200 OK" and then breaks off, trickles past the time-out or
+// loops through redirects is no success and is not told as "HTTP 200 OK" or "HTTP 302".
+TEST_F(UpdateReport, EveryWayAServerFailsAPageIsNamed)
+{
+    http.set_timeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(1500));
+    test_support::http_route cut;
+    cut.body = "VOD 100\n";
+    cut.cut_short = 100;
+    server.set_route("/cut", cut);
+    test_support::http_route slow;
+    slow.body = std::string(200, 'x');
+    slow.chunk_size = 10;
+    slow.chunk_pause = std::chrono::milliseconds(200);
+    server.set_route("/slow", slow);
+    test_support::http_route silent;
+    silent.silent = true;
+    server.set_route("/silent", silent);
+    test_support::http_route loop;
+    loop.status = 302;
+    loop.headers = {{"Location", "/loop"}};
+    server.set_route("/loop", loop);
+    server.set_page("/error", "oops", 500);
+
+    struct row {
+        const char* what;
+        const char* path;
+        const char* reason;  // a part of the reason
+    };
+    const row rows[] = {
+        {"a body cut short", "/cut", "100 bytes"},
+        {"a body sent too slowly", "/slow", "timed out"},
+        {"no reply at all", "/silent", "timed out"},
+        {"a redirect loop", "/loop", "redirects"},
+        {"a server error", "/error", "HTTP 500 Internal Server Error"},
+    };
+    const decoder_control decoder(install.path("temp"), "");
+    for (const row& r : rows) {
+        const std::string block = "<base_url> " + server.url(r.path) + " </base_url>" + window;
+        web_price_source price(block, &http);
+        web_news_source news(block, &http);
+        for (data_source* source : {static_cast<data_source*>(&price),
+                                    static_cast<data_source*>(&news)}) {
+            SCOPED_TRACE(std::string(r.what) + (source == &price ? " (price)" : " (news)"));
+            const update_report report = run(*source);
+            EXPECT_EQ(report.outcome, state::failed);
+            EXPECT_NE(report.reason.find(r.reason), std::string::npos) << report.reason;
+            EXPECT_EQ(report.reason.find("HTTP 200"), std::string::npos) << report.reason;
+            EXPECT_EQ(report.reason.find("HTTP 302"), std::string::npos) << report.reason;
+            EXPECT_EQ(source->get_text(), "");
+            const std::string cell = describe_source(*source, decoder, now()).cells.back();
+            EXPECT_EQ(cell.rfind("FAILED ", 0), 0u) << cell;
+        }
+    }
+    // The log line names the same reason.
+    EXPECT_TRUE(error_logged("HTTP Reader : Request Done Error : 18 : transfer closed with 100"));
+}
+
+} // namespace
+} // namespace capture_test

@@ -4,8 +4,10 @@
 
 #include "capture/capture_http.h"
 #include "capture/data_reader.h"
+#include "capture/decoder_control.h"
 #include "capture/file_price_source.h"
 #include "capture/proxy_server.h"
+#include "capture/source_grid_row.h"
 #include "capture/web_news_source.h"
 #include "capture/web_price_source.h"
 #include "capture_fixture.h"
@@ -211,6 +213,43 @@ TEST_F(WebSources, AllBatchesFailingOrNoSymbolsGiveNoText)
     EXPECT_NEAR(unknown->get_next_update(), now() + 60 * one_second, 1e-9);
     EXPECT_EQ(unknown->get_due_factor(), 0.0);
     EXPECT_TRUE(error_logged("Web Price Error : no symbols for \"NO_SUCH\""));
+}
+
+// One request of a round failing while the others bring their prices: the read is OK for
+// the shares that came, and its row says beside the OK how many requests failed and why, in
+// the failed colour, rather than a plain OK over shares that got no price.
+TEST_F(WebSources, ABatchThatFailsAmongOthersIsSaidBesideTheOk)
+{
+    load_share_list(share_list(75));
+    test_support::http_route quotes;
+    quotes.body = "row\n";
+    quotes.statuses = {200, 500};
+    server.set_route("/q", quotes);
+    auto source = price_source("<base_url> " + server.url("/q?s=") +
+                               " </base_url> <arg> YAHOO_INDEX </arg> <stocks_group> FTSE_250"
+                               " </stocks_group> <start> 24 </start> <stop> 2376 </stop>"
+                               " <identifier> YAHOO_UK </identifier>");
+    advance_seconds(61);
+    source->update();
+    const std::size_t requests = server.request_count();
+    ASSERT_GE(requests, 2u);
+    EXPECT_EQ(source->get_text().substr(0, 5), "row\r\n");
+    const update_report report = source->get_update_report();
+    EXPECT_EQ(report.outcome, update_report::state::ok);
+    EXPECT_EQ(report.reason, "1 of " + std::to_string(requests) +
+                                 " requests failed (HTTP 500 Internal Server Error)");
+    source->set_update_yield({capture_yield::unit::prices, 2, 2});
+    const decoder_control decoder(install.path("temp"), "");
+    const source_grid_row row = describe_source(*source, decoder, now());
+    EXPECT_EQ(row.cells.back(), "OK: 2 prices, 2 new, " + platform::FormatDateTime("hh:nn:ss", now()) +
+                                    " : " + report.reason);
+    EXPECT_TRUE(row.failed);
+
+    // The next round, every request answered: a plain OK again.
+    advance_seconds(61);
+    source->update();
+    EXPECT_EQ(source->get_update_report().reason, "");
+    EXPECT_FALSE(describe_source(*source, decoder, now()).failed);
 }
 
 // A source being made says whether its requests would name the shares: one whose Arg asks

@@ -21,6 +21,9 @@
 #include "platform/number_text.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
+#include "support/unwritable_folder.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -524,6 +527,42 @@ TEST_F(ChartDataJobs, OneCommandAtATimeEachEndingWithItsMessage)
     EXPECT_EQ(messages()[3], "Clean Visible Data : nothing to clean, no bad prices in the day "
                              "files or the time-series file from 11 Mar 2024 09:00 to 13 Mar "
                              "2024 12:00");
+}
+
+// A read-only folder (or, as root, a full disk): neither command says there was nothing to do;
+// each says which file could not be written and why, logs each file, and the files stay.
+TEST_F(ChartDataJobs, DeletionsAndCleaningSayWhenAFileCannotBeWritten)
+{
+    write_day(monday, {{9, 1400}, {10, 5}, {11, 1410}, {12, 1405}});
+    write_ts({{at(monday, 9), 1400}, {at(monday, 10), 5}, {at(monday, 11), 1410},
+              {at(monday, 12), 1405}});
+    const std::string day_before = install.read_file(day_file(monday));
+    const std::string ts_before = install.read_file(share_dir() + "ABC_LSE.ts");
+    const bool as_root = ::geteuid() == 0;
+    {
+        const test_support::unwritable_folder read_only(share_folder());
+        ASSERT_TRUE(data->make_deletions(false, 10, at(monday, 8), at(monday, 13)));
+        ASSERT_TRUE(wait_idle());
+        ASSERT_TRUE(data->clean_visible(at(monday, 8), at(monday, 13)));
+        ASSERT_TRUE(wait_idle());
+    }
+    EXPECT_EQ(install.read_file(day_file(monday)), day_before);
+    EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), ts_before);
+    const std::string why = as_root ? "(File too large)" : "(Permission denied)";
+    const std::string files = "2 files could not be written and keep their prices as they "
+                              "were: " + install.path(day_file(monday)) + " " + why +
+                              " and 1 more; the error log names each";
+    EXPECT_THAT(messages(), ElementsAre("Make Deletions : " + files,
+                                        "Clean Visible Data : " + files));
+    // The error log cannot grow while the file size limit stands in for a full disk.
+    if (!as_root) {
+        const std::vector<std::string> logged = new_errors();
+        ASSERT_EQ(logged.size(), 4u) << ::testing::PrintToString(logged);
+        EXPECT_THAT(logged[0], HasSubstr("Make Deletions : cannot write " +
+                                         install.path(day_file(monday)) + " : Permission denied"));
+        EXPECT_THAT(logged[3], HasSubstr("Clean Visible Data : cannot write " +
+                                         install.path(share_dir() + "ABC_LSE.ts")));
+    }
 }
 
 // Part of one day in view, the day file and the time-series file holding the same ticks: only

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
+#include <tuple>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -126,11 +128,15 @@ void check_history(FuzzedDataProvider& input)
     fuzz::write_file(csv_path, csv);
     FUZZ_CHECK(write_eod_from_csv(csv_path, out_path, "ABC", "LSE"), fuzz::shown(csv));
     const auto table = read_string_matrix(out_path);
-    FUZZ_CHECK(table && table->size() == days.size() + 4, fuzz::shown(csv));
 
-    // One row per day of the history, in date order; days of one date keep their order.
+    // One row per date of the history, in date order, by the first line of that date.
     std::vector<day> expected = days;
     std::stable_sort(expected.begin(), expected.end(), by_date);
+    const auto same_date = [](const day& a, const day& b) {
+        return std::tie(a.year, a.month, a.dom) == std::tie(b.year, b.month, b.dom);
+    };
+    expected.erase(std::unique(expected.begin(), expected.end(), same_date), expected.end());
+    FUZZ_CHECK(table && table->size() == expected.size() + 4, fuzz::shown(csv));
     for (std::size_t i = 0; i < expected.size(); ++i)
         check_row((*table)[i + 4], expected[i], fuzz::shown(csv) + " row " + std::to_string(i));
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 
 #include "news/concept_lists.h"
+#include "support/installation_fixture.h"
 #include "support/temp_install.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -82,20 +86,22 @@ TEST(ConceptLists, AFileInTwoPlacesCountsTwiceOnceEach)
     EXPECT_EQ(install.read_file("data_archive/all_biword.histo"), "market market 1\n");
 }
 
-TEST(ConceptLists, AStopInTheWalkOrTheReadingWritesWhatWasCounted)
+// A stop (the program closing in the middle of a build) leaves the lists of the last whole
+// build as they were: counts over part of the archive would replace them.
+TEST(ConceptLists, AStopInTheWalkOrTheReadingLeavesTheListsAsTheyWere)
 {
     constexpr int files = 40;  // enough for the reading to share them among several threads
     struct row {
         const char* name;
         int walk_allowed;  // files the walk may reach
         int read_allowed;  // files the reading may start
-        int counted;
+        bool stopped;
     };
     const row rows[] = {
-        {"no stop", files, files, files},
-        {"walk stopped", 7, files, 7},
-        {"reading stopped at once", files, 0, 0},
-        {"reading stopped midway", files, 13, 13},
+        {"no stop", files + 10, files, false},  // the walk also reaches the lists
+        {"walk stopped", 7, files, true},
+        {"reading stopped at once", files, 0, true},
+        {"reading stopped midway", files, 13, true},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -103,18 +109,54 @@ TEST(ConceptLists, AStopInTheWalkOrTheReadingWritesWhatWasCounted)
         for (int i = 0; i < files; ++i)
             install.write_file("data_archive/LSE/S" + std::to_string(i % 4) + "/N_" + std::to_string(i) + ".news",
                                "market report");
+        const std::string last_histo = "market 90\nreport 90\n";
+        const std::string last_concepts = "market\nmarket report\nreport\nold\n";
+        install.write_file("data_archive/all_word.histo", last_histo);
+        install.write_file("data_archive/all_concept.list", last_concepts);
         int reached = 0;
         std::atomic<int> started{0};
         const auto result = build_concept_lists(
             install.path("data_archive"), [&](const std::string&) { return ++reached <= r.walk_allowed; },
             [&](const std::string&) { return ++started <= r.read_allowed; });
-        EXPECT_EQ(result.files_read, r.counted);
-        const std::string n = std::to_string(r.counted);
-        EXPECT_EQ(install.read_file("data_archive/all_word.histo"),
-                  r.counted == 0 ? "" : "market " + n + "\nreport " + n + "\n");
-        EXPECT_EQ(install.read_file("data_archive/all_concept.list"),
-                  r.counted == 0 ? "" : "market\nmarket report\nreport\n");
+        EXPECT_EQ(result.stopped, r.stopped);
+        if (r.stopped) {
+            EXPECT_EQ(install.read_file("data_archive/all_word.histo"), last_histo);
+            EXPECT_EQ(install.read_file("data_archive/all_concept.list"), last_concepts);
+            EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/all_name.list")));
+            continue;
+        }
+        EXPECT_EQ(result.files_read, files);
+        const std::string n = std::to_string(files);
+        EXPECT_EQ(install.read_file("data_archive/all_word.histo"), "market " + n + "\nreport " + n + "\n");
+        EXPECT_EQ(install.read_file("data_archive/all_concept.list"), "market\nmarket report\nreport\n");
     }
+}
+
+
+// An archive folder that refuses the lists: the build says so, per file, in the error log and
+// in its result, and the lists there before stay as they were.
+class ConceptListsWriting : public test_support::installation_fixture {};
+
+TEST_F(ConceptListsWriting, ListsThatCannotBeWrittenAreNamedAndTheOldOnesKept)
+{
+    install.write_file("data_archive/LSE/FTSE_100/ACM/ACM_04-03-2024.news", "Acme Corp rises\n");
+    install.write_file("data_archive/all_word.list", "old\n");
+    concept_build_result result;
+    {
+        test_support::unwritable_folder refusing(install.path("data_archive"));
+        result = build_concept_lists(install.path("data_archive"));
+    }
+    EXPECT_EQ(result.files_read, 1);
+    // The four kinds fail; the concepts, left without their terms, may come out empty.
+    EXPECT_GE(result.write_failures, 4);
+    EXPECT_EQ(install.read_file("data_archive/all_word.list"), "old\n");
+    const auto errors = test_support::log_messages(error_lines());
+    for (const char* name : {"all_word.list", "all_word.histo", "all_triword.list", "all_name.histo"})
+        EXPECT_NE(std::find(errors.begin(), errors.end(),
+                            "Build Concept Lists : could not write " +
+                                install.path("data_archive/") + name),
+                  errors.end())
+            << name;
 }
 
 } // namespace

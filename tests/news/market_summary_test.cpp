@@ -130,6 +130,55 @@ TEST_F(MarketSummaryModel, TheFeedDeliversHeadlinesFromAServer)
     EXPECT_EQ(server.request_count(), 1u);
 }
 
+// A feed that cannot be read, or that serves something other than a feed, is no silent
+// nothing: the model says which address failed and why, and the empty headline box says it too.
+TEST_F(MarketSummaryModel, EveryWayAFeedFailsIsSaidWithItsAddress)
+{
+    server.set_page("/gone", "not here", 404);
+    server.set_page("/page", "<html><body>Welcome</body></html>");
+    server.set_page("/empty", "");
+    test_support::http_route cut;
+    cut.body = feed({"Half a"});
+    cut.cut_short = 50;
+    server.set_route("/cut", cut);
+    server.set_page("/rss", feed({"Markets rally"}));
+    struct row {
+        const char* path;
+        const char* why;  // "" for a read that went through
+    };
+    const row rows[] = {
+        {"/gone", "HTTP 404 Not Found"},
+        {"/page", "not an RSS feed (no \"<rss version=\")"},
+        {"/empty", "empty reply"},
+        {"/cut", "transfer closed with 50 bytes remaining to read"},
+        {"/rss", ""},
+    };
+    const std::string at = " at " + platform::FormatDateTime("hh:nn", clock.load());
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.path);
+        install.write_file("rss_headlines.news", server.url(r.path));
+        market_summary& s = make_summary();
+        view.updates = 0;
+        s.set_feed(true);
+        ASSERT_TRUE(wait_until([&] { return view.updates >= 1; }));
+        if (*r.why == '\0') {
+            EXPECT_EQ(s.feed_report(), "Read " + server.url(r.path) + at);
+            EXPECT_EQ(s.headlines().size(), 1u);
+        } else {
+            const std::string report = "Could not read " + server.url(r.path) + at + " : " + r.why;
+            EXPECT_EQ(s.feed_report(), report);
+            EXPECT_EQ(s.headlines().size(), 0u);
+            EXPECT_EQ(s.empty_headlines_text(),
+                      "Reading 1 news feed : the headlines show here as they arrive.\n" + report);
+            EXPECT_TRUE(s.feed_on());
+        }
+        s.set_feed(false);
+    }
+    EXPECT_TRUE(error_logged("Read Error : RSS Headline : " + server.url("/page") +
+                             " : not an RSS feed (no \"<rss version=\")"));
+    EXPECT_TRUE(error_logged("Read Error : RSS Headline : " + server.url("/empty") + " : empty reply"));
+}
+
 TEST_F(MarketSummaryModel, WithoutSourcesTheFeedSwitchesItselfOffAndIsCollected)
 {
     market_summary& s = make_summary();

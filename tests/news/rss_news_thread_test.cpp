@@ -114,8 +114,11 @@ TEST_F(RssNewsThread, ReadsEachSourceAgainAfterFiveMinutes)
     const int feed = start({server.url("/a"), server.url("/b")});
     ASSERT_TRUE(wait_until([&] { return receiver.finished >= 2; }));
     EXPECT_EQ(server.request_count(), 2u);
-    EXPECT_EQ(receiver.deliveries(), (std::vector<std::string>{server.url("/a"), server.url("/b")}));
-    EXPECT_EQ(receiver.list.size(), 1u);  // the page that is no feed changes nothing
+    // The page that is no feed is a failed read: not delivered, and logged.
+    EXPECT_EQ(receiver.deliveries(), (std::vector<std::string>{server.url("/a")}));
+    EXPECT_EQ(receiver.list.size(), 1u);
+    EXPECT_TRUE(logged(error_lines(), "Read Error : RSS Headline : " + server.url("/b") +
+                                          " : not an RSS feed (no \"<rss version=\")"));
 
     // Not due yet: nothing more is fetched.
     std::this_thread::sleep_for(100ms);
@@ -164,6 +167,36 @@ TEST_F(RssNewsThread, AnUndatedItemReadAgainLaterIsListedOnce)
     EXPECT_DOUBLE_EQ(shares->dt_1, first_read);
 }
 
+// A feed served as plain "text/xml" says its encoding in its XML declaration (or by a byte-order
+// mark, or by saying none, which is UTF-8): its accented titles read as written, not as "Ã©".
+// A charset in the header decides as before.
+TEST_F(RssNewsThread, AFeedWithoutACharsetIsReadInTheEncodingItDeclares)
+{
+    const std::string item = "<rss version=\"2.0\"><channel><item><title>Soci\xC3\xA9t\xC3\xA9 "
+                             "G\xC3\xA9n\xC3\xA9rale rallies</title><link>http://x.example/sg"
+                             "</link></item></channel></rss>";
+    const auto route = [](std::string body, const char* type) {
+        test_support::http_route r;
+        r.body = std::move(body);
+        r.headers = {{"Content-Type", type}};
+        return r;
+    };
+    server.set_route("/declared", route("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + item, "text/xml"));
+    server.set_route("/bom", route("\xEF\xBB\xBF" + item, "application/rss+xml"));
+    server.set_route("/latin", route("<?xml version='1.0' encoding='ISO-8859-1'?>"
+                                     "<rss version=\"2.0\"><channel><item><title>Caf\xE9 chain"
+                                     "</title><link>http://x.example/c</link></item></channel></rss>",
+                                     "text/xml"));
+    const int feed = start({server.url("/declared"), server.url("/bom"), server.url("/latin")});
+    ASSERT_TRUE(wait_until([&] { return receiver.finished >= 3; }));
+    stop(feed);
+    std::vector<std::string> titles;
+    for (const news_article& h : receiver.list.snapshot())
+        titles.push_back(h.body);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Caf\xE9 chain", "Soci\xE9t\xE9 G\xE9n\xE9rale rallies"}));
+}
+
 TEST_F(RssNewsThread, FailedReadsAreLoggedAndNotDelivered)
 {
     server.set_page("/down", "oops", 500);
@@ -178,7 +211,8 @@ TEST_F(RssNewsThread, FailedReadsAreLoggedAndNotDelivered)
     EXPECT_TRUE(logged(error_lines(), "Read Error : RSS Headline : " + server.url("/down")
                                           + " : status code : 500 : reason phrase : Internal Server Error"));
     EXPECT_TRUE(logged(error_lines(), "Read Error : RSS Headline : " + server.url("/big")
-                                          + " : status code : 200 : reason phrase : Reply too large"));
+                                          + " : status code : 200 : reason phrase : Reply too large"
+                                          + " : page too large (over 1000 bytes)"));
 }
 
 TEST_F(RssNewsThread, StalledFetchIsAbortedAndShutdownJoinsAtOnce)

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 
 #include "platform/bitmap.h"
@@ -113,6 +118,37 @@ TEST(Bitmap, FailuresRaiseAndLeaveThePicture)
     EXPECT_EQ(picture.pixel(1, 1), clRed);
     EXPECT_THROW(picture.save_to_file(dir.path("no/such/folder/x.bmp")), bitmap_error);
     EXPECT_THROW(bitmap().save_to_file(dir.path("empty.bmp")), bitmap_error);
+}
+
+// A disk that fills while a picture is written (here a file size limit in a child process):
+// the save fails and the picture that was there stays whole.
+TEST(Bitmap, ASaveCutShortLeavesThePreviousPicture)
+{
+    test_support::temp_install dir;
+    const std::string path = dir.path("analysis.bmp");
+    bitmap before(4, 4);
+    before.fill(clRed);
+    before.save_to_file(path);
+    const std::string kept = dir.read_file("analysis.bmp");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        bitmap larger(200, 200);  // 120000 bytes of pixels
+        larger.fill(clBlue);
+        std::_Exit(larger.try_save_to_file(path) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the cut save was taken for a success";
+    EXPECT_TRUE(dir.read_file("analysis.bmp") == kept) << "the previous picture was cut";
+    bitmap back;
+    ASSERT_TRUE(back.try_load_from_file(path));
+    EXPECT_EQ(back.pixel(3, 3), clRed);
 }
 
 TEST(Bitmap, ReadsOtherPictureFormatsAs24Bits)

@@ -5,9 +5,43 @@
 #include "plotting/histo2d.h"
 #include "platform/bitmap.h"
 #include "trades/cfd.h"
+#include "trades/option_trade.h"
 #include "trades/stock_trade.h"
 
 namespace portfolio_test {
+
+std::unique_ptr<CFD> make_cfd(const std::string& symbol, const std::string& market, double bid,
+                              double offer)
+{
+    auto leg = std::make_unique<CFD>();
+    leg->set_symbol(symbol);
+    leg->set_market(market);
+    leg->set_action(trade_action::buy);
+    leg->set_bid_price(bid);
+    leg->set_offer_price(offer);
+    leg->set_num_shares(100);
+    return leg;
+}
+
+std::unique_ptr<composite_trade> make_unvalued_call(const std::string& symbol,
+                                                    const std::string& market)
+{
+    auto composite = std::make_unique<composite_trade>();
+    composite->set_symbol(symbol);
+    composite->set_market(market);
+    auto call = std::make_unique<option_trade>();
+    call->set_u_symbol(symbol);
+    call->set_u_market(market);
+    call->set_type(option_type::call);
+    call->set_action(trade_action::buy);
+    call->set_strike(2500);
+    call->set_bid_price(50);
+    call->set_offer_price(52);
+    call->set_num_contracts(1);
+    call->set_shares_per_contract(100);
+    composite->add_leg(std::move(call));
+    return composite;
+}
 
 std::unique_ptr<composite_trade> make_composite(const std::string& symbol,
                                                 const std::string& market, int legs)

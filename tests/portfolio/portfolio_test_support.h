@@ -6,6 +6,7 @@
 
 #include "analysis/stochastic_analyzer.h"
 #include "plotting/histo2d.h"
+#include "trades/cfd.h"
 #include "trades/composite_trade.h"
 
 namespace portfolio_test {
@@ -14,6 +15,14 @@ namespace portfolio_test {
 // at 99/101.
 std::unique_ptr<composite_trade> make_composite(const std::string& symbol,
                                                 const std::string& market, int legs);
+
+// A CFD buying 100 of symbol.market at bid/offer.
+std::unique_ptr<CFD> make_cfd(const std::string& symbol, const std::string& market, double bid,
+                              double offer);
+// A composite on symbol.market of one call bought on that share (strike 2500, premium 50/52,
+// one contract of 100 shares), never valued: no price of the share has been given to it.
+std::unique_ptr<composite_trade> make_unvalued_call(const std::string& symbol,
+                                                    const std::string& market);
 
 // The content of a finished analyser's <stochastic> record: a fan of 3 slices from left to
 // right (one day from Monday 4 March 2024 noon unless told), prices 110 to 130 in 4 bins.

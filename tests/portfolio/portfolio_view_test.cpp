@@ -54,6 +54,26 @@ protected:
         owner.portfolios[name] = std::move(p);
         return made;
     }
+    // ann's portfolio file, holding only her name, read into a portfolio with a default
+    // account: trades added to it are written to that file.
+    std::unique_ptr<portfolio> filed_ann(const std::string& file)
+    {
+        install.write_file("portfolio/ann.pfl",
+                           "<portfolio>\n <user_name> ann </user_name>\n</portfolio>\n");
+        auto made = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        made->load_from_file(file);
+        made->add_broker_account(std::make_unique<broker_account>());
+        made->set_default_account(0);
+        return made;
+    }
+    // As at the next start: ann's portfolio read back from its file into the owner's map.
+    void read_back_ann(const std::string& file)
+    {
+        auto p = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        p->load_from_file(file);
+        owner.portfolios["ann"] = std::move(p);
+        owner.current = nullptr;
+    }
     // Adds a composite and answers its identifier.
     std::string add_trade(portfolio& p, const std::string& symbol, int legs)
     {
@@ -494,29 +514,12 @@ TEST_F(PortfolioView, ALegIsValuedOnItsOwnSharesPriceAcrossReloads)
 {
     const std::string file = install.path("portfolio/ann.pfl");
     {
-        install.write_file("portfolio/ann.pfl",
-                           "<portfolio>\n <user_name> ann </user_name>\n</portfolio>\n");
-        portfolio made(portfolio_context{install.install_dir(), {}});
-        made.load_from_file(file);
-        made.add_broker_account(std::make_unique<broker_account>());
-        made.set_default_account(0);
+        const auto made = filed_ann(file);
         auto trade = make_composite("BARC", "LSE", 1);  // 100 BARC bought at 101
-        auto vod = std::make_unique<CFD>();
-        vod->set_symbol("VOD");
-        vod->set_market("LSE");
-        vod->set_action(trade_action::buy);
-        vod->set_bid_price(6600);
-        vod->set_offer_price(6601);
-        vod->set_num_shares(100);
-        trade->add_leg(std::move(vod));
-        made.add_trade(std::move(trade));
+        trade->add_leg(make_cfd("VOD", "LSE", 6600, 6601));
+        made->add_trade(std::move(trade));
     }
-    const auto reload = [&] {
-        auto p = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
-        p->load_from_file(file);
-        owner.portfolios["ann"] = std::move(p);
-        owner.current = nullptr;
-    };
+    const auto reload = [&] { read_back_ann(file); };
     const auto leg_last_price = [&](const std::string& symbol) {
         const auto& c = dynamic_cast<const composite_trade&>(*owner.portfolios["ann"]->get_trades().front());
         for (const auto& leg : c.get_legs())
@@ -563,6 +566,138 @@ TEST_F(PortfolioView, ALegIsValuedOnItsOwnSharesPriceAcrossReloads)
     EXPECT_EQ(next_start.profit_text(), closed_total);
     EXPECT_DOUBLE_EQ(leg_last_price("VOD"), 6638.80);
     EXPECT_DOUBLE_EQ(leg_last_price("BARC"), 1724.40);
+}
+
+// The Bid and Offer typed in Close Trade are prices of the trade's own share: a BARC trade with
+// a VOD CFD leg is not closed at them (the VOD leg would close at BARC's prices), and the user
+// is told why; a trade of one share closes at them. Estimate names every share's price it
+// valued at.
+TEST_F(PortfolioView, TypedPricesCloseOnlyATradeOfOneShareAndEstimateNamesEachPrice)
+{
+    portfolio& ann = add_user("ann");
+    auto mixed = make_composite("BARC", "LSE", 1);
+    auto cfd = make_cfd("VOD", "LSE", 731, 732);
+    const trade* vod_leg = cfd.get();
+    mixed->add_leg(std::move(cfd));
+    const std::string id = mixed->get_id();
+    ann.add_trade(std::move(mixed));
+    const std::string single = add_trade(ann, "BARC", 1);
+    owner.prices["BARC.LSE"] = 244.22;
+    owner.prices["VOD.LSE"] = 734.47;
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    const double balance = ann.get_broker_accounts().front()->get_account_balance();
+    ASSERT_DOUBLE_EQ(vod_leg->get_last_price(), 734.47);
+
+    owner.close_answer = {true, false, 250, 252};
+    view.mouse_up(0, row_of(view, id));
+    view.close_trade();
+    EXPECT_TRUE(ann.find_trade(id)->get_is_open());
+    EXPECT_DOUBLE_EQ(vod_leg->get_last_price(), 734.47);
+    EXPECT_DOUBLE_EQ(ann.get_broker_accounts().front()->get_account_balance(), balance);
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_THAT(dialogs->messages[0].text,
+                ::testing::HasSubstr("on BARC.LSE holds a leg on VOD.LSE: the Bid and Offer "
+                                     "entered are prices of BARC.LSE"));
+    EXPECT_THAT(dialogs->messages[0].text, ::testing::HasSubstr("Use Estimated Prices"));
+    EXPECT_EQ(view.cell(3, row_of(view, id)), "OPEN");
+
+    view.mouse_up(0, row_of(view, id));
+    const std::string estimate = view.estimate_position();
+    EXPECT_THAT(estimate, ::testing::HasSubstr(
+                              "Estimated at the last prices of BARC.LSE, 244.22, and VOD.LSE, "
+                              "734.47, the open position of the trade " +
+                              readable_trade_id(id) + " is " +
+                              platform::FloatToStrF(ann.find_trade(id)->get_current_profit(), 2)));
+
+    const double at_typed = ann.find_trade(single)->get_profit_at_bid_offer(250, 252);
+    view.mouse_up(0, row_of(view, single));
+    view.close_trade();
+    EXPECT_FALSE(ann.find_trade(single)->get_is_open());
+    EXPECT_DOUBLE_EQ(ann.find_trade(single)->get_profit_made(), at_typed);
+    EXPECT_DOUBLE_EQ(ann.get_broker_accounts().front()->get_account_balance(), balance + at_typed);
+}
+
+// After a restart a share without a recent tick has no last price: its open position keeps the
+// worth its last price gives (kept in the portfolio file), and is valued at the price files'
+// price once they are read again; a position never valued says so in its cell and the footer
+// says it left it out. Close and Estimate agree on whether a price is known.
+TEST_F(PortfolioView, APositionIsValuedAtTheBestPriceHeldOrSaysNoneIsKnown)
+{
+    const std::string file = install.path("portfolio/ann.pfl");
+    std::string tsco;
+    std::string barc;
+    std::string shel;
+    {
+        const auto made = filed_ann(file);
+        auto t = make_composite("TSCO", "LSE", 1);
+        tsco = t->get_id();
+        made->add_trade(std::move(t));
+        auto b = make_composite("BARC", "LSE", 1);
+        barc = b->get_id();
+        made->add_trade(std::move(b));
+        auto s = make_unvalued_call("SHEL", "LSE");
+        shel = s->get_id();
+        made->add_trade(std::move(s));
+        made->revalue_open_trades([](const std::string& key) {
+            return key == "TSCO.LSE" ? 150.53 : key == "BARC.LSE" ? 110.0 : 0.0;
+        });
+    }
+    const auto restart = [&] { read_back_ann(file); };
+    const auto worth = [&](const std::string& id, double price) {
+        const auto& c = dynamic_cast<const composite_trade&>(*owner.portfolios["ann"]->find_trade(id));
+        return c.get_legs().front()->get_profit_at_price(price, 0);
+    };
+    owner.prices["BARC.LSE"] = 110;  // the only share with a tick of the last days
+
+    restart();
+    {
+        portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+        view.load_user("ann");
+        ASSERT_NE(worth(tsco, 150.53), 0);
+        EXPECT_EQ(view.cell(6, row_of(view, tsco)), "150.53");
+        EXPECT_EQ(view.cell(9, row_of(view, tsco)), platform::FloatToStrF(worth(tsco, 150.53), 2));
+        EXPECT_EQ(view.cell(9, row_of(view, shel)), "no price known");
+        EXPECT_EQ(view.cell(6, row_of(view, shel)), "");
+        EXPECT_EQ(view.position_text(),
+                  "Current Position (for all OPEN trades) : " +
+                      platform::FloatToStrF(worth(tsco, 150.53) + worth(barc, 110), 2) +
+                      " without SHEL.LSE (no price)");
+        // The start's prices were read again for the shares without one.
+        EXPECT_EQ(owner.reloads.size(), 1u);
+
+        // Neither Close nor Estimate knows a price of TSCO, and each says so.
+        owner.close_answer = {true, true, 0, 0};
+        view.mouse_up(0, row_of(view, tsco));
+        view.close_trade();
+        EXPECT_TRUE(owner.portfolios["ann"]->find_trade(tsco)->get_is_open());
+        view.mouse_up(0, row_of(view, tsco));
+        EXPECT_EQ(view.estimate_position(), "");
+        ASSERT_EQ(dialogs->messages.size(), 2u);
+        for (const auto& message : dialogs->messages)
+            EXPECT_THAT(message.text, ::testing::HasSubstr(
+                                          "No price is known for TSCO.LSE (its price files hold "
+                                          "no price; the grid shows 150.53"));
+    }
+
+    // The end-of-day file holds a newer close: the start values at it, and Close and Estimate
+    // both take it.
+    owner.prices_on_reload["TSCO.LSE"] = 151;
+    owner.prices.erase("TSCO.LSE");
+    restart();
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    EXPECT_EQ(view.cell(6, row_of(view, tsco)), "151.00");
+    EXPECT_EQ(view.cell(9, row_of(view, tsco)), platform::FloatToStrF(worth(tsco, 151), 2));
+    view.mouse_up(0, row_of(view, tsco));
+    EXPECT_THAT(view.estimate_position(), ::testing::HasSubstr("the last price of TSCO.LSE, 151.00"));
+    const double at_151 = worth(tsco, 151);
+    owner.close_answer = {true, true, 0, 0};
+    view.mouse_up(0, row_of(view, tsco));
+    view.close_trade();
+    const trade& closed = *owner.portfolios["ann"]->find_trade(tsco);
+    EXPECT_FALSE(closed.get_is_open());
+    EXPECT_DOUBLE_EQ(closed.get_profit_made(), at_151);
 }
 
 // Close Trade on a trade that is closed already says so and opens no dialog.
@@ -657,11 +792,13 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
     EXPECT_EQ(view.export_folder(home), install.path("temp"));
     const std::string record = install.read_file("temp/out.anl");
 
-    // Two copies with a damaged record between them, text around.
+    // Two records with a damaged one between them, text around.
     std::string damaged = record;
     damaged.replace(damaged.find("ST45356.5"), 9, "../../etc");
+    std::string another = record;
+    another.replace(another.find("ST45356.5"), 9, "ST45357.5");
     install.write_file("temp/in.anl", "notes\n" + record + "\n" + damaged + "\nmore\n" +
-                                          record);
+                                          another);
     view.load_user("bob");
     const auto result = view.import_analyzers(install.path("temp/in.anl"));
     EXPECT_FALSE(result.refused);
@@ -676,11 +813,86 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
     view.show_analysis();
     EXPECT_EQ(view.row_count(), 3);
 
+    // The same file again: what the portfolio holds is not doubled, and the message says so.
+    const auto again = view.import_analyzers(install.path("temp/in.anl"));
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(again.already_held, 2);
+    EXPECT_EQ(bob.get_analyzers().size(), 2u);
+    EXPECT_NE(dialogs->messages.back().text.find("0 analyzer(s) imported, 1 record(s) could not "
+                                                 "be read, 2 already in the portfolio"),
+              std::string::npos)
+        << dialogs->messages.back().text;
+    view.show_analysis();
+    EXPECT_EQ(view.row_count(), 3);
+
     // Remove Analyzer takes the selected one.
     view.mouse_up(0, 1);
     view.remove_analyzer();
     EXPECT_EQ(bob.get_analyzers().size(), 1u);
     EXPECT_EQ(view.row_count(), 2);
+}
+
+// An export goes to a fresh file: its creation time and start point come back to the second,
+// not rounded to the six digits of a stream left as it is made.
+TEST_F(PortfolioView, AnExportedAnalyserComesBackWithItsTimes)
+{
+    portfolio& ann = add_user("ann");
+    portfolio& bob = add_user("bob");
+    const double created = 45355.5123456789;  // 12:17:46
+    std::unique_ptr<analyzer> made = finished_analyzer("ST45355.5123456789", "BARC.LSE", created);
+    ann.add_analyzer(made);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    view.show_analysis();
+    const std::string shown_created = view.cell(3, 1);
+    view.mouse_up(0, 1);
+    const std::string file = install.path("temp/times.anl");
+    ASSERT_TRUE(view.export_analyzer(file));
+
+    view.load_user("bob");
+    ASSERT_EQ(view.import_analyzers(file).added, 1);
+    ASSERT_EQ(bob.get_analyzers().size(), 1u);
+    const auto& back = dynamic_cast<const stochastic_analyzer&>(*bob.get_analyzers()[0]);
+    EXPECT_NEAR(back.get_creation_time(), created, 1e-6);  // the 12 digits of a portfolio file
+    EXPECT_NEAR(back.get_start_pt().x, 45355.5, 1e-8);
+    EXPECT_NEAR(back.get_interval(), 0.0208333333333, 1e-12);
+    view.show_analysis();
+    EXPECT_EQ(view.cell(3, 1), shown_created);
+}
+
+// A file cut short (a copy that lost its end) or one that holds no record says so, rather
+// than a bare "0 analyzer(s) imported".
+TEST_F(PortfolioView, ACutOrEmptyAnalyserFileSaysWhyNothingCameIn)
+{
+    portfolio& bob = add_user("bob");
+    const std::string record =
+        "<stochastic>\n" + stochastic_record("ST45355.5", "BARC.LSE") + "</stochastic>\n";
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("bob");
+    const struct {
+        const char* name;
+        std::string text;
+        int unreadable;
+        const char* said;
+    } files[] = {
+        {"cut in the fan", record.substr(0, record.size() / 2), 1,
+         "0 analyzer(s) imported, 1 record(s) could not be read"},
+        {"cut before its closing tag", record.substr(0, record.size() - 3), 1,
+         "0 analyzer(s) imported, 1 record(s) could not be read"},
+        {"no record", "a text file\n", 0, "holds no analyzer record"},
+        {"empty", "", 0, "holds no analyzer record"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        install.write_file("temp/in.anl", f.text);
+        const auto result = view.import_analyzers(install.path("temp/in.anl"));
+        EXPECT_EQ(result.added, 0);
+        EXPECT_EQ(result.unreadable, f.unreadable);
+        ASSERT_FALSE(dialogs->messages.empty());
+        EXPECT_NE(dialogs->messages.back().text.find(f.said), std::string::npos)
+            << dialogs->messages.back().text;
+        EXPECT_TRUE(bob.get_analyzers().empty());
+    }
 }
 
 TEST_F(PortfolioView, ImportWithoutAPortfolioIsRefused)

@@ -41,7 +41,14 @@ public:
         const auto at = prices.find(key);
         return at == prices.end() ? 0 : at->second;
     }
-    void reload_prices(const std::vector<std::string>& keys) override { reloads.push_back(keys); }
+    // A reload may bring prices the start did not read (a share's end-of-day file).
+    void reload_prices(const std::vector<std::string>& keys) override
+    {
+        reloads.push_back(keys);
+        for (const std::string& key : keys)
+            if (const auto at = prices_on_reload.find(key); at != prices_on_reload.end())
+                prices[key] = at->second;
+    }
     bool save_chart_image(const std::string& key, platform::TDateTime start,
                           platform::TDateTime end, const std::string& path,
                           const std::string& format) override
@@ -98,6 +105,7 @@ public:
     std::map<std::string, double> prices;
     std::vector<std::string> price_requests;
     std::vector<std::vector<std::string>> reloads;
+    std::map<std::string, double> prices_on_reload;
     std::vector<chart_request> chart_requests;
     std::function<bool(const std::string& path)> on_save_chart;
     std::vector<alert_email> mails;

@@ -37,6 +37,9 @@ constexpr double price_top = 106.5;
 constexpr int price_bins = 11;
 constexpr double fan_left = 45355.5;   // Monday 4 March 2024, noon
 constexpr double fan_right = 45357.5;
+// The clock of the creators' tests: the morning before the fans' first slice, so that every
+// closing time they offer is still to come.
+constexpr double before_the_fan = 45355.25;
 
 // The worked slice: 97 (1), 99 (2), 101 (1), 102 (2), 104 (4).
 const std::vector<std::pair<int, double>> known_weights{{1, 1}, {3, 2}, {5, 1}, {6, 2}, {8, 4}};
@@ -223,6 +226,22 @@ TEST(TradeCreatorPayoff, BoughtCallOnAKnownSlice)
     EXPECT_DOUBLE_EQ(r.frame.bottom(), 1);
 }
 
+// A call bought above every predicted price loses its premium at each of them: one profit
+// carrying the whole weight, a loss that is certain.
+TEST(TradeCreatorPayoff, APayoffTheSameAtEveryPriceIsCertain)
+{
+    const auto fan = price_fan(known_weights);
+    const composite_trade call = composite_of(legs_of(make_option("CALL", "BUY", 110, 1.714)));
+    const profit_probability_result r = compute_profit_probability(call, fan->slice(0));
+    ASSERT_EQ(r.status, profit_probability_status::drawn);
+    ASSERT_EQ(r.joined.size(), 1u);
+    EXPECT_NEAR(r.joined[0].x, -171.40, 1e-9);
+    EXPECT_TRUE(r.probabilities_known);
+    EXPECT_DOUBLE_EQ(r.prob_profit, 0);
+    EXPECT_DOUBLE_EQ(r.prob_loss, 1);
+    EXPECT_NEAR(r.avg_profit, -171.40, 1e-9);
+}
+
 TEST(TradeCreatorPayoff, WeightsSummingToZeroLeaveTheProbabilitiesUnknown)
 {
     const auto fan = price_fan({{1, 0}, {4, 0}, {8, 0}});
@@ -256,9 +275,15 @@ protected:
     void SetUp() override
     {
         installation_fixture::SetUp();
+        platform::set_clock([] { return before_the_fan; });
         book = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
         book->set_user_name("alice");
         book->set_unique_id("PFL_1");
+    }
+    void TearDown() override
+    {
+        platform::set_clock({});
+        installation_fixture::TearDown();
     }
 
     fan_analyzer* add_analyser(const std::string& id, const std::string& target,
@@ -499,13 +524,13 @@ TEST_F(TradeCreator, ExecuteHandsTheCopiesOverWithinTheModelsLimits)
         auto c = creator_with_call();
         c->open();
         EXPECT_TRUE(c->buttons().execute);
-        ASSERT_EQ(c->execute(r.copies, 45360.25), execute_outcome::handed_over);
+        ASSERT_EQ(c->execute(r.copies, before_the_fan), execute_outcome::handed_over);
         EXPECT_EQ(c->composite(), nullptr);
         ASSERT_EQ(book->get_trades().size(), 1u);
         const auto& handed = dynamic_cast<const composite_trade&>(*book->get_trades().front());
         const auto& leg = dynamic_cast<const option_trade&>(*handed.get_legs().front());
         EXPECT_EQ(leg.get_num_contracts(), r.contracts);
-        EXPECT_DOUBLE_EQ(leg.get_time_executed(), 45360.25);
+        EXPECT_DOUBLE_EQ(leg.get_time_executed(), before_the_fan);
         // Entry value 10000 per contract: 5 % is above the model's best (200 per contract),
         // so 0.7 of that; 3 % below is past its worst (-200), which holds instead.
         EXPECT_DOUBLE_EQ(handed.get_profit_target_level(), 0.7 * 200 * r.contracts);
@@ -519,7 +544,7 @@ TEST_F(TradeCreator, ExecuteHandsTheCopiesOverWithinTheModelsLimits)
     c.load("XYZ", "NYS");
     ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
     c.add_leg(make_option("CALL", "SELL", 100, 2));
-    ASSERT_EQ(c.execute("1", 45360), execute_outcome::handed_over);
+    ASSERT_EQ(c.execute("1", before_the_fan), execute_outcome::handed_over);
     const trade& written = *book->get_trades().front();
     EXPECT_DOUBLE_EQ(written.get_stop_loss_level(), -300);
     EXPECT_DOUBLE_EQ(written.get_profit_target_level(), 0.7 * 200);
@@ -550,7 +575,7 @@ TEST_F(TradeCreator, WithoutAPredictionOpenAndExecuteSayWhy)
         c.open();
         EXPECT_FALSE(c.buttons().execute);
         EXPECT_THAT(c.note(), HasSubstr(r.says));
-        EXPECT_EQ(c.execute("1", 45360), execute_outcome::nothing);
+        EXPECT_EQ(c.execute("1", before_the_fan), execute_outcome::nothing);
         EXPECT_THAT(c.note(), HasSubstr(r.says));
         EXPECT_EQ(c.composite()->get_num_trades(), 1);
         EXPECT_TRUE(book->get_trades().empty());
@@ -570,6 +595,51 @@ TEST_F(TradeCreator, WithoutAPredictionOpenAndExecuteSayWhy)
 }
 
 // Load and Select say why when they find nothing to predict with.
+// A prediction's slices start where the analyser's data ends, which may lie days back: a trade
+// whose closing time has passed is never executed, and Open and Execute say why.
+TEST_F(TradeCreator, ATradeNeverClosesBeforeItIsMade)
+{
+    add_analyser("ST1", "XYZ.NYS", spreading_fan(4));
+    trade_creator c(book.get(), install.install_dir());
+    c.load("XYZ", "NYS");
+    ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
+    c.move_closing_time(0);
+    c.add_leg(make_option("CALL", "BUY", 100, 2));
+    const double first = c.closing_slice_time();
+    const double now = first + 0.01;
+    platform::set_clock([now] { return now; });
+    c.open();
+    EXPECT_FALSE(c.buttons().execute);
+    EXPECT_THAT(c.note(), HasSubstr("The trade would close on " +
+                                    platform::FormatDateTime("dd mmm yyyy hh:nn", first) +
+                                    ", before now (" +
+                                    platform::FormatDateTime("dd mmm yyyy hh:nn", now) +
+                                    "): a trade cannot close before it is made. Move the "
+                                    "Closing Time to a later slice."));
+    EXPECT_EQ(c.execute("1", now), execute_outcome::nothing);
+    EXPECT_THAT(c.note(), HasSubstr("a trade cannot close before it is made"));
+    EXPECT_TRUE(book->get_trades().empty());
+    EXPECT_EQ(c.composite()->get_num_trades(), 1);
+
+    // A later slice closes after now: executed.
+    c.move_closing_time(100.0 / 101);
+    c.open();
+    EXPECT_TRUE(c.buttons().execute);
+    ASSERT_EQ(c.execute("1", now), execute_outcome::handed_over);
+    ASSERT_EQ(book->get_trades().size(), 1u);
+    EXPECT_GT(book->get_trades().front()->get_expiry(), now);
+
+    // Every slice past: a new analyser is needed.
+    trade_creator late(book.get(), install.install_dir());
+    late.load("XYZ", "NYS");
+    ASSERT_EQ(late.select(0, 1), select_outcome::selected);
+    late.add_leg(make_option("CALL", "BUY", 100, 2));
+    const double after = horizon_of(*late.prediction()).end + 1;
+    EXPECT_EQ(late.execute("1", after), execute_outcome::nothing);
+    EXPECT_THAT(late.note(), HasSubstr("Every closing time this analyser offers has passed"));
+    EXPECT_EQ(book->get_trades().size(), 1u);
+}
+
 TEST_F(TradeCreator, LoadAndSelectSayWhenThereIsNothingToSelect)
 {
     add_analyser("ST1", "XYZ.NYS", price_fan(known_weights));
@@ -791,7 +861,7 @@ TEST_F(TradeCreator, ATradeMadeHereIsInspectedWithTheFiguresItWasMadeWith)
         const closing_time_choice closing{made.closing_time(), made.closing_slice_index(),
                                           made.closing_slice_time()};
         made.open();
-        ASSERT_EQ(made.execute("1", 45356.25), execute_outcome::handed_over);
+        ASSERT_EQ(made.execute("1", before_the_fan), execute_outcome::handed_over);
 
         // Written and read back as the portfolio file holds it.
         const std::string record = book->get_trades().back()->to_tagged_text();

@@ -98,6 +98,7 @@ void http_server::set_route(const std::string& target, http_route route)
 {
     std::lock_guard lock(mutex_);
     routes_[target] = std::move(route);
+    answered_.erase(target);
 }
 
 void http_server::set_page(const std::string& target, std::string body, int status)
@@ -223,6 +224,9 @@ void http_server::serve(int fd)
         if (it != routes_.end()) {
             route = it->second;
             found = true;
+            const std::size_t n = answered_[it->first]++;
+            if (n < route.statuses.size())
+                route.status = route.statuses[n];
         }
     }
     changed_.notify_all();
@@ -253,7 +257,8 @@ void http_server::serve(int fd)
     }
     if (!has_type)
         head += "Content-Type: text/html\r\n";
-    head += "Content-Length: " + std::to_string(route.body.size() * route.repeat) + "\r\n";
+    head += "Content-Length: " + std::to_string(route.body.size() * route.repeat + route.cut_short) +
+            "\r\n";
     head += "Connection: close\r\n\r\n";
 
     if (route.chunk_size == 0 && route.repeat == 1) {

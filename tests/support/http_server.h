@@ -36,6 +36,12 @@ struct http_route {
     // The body is sent this many times over, one after another, without the whole reply
     // ever being held in memory: a huge page from a small body.
     std::size_t repeat = 1;
+    // Content-Length announces this many bytes more than are sent: the connection closes
+    // with the reply cut short.
+    std::size_t cut_short = 0;
+    // The n-th request this route answers (counted from 0) gets statuses[n] when there is
+    // one, `status` after that: a server that fails one request of a series.
+    std::vector<int> statuses;
 };
 
 struct http_request_record {
@@ -84,6 +90,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::map<std::string, http_route> routes_;
+    std::map<std::string, std::size_t> answered_;  // requests each route has taken
     std::vector<http_request_record> requests_;
     // Last: stopped and destroyed before the routes its connections read.
     loopback_listener listener_{mutex_, changed_, "http_server"};

@@ -338,6 +338,25 @@ TEST_F(CompositeTrade, RecordKeepsTheRealisedProfitTargetsAndOwner)
     EXPECT_EQ(back.get_owner_pfolio_id(), "PF <1>");
 }
 
+// An open trade read back is worth what its legs' last prices give, leg by leg, as before it
+// was written: a share with no newer price does not read 0 after a restart.
+TEST_F(CompositeTrade, AnOpenTradeReadBackKeepsTheWorthOfItsLastPrices)
+{
+    composite_trade c = mixed();
+    c.set_last_prices([](const std::string&) { return 120.0; });
+    ASSERT_NE(c.get_current_profit(), 0);
+
+    std::istringstream in(c.to_tagged_text());
+    composite_trade back;
+    back.read_tagged_text(in);
+    ASSERT_EQ(back.get_num_trades(), c.get_num_trades());
+    EXPECT_NEAR(back.get_current_profit(), c.get_current_profit(),
+                1e-9 * std::abs(c.get_current_profit()));
+    for (int i = 0; i < c.get_num_trades(); ++i)
+        EXPECT_NEAR(back.get_legs()[i]->get_current_profit(), c.get_legs()[i]->get_current_profit(),
+                    1e-6);
+}
+
 TEST_F(CompositeTrade, AnOlderRecordWithoutTheNewLinesReadsTheConstructorsValues)
 {
     // As files were written before: the legs carry profit_made, stop_loss, profit_target and

@@ -34,27 +34,33 @@ TEST(PriceCsvCheck, TellsPriceHistoriesFromOtherPages)
         std::string text;
         bool valid;
         int days;
+        int left_out;
     } rows[] = {
-        {csv_history, true, 2},
-        {csv_history + "<!-- served in 0.02 s -->\n", true, 2},  // a server's trailer
-        {"\r\n" + csv_history + "\r\n\r\n", true, 2},
+        {csv_history, true, 2, 0},
+        {csv_history + "<!-- served in 0.02 s -->\n", true, 2, 1},  // a server's trailer
+        {"\r\n" + csv_history + "\r\n\r\n", true, 2, 0},
         {"Date,Open,High,Low,Close,Volume,Adj Close,Extra\n1-Mar-07,1,2,0.5,1.5,10,1.5,x\n",
-         true, 1},
-        {html_page, false, 0},
-        {"", false, 0},
-        {"Date,Open,High,Low,Close,Volume,Adj Close\n", false, 0},             // no day
-        {"2-Mar-07,10,11,9,10.5,1000,10.5\n", false, 0},                       // no title
-        {"Date,Open,High\n2-Mar-07,10,11\n", false, 0},                        // too narrow
-        {csv_history + "3-Mar-07,10,11,9\n", false, 2},                        // cut short
-        {csv_history + "3-Mar-07,10,null,9,10,5,10\n", false, 2},              // a hole
-        {csv_history + "Service unavailable, try later, or not, as, you, like\n", false, 2},
-        {"Error: symbol not found\n", false, 0},
+         true, 1, 0},
+        {html_page, false, 0, 0},
+        {"", false, 0, 0},
+        {"Date,Open,High,Low,Close,Volume,Adj Close\n", false, 0, 0},             // no day
+        {"Date,Open,High,Low,Close,Volume,Adj Close\n3-Mar-07,10,11,9\n", false, 0, 1},
+        {"2-Mar-07,10,11,9,10.5,1000,10.5\n", false, 0, 0},                       // no title
+        {"Date,Open,High\n2-Mar-07,10,11\n", false, 0, 0},                        // too narrow
+        // Good but for a line: the days are taken, the line left out.
+        {csv_history + "3-Mar-07,10,11,9\n", true, 2, 1},                         // cut short
+        {csv_history + "3-Mar-07,10,,9,10,5,10\n", true, 2, 1},                   // a hole
+        {csv_history + "3-Mar-07,10,null,9,10,5,10\n", true, 2, 1},
+        {csv_history + "end of data\n", true, 2, 1},
+        {csv_history + "Service unavailable, try later, or not, as, you, like\n", true, 2, 1},
+        {"Error: symbol not found\n", false, 0, 0},
     };
     for (const row& r : rows) {
         const price_csv_check check = check_price_csv(r.text);
         EXPECT_EQ(check.valid, r.valid) << r.text;
         EXPECT_EQ(check.days, r.days) << r.text;
         EXPECT_EQ(check.problem.empty(), r.valid) << r.text;
+        EXPECT_EQ(check.left_out.lines_left_out, r.left_out) << r.text;
     }
 }
 
@@ -139,6 +145,34 @@ TEST_F(BatchDownload, OverwriteStoresOnlyPriceHistoriesAndListsTheRest)
 
     EXPECT_EQ(install.read_file("data_archive/not_found.list"), "GONE LSE\nHTML LSE\n");
     EXPECT_TRUE(temp_files().empty());  // no download or conversion left behind
+}
+
+// Histories that are good but for a footer line or a day with an empty cell: their days are
+// stored, the outcome names the lines left out as Import Historical Data does, and the share
+// is not listed as one without data.
+TEST_F(BatchDownload, AHistoryIsStoredWithoutTheLinesThatAreNoDay)
+{
+    server.set_page("/p/GOOD", csv_history + "28-Feb-07,8,9,,8.5,800,8.5\n"
+                                             "Prices delayed 15 minutes, for information only\n");
+    server.set_page("/p/BT.A", csv_history + "end of data\n");
+    const auto outcomes =
+        run(request({"GOOD.LSE", "BT.A.LSE"}, batch_action::convert_and_merge));
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].result, batch_result::stored);
+    EXPECT_EQ(batch_outcome_line(outcomes[0]),
+              "GOOD.LSE : merged into " + install.path(eod_relative("GOOD")) +
+                  "; 2 lines were left out, the first: line 4, column 4 (Low) is empty");
+    EXPECT_EQ(batch_outcome_line(outcomes[1]),
+              "BT.A.LSE : merged into " + install.path(eod_relative("BT.A")) +
+                  "; 1 line was left out, the first: line 4 holds 3 cells where 7 are expected");
+    EXPECT_EQ(last_summary, "Finished : 2 stored, 0 without data, 0 not price data, 0 failed");
+
+    const std::string merged = install.read_file(eod_relative("GOOD"));
+    EXPECT_NE(merged.find("39000"), std::string::npos);  // the old row kept
+    EXPECT_NE(merged.find("39142"), std::string::npos);  // 1 and 2 March 2007
+    EXPECT_NE(merged.find("39143"), std::string::npos);
+    EXPECT_EQ(merged.find("39141"), std::string::npos);  // 28 February has no low
+    EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/not_found.list")));
 }
 
 TEST_F(BatchDownload, EachActionWritesItsOwnFiles)

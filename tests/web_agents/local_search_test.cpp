@@ -159,6 +159,46 @@ TEST_F(LocalSearch, ABadExpressionFindsNothingButTheFilesAreCounted)
     EXPECT_TRUE(d.articles.empty());
 }
 
+TEST_F(LocalSearch, HelpPagesAreSearchedAsTheyReadAndAPhraseAsItStands)
+{
+    // As the bundled pages write menu paths and ampersands.
+    const std::string page = "<html><a name=\"menus\">Menus</a>\n<p>Use <em>System &gt; Regional "
+                             "Settings</em> for C++ (and Qt) &amp; more &middot; here.</p>\n</html>";
+    install.write_file("doc/c_faq.html", page);
+    struct row {
+        std::string query;
+        std::string stored;  // where the hit starts in the page as stored
+        bool phrase;
+    } rows[] = {
+        {"System > Regional", "System &gt;", false},
+        {"Qt\\) & more", "Qt) &amp;", false},
+        {"C++ (and Qt", "C++ (and", true},  // no regular expression: the phrase itself
+        {"Settings for C++ (", "", true},
+        // Between double quotes, as search engines take a phrase: the quotes are not looked for.
+        {"\"C++ (and Qt) & more\"", "C++ (and", true},
+        {"\"Regional\" Settings", "", false},
+    };
+    for (const row& r : rows) {
+        const local_search_delivery d = search(r.query, "ALL", true, false);
+        EXPECT_EQ(d.searched_as_phrase, r.phrase) << r.query;
+        if (r.stored.empty()) {
+            EXPECT_TRUE(d.help_hits.empty()) << r.query;
+            continue;
+        }
+        ASSERT_EQ(d.help_hits.size(), 1u) << r.query;
+        EXPECT_EQ(d.help_found, 1) << r.query;
+        EXPECT_EQ(d.help_hits[0].path, install.path("doc/c_faq.html"));
+        EXPECT_EQ(d.help_hits[0].position, static_cast<int>(page.find(r.stored))) << r.query;
+        // The excerpt reads as the page shows: tags gone, entities read.
+        const std::string& excerpt = d.help_hits[0].excerpt;
+        EXPECT_NE(excerpt.find("Use System > Regional Settings for C++ (and Qt)"),
+                  std::string::npos)
+            << excerpt;
+        EXPECT_EQ(excerpt.find("&gt;"), std::string::npos) << excerpt;
+        EXPECT_EQ(d.help_links[0], "file://" + install.path("doc/c_faq.html") + "#");
+    }
+}
+
 TEST_F(LocalSearch, AStopEndsTheSearchAfterTheFileInHand)
 {
     for (int i = 0; i < 400; ++i)

@@ -107,6 +107,18 @@ TEST(WebAgentUrls, OutsideValuesAreEncodedAndNeverSubstitutedAgain)
     search_engine engine{"https://s.example/search", "?q=", "&lang=en"};
     EXPECT_EQ(search_url(engine, plain_search_query("Fish &  Chips")).value_or("none"),
               "https://s.example/search?q=fish%20%26%20chips&lang=en");
+
+    // The program's text is Windows-1252; an address carries the UTF-8 bytes of an accented
+    // name, as search engines and archives read it.
+    EXPECT_EQ(search_url(engine, plain_search_query("nestl\xe9 caf\xe9")).value_or("none"),
+              "https://s.example/search?q=nestl%C3%A9%20caf%C3%A9&lang=en");
+    news_archive archive{"https://n.example/", "search?q=", "", "UK"};
+    EXPECT_EQ(news_archive_url(archive, {"soci\xe9t\xe9 g\xe9n\xe9rale", "\x80"}).value_or("none"),
+              "https://n.example/search?q=soci%C3%A9t%C3%A9%20g%C3%A9n%C3%A9rale%20%E2%82%AC");
+    report_server by_name{"https://r.example/", "?q=", "STOCK_NAME", ""};
+    EXPECT_EQ(report_url(by_name, "GLE", "PAR", {"Soci\xe9t\xe9 G\xe9n\xe9rale", "", ""})
+                  .value_or("none"),
+              "https://r.example/?q=Soci%C3%A9t%C3%A9%20G%C3%A9n%C3%A9rale");
 }
 
 TEST(WebAgentUrls, OnlyHttpAndHttpsAddressesAreBuilt)

@@ -1,5 +1,7 @@
 #include "ui/analysis/task_processor_window.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
@@ -7,6 +9,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -130,6 +133,12 @@ TTaskProcessor::TTaskProcessor(QWidget* parent, const program_context& context,
     JobGrid->viewport()->installEventFilter(this);
     inner->addWidget(JobGrid);
     outer->addWidget(JobListGroupBox);
+    FailureLabel = new QLabel(central);
+    FailureLabel->setObjectName(QStringLiteral("FailureLabel"));
+    FailureLabel->setWordWrap(true);
+    FailureLabel->setStyleSheet(QStringLiteral("color: #b00000;"));
+    FailureLabel->hide();
+    outer->addWidget(FailureLabel);
     setCentralWidget(central);
 
     PopupMenu = new QMenu(this);
@@ -187,6 +196,7 @@ void TTaskProcessor::UpdateDisplay()
 {
     const std::vector<task_row> rows = core_->refresh();
     finish_times_.clear();
+    row_ids_.clear();
     const int shown = std::max<int>(1, static_cast<int>(rows.size()));
     JobGrid->setRowCount(shown);
     for (int c = 0; c < column_count; ++c)
@@ -216,6 +226,17 @@ void TTaskProcessor::UpdateDisplay()
         put(r, 3, QString::fromStdString(platform::FloatToStrF(row.percent, 2)));
         put(r, 4, clock_text(row.finish));
         finish_times_.push_back(row.finish);
+        row_ids_.push_back(row.id);
+    }
+    if (!selected_id_.empty()) {
+        // The selection stays with its job wherever the sort has put it.
+        const auto at = std::find(row_ids_.begin(), row_ids_.end(), selected_id_);
+        if (at == row_ids_.end()) {
+            ClearSelection();
+        } else {
+            selected_row_ = static_cast<int>(at - row_ids_.begin());
+            JobGrid->selectRow(selected_row_);
+        }
     }
     statusBar()->showMessage(QString::fromStdString(core_->status_text()));
     JobGrid->viewport()->update();
@@ -224,6 +245,21 @@ void TTaskProcessor::UpdateDisplay()
 void TTaskProcessor::CheckCompletedTasks()
 {
     core_->check_completed_tasks();
+    const std::vector<task_failure> failures = core_->take_failures();
+    if (!failures.empty()) {
+        // A failed job leaves the list; the window says which and why rather than letting
+        // it vanish.
+        const task_failure& last = failures.back();
+        std::string text = "Failed : " + readable_analyzer_id(last.id);
+        if (!last.target.empty())
+            text += " (" + last.target + ")";
+        text += " : " + (last.reason.empty() ? std::string("no reason given") : last.reason);
+        if (failures.size() > 1)
+            text += "  (" + std::to_string(failures.size()) + " jobs failed)";
+        FailureLabel->setText(QString::fromLatin1(text.c_str()));
+        FailureLabel->show();
+        show();
+    }
     if (isVisible())
         UpdateDisplay();
 }
@@ -231,6 +267,7 @@ void TTaskProcessor::CheckCompletedTasks()
 void TTaskProcessor::ClearSelection()
 {
     selected_row_ = -1;
+    selected_id_.clear();
     JobGrid->clearSelection();
 }
 
@@ -323,6 +360,9 @@ void TTaskProcessor::JobGridMouseUp(const QPoint& at)
         return;
     }
     selected_row_ = row;
+    selected_id_ = static_cast<std::size_t>(row) < row_ids_.size()
+                       ? row_ids_[static_cast<std::size_t>(row)]
+                       : std::string();
     JobGrid->selectRow(row);
 }
 

@@ -18,6 +18,7 @@
 
 class QAction;
 class QGroupBox;
+class QLabel;
 class QMenu;
 class QTableWidget;
 class QTimer;
@@ -59,9 +60,12 @@ public:
     // Selects the job row under a point of the grid's viewport (a heading or empty row clears
     // the selection).
     void JobGridMouseUp(const QPoint& at);
-    // The grid row of the last click; -1 for none.
+    // The grid row of the job last clicked, which follows the job when a refresh moves it;
+    // -1 for none.
     int selected_row() const { return selected_row_; }
 
+    // Under the grid, hidden until a job fails: which one and why.
+    QLabel* FailureLabel = nullptr;
     QGroupBox* JobListGroupBox = nullptr;
     QTableWidget* JobGrid = nullptr;
     QMenu* ActionMI = nullptr;
@@ -90,6 +94,11 @@ private:
     std::unique_ptr<task_processor> core_;
     int listener_ = 0;
     int selected_row_ = -1;
+    // The job of the selected row: a refresh re-sorts the rows (a second job may overtake it
+    // while the pop-up menu is open), and the commands act on the job the user chose.
+    std::string selected_id_;
+    // The identifier of each row as of the last refresh.
+    std::vector<std::string> row_ids_;
     bool closed_ = false;
     // The estimated finish of each row as of the last refresh; the Finish Time cells' colours.
     std::vector<double> finish_times_;

@@ -256,6 +256,7 @@ void TDataImport::SaveFileBtnClick()
         "Save to File", std::string(), "CSV files (*.csv)");
     if (path.empty())
         return;
+    read_parameters();  // the file's header names the share in the boxes
     std::string converted;
     const import_result result = core_->save_to_file(pane_history(), path, converted);
     if (result.outcome == import_outcome::succeeded)

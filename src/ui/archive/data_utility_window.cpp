@@ -16,7 +16,9 @@
 #include <algorithm>
 
 #include "context/program_context.h"
+#include "market/market_tables.h"
 #include "platform/datetime.h"
+#include "platform/dialogs.h"
 #include "runtime/job_owner.h"
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/frame_placement.h"
@@ -78,6 +80,18 @@ TDataUtility::TDataUtility(QWidget* parent, const program_context& context)
     SymbolEdit->setObjectName(QStringLiteral("SymbolEdit"));
     MarketListBox = archive_windows::one_row_list(
         stock, "MarketListBox", {"LSE", "NYS", "NAS", "GER", "PAR", "AEX", "MIL", "MAD", "FRA"});
+    // The markets of the share list that these lack (Brussels and Helsinki shares of the
+    // EURO STOXX 50 as bundled) follow them, so that every share can be chosen on its own.
+    const std::vector<std::string> keys = market_tables(context_.market()).read(
+        [](const market_info& m) { return m.get_all_stocks(); });
+    for (const std::string& key : keys) {
+        const std::size_t dot = key.rfind('.');
+        if (dot == std::string::npos || dot + 1 == key.size())
+            continue;
+        const QString market = q(key.substr(dot + 1));
+        if (MarketListBox->findItems(market, Qt::MatchExactly).isEmpty())
+            MarketListBox->addItem(market);
+    }
     NumDaysEdit = new QLineEdit(QStringLiteral("1"), stock);
     NumDaysEdit->setObjectName(QStringLiteral("NumDaysEdit"));
     stock_grid->addWidget(new QLabel(QStringLiteral("Single or Multiple"), stock), 1, 0);
@@ -223,6 +237,10 @@ void TDataUtility::operation_ended()
         if (done->state() == job_state::cancelled)
             last_summary_ = "Cancelled: " + last_summary_;
         StatusText->setText(q(last_summary_));
+        // The status line is too short for the reason; what could not be done is not left to
+        // be read from its cut end.
+        if (done->failed_files() > 0)
+            platform::show_error(last_summary_);
     }
     jobs.remove(id);
     setWindowTitle(caption_);

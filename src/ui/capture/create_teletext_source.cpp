@@ -1,6 +1,7 @@
 #include "ui/capture/create_teletext_source.h"
 
 #include <QLineEdit>
+#include <string>
 
 #include "capture/teletext_source.h"
 
@@ -41,7 +42,18 @@ void TCreateTeletextSource::create()
 {
     // The common fields first: a bad page or local time leaves them set on the source.
     fill_common_fields(source_);
-    source_.set_channel(text_of(ChannelEdit));
-    source_.set_page(integer_of(PageEdit));
+    const std::string channel = text_of(ChannelEdit);
+    const int page = integer_of(PageEdit);
+    // The exporter's file is named after the channel and the page: a source whose file cannot
+    // be named would fail at every read.
+    if (!is_valid_teletext_channel(channel))
+        throw refused_parameters("The Channel \"" + channel + "\" cannot name an exported page: "
+                                 "type the channel's name in letters, digits, \"-\" and \"_\" "
+                                 "(for example BBC2).");
+    if (!is_valid_teletext_page(page))
+        throw refused_parameters("The Page " + std::to_string(page) +
+                                 " is no teletext page: pages run from 100 to 899.");
+    source_.set_channel(channel);
+    source_.set_page(page);
     append_hint_if_checked(fill_text_format(source_));
 }

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "capture/price_hint.h"
 #include "capture/scheduled_source.h"
@@ -163,6 +164,14 @@ void source_dialog::fill_common_fields(scheduled_source& source) const
     fields.market_subgroups = choice(SubgroupListBox);
     fields.start = time_choice(StartTimeListBox, default_start_time);
     fields.stop = time_choice(StopTimeListBox, default_stop_time);
+    // A source reads only while the time of day lies between its Start and its Stop of the
+    // same day: with the Stop at or before the Start it would rest for ever.
+    if (fields.stop <= fields.start)
+        throw refused_parameters("The Stop time " + choice(StopTimeListBox) +
+                                 " is not after the Start time " + choice(StartTimeListBox) +
+                                 ": the source would never read. A source's hours run from "
+                                 "its Start to its Stop on the same day: choose a Stop later "
+                                 "than the Start.");
     fields.post_processing = choice(ProcessListBox);
     source.set_fields(fields);
 }
@@ -280,7 +289,14 @@ text_format price_source_dialog::chosen_text_format() const
     format.timestamp_pattern = choice(TimestampListBox);
     format.field_separator = text_of(FieldSepEdit);
     format.decimal_separator = text_of(DecSepEdit);
-    format.set_localtime_hours(number_of(LocalTimeEdit));
+    // The hours between the page's clock and the user's: a day at most either way. More
+    // would date every price found in another year.
+    const double hours = number_of(LocalTimeEdit);
+    if (!(std::abs(hours) <= 24.0))
+        throw refused_parameters("The Localtime " + text_of(LocalTimeEdit) +
+                                 " is not an offset of hours between the page's clock and "
+                                 "yours: type a number from -24 to 24 (0 when they agree).");
+    format.set_localtime_hours(hours);
     return format;
 }
 

@@ -84,7 +84,8 @@ protected:
     // The subgroup, hours and rate lists in the dialog's order, then the Post Processing list.
     void add_common_lists(int column, const common_lists& lists);
     // Sets what the common controls give on the source: its name, identifier, rate, hours,
-    // market subgroup and post-processing. Its text format is left as it is.
+    // market subgroup and post-processing. Its text format is left as it is. Raises
+    // refused_parameters, with nothing set, when the Stop is not after the Start.
     void fill_common_fields(scheduled_source& source) const;
 
     // Sets every setting on the source; raises invalid_parameter (or anything else) to fail.
@@ -155,7 +156,8 @@ protected:
     void add_format_fields(const format_lists& lists);
 
     // The stamp patterns, local time, formats and separators the controls give; raises
-    // invalid_parameter when the local time is not a number.
+    // invalid_parameter when the local time is not a number, refused_parameters when it is
+    // more than 24 hours either way.
     text_format chosen_text_format() const;
     // Sets the chosen text format on the source and gives it.
     text_format fill_text_format(scheduled_source& source) const;

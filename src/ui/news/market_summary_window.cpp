@@ -23,6 +23,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <mutex>
 
 #include "context/program_context.h"
@@ -492,10 +493,22 @@ void TMarketSummary::NewsUpdateFinished()
         RenderHeadlines();
         setWindowTitle(QStringLiteral("Market Summary : RSS Update - ")
                        + q(platform::FormatDateTime("hh:mm", platform::Now())));
+        show_feed_report();
         log_activity("Market Summary : news update : finish - OK");
     } catch (...) {
         log_activity("Market Summary : news update : finish - error");
     }
+}
+
+void TMarketSummary::show_feed_report()
+{
+    // An address can be a page wide: the panel shows what fits, the tip the whole report.
+    const QString report = summary_->feed_report().empty()
+                               ? QStringLiteral("Today's action on the Markets")
+                               : q(summary_->feed_report());
+    const int width = std::max(status_panel_0->width(), status_panel_0->minimumWidth());
+    status_panel_0->setText(status_panel_0->fontMetrics().elidedText(report, Qt::ElideMiddle, width));
+    status_panel_0->setToolTip(report);
 }
 
 void TMarketSummary::NewsFeedStopped()

@@ -114,6 +114,8 @@ private:
     void set_feed_button_caption();
     // The feed menu items as the model stands.
     void show_feed_state();
+    // How the feed's last read went, in the first panel of the status bar.
+    void show_feed_report();
 
     market_summary_owner& main_;
     std::unique_ptr<market_summary> summary_;

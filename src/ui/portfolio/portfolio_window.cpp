@@ -317,6 +317,8 @@ void TPortfolioForm::ShowView()
     InfoGrid->setUpdatesEnabled(true);
     StatusProfit->setText(QString::fromStdString(view.profit_text()));
     StatusPosition->setText(QString::fromStdString(view.position_text()));
+    // The shares left out of the total, whole even where the panel is narrow.
+    StatusPosition->setToolTip(StatusPosition->text());
     apply_menu_states();
     show_notices();
     show_selection();

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <filesystem>
@@ -71,6 +72,56 @@ namespace {
 QString text_of(const std::string& bytes) { return platform::cp1252_to_qstring(bytes); }
 std::string bytes_of(const QString& text) { return platform::qstring_to_cp1252(text); }
 
+// A Summary Output box: a figure is always shown from its sign and first digit, in a smaller
+// type when the box is too narrow for it (a stake near the dialogs' bounds gives figures of a
+// dozen digits), on the screen and on the printed sheet, which copies the box.
+class figure_edit final : public QLineEdit {
+public:
+    figure_edit()
+    {
+        setReadOnly(true);
+        connect(this, &QLineEdit::textChanged, this, [this] { fit(); });
+    }
+    void set_base_font(const QFont& font)
+    {
+        base_ = font;
+        fit();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLineEdit::resizeEvent(event);
+        fit();
+    }
+
+private:
+    // The width the text has between the frame and the edit's own margins.
+    int room() const
+    {
+        const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+        const QMargins margins = textMargins();
+        return width() - 2 * frame - margins.left() - margins.right() - 6;
+    }
+    void fit()
+    {
+        QFont font = base_;
+        while (QFontMetrics(font).horizontalAdvance(text()) > room()) {
+            if (font.pointSizeF() > 4)
+                font.setPointSizeF(font.pointSizeF() * 0.9);
+            else if (font.pixelSize() > 5)
+                font.setPixelSize(font.pixelSize() * 9 / 10);
+            else
+                break;
+        }
+        if (font != this->font())
+            setFont(font);
+        setCursorPosition(0);
+    }
+
+    QFont base_ = font();
+};
+
 QLineEdit* summary_edit(QGridLayout* grid, int row, const QString& label, const QColor& colour,
                         bool bold)
 {
@@ -81,9 +132,8 @@ QLineEdit* summary_edit(QGridLayout* grid, int row, const QString& label, const 
     QPalette pal = caption->palette();
     pal.setColor(QPalette::WindowText, colour);
     caption->setPalette(pal);
-    auto* edit = new QLineEdit;
-    edit->setReadOnly(true);
-    edit->setFont(font);
+    auto* edit = new figure_edit;
+    edit->set_base_font(font);
     edit->setPalette(pal);
     grid->addWidget(caption, row, 0);
     grid->addWidget(edit, row, 1);
@@ -446,11 +496,17 @@ void TTradeCreator::fill_trade_list()
 void TTradeCreator::fill_summary()
 {
     const trade_creator_summary& s = creator_->summary();
-    MaxProfitEdit->setText(text_of(s.max_profit_text()));
-    ProbProfitEdit->setText(text_of(s.prob_profit_text()));
-    MaxLossEdit->setText(text_of(s.max_loss_text()));
-    ProbLossEdit->setText(text_of(s.prob_loss_text()));
-    AvgProfitEdit->setText(text_of(s.avg_profit_text()));
+    // Setting a text puts the cursor at its end, even the same text again: a figure is read
+    // from its start.
+    const auto show = [](QLineEdit* edit, const std::string& text) {
+        edit->setText(text_of(text));
+        edit->setCursorPosition(0);
+    };
+    show(MaxProfitEdit, s.max_profit_text());
+    show(ProbProfitEdit, s.prob_profit_text());
+    show(MaxLossEdit, s.max_loss_text());
+    show(ProbLossEdit, s.prob_loss_text());
+    show(AvgProfitEdit, s.avg_profit_text());
 }
 
 void TTradeCreator::fill_candidates()

@@ -202,7 +202,10 @@ void TLocalDocSearch::ShowNewResults()
     const bool news = d.news_last;
     const int found = news ? d.news_found : d.help_found;
     const int searched = news ? d.news_searched : d.help_searched;
-    StatusText->setText(QStringLiteral("Found : %1 Searched : %2").arg(found).arg(searched));
+    QString status = QStringLiteral("Found : %1 Searched : %2").arg(found).arg(searched);
+    if (d.searched_as_phrase)
+        status += QStringLiteral(" (searched as the exact phrase)");
+    StatusText->setText(status);
     // The title names the search, not the file read last: the hits name their files.
     const QString phrase = PhraseEdit->text().trimmed();
     setWindowTitle(phrase.isEmpty() ? QStringLiteral("Local Search Results")

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QLabel>
+#include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -154,6 +156,39 @@ TEST_F(TaskProcessorWindow, JobsAreShownSoonestFirstAndPauseActsOnTheRowShown)
     EXPECT_EQ(nine->pauses, 1);
     window->StartJobMI->trigger();
     EXPECT_EQ(nine->resumes, 1);
+}
+
+// Two jobs at once: the one clicked is overtaken by the other before the menu's command is
+// chosen (a refresh comes with every change of progress); the command still acts on the job
+// the user clicked, whose row stays selected.
+TEST_F(TaskProcessorWindow, TheCommandsFollowTheClickedJobWhenARefreshReordersTheRows)
+{
+    auto first_log = std::make_shared<fake_task_log>();
+    auto second_log = std::make_shared<fake_task_log>();
+    fake_task* first = add("ST1", today + 9.0 / 24, 10, first_log);
+    add("ST2", today + 10.0 / 24, 20, second_log);
+    ASSERT_EQ(cell(0, 0), shown("ST1"));
+    click_row(0);
+
+    first->set_finish(today + 11.0 / 24);  // ST1 slows down: ST2 now finishes first
+    window->UpdateDisplay();
+    ASSERT_EQ(cell(0, 0), shown("ST2"));
+    EXPECT_EQ(window->selected_row(), 1);
+    const auto selected = window->JobGrid->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), 1);
+
+    window->StopJobMI->trigger();
+    EXPECT_EQ(first_log->pauses, 1);
+    EXPECT_EQ(second_log->pauses, 0);
+    window->StartJobMI->trigger();
+    EXPECT_EQ(first_log->resumes, 1);
+    EXPECT_EQ(second_log->resumes, 0);
+    window->KillJobMI->trigger();
+    EXPECT_TRUE(first_log->destroyed);
+    EXPECT_FALSE(second_log->destroyed);
+    ASSERT_EQ(window->core().size(), 1u);
+    EXPECT_EQ(window->selected_row(), -1);
 }
 
 TEST_F(TaskProcessorWindow, RowColoursFollowKindAndTimeLeft)
@@ -310,6 +345,50 @@ TEST_F(TaskProcessorRealRun, PercentCompleteMovesAndDeleteJobEndsTheRun)
     EXPECT_FALSE(std::filesystem::exists(
         stochastic_analyzer::calendar_picture_path(install.install_dir(), id)));
     EXPECT_TRUE(owner.returned.empty());
+}
+
+// A job that fails leaves the list, and the window says which one and why: a selection
+// without a price, and a portfolio folder the pictures cannot be written into.
+TEST_F(TaskProcessorRealRun, AFailedJobSaysWhyItLeftTheList)
+{
+    window.reset();
+    window = std::make_unique<TTaskProcessor>(
+        nullptr, context(), owner,
+        task_processor_timing{std::chrono::milliseconds(2000), std::chrono::milliseconds(20)});
+    write_ticks(5);
+    struct failing_case {
+        const char* name;
+        data_selection selection;
+        const char* reason;
+    };
+    const double saturday = monday + 5;
+    const failing_case cases[] = {
+        {"a weekend without prices",
+         data_selection(saturday, saturday + 2, "30_MINUTE", share.get(), market_region::uk),
+         "no prices in the selection"},
+        {"a portfolio folder that is a file", selection(), "could not save"},
+    };
+    for (const failing_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.reason) == "could not save") {
+            std::filesystem::remove_all(install.path("portfolio"));
+            install.write_file("portfolio", "not a folder");
+        }
+        auto analysis = std::make_unique<stochastic_analyzer>(c.selection, "alice");
+        analysis->set_num_runs(1000);
+        const std::string id = analysis->get_unique_id();
+        window->hide();
+        window->AddTask(std::move(analysis));
+        ASSERT_TRUE(test_support::run_events_until([&] { return window->core().size() == 0; }));
+        EXPECT_TRUE(window->isVisible());
+        ASSERT_TRUE(window->FailureLabel->isVisibleTo(window.get()));
+        const std::string said = window->FailureLabel->text().toStdString();
+        EXPECT_NE(said.find("Failed : " + readable_analyzer_id(id) + " (ABC.LSE)"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_TRUE(owner.returned.empty());
+    }
 }
 
 } // namespace

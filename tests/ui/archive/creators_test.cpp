@@ -184,7 +184,8 @@ TEST_F(CreatorWindows, MultiStockCreatorLeavesAShareAlreadyKeptAndSaysWhichItMad
     const std::string list = install.path("symbols.info");
     write_bytes(list, "AAA LSE FTSE_100 Alpha\n"
                       "ABC LSE FTSE_100 Abc Holdings\n"
-                      "CCC NYS DOW_JONES Cee Corp\n");
+                      "CCC NYS DOW_JONES Cee Corp\n"
+                      "XYZ LSE FTSE_250 Listed Elsewhere\n");
     dialogs->file_answers.push_back(list);
     window->OpenSymbolBtn->click();
     QPointer<TMultiStockCreator> watched(window);
@@ -196,7 +197,11 @@ TEST_F(CreatorWindows, MultiStockCreatorLeavesAShareAlreadyKeptAndSaysWhichItMad
     EXPECT_TRUE(std::filesystem::exists(install.path("data_archive/NYS/DOW_JONES/CCC/CCC.info")));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::information);
-    EXPECT_EQ(messages()[0], "Made : 2 (AAA, CCC); already kept, left as they were : 1 (ABC)");
+    EXPECT_EQ(messages()[0],
+              "Made : 3 (AAA, CCC, XYZ); already kept, left as they were : 1 (ABC); not in the "
+              "share list under their market and subgroup, so not shown or read until "
+              "stockslist.csv holds their rows (and the program starts again) : 3 (AAA, CCC, "
+              "XYZ)");
 }
 
 // Create Files for a share the archive keeps asks first: No leaves every file and the window

@@ -293,9 +293,11 @@ TEST_F(DataImportWindow, SaveToFileShowsTheConvertedRows)
     dialogs->file_answers.push_back(csv);
     window->OpenBtn->click();
     dialogs->file_answers.push_back(out);
+    window->SymbolEdit->setText("abc");
     window->SaveFileBtn->click();
     EXPECT_EQ(pane(), read_bytes(out));
-    EXPECT_EQ(parse_string_matrix(pane()).size(), 2u);
+    EXPECT_THAT(pane(), StartsWith(write_eod_header("ABC", "LSE")));
+    EXPECT_EQ(parse_string_matrix(pane()).size(), 6u);  // the header block, then two days
     EXPECT_EQ(window->core().current_file(), csv);
     EXPECT_EQ(messages().size(), 1u);
 

@@ -16,6 +16,7 @@
 #include "platform/number_text.h"
 #include "support/event_wait.h"
 #include "support/temp_install.h"
+#include "support/unwritable_folder.h"
 #include "text/text_tables.h"
 #include "ui/common/job_progress.h"
 #include "ui/archive/data_utility_window.h"
@@ -91,6 +92,34 @@ TEST_F(DataUtilityWindow, OpensIdleWithItsInputs)
     EXPECT_TRUE(window->FilterBtn->hasFocus() || !window->isActiveWindow());
 }
 
+TEST_F(DataUtilityWindow, EveryMarketOfTheShareListCanBeChosen)
+{
+    load_share_list(std::string(archive_window_test::share_list) +
+                    "SOLB,BRU,EUROSTOXX_50,EU,Solvay,SOLB.BRU,SOLB.BR,SOLB.BR,S,S,S\n"
+                    "NOKIA,HEL,EUROSTOXX_50,EU,Nokia,NOKIA.HEL,NOKIA.HE,NOKIA.HE,N,N,N\n");
+    auto* other = keep(new TDataUtility(nullptr, context()));
+    QStringList markets;
+    for (int i = 0; i < other->MarketListBox->count(); ++i)
+        markets << other->MarketListBox->item(i)->text();
+    EXPECT_EQ(markets, (QStringList{"LSE", "NYS", "NAS", "GER", "PAR", "AEX", "MIL", "MAD",
+                                    "FRA", "BRU", "HEL"}));
+
+    const std::string share = install.path("data_archive/BRU/EUROSTOXX_50/SOLB/");
+    std::filesystem::create_directories(share);
+    const double today = platform::Date();
+    write_bytes(share + "SOLB_" + platform::FormatDateTime("dd-mm-yyyy", today) + ".intra",
+                "<intra_day>\n<symbol> SOLB </symbol>\n<market> BRU </market>\n</intra_day>\n" +
+                    platform::format_g12(today + 0.4) + " 100 10\n");
+    other->MarketListBox->setCurrentRow(9);
+    other->SymbolEdit->setText("SOLB");
+    other->NumDaysEdit->setText("0");
+    int done = 0;
+    QObject::connect(other, &TDataUtility::OperationEnded, other, [&] { ++done; });
+    other->UpdateBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return done > 0; }));
+    EXPECT_EQ(other->LastSummary(), "1 end-of-day rows written, 1 share");
+}
+
 TEST_F(DataUtilityWindow, ABadNumberOfDaysTouchesNothingAndLeavesTheButtonsOn)
 {
     write_share();
@@ -161,6 +190,26 @@ TEST_F(DataUtilityWindow, UpdateRunsAsAJobAndTheButtonsComeBack)
     EXPECT_EQ(window->LastSummary(), "2 end-of-day rows written, 1 share");
     EXPECT_EQ(window->StatusText->text(), "2 end-of-day rows written, 1 share");
     EXPECT_TRUE(jobs.list().empty());
+}
+
+TEST_F(DataUtilityWindow, AFileThatCouldNotBeWrittenIsShownWhole)
+{
+    write_share();
+    window->SymbolEdit->setText("ABC");
+    {
+        const test_support::unwritable_folder read_only(folder());
+        ASSERT_TRUE(run(window->UpdateBtn));
+    }
+    const std::string summary =
+        "0 end-of-day rows written, 1 share; 1 file could not be written and is as it was (is "
+        "the folder writable, the disk full?)";
+    EXPECT_EQ(window->StatusText->text().toStdString(), summary);
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
+    EXPECT_EQ(messages()[0], summary);
+
+    ASSERT_TRUE(run(window->UpdateBtn));  // written: nothing more to say
+    EXPECT_EQ(messages().size(), 1u);
 }
 
 TEST_F(DataUtilityWindow, AGroupIgnoresTheSymbolBox)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "capture/file_news_source.h"
@@ -66,6 +67,7 @@ TEST_F(SourceDialogs, TeletextDefaultsWithAPageGiveTheDocumentedSource)
     EXPECT_EQ(dialog.HintCheckBox->text(), "Create Price Hint");
     EXPECT_EQ(items_of(dialog.StopTimeListBox).size(), 24);
     dialog.show();
+    dialog.ChannelEdit->setText("BBC2");
     dialog.PageEdit->setText("220");
     dialog.CreateBtn->click();
     EXPECT_TRUE(result);
@@ -100,6 +102,7 @@ TEST_F(SourceDialogs, ABadNumberKeepsTheDialogOpenAndWritesNoHint)
         TCreateTeletextSource dialog(nullptr, context(), source, result);
         dialog.show();
         dialog.NameEdit->setText("Shares");
+        dialog.ChannelEdit->setText("BBC2");
         dialog.PageEdit->setText(r.page);
         dialog.LocalTimeEdit->setText(r.localtime);
         dialog.HintCheckBox->setChecked(true);
@@ -114,6 +117,142 @@ TEST_F(SourceDialogs, ABadNumberKeepsTheDialogOpenAndWritesNoHint)
         dialog.QuitBtn->click();
         EXPECT_FALSE(result);
         EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+// Hours that end before (or as) they begin would make a source that rests for ever under
+// "outside hours": every dialog refuses them, says why and stays open; later hours go through.
+TEST_F(SourceDialogs, AStopNotAfterTheStartIsRefusedInEveryDialog)
+{
+    teletext_source teletext;
+    web_price_source web_price;
+    web_news_source web_news;
+    file_price_source file_price;
+    file_news_source file_news;
+    bool result = false;
+    std::vector<std::unique_ptr<source_dialog>> dialogs;
+    dialogs.push_back(std::make_unique<TCreateTeletextSource>(nullptr, context(), teletext, result));
+    dialogs.push_back(std::make_unique<TCreateWebPriceSource>(nullptr, context(), web_price, result));
+    dialogs.push_back(std::make_unique<TCreateWebNewsSource>(nullptr, web_news, result));
+    dialogs.push_back(std::make_unique<TCreateFilePrice>(nullptr, context(), file_price, result));
+    dialogs.push_back(std::make_unique<TCreateFileNews>(nullptr, file_news, result));
+    for (auto& dialog : dialogs) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+            if (edit->text().isEmpty() && edit->objectName() != "ArgEdit")
+                edit->setText(edit->objectName() == "PageEdit"        ? "220"
+                              : edit->objectName() == "LocalTimeEdit" ? "0"
+                                                                      : "x");
+        for (const auto& [start, stop] : {std::pair{"1700", "0900"}, std::pair{"1700", "1700"}}) {
+            dialog->StartTimeListBox->setCurrentText(start);
+            dialog->StopTimeListBox->setCurrentText(stop);
+            ASSERT_EQ(dialog->StartTimeListBox->currentText(), start);
+            ASSERT_EQ(dialog->StopTimeListBox->currentText(), stop);
+            messages->messages.clear();
+            result = false;
+            dialog->CreateBtn->click();
+            ASSERT_EQ(messages->messages.size(), 1u);
+            EXPECT_EQ(messages->messages[0].text.rfind(std::string("The Stop time ") + stop +
+                                                           " is not after the Start time " + start +
+                                                           ": the source would never read.",
+                                                       0),
+                      0u)
+                << messages->messages[0].text;
+            EXPECT_FALSE(result);
+            EXPECT_TRUE(dialog->isVisible());
+        }
+        dialog->StopTimeListBox->setCurrentText("1800");
+        messages->messages.clear();
+        messages->yes_no_answers.push_back(true);  // the web price dialog asks about its one page
+        dialog->CreateBtn->click();
+        EXPECT_TRUE(result);
+        EXPECT_FALSE(dialog->isVisible());
+        messages->yes_no_answers.clear();
+    }
+    EXPECT_DOUBLE_EQ(web_price.get_start_time(), 17.0 / 24);
+    EXPECT_DOUBLE_EQ(web_price.get_stop_time(), 18.0 / 24);
+}
+
+// A channel or page that cannot name the exporter's file would give a source failing at every
+// read: the dialog says which field and why, stays open and makes nothing.
+TEST_F(SourceDialogs, TeletextChannelAndPageMustNameAnExportedPage)
+{
+    struct row {
+        const char* channel;
+        const char* page;
+        std::string message;  // "" when it goes through
+    };
+    const std::string bad_channel = "\" cannot name an exported page: type the channel's name in "
+                                    "letters, digits, \"-\" and \"_\" (for example BBC2).";
+    const row rows[] = {
+        {"", "220", "The Channel \"" + bad_channel},
+        {"BBC 2", "220", "The Channel \"BBC 2" + bad_channel},
+        {"../x", "220", "The Channel \"../x" + bad_channel},
+        {"BBC2", "99", "The Page 99 is no teletext page: pages run from 100 to 899."},
+        {"BBC2", "900", "The Page 900 is no teletext page: pages run from 100 to 899."},
+        {"BBC2", "-220", "The Page -220 is no teletext page: pages run from 100 to 899."},
+        {"BBC2", "899", ""},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::string(r.channel) + " " + r.page);
+        teletext_source source;
+        bool result = false;
+        TCreateTeletextSource dialog(nullptr, context(), source, result);
+        dialog.show();
+        dialog.ChannelEdit->setText(r.channel);
+        dialog.PageEdit->setText(r.page);
+        messages->messages.clear();
+        dialog.CreateBtn->click();
+        if (r.message.empty()) {
+            EXPECT_TRUE(result);
+            EXPECT_EQ(source.get_page(), 899);
+            EXPECT_TRUE(messages->messages.empty());
+            continue;
+        }
+        ASSERT_EQ(messages->messages.size(), 1u);
+        EXPECT_EQ(messages->messages[0].text, r.message);
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(source.get_channel(), "");
+    }
+}
+
+// The Localtime shifts every price time the page gives: an offset beyond a day would date the
+// prices in another year, so the price dialogs refuse it.
+TEST_F(SourceDialogs, ALocaltimeBeyondADayIsRefused)
+{
+    struct row {
+        const char* localtime;
+        bool refused;
+    };
+    const row rows[] = {{"25", true}, {"-24.5", true}, {"1e300", true}, {"-5", false},
+                        {"24", false}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.localtime);
+        file_price_source source;
+        bool result = false;
+        TCreateFilePrice dialog(nullptr, context(), source, result);
+        dialog.show();
+        dialog.FileEdit->setText("/data/prices.txt");
+        dialog.LocalTimeEdit->setText(r.localtime);
+        dialog.HintCheckBox->setChecked(true);
+        messages->messages.clear();
+        dialog.CreateBtn->click();
+        EXPECT_EQ(result, !r.refused);
+        if (r.refused) {
+            ASSERT_EQ(messages->messages.size(), 1u);
+            EXPECT_EQ(messages->messages[0].text,
+                      std::string("The Localtime ") + r.localtime +
+                          " is not an offset of hours between the page's clock and yours: type a "
+                          "number from -24 to 24 (0 when they agree).");
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(hints(), "");
+        } else {
+            EXPECT_TRUE(messages->messages.empty());
+            EXPECT_DOUBLE_EQ(source.get_text_format().localtime_hours(), std::stod(r.localtime));
+        }
+        std::filesystem::remove(install.path("price_hint.info"));
     }
 }
 
@@ -292,6 +431,7 @@ TEST_F(SourceDialogs, ACheckedHintAppendsOneBlockForTheSource)
     bool result = false;
     TCreateTeletextSource a(nullptr, context(), teletext, result);
     a.IDEdit->setText("BBC2 shares");
+    a.ChannelEdit->setText("BBC2");
     a.PageEdit->setText("221");
     a.FieldSepEdit->setText(";");
     a.HintCheckBox->setChecked(true);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -396,6 +397,39 @@ TEST_F(MarketSummary, FeedControlsWithARealServer)
     w.ReloadButtonClick();
     EXPECT_TRUE(w.feed_thread_running());
     EXPECT_EQ(w.feed_button()->text(), "Stop Feed");
+}
+
+// A feed address that fails is said in the window, not only in the error log: the first
+// panel of the status bar names it and why (the whole report in its tip), and so does the
+// empty headline box.
+TEST_F(MarketSummary, AFeedThatCannotBeReadIsSaidInTheWindow)
+{
+    test_support::http_server server;
+    server.set_page("/gone", "not here", 404);
+    install.write_file("rss_headlines.news", server.url("/gone") + "\n");
+    TMarketSummary& w = make_window();
+    w.resize(620, 369);
+    w.show();
+    QLabel* panel = w.statusBar()->findChildren<QLabel*>().value(0);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), "Today's action on the Markets");
+    const int width = w.width();
+
+    w.FeedButtonClick();
+    const QString report = QString::fromStdString(
+        "Could not read " + server.url("/gone") + " at " +
+        platform::FormatDateTime("hh:nn", clock.load()) + " : HTTP 404 Not Found");
+    ASSERT_TRUE(wait_until([&] { return panel->toolTip() == report; })) << panel->toolTip().toStdString();
+    EXPECT_TRUE(panel->text() == report || panel->text().contains(QChar(0x2026)))
+        << panel->text().toStdString();
+    EXPECT_TRUE(w.news_edit()->toPlainText().endsWith(report)) << w.news_edit()->toPlainText().toStdString();
+    EXPECT_EQ(w.width(), width);
+    EXPECT_EQ(w.feed_button()->text(), "Stop Feed");
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().toImage().save(QString::fromLocal8Bit(dir) +
+                                            "/market_summary_feed_failed.png"));
+    }
 }
 
 TEST_F(MarketSummary, FeedWithoutSourcesSwitchesItselfOff)

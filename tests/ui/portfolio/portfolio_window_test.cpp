@@ -41,6 +41,7 @@
 #include "trades/trade_cell_text.h"
 #include "ui/portfolio/trade_creator_window.h"
 #include "modal_answer.h"
+#include "readable.h"
 #include "ui/portfolio/close_trade.h"
 #include "ui/portfolio/create_stock_trade.h"
 #include "ui/portfolio/portfolio_window.h"
@@ -66,6 +67,9 @@ protected:
     void SetUp() override
     {
         installation_fixture::SetUp();
+        // Before the analysers' predictions begin, so that a trade made on them closes after
+        // it is made whenever the suite runs.
+        platform::set_clock([] { return before_the_predictions; });
         auto recorder = std::make_unique<platform::recording_dialogs>();
         dialogs = recorder.get();
         previous = platform::install_dialogs(std::move(recorder));
@@ -75,8 +79,11 @@ protected:
     {
         window.reset();
         platform::install_dialogs(std::move(previous));
+        platform::set_clock({});
         installation_fixture::TearDown();
     }
+    // Monday 4 March 2024, 06:00.
+    static constexpr double before_the_predictions = 45355.25;
 
     portfolio& add_user(const std::string& name)
     {
@@ -331,6 +338,65 @@ TEST_F(PortfolioWindow, CloseTradeIsRefusedWithoutAPriceAndDeleteAsksFirst)
     EXPECT_EQ(window->InfoGrid->rowCount(), 1);
     EXPECT_EQ(text(0, 0), "");
     EXPECT_TRUE(ann.get_trades().empty());
+}
+
+// Close Trade at the prices the user types, through the window's dialog, on a BARC trade that
+// holds a VOD CFD: refused with the reason, the VOD leg left at VOD's price; Estimate Position
+// then names the price of each share it valued.
+TEST_F(PortfolioWindow, TypedPricesNeverCloseALegOnAnotherShare)
+{
+    portfolio& ann = add_user("ann");
+    auto mixed = portfolio_test::make_composite("BARC", "LSE", 1);
+    mixed->add_leg(portfolio_test::make_cfd("VOD", "LSE", 731, 732));
+    const std::string id = mixed->get_id();
+    ann.add_trade(std::move(mixed));
+    owner.prices["BARC.LSE"] = 244.22;
+    owner.prices["VOD.LSE"] = 734.47;
+    open();
+    load("ann");
+    ASSERT_EQ(text(1, 4), "VOD.LSE");
+    test_support::answer_next_modal<TCloseTradeForm>([](TCloseTradeForm& d) {
+        d.ActualRadioButton->setChecked(true);
+        d.BidEdit->setText(QStringLiteral("250"));
+        d.OfferEdit->setText(QStringLiteral("252"));
+        d.CloseTradeBtn->click();
+    });
+    click_row(1);
+    window->CloseTradeMI->trigger();
+    EXPECT_TRUE(ann.find_trade(id)->get_is_open());
+    EXPECT_EQ(text(1, 3), "OPEN");
+    EXPECT_EQ(text(1, 6), "734.47");
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_NE(dialogs->messages[0].text.find("holds a leg on VOD.LSE"), std::string::npos)
+        << dialogs->messages[0].text;
+
+    click_row(1);
+    window->EstimatePositionMI->trigger();
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_NE(dialogs->messages[1].text.find(
+                  "Estimated at the last prices of BARC.LSE, 244.22, and VOD.LSE, 734.47,"),
+              std::string::npos)
+        << dialogs->messages[1].text;
+}
+
+// An open position whose share has no price at all reads so in its cell, and the footer names
+// it as left out of the total rather than counting it as 0.00.
+TEST_F(PortfolioWindow, APositionWithoutAPriceSaysSoAndTheFooterLeavesItOut)
+{
+    portfolio& ann = add_user("ann");
+    add_trade(ann, "BARC", 1);
+    ann.add_trade(portfolio_test::make_unvalued_call("SHEL", "LSE"));
+    owner.prices["BARC.LSE"] = 110;
+    owner.loaded = true;
+    open();
+    load("ann");
+    ASSERT_EQ(text(1, 4), "SHEL.LSE");
+    EXPECT_EQ(text(1, 9), "no price known");
+    EXPECT_EQ(window->StatusPosition->text().toStdString(),
+              "Current Position (for all OPEN trades) : " + text(0, 9).toStdString() +
+                  " without SHEL.LSE (no price)");
+    EXPECT_TRUE(test_support::run_events_until(
+        [&] { return bool(test_support::shows_in_full(*window->StatusPosition)); }));
 }
 
 TEST_F(PortfolioWindow, AnalysersGoOutToAFileAndComeBackThroughTheMenus)

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -67,10 +69,10 @@ public:
             option->set_u_market("NYS");
             option->set_type(option_type::call);
             option->set_action(trade_action::buy);
-            option->set_strike(100);
-            option->set_bid_price(2);
-            option->set_offer_price(2);
-            option->set_num_contracts(1);
+            option->set_strike(strike);
+            option->set_bid_price(premium);
+            option->set_offer_price(premium);
+            option->set_num_contracts(contracts);
             option->set_shares_per_contract(100);
             option->set_transaction_cost(0, 0);
         }
@@ -91,6 +93,9 @@ public:
     }
 
     bool confirm = true;
+    double strike = 100;
+    double premium = 2;
+    int contracts = 1;
     std::vector<std::string> kinds;
     std::vector<std::string> documents;
 };
@@ -100,6 +105,8 @@ protected:
     void SetUp() override
     {
         installation_fixture::SetUp();
+        // The morning before the fans' first slice: every closing time offered is to come.
+        platform::set_clock([] { return 45355.25; });
         auto recorder = std::make_unique<platform::recording_dialogs>();
         dialogs = recorder.get();
         previous_dialogs = platform::install_dialogs(std::move(recorder));
@@ -116,6 +123,7 @@ protected:
         delete window.data();
         book.reset();
         platform::install_dialogs(std::move(previous_dialogs));
+        platform::set_clock({});
         installation_fixture::TearDown();
     }
 
@@ -206,7 +214,7 @@ TEST_F(TradeCreatorWindow, StartsAsTheFormSays)
 TEST_F(TradeCreatorWindow, LoadSelectAndTheCharts)
 {
     load_and_select();
-    EXPECT_EQ(window->PredictorListBox->item(0)->text(), "1. 04 Mar 12:00:00");
+    EXPECT_EQ(window->PredictorListBox->item(0)->text(), "1. 04 Mar 2024 12:00:00");
     EXPECT_THAT(window->PredictorListBox->item(0)->toolTip().toStdString(),
                 HasSubstr("ST 04 Mar 2024 02:24:00 : predicts "));
     EXPECT_TRUE(window->TimeSliceEdit->text().startsWith("Time Slice : "));
@@ -541,6 +549,90 @@ TEST_F(TradeCreatorWindow, SelectRefusesAnalysersGoneOrWithoutResult)
 // Two analysers of a share made the same day are told apart in the narrow Analyzers list:
 // each entry shows whole, with its place and time, and its tip names the analyser and the
 // span it predicts. Load without a symbol asks for one rather than looking for ".LSE".
+// The prediction's slices start where its data ends: with the closing time moved to the first
+// slice and that slice already past, Open does not offer Execute and the status line says why;
+// nothing reaches the portfolio. A later slice is executed.
+TEST_F(TradeCreatorWindow, ATradeThatWouldCloseBeforeNowIsNotExecuted)
+{
+    load_and_select();
+    window->TimeControlBar->setValue(0);
+    add_call();
+    const double first = window->core().closing_slice_time();
+    ASSERT_EQ(window->TimeSliceEdit->text().toStdString(),
+              "Expiry Time : " + platform::FormatDateTime("dd mmm yyyy hh:nn", first));
+    platform::set_clock([first] { return first + 1; });
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    EXPECT_FALSE(window->ExecuteBtn->isEnabled());
+    EXPECT_THAT(status(), HasSubstr("a trade cannot close before it is made"));
+    EXPECT_TRUE(status_in_full());
+    QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+    EXPECT_TRUE(book->get_trades().empty());
+    EXPECT_FALSE(window.isNull());
+
+    window->TimeControlBar->setValue(window->TimeControlBar->maximum());
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    ASSERT_TRUE(window->ExecuteBtn->isEnabled());
+    QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window.isNull(); }, 10000));
+    ASSERT_EQ(book->get_trades().size(), 1u);
+    EXPECT_GT(book->get_trades().front()->get_expiry(), first + 1);
+}
+
+// A call bought above every predicted price loses its premium whatever the price: a loss is
+// certain, the average is that loss, and both payoff charts show it.
+TEST_F(TradeCreatorWindow, APayoffTheSameAtEveryPriceIsACertainOutcome)
+{
+    load_and_select();
+    owner.strike = 110;
+    owner.premium = 1.714;
+    add_call();
+    EXPECT_EQ(window->MaxProfitEdit->text(), "-171.40");
+    EXPECT_EQ(window->MaxLossEdit->text(), "-171.40");
+    EXPECT_EQ(window->ProbProfitEdit->text(), "0.00%");
+    EXPECT_EQ(window->ProbLossEdit->text(), "100.00%");
+    EXPECT_EQ(window->AvgProfitEdit->text(), "-171.40");
+    for (const trade_creator_chart kind :
+         {trade_creator_chart::profit_price, trade_creator_chart::profit_probability}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        bool drawn = false;
+        const auto picture = window->RenderPayoff(kind, &drawn);
+        EXPECT_TRUE(drawn);
+        const QImage& image = picture->image();
+        EXPECT_GT(count_colour(image, image.rect(), qRgb(255, 0, 0)), 20);
+    }
+}
+
+// The Summary Output shows a figure from its sign and first digit, however long: a stake near
+// the dialogs' bounds gives figures of a dozen digits. The printed sheet copies these boxes.
+TEST_F(TradeCreatorWindow, TheSummaryShowsLongFiguresWhole)
+{
+    window->show();
+    load_and_select();
+    struct row {
+        int contracts;
+        double premium;
+        const char* max_loss;
+    };
+    for (const row& r : {row{126000000, 2, "-25200000000.00"},
+                         row{2000000000, 1000000, "-200000000000000000.00"}}) {
+        SCOPED_TRACE(r.max_loss);
+        window->menu_item("ClearTradeMI")->trigger();
+        owner.contracts = r.contracts;
+        owner.premium = r.premium;
+        add_call();
+        EXPECT_EQ(window->MaxLossEdit->text(), r.max_loss);
+        for (QLineEdit* edit : {window->MaxProfitEdit, window->ProbProfitEdit, window->MaxLossEdit,
+                                window->ProbLossEdit, window->AvgProfitEdit}) {
+            SCOPED_TRACE(edit->text().toStdString());
+            const int frame =
+                edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+            const int room = edit->width() - 2 * frame - 4;
+            EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()), room);
+            EXPECT_EQ(edit->cursorPosition(), 0);
+        }
+    }
+}
+
 TEST_F(TradeCreatorWindow, AnalysersAreToldApartAndLoadNeedsASymbol)
 {
     add_analyser("ST45355.7", "XYZ.NYS", make_fan(45356.5, 45358.5, 4, 95.5, 106.5, 11, {{1, 1}}));
@@ -570,7 +662,8 @@ TEST_F(TradeCreatorWindow, AnalysersAreToldApartAndLoadNeedsASymbol)
         EXPECT_LE(window->PredictorListBox->fontMetrics().horizontalAdvance(item->text()) + 8, room)
             << item->text().toStdString();
     }
-    EXPECT_EQ(entries, QStringList({"1. 04 Mar 12:00:00", "2. 04 Mar 12:00:00", "3. 04 Mar 12:00:00"}));
+    EXPECT_EQ(entries, QStringList({"1. 04 Mar 2024 12:00:00", "2. 04 Mar 2024 12:00:00",
+                                    "3. 04 Mar 2024 12:00:00"}));
     EXPECT_THAT(tips[0].toStdString(), HasSubstr("ST 04 Mar 2024 02:24:00 : predicts 04 Mar 2024 12:00 to "));
     EXPECT_THAT(tips[1].toStdString(), HasSubstr("ST 04 Mar 2024 04:48:00 : predicts 04 Mar 2024 12:00 to "));
     EXPECT_THAT(tips[2].toStdString(), HasSubstr("ST 04 Mar 2024 16:48:00 : predicts 05 Mar 2024 12:00 to "));

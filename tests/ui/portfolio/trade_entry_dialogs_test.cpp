@@ -205,6 +205,7 @@ TEST_F(TradeEntryDialogs, EveryDialogRefusesWhatNoTradeCanHoldAndSaysWhy)
     const market_tables shares(info.get());
     const std::string empty_symbol = "Symbol is empty: a trade needs the symbol of its share";
     const std::string price_rule = " must be a price above 0 and at most 1000000000";
+    const std::string above_offer = ": a quote's bid is never above its offer; check the two prices";
     const struct {
         const char* dialog;
         const char* given;  // the symbol the dialog opens with
@@ -239,6 +240,14 @@ TEST_F(TradeEntryDialogs, EveryDialogRefusesWhatNoTradeCanHoldAndSaysWhy)
          "Flat Rate Charge must be 0 or more and at most 1000000000"},
         {"CloseTrade", "", "BidEdit", "1e300",
          "The Bid Price must be a price above 0 and at most 1000000000 : try again ..."},
+        // A bid above the offer (101 as the fields are filled) is a slip, whichever trade.
+        {"Stock", "VOD", "BidEdit", "242", "Bid Price 242 is above Offer Price 101" + above_offer},
+        {"CFD", "BARC", "BidEdit", "101.5", "Bid Price 101.5 is above Offer Price 101" + above_offer},
+        {"Option", "VOD", "BidEdit", "150", "Bid Price 150 is above Offer Price 101" + above_offer},
+        {"SpreadBet", "BARC", "BidEdit", "7000",
+         "Lower - Spread 7000 is above Upper - Spread 101" + above_offer},
+        {"CloseTrade", "", "BidEdit", "250",
+         "The Bid Price 250 is above the Offer Price 101" + above_offer + " and try again ..."},
     };
 
     // The fields a user fills before the one tried, then the one tried; the button pressed.

@@ -184,6 +184,18 @@ TEST_F(LocalDocSearchWindow, HelpHitsFillTheLocalHelpPaneAndAPressSelectsTheBloc
               std::vector<std::string>{"file://" + install.path("doc/charts.html") + "#"});
 }
 
+TEST_F(LocalDocSearchWindow, AQueryThatIsNoExpressionIsSearchedAsThePhraseAndTheWindowSaysSo)
+{
+    install.write_file("doc/cpp.html", "<html><p>Written in C++ (and Qt &amp; more.</p></html>\n");
+    TLocalDocSearch* w = search_and_wait("C++ (and Qt & more", true, false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Results().size(), 1u);
+    EXPECT_EQ(w->StatusText->text(),
+              "Found : 1 Searched : 2 (searched as the exact phrase)");
+    EXPECT_TRUE(w->ResultsEdit->document()->findBlockByNumber(3).text().contains(
+        "Written in C++ (and Qt & more."));
+}
+
 TEST_F(LocalDocSearchWindow, NewsArticlesShowOnceWithTheirLinesAndOnlyWebLinksOpen)
 {
     TLocalDocSearch* w = search_and_wait("chart", false, true);
