@@ -62,6 +62,26 @@ protected:
                " <start> 24 </start> <stop> 2376 </stop>";
     }
 
+    // A reader whose web news sources read the paths of the server for FTSE_100 through the
+    // bundled web news preset's post-processing, handing their pages to the dispatch.
+    std::unique_ptr<data_reader> preset_news_reader(source_dispatch& dispatch,
+                                                    std::initializer_list<std::string> paths)
+    {
+        const std::string preset = test_support::read_bytes(
+            std::string(VELMORA_DEFAULT_INSTALL) + "/locale/UK/ds_wn.info");
+        const std::string post_processing = tagged_element_content(
+            preset, find_tagged_element(preset, "post_processing", 0), "post_processing");
+        auto reader = std::make_unique<data_reader>(context());
+        reader->set_pass_pause(0ms);
+        reader->set_update_handler(&dispatch);
+        for (const std::string& path : paths)
+            reader->add_source(std::make_unique<web_news_source>(
+                source_block(path, "FTSE_100") + " <post_processing> " + post_processing +
+                    " </post_processing>",
+                &reader->http()));
+        return reader;
+    }
+
     test_support::http_server server;
     test_host host{info};
     std::vector<price_hint> hints;
@@ -372,19 +392,8 @@ TEST_F(CaptureRoad, CompanyNewsStoriesAreFiledUnderTheirOwnMomentAndAddress)
     server.set_page(talks, news_site::shell_bp_talks());
     server.set_page(rolls, news_site::rolls_royce_story());
 
-    const std::string preset = test_support::read_bytes(std::string(VELMORA_DEFAULT_INSTALL) +
-                                                        "/locale/UK/ds_wn.info");
-    const std::string post_processing = tagged_element_content(
-        preset, find_tagged_element(preset, "post_processing", 0), "post_processing");
-    auto reader = std::make_unique<data_reader>(context());
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
-    reader->set_pass_pause(0ms);
-    reader->set_update_handler(&dispatch);
-    for (const std::string& path : {talks, rolls})
-        reader->add_source(std::make_unique<web_news_source>(
-            source_block(path, "FTSE_100") + " <post_processing> " + post_processing +
-                " </post_processing>",
-            &reader->http()));
+    auto reader = preset_news_reader(dispatch, {talks, rolls});
     now = now + 700.0 / 86400;  // both sources due
     reader->start_capture();
     const bool read = pump_until([&] {
@@ -515,19 +524,8 @@ TEST_F(CaptureRoad, StoriesWithAccentedWordsAreStoredWholeAndOnce)
     declared.headers = {{"Content-Type", "text/html; charset=utf-8"}};
     server.set_route(declared_route, declared);
 
-    const std::string preset = test_support::read_bytes(std::string(VELMORA_DEFAULT_INSTALL) +
-                                                        "/locale/UK/ds_wn.info");
-    const std::string post_processing = tagged_element_content(
-        preset, find_tagged_element(preset, "post_processing", 0), "post_processing");
-    auto reader = std::make_unique<data_reader>(context());
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
-    reader->set_pass_pause(0ms);
-    reader->set_update_handler(&dispatch);
-    for (const std::string& path : {plain_route, raw_route, declared_route})
-        reader->add_source(std::make_unique<web_news_source>(
-            source_block(path, "FTSE_100") + " <post_processing> " + post_processing +
-                " </post_processing>",
-            &reader->http()));
+    auto reader = preset_news_reader(dispatch, {plain_route, raw_route, declared_route});
     auto news_of = [&](const std::string& key) {
         equity& share = share_of(host, key);
         std::lock_guard hold(share);
@@ -558,12 +556,6 @@ TEST_F(CaptureRoad, StoriesWithAccentedWordsAreStoredWholeAndOnce)
             }
             return true;
         });
-        if (!read) {
-            std::lock_guard lock(reader->sources_lock());
-            for (const auto& source : reader->sources())
-                ADD_FAILURE() << source->get_identifier() << " : "
-                              << describe_source(*source, reader->decoder(), now).cells.back();
-        }
         ASSERT_TRUE(read);
         ASSERT_TRUE(pump_until([&] { return reader->try_stop_capture(); }));
     }
