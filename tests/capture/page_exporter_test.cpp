@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/data_reader.h"
 #include "capture/decoder_control.h"
 #include "capture/page_exporter.h"
 #include "capture/teletext_source.h"
 #include "capture_fixture.h"
+#include "platform/folders.h"
 #include "platform/process.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
@@ -384,6 +386,36 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderKeepOneExporter)
     EXPECT_EQ(newer.watch_exporter(), decoder_control::watch_outcome::not_wanted);
     EXPECT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == started[2]; }, 60s));
     older.stop_decoder();
+    for (const int pid : started)
+        end_leftover_exporter(pid);
+}
+
+// A stall may be a page that no longer changes because its exporter has gone: the stall
+// restart starts it again, as Start does.
+TEST_F(PageExporter, TheStallRestartAndStartBringBackAnExporterThatEnded)
+{
+    const std::filesystem::path exporter = VELMORA_PAGE_EXPORTER;
+    platform::set_program_path((exporter.parent_path() / "VelmoraFree").string());
+    std::vector<int> started;
+    {
+        data_reader reader(context());
+        reader.add_source(std::move(demo_sources(install.path("temp"), {220}).front()));
+        ASSERT_TRUE(reader.decoder().running());
+        for (const int round : {0, 1}) {
+            SCOPED_TRACE(round);
+            started.push_back(static_cast<int>(reader.decoder().process_id()));
+            ASSERT_EQ(::kill(started.back(), SIGKILL), 0);
+            ASSERT_TRUE(wait_until([&] { return !reader.decoder().running(); }, 20s));
+            if (round == 0)
+                EXPECT_TRUE(reader.restart());
+            else
+                EXPECT_TRUE(reader.start());
+            EXPECT_TRUE(reader.decoder().running());
+        }
+        started.push_back(static_cast<int>(reader.decoder().process_id()));
+        reader.close();
+    }
+    platform::set_program_path("");
     for (const int pid : started)
         end_leftover_exporter(pid);
 }
