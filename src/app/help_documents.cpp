@@ -59,14 +59,21 @@ help_open_result open_help_document(main_services& services, const help_document
         result.opened = open_with_desktop(services.context(), path);
         return result;
     }
-    const launch_result launched = launch_browser(path);
+    return open_in_browser(services, path, std::string(document.failure_message));
+}
+
+help_open_result open_in_browser(main_services& services, const std::string& target,
+                                 const std::string& failure_message)
+{
+    help_open_result result;
+    const launch_result launched = launch_browser(target);
     if (!launched.started) {
-        log_error("help : could not start the web browser for " + path);
-        result.message = std::string(document.failure_message);
+        log_error("help : could not start the web browser for " + target);
+        result.message = failure_message.empty() ? page_not_opened_text(target) : failure_message;
         return result;
     }
     services.run().add_child_process(launched.process_id);
-    watch_opener(services.context().jobs(), launched, path);
+    watch_opener(services.context().jobs(), launched, target);
     result.opened = true;
     return result;
 }

@@ -40,12 +40,19 @@ struct help_open_result {
 // Opens the document; a browser started for it joins the child processes. A browser or
 // opener that gives up is said later, on the window thread, with the document's path.
 help_open_result open_help_document(main_services& services, const help_document& document);
+// An address or a file of the installation folder in the web browser of the help pages (the
+// configured `Browser`, else the desktop opener), which joins the child processes. When it
+// cannot start, the message is failure_message, or without one the text that names the
+// target for the user to open by hand.
+help_open_result open_in_browser(main_services& services, const std::string& target,
+                                 const std::string& failure_message = {});
 // An address or a file of the installation folder with the desktop opener. A refusal goes to
 // the error log; false then. An opener that starts and then gives up (no web browser or mail
 // program on the desktop) is logged too, and the user is told the file or address.
 bool open_with_desktop(const program_context& context, const std::string& target);
 
 // The maker's links.
+// The maker's links open in the browser of the help pages (open_in_browser).
 std::string contact_link(const maker_addresses& maker);   // mailto: the support address
 std::string feedback_link(const maker_addresses& maker);  // mailto: with subject "questionnaire"
 std::string website_link(const maker_addresses& maker);   // a bare host name gets "https://"

@@ -21,9 +21,13 @@ private:
     equity& share_;
 };
 
+// The moves of a day are measured from 07:12 (a fifth of the way into the day).
+constexpr double measured_from = 0.3;
+
 // The share's move on `day`, as the share gives it for today: its last price of the day
-// against its first at or after 07:12; 0 without two such prices.
-double day_change_percent(equity& share, platform::TDateTime day)
+// against its first at or after 07:12; 0 without two such prices. `last_price` is set to the
+// day's last price when the day has one.
+double day_change_percent(equity& share, platform::TDateTime day, double* last_price = nullptr)
 {
     const time_series& prices = share.get_price_series();
     const auto day_end = std::lower_bound(prices.begin(), prices.end(), vector2D(day + 1, 0.0));
@@ -32,7 +36,9 @@ double day_change_percent(equity& share, platform::TDateTime day)
     const vector2D last = *(day_end - 1);
     if (!(last.y > 0))
         return 0.0;
-    const auto first = std::lower_bound(prices.begin(), day_end, vector2D(day + 0.3, 0.0));
+    if (last_price != nullptr && last.x >= day)
+        *last_price = last.y;
+    const auto first = std::lower_bound(prices.begin(), day_end, vector2D(day + measured_from, 0.0));
     if (first == day_end || !(first->x < last.x) || first->y == 0)
         return 0.0;
     return 100.0 * (last.y - first->y) / first->y;
@@ -40,23 +46,49 @@ double day_change_percent(equity& share, platform::TDateTime day)
 
 mover reading_of(equity& share, platform::TDateTime day)
 {
-    return mover(share.get_symbol(), share.get_market(), share.get_market_subgroup(),
-                 share.get_last_price(), day_change_percent(share, day));
+    // The list of an earlier day shows that day's prices, not the new day's first ticks.
+    double last_price = share.get_last_price();
+    const double move = day_change_percent(share, day, &last_price);
+    return mover(share.get_symbol(), share.get_market(), share.get_market_subgroup(), last_price,
+                 move);
 }
 
-// The day the movers are of: the latest day on which a share has a price, today at the
-// latest. Between midnight and the new day's first prices (and at weekends) that is the last
-// trading day, whose movers the list goes on showing rather than none.
+// The latest day, at or before `latest`, on which the share's move can be measured: two
+// prices at or after 07:12 of that day; -1 when there is none.
+platform::TDateTime last_measured_day(equity& share, platform::TDateTime latest)
+{
+    const time_series& prices = share.get_price_series();
+    auto end = std::lower_bound(prices.begin(), prices.end(), vector2D(latest + 1, 0.0));
+    while (end - prices.begin() >= 2) {
+        const vector2D& last = *(end - 1);
+        const platform::TDateTime day = std::floor(last.x);
+        if (last.x >= day + measured_from && (end - 2)->x >= day + measured_from &&
+            (end - 2)->x < last.x)
+            return day;
+        end = std::lower_bound(prices.begin(), end, vector2D(day, 0.0));
+    }
+    return -1;
+}
+
+// The day the movers are of: the latest day, today at the latest, on which a share's move
+// can be measured. Between midnight and the new day's first prices at or after 07:12 (and at
+// weekends) that is the last trading day, whose movers the list goes on showing rather than
+// none; a new day's ticks before 07:12 measure nothing yet. Without any measured move, the
+// latest day on which a share has a price.
 platform::TDateTime movers_day(const std::vector<equity*>& shares)
 {
     const platform::TDateTime today = platform::Date();
-    platform::TDateTime day = -1;
+    platform::TDateTime measured = -1;
+    platform::TDateTime priced = -1;
     for (equity* share : shares) {
         share_lock guard(*share);
         if (share->get_price_count() > 0)
-            day = std::max(day, std::floor(share->get_last_price_point().x));
+            priced = std::max(priced, std::floor(share->get_last_price_point().x));
+        measured = std::max(measured, last_measured_day(*share, today));
     }
-    return day < 0 ? today : std::min(day, today);
+    if (measured >= 0)
+        return measured;
+    return priced < 0 ? today : std::min(priced, today);
 }
 
 // The limits of the bad-tick filter the movers and the stock chart use.

@@ -13,8 +13,9 @@
 class share_registry;
 
 // One reading of every share (under its own lock) and the ranked list built from them. The
-// readings are of the latest day on which any share has a price (today once the day's first
-// prices are in; after midnight, or at a weekend, the last trading day). A share
+// readings are of the latest day on which a share's move can be measured (two prices at or
+// after 07:12): today once they are in; after midnight, before 07:12 and at weekends, the last
+// trading day, with that day's last prices. A share
 // that moved more than 50 % has its day files of the last two days cleaned of bad ticks, and
 // its prices in memory read again from those files, so the same bad tick is not found again at
 // the next rebuild.

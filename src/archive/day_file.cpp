@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include <fcntl.h>
@@ -207,7 +208,7 @@ void for_each_tick_row_of(const std::string& path, std::string_view bytes, Use&&
         bytes, 4, false,
         [&](const std::array<double, 3>& row, std::size_t line) {
             if (row[0] >= times.first && row[0] < times.last)
-                use(row[0], row[1], row[2]);
+                use(whole_second_time(row[0]), row[1], row[2]);
             else
                 skipped.note(line, "a time outside the file's day");
         },
@@ -367,6 +368,20 @@ double day_file_number(double value)
     return read;
 }
 
+double whole_second_time(double time)
+{
+    constexpr double seconds_per_day = 86400.0;
+    constexpr double tolerance = 0.005;
+    const double seconds = time * seconds_per_day;
+    const double whole = std::round(seconds);
+    return std::abs(seconds - whole) < tolerance ? whole / seconds_per_day : time;
+}
+
+double day_file_time(double time)
+{
+    return whole_second_time(day_file_number(time));
+}
+
 std::vector<std::array<double, 3>> read_day_file_tail(const std::string& path,
                                                       std::size_t tail_bytes)
 {
@@ -398,7 +413,7 @@ std::vector<std::array<double, 3>> read_day_file_tail(const std::string& path,
         text, from == 0 ? 4 : 0, false,
         [&](const std::array<double, 3>& row, std::size_t) {
             if (row[0] >= times.first && row[0] < times.last)
-                rows.push_back(row);
+                rows.push_back({whole_second_time(row[0]), row[1], row[2]});
         },
         [](std::size_t, archive_row_fault) {});
     return rows;

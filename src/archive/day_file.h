@@ -21,9 +21,18 @@ void append_day_file_row(std::string& rows, double time, double price, double vo
 bool append_day_file_rows(const std::string& path, const std::string& symbol,
                           const std::string& market, const std::string& rows);
 
-// The number as a row of a day file gives it back: what a tick's time or price becomes once
-// written, and what reading its row returns.
+// The number as a row of a day file gives it back: what a tick's price becomes once written,
+// and what reading its row returns.
 double day_file_number(double value);
+// A time of the present century keeps seven decimals of a day in a row of a day or
+// time-series file, a step of 8.64 ms: a tick stored for a whole second reads back up to
+// 4.32 ms to either side of it, and a clock showing seconds would put one read short in the
+// second before ("05:57:59" for 05:58:00). A time read within 5 ms of a whole second is that
+// second; any other is left as read.
+double whole_second_time(double time);
+// day_file_number for a tick's time: a time written for a whole second reads back as that
+// second.
+double day_file_time(double time);
 
 // The tick rows (time, price, volume) among the last `tail_bytes` bytes of the file, in file
 // order: the whole rows after the first line end of that stretch (after the header when the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "archive/archive_rows.h"
+#include "archive/day_file.h"
 #include "platform/files.h"
 #include "text/number_format.h"
 #include "text/file_text.h"
@@ -73,7 +74,7 @@ int read_time_series_file(const std::string& path, std::vector<vector2D>& points
                                 value))
                 break;
             if (!have_time) {
-                time = value;
+                time = whole_second_time(value);
                 have_time = true;
             } else {
                 points.emplace_back(time, value);

@@ -18,7 +18,8 @@ void append_time_series_text(std::string& text, const std::vector<vector2D>& poi
 bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points);
 
 // Appends the (time, value) pairs of the file, read as a stream of blank-separated numbers
-// that ends at the first item that is no number. Returns how many (0 for a missing file).
+// that ends at the first item that is no number; a time written for a whole second is that
+// second (whole_second_time). Returns how many (0 for a missing file).
 int read_time_series_file(const std::string& path, std::vector<vector2D>& points);
 
 // True when the file holds at least one point and nothing else: blank-separated numbers, an

@@ -422,8 +422,15 @@ bool data_reader::start()
 {
     if (source_count() == 0)
         return false;
+    watch_page_exporter(true);
     start_capture();
     return true;
+}
+
+decoder_control::watch_outcome data_reader::watch_page_exporter(bool at_once)
+{
+    std::lock_guard lock(sources_lock_);
+    return decoder_.watch_exporter(at_once);
 }
 
 capture_state data_reader::stop()
@@ -447,6 +454,8 @@ bool data_reader::restart()
 {
     if (state_ == capture_state::stopping)
         return false;  // the thread is coming to rest already
+    // A stall may be a page that no longer changes because its exporter has gone.
+    watch_page_exporter(true);
     if (state_ == capture_state::off) {
         // Nothing can have stalled: the thread rests at its gate or never ran, so it ends at
         // once and there is no read to wait for.

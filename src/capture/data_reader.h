@@ -121,6 +121,9 @@ public:
     bool change_update_rate(std::size_t index, int change);
 
     decoder_control& decoder() { return decoder_; }
+    // The window's watch over the page exporter (decoder_control::watch_exporter): one that
+    // ended by itself is started again. Start and the stall restart ask for it at once.
+    decoder_control::watch_outcome watch_page_exporter(bool at_once = false);
 
     // ---- sources ----
     platform::critical_section& sources_lock() override { return sources_lock_; }

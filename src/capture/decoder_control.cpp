@@ -117,6 +117,9 @@ bool decoder_control::launch_decoder(const std::string& argument)
         arguments.insert(arguments.end(), {"--parent", std::to_string(::getpid())});
     const launch_result launched = launch_program(decoder_path, arguments);
     decoder_process_id = launched.started ? launched.process_id : 0;
+    if (launched.started)
+        wanted_ = true;
+    last_start_ = std::chrono::steady_clock::now();
     if (!launched.started)
         log_error("page exporter : could not start " + decoder_path);
     else
@@ -127,6 +130,7 @@ bool decoder_control::launch_decoder(const std::string& argument)
 
 bool decoder_control::stop_decoder()
 {
+    wanted_ = false;
     if (decoder_process_id == 0)
         return false;
     const std::uint32_t id = decoder_process_id;
@@ -151,6 +155,38 @@ bool decoder_control::restart_with_script(std::vector<std::string> lines)
     const bool started = launch_decoder(decoder_argument);
     move_decoder_window(0, 0, 400, 365);
     return started;
+}
+
+decoder_control::watch_outcome decoder_control::watch_exporter(bool at_once)
+{
+    if (!wanted_ || decoder_path.empty())
+        return watch_outcome::not_wanted;
+    if (running())
+        return watch_outcome::running;
+    const std::uint32_t ended = decoder_process_id;
+    if (ended != 0) {
+        decoder_process_id = 0;
+        log_error("page exporter : ended by itself : " + std::to_string(ended) + " : exit code " +
+                  std::to_string(platform::child_process(static_cast<int>(ended)).wait()));
+    }
+    if (is_bundled_exporter()) {
+        const long holder = page_folder_claim::holder(temp_folder_);
+        if (holder != 0 && holder != static_cast<long>(ended) && is_page_exporter_process(holder)) {
+            if (holder != other_holder_)
+                log_activity("page exporter : the pages of " + temp_folder_ +
+                             " are written by another installation's exporter : " +
+                             std::to_string(holder));
+            other_holder_ = holder;
+            return watch_outcome::left_to_other;
+        }
+    }
+    other_holder_ = 0;
+    if (!at_once && std::chrono::steady_clock::now() - last_start_ < restart_pause_)
+        return watch_outcome::not_started;
+    if (!launch_decoder(decoder_argument))
+        return watch_outcome::not_started;
+    log_activity("page exporter : started again");
+    return watch_outcome::started_again;
 }
 
 decoder_state decoder_control::get_decoder_state() const

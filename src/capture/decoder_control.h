@@ -30,6 +30,7 @@
 // This platform reaches another program's window only through the process that owns it and
 // the exporter has no window to place, so the window operations (show, hide, move) do
 // nothing and the state reports no window.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -97,6 +98,23 @@ public:
     void move_decoder_window(double /*top*/, double /*left*/, double /*width*/,
                            double /*height*/) const {}
 
+    // What watch_exporter found.
+    enum class watch_outcome {
+        not_wanted,      // no exporter was started, or it was ended on purpose
+        running,
+        started_again,   // it had ended by itself, and runs again
+        left_to_other,   // the bundled exporter of another installation writes the folder's
+                         // pages (its claim ended ours): none is started while it runs
+        not_started,     // it ended and could not be started again (or not yet: see below)
+    };
+    // An exporter this control started that has ended by itself (a crash, a kill, a newer
+    // exporter's claim) is started again with the script last written, unless another
+    // installation's bundled exporter now holds the folder: the newest claim keeps it, and
+    // ours starts again only once that one has gone. One that keeps ending is started again
+    // at most once every `restart_pause`, unless `at_once` (a command of the user's).
+    watch_outcome watch_exporter(bool at_once = false);
+    void set_restart_pause(std::chrono::milliseconds pause) { restart_pause_ = pause; }
+
     bool running() const;
     std::uint32_t process_id() const { return decoder_process_id; }
     const std::string& argument() const { return decoder_argument; }
@@ -114,4 +132,10 @@ private:
     std::string decoder_argument;
     std::uint32_t decoder_process_id = 0;
     std::vector<std::string> script_lines_;  // of the last script written
+    // An exporter was started and not ended on purpose since.
+    bool wanted_ = false;
+    // Said once for each exporter of another installation that holds the folder.
+    long other_holder_ = 0;
+    std::chrono::steady_clock::time_point last_start_{};
+    std::chrono::milliseconds restart_pause_{std::chrono::seconds(30)};
 };

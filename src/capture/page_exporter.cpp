@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string_view>
@@ -295,4 +296,23 @@ bool page_folder_claim::while_held(const std::function<void()>& round) const
         return false;
     round();
     return true;
+}
+
+long page_folder_claim::holder(const std::string& folder)
+{
+    // Read without the lock: a claim being written reads as none, as a missing file does.
+    const std::string text = read_file_to_string(folder + "/" + file_name);
+    char* end = nullptr;
+    const long id = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && id > 0 ? id : 0;
+}
+
+bool is_page_exporter_process(long process_id)
+{
+    if (process_id <= 0)
+        return false;
+    // The kernel keeps the first 15 bytes of the program's name.
+    const std::string name = read_file_to_string("/proc/" + std::to_string(process_id) + "/comm");
+    const std::string own = std::string("velmora_page_exporter").substr(0, 15);
+    return name.rfind(own, 0) == 0;
 }

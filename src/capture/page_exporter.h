@@ -78,6 +78,9 @@ private:
     std::mt19937_64 engine_;
 };
 
+// True when the process runs this exporter program (by its name, as the system keeps it).
+bool is_page_exporter_process(long process_id);
+
 // The newest exporter started on a folder is the only one that writes its pages. Each one
 // names itself (by process id) in the folder's claim file when it starts; before every round
 // it takes the file's lock, and an exporter that finds another one named there has been
@@ -95,6 +98,8 @@ public:
     // gone since the claim is made again for it). False, without running it, once another
     // exporter has claimed the folder.
     bool while_held(const std::function<void()>& round) const;
+    // The process id the folder's claim file names; 0 when there is none.
+    static long holder(const std::string& folder);
 
 private:
     std::string path_;

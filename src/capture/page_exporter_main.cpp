@@ -143,6 +143,10 @@ int main(int argc, char** argv)
         while (std::chrono::steady_clock::now() < next) {
             if (stop_requested || parent_gone())
                 return 0;
+            // A newer exporter's claim ends this one at once, not at its next round.
+            const long holder = page_folder_claim::holder(folder);
+            if (holder != 0 && holder != static_cast<long>(::getpid()))
+                return 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
         exporter.step();

@@ -262,7 +262,7 @@ std::vector<vector2D>& equity::filed_ticks_of(double day)
         // Ticks still waiting for a save that failed are on their way to the file as well.
         for (const auto& tick : unsaved_ticks)
             if (std::floor(tick.time) == day)
-                read.ticks.emplace_back(day_file_number(tick.time), day_file_number(tick.price));
+                read.ticks.emplace_back(day_file_time(tick.time), day_file_number(tick.price));
         std::stable_sort(read.ticks.begin(), read.ticks.end());
         // Ticks come in for today, or a little late for the day before: older days go.
         if (filed_days.size() >= kept_filed_days)
@@ -279,7 +279,7 @@ namespace {
 
 vector2D as_written(const price_record& tick)
 {
-    return {day_file_number(tick.time), day_file_number(tick.price)};
+    return {day_file_time(tick.time), day_file_number(tick.price)};
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "extraction/page_pieces.h"
 #include "extraction/publication_stamp.h"
 #include "extraction/related_entries.h"
+#include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "text/string_helpers.h"
 #include "web/character_references.h"
@@ -53,7 +54,9 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
                                                        const std::string& text,
                                                        const std::string& page_address)
 {
-    std::string plain = text;
+    // A page or file written in UTF-8 that reached here undecoded (no charset in the reply, a
+    // news file) is read as the Windows-1252 text the rest of the road works in.
+    std::string plain = platform::is_utf8_text(text) ? platform::utf8_to_cp1252(text) : text;
     // The markup's own stamp is read before the scripts (a JSON-LD block) are taken out.
     publication_stamp published = publication_stamp_in_markup(plain);
     remove_non_text_elements(plain);

@@ -43,6 +43,27 @@ bool is_word_byte(char c)
     return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// The letters of Windows-1252 beyond ASCII ("caf\xE9", "Cr\xE8me", "\xC9lys\xE9e") and its
+// typographic punctuation (the quotes of "bank\x92s", dashes, the no-break space), as a page
+// written in UTF-8 brings them: the chunk pattern knows only A to Z and plain punctuation, and a
+// story would end at the first of them. They are searched as the plain character they stand
+// for; 0 for any other byte.
+char searched_as(unsigned char c)
+{
+    switch (c) {
+    case 0x82: case 0x91: case 0x92: return '\'';
+    case 0x84: case 0x93: case 0x94: return '"';
+    case 0x96: case 0x97: return '-';
+    case 0xA0: return ' ';
+    default: break;
+    }
+    if (c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9F || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return 'A';
+    if (c == 0x9A || c == 0x9C || c == 0x9E || (c >= 0xDF && c != 0xF7))
+        return 'a';
+    return 0;
+}
+
 // What may follow a full stop that ends no sentence.
 bool continues_after_point(char c)
 {
@@ -139,14 +160,15 @@ std::unique_ptr<std::vector<text_match>> ExtractChunks(std::string_view text, in
     // A full stop inside a word or a number ("rose 1.2%", "BP.L", "U.S.") or closing a symbol
     // or an abbreviation before a bracket or a comma ("BP (BP.), Shell (SHEL)", "Co.,") ends
     // no sentence; the chunk pattern stops at every full stop that no blank follows, and loses
-    // all it had read. Such points are searched as commas and put back in the chunks found.
+    // all it had read. Such points are searched as commas, accented letters and typographic
+    // punctuation as plain ones, and the chunks found are copied from the text itself.
     std::string searched(text);
-    std::vector<std::size_t> decimal_points;
+    for (std::size_t i = 0; i < searched.size(); ++i)
+        if (const char plain = searched_as(static_cast<unsigned char>(searched[i])))
+            searched[i] = plain;
     for (std::size_t i = 1; i + 1 < searched.size(); ++i)
-        if (searched[i] == '.' && is_word_byte(searched[i - 1]) && continues_after_point(searched[i + 1])) {
+        if (searched[i] == '.' && is_word_byte(searched[i - 1]) && continues_after_point(searched[i + 1]))
             searched[i] = ',';
-            decimal_points.push_back(i);
-        }
     std::vector<text_match> chunks;
     try {
         chunks = find_all_matches(searched, cached_regex(text_patterns::CHUNK), max_matches);
@@ -156,12 +178,8 @@ std::unique_ptr<std::vector<text_match>> ExtractChunks(std::string_view text, in
     }
     if (chunks.empty())
         return nullptr;
-    for (auto& chunk : chunks) {
-        const auto begin = static_cast<std::size_t>(chunk.offset);
-        for (auto at = std::lower_bound(decimal_points.begin(), decimal_points.end(), begin);
-             at != decimal_points.end() && *at < begin + chunk.text.size(); ++at)
-            chunk.text[*at - begin] = '.';
-    }
+    for (auto& chunk : chunks)
+        chunk.text.assign(text.substr(static_cast<std::size_t>(chunk.offset), chunk.text.size()));
 
     for (auto& chunk : chunks) {
         tabs_to_blanks(chunk);

@@ -130,4 +130,28 @@ std::string utf8_to_cp1252(std::string_view utf8)
     return out;
 }
 
+bool is_utf8_text(std::string_view bytes)
+{
+    bool multibyte = false;
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // Lead bytes of two to four bytes; C0, C1 and F5 and above lead no shortest form.
+        const std::size_t len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
+                              : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (len == 0 || i + len > n)
+            return false;
+        for (std::size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        multibyte = true;
+        i += len;
+    }
+    return multibyte;
+}
+
 } // namespace platform

@@ -13,5 +13,9 @@ QString cp1252_to_qstring(std::string_view bytes);
 std::string qstring_to_cp1252(const QString& text);
 std::string cp1252_to_utf8(std::string_view bytes);
 std::string utf8_to_cp1252(std::string_view utf8);
+// True when the bytes hold at least one UTF-8 sequence beyond ASCII and every byte above 0x7F
+// belongs to a well-formed one: text written in UTF-8, which Windows-1252 text with accented
+// letters ("caf\xE9") almost never is.
+bool is_utf8_text(std::string_view bytes);
 
 } // namespace platform

@@ -104,4 +104,43 @@ TEST_F(MarketMoversUpdate, AfterMidnightTheLastTradingDaysMoversStay)
     EXPECT_DOUBLE_EQ(list[0].day_change_percent, 1.0);
 }
 
+// Capture runs on past midnight: the new day's first ticks, long before 07:12, measure no
+// move yet. The list stays the last trading day's, with that day's prices, until two of the
+// new day's prices at or after 07:12 are in.
+TEST_F(MarketMoversUpdate, TicksAfterMidnightKeepTheLastTradingDaysMovers)
+{
+    ticks("ABC.LSE", {{8, 100}, {12, 102}});   // +2 % on Wednesday
+    ticks("BAD.LSE", {{8, 100}, {11, 101}});   // +1 % on Wednesday
+    const double thursday = today + 1;
+    struct pass {
+        double clock;
+        std::vector<std::pair<double, double>> abc;  // ABC's new ticks (hours, price)
+        double day;                                  // the day the list is of
+        double abc_move;
+        double abc_price;
+    };
+    const pass passes[] = {
+        {thursday + 22.0 / 1440, {{20.0 / 60, 103}}, today, 2.0, 102},
+        {thursday + 38.0 / 1440, {{35.0 / 60, 104}}, today, 2.0, 102},
+        {thursday + 7.1 / 24, {{7.05, 104.5}}, today, 2.0, 102},
+        {thursday + 7.5 / 24, {{7.25, 100}, {7.45, 103}}, thursday, 3.0, 103},
+    };
+    for (const pass& p : passes) {
+        SCOPED_TRACE(platform::FormatDateTime("ddd hh:nn", p.clock));
+        now = p.clock;
+        auto& abc = dynamic_cast<equity&>(*entities.at("ABC.LSE"));
+        abc.lock();
+        for (const auto& [hours, price] : p.abc)
+            abc.add_price(thursday + hours / 24, price, 10);
+        abc.unlock();
+        update_market_movers(movers, map_lock, entities);
+        EXPECT_EQ(movers.day(), p.day);
+        const auto list = movers.copy();
+        ASSERT_FALSE(list.empty());
+        EXPECT_EQ(dotted_name(list[0]), "ABC.LSE");
+        EXPECT_NEAR(list[0].day_change_percent, p.abc_move, 1e-9);
+        EXPECT_EQ(list[0].last_price, p.abc_price);
+    }
+}
+
 } // namespace

@@ -12,10 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/data_reader.h"
 #include "capture/decoder_control.h"
 #include "capture/page_exporter.h"
 #include "capture/teletext_source.h"
 #include "capture_fixture.h"
+#include "platform/folders.h"
 #include "platform/process.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
@@ -303,6 +305,119 @@ TEST_F(PageExporter, AnExporterStartedOnTheSameFolderTakesOverFromTheOlderOne)
               std::to_string(newer.pid()) + "\n");
     newer.terminate();
     older.terminate();
+}
+
+// The teletext sources of a page list on the bundled demonstration channel.
+source_list demo_sources(const std::string& folder, std::initializer_list<int> pages)
+{
+    source_list sources;
+    for (const int page : pages) {
+        auto source = std::make_unique<teletext_source>();
+        source->set_export_folder(folder);
+        source->set_channel("DEMO");
+        source->set_page(page);
+        sources.push_back(std::move(source));
+    }
+    return sources;
+}
+
+// An exporter that ends while the program runs (killed, crashed) is started again with the
+// script last written, and the pages are written again; one the program ended itself is not.
+TEST_F(PageExporter, AnExporterThatEndsWhileTheProgramRunsIsStartedAgain)
+{
+    const std::string page = install.path("temp/DEMO_220.txt");
+    decoder_control decoder(install.path("temp"), VELMORA_PAGE_EXPORTER);
+    decoder.set_restart_pause(0ms);
+    ASSERT_TRUE(decoder.restart_decoder(demo_sources(install.path("temp"), {220})));
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, 60s));
+    EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::running);
+
+    const int first = static_cast<int>(decoder.process_id());
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    ASSERT_TRUE(wait_until([&] { return !decoder.running(); }, 20s));
+    std::filesystem::remove(page);
+    EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::started_again);
+    EXPECT_TRUE(decoder.running());
+    EXPECT_NE(static_cast<int>(decoder.process_id()), first);
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, 60s))
+        << "the pages are written again";
+
+    const int second = static_cast<int>(decoder.process_id());
+    EXPECT_TRUE(decoder.stop_decoder());
+    EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::not_wanted);
+    EXPECT_EQ(decoder.process_id(), 0u);
+    end_leftover_exporter(first);
+    end_leftover_exporter(second);
+}
+
+// Two installations whose temporary folders are one folder: the newer exporter's claim ends
+// the older one's, and the older installation does not start its own again while the newer
+// one runs (each would end the other in turn); once the newer has gone, it does.
+TEST_F(PageExporter, TwoInstallationsOnOneTempFolderKeepOneExporter)
+{
+    const std::string temp = install.path("temp");
+    const std::string page = install.path("temp/DEMO_220.txt");
+    decoder_control older(temp, VELMORA_PAGE_EXPORTER);
+    decoder_control newer(temp, VELMORA_PAGE_EXPORTER);
+    older.set_restart_pause(0ms);
+    newer.set_restart_pause(0ms);
+    std::vector<int> started;
+    ASSERT_TRUE(older.restart_decoder(demo_sources(temp, {220})));
+    started.push_back(static_cast<int>(older.process_id()));
+    ASSERT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == started[0]; }, 60s));
+    ASSERT_TRUE(newer.restart_decoder(demo_sources(temp, {220})));
+    started.push_back(static_cast<int>(newer.process_id()));
+    EXPECT_TRUE(wait_until([&] { return !older.running(); }, 60s)) << "both exporters write";
+
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(older.watch_exporter(), decoder_control::watch_outcome::left_to_other);
+        EXPECT_EQ(newer.watch_exporter(), decoder_control::watch_outcome::running);
+        EXPECT_FALSE(older.running());
+        EXPECT_EQ(page_folder_claim::holder(temp), started[1]);
+    }
+    EXPECT_TRUE(newer.running());
+
+    // The newer installation ends its exporter: the older one takes the folder again.
+    EXPECT_TRUE(newer.stop_decoder());
+    EXPECT_EQ(older.watch_exporter(), decoder_control::watch_outcome::started_again);
+    started.push_back(static_cast<int>(older.process_id()));
+    EXPECT_TRUE(older.running());
+    EXPECT_EQ(newer.watch_exporter(), decoder_control::watch_outcome::not_wanted);
+    EXPECT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == started[2]; }, 60s));
+    older.stop_decoder();
+    for (const int pid : started)
+        end_leftover_exporter(pid);
+}
+
+// A stall may be a page that no longer changes because its exporter has gone: the stall
+// restart starts it again, as Start does.
+TEST_F(PageExporter, TheStallRestartAndStartBringBackAnExporterThatEnded)
+{
+    const std::filesystem::path exporter = VELMORA_PAGE_EXPORTER;
+    platform::set_program_path((exporter.parent_path() / "VelmoraFree").string());
+    std::vector<int> started;
+    {
+        data_reader reader(context());
+        reader.add_source(std::move(demo_sources(install.path("temp"), {220}).front()));
+        ASSERT_TRUE(reader.decoder().running());
+        for (const int round : {0, 1}) {
+            SCOPED_TRACE(round);
+            started.push_back(static_cast<int>(reader.decoder().process_id()));
+            ASSERT_EQ(::kill(started.back(), SIGKILL), 0);
+            ASSERT_TRUE(wait_until([&] { return !reader.decoder().running(); }, 20s));
+            if (round == 0)
+                EXPECT_TRUE(reader.restart());
+            else
+                EXPECT_TRUE(reader.start());
+            EXPECT_TRUE(reader.decoder().running());
+        }
+        started.push_back(static_cast<int>(reader.decoder().process_id()));
+        reader.close();
+    }
+    platform::set_program_path("");
+    for (const int pid : started)
+        end_leftover_exporter(pid);
 }
 
 } // namespace

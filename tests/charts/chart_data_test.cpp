@@ -365,7 +365,7 @@ TEST_F(ChartData, UpdateEndOfDayBeforeTheOpenLeavesTheLastTickTheLatestPrice)
     write_eod({{today - 1, 2400, 2460, 2390, 2450, 5000}});
     const double last_tick_hours = (13 + 59.0 / 60) / 60;  // 00:13:59
     write_day(today, {{1.0 / 60, 2448.5}, {7.5 / 60, 2450.97}, {last_tick_hours, 2449.43}});
-    const vector2D last_tick(day_file_number(today + clock_of(0, 13, 59)), 2449.43);
+    const vector2D last_tick(day_file_time(today + clock_of(0, 13, 59)), 2449.43);
     auto share = make_share();
     EXPECT_GT(load_more_prices(*share, today - 7, now), 0);
 
@@ -399,7 +399,7 @@ TEST_F(ChartData, AShareOpenedWithTodaysRowShowsTheDaysLastTick)
     write_eod({{today - 1, 2400, 2460, 2390, 2450, 5000},
                {today, 2448.5, 2450.97, 2448.5, 2449.43, -1}});
     write_day(today, {{1.0 / 60, 2448.5}, {7.5 / 60, 2450.97}, {(13 + 59.0 / 60) / 60, 2449.43}});
-    const vector2D last_tick(day_file_number(today + clock_of(0, 13, 59)), 2449.43);
+    const vector2D last_tick(day_file_time(today + clock_of(0, 13, 59)), 2449.43);
     for (const double clock : {clock_of(0, 18), clock_of(10, 0)}) {
         SCOPED_TRACE(clock);
         now = today + clock;

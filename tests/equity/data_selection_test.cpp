@@ -1,5 +1,6 @@
 // The chart data request: the period's points reloaded from the archive, the share's series
 // given back afterwards, and the detail levels.
+#include "archive/day_file.h"
 #include "equity/data_selection.h"
 
 #include <charconv>
@@ -26,13 +27,10 @@ std::string number(double v)
     return std::string(buf, r.ptr);
 }
 
-// A time as the archive files keep it (12 significant digits).
+// A tick's time as the day files give it back.
 double stored(double v)
 {
-    const std::string text = number(v);
-    double result = 0;
-    std::from_chars(text.data(), text.data() + text.size(), result);
-    return result;
+    return day_file_time(v);
 }
 
 class DataSelection : public archive_fixture {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_folder.h"
+#include "archive/day_file.h"
 #include "equity_fixture.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
@@ -44,11 +45,12 @@ TEST_F(DayFiles, FirstSaveMakesFolderAndHeaderLaterSavesAppendRows)
     // Read back by a fresh equity: the tick without volume gives a price and no volume.
     auto reader = make_share();
     EXPECT_EQ(reader->read_intraday_file(install.path(day_file(today))), 2);
+    // Both were stored for whole seconds, and read back as those seconds.
     EXPECT_THAT(reader->get_price_series(),
-                ElementsAre(vector2D(std::stod("45364.4166667"), 412.25),
-                            vector2D(std::stod(platform::format_g12(t2)), 413)));
-    EXPECT_THAT(reader->get_volume_series(),
-                ElementsAre(vector2D(std::stod("45364.4166667"), 500)));
+                ElementsAre(vector2D(day_file_time(t1), 412.25), vector2D(day_file_time(t2), 413)));
+    EXPECT_NEAR(day_file_time(t1), t1, 1e-9);
+    EXPECT_NEAR(day_file_time(t2), t2, 1e-9);
+    EXPECT_THAT(reader->get_volume_series(), ElementsAre(vector2D(day_file_time(t1), 500)));
 }
 
 TEST_F(DayFiles, ReaderSkipsFourHeaderRowsAndKeepsOnlyWholeTicksWithAPrice)
@@ -302,6 +304,38 @@ TEST_F(DayFiles, ACutLastRowIsNoStoredTickAndALongFileIsReadFromItsEnd)
     EXPECT_EQ(again->offer_price(last_time - clock_of(0, 0, 4), 100 + 4998 * 0.01, -1),
               equity::tick_outcome::repeat);
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + rows);
+}
+
+// A row keeps seven decimals of a day, a step of 8.64 ms: ticks stored for whole seconds
+// read back, from the whole file and from its end, showing the second they were stored for,
+// and a page giving one of them again after a restart is known as stored.
+TEST_F(DayFiles, ATickReadBackShowsTheSecondItWasStoredFor)
+{
+    const char* clocks[] = {"00:00:01", "05:58:00", "07:12:00", "09:36:00", "12:30:45",
+                            "16:29:30", "21:17:59", "23:59:59"};
+    const auto time_of = [](const char* clock) {
+        return platform::StrToTime(clock);
+    };
+    auto share = make_share();
+    now = today + clock_of(23, 59, 59);
+    for (std::size_t i = 0; i < std::size(clocks); ++i)
+        share->add_price(today + time_of(clocks[i]), 100 + static_cast<double>(i), 10);
+
+    auto reader = make_share();
+    ASSERT_EQ(reader->read_intraday_file(install.path(day_file(today))),
+              static_cast<int>(std::size(clocks)));
+    const auto tail = read_day_file_tail(install.path(day_file(today)), 4096);
+    ASSERT_EQ(tail.size(), std::size(clocks));
+    for (std::size_t i = 0; i < std::size(clocks); ++i) {
+        SCOPED_TRACE(clocks[i]);
+        EXPECT_EQ(platform::TimeToStr(reader->get_price_series()[i].x), clocks[i]);
+        EXPECT_EQ(platform::FormatDateTime("hh:nn:ss", tail[i][0]), clocks[i]);
+        EXPECT_EQ(std::floor(tail[i][0]), today);
+    }
+
+    auto restarted = make_share();
+    EXPECT_EQ(restarted->offer_price(today + time_of("05:58:00"), 101, 10),
+              equity::tick_outcome::repeat);
 }
 
 // --- Loaders -----------------------------------------------------------------------------

@@ -62,6 +62,26 @@ protected:
                " <start> 24 </start> <stop> 2376 </stop>";
     }
 
+    // A reader whose web news sources read the paths of the server for FTSE_100 through the
+    // bundled web news preset's post-processing, handing their pages to the dispatch.
+    std::unique_ptr<data_reader> preset_news_reader(source_dispatch& dispatch,
+                                                    std::initializer_list<std::string> paths)
+    {
+        const std::string preset = test_support::read_bytes(
+            std::string(VELMORA_DEFAULT_INSTALL) + "/locale/UK/ds_wn.info");
+        const std::string post_processing = tagged_element_content(
+            preset, find_tagged_element(preset, "post_processing", 0), "post_processing");
+        auto reader = std::make_unique<data_reader>(context());
+        reader->set_pass_pause(0ms);
+        reader->set_update_handler(&dispatch);
+        for (const std::string& path : paths)
+            reader->add_source(std::make_unique<web_news_source>(
+                source_block(path, "FTSE_100") + " <post_processing> " + post_processing +
+                    " </post_processing>",
+                &reader->http()));
+        return reader;
+    }
+
     test_support::http_server server;
     test_host host{info};
     std::vector<price_hint> hints;
@@ -372,19 +392,8 @@ TEST_F(CaptureRoad, CompanyNewsStoriesAreFiledUnderTheirOwnMomentAndAddress)
     server.set_page(talks, news_site::shell_bp_talks());
     server.set_page(rolls, news_site::rolls_royce_story());
 
-    const std::string preset = test_support::read_bytes(std::string(VELMORA_DEFAULT_INSTALL) +
-                                                        "/locale/UK/ds_wn.info");
-    const std::string post_processing = tagged_element_content(
-        preset, find_tagged_element(preset, "post_processing", 0), "post_processing");
-    auto reader = std::make_unique<data_reader>(context());
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
-    reader->set_pass_pause(0ms);
-    reader->set_update_handler(&dispatch);
-    for (const std::string& path : {talks, rolls})
-        reader->add_source(std::make_unique<web_news_source>(
-            source_block(path, "FTSE_100") + " <post_processing> " + post_processing +
-                " </post_processing>",
-            &reader->http()));
+    auto reader = preset_news_reader(dispatch, {talks, rolls});
     now = now + 700.0 / 86400;  // both sources due
     reader->start_capture();
     const bool read = pump_until([&] {
@@ -457,6 +466,138 @@ TEST_F(CaptureRoad, CompanyNewsStoriesAreFiledUnderTheirOwnMomentAndAddress)
             EXPECT_NE(item.time_1, "11:45");
             EXPECT_NE(item.time_2, "11:45");
             EXPECT_NE(item.link1, server.url("/business/company-news"));
+        }
+}
+
+// Company news with accented words read through the bundled web news preset from a server on
+// 127.0.0.1: a page minified on one line whose paragraphs write them as entities ("caf&eacute;",
+// "Cr&#232;me Brul&#233;e"), and European company news in raw UTF-8 letters, served with and
+// without a charset. Every story is stored whole, under the share it names, once, however
+// often the pages are read.
+TEST_F(CaptureRoad, StoriesWithAccentedWordsAreStoredWholeAndOnce)
+{
+    today = day_of(2025, 11, 4);
+    now = today + clock_of(21, 30);
+    load_share_list(std::string(share_list_csv()) +
+                    "ULVR,LSE,FTSE_100,UK,Unilever,ULVR.LSE,ULVR.L,ULVR.L,,,\n"
+                    "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L,,,\n"
+                    "TSCO,LSE,FTSE_100,UK,Tesco,TSCO.LSE,TSCO.L,TSCO.L,,,\n");
+    host.entities["ULVR.LSE"] = make_share("ULVR", "FTSE_100", "Unilever", "ULVR.L");
+    host.entities["VOD.LSE"] = make_share("VOD", "FTSE_100", "Vodafone", "VOD.L");
+    host.entities["TSCO.LSE"] = make_share("TSCO", "FTSE_100", "Tesco", "TSCO.L");
+    const std::string consumer =
+        "<!DOCTYPE html><html lang=\"en-GB\"><head><meta charset=\"utf-8\"><title>Consumer "
+        "&amp; retail &middot; Newswire</title><style>.story p{margin:0 0 8px}</style><script>"
+        "window.dataLayer=[{\"section\":\"consumer\"}];</script></head><body><header><a "
+        "href=\"/\" class=\"logo\">Newswire</a></header><main><h1>Consumer &amp; retail</h1>"
+        "<article class=\"story\"><h2><a href=\"/news/unilever-desserts\">Unilever sells its "
+        "Cr&#232;me Brul&#233;e desserts to a French dairy group</a></h2><p>Unilever agreed to "
+        "sell its Cr&#232;me Brul&#233;e and p&acirc;tisserie brands to a French dairy group "
+        "for &pound;410m, the company said on Tuesday. </p></article><article class=\"story\">"
+        "<h2><a href=\"/news/vodafone-cafe\">Vodafone opens a caf&eacute; in its London "
+        "flagship store</a></h2><p>Vodafone opened a caf&eacute; in its Oxford Street store, "
+        "where customers can try new handsets over a coffee, and plans ten more by the summer. "
+        "</p></article><article class=\"story\"><h2><a href=\"/news/tesco-paris\">Tesco tests "
+        "its own-brand desserts in France</a></h2><p>Shoppers queued outside a caf&eacute; in "
+        "Paris, Tesco said, as the retailer tested its own-brand Cr&egrave;me Brul&eacute;e on "
+        "French customers before a wider launch. </p></article></main><footer><p>&copy; 2025 "
+        "Newswire Ltd</p></footer></body></html>";
+    // Letters as UTF-8 bytes, with a typographic apostrophe: served without a charset, and (another
+    // story) with one.
+    const std::string europe =
+        "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Europe</title>"
+        "</head><body><main><article><p>Vodafone said its D\xC3\xBCsseldorf unit won a contract "
+        "from Soci\xC3\xA9t\xC3\xA9 G\xC3\xA9n\xC3\xA9rale to run the bank\xE2\x80\x99s branch "
+        "network in Z\xC3\xBCrich and Gen\xC3\xA8ve. </p><p>Tesco will sell Nestl\xC3\xA9 "
+        "cr\xC3\xA8me fra\xC3\xAE" "che in its \xC3\x89lys\xC3\xA9" "e stores from March, the "
+        "chain said. </p></article></main></body></html>";
+    const std::string plain_route = "/news/consumer";
+    const std::string raw_route = "/news/europe";
+    const std::string declared_route = "/news/europe-utf8";
+    server.set_page(plain_route, consumer);
+    server.set_page(raw_route, europe);
+    test_support::http_route declared;
+    declared.body =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Markets</title></head><body>"
+        "<p>Unilever will close its L\xC3\xBC" "beck margarine plant and move the work to "
+        "Rotterdam by the end of next year, the company said. </p></body></html>";
+    declared.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    server.set_route(declared_route, declared);
+
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    auto reader = preset_news_reader(dispatch, {plain_route, raw_route, declared_route});
+    auto news_of = [&](const std::string& key) {
+        equity& share = share_of(host, key);
+        std::lock_guard hold(share);
+        const std::string file = test_support::read_bytes(
+            share.get_archive_folder() + news_file_name(share.get_symbol(), today));
+        std::vector<std::string> bodies;
+        for (element_offsets at = find_tagged_element(file, "news_article", 0); at.found();
+             at = find_tagged_element(file, "news_article", at.close_pos)) {
+            news_article item;
+            item.read_tagged_text(
+                std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+            bodies.push_back(item.body);
+        }
+        return bodies;
+    };
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        now = today + clock_of(21, 41) + pass * 11.0 / 1440;  // every source due
+        reader->start_capture();
+        const bool read = pump_until([&] {
+            std::lock_guard lock(reader->sources_lock());
+            for (const auto& source : reader->sources()) {
+                const update_report report = source->get_update_report();
+                if (report.outcome != update_report::state::ok || report.when != now ||
+                    report.yield.what != capture_yield::unit::articles)
+                    return false;
+            }
+            return true;
+        });
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(pump_until([&] { return reader->try_stop_capture(); }));
+    }
+    reader->end_capture();
+
+    struct story {
+        const char* key;
+        std::string body;  // as stored, in Windows-1252
+    };
+    const story stories[] = {
+        {"ULVR.LSE", "Unilever sells its Cr\xE8me Brul\xE9" "e desserts to a French dairy group"},
+        {"ULVR.LSE", "Unilever agreed to sell its Cr\xE8me Brul\xE9" "e and p\xE2tisserie brands to a "
+                     "French dairy group for \xA3" "410m, the company said on Tuesday"},
+        {"VOD.LSE", "Vodafone opens a caf\xE9 in its London flagship store"},
+        {"VOD.LSE", "Vodafone opened a caf\xE9 in its Oxford Street store, where customers can "
+                    "try new handsets over a coffee, and plans ten more by the summer"},
+        {"TSCO.LSE", "Tesco tests its own-brand desserts in France"},
+        {"TSCO.LSE", "Shoppers queued outside a caf\xE9 in Paris, Tesco said, as the retailer "
+                     "tested its own-brand Cr\xE8me Brul\xE9" "e on French customers before a "
+                     "wider launch"},
+        {"VOD.LSE", "Vodafone said its D\xFCsseldorf unit won a contract from Soci\xE9t\xE9 "
+                    "G\xE9n\xE9rale to run the bank\x92s branch network in Z\xFCrich and "
+                    "Gen\xE8ve"},
+        {"ULVR.LSE", "Unilever will close its L\xFC" "beck margarine plant and move the work to "
+                     "Rotterdam by the end of next year, the company said"},
+        {"TSCO.LSE", "Tesco will sell Nestl\xE9 cr\xE8me fra\xEE" "che in its \xC9lys\xE9" "e "
+                     "stores from March, the chain said"},
+    };
+    for (const story& s : stories) {
+        SCOPED_TRACE(std::string(s.key) + ": " + s.body);
+        const std::vector<std::string> bodies = news_of(s.key);
+        EXPECT_EQ(std::count(bodies.begin(), bodies.end(), s.body), 1)
+            << "stored " << std::count(bodies.begin(), bodies.end(), s.body) << " times among "
+            << bodies.size();
+    }
+    // No story is stored cut at an accented letter.
+    for (const char* key : {"ULVR.LSE", "VOD.LSE", "TSCO.LSE"})
+        for (const std::string& body : news_of(key)) {
+            SCOPED_TRACE(body);
+            const bool whole = std::any_of(std::begin(stories), std::end(stories),
+                                           [&](const story& s) { return s.body == body; });
+            EXPECT_TRUE(whole);
         }
 }
 

@@ -458,9 +458,16 @@ void TMain::HelpUsMIClick()
 
 // --- The maker's links and the quote service ---------------------------------------------------
 
-void TMain::ContactMIClick() { open_with_desktop(contact_link(services_.lists().maker())); }
-void TMain::WebsiteMIClick() { open_with_desktop(website_link(services_.lists().maker())); }
-void TMain::SendFeedbackMIClick() { open_with_desktop(feedback_link(services_.lists().maker())); }
+void TMain::open_maker_link(const std::string& address)
+{
+    const help_open_result result = open_in_browser(services_, address);
+    if (!result.message.empty())
+        platform::show_message(result.message);
+}
+
+void TMain::ContactMIClick() { open_maker_link(contact_link(services_.lists().maker())); }
+void TMain::WebsiteMIClick() { open_maker_link(website_link(services_.lists().maker())); }
+void TMain::SendFeedbackMIClick() { open_maker_link(feedback_link(services_.lists().maker())); }
 
 void TMain::YahooChartPMIClick()
 {

@@ -368,6 +368,9 @@ private:
     // An address or a file of the installation folder with the desktop opener; a refusal or
     // failure goes to the error log.
     void open_with_desktop(const std::string& target) const;
+    // The maker's address in the browser the help pages use; a browser that cannot start is
+    // said with the address.
+    void open_maker_link(const std::string& address);
     void open_links_item(const std::vector<web_link>& links);
     // Layout and arrangement.
     std::array<QWidget*, layout_window_count> layout_windows();

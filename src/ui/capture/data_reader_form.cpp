@@ -16,6 +16,7 @@
 #include <initializer_list>
 
 #include "ui/capture/source_grid.h"
+#include "ui/capture/status_line_label.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/standard_icons.h"
 
@@ -80,7 +81,7 @@ void data_reader_form::setup_form(QMainWindow& window)
     });
     window.setCentralWidget(central);
 
-    StatusText = new QLabel(QStringLiteral("Bytes Received :"), window.statusBar());
+    StatusText = new status_line_label(QStringLiteral("Bytes Received :"), window.statusBar());
     StatusText->setObjectName(QStringLiteral("StatusBar"));
     window.statusBar()->addWidget(StatusText, 1);
     SourcesLockedText =
@@ -99,6 +100,7 @@ void data_reader_form::setup_form(QMainWindow& window)
     };
     StallCheckTimer = make_timer("StallCheckTimer", 300000);
     StopWaitTimer = make_timer("StopWaitTimer", 50);
+    ExporterWatchTimer = make_timer("ExporterWatchTimer", 10000);
 }
 
 void data_reader_form::setup_menus(QMainWindow& window)

@@ -4,6 +4,8 @@
 // derives from it, connects the controls to its handlers and draws into them.
 #include <QString>
 
+#include "ui/capture/status_line_label.h"
+
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -28,7 +30,8 @@ public:
     source_grid* DataSourceGrid = nullptr;
     QGroupBox* BufferBox = nullptr;
     QTextEdit* BufferEdit = nullptr;
-    QLabel* StatusText = nullptr;
+    // Cut in the middle when it is wider than the window, never widening it.
+    status_line_label* StatusText = nullptr;
     // At the right of the status line while capture runs: why the commands that change the
     // sources are greyed.
     QLabel* SourcesLockedText = nullptr;
@@ -61,6 +64,7 @@ public:
     QAction* Delete2MI = nullptr;
     QTimer* StallCheckTimer = nullptr;    // 300000 ms
     QTimer* StopWaitTimer = nullptr;      // 50 ms
+    QTimer* ExporterWatchTimer = nullptr; // 10000 ms: a page exporter that ended starts again
 
 private:
     void setup_menus(QMainWindow& window);

@@ -31,6 +31,7 @@
 #include "ui/capture/create_news_source.h"
 #include "ui/capture/create_teletext_source.h"
 #include "ui/capture/create_web_price_source.h"
+#include "ui/capture/status_line_label.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
 
@@ -61,6 +62,7 @@ TDataReader::TDataReader(QWidget* parent, const program_context& context, data_c
       capture_(std::make_unique<data_reader>(context, std::move(clock), timing))
 {
     setup_form(*this);
+    StatusText->set_kept_head(QLatin1String(source_problem_prefix));
     connect_form();
     capture_->open();
     FillSourceGrid();
@@ -106,7 +108,9 @@ void TDataReader::connect_form()
     connect(StopBtn, &QToolButton::clicked, this, &T::StopBtnClick);
     connect(StallCheckTimer, &QTimer::timeout, this, &T::StallCheckTimerTimer);
     connect(StopWaitTimer, &QTimer::timeout, this, &T::StopWaitTimerTimer);
+    connect(ExporterWatchTimer, &QTimer::timeout, this, &T::ExporterWatchTimerTimer);
     StallCheckTimer->start();
+    ExporterWatchTimer->start();
 }
 
 void TDataReader::draw_capture_state()
@@ -289,11 +293,12 @@ void TDataReader::ShowEmptyGrid()
 
 void TDataReader::fit_width_to_columns()
 {
-    // The last column says whether a source works: the window is never narrower than all the
-    // columns side by side (it only grows here, so a width the user chose that shows them all
-    // is kept). The last column stretches over whatever room the window gives it, so only the
-    // widths the columns asked for count; counting the stretch would widen the window again
-    // at every refill of the grid.
+    // The last column says whether a source works: the window opens wide enough for all the
+    // columns side by side, and can always be widened to show them. Once shown, its width is
+    // the user's or the program's arrangement's: a refill of the grid (each pass of capture,
+    // Start) never widens it, and the location gives up room first. The last column
+    // stretches over whatever room the window gives it, so only the widths the columns asked
+    // for count; counting the stretch would raise the bound again at every refill.
     const QMargins central = centralWidget()->layout()->contentsMargins();
     const QMargins box = SourcesBox->contentsMargins();
     const QMargins inside = SourcesBox->layout()->contentsMargins();
@@ -304,7 +309,7 @@ void TDataReader::fit_width_to_columns()
                        + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
     if (needed > maximumWidth())
         setMaximumWidth(needed);
-    if (needed > width())
+    if (!isVisible() && needed > width())
         resize(needed, height());
 }
 
@@ -426,6 +431,17 @@ void TDataReader::WhatisthisMIClick()
         "the Stock Chart window or from the utilities menu within Main.");
     QDialog* view = show_text_view(this, QStringLiteral("Data Reader"), text, 400, 280);
     show_window_beside(*view, *this);
+}
+
+// ---- the page exporter ---------------------------------------------------------------------
+
+void TDataReader::ExporterWatchTimerTimer()
+{
+    try {
+        capture_->watch_page_exporter();
+    } catch (const std::exception& e) {
+        log_error(std::string("DataReader : page exporter : ") + e.what());
+    }
 }
 
 // ---- the stall watchdog --------------------------------------------------------------------

@@ -101,6 +101,8 @@ public:
 
     // Stall watchdog.
     void StallCheckTimerTimer();
+    // A page exporter that ended by itself is started again (data_reader::watch_page_exporter).
+    void ExporterWatchTimerTimer();
     bool RestartCapture();
 
     // The page exporter (decoder) operations the main window uses.

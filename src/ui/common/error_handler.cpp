@@ -201,8 +201,9 @@ std::string severity_text(report_severity severity)
 
 ErrorHandler::ErrorHandler(exception_event_owner& application) : application_(application)
 {
+    // The report file is made by the first line written to it: a run without an error
+    // leaves nothing beside the program.
     report_file_ = report_path();
-    open_report();
     previous_ = application_.get_exception_event();
     application_.set_exception_event(
         {[this](QObject* sender, std::exception_ptr error) { on_exception(sender, error); },
@@ -232,6 +233,8 @@ std::string ErrorHandler::report_path()
 
 void ErrorHandler::open_report()
 {
+    if (report_fd_ >= 0 || report_file_.empty())
+        return;
     // Appends the reports of every run; readable by all, writable by the owner only.
     report_fd_ = ::open(report_file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
 }
@@ -272,6 +275,7 @@ void ErrorHandler::report(QObject* sender, std::exception_ptr error, bool show, 
 
 void ErrorHandler::write_line(const std::string& text)
 {
+    open_report();
     if (report_fd_ >= 0) {
         std::string line = text;
         line.push_back('\n');

@@ -42,8 +42,8 @@ std::string severity_text(report_severity severity);
 
 class ErrorHandler {
 public:
-    // Opens the report file (appending) and installs on_exception as the application's
-    // exception event, keeping the previous one to put back at the end.
+    // Installs on_exception as the application's exception event, keeping the previous one
+    // to put back at the end. The report file is made by the first report, not here.
     explicit ErrorHandler(exception_event_owner& application);
     virtual ~ErrorHandler();
     ErrorHandler(const ErrorHandler&) = delete;
@@ -78,6 +78,7 @@ public:
     static constexpr const char* data_title = "< DATA >";
 
 private:
+    // Opens the report file for appending, once, when the first line is written.
     void open_report();
     void show_exception(const std::exception_ptr& error);
     void write_error_details(const std::exception_ptr& error);

@@ -248,7 +248,7 @@ std::vector<vector2D> write_jumping_ticks(const archive_location& archive,
                 break;
             const double price = opening + 1.5 * ((k * 7) % 11 - 5) + 0.25 * (k % 4);
             append_day_file_row(rows, t, price, 100);
-            ticks.emplace_back(day_file_number(t), day_file_number(price));
+            ticks.emplace_back(day_file_time(t), day_file_number(price));
         }
         EXPECT_TRUE(
             append_day_file_rows(folder + intraday_file_name("JMP", days[d]), "JMP", "LSE", rows));

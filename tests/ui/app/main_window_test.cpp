@@ -24,6 +24,10 @@
 #include "app/opener_recorder.h"
 #include "main_window_fixture.h"
 #include "platform/dialogs.h"
+#include "text/file_text.h"
+#include "runtime/program_settings.h"
+#include "runtime/hardware.h"
+#include "platform/registry.h"
 #include "runtime/page_opener.h"
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
@@ -255,6 +259,40 @@ TEST_F(MainWindowTest, HelpPagesNoProgramShowsAreSaidWithTheirFileOrAddress)
     }
     EXPECT_NE(page_not_opened_text("mailto:help@example.org").find("mail program"),
               std::string::npos);
+}
+
+// With a `Browser` in registry.ini, Website and Contact open in it, as the help pages do, and
+// the browser joins the child processes; the desktop opener is not asked.
+TEST_F(MainWindowTest, WebsiteAndContactOpenInTheConfiguredBrowser)
+{
+    const std::string browser = install.root() + "/browser.sh";
+    const std::string log = install.root() + "/browser.log";
+    test_support::write_bytes(browser, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + log + "\"\n");
+    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+    ASSERT_TRUE(platform::write_registry_string(settings_registry_key, "Browser", browser));
+    hardware host;
+    global_hardware = &host;
+    ASSERT_EQ(host.get_browser_path(), browser);
+    install.write_file("doc/introduction.html", "<html></html>");
+
+    TMain& main = start();
+    part(main, "WebsiteMI")->trigger();
+    part(main, "ContactMI")->trigger();
+    part(main, "IntroductionMI")->trigger();
+    std::vector<std::string> opened;
+    ASSERT_TRUE(wait_until([&] {
+        const auto lines = read_file_lines(log);
+        opened = lines ? *lines : std::vector<std::string>{};
+        return opened.size() >= 3;
+    }));
+    std::sort(opened.begin(), opened.end());
+    EXPECT_EQ(opened, (std::vector<std::string>{install.path("doc/introduction.html"),
+                                                "https://www.example.org",
+                                                "mailto:help@example.org"}));
+    EXPECT_EQ(core->run().child_process_ids().size(), 3u);
+    EXPECT_TRUE(opener->opened(0, 0ms).empty()) << "the desktop opener was asked";
+    EXPECT_TRUE(messages().empty());
+    global_hardware = nullptr;
 }
 
 TEST_F(MainWindowTest, InformationTextsOpenInViewers)

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -221,6 +222,54 @@ TEST_F(DataCapture, AMisspeltBlockIsNamedInTheStatusLineWithItsLine)
     EXPECT_EQ(w.StatusText->text().toStdString(), "Sources not loaded: " + problem);
     EXPECT_EQ(w.StatusText->toolTip().toStdString(), problem);
     EXPECT_TRUE(has(errors(), "Data Capture : " + problem));
+}
+
+// At the window's usual widths (as it opens, and beside the main window on a 1280 pixel wide
+// screen) the status line shows the part of a source file's problem that names the misspelt
+// block, and Start leaves the window's width as it was.
+TEST_F(DataCapture, AtItsUsualWidthsTheStatusLineNamesTheBlockAndStartKeepsTheWidth)
+{
+    std::string file = "<web_news_source>\n <base_url> http://127.0.0.1:1/n </base_url>\n"
+                       "</web_news_source>\n";
+    for (int line = 4; line < 19; ++line)
+        file += "\n";
+    file += "<web_prices_source>\n <base_url> http://127.0.0.1:1/q </base_url>\n"
+            "</web_prices_source>\n";
+    install.write_file("locale/UK/datasource.info", file);
+    TDataReader& w = make_window();
+    const std::string block = "unknown kind <web_prices_source> at line 19";
+    ASSERT_NE(w.StatusText->text().toStdString().find(block), std::string::npos)
+        << w.StatusText->text().toStdString();
+    w.show();
+    for (const int width : {382, 511}) {
+        SCOPED_TRACE(width);
+        w.resize(width, 478);
+        QApplication::processEvents();
+        EXPECT_EQ(w.width(), width);
+        const QString shown = w.StatusText->shown_text();
+        if (width == 511)
+            EXPECT_TRUE(shown.startsWith("Sources not loaded: ")) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QString::fromStdString(block))) << shown.toStdString();
+        EXPECT_LE(w.StatusText->fontMetrics().horizontalAdvance(shown),
+                  w.StatusText->contentsRect().width());
+        EXPECT_LE(w.StatusText->geometry().right(), w.statusBar()->width());
+        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+            EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_problem_" +
+                                      QString::number(width) + ".png"));
+    }
+
+    add_teletext_source("DEMO", 220);
+    w.StartBtn->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.SourcesLockedText->isVisible());
+    // The grid is refilled after every pass of capture.
+    w.FillSourceGrid();
+    QApplication::processEvents();
+    EXPECT_EQ(w.width(), 511);
+    EXPECT_LE(w.SourcesLockedText->geometry().right(), w.statusBar()->width());
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_started_511.png"));
+    ASSERT_TRUE(stop_capture());
 }
 
 TEST_F(DataCapture, StartAndStopToggleTheThreadTheMenusAndTheMainWindowsButtons)

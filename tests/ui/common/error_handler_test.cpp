@@ -158,6 +158,21 @@ TEST_F(ErrorHandlerTest, ExceptionInAHandlerIsReportedAndTheProgramGoesOn)
     EXPECT_EQ(app().get_exception_event().object, &handler);
 }
 
+// A run without an error leaves nothing beside the program; the first report makes the file.
+TEST_F(ErrorHandlerTest, ARunWithoutAnErrorLeavesNoReportFile)
+{
+    const std::string path = install.root() + "/velmora-1.0/VelmoraFree.errorlog";
+    {
+        ErrorHandler handler(app());
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    ErrorHandler handler(app());
+    handler.report(nullptr, nullptr, false, nullptr, report_severity::system_message);
+    EXPECT_NE(report_text().find("<<< MESSAGE >>>"), std::string::npos);
+}
+
 TEST_F(ErrorHandlerTest, ReportsOfEveryRunAreAppended)
 {
     test_support::write_bytes(install.root() + "/velmora-1.0/VelmoraFree.errorlog", "earlier run\n");
