@@ -220,7 +220,7 @@ TEST_F(WebSources, AllBatchesFailingOrNoSymbolsGiveNoText)
 // the failed colour, rather than a plain OK over shares that got no price.
 TEST_F(WebSources, ABatchThatFailsAmongOthersIsSaidBesideTheOk)
 {
-    load_share_list(share_list(75));
+    load_share_list(web_source_shares(75));
     test_support::http_route quotes;
     quotes.body = "row\n";
     quotes.statuses = {200, 500};

@@ -138,10 +138,10 @@ TEST_F(MarketSummaryModel, EveryWayAFeedFailsIsSaidWithItsAddress)
     server.set_page("/page", "<html><body>Welcome</body></html>");
     server.set_page("/empty", "");
     test_support::http_route cut;
-    cut.body = feed({"Half a"});
+    cut.body = summary_feed({"Half a"});
     cut.cut_short = 50;
     server.set_route("/cut", cut);
-    server.set_page("/rss", feed({"Markets rally"}));
+    server.set_page("/rss", summary_feed({"Markets rally"}));
     struct row {
         const char* path;
         const char* why;  // "" for a read that went through
