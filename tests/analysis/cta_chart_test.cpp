@@ -400,6 +400,11 @@ TEST(CtaChartScales, ValueTicksAndTheirLabels)
     EXPECT_EQ(value_tick_label(0.05, 0.05), "0.05");
     EXPECT_EQ(value_tick_label(120000, 20000), "120k");
     EXPECT_EQ(value_tick_label(25000000, 5000000), "25M");
+    // Beyond millions one unit still: not "10kM".
+    EXPECT_EQ(value_tick_label(1e10, 1e9), "10bn");
+    EXPECT_EQ(value_tick_label(2.5e12, 5e11), "2500bn");
+    EXPECT_EQ(value_tick_label(1e10, 5e6), "10000M");
+    EXPECT_EQ(value_tick_label(-3e7, 1e7), "-30M");
     EXPECT_EQ(value_tick_label(0, 500000), "0");
     // A panel with room for one label labels it with the step the range asks for.
     EXPECT_DOUBLE_EQ(value_tick_step(-57, 61, 1), 200);
