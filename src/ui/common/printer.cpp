@@ -90,6 +90,7 @@ bool printer::begin_doc()
         return false;
     device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     current_pdf_.clear();
+    failure_.clear();
     QPrinterInfo target;
     if (output_file_.empty()) {
         target = printer_name_.empty() ? QPrinterInfo::defaultPrinter()
@@ -107,6 +108,10 @@ bool printer::begin_doc()
     configure(*device_, title_, orientation_);
     canvas_ = std::make_unique<platform::canvas>(static_cast<QPaintDevice*>(device_.get()));
     if (!canvas_->painter().isActive()) {
+        failure_ = current_pdf_.empty()
+                       ? "the printer " + qstring_to_cp1252(device_->printerName()) +
+                             " could not be opened"
+                       : "the PDF file " + current_pdf_ + " could not be written";
         canvas_.reset();
         device_.reset();
         current_pdf_.clear();

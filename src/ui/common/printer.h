@@ -37,8 +37,10 @@ public:
     void set_pdf_folder(const std::string& folder) { pdf_folder_ = folder; }
     std::string pdf_folder() const;
 
-    // False when the output cannot be opened; nothing is printed then.
+    // False when the output cannot be opened; nothing is printed then, and failure() says
+    // what could not be opened.
     bool begin_doc();
+    const std::string& failure() const { return failure_; }
     void new_page();
     // Finishes the document; gives the PDF path when the output went to a file, else "".
     std::string end_doc();
@@ -58,6 +60,7 @@ private:
     std::string output_file_;
     std::string pdf_folder_;
     std::string current_pdf_;
+    std::string failure_;
     std::unique_ptr<QPrinter> device_;
     std::unique_ptr<platform::canvas> canvas_;
 };
