@@ -12,6 +12,7 @@
 #include "ui/common/bitmap_print.h"
 #include "ui/common/printer.h"
 #include "support/temp_install.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -191,6 +192,46 @@ TEST(BitmapPrint, SaysWhyWhenThePdfCannotBeWritten)
     EXPECT_EQ(messages[0].kind, message_kind::error);
     EXPECT_NE(messages[0].text.find("ABC - Classical Technical Analysis"), std::string::npos);
     EXPECT_NE(messages[0].text.find(target), std::string::npos) << messages[0].text;
+}
+
+TEST(BitmapPrint, APdfCutShortIsReportedAndRemoved)
+{
+    test_support::temp_install dir;
+    const std::string folder = dir.path("prints");
+    std::filesystem::create_directories(folder);
+    const std::string target = folder + "/chart.pdf";
+    auto recorder = std::make_unique<recording_dialogs>();
+    recording_dialogs* told = recorder.get();
+    auto previous = install_dialogs(std::move(recorder));
+    printer& shared = shared_printer();
+    shared.set_output_file(target);
+    const bitmap picture = filled(400, 300, clRed);
+    {
+        // As on a full disk: the file may be made, but nothing can be written into it.
+        const test_support::unwritable_folder full(folder);
+        print_bitmap(&picture, "Simple Chart", 1);
+    }
+    shared.set_output_file("");
+    const std::vector<recording_dialogs::record> messages = told->messages;
+    install_dialogs(std::move(previous));
+    EXPECT_FALSE(shared.printing());
+    EXPECT_FALSE(std::filesystem::exists(target));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, message_kind::error);
+    EXPECT_NE(messages[0].text.find("Simple Chart"), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[0].text.find(target), std::string::npos) << messages[0].text;
+
+    // With room again the same print gives a whole document and no message.
+    auto again = std::make_unique<recording_dialogs>();
+    recording_dialogs* quiet = again.get();
+    previous = install_dialogs(std::move(again));
+    shared.set_output_file(target);
+    print_bitmap(&picture, "Simple Chart", 1);
+    shared.set_output_file("");
+    const std::size_t later = quiet->messages.size();
+    install_dialogs(std::move(previous));
+    EXPECT_EQ(later, 0u);
+    EXPECT_NE(test_support::read_bytes(target).find("%%EOF"), std::string::npos);
 }
 
 } // namespace
