@@ -1,12 +1,17 @@
 #include "platform/bitmap.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -169,8 +174,17 @@ bool bitmap::try_save_to_file(const std::string& path) const noexcept
     try {
         if (image_->isNull())
             return false;
-        QImageWriter writer(path_name(path), "bmp");
-        return writer.write(*image_);
+        // Made whole in memory and put in the file's place at once: a disk that fills up
+        // leaves no cut picture, and an older picture of that name stays as it was.
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "bmp");
+        if (!writer.write(*image_))
+            return false;
+        return replace_file_contents(path,
+                                     std::string_view(bytes.constData(),
+                                                      static_cast<std::size_t>(bytes.size())));
     } catch (...) {
         return false;
     }
