@@ -11,6 +11,7 @@
 #include "analysis/chart_scales.h"
 #include "analysis/cta_chart.h"
 #include "analysis/cta_chart_data.h"
+#include "analysis/indicator_windows.h"
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
@@ -628,6 +629,36 @@ TEST_F(CtaChartFiles, LoadsIntoItsOwnSeriesLeavingTheShareAlone)
     EXPECT_EQ(chart.symbol(), "ABC");
     EXPECT_EQ(share->get_price_series(), live);
     EXPECT_EQ(share->get_volume_series(), live_volume);
+}
+
+TEST_F(CtaChartFiles, NoDailyBarForAWeekdayWithoutAStoredPrice)
+{
+    const auto share = make_share();
+    ASSERT_TRUE(platform::force_folders(share_folder()));
+    // Ticks on a Monday and the Wednesday after it; nothing at all on the Tuesday.
+    double monday = std::floor(today) - 7;
+    while (platform::DayOfWeek(monday) != 2)
+        monday -= 1;
+    for (const double day : {monday, monday + 2}) {
+        std::string rows;
+        append_day_file_row(rows, day + clock_of(8, 0), 10 + day - monday, 100);
+        append_day_file_row(rows, day + clock_of(12, 0), 11 + day - monday, 100);
+        append_day_file_row(rows, day + clock_of(17, 30), 10.5 + day - monday, 100);
+        ASSERT_TRUE(append_day_file_rows(install.path(day_file(day)), "ABC", "LSE", rows));
+    }
+    const data_selection selection(monday, monday + 3, "30_MINUTE", share.get(),
+                                   market_region::uk);
+    const cta_chart chart(selection);
+    // The line runs on through Tuesday, between Monday's last price and Wednesday's first...
+    EXPECT_TRUE(day_has_points(chart.price_series(), monday + 1));
+    // ...but no bar is made up for a day that holds no price.
+    for (const time_series* bars : {&chart.open_series(), &chart.high_series(),
+                                    &chart.low_series(), &chart.close_series()}) {
+        ASSERT_EQ(bars->size(), 2u);
+        EXPECT_EQ((*bars)[0].x, monday);
+        EXPECT_EQ((*bars)[1].x, monday + 2);
+    }
+    EXPECT_EQ(chart.high_series()[1].y, 13.0);
 }
 
 // Update End-of-Day run just after midnight writes today's row from the night's ticks, with
