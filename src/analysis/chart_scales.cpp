@@ -70,20 +70,39 @@ std::vector<double> value_ticks(double low, double high, int max_count)
     return ticks;
 }
 
-std::string value_tick_label(double value, double step)
+namespace {
+
+// The value with as many decimals as the step needs, at most 4.
+std::string plain_tick_label(double value, double step)
 {
-    if (value == 0)
-        return "0";
-    const double size = std::max(std::fabs(value), std::fabs(step));
-    if (size >= 1e7 && std::fabs(step) >= 1e5)
-        return value_tick_label(value / 1e6, step / 1e6) + "M";
-    if (size >= 1e4 && std::fabs(step) >= 1e3)
-        return value_tick_label(value / 1e3, step / 1e3) + "k";
     int decimals = 0;
     while (decimals < 4 && std::fabs(step * std::pow(10.0, decimals) -
                                      std::round(step * std::pow(10.0, decimals))) > 1e-6)
         ++decimals;
     return platform::FloatToStrF(value, decimals);
+}
+
+} // namespace
+
+std::string value_tick_label(double value, double step)
+{
+    if (value == 0)
+        return "0";
+    const double size = std::max(std::fabs(value), std::fabs(step));
+    // One unit for the label, the largest that fits: thousands of millions are "bn", never
+    // "kM".
+    struct unit {
+        double size;
+        double step;
+        double scale;
+        const char* suffix;
+    };
+    static constexpr unit units[] = {
+        {1e10, 1e8, 1e9, "bn"}, {1e7, 1e5, 1e6, "M"}, {1e4, 1e3, 1e3, "k"}};
+    for (const unit& u : units)
+        if (size >= u.size && std::fabs(step) >= u.step)
+            return plain_tick_label(value / u.scale, step / u.scale) + u.suffix;
+    return plain_tick_label(value, step);
 }
 
 time_ticks choose_time_ticks(double left, double right, double pixels,

@@ -21,8 +21,9 @@ double value_tick_step(double low, double high, int max_count);
 // max_count of them (at least one step is taken); none for an empty or unreadable range.
 std::vector<double> value_ticks(double low, double high, int max_count);
 
-// A value as its label reads: as many decimals as the tick step needs (at most 4), thousands
-// and millions shortened to "k" and "M" from 10 000 on; zero plainly "0".
+// A value as its label reads: as many decimals as the tick step needs (at most 4), thousands,
+// millions and thousands of millions shortened to "k", "M" and "bn" from 10 000 on; zero
+// plainly "0".
 std::string value_tick_label(double value, double step);
 
 // Time ticks across (left, right) whose labels, each `label_width` pixels wide at most, fit

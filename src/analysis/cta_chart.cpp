@@ -140,6 +140,9 @@ void cta_chart::build_daily_bars()
     for (double d = first_day; d <= last_day; d += 1.0) {
         if (!day_has_points(price, d))
             continue;
+        const std::vector<double>& priced = data_.price_days;
+        if (!priced.empty() && !std::binary_search(priced.begin(), priced.end(), d))
+            continue;
         const series_value open = time_series::value_at(price, d + window.open);
         const series_value close = time_series::value_at(price, d + window.close);
         const window_point high = max_point_in_window(price, d + window.open, d + window.close);

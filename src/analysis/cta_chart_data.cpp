@@ -96,6 +96,9 @@ cta_chart_data load_cta_chart_data(const data_selection& selection)
     cta_chart_data data = load_share_period(selection.equity, selection.start, selection.end);
     if (data.price.empty())
         return data;
+    for (const vector2D& p : data.price)
+        if (data.price_days.empty() || data.price_days.back() != std::floor(p.x))
+            data.price_days.push_back(std::floor(p.x));
     // The chart, its indicators and its export stand on stored prices: a value between two of
     // them lies on the line joining them, the same on every opening.
     const regularized_timeseries resampled(data.price, selection.start,

@@ -6,6 +6,7 @@
 // the chart's series, and the share is only read, under its lock, for the ticks of the period
 // that are newer than what its files hold.
 #include <string>
+#include <vector>
 
 #include "archive/archive_folder.h"
 #include "equity/time_series.h"
@@ -25,6 +26,10 @@ struct cta_chart_data {
     time_series low;
     time_series close;
     time_series volume;
+    // The days (whole day numbers, ascending) on which a stored price lies: the resampled
+    // prices run on through a day without any, and no daily bar is made up for it. Empty for
+    // data made without its stored prices, whose every day counts.
+    std::vector<double> price_days;
 };
 
 // The share's identity, its end-of-day file (all of it), and the prices with

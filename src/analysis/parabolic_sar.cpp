@@ -76,7 +76,10 @@ parabolic_sar::parabolic_sar(const time_series& series, market_region region)
 
     // The extreme of [t - 14, t] is the extreme of the last 14 day windows [d - 1, d], whose
     // union that is; they are kept here so that each day costs the same whatever the window.
-    std::deque<day_range> recent{second};
+    // The first day end's window reaches back over the two starting days and before them.
+    std::deque<day_range> recent;
+    for (int back = extreme_days - 1; back > 0; --back)
+        recent.push_back(range_of_day(series, d2 - back));
     const auto extreme_of_recent = [&recent](bool highest, double fallback) {
         bool any = false;
         double best = fallback;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "platform/time_units.h"
 
@@ -107,14 +106,3 @@ std::optional<rectangle> follow_clock(const rectangle& view, platform::TDateTime
     return r;
 }
 
-std::pair<int, int> fit_to_page(int picture_width, int picture_height, int page_width,
-                                int page_height)
-{
-    if (picture_width <= 0 || picture_height <= 0 || page_width <= 0 || page_height <= 0)
-        return {0, 0};
-    const std::int64_t w = picture_width, h = picture_height;
-    // Whichever side reaches the page first sets the one scale.
-    if (std::int64_t{page_width} * h <= std::int64_t{page_height} * w)
-        return {page_width, static_cast<int>(std::max<std::int64_t>(1, h * page_width / w))};
-    return {static_cast<int>(std::max<std::int64_t>(1, w * page_height / h)), page_height};
-}

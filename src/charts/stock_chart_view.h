@@ -1,8 +1,7 @@
 #pragma once
 // How the stock chart's view moves: the frame it opens on, box and point zoom, the history
-// behind "Zoom Previous", the preset periods, the clock-following of an intraday view, and
-// the fit of a picture onto a printed page. Pure arithmetic on frames; the window applies
-// the results and repaints.
+// behind "Zoom Previous", the preset periods and the clock-following of an intraday view.
+// Pure arithmetic on frames; the window applies the results and repaints.
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -76,8 +75,3 @@ rectangle view_window(const rectangle& view, double left, double right, double l
 // within the last 10 hours shows 8 hours back to 2.5 hours ahead; any other view stays.
 std::optional<rectangle> follow_clock(const rectangle& view, platform::TDateTime now);
 
-// The largest size with the picture's proportions that fits the page on both sides: one
-// scale for width and height, so nothing is cut off and nothing is scaled to nothing.
-// (0, 0) for an empty picture or page.
-std::pair<int, int> fit_to_page(int picture_width, int picture_height, int page_width,
-                                int page_height);

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <QBuffer>
+#include <QByteArray>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
+
+#include "platform/files.h"
 
 namespace platform {
 

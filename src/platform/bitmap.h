@@ -52,7 +52,9 @@ public:
     void set_pixel(int x, int y, TColor colour);
     void fill(TColor colour);
 
-    // 24-bit Windows bitmap file; raises bitmap_error when the file cannot be written.
+    // 24-bit Windows bitmap file, which takes the place of any file of that name only once it
+    // is written whole; raises bitmap_error when it cannot be written (an older file then stays
+    // as it was).
     void save_to_file(const std::string& path) const;
     // Any picture file Qt reads (BMP, PNG, JPEG ...), converted to 24 bits; raises
     // bitmap_error when the file is missing or not a picture, and then leaves this unchanged.

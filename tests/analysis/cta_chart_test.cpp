@@ -11,6 +11,7 @@
 #include "analysis/chart_scales.h"
 #include "analysis/cta_chart.h"
 #include "analysis/cta_chart_data.h"
+#include "analysis/indicator_windows.h"
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
@@ -400,6 +401,11 @@ TEST(CtaChartScales, ValueTicksAndTheirLabels)
     EXPECT_EQ(value_tick_label(0.05, 0.05), "0.05");
     EXPECT_EQ(value_tick_label(120000, 20000), "120k");
     EXPECT_EQ(value_tick_label(25000000, 5000000), "25M");
+    // Beyond millions one unit still: not "10kM".
+    EXPECT_EQ(value_tick_label(1e10, 1e9), "10bn");
+    EXPECT_EQ(value_tick_label(2.5e12, 5e11), "2500bn");
+    EXPECT_EQ(value_tick_label(1e10, 5e6), "10000M");
+    EXPECT_EQ(value_tick_label(-3e7, 1e7), "-30M");
     EXPECT_EQ(value_tick_label(0, 500000), "0");
     // A panel with room for one label labels it with the step the range asks for.
     EXPECT_DOUBLE_EQ(value_tick_step(-57, 61, 1), 200);
@@ -623,6 +629,36 @@ TEST_F(CtaChartFiles, LoadsIntoItsOwnSeriesLeavingTheShareAlone)
     EXPECT_EQ(chart.symbol(), "ABC");
     EXPECT_EQ(share->get_price_series(), live);
     EXPECT_EQ(share->get_volume_series(), live_volume);
+}
+
+TEST_F(CtaChartFiles, NoDailyBarForAWeekdayWithoutAStoredPrice)
+{
+    const auto share = make_share();
+    ASSERT_TRUE(platform::force_folders(share_folder()));
+    // Ticks on a Monday and the Wednesday after it; nothing at all on the Tuesday.
+    double monday = std::floor(today) - 7;
+    while (platform::DayOfWeek(monday) != 2)
+        monday -= 1;
+    for (const double day : {monday, monday + 2}) {
+        std::string rows;
+        append_day_file_row(rows, day + clock_of(8, 0), 10 + day - monday, 100);
+        append_day_file_row(rows, day + clock_of(12, 0), 11 + day - monday, 100);
+        append_day_file_row(rows, day + clock_of(17, 30), 10.5 + day - monday, 100);
+        ASSERT_TRUE(append_day_file_rows(install.path(day_file(day)), "ABC", "LSE", rows));
+    }
+    const data_selection selection(monday, monday + 3, "30_MINUTE", share.get(),
+                                   market_region::uk);
+    const cta_chart chart(selection);
+    // The line runs on through Tuesday, between Monday's last price and Wednesday's first...
+    EXPECT_TRUE(day_has_points(chart.price_series(), monday + 1));
+    // ...but no bar is made up for a day that holds no price.
+    for (const time_series* bars : {&chart.open_series(), &chart.high_series(),
+                                    &chart.low_series(), &chart.close_series()}) {
+        ASSERT_EQ(bars->size(), 2u);
+        EXPECT_EQ((*bars)[0].x, monday);
+        EXPECT_EQ((*bars)[1].x, monday + 2);
+    }
+    EXPECT_EQ(chart.high_series()[1].y, 13.0);
 }
 
 // Update End-of-Day run just after midnight writes today's row from the night's ticks, with

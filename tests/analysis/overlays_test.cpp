@@ -318,6 +318,21 @@ TEST(ParabolicSar, StartsAtTheFirstTwoTradedDays)
     EXPECT_EQ(sar.sar_points.front(), vector2D(3.0, 100.0));  // Monday's low, at its end
 }
 
+TEST(ParabolicSar, ExtremeOfTheFirstDaysCountsTheStartingDays)
+{
+    // Day 0 reaches 20 and day 1 only 15: the rising trend's extreme stays 20 while it lies
+    // within 14 days, so the factor does not grow and the level creeps up from the first low.
+    const parabolic_sar sar(intraday({{0, 20, 10, 12}, {1, 15, 11, 14}, {2, 16, 12, 15},
+                                      {3, 17, 13, 16}}),
+                            market_region::uk);
+    ASSERT_GE(sar.sar_points.size(), 3u);
+    EXPECT_EQ(sar.sar_points[0], vector2D(1.0, 10.0));
+    EXPECT_NEAR(sar.sar_points[1].y, 10.0 + 0.02 * (20 - 10.0), 1e-12);  // 10.2
+    EXPECT_NEAR(sar.sar_points[2].y, 10.2 + 0.02 * (20 - 10.2), 1e-12);  // 10.396
+    for (const vector2D& t : sar.trend_points)
+        EXPECT_EQ(t.y, 1.0);
+}
+
 TEST(ParabolicSar, NeedsTwoWholeDaysToStart)
 {
     EXPECT_TRUE(

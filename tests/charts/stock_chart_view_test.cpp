@@ -131,27 +131,4 @@ TEST(StockChartView, IntradayViewsFollowTheClock)
     EXPECT_FALSE(follow_clock(rectangle(300, 100, view_wed - 1, view_wed - 0.5), at_two));  // older
 }
 
-TEST(StockChartView, PicturesFitThePageOnBothSides)
-{
-    const struct {
-        int w, h, page_w, page_h, printed_w, printed_h;
-    } rows[] = {
-        // The designed chart area on a landscape page: as wide as the page, nothing cut off.
-        {762, 434, 6600, 5100, 6600, 3759},
-        // Taller than the page: scaled down, not to nothing.
-        {400, 6000, 6600, 5100, 340, 5100},
-        {1000, 500, 500, 1000, 500, 250},
-        {10, 10, 100, 50, 50, 50},
-        {0, 10, 100, 50, 0, 0},
-        {10, 10, 0, 50, 0, 0},
-    };
-    for (const auto& r : rows) {
-        const auto [w, h] = fit_to_page(r.w, r.h, r.page_w, r.page_h);
-        EXPECT_EQ(w, r.printed_w) << r.w << "x" << r.h;
-        EXPECT_EQ(h, r.printed_h) << r.w << "x" << r.h;
-        EXPECT_LE(w, r.page_w);
-        EXPECT_LE(h, r.page_h);
-    }
-}
-
 } // namespace

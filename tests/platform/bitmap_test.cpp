@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "support/temp_install.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -149,6 +152,30 @@ TEST(Bitmap, ASaveCutShortLeavesThePreviousPicture)
     bitmap back;
     ASSERT_TRUE(back.try_load_from_file(path));
     EXPECT_EQ(back.pixel(3, 3), clRed);
+}
+
+TEST(Bitmap, AFailedSaveLeavesNoCutFileAndKeepsTheOldOne)
+{
+    test_support::temp_install dir;
+    const std::string folder = dir.path("pictures");
+    std::filesystem::create_directories(folder);
+    bitmap old_picture(4, 4);
+    old_picture.fill(clBlue);
+    old_picture.save_to_file(folder + "/chart.bmp");
+    const std::string before = test_support::read_bytes(folder + "/chart.bmp");
+    bitmap picture(300, 200);
+    picture.fill(clRed);
+    {
+        // As on a full disk: files may be made, but nothing can be written into them.
+        const test_support::unwritable_folder full(folder);
+        EXPECT_THROW(picture.save_to_file(folder + "/chart.bmp"), bitmap_error);
+        EXPECT_FALSE(picture.try_save_to_file(folder + "/new.bmp"));
+    }
+    EXPECT_EQ(test_support::read_bytes(folder + "/chart.bmp"), before);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/new.bmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(Bitmap, ReadsOtherPictureFormatsAs24Bits)

@@ -27,6 +27,7 @@
 #include "runtime/logs.h"
 #include "equity/equity.h"
 #include "ui/archive/data_import_window.h"
+#include "ui/common/bitmap_print.h"
 #include "ui/common/buffered_client.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
@@ -468,12 +469,12 @@ void TStockChart::PrintChartMIClick()
     printer.set_orientation(platform::print_orientation::landscape);
     printer.set_title(chart_->caption());
     if (!printer.begin_doc()) {
-        log_error("chart::print : the printer could not be opened");
-        platform::show_error("The chart could not be printed");
+        log_error("chart::print : " + printer.failure());
+        platform::show_error("The chart could not be printed: " + printer.failure());
         return;
     }
-    const auto [w, h] = fit_to_page(picture->width(), picture->height(), printer.page_width(),
-                                    printer.page_height());
+    const auto [w, h] = printed_size(picture->width(), picture->height(), printer.page_width(),
+                                     printer.page_height());
     printer.canvas().stretch_draw(0, 0, w, h, *picture);
     platform::end_print(printer);
 }

@@ -3,9 +3,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/canvas.h"
+#include "platform/dialogs.h"
+#include "runtime/logs.h"
 #include "ui/common/printer.h"
 
 std::unique_ptr<platform::bitmap> capture_group_box(QWidget* window, QWidget* box)
@@ -45,13 +48,14 @@ std::unique_ptr<platform::bitmap> compose_bitmaps(const std::vector<const platfo
 std::pair<int, int> printed_size(int bitmap_width, int bitmap_height, int page_width,
                                  int page_height)
 {
-    if (bitmap_width <= 0 || bitmap_height <= 0)
+    if (bitmap_width <= 0 || bitmap_height <= 0 || page_width <= 0 || page_height <= 0)
         return {0, 0};
-    if (page_width < page_height)
-        return {page_width, static_cast<int>(std::int64_t{bitmap_height} * page_width
-                                              / bitmap_width)};
-    return {static_cast<int>(std::int64_t{bitmap_width} * page_height / bitmap_height),
-            page_height};
+    const std::int64_t w = bitmap_width, h = bitmap_height;
+    // Whichever side reaches the page's edge first sets the one scale: a picture wider than
+    // the page's proportions fills its width, a taller one its height, and nothing is cut off.
+    if (std::int64_t{page_width} * h <= std::int64_t{page_height} * w)
+        return {page_width, static_cast<int>(std::max<std::int64_t>(1, h * page_width / w))};
+    return {static_cast<int>(std::max<std::int64_t>(1, w * page_height / h)), page_height};
 }
 
 void print_bitmap(const platform::bitmap* bitmap, const std::string& title, int orientation)
@@ -64,8 +68,11 @@ void print_bitmap(const platform::bitmap* bitmap, const std::string& title, int 
     printer.set_title(title);
     printer.set_orientation(orientation == 1 ? platform::print_orientation::landscape
                                              : platform::print_orientation::portrait);
-    if (!printer.begin_doc())
+    if (!printer.begin_doc()) {
+        log_error("print : " + title + " : " + printer.failure());
+        platform::show_error("\"" + title + "\" could not be printed: " + printer.failure());
         return;
+    }
     const auto [w, h] = printed_size(bitmap->width(), bitmap->height(), printer.page_width(),
                                      printer.page_height());
     printer.canvas().stretch_draw(0, 0, w, h, *bitmap);

@@ -22,11 +22,12 @@ std::unique_ptr<platform::bitmap> compose_bitmaps(const std::vector<const platfo
                                                   const std::vector<rectangle>& rectangles,
                                                   int width, int height);
 
-// Printed width and height of a picture: across the page on a page narrower than it is
-// high, else down the page; proportions kept, whole dots. (0, 0) for an empty picture.
+// Printed width and height of a picture: the largest size with its proportions that fits the
+// page on both sides, whole dots (at least one). (0, 0) for an empty picture or page.
 std::pair<int, int> printed_size(int bitmap_width, int bitmap_height, int page_width,
                                  int page_height);
 
 // orientation 1 = landscape, anything else portrait. Nothing happens for a null or empty
 // picture. The job title names the document (and the PDF file when no printer is chosen).
+// When the printer or the PDF file cannot be opened, the user is told why.
 void print_bitmap(const platform::bitmap* bitmap, const std::string& title, int orientation);

@@ -46,6 +46,18 @@ std::string file_name_from_title(const std::string& title)
     return name.empty() ? std::string("print") : name;
 }
 
+// Whether the file's last bytes hold the "%%EOF" that ends every finished PDF.
+bool ends_with_pdf_trailer(const std::string& path)
+{
+    QFile file(path_name(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 tail = 64;
+    if (file.size() > tail && !file.seek(file.size() - tail))
+        return false;
+    return file.readAll().contains("%%EOF");
+}
+
 void configure(QPrinter& device, const std::string& title, print_orientation orientation)
 {
     device.setDocName(cp1252_to_qstring(title));
@@ -90,6 +102,7 @@ bool printer::begin_doc()
         return false;
     device_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     current_pdf_.clear();
+    failure_.clear();
     QPrinterInfo target;
     if (output_file_.empty()) {
         target = printer_name_.empty() ? QPrinterInfo::defaultPrinter()
@@ -107,6 +120,10 @@ bool printer::begin_doc()
     configure(*device_, title_, orientation_);
     canvas_ = std::make_unique<platform::canvas>(static_cast<QPaintDevice*>(device_.get()));
     if (!canvas_->painter().isActive()) {
+        failure_ = current_pdf_.empty()
+                       ? "the printer " + qstring_to_cp1252(device_->printerName()) +
+                             " could not be opened"
+                       : "the PDF file " + current_pdf_ + " could not be written";
         canvas_.reset();
         device_.reset();
         current_pdf_.clear();
@@ -129,6 +146,13 @@ std::string printer::end_doc()
     device_.reset();
     std::string done;
     done.swap(current_pdf_);
+    // The PDF writer does not say when a write fails (a full disk): a document is whole only
+    // when its end marker reached the file. A cut one is no document; it is not left behind.
+    if (!done.empty() && !ends_with_pdf_trailer(done)) {
+        QFile::remove(path_name(done));
+        failure_ = "the PDF file " + done + " could not be written whole (is the disk full?)";
+        return {};
+    }
     return done;
 }
 
@@ -174,7 +198,9 @@ void end_print(printer& p)
 {
     const bool named = !p.output_file().empty();
     const std::string pdf = p.end_doc();
-    if (!pdf.empty() && !named)
+    if (!p.failure().empty())
+        show_error("\"" + p.title() + "\" was not printed: " + p.failure());
+    else if (!pdf.empty() && !named)
         show_message(pdf_print_notice(pdf));
 }
 

@@ -37,10 +37,13 @@ public:
     void set_pdf_folder(const std::string& folder) { pdf_folder_ = folder; }
     std::string pdf_folder() const;
 
-    // False when the output cannot be opened; nothing is printed then.
+    // False when the output cannot be opened; nothing is printed then, and failure() says
+    // what could not be opened.
     bool begin_doc();
+    const std::string& failure() const { return failure_; }
     void new_page();
-    // Finishes the document; gives the PDF path when the output went to a file, else "".
+    // Finishes the document; gives the PDF path when the output went to a file, else "". A PDF
+    // file that was not written whole is removed, gives "" and says so in failure().
     std::string end_doc();
     bool printing() const { return canvas_ != nullptr; }
 
@@ -58,6 +61,7 @@ private:
     std::string output_file_;
     std::string pdf_folder_;
     std::string current_pdf_;
+    std::string failure_;
     std::unique_ptr<QPrinter> device_;
     std::unique_ptr<platform::canvas> canvas_;
 };
@@ -68,7 +72,8 @@ printer& shared_printer();
 // What the user is told when a document went to a PDF file for want of a printer.
 std::string pdf_print_notice(const std::string& pdf_path);
 // Ends the document. When no printer is set up and the file was not named by the caller, the
-// output is a PDF the user did not ask for: a message says where it went.
+// output is a PDF the user did not ask for: a message says where it went. A PDF that could not
+// be written whole is reported as an error instead.
 void end_print(printer& p);
 
 } // namespace platform

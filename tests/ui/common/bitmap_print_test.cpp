@@ -5,10 +5,14 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
+#include "platform/dialogs.h"
 #include "ui/common/bitmap_print.h"
 #include "ui/common/printer.h"
 #include "support/temp_install.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -60,7 +64,7 @@ TEST(BitmapPrint, ComposeLaysPicturesOutByFractions)
     EXPECT_EQ(left.pixel(9, 9), clRed);
 }
 
-TEST(BitmapPrint, PrintedSizeKeepsProportions)
+TEST(BitmapPrint, PrintedSizeKeepsProportionsAndFitsThePage)
 {
     struct row {
         int bw, bh, pw, ph;
@@ -70,14 +74,26 @@ TEST(BitmapPrint, PrintedSizeKeepsProportions)
         {1024, 768, 4800, 6600, {4800, 3600}},   // portrait: across the page
         {1024, 768, 6600, 4800, {6400, 4800}},   // landscape: down the page
         {1000, 3, 4800, 6600, {4800, 14}},       // whole dots, cut
-        {300, 200, 5000, 5000, {7500, 5000}},    // a square page counts as landscape
+        {300, 200, 5000, 5000, {5000, 3333}},    // wider than the page: across it, not past it
+        // A chart wider than a landscape page's proportions: as wide as the page.
+        {762, 434, 6600, 5100, {6600, 3759}},
+        {623, 405, 13200, 9600, {13200, 8581}},
+        // Taller than a portrait page's proportions: as high as the page.
+        {400, 6000, 6600, 5100, {340, 5100}},
+        {300, 900, 4800, 6600, {2200, 6600}},
+        {10, 10, 100, 50, {50, 50}},
+        {5000, 1, 100, 50, {100, 1}},            // never scaled to nothing
         {0, 768, 4800, 6600, {0, 0}},
         {1024, 0, 4800, 6600, {0, 0}},
+        {10, 10, 0, 50, {0, 0}},
         {60000, 50000, 9000, 12000, {9000, 7500}},  // no overflow in the products
     };
-    for (const row& r : rows)
-        EXPECT_EQ(printed_size(r.bw, r.bh, r.pw, r.ph), r.expected)
-            << r.bw << "x" << r.bh << " on " << r.pw << "x" << r.ph;
+    for (const row& r : rows) {
+        const auto printed = printed_size(r.bw, r.bh, r.pw, r.ph);
+        EXPECT_EQ(printed, r.expected) << r.bw << "x" << r.bh << " on " << r.pw << "x" << r.ph;
+        EXPECT_LE(printed.first, r.pw);
+        EXPECT_LE(printed.second, r.ph);
+    }
 }
 
 TEST(BitmapPrint, CaptureRendersTheBoxNotTheScreen)
@@ -154,6 +170,68 @@ TEST(BitmapPrint, PrintsToAPdfFile)
     print_bitmap(&picture, "Portfolio", 0);
     EXPECT_EQ(shared.orientation(), print_orientation::portrait);
     shared.set_output_file("");
+}
+
+TEST(BitmapPrint, SaysWhyWhenThePdfCannotBeWritten)
+{
+    test_support::temp_install dir;
+    dir.write_file("blocker", "a file where a folder should be");
+    auto recorder = std::make_unique<recording_dialogs>();
+    recording_dialogs* told = recorder.get();
+    auto previous = install_dialogs(std::move(recorder));
+    printer& shared = shared_printer();
+    const std::string target = dir.path("blocker/chart.pdf");
+    shared.set_output_file(target);
+    const bitmap picture = filled(40, 30, clRed);
+    print_bitmap(&picture, "ABC - Classical Technical Analysis", 1);
+    shared.set_output_file("");
+    const std::vector<recording_dialogs::record> messages = told->messages;
+    install_dialogs(std::move(previous));
+    EXPECT_FALSE(shared.printing());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, message_kind::error);
+    EXPECT_NE(messages[0].text.find("ABC - Classical Technical Analysis"), std::string::npos);
+    EXPECT_NE(messages[0].text.find(target), std::string::npos) << messages[0].text;
+}
+
+TEST(BitmapPrint, APdfCutShortIsReportedAndRemoved)
+{
+    test_support::temp_install dir;
+    const std::string folder = dir.path("prints");
+    std::filesystem::create_directories(folder);
+    const std::string target = folder + "/chart.pdf";
+    auto recorder = std::make_unique<recording_dialogs>();
+    recording_dialogs* told = recorder.get();
+    auto previous = install_dialogs(std::move(recorder));
+    printer& shared = shared_printer();
+    shared.set_output_file(target);
+    const bitmap picture = filled(400, 300, clRed);
+    {
+        // As on a full disk: the file may be made, but nothing can be written into it.
+        const test_support::unwritable_folder full(folder);
+        print_bitmap(&picture, "Simple Chart", 1);
+    }
+    shared.set_output_file("");
+    const std::vector<recording_dialogs::record> messages = told->messages;
+    install_dialogs(std::move(previous));
+    EXPECT_FALSE(shared.printing());
+    EXPECT_FALSE(std::filesystem::exists(target));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, message_kind::error);
+    EXPECT_NE(messages[0].text.find("Simple Chart"), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[0].text.find(target), std::string::npos) << messages[0].text;
+
+    // With room again the same print gives a whole document and no message.
+    auto again = std::make_unique<recording_dialogs>();
+    recording_dialogs* quiet = again.get();
+    previous = install_dialogs(std::move(again));
+    shared.set_output_file(target);
+    print_bitmap(&picture, "Simple Chart", 1);
+    shared.set_output_file("");
+    const std::size_t later = quiet->messages.size();
+    install_dialogs(std::move(previous));
+    EXPECT_EQ(later, 0u);
+    EXPECT_NE(test_support::read_bytes(target).find("%%EOF"), std::string::npos);
 }
 
 } // namespace
