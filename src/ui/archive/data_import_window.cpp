@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -244,10 +245,13 @@ void TDataImport::write_ended(const import_result& result)
         StatusText->setText(QStringLiteral("Nothing was written"));
         break;
     }
-    // A stop is the user's own doing: the status line is enough.
+    // A stop is the user's own doing: the status line is enough. The message box runs an event
+    // loop, in which the window may be closed (and deleted) by a shutdown.
+    const QPointer<TDataImport> alive(this);
     if (result.outcome != import_outcome::stopped)
         report(result);
-    Q_EMIT WriteEnded();
+    if (alive)
+        Q_EMIT WriteEnded();
 }
 
 void TDataImport::SaveFileBtnClick()

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <chrono>
@@ -212,6 +213,37 @@ TEST_F(DataImportWindow, TheEditedPaneIsWhatOverwriteWritesAndTheOutcomeIsShown)
     EXPECT_THAT(messages()[1], StartsWith("Data import has failed - check the input source"));
     EXPECT_THAT(messages()[1], HasSubstr("Expected: a title line"));
     EXPECT_EQ(read_string_matrix(eod_path())->size(), 5u);
+}
+
+// A message box that ends with its window closed and deleted, as when the program is ended
+// while the box is up (its event loop runs the shutdown).
+class dialogs_closing_the_window : public platform::recording_dialogs {
+public:
+    explicit dialogs_closing_the_window(QWidget* window) : window_(window) {}
+    void show_message(platform::message_kind kind, const std::string& caption,
+                      const std::string& text) override
+    {
+        recording_dialogs::show_message(kind, caption, text);
+        delete window_.data();
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+TEST_F(DataImportWindow, AWindowDeletedWhileItsOutcomeIsShownEndsQuietly)
+{
+    window->DataRichEdit->setPlainText(QString::fromStdString(import_window_history));
+    window->SymbolEdit->setText("ABC");
+    const QPointer<TDataImport> watched(window);
+    auto previous =
+        platform::install_dialogs(std::make_unique<dialogs_closing_the_window>(window));
+    window->OverwriteBtn->click();
+    const bool gone = run_events_until([&] { return watched.isNull(); }, 60s);
+    platform::install_dialogs(std::move(previous));
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(writes_ended, 0);  // nothing is told from a window that is gone
+    EXPECT_EQ(read_string_matrix(eod_path())->size(), 6u);
 }
 
 TEST_F(DataImportWindow, AnOrdinarySpreadsheetHistoryIsImportedAndABadLineIsNamed)
