@@ -26,7 +26,7 @@
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
-#include "portfolio/portfolio_file.h"
+#include "portfolio/portfolio_header.h"
 
 class analyzer;
 class broker_account;
