@@ -129,16 +129,6 @@ void composite_trade::set_time_executed(platform::TDateTime value)
         leg->set_time_executed(value);
 }
 
-void composite_trade::set_last_price(double price)
-{
-    last_u_price = price;
-    current_profit = 0;
-    for (const auto& leg : legs) {
-        leg->set_last_price(price);
-        current_profit += leg->get_current_profit();
-    }
-}
-
 bool composite_trade::set_last_prices(const share_price_lookup& price_of)
 {
     bool found = false;

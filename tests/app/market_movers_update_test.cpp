@@ -39,7 +39,7 @@ protected:
         auto& share = dynamic_cast<equity&>(*entities.at(key));
         share.lock();
         for (const auto& [hour, price] : hour_price)
-            share.add_price((day < 0 ? today : day) + hour / 24.0, price, 10);
+            share.offer_price((day < 0 ? today : day) + hour / 24.0, price, 10);
         share.unlock();
     }
 
