@@ -9,7 +9,7 @@
 #include "archive_upkeep/demo_archive.h"
 #include "context/program_context.h"
 #include "platform/datetime.h"
-#include "archive/archive_of.h"
+#include "app/archive_of.h"
 
 int main(int argc, char** argv)
 {

@@ -6,7 +6,8 @@
 // Written over the portfolio and analyser types, which the portfolio and analysis folders
 // define; the main window holds a portfolio_registry<portfolio, task, analyzer> beside its
 // other registries. An Analyzer offers get_owner_name() and get_unique_id(). A Portfolio
-// offers get_user_name(), lock(), unlock() and
+// offers get_user_name() and with_hold(use), which runs use(held) under the portfolio's lock,
+// where held offers get_user_name() and
 //     void add_analyzer(std::unique_ptr<Analyzer>& analyzer);
 // which takes the analyser (leaving the pointer null) and may then fail, for example while
 // it loads the analyser's icons: when it throws, the pointer tells who owns the analyser, so
@@ -116,14 +117,15 @@ public:
         for (auto& [name, entry] : portfolios_) {
             if (!entry)
                 continue;
-            std::lock_guard hold(*entry);
-            if (owner != entry->get_user_name())
-                continue;
-            try {
-                entry->add_analyzer(analyzer);
-            } catch (...) {
-                log_error("Cannot add analyzer to portfolio");
-            }
+            entry->with_hold([&](auto& held) {
+                if (owner != held.get_user_name())
+                    return;
+                try {
+                    held.add_analyzer(analyzer);
+                } catch (...) {
+                    log_error("Cannot add analyzer to portfolio");
+                }
+            });
             if (!analyzer)
                 break;  // the portfolio keeps it, also when taking it failed half-way
         }

@@ -48,8 +48,8 @@ int portfolio_services::revalue_open_trades()
     int revalued = 0;
     std::lock_guard map(portfolio_map_lock_);
     portfolios_.for_each_portfolio([&](portfolio& entry) {
-        std::lock_guard hold(entry);
-        revalued += entry.revalue_open_trades(price_of);
+        entry.with_hold(
+            [&](held_portfolio& held) { revalued += held.revalue_open_trades(price_of); });
     });
     return revalued;
 }

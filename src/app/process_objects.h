@@ -3,7 +3,7 @@
 // reverse one: the settings (which discover the installation folder once), the host probe,
 // the market reference data and the benchmark, both read from the folder the settings found,
 // and last the program context handed to the windows, from which the archive's location is
-// made (archive_of in archive/archive_of.h).
+// made (archive_of in app/archive_of.h).
 // Each global pointer (global_settings, global_hardware, global_benchmark) is set while its
 // object exists and cleared before it goes.
 //

@@ -79,16 +79,6 @@ public:
     bool empty() { return size() == 0; }
     // Runs `visit` over the whole map while holding its lock (no entity lock is taken).
     void with_entities(const std::function<void(const traded_entity_map& entities)>& visit);
-    // The same when the lock is free at once; false, without running `visit`, when another
-    // thread holds it.
-    bool try_with_entities(const std::function<void(const traded_entity_map& entities)>& visit)
-    {
-        std::unique_lock hold(entity_map_lock_, std::try_to_lock);
-        if (!hold.owns_lock())
-            return false;
-        visit(entities_);
-        return true;
-    }
 
     // --- One equity under its own lock, the map's lock held only to find it -----------------
     // Runs `use` on the equity of the key; false when the key is absent or its entity is no

@@ -8,7 +8,7 @@
 #include "market/region.h"
 #include "runtime/logs.h"
 #include "text/one_line.h"
-#include "archive/archive_of.h"
+#include "app/archive_of.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 // Where the instrument folders lie and how a share finds its own: the installation folder
 // whose "data_archive" holds every instrument folder, and the reference tables that give a
-// share its subgroup folder. Start-up makes it from the program context (archive/archive_of.h), a test
+// share its subgroup folder. Start-up makes it from the program context (archive_of), a test
 // from its temporary installation, and whoever reads or writes an instrument's files is handed
 // it. With an empty folder no instrument has a folder; without tables no share is found in the
 // share list.

@@ -71,14 +71,25 @@ void scheduled_source::set_text_format(const text_format& v)
 
 source_fields scheduled_source::fields() const
 {
-    source_fields fields = common;
-    fields.update_rate = update_rate;
-    return fields;
+    return {.name = common.name,
+            .identifier = common.identifier,
+            .update_rate = update_rate,
+            .start = common.start,
+            .stop = common.stop,
+            .post_processing = common.post_processing,
+            .market_subgroups = common.market_subgroups,
+            .format = common.format};
 }
 
 void scheduled_source::set_fields(const source_fields& fields)
 {
-    common = fields;
+    common = {.name = fields.name,
+              .identifier = fields.identifier,
+              .start = fields.start,
+              .stop = fields.stop,
+              .post_processing = fields.post_processing,
+              .market_subgroups = fields.market_subgroups,
+              .format = fields.format};
     update_rate = fields.update_rate;
     set_text_format(fields.format);
 }

@@ -89,10 +89,19 @@ protected:
     // (page_size_limit): it is then not read at all.
     bool refuse_oversize_file(const std::string& path);
 
+    // The common fields but the update rate, which is update_rate below.
+    struct common_fields {
+        std::string name;
+        std::string identifier;
+        double start = default_start_time;
+        double stop = default_stop_time;
+        std::string post_processing;
+        std::string market_subgroups;
+        text_format format;
+    };
+
     std::string text;
-    // The common fields, all but the update rate: that is update_rate below, and
-    // common.update_rate is not read.
-    source_fields common;
+    common_fields common;
     // Written by the window's rate menu while the capture thread reads it.
     std::atomic<int> update_rate{default_update_rate};
     std::atomic<platform::TDateTime> next_update{0.0};

@@ -123,10 +123,6 @@ public:
     // "Price Update(2)": records a tick of price >= 0 not later than now, then saves.
     // Refused as offer_price_point.
     tick_outcome offer_price(platform::TDateTime time, double price, double volume);
-    bool add_price(platform::TDateTime time, double price, double volume)
-    {
-        return offer_price(time, price, volume) != tick_outcome::refused;
-    }
     void update_extra() override {}
     // True when the last price and the one before it, of at least three, lie less than 42
     // minutes apart and differ by more than 1 %.

@@ -243,6 +243,39 @@ std::unique_ptr<analyzer> portfolio::remove_analyzer(const std::string& id)
     return removed;
 }
 
+void portfolio::with_hold(const std::function<void(held_portfolio& held)>& use)
+{
+    std::lock_guard hold(portfolio_lock);
+    held_portfolio held(*this);
+    use(held);
+}
+
+std::string held_portfolio::get_user_name() const
+{
+    return owner_.get_user_name();
+}
+
+const std::vector<std::unique_ptr<trade>>& held_portfolio::get_trades() const
+{
+    return owner_.get_trades();
+}
+
+trade* held_portfolio::find_trade(const std::string& id) const
+{
+    return owner_.find_trade(id);
+}
+
+void held_portfolio::add_analyzer(std::unique_ptr<analyzer>& item)
+{
+    owner_.add_analyzer(item);
+}
+
+int held_portfolio::revalue_open_trades(
+    const std::function<double(const std::string& share_key)>& price_of)
+{
+    return owner_.revalue_open_trades(price_of);
+}
+
 trade* portfolio::find_trade(const std::string& id) const
 {
     trade* found = nullptr;
@@ -250,20 +283,6 @@ trade* portfolio::find_trade(const std::string& id) const
         if (t->get_id() == id)
             found = t.get();
     return found;
-}
-
-void portfolio::set_last_price(const std::string& id, double price)
-{
-    if (!(price > 0))
-        return;  // no price known: a share is not worth nothing
-    bool changed = false;
-    for (const auto& t : trades)
-        if (t->get_id() == id && t->get_is_open()) {
-            t->set_last_price(price);
-            changed = true;
-        }
-    if (changed)
-        save();
 }
 
 namespace {
@@ -321,18 +340,6 @@ void portfolio::close_matching(const std::string& id, Close close)
         save();
         announce(portfolio_change::trade_closed);
     }
-}
-
-void portfolio::close_trade_at_price(const std::string& id, double price)
-{
-    close_matching(id, [price](trade& t, broker_account* account) {
-        if (account) {
-            account->set_num_open_trades(account->get_num_open_trades() - 1);
-            account->set_account_balance(account->get_account_balance() +
-                                         t.get_profit_at_price(price, 0));
-        }
-        t.close_at_estimated_price(price, 0);
-    });
 }
 
 std::vector<std::string> portfolio::other_shares_of(const std::string& id) const

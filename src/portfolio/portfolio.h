@@ -8,8 +8,10 @@
 // hand. A save that fails is logged, told to the save-failure listener and tried again at the
 // next change and when the portfolio is destroyed; the old file stays as it was meanwhile.
 //
-// The operations run on the window thread. lock()/unlock() are for callers that share the
-// portfolio with another thread across several calls (the hand-over of a finished analyser).
+// The operations run on the window thread. Callers that share the portfolio with another
+// thread across several calls (the hand-over of a finished analyser, the revaluations, the
+// window's reads before it changes a trade) make them through with_hold, under the
+// portfolio's lock.
 //
 // A portfolio announces the changes made through its operations to its change listeners
 // (trades added, executed, closed and deleted; analysers added and removed; accounts added),
@@ -26,10 +28,11 @@
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
-#include "portfolio/portfolio_file.h"
+#include "portfolio/portfolio_header.h"
 
 class analyzer;
 class broker_account;
+class portfolio;
 class trade;
 
 // What a change listener is told.
@@ -56,6 +59,27 @@ struct portfolio_context {
     // The share list's region of a share; unknown when the share or its region is not known.
     std::function<market_region(const std::string& symbol, const std::string& market)>
         share_region;
+};
+
+// A portfolio as a caller that shares it with another thread uses it: only inside
+// portfolio::with_hold, which holds the portfolio's lock while the view lives, so that what
+// is read and the change that follows it meet the same portfolio. Only the portfolio makes
+// one.
+class held_portfolio {
+public:
+    held_portfolio(const held_portfolio&) = delete;
+    held_portfolio& operator=(const held_portfolio&) = delete;
+
+    std::string get_user_name() const;
+    const std::vector<std::unique_ptr<trade>>& get_trades() const;
+    trade* find_trade(const std::string& id) const;
+    void add_analyzer(std::unique_ptr<analyzer>& item);
+    int revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of);
+
+private:
+    friend class portfolio;
+    explicit held_portfolio(portfolio& owner) : owner_(owner) {}
+    portfolio& owner_;
 };
 
 class portfolio {
@@ -144,9 +168,6 @@ public:
     // The last trade with that identifier; null when none.
     trade* find_trade(const std::string& id) const;
 
-    // Revalues the open trades with that identifier; a price of 0 or less means "no price"
-    // and changes nothing.
-    void set_last_price(const std::string& id, double price);
     // The timer's pass: every position of an open trade gets the price of its own share key
     // (a trade made for one share may hold a leg on another), asked once per key; keys
     // without a price (0 or less) are passed over. Saved once. The number of trades revalued.
@@ -154,10 +175,9 @@ public:
     // The same for the open trades with that identifier.
     void revalue_trade(const std::string& id,
                        const std::function<double(const std::string& share_key)>& price_of);
-    // Closes the open trades with that identifier, booking each on the default account (one
-    // open trade fewer, the profit at the closing prices added to the balance). A trade that
-    // is already closed is neither closed nor booked again.
-    void close_trade_at_price(const std::string& id, double price);
+    // The closings below close the open trades with that identifier, booking each on the
+    // default account (one open trade fewer, the profit at the closing prices added to the
+    // balance). A trade that is already closed is neither closed nor booked again.
     // A bid and offer are prices of the trade's own share: false, and nothing closed, when an
     // open trade with that identifier holds an open leg on another share.
     bool close_trade_at_bid_offer(const std::string& id, double bid, double offer);
@@ -191,8 +211,9 @@ public:
     // The region whose open-market hours place an analyser's icons; never unknown.
     market_region icon_region(const std::string& target_key) const;
 
-    void lock() { portfolio_lock.enter(); }
-    void unlock() { portfolio_lock.leave(); }
+    // Runs `use` under the portfolio's lock, held for that run only; what `use` raises passes
+    // on, the lock released.
+    void with_hold(const std::function<void(held_portfolio& held)>& use);
 
 private:
     friend class portfolio_file;

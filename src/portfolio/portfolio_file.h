@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/datetime.h"
+#include "portfolio/portfolio_header.h"
 
 class broker_account;
 class portfolio;
@@ -30,20 +30,6 @@ class portfolio;
 class portfolio_file_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// The portfolio's own fields, at the head of its file.
-struct portfolio_header {
-    std::string user_name;
-    std::string email;
-    std::string email_account_host;
-    std::string email_account_userid;
-    // The region chosen for a new portfolio, written only into its first file; "" writes no
-    // region line.
-    std::string region;
-    platform::TDateTime creation_time = 0;
-    std::string telephone_number;
-    std::string unique_id;
 };
 
 class portfolio_file {

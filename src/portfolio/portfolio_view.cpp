@@ -510,19 +510,19 @@ void portfolio_view::value_open_trades()
     // again (its end-of-day file), and one with no price at all keeps the worth its last
     // price gives.
     bool unknown = false;
-    {
-        std::lock_guard hold(*current_);
-        for (const auto& item : current_->get_trades())
+    current_->with_hold([&](held_portfolio& held) {
+        for (const auto& item : held.get_trades())
             if (const auto* composite = dynamic_cast<const composite_trade*>(item.get()))
                 for (const auto& leg : composite->get_legs())
                     if (leg->get_is_open() && !(owner_.get_last_price(leg->get_symbol_key()) > 0))
                         unknown = true;
-    }
+    });
     if (unknown)
         reload_traded_prices();
-    std::lock_guard hold(*current_);
-    current_->revalue_open_trades(
-        [this](const std::string& key) { return owner_.get_last_price(key); });
+    current_->with_hold([this](held_portfolio& held) {
+        held.revalue_open_trades(
+            [this](const std::string& key) { return owner_.get_last_price(key); });
+    });
 }
 
 // ---- commands -----------------------------------------------------------------------------
@@ -559,20 +559,21 @@ std::vector<portfolio_view::held_price> portfolio_view::held_prices(const std::s
 {
     reload_traded_prices();
     std::vector<held_price> prices;
-    std::lock_guard hold(*current_);
-    const auto* found = dynamic_cast<const composite_trade*>(current_->find_trade(id));
-    if (found == nullptr)
-        return prices;
-    for (const auto& leg : found->get_legs()) {
-        if (!leg->get_is_open())
-            continue;
-        const std::string key = leg->get_symbol_key();
-        if (std::any_of(prices.begin(), prices.end(),
-                        [&key](const held_price& p) { return p.key == key; }))
-            continue;
-        const double share = owner_.get_last_price(key);
-        prices.push_back({key, share > 0 ? share : 0.0, leg->get_last_price()});
-    }
+    current_->with_hold([&](held_portfolio& held) {
+        const auto* found = dynamic_cast<const composite_trade*>(held.find_trade(id));
+        if (found == nullptr)
+            return;
+        for (const auto& leg : found->get_legs()) {
+            if (!leg->get_is_open())
+                continue;
+            const std::string key = leg->get_symbol_key();
+            if (std::any_of(prices.begin(), prices.end(),
+                            [&key](const held_price& p) { return p.key == key; }))
+                continue;
+            const double share = owner_.get_last_price(key);
+            prices.push_back({key, share > 0 ? share : 0.0, leg->get_last_price()});
+        }
+    });
     return prices;
 }
 
@@ -625,18 +626,22 @@ std::string portfolio_view::estimate_position()
     const std::string id = row->item;
     const std::string key = row->cells[4];
     const std::string shown_id = readable_trade_id(id);
+    bool exists = false;
+    bool open = false;
     double before = 0;
-    {
-        std::lock_guard hold(*current_);
-        const trade* found = current_->find_trade(id);
-        if (found == nullptr)
-            return {};
-        if (!found->get_is_open())
-            return "The trade " + shown_id + " on " + key +
-                   " is closed: its profit was fixed when it closed, so there is no open "
-                   "position to estimate.";
-        before = found->get_current_profit();
-    }
+    current_->with_hold([&](held_portfolio& held) {
+        if (const trade* item = held.find_trade(id)) {
+            exists = true;
+            open = item->get_is_open();
+            before = item->get_current_profit();
+        }
+    });
+    if (!exists)
+        return {};
+    if (!open)
+        return "The trade " + shown_id + " on " + key +
+               " is closed: its profit was fixed when it closed, so there is no open "
+               "position to estimate.";
     // Each leg at its own share's price: a trade made for one share may hold a leg on another.
     const std::vector<held_price> prices = held_prices(id);
     if (prices.empty() || !std::all_of(prices.begin(), prices.end(),
@@ -649,11 +654,10 @@ std::string portfolio_view::estimate_position()
     show_trading_history();
     update_status_totals();
     double after = 0;
-    {
-        std::lock_guard hold(*current_);
-        if (const trade* found = current_->find_trade(id))
-            after = found->get_current_profit();
-    }
+    current_->with_hold([&](held_portfolio& held) {
+        if (const trade* item = held.find_trade(id))
+            after = item->get_current_profit();
+    });
     // Each refresh values the open trades at their shares' last prices already, so the
     // estimate often agrees with what the grid showed: it says so rather than nothing.
     const std::string now_text = platform::FloatToStrF(after, 2);
@@ -674,17 +678,21 @@ void portfolio_view::close_trade()
         return;
     const std::string id = row->item;
     const std::string key = row->cells[4];
-    {
-        std::lock_guard hold(*current_);
-        const trade* found = current_->find_trade(id);
-        if (found == nullptr)
-            return;
-        if (!found->get_is_open()) {
-            platform::show_message("The trade " + readable_trade_id(id) + " on " + key +
-                                   " is already closed: its profit was fixed when it closed, "
-                                   "so there is nothing to close.");
-            return;
+    bool exists = false;
+    bool open = false;
+    current_->with_hold([&](held_portfolio& held) {
+        if (const trade* item = held.find_trade(id)) {
+            exists = true;
+            open = item->get_is_open();
         }
+    });
+    if (!exists)
+        return;
+    if (!open) {
+        platform::show_message("The trade " + readable_trade_id(id) + " on " + key +
+                               " is already closed: its profit was fixed when it closed, "
+                               "so there is nothing to close.");
+        return;
     }
     const close_trade_choice choice = dialogs_.close_trade(id);
     if (!choice.confirmed || current_ == nullptr)

@@ -12,6 +12,22 @@
 #include "trades/strategy_recognition.h"
 #include "trades/trade_identity.h"
 
+namespace {
+
+// The sum of value(leg) over the legs in their order, or over the open ones only.
+template <class Value>
+double sum_over_composite_legs(const composite_trade::leg_list& legs, bool open_only,
+                               Value value)
+{
+    double sum = 0;
+    for (const auto& leg : legs)
+        if (!open_only || leg->get_is_open())
+            sum += value(*leg);
+    return sum;
+}
+
+} // namespace
+
 composite_trade::composite_trade()
 {
     creation_time = platform::Now();
@@ -113,24 +129,13 @@ void composite_trade::set_time_executed(platform::TDateTime value)
         leg->set_time_executed(value);
 }
 
-void composite_trade::set_last_price(double price)
-{
-    last_u_price = price;
-    current_profit = 0;
-    for (const auto& leg : legs) {
-        leg->set_last_price(price);
-        current_profit += leg->get_current_profit();
-    }
-}
-
 bool composite_trade::set_last_prices(const share_price_lookup& price_of)
 {
     bool found = false;
-    current_profit = 0;
-    for (const auto& leg : legs) {
-        found = leg->set_last_prices(price_of) || found;
-        current_profit += leg->get_current_profit();
-    }
+    current_profit = sum_over_composite_legs(legs, false, [&](trade& leg) {
+        found = leg.set_last_prices(price_of) || found;
+        return leg.get_current_profit();
+    });
     if (const double own = price_of ? price_of(get_symbol_key()) : 0.0; own > 0)
         last_u_price = own;
     return found;
@@ -138,20 +143,18 @@ bool composite_trade::set_last_prices(const share_price_lookup& price_of)
 
 void composite_trade::set_profit_target_percent(double percent)
 {
-    profit_target = 0;
-    for (const auto& leg : legs) {
-        leg->set_profit_target_percent(percent);
-        profit_target += leg->get_profit_target_level();
-    }
+    profit_target = sum_over_composite_legs(legs, false, [&](trade& leg) {
+        leg.set_profit_target_percent(percent);
+        return leg.get_profit_target_level();
+    });
 }
 
 void composite_trade::set_stop_loss_percent(double percent)
 {
-    stop_loss = 0;
-    for (const auto& leg : legs) {
-        leg->set_stop_loss_percent(percent);
-        stop_loss += leg->get_stop_loss_level();
-    }
+    stop_loss = sum_over_composite_legs(legs, false, [&](trade& leg) {
+        leg.set_stop_loss_percent(percent);
+        return leg.get_stop_loss_level();
+    });
 }
 
 bool composite_trade::get_is_open() const
@@ -187,27 +190,20 @@ double composite_trade::get_offer_price() const
 
 double composite_trade::get_num_units() const
 {
-    double sum = 0;
-    for (const auto& leg : legs)
-        sum += leg->get_num_units();
-    return sum;
+    return sum_over_composite_legs(legs, false,
+                                   [](const trade& leg) { return leg.get_num_units(); });
 }
 
 double composite_trade::get_entry_value() const
 {
-    double sum = 0;
-    for (const auto& leg : legs)
-        sum += leg->get_entry_value();
-    return sum;
+    return sum_over_composite_legs(legs, false,
+                                   [](const trade& leg) { return leg.get_entry_value(); });
 }
 
 double composite_trade::get_margin() const
 {
     // Every leg answers in the money unit, so the sum is one amount.
-    double sum = 0;
-    for (const auto& leg : legs)
-        sum += leg->get_margin();
-    return sum;
+    return sum_over_composite_legs(legs, false, [](const trade& leg) { return leg.get_margin(); });
 }
 
 platform::TColor composite_trade::get_colour() const
@@ -226,11 +222,9 @@ platform::TColor composite_trade::get_colour() const
 
 double composite_trade::get_profit_at_price(double price, double spread_percent) const
 {
-    double sum = 0;
-    for (const auto& leg : legs)
-        if (leg->get_is_open())
-            sum += leg->get_profit_at_price(price, spread_percent);
-    return sum;
+    return sum_over_composite_legs(legs, true, [&](const trade& leg) {
+        return leg.get_profit_at_price(price, spread_percent);
+    });
 }
 
 std::vector<vector2D> composite_trade::get_profit_curve(double from, double to, double step,
@@ -243,47 +237,32 @@ std::vector<vector2D> composite_trade::get_profit_curve(double from, double to, 
 
 double composite_trade::get_profit_at_bid_offer(double bid, double offer) const
 {
-    double sum = 0;
-    for (const auto& leg : legs) {
-        if (!leg->get_is_open())
-            continue;
-        if (leg->get_kind() == trade_kind::option) {
-            // An option is valued at the underlying's price: the middle, with the half spread
-            // as the percentage that brings its estimated exit prices back to bid and offer.
-            const double mid = (bid + offer) / 2;
-            if (mid != 0)
-                sum += leg->get_profit_at_price(mid, 100 * (offer - mid) / mid);
-        } else {
-            sum += leg->get_profit_at_bid_offer(bid, offer);
-        }
-    }
-    return sum;
+    return sum_over_composite_legs(legs, true, [&](const trade& leg) {
+        if (leg.get_kind() != trade_kind::option)
+            return leg.get_profit_at_bid_offer(bid, offer);
+        // An option is valued at the underlying's price: the middle, with the half spread as
+        // the percentage that brings its estimated exit prices back to bid and offer.
+        const double mid = (bid + offer) / 2;
+        return mid != 0 ? leg.get_profit_at_price(mid, 100 * (offer - mid) / mid) : 0.0;
+    });
 }
 
 double composite_trade::get_opening_cost() const
 {
-    double sum = 0;
-    for (const auto& leg : legs)
-        sum += leg->get_opening_cost();
-    return sum;
+    return sum_over_composite_legs(legs, false,
+                                   [](const trade& leg) { return leg.get_opening_cost(); });
 }
 
 double composite_trade::get_closing_cost(double bid, double offer) const
 {
-    double sum = 0;
-    for (const auto& leg : legs)
-        if (leg->get_is_open())
-            sum += leg->get_closing_cost(bid, offer);
-    return sum;
+    return sum_over_composite_legs(
+        legs, true, [&](const trade& leg) { return leg.get_closing_cost(bid, offer); });
 }
 
 double composite_trade::get_closing_cost_at(double bid, double offer) const
 {
-    double sum = 0;
-    for (const auto& leg : legs)
-        if (leg->get_is_open())
-            sum += leg->get_closing_cost_at(bid, offer);
-    return sum;
+    return sum_over_composite_legs(
+        legs, true, [&](const trade& leg) { return leg.get_closing_cost_at(bid, offer); });
 }
 
 double composite_trade::get_total_cost(double bid, double offer) const

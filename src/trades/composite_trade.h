@@ -70,8 +70,6 @@ public:
     void set_composite_id(const std::string&) override {}
     // Every leg's; the composite keeps no time of its own.
     void set_time_executed(platform::TDateTime value) override;
-    // Every leg's, and the sum of the legs' current profits, open or not.
-    void set_last_price(double price) override;
     // Each leg at its own share's price (a leg may be on another share than the composite's),
     // the sum of the legs' current profits as above, and the composite's own share's price as
     // its last price when that share has one.
@@ -144,7 +142,7 @@ public:
     // The shares of its open legs other than its own (the first leg's when it names none),
     // each once in leg order: a bid and offer of its own share cannot close those legs.
     std::vector<std::string> get_other_open_shares() const;
-    // Keeps the current profit of the last set_last_price as the realised profit.
+    // Keeps the current profit of the last set_last_prices as the realised profit.
     void close(double bid, double offer) override;
     // Each leg's text followed by a line end; "" without legs.
     std::string get_open_order_text() const override;

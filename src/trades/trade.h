@@ -45,9 +45,6 @@ public:
     // Marks the trade as a leg of that composite for good (a composite ignores it).
     virtual void set_composite_id(const std::string& composite_id) = 0;
     virtual void set_time_executed(platform::TDateTime time) = 0;
-    // Open trades only: the current profit at that price (of the share, or of the underlying
-    // share of an option), and the price kept as the last one.
-    virtual void set_last_price(double price) = 0;
     // Open trades only: each position at the last price of its own share, asked of price_of
     // by its key, whatever share the trade was made for; a position whose share has no price
     // keeps its value. True when a price was found for any of them.

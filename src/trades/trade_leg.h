@@ -56,7 +56,9 @@ public:
     // each last price.
     trade_state get_status() const override;
     bool get_is_open() const override { return is_open; }
-    void set_last_price(double price) override;
+    // Open legs only: the current profit at that price (of the share, or of the underlying
+    // share of an option), and the price kept as the last one.
+    void set_last_price(double price);
     bool set_last_prices(const share_price_lookup& price_of) override;
     std::optional<double> get_profit_at_last_prices(const share_price_lookup& price_of) const override;
     bool close_at_last_prices(const share_price_lookup& price_of) override;

@@ -39,7 +39,7 @@ protected:
         auto& share = dynamic_cast<equity&>(*entities.at(key));
         share.lock();
         for (const auto& [hour, price] : hour_price)
-            share.add_price((day < 0 ? today : day) + hour / 24.0, price, 10);
+            share.offer_price((day < 0 ? today : day) + hour / 24.0, price, 10);
         share.unlock();
     }
 
@@ -131,7 +131,7 @@ TEST_F(MarketMoversUpdate, TicksAfterMidnightKeepTheLastTradingDaysMovers)
         auto& abc = dynamic_cast<equity&>(*entities.at("ABC.LSE"));
         abc.lock();
         for (const auto& [hours, price] : p.abc)
-            abc.add_price(thursday + hours / 24, price, 10);
+            abc.offer_price(thursday + hours / 24, price, 10);
         abc.unlock();
         update_market_movers(movers, map_lock, entities);
         EXPECT_EQ(movers.day(), p.day);

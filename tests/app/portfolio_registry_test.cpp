@@ -35,8 +35,19 @@ public:
     {
     }
     std::string get_user_name() const { return user_; }
-    void lock() { events.push_back("lock " + user_); }
-    void unlock() { events.push_back("unlock " + user_); }
+    // The portfolio itself stands for its held view.
+    template <class Use>
+    void with_hold(const Use& use)
+    {
+        events.push_back("lock " + user_);
+        try {
+            use(*this);
+        } catch (...) {
+            events.push_back("unlock " + user_);
+            throw;
+        }
+        events.push_back("unlock " + user_);
+    }
     // Takes the analyser first, then loads its icons, which may fail; a refusing portfolio
     // fails before it takes anything.
     void add_analyzer(std::unique_ptr<fake_analyzer>& analyzer)

@@ -16,7 +16,7 @@
 #include "runtime/hardware.h"
 #include "runtime/program_settings.h"
 #include "support/temp_install.h"
-#include "archive/archive_of.h"
+#include "app/archive_of.h"
 
 namespace {
 

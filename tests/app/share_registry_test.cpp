@@ -112,32 +112,32 @@ TEST_F(ShareRegistryTest, LookUpsAndLastPrices)
 TEST_F(ShareRegistryTest, WithEquityRunsOnlyForAnEquityAndUnderBothLocks)
 {
     std::vector<std::string> seen;
+    std::future<void> look_up;
     const auto record = [&](equity& share) {
-        // Both locks are held: another thread could take neither.
-        bool map_free = true;
+        // Both locks are held: another thread could take neither; its look-up in the map
+        // waits until the use is over.
         bool share_free = true;
         std::thread([&] {
-            map_free = shares.try_with_entities([](const traded_entity_map&) {});
             share_free = share.try_lock();
             if (share_free)
                 share.unlock();
         }).join();
-        EXPECT_FALSE(map_free);
         EXPECT_FALSE(share_free);
+        look_up = look_up_elsewhere(shares);
+        EXPECT_EQ(look_up.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+            << "the map was not held";
         seen.push_back(share.get_symbol());
     };
     EXPECT_TRUE(shares.with_equity("ABC.LSE", record));
+    EXPECT_TRUE(done_soon(look_up)) << "the map stayed held";
     EXPECT_FALSE(shares.with_equity("IDX.LSE", record));  // no equity
     EXPECT_FALSE(shares.with_equity("NONE.LSE", record));
     EXPECT_EQ(seen, std::vector<std::string>{"ABC"});
     // What the use raises passes on, and the locks are free again.
     EXPECT_THROW(shares.with_equity("XYZ.NYS", [](equity&) { throw std::runtime_error("x"); }),
                  std::runtime_error);
-    bool map_free = false;
-    std::thread([&] {
-        map_free = shares.try_with_entities([](const traded_entity_map&) {});
-    }).join();
-    EXPECT_TRUE(map_free);
+    look_up = look_up_elsewhere(shares);
+    EXPECT_TRUE(done_soon(look_up)) << "the map stayed held";
 }
 
 TEST_F(ShareRegistryTest, WithEquityAloneHoldsTheEquityButNotTheMap)

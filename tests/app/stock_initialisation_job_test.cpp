@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -247,9 +248,10 @@ TEST_F(StockInitialisationThreadTest, StoppedInTheMiddleFinishesTheShareInHand)
     // The thread reaches the held share and waits on it; the map is not held meanwhile.
     ASSERT_TRUE(wait_until([this] { return price_count("S18.LSE") == 3; }));  // S19 is AIM
     std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(wait_until([this] {
-        return services.shares().try_with_entities([](const traded_entity_map&) {});
-    })) << "the map stayed held while the thread waited on a share";
+    std::future<std::size_t> look_up =
+        std::async(std::launch::async, [this] { return services.shares().size(); });
+    EXPECT_EQ(look_up.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the map stayed held while the thread waited on a share";
 
     // The share is let go only once the stop was asked for, so the thread cannot go on to
     // the next share first.

@@ -163,7 +163,7 @@ TEST_F(TickFilters, TicksAppendedWhileAFilterRunsAreKept)
             const double time = day0 + 0.4 + 1e-4 * i;
             now = time;
             share.lock();
-            share.add_price(time, i % 3 == 1 ? 1000.0 : 100.0, i);
+            share.offer_price(time, i % 3 == 1 ? 1000.0 : 100.0, i);
             share.unlock();
         }
         done = true;

@@ -253,12 +253,12 @@ TEST_F(DamagedDayFiles, AFullDiskLosesNoTickAndStoresNoneTwice)
     std::string report = run_in_child([&] {
         disk.prepare();
         auto share = make_share();
-        share->add_price(times[0], 100, 1000);
+        share->offer_price(times[0], 100, 1000);
         disk.fill();
         std::string out;
         std::size_t failed = 0;
         for (std::size_t i = 1; i < times.size(); ++i) {
-            share->add_price(times[i], 100 + static_cast<double>(i) / 8, 1000 + i);
+            share->offer_price(times[i], 100 + static_cast<double>(i) / 8, 1000 + i);
             failed += share->get_unsaved_count() > 0 ? 1 : 0;
         }
         // A writer without the mending leaves a row cut at the end of the disk's room, which
@@ -279,7 +279,7 @@ TEST_F(DamagedDayFiles, AFullDiskLosesNoTickAndStoresNoneTwice)
         out += "failed saves\t" + std::to_string(failed) + "\n";
         out += "ends cut\t" + std::to_string(!cut_text.empty() && cut_text.back() != '\n') + "\n";
         disk.free_space();
-        share->add_price(times.back() + 2e-5, 150, 1400);
+        share->offer_price(times.back() + 2e-5, 150, 1400);
         out += "due\t" + std::to_string(share->get_unsaved_count()) + "\n";
         for (const auto& line : errors())
             out += "log\t" + line + "\n";

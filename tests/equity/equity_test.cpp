@@ -49,7 +49,7 @@ TEST_F(Equity, CreationWritesNoFileAndTheFirstTickWritesTheDayFile)
     EXPECT_FALSE(platform::file_exists(install.path(day_file(today))))
         << "an existing folder gets no file for a day without ticks";
 
-    share->add_price(now - clock_of(1, 0), 100, 10);
+    share->offer_price(now - clock_of(1, 0), 100, 10);
     EXPECT_EQ(install.read_file(day_file(today)),
               equity_test::day_file_header + equity_test::tick_row(now - clock_of(1, 0), 100, 10));
 }
@@ -74,7 +74,7 @@ TEST_F(Equity, IdentityThatCannotNameAFolderWritesNothing)
         SCOPED_TRACE(std::string(r.symbol) + " " + r.market + " " + r.subgroup);
         auto share = make_share("Odd", r.symbol, r.market, r.subgroup);
         EXPECT_EQ(share->get_archive_folder(), "");
-        share->add_price(now - clock_of(1, 0), 100, 5);
+        share->offer_price(now - clock_of(1, 0), 100, 5);
         EXPECT_EQ(share->get_unsaved_count(), 1) << "the tick stays due";
         ASSERT_FALSE(errors().empty());
         EXPECT_EQ(errors().back().rfind("Data Saving : Failed : ", 0), 0u);
@@ -144,7 +144,7 @@ TEST_F(Equity, DayChangeIsMeasuredFromTheFirstPriceAfterSevenTwelve)
 struct update_case {
     const char* label;
     std::vector<double> earlier_hours;  // price points already held, at these hours today
-    int update;                         // 1: add_price_point, 2: add_price
+    int update;                         // 1: add_price_point, 2: offer_price
     double hours;                       // the tick's time, in hours after today's midnight
     double price;
     bool recorded;
@@ -181,7 +181,7 @@ TEST_F(Equity, AdmissionAndLateTickRules)
         if (c.update == 1)
             share->add_price_point(price_record{t, c.price, 7});
         else
-            share->add_price(t, c.price, 7);
+            share->offer_price(t, c.price, 7);
 
         const auto& prices = share->get_price_series();
         EXPECT_EQ(prices.size(), before + (c.recorded ? 1 : 0));
@@ -203,7 +203,7 @@ TEST_F(Equity, AdmissionAndLateTickRules)
 TEST_F(Equity, RefusedTickLogsItsValues)
 {
     auto share = make_share();
-    share->add_price(today + 0.5, -1, 1234567);
+    share->offer_price(today + 0.5, -1, 1234567);
     EXPECT_EQ(activity().back(), "Price Update(2) : Failed : ABC LSE t 45364.5 p -1 v 1.23457e+06");
     share->add_price_point(price_record{today + 1 + clock_of(10, 0), 412.25, -1});
     EXPECT_EQ(activity().back(), "Price Update(1) : Failed : ABC LSE t 45365.4 p 412.25 v -1");
@@ -219,15 +219,15 @@ TEST_F(Equity, TickListenersHearRecordedTicksOnlyUntilRemoved)
     const auto b = share->add_tick_listener([&] { ++second; });
     EXPECT_NE(a, b);
 
-    share->add_price(today + clock_of(10, 0), 100, 5);
+    share->offer_price(today + clock_of(10, 0), 100, 5);
     share->add_price_point(price_record{today + clock_of(10, 5), 101, 5});
-    share->add_price(today + 2, 100, 5);  // refused: in the future
+    share->offer_price(today + 2, 100, 5);  // refused: in the future
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 2);
 
     share->remove_tick_listener(a);
     share->remove_tick_listener(a);  // removing twice is harmless
-    share->add_price(today + clock_of(10, 10), 102, 5);
+    share->offer_price(today + clock_of(10, 10), 102, 5);
     EXPECT_EQ(first, 2);
     EXPECT_EQ(second, 3);
 }

@@ -32,10 +32,10 @@ TEST_F(DayFiles, FirstSaveMakesFolderAndHeaderLaterSavesAppendRows)
     auto share = make_share();
     const double t1 = today + clock_of(10, 0);
     const double t2 = today + clock_of(10, 5, 17);
-    share->add_price(t1, 412.25, 500);
+    share->offer_price(t1, 412.25, 500);
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + "45364.4166667 412.25 500\n");
 
-    share->add_price(t2, 413, -1);
+    share->offer_price(t2, 413, -1);
     EXPECT_EQ(install.read_file(day_file(today)),
               day_file_header + "45364.4166667 412.25 500\n" + tick_row(t2, 413, -1));
     EXPECT_EQ(share->get_unsaved_count(), 0);
@@ -111,7 +111,7 @@ TEST_F(DayFiles, AFailedSaveKeepsTheTicksDueAndLogsIt)
     install.write_file("data_archive/LSE/FTSE_100/ABC", "in the way");
     auto share = make_share();
     const double t1 = today + clock_of(10, 0);
-    share->add_price(t1, 100, 10);
+    share->offer_price(t1, 100, 10);
     EXPECT_EQ(share->get_unsaved_count(), 1);
     EXPECT_EQ(share->get_last_saved_point(), vector2D(created_at, 0)) << "nothing was written";
     ASSERT_FALSE(errors().empty());
@@ -120,7 +120,7 @@ TEST_F(DayFiles, AFailedSaveKeepsTheTicksDueAndLogsIt)
 
     std::filesystem::remove(install.path("data_archive/LSE/FTSE_100/ABC"));
     const double t2 = today + clock_of(10, 1);
-    share->add_price(t2, 101, 11);
+    share->offer_price(t2, 101, 11);
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(t1, 100, 10) + tick_row(t2, 101, 11));
     EXPECT_EQ(share->get_unsaved_count(), 0);
 }
@@ -130,9 +130,9 @@ TEST_F(DayFiles, LateTickBeforeTheLastSavedPointIsStillWritten)
     auto share = make_share();
     const double noon = today + clock_of(12, 0);
     const double eleven = today + clock_of(11, 0);
-    share->add_price(noon, 100, 10);
-    share->add_price(eleven, 99, 5);
-    share->add_price(noon, 101, 12);  // another trade at the same time
+    share->offer_price(noon, 100, 10);
+    share->offer_price(eleven, 99, 5);
+    share->offer_price(noon, 101, 12);  // another trade at the same time
     EXPECT_EQ(install.read_file(day_file(today)),
               day_file_header + tick_row(noon, 100, 10) + tick_row(eleven, 99, 5) + tick_row(noon, 101, 12));
     EXPECT_EQ(share->get_last_saved_point(), vector2D(noon, 101));
@@ -142,8 +142,8 @@ TEST_F(DayFiles, RepeatedPollOfTheSameTickIsWrittenOnce)
 {
     auto share = make_share();
     const double t = today + clock_of(12, 0);
-    share->add_price(t, 100, 10);
-    share->add_price(t, 100, 10);
+    share->offer_price(t, 100, 10);
+    share->offer_price(t, 100, 10);
     EXPECT_EQ(share->get_price_count(), 2);
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(t, 100, 10));
 }
@@ -153,11 +153,11 @@ TEST_F(DayFiles, APointPutBackAfterClearingIsNotWrittenAgain)
     auto share = make_share();
     const double t1 = today + clock_of(12, 0);
     const double t2 = today + clock_of(12, 1);
-    share->add_price(t1, 100, 10);
+    share->offer_price(t1, 100, 10);
     // What the stock chart does when it closes.
     share->clear_prices();
     share->add_price_point(price_record{t1, 100, 10});
-    share->add_price(t2, 101, 11);
+    share->offer_price(t2, 101, 11);
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(t1, 100, 10) + tick_row(t2, 101, 11));
 }
 
@@ -171,8 +171,8 @@ TEST_F(DayFiles, DelayedQuotesOlderThanTheShareOrTheLastSaveAreWritten)
     auto share = make_share();
     share->load_recent_intraday(3);
     const double delayed = today + clock_of(12, 45);
-    share->add_price(delayed, 101, 11);
-    share->add_price(delayed + clock_of(0, 1), 102, 12);
+    share->offer_price(delayed, 101, 11);
+    share->offer_price(delayed + clock_of(0, 1), 102, 12);
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(nine, 100, 10) +
                                                       tick_row(delayed, 101, 11) +
                                                       tick_row(delayed + clock_of(0, 1), 102, 12));
@@ -183,12 +183,12 @@ TEST_F(DayFiles, AnUnsavedTickPutBackAfterClearingIsWrittenOnce)
     install.write_file("data_archive/LSE/FTSE_100/ABC", "in the way");
     auto share = make_share();
     const double t1 = today + clock_of(12, 0);
-    share->add_price(t1, 100, 10);
+    share->offer_price(t1, 100, 10);
     ASSERT_EQ(share->get_unsaved_count(), 1);
     share->clear_prices();
     share->add_price_point(price_record{t1, 100, 10});
     std::filesystem::remove(install.path("data_archive/LSE/FTSE_100/ABC"));
-    share->add_price(t1 + clock_of(0, 1), 101, 11);
+    share->offer_price(t1 + clock_of(0, 1), 101, 11);
     EXPECT_EQ(install.read_file(day_file(today)),
               day_file_header + tick_row(t1, 100, 10) + tick_row(t1 + clock_of(0, 1), 101, 11));
 }
@@ -203,7 +203,7 @@ TEST_F(DayFiles, TicksGoToTheFileOfTheirOwnDate)
     const double tomorrow = today + 1;
     now = tomorrow + clock_of(0, 2);
     const double after_midnight = tomorrow + clock_of(0, 1);
-    share->add_price(after_midnight, 101, 11);
+    share->offer_price(after_midnight, 101, 11);
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(before_midnight, 100, 10));
     EXPECT_EQ(install.read_file(day_file(tomorrow)), day_file_header + tick_row(after_midnight, 101, 11));
 }
@@ -213,7 +213,7 @@ TEST_F(DayFiles, AnEmptyDayFileGetsItsHeaderBeforeTheRows)
     install.write_file(day_file(today), "");
     auto share = make_share();
     const double t = today + clock_of(12, 0);
-    share->add_price(t, 100, 10);
+    share->offer_price(t, 100, 10);
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + tick_row(t, 100, 10));
 }
 
@@ -231,7 +231,7 @@ TEST_F(DayFiles, SaveWaitsForTheFoldersLockHeldByAnotherThread)
     });
     while (!holding)
         std::this_thread::yield();
-    share->add_price(today + clock_of(12, 0), 100, 10);
+    share->offer_price(today + clock_of(12, 0), 100, 10);
     EXPECT_TRUE(released);
     upkeep.join();
     EXPECT_TRUE(platform::file_exists(install.path(day_file(today))));
@@ -319,7 +319,7 @@ TEST_F(DayFiles, ATickReadBackShowsTheSecondItWasStoredFor)
     auto share = make_share();
     now = today + clock_of(23, 59, 59);
     for (std::size_t i = 0; i < std::size(clocks); ++i)
-        share->add_price(today + time_of(clocks[i]), 100 + static_cast<double>(i), 10);
+        share->offer_price(today + time_of(clocks[i]), 100 + static_cast<double>(i), 10);
 
     auto reader = make_share();
     ASSERT_EQ(reader->read_intraday_file(install.path(day_file(today))),

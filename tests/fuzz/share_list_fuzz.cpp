@@ -12,7 +12,7 @@
 #include "equity/equity.h"
 #include "fuzz_support.h"
 #include "text/string_helpers.h"
-#include "archive/archive_of.h"
+#include "app/archive_of.h"
 
 namespace {
 

@@ -61,7 +61,7 @@ void exercise(trade& t)
     const auto curve = t.get_profit_curve(0, 10, 1, 0);
     FUZZ_CHECK(curve.size() <= 11, t.get_id());
     FUZZ_CHECK(t.get_profit_curve(0, 10, 0, 0).empty(), t.get_id());
-    t.set_last_price(price);
+    t.set_last_prices([price](const std::string&) { return price; });
     t.close_at_prices(price, price + 1);
     const double made = t.get_profit_made();
     t.close_at_estimated_price(price * 2, 5);
@@ -199,7 +199,7 @@ void check_built_composite(FuzzedDataProvider& input)
         c.add_leg(new_leg(input));
     c.set_stop_loss(amount(input));
     c.set_profit_target(amount(input));
-    c.set_last_price(amount(input));
+    c.set_last_prices([price = amount(input)](const std::string&) { return price; });
     if (input.ConsumeBool())
         c.close_at_estimated_price(amount(input), input.ConsumeFloatingPointInRange(0.0, 10.0));
 

@@ -56,7 +56,7 @@ TEST_F(PortfolioContents, TradesAreBookedOnTheDefaultAccountOnceEach)
     EXPECT_EQ(p->count_trades(), 6);
 
     const double profit = second->get_profit_at_price(110, 0);
-    p->close_trade_at_price(second->get_id(), 110);
+    p->close_trade_at_last_prices(second->get_id(), price_of_share("BP.LSE", 110));
     EXPECT_FALSE(second->get_is_open());
     EXPECT_EQ(account.get_num_open_trades(), 0);
     EXPECT_DOUBLE_EQ(account.get_account_balance(), profit);
@@ -64,7 +64,7 @@ TEST_F(PortfolioContents, TradesAreBookedOnTheDefaultAccountOnceEach)
 
     // Closing again books nothing and keeps the realised profit.
     const double made = second->get_profit_made();
-    p->close_trade_at_price(second->get_id(), 50);
+    p->close_trade_at_last_prices(second->get_id(), price_of_share("BP.LSE", 50));
     p->close_trade_at_bid_offer(second->get_id(), 40, 41);
     EXPECT_EQ(account.get_num_open_trades(), 0);
     EXPECT_DOUBLE_EQ(account.get_account_balance(), profit);
@@ -92,14 +92,14 @@ TEST_F(PortfolioContents, RevaluingSkipsClosedTradesAndSharesWithoutAPrice)
     p->add_trade(std::unique_ptr<trade>(open));
     p->add_trade(std::unique_ptr<trade>(other));
     p->add_trade(std::unique_ptr<trade>(closed));
-    p->close_trade_at_price(closed->get_id(), 100);
+    p->close_trade_at_last_prices(closed->get_id(), price_of_share("VOD.LSE", 100));
     const double closed_last = closed->get_last_price();
     const double other_last = other->get_last_price();
 
-    p->set_last_price(open->get_id(), 120);
+    p->revalue_trade(open->get_id(), price_of_share("VOD.LSE", 120));
     EXPECT_DOUBLE_EQ(open->get_last_price(), 120);
     const double profit = open->get_current_profit();
-    p->set_last_price(open->get_id(), 0);  // no price known, not a total loss
+    p->revalue_trade(open->get_id(), price_of_share("VOD.LSE", 0));  // no price: not a total loss
     EXPECT_DOUBLE_EQ(open->get_last_price(), 120);
     EXPECT_DOUBLE_EQ(open->get_current_profit(), profit);
 
@@ -147,7 +147,7 @@ TEST_F(PortfolioContents, SortsWithTiesAndReversal)
         made.push_back(t->get_id());
         p->add_trade(std::move(t));
     }
-    p->close_trade_at_price(made[1], 100);
+    p->close_trade_at_last_prices(made[1], price_of_share("A.LSE", 100));
     const auto ids = [&] {
         std::vector<std::string> out;
         for (const auto& t : p->get_trades())
@@ -236,11 +236,13 @@ TEST_F(PortfolioContents, EachChangeIsAnnouncedOnceItIsSaved)
         {"add", [&] { p->add_trade(std::move(added)); }, {portfolio_change::trade_added}, added_id, ""},
         {"execute", [&] { p->execute_trade(std::move(executed)); },
          {portfolio_change::trade_executed}, executed_id, ""},
-        {"close", [&] { p->close_trade_at_price(added_id, 110); }, {portfolio_change::trade_closed},
-         "<is_open> FALSE", ""},
+        {"close", [&] { p->close_trade_at_last_prices(added_id, price_of_share("VOD.LSE", 110)); },
+         {portfolio_change::trade_closed}, "<is_open> FALSE", ""},
         {"close at bid and offer", [&] { p->close_trade_at_bid_offer(kept_id, 100, 101); },
          {portfolio_change::trade_closed}, "", ""},
-        {"close again", [&] { p->close_trade_at_price(added_id, 120); }, {}, "", ""},
+        {"close again",
+         [&] { p->close_trade_at_last_prices(added_id, price_of_share("VOD.LSE", 120)); }, {}, "",
+         ""},
         {"delete", [&] { p->remove_trade(executed_id); }, {portfolio_change::trade_deleted}, "",
          executed_id},
         {"delete unknown", [&] { p->remove_trade("CMP1"); }, {}, "", ""},

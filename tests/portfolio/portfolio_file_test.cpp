@@ -423,7 +423,8 @@ TEST_F(PortfolioFile, AnInterruptedSaveLeavesTheOldFileAndIsReported)
         ++files;
     EXPECT_EQ(files, 1u);  // no temporary file left behind
 
-    p.set_last_price(p.get_trades()[0]->get_id(), 120);  // the next change saves everything
+    // The next change saves everything.
+    p.revalue_trade(p.get_trades()[0]->get_id(), price_of_share("VOD.LSE", 120));
     EXPECT_FALSE(p.last_save_failed());
     portfolio read(context());
     read.load_from_file(pfl("erin.pfl"));

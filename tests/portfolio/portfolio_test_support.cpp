@@ -130,4 +130,9 @@ void write_picture(const std::string& path)
     picture.save_to_file(path);
 }
 
+share_price_lookup price_of_share(const std::string& share_key, double price)
+{
+    return [share_key, price](const std::string& key) { return key == share_key ? price : 0.0; };
+}
+
 } // namespace portfolio_test

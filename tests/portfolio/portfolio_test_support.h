@@ -41,6 +41,10 @@ std::unique_ptr<stochastic_analyzer> finished_analyzer(const std::string& id,
                                                        const std::string& target,
                                                        double creation_time, const histo2D& fan);
 
+// The look-up of last prices by share key that knows one share: `price` for share_key, none
+// (0) for any other.
+share_price_lookup price_of_share(const std::string& share_key, double price);
+
 // A small 24-bit picture at the path.
 void write_picture(const std::string& path);
 

@@ -107,8 +107,8 @@ TEST_F(PortfolioView, TradingHistoryShowsARowPerLegAndTheTotals)
     portfolio& ann = add_user("ann");
     const std::string one = add_trade(ann, "BARC", 1);
     const std::string three = add_trade(ann, "VOD", 3);
-    ann.set_last_price(one, 110);   // 100 shares bought at 101: +900 open
-    ann.close_trade_at_price(three, 90);  // closed at a loss
+    ann.revalue_trade(one, price_of_share("BARC.LSE", 110));  // 100 bought at 101: +900 open
+    ann.close_trade_at_last_prices(three, price_of_share("VOD.LSE", 90));  // closed at a loss
     portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
 
@@ -161,7 +161,7 @@ TEST_F(PortfolioView, LoadUserValuesOpenTradesAndTheFooterFollowsTheRows)
 
     // Revalued elsewhere (the main window's pass): the next build of the rows writes the
     // footer with them.
-    ann.set_last_price(vod, 120);
+    ann.revalue_trade(vod, price_of_share("VOD.LSE", 120));
     view.show_trading_history();
     const double rows_sum = platform::StrToFloat(view.cell(9, row_of(view, barc))) +
                             platform::StrToFloat(view.cell(9, row_of(view, vod)));
@@ -278,9 +278,9 @@ TEST_F(PortfolioView, CellColoursFollowTheRules)
     portfolio& ann = add_user("ann");
     const std::string up = add_trade(ann, "BARC", 2);
     const std::string down = add_trade(ann, "VOD", 1);
-    ann.set_last_price(up, 120);
-    ann.set_last_price(down, 80);
-    ann.close_trade_at_price(down, 80);
+    ann.revalue_trade(up, price_of_share("BARC.LSE", 120));
+    ann.revalue_trade(down, price_of_share("VOD.LSE", 80));
+    ann.close_trade_at_last_prices(down, price_of_share("VOD.LSE", 80));
     portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     // Rows: 1 share leg (open, +), 2 CFD leg (open, +), 3 share leg (closed, loss).
@@ -705,7 +705,7 @@ TEST_F(PortfolioView, CloseTradeSaysATradeIsClosedAlready)
 {
     portfolio& ann = add_user("ann");
     const std::string id = add_trade(ann, "BARC", 1);
-    ann.close_trade_at_price(id, 110);
+    ann.close_trade_at_last_prices(id, price_of_share("BARC.LSE", 110));
     const double made = ann.find_trade(id)->get_profit_made();
     portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");

@@ -224,7 +224,7 @@ TEST_F(CompositeTrade, ClosingClosesTheOpenLegsOnce)
     EXPECT_DOUBLE_EQ(c.get_last_price(), 100);
 
     // A closed composite still follows the price, and reports no current profit.
-    c.set_last_price(120);
+    c.set_last_prices([](const std::string&) { return 120.0; });
     EXPECT_DOUBLE_EQ(c.get_last_price(), 120);
     EXPECT_DOUBLE_EQ(c.get_current_profit(), 0);
 }
@@ -232,7 +232,7 @@ TEST_F(CompositeTrade, ClosingClosesTheOpenLegsOnce)
 TEST_F(CompositeTrade, CloseKeepsTheLastCurrentProfit)
 {
     composite_trade c = mixed();
-    c.set_last_price(104);
+    c.set_last_prices([](const std::string& key) { return key == "IBM.NYS" ? 104.0 : 0.0; });
     const double current = c.get_current_profit();
     c.close(90, 91);
     EXPECT_DOUBLE_EQ(c.get_profit_made(), current);

@@ -21,7 +21,7 @@
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
-#include "archive/archive_of.h"
+#include "app/archive_of.h"
 
 using archive_windows::q;
 using archive_windows::text_of;

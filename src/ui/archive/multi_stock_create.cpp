@@ -16,7 +16,7 @@
 #include "text/text_tables.h"
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/frame_placement.h"
-#include "archive/archive_of.h"
+#include "app/archive_of.h"
 
 using archive_windows::q;
 

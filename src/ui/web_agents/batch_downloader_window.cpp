@@ -19,7 +19,7 @@
 #include "text/display_excerpt.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
-#include "archive/archive_of.h"
+#include "app/archive_of.h"
 
 namespace {
 

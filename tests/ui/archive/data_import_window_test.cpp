@@ -20,7 +20,7 @@
 #include "support/http_server.h"
 #include "support/temp_install.h"
 #include "archive_upkeep/archive_upkeep.h"
-#include "archive/archive_of.h"
+#include "app/archive_of.h"
 #include "archive/eod_file.h"
 #include "text/conversions.h"
 #include "text/text_tables.h"

@@ -204,8 +204,8 @@ TEST_F(PortfolioWindow, ShowsALegPerRowTheTotalsAndTheColours)
     portfolio& ann = add_user("ann");
     const std::string one = add_trade(ann, "BARC", 1);
     const std::string two = add_trade(ann, "VOD", 2);
-    ann.set_last_price(one, 90);  // a loss on the open share
-    ann.close_trade_at_price(two, 110);
+    ann.revalue_trade(one, portfolio_test::price_of_share("BARC.LSE", 90));  // a loss, open
+    ann.close_trade_at_last_prices(two, portfolio_test::price_of_share("VOD.LSE", 110));
     open();
     EXPECT_EQ(window->windowTitle(), "Portfolio");
     EXPECT_EQ(window->GridBox->title(), "Info");
@@ -663,9 +663,8 @@ TEST_F(PortfolioWindow, ATradeExecutedInTheTradeCreatorIsListedAtOnce)
     window->AnalysisBtn->click();
     ASSERT_EQ(window->InfoGrid->rowCount(), 1);
     std::thread handing_over([&ann] {
-        std::lock_guard hold(ann);
         std::unique_ptr<analyzer> b = portfolio_test::finished_analyzer("ST45356.5", "VOD.LSE");
-        ann.add_analyzer(b);
+        ann.with_hold([&b](held_portfolio& held) { held.add_analyzer(b); });
     });
     handing_over.join();
     ASSERT_TRUE(test_support::run_events_until([&] { return window->InfoGrid->rowCount() == 2; }));

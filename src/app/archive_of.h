@@ -1,7 +1,7 @@
 #pragma once
 // The archive of the running program: the installation folder and the reference tables of its
-// context. Kept apart from archive_folder.h so that the archive's own headers need only the
-// market tables, not the program context.
+// context. Made here, above both, so that the archive needs only the market tables, not the
+// program context.
 #include "archive/archive_folder.h"
 #include "context/program_context.h"
 
