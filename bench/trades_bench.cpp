@@ -99,7 +99,7 @@ std::unique_ptr<composite_trade> composite(int legs, int seed)
     c->set_pfolio_user_name("bench user");
     for (int i = 0; i < legs; ++i)
         c->add_leg(leg(seed + i));
-    c->set_last_price(251.25);
+    c->set_last_prices([](const std::string&) { return 251.25; });
     return c;
 }
 

@@ -135,6 +135,10 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     share->add_price_point({platform::Now() - 0.01, 150.0, 100.0});
     std::unique_ptr<traded_entity> entity = std::move(share);
     ASSERT_TRUE(core->shares().add("TST.LSE", entity));
+    // The loading at start walks the portfolio folder: a file written before it ends may be
+    // loaded there too, and the portfolio added below would then be one it already holds.
+    ASSERT_TRUE(test_support::wait_until([&] { return !core->portfolios().loading_running(); },
+                                         std::chrono::seconds(60)));
     install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
     ASSERT_TRUE(core->portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
     trade* open = nullptr;
