@@ -1,8 +1,9 @@
 #pragma once
 // What the user sees of the main window's long commands (app/long_commands.h): the caption
 // while a run lasts, the refresh's progress bar and Cancel under the grid of shares, its menu
-// item while the run lasts, and the update check's messages. The main window makes it after
-// its form, and the control connects the menu items to its slots. Window thread only.
+// item while the run lasts, and the update check's messages. The main window's menus
+// (ui/app/main_menus.h) make it with their items, which it connects to its slots. Window
+// thread only.
 #include <QObject>
 #include <QString>
 
