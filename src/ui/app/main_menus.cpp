@@ -684,13 +684,13 @@ void main_menus::build_research_popup_items()
 
 // --- Long commands and the windows opened here ---------------------------------------------------
 
-void main_menus::attach_long_commands(long_commands& commands, QWidget& progress_area)
+void main_menus::attach_long_commands(QWidget& progress_area)
 {
     commands_ = std::make_unique<long_commands_control>(
         window_, progress_area,
         long_commands_control::menu_items{RefreshTSFilesMI, BuildConceptListsMI,
                                           ProcessAllNewsStatsMI, CheckforUpdateMI},
-        commands, services_.context(), services_.lists().maker(), charts_);
+        services_.context(), services_.shares(), services_.lists(), charts_);
 }
 
 void main_menus::close_opened_windows()

@@ -18,7 +18,6 @@ class QToolButton;
 class QWidget;
 class archive_windows_control;
 class data_capture_control;
-class long_commands;
 class long_commands_control;
 class main_services;
 class stock_chart_control;
@@ -53,7 +52,7 @@ public:
     // menu; the long commands show their progress in `progress_area`.
     void build_button_panel(QWidget& central);
     void build_grid_popup();
-    void attach_long_commands(long_commands& commands, QWidget& progress_area);
+    void attach_long_commands(QWidget& progress_area);
 
     QWidget& button_panel() const { return *ButtonPanel; }
     QMenu& grid_popup() const { return *StocksGridPopup; }

@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/long_commands.h"
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "ui/analysis/task_processor_window.h"
@@ -62,9 +61,7 @@ TMain::TMain(main_services& services, QWidget* parent)
           services_.portfolios(), services_.shares(), services_.run(), *charts_, *this,
           [this](const std::string& path) { SaveLayout(path); },
           [this](const std::string& path) { LoadLayout(path); })),
-      market_summary_(std::make_unique<market_summary_control>(services_.news(), *charts_)),
-      long_commands_(std::make_unique<long_commands>(services.context(), services_.shares(),
-                                                     services_.lists()))
+      market_summary_(std::make_unique<market_summary_control>(services_.news(), *charts_))
 {
     build_form();
     const auto show_status_text = [this](int panel, const std::string& text) {
@@ -135,7 +132,7 @@ void TMain::build_form()
     build_stocks_grid(central);
 
     menus_->build_grid_popup();
-    menus_->attach_long_commands(*long_commands_, *StringGridBox);
+    menus_->attach_long_commands(*StringGridBox);
     build_status_bar();
     build_timers();
     fix_window_width();

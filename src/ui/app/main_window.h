@@ -37,7 +37,7 @@ public:
     program_context& context() override { return services_.context(); }
     stock_chart_control& charts() override { return *charts_; }
     portfolio_control& portfolios() { return *portfolios_; }
-    // Refresh TS Files, Build Concept Lists, Process All News Stats and Check for Update.
+    // The long commands of the menus.
     long_commands_control& commands() { return menus_->commands(); }
     long_lived_windows windows() const override { return windows_; }
     bool start_failed() const { return start_failed_; }  // no share list: a failure code
@@ -120,7 +120,6 @@ private:
     std::unique_ptr<stock_chart_control> charts_;
     std::unique_ptr<portfolio_control> portfolios_;
     std::unique_ptr<market_summary_control> market_summary_;
-    std::unique_ptr<long_commands> long_commands_;
     std::unique_ptr<main_menus> menus_;
 
     // Found by their object names (ui/app/form_parts.h).
