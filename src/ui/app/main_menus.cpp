@@ -347,32 +347,41 @@ void main_menus::connect_commands()
             bring_up(capture->capture_window());
     });
     on(TaskProcessorMI, [this] { bring_up(host_.windows().task_processor); });
-    program_context& context = services_.context();
-    on(ImportDataMI, [this, &context] {
-        (new TDataImport(&window_, context, archive_windows_))->show();
+    program_context* context = &services_.context();
+    on(ImportDataMI, [this, context] {
+        (new TDataImport(&window_, *context, archive_windows_))->show();
     });
-    on(DataIntegrityMI, [this, &context] { (new TDataUtility(&window_, context))->show(); });
+    on(DataIntegrityMI, [this, context] { (new TDataUtility(&window_, *context))->show(); });
     on(SingleStockCreateMI,
-       [this, &context] { (new TCreateSingleStock(&window_, context))->show(); });
+       [this, context] { (new TCreateSingleStock(&window_, *context))->show(); });
     on(MultiStockCreateMI,
-       [this, &context] { (new TMultiStockCreator(&window_, context))->show(); });
+       [this, context] { (new TMultiStockCreator(&window_, *context))->show(); });
 
     // Help: arrangement, the help search, the product texts and the maker's links.
     on(AutoArrangeMI, [this] { host_.AutoArrange(); });
-    on(SearchMI, [this, &context] { (new THelpSearch(&window_, context, web_agents_))->show(); });
-    on(ProductInfoMI, [this] { show_text("Product Information", "product.info", 400, 0, false); });
-    on(HelpUsMI, [this] {
-        show_text("Velmora 2 : Companies Database", "appeal.txt", 400, 530, true);
+    on(SearchMI, [this, context] { (new THelpSearch(&window_, *context, web_agents_))->show(); });
+    // Information stands at the top left, as high as the screen; the appeal at the bottom
+    // right.
+    on(ProductInfoMI, [this, context] {
+        const QRect area = window_.screen()->availableGeometry();
+        show_text_viewer(window_, "Product Information",
+                         read_installation_text(*context, "product.info"), 400,
+                         area.height() - 30, area.left(), area.top());
     });
-    const maker_addresses& maker = services_.lists().maker();
-    on(ContactMI, [this, &maker] { open_with_desktop(services_.context(), contact_link(maker)); });
-    on(WebsiteMI, [this, &maker] { open_with_desktop(services_.context(), website_link(maker)); });
-    on(SendFeedbackMI,
-       [this, &maker] { open_with_desktop(services_.context(), feedback_link(maker)); });
+    on(HelpUsMI, [this, context] {
+        const QRect area = window_.screen()->availableGeometry();
+        show_text_viewer(window_, "Velmora 2 : Companies Database",
+                         read_installation_text(*context, "appeal.txt"), 400, 530,
+                         area.right() - 400, area.bottom() - 559);
+    });
+    const maker_addresses* maker = &services_.lists().maker();
+    on(ContactMI, [context, maker] { open_with_desktop(*context, contact_link(*maker)); });
+    on(WebsiteMI, [context, maker] { open_with_desktop(*context, website_link(*maker)); });
+    on(SendFeedbackMI, [context, maker] { open_with_desktop(*context, feedback_link(*maker)); });
 
     // Research: the web-agent windows.
-    on(BatchEODDownloaderMI, [this, &context] {
-        (new TBatchDownloader(&window_, context, web_agents_))->show();
+    on(BatchEODDownloaderMI, [this, context] {
+        (new TBatchDownloader(&window_, *context, web_agents_))->show();
     });
     on(CreateQueryMI, [this] { show_window_centred(*new TCompanyDatabaseQueryFrm(&window_)); });
 }
@@ -394,21 +403,6 @@ void main_menus::open_document(const char* command)
     const help_open_result result = open_help_document(services_, *document);
     if (!result.message.empty())
         platform::show_message(result.message);
-}
-
-void main_menus::show_text(const char* caption, const char* file, int width, int height,
-                           bool low_right)
-{
-    // Information stands at the top left, as high as the screen; the appeal at the bottom
-    // right.
-    const QRect area = window_.screen()->availableGeometry();
-    const std::string text = read_installation_text(services_.context(), file);
-    if (low_right)
-        show_text_viewer(window_, caption, text, width, height, area.right() - width,
-                         area.bottom() - 559);
-    else
-        show_text_viewer(window_, caption, text, width, area.height() - 30, area.left(),
-                         area.top());
 }
 
 // --- Web Links -----------------------------------------------------------------------------------

@@ -80,7 +80,6 @@ private:
     // A window of the main window's, brought up from minimised or maximised.
     static void bring_up(QWidget* window);
     void open_document(const char* command);
-    void show_text(const char* caption, const char* file, int width, int height, bool low_right);
     void open_links_item(QAction* item, int list);
     void new_portfolio();
     void start_or_stop_capture(bool start);
