@@ -1,124 +1,176 @@
 #include "app/long_commands.h"
 
-#include <memory>
 #include <utility>
+#include <vector>
 
 #include "app/concept_build_job.h"
 #include "app/reference_lists.h"
-#include "app/share_registry.h"
 #include "app/ts_refresh_job.h"
 #include "context/program_context.h"
 #include "market/market_tables.h"
+#include "platform/thread.h"
 #include "runtime/job_owner.h"
+
+namespace {
+
+// The update check, keeping its answer where the command's notice reads it after the job has
+// left the owner.
+class update_check_command_job : public update_check_job {
+public:
+    update_check_command_job(std::string url, std::shared_ptr<update_check_result> answer)
+        : update_check_job(std::move(url)), answer_(std::move(answer))
+    {
+    }
+
+protected:
+    void run() override
+    {
+        update_check_job::run();
+        *answer_ = result();
+    }
+
+private:
+    std::shared_ptr<update_check_result> answer_;
+};
+
+// The news statistics: each share's turn on the window thread, one share per call, so the
+// window answers between shares.
+class news_stats_job : public job {
+public:
+    news_stats_job(std::vector<std::string> keys, std::function<void(const std::string&)> on_share)
+        : job("Process All News Stats"), keys_(std::move(keys)), on_share_(std::move(on_share))
+    {
+    }
+
+protected:
+    void run() override
+    {
+        // Taken from the back: the last share of the list comes first.
+        const std::size_t count = keys_.size();
+        while (!keys_.empty() && pause_point()) {
+            const std::string key = std::move(keys_.back());
+            keys_.pop_back();
+            set_status(key);
+            // A stop that comes while the call waits (a close serves it) is seen there.
+            if (on_share_)
+                platform::run_on_main_thread([this, &key] {
+                    if (!stop_requested())
+                        on_share_(key);
+                });
+            set_progress(100.0 * static_cast<double>(count - keys_.size()) /
+                         static_cast<double>(count));
+        }
+    }
+
+private:
+    std::vector<std::string> keys_;
+    std::function<void(const std::string&)> on_share_;
+};
+
+} // namespace
 
 long_commands::~long_commands()
 {
     close();
 }
 
-bool long_commands::start_ts_refresh(std::function<void(const std::string& key)> on_share,
-                                     finished_notice on_finished)
+bool long_commands::start(const long_command& command)
 {
-    if (ts_refresh_id_ != 0 || closed_)
+    if (closed_ || running(command.name))
         return false;
-    // The shares are refreshed on a worker, one at a time: the window repaints and answers
-    // meanwhile, and a stop waits only for the share in hand.
-    auto refresh = std::make_unique<ts_refresh_job>(
-        shares_, ts_refresh_keys(context_.market()), std::move(on_share));
-    ts_refresh_id_ = context_.jobs().start(
-        std::move(refresh), [this, on_finished = std::move(on_finished)](job&) {
-            if (ts_refresh_id_ == 0 || closed_)
+    std::unique_ptr<job> work = command.make_job ? command.make_job() : nullptr;
+    if (!work)
+        return false;
+    const int id = jobs_.start(
+        std::move(work), [this, name = command.name, finished = command.finished](job&) {
+            const auto run = runs_.find(name);
+            if (run == runs_.end() || closed_)
                 return;
-            context_.jobs().remove(std::exchange(ts_refresh_id_, 0));
-            if (on_finished)
-                on_finished();
+            const int ended = run->second;
+            runs_.erase(run);
+            jobs_.remove(ended);
+            if (finished)
+                finished();
         });
-    return ts_refresh_id_ != 0;
-}
-
-void long_commands::stop_ts_refresh()
-{
-    // Ends after the share in hand; its notices come to nothing.
-    if (ts_refresh_id_ != 0)
-        context_.jobs().discard(std::exchange(ts_refresh_id_, 0));
-}
-
-bool long_commands::start_concept_build(finished_notice on_finished)
-{
-    if (concept_build_id_ != 0 || closed_)
+    if (id == 0)
         return false;
-    const std::string install = context_.install_dir();
-    if (install.empty())
-        return false;
-    const auto finish = [this, on_finished = std::move(on_finished)] {
-        if (closed_)
-            return;
-        if (concept_build_id_ != 0)
-            context_.jobs().remove(std::exchange(concept_build_id_, 0));
-        if (on_finished)
-            on_finished();
-    };
-    concept_build_id_ =
-        context_.jobs().start(std::make_unique<concept_build_job>(install + "/data_archive/"),
-                               [finish](job&) { finish(); });
-    if (concept_build_id_ == 0)
-        finish();
+    runs_[command.name] = id;
     return true;
 }
 
-bool long_commands::start_update_check(std::function<void(const update_check_result&)> on_finished)
+int long_commands::job_id(const std::string& name) const
 {
-    if (update_check_id_ != 0 || closed_)
-        return false;
-    auto check = std::make_unique<update_check_job>(lists_.maker().update_check_url);
-    check->client().set_transfer_timeout(update_check_timeout);
-    // The finished notice comes from the event loop, so the messages are never shown from
-    // inside a wait.
-    update_check_id_ = context_.jobs().start(
-        std::move(check), [this, on_finished = std::move(on_finished)](job&) {
-            if (update_check_id_ == 0 || closed_)
-                return;
-            const int id = std::exchange(update_check_id_, 0);
-            const auto* ended = dynamic_cast<const update_check_job*>(context_.jobs().find(id));
-            const update_check_result result = ended ? ended->result() : update_check_result{};
-            context_.jobs().remove(id);
-            if (on_finished)
-                on_finished(result);
-        });
-    return update_check_id_ != 0;
+    const auto run = runs_.find(name);
+    return run == runs_.end() ? 0 : run->second;
 }
 
-bool long_commands::start_news_stats()
+void long_commands::stop(const std::string& name)
 {
-    if (news_stats_running_ || closed_)
-        return false;
-    news_stats_keys_ = market_tables(context_.market()).read(
-        [](const market_info& info) { return info.get_all_stocks(); });
-    news_stats_running_ = true;
-    return true;
-}
-
-std::optional<std::string> long_commands::next_news_stats_key()
-{
-    if (!news_stats_running_ || closed_)
-        return std::nullopt;
-    if (news_stats_keys_.empty()) {
-        news_stats_running_ = false;
-        return std::nullopt;
-    }
-    // Taken from the back: the last share of the list comes first.
-    std::string key = std::move(news_stats_keys_.back());
-    news_stats_keys_.pop_back();
-    return key;
+    const auto run = runs_.find(name);
+    if (run == runs_.end())
+        return;
+    const int id = run->second;
+    runs_.erase(run);
+    jobs_.discard(id);
 }
 
 void long_commands::close()
 {
     closed_ = true;
-    stop_ts_refresh();
-    for (int* id : {&concept_build_id_, &update_check_id_})
-        if (*id != 0)
-            context_.jobs().discard(std::exchange(*id, 0));
-    news_stats_running_ = false;
-    news_stats_keys_.clear();
+    while (!runs_.empty())
+        stop(runs_.begin()->first);
+}
+
+// --- The main window's commands ------------------------------------------------------------------
+
+long_command ts_refresh_command(program_context& context, share_registry& shares,
+                                std::function<void(const std::string& key)> on_share)
+{
+    // The shares are refreshed on a worker, one at a time: the window repaints and answers
+    // meanwhile, and a stop waits only for the share in hand.
+    return {"Refresh TS Files", "Refreshing Price TS files ... please wait",
+            [&context, &shares, on_share = std::move(on_share)]() -> std::unique_ptr<job> {
+                return std::make_unique<ts_refresh_job>(
+                    shares, ts_refresh_keys(context.market()), on_share);
+            },
+            {}};
+}
+
+long_command concept_build_command(const program_context& context)
+{
+    return {"Build Concept Lists", "Building concept lists ... please wait",
+            [&context]() -> std::unique_ptr<job> {
+                const std::string install = context.install_dir();
+                if (install.empty())
+                    return nullptr;
+                return std::make_unique<concept_build_job>(install + "/data_archive/");
+            },
+            {}};
+}
+
+long_command update_check_command(const reference_lists& lists, std::chrono::milliseconds timeout,
+                                  std::shared_ptr<update_check_result> answer)
+{
+    return {"Check for Update", "Checking website for new version of program ...",
+            [&lists, timeout, answer = std::move(answer)]() -> std::unique_ptr<job> {
+                *answer = update_check_result{};
+                auto check = std::make_unique<update_check_command_job>(
+                    lists.maker().update_check_url, answer);
+                check->client().set_transfer_timeout(timeout);
+                return check;
+            },
+            {}};
+}
+
+long_command news_stats_command(const program_context& context,
+                                std::function<void(const std::string& key)> on_share)
+{
+    return {"Process All News Stats", "",
+            [&context, on_share = std::move(on_share)]() -> std::unique_ptr<job> {
+                return std::make_unique<news_stats_job>(
+                    market_tables(context.market()).read(
+                        [](const market_info& info) { return info.get_all_stocks(); }),
+                    on_share);
+            },
+            {}};
 }

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/long_commands.h"
 #include "app/main_services.h"
@@ -29,8 +32,11 @@ protected:
                         "MSFT,NAS,NAS_100,US,Microsoft,MSFT.NAS,MSFT,MSFT\n");
     }
 
+    // The job of the command's run is no longer with the job owner.
+    bool left_owner(int id) { return services.jobs().find(id) == nullptr; }
+
     main_services services{context()};
-    long_commands commands{context(), services.shares(), services.lists()};
+    long_commands commands{services.jobs()};
 };
 
 TEST_F(LongCommandsTest, AnUpdateCheckRunsOnceAtATimeAndItsAnswerComesAfterItLeftTheOwner)
@@ -38,21 +44,26 @@ TEST_F(LongCommandsTest, AnUpdateCheckRunsOnceAtATimeAndItsAnswerComesAfterItLef
     test_support::http_server server;
     server.set_page("/v", "1.32\n");
     services.lists().set_update_check_url(server.url("/v"));
+    auto answer = std::make_shared<update_check_result>();
+    long_command check = update_check_command(services.lists(), 60s, answer);
     std::optional<update_check_result> seen;
-    std::size_t jobs_at_answer = 99;
-    const auto on_answer = [&](const update_check_result& result) {
-        seen = result;
-        jobs_at_answer = services.jobs().list().size();
+    int id = 0;
+    bool gone_at_answer = false;
+    check.finished = [&] {
+        seen = *answer;
+        gone_at_answer = left_owner(id);
     };
-    ASSERT_TRUE(commands.start_update_check(on_answer));
-    EXPECT_TRUE(commands.update_check_running());
-    EXPECT_FALSE(commands.start_update_check(on_answer));  // one at a time
+    ASSERT_TRUE(commands.start(check));
+    id = commands.job_id(check.name);
+    EXPECT_NE(id, 0);
+    EXPECT_TRUE(commands.running(check.name));
+    EXPECT_FALSE(commands.start(check));  // one at a time
     ASSERT_TRUE(test_support::run_events_until([&] { return seen.has_value(); }));
     EXPECT_EQ(seen->status, update_status::newer_available);
-    EXPECT_EQ(jobs_at_answer, 0u);
-    EXPECT_FALSE(commands.update_check_running());
-    EXPECT_TRUE(commands.start_update_check(on_answer));  // the next one may start
-    ASSERT_TRUE(test_support::run_events_until([&] { return !commands.update_check_running(); }));
+    EXPECT_TRUE(gone_at_answer);
+    EXPECT_FALSE(commands.running(check.name));
+    EXPECT_TRUE(commands.start(check));  // the next one may start
+    ASSERT_TRUE(test_support::run_events_until([&] { return !commands.running(check.name); }));
 }
 
 TEST_F(LongCommandsTest, ACloseEndsTheRunsAndNothingIsToldOrStartedAfterIt)
@@ -63,27 +74,40 @@ TEST_F(LongCommandsTest, ACloseEndsTheRunsAndNothingIsToldOrStartedAfterIt)
     server.set_route("/v", silent);
     services.lists().set_update_check_url(server.url("/v"));
     bool told = false;
-    ASSERT_TRUE(commands.start_update_check([&told](const update_check_result&) { told = true; }));
-    ASSERT_TRUE(commands.start_news_stats());
+    long_command check =
+        update_check_command(services.lists(), 60s, std::make_shared<update_check_result>());
+    check.finished = [&told] { told = true; };
+    std::vector<std::string> walked;
+    long_command news = news_stats_command(
+        context(), [&walked](const std::string& key) { walked.push_back(key); });
+    news.finished = [&told] { told = true; };
+    ASSERT_TRUE(commands.start(check));
+    ASSERT_TRUE(commands.start(news));
+    const int ids[] = {commands.job_id(check.name), commands.job_id(news.name)};
     ASSERT_TRUE(server.wait_for_requests(1, 20s));
 
     const auto started = std::chrono::steady_clock::now();
     commands.close();  // the fetch that would wait the full minute is ended
     EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
-    EXPECT_TRUE(services.jobs().list().empty());
-    EXPECT_FALSE(commands.update_check_running());
-    EXPECT_FALSE(commands.news_stats_running());
-    EXPECT_EQ(commands.next_news_stats_key(), std::nullopt);
+    for (const int id : ids)
+        EXPECT_TRUE(left_owner(id));
+    EXPECT_FALSE(commands.running(check.name));
+    EXPECT_FALSE(commands.running(news.name));
+    const std::size_t walked_at_close = walked.size();
     test_support::run_events_for(200ms);
     EXPECT_FALSE(told);
+    EXPECT_EQ(walked.size(), walked_at_close);  // no share's turn after the close
 
     bool ended = false;
-    EXPECT_FALSE(commands.start_update_check([](const update_check_result&) {}));
-    EXPECT_FALSE(commands.start_ts_refresh({}, [&ended] { ended = true; }));
-    EXPECT_FALSE(commands.start_concept_build([&ended] { ended = true; }));
-    EXPECT_FALSE(commands.start_news_stats());
+    long_command refresh = ts_refresh_command(context(), services.shares(), {});
+    long_command build = concept_build_command(context());
+    for (long_command* command : {&check, &refresh, &build, &news}) {
+        command->finished = [&ended] { ended = true; };
+        EXPECT_FALSE(commands.start(*command)) << command->name;
+        EXPECT_EQ(commands.job_id(command->name), 0) << command->name;
+    }
+    test_support::run_events_for(200ms);
     EXPECT_FALSE(ended);
-    EXPECT_TRUE(services.jobs().list().empty());
 }
 
 TEST_F(LongCommandsTest, TheNewsStatisticsWalkTheSharesLastFirstAndEnd)
@@ -94,39 +118,54 @@ TEST_F(LongCommandsTest, TheNewsStatisticsWalkTheSharesLastFirstAndEnd)
         all = info->get_all_stocks();
     }
     ASSERT_EQ(all.size(), 3u);
-    ASSERT_TRUE(commands.start_news_stats());
-    EXPECT_FALSE(commands.start_news_stats());  // one walk at a time
     std::vector<std::string> walked;
-    while (const auto key = commands.next_news_stats_key())
-        walked.push_back(*key);
+    long_command news = news_stats_command(
+        context(), [&walked](const std::string& key) { walked.push_back(key); });
+    bool ended = false;
+    news.finished = [&ended] { ended = true; };
+    ASSERT_TRUE(commands.start(news));
+    EXPECT_FALSE(commands.start(news));  // one walk at a time
+    ASSERT_TRUE(test_support::run_events_until([&ended] { return ended; }));
     EXPECT_EQ(walked, std::vector<std::string>(all.rbegin(), all.rend()));
-    EXPECT_FALSE(commands.news_stats_running());
-    EXPECT_TRUE(commands.start_news_stats());  // a new walk over every share again
-    EXPECT_EQ(commands.next_news_stats_key(), all.back());
+    EXPECT_FALSE(commands.running(news.name));
+    walked.clear();
+    ended = false;
+    EXPECT_TRUE(commands.start(news));  // a new walk over every share again
+    ASSERT_TRUE(test_support::run_events_until([&ended] { return ended; }));
+    ASSERT_FALSE(walked.empty());
+    EXPECT_EQ(walked.front(), all.back());
 }
 
 TEST_F(LongCommandsTest, ARefreshAndAConceptBuildEachTellTheirEndOnce)
 {
     int refreshes_ended = 0;
     int builds_ended = 0;
-    ASSERT_TRUE(commands.start_ts_refresh({}, [&] { ++refreshes_ended; }));
-    EXPECT_NE(commands.ts_refresh_job_id(), 0);
-    EXPECT_FALSE(commands.start_ts_refresh({}, [&] { ++refreshes_ended; }));
-    ASSERT_TRUE(commands.start_concept_build([&] { ++builds_ended; }));
-    EXPECT_FALSE(commands.start_concept_build([&] { ++builds_ended; }));
+    long_command refresh = ts_refresh_command(context(), services.shares(), {});
+    refresh.finished = [&] { ++refreshes_ended; };
+    long_command build = concept_build_command(context());
+    build.finished = [&] { ++builds_ended; };
+    ASSERT_TRUE(commands.start(refresh));
+    const int refresh_id = commands.job_id(refresh.name);
+    EXPECT_NE(refresh_id, 0);
+    EXPECT_FALSE(commands.start(refresh));
+    ASSERT_TRUE(commands.start(build));
+    const int build_id = commands.job_id(build.name);
+    EXPECT_FALSE(commands.start(build));
     ASSERT_TRUE(test_support::run_events_until(
         [&] { return refreshes_ended == 1 && builds_ended == 1; }));
-    EXPECT_EQ(commands.ts_refresh_job_id(), 0);
-    EXPECT_FALSE(commands.concept_build_running());
-    EXPECT_TRUE(services.jobs().list().empty());
+    EXPECT_EQ(commands.job_id(refresh.name), 0);
+    EXPECT_FALSE(commands.running(build.name));
+    EXPECT_TRUE(left_owner(refresh_id));
+    EXPECT_TRUE(left_owner(build_id));
 
     // A refresh stopped before its end tells nothing.
-    ASSERT_TRUE(commands.start_ts_refresh({}, [&] { ++refreshes_ended; }));
-    commands.stop_ts_refresh();
-    EXPECT_EQ(commands.ts_refresh_job_id(), 0);
+    ASSERT_TRUE(commands.start(refresh));
+    const int stopped_id = commands.job_id(refresh.name);
+    commands.stop(refresh.name);
+    EXPECT_EQ(commands.job_id(refresh.name), 0);
     test_support::run_events_for(200ms);
     EXPECT_EQ(refreshes_ended, 1);
-    EXPECT_TRUE(services.jobs().list().empty());
+    EXPECT_TRUE(left_owner(stopped_id));
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 #include <QAction>
 #include <QLayout>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
+#include <memory>
 #include <utility>
 
 #include "app/help_documents.h"
-#include "app/long_commands.h"
+#include "app/reference_lists.h"
 #include "app/setup_links.h"
 #include "context/program_context.h"
 #include "platform/dialogs.h"
@@ -20,12 +20,12 @@
 #include "ui/common/job_progress.h"
 
 long_commands_control::long_commands_control(QWidget& window, QWidget& progress_area,
-                                             menu_items items, long_commands& commands,
-                                             program_context& context,
-                                             const maker_addresses& maker,
+                                             menu_items items, program_context& context,
+                                             share_registry& shares,
+                                             const reference_lists& lists,
                                              stock_chart_control& charts)
-    : window_(window), progress_area_(progress_area), items_(items), commands_(commands),
-      context_(context), maker_(maker), charts_(charts)
+    : window_(window), progress_area_(progress_area), items_(items), context_(context),
+      shares_(shares), lists_(lists), charts_(charts), commands_(context.jobs())
 {
     connect(items_.refresh_ts_files, &QAction::triggered, this,
             &long_commands_control::RefreshTSFilesMIClick);
@@ -48,6 +48,40 @@ void long_commands_control::close()
     commands_.close();
 }
 
+bool long_commands_control::run(long_command command, QAction* item, item_while_running change,
+                                void (long_commands_control::*done)(), std::function<void()> ended)
+{
+    const std::string name = command.name;
+    const QString caption = window_.windowTitle();
+    command.finished = [this, name, item, change, done, ended = std::move(ended)] {
+        if (ended)
+            ended();
+        window_.setWindowTitle(caption_before_[name]);
+        caption_before_.erase(name);
+        if (change == item_while_running::hidden)
+            item->setVisible(true);
+        else if (change == item_while_running::disabled)
+            item->setEnabled(true);
+        Q_EMIT(this->*done)();
+    };
+    if (!commands_.start(command))
+        return false;
+    caption_before_[name] = caption;
+    if (change == item_while_running::hidden)
+        item->setVisible(false);
+    else if (change == item_while_running::disabled)
+        item->setEnabled(false);
+    if (!command.caption.empty())
+        window_.setWindowTitle(QString::fromStdString(command.caption));
+    return true;
+}
+
+void long_commands_control::show_caption_of(const std::string& name, const QString& caption)
+{
+    if (commands_.running(name) && !commands_.closed())
+        window_.setWindowTitle(caption);
+}
+
 // --- Refresh TS Files --------------------------------------------------------------------------
 
 void long_commands_control::RefreshTSFilesMIClick()
@@ -58,22 +92,18 @@ void long_commands_control::RefreshTSFilesMIClick()
         const QString caption = QStringLiteral("Refreshing ts file for stock : ") +
                                 platform::cp1252_to_qstring(key);
         QMetaObject::invokeMethod(
-            this, [this, caption] {
-                if (commands_.ts_refresh_job_id() != 0 && !commands_.closed())
-                    window_.setWindowTitle(caption);
-            },
+            this, [this, caption] { show_caption_of("Refresh TS Files", caption); },
             Qt::QueuedConnection);
     };
-    const QString caption = window_.windowTitle();
-    if (!commands_.start_ts_refresh(show_share, [this] { finish_ts_refresh(); }))
+    const long_command refresh = ts_refresh_command(context_, shares_, show_share);
+    if (!run(refresh, items_.refresh_ts_files, item_while_running::hidden,
+             &long_commands_control::TimeSeriesRefreshFinished,
+             [this] { drop_ts_refresh_progress(); }))
         return;
-    items_.refresh_ts_files->setVisible(false);
-    caption_before_refresh_ = caption;
-    window_.setWindowTitle(QStringLiteral("Refreshing Price TS files ... please wait"));
     // On years of archive the run takes a while: its progress, the share in hand and Cancel
     // stand under the grid of shares, as every window shows a job's.
     ts_refresh_progress_ =
-        new job_progress(&progress_area_, context_.jobs(), commands_.ts_refresh_job_id());
+        new job_progress(&progress_area_, context_.jobs(), commands_.job_id(refresh.name));
     ts_refresh_progress_->setObjectName(QStringLiteral("TSRefreshProgress"));
     progress_area_.layout()->addWidget(ts_refresh_progress_);
     ts_refresh_progress_->show();
@@ -88,76 +118,45 @@ void long_commands_control::drop_ts_refresh_progress()
     delete std::exchange(ts_refresh_progress_, nullptr);
 }
 
-void long_commands_control::finish_ts_refresh()
-{
-    drop_ts_refresh_progress();
-    window_.setWindowTitle(caption_before_refresh_);
-    items_.refresh_ts_files->setVisible(true);
-    Q_EMIT TimeSeriesRefreshFinished();
-}
-
 // --- News statistics ---------------------------------------------------------------------------
 
 void long_commands_control::BuildConceptListsMIClick()
 {
-    if (commands_.concept_build_running() || commands_.closed() || context_.install_dir().empty())
-        return;
-    items_.build_concept_lists->setEnabled(false);
-    caption_before_concepts_ = window_.windowTitle();
-    window_.setWindowTitle(QStringLiteral("Building concept lists ... please wait"));
-    commands_.start_concept_build([this] {
-        items_.build_concept_lists->setEnabled(true);
-        window_.setWindowTitle(caption_before_concepts_);
-        Q_EMIT ConceptListsBuilt();
-    });
+    run(concept_build_command(context_), items_.build_concept_lists,
+        item_while_running::disabled, &long_commands_control::ConceptListsBuilt);
 }
 
 void long_commands_control::ProcessAllNewsStatsMIClick()
 {
-    const QString caption = window_.windowTitle();
-    if (!commands_.start_news_stats())
-        return;
-    caption_before_news_stats_ = caption;
-    process_news_stats_step();
-}
-
-void long_commands_control::process_news_stats_step()
-{
-    if (!commands_.news_stats_running() || commands_.closed())
-        return;
-    const std::optional<std::string> key = commands_.next_news_stats_key();
-    if (!key) {
-        window_.setWindowTitle(caption_before_news_stats_);
-        Q_EMIT NewsStatsProcessed();
-        return;
-    }
-    window_.setWindowTitle(platform::cp1252_to_qstring(*key));
-    // One share per turn of the event loop: the chart is built, shown and closed again, and
-    // the window answers between shares.
-    TStockChart* chart = nullptr;
-    try {
-        chart = charts_.new_stock_chart(&window_, *key);
-    } catch (...) {
-        log_error("main : could not open stock chart");
-    }
-    if (chart != nullptr) {
-        chart->show();
-        delete chart;
-    }
-    QTimer::singleShot(0, this, [this] { process_news_stats_step(); });
+    // Each share's turn comes on the window thread: the chart is built, shown and closed
+    // again, and the window answers between shares.
+    const auto open_chart = [this](const std::string& key) {
+        window_.setWindowTitle(platform::cp1252_to_qstring(key));
+        TStockChart* chart = nullptr;
+        try {
+            chart = charts_.new_stock_chart(&window_, key);
+        } catch (...) {
+            log_error("main : could not open stock chart");
+        }
+        if (chart != nullptr) {
+            chart->show();
+            delete chart;
+        }
+    };
+    run(news_stats_command(context_, open_chart), items_.process_all_news_stats,
+        item_while_running::unchanged, &long_commands_control::NewsStatsProcessed);
 }
 
 // --- Update check ------------------------------------------------------------------------------
 
 void long_commands_control::CheckforUpdateMIClick()
 {
-    const QString caption = window_.windowTitle();
-    if (!commands_.start_update_check(
-            [this](const update_check_result& result) { update_check_done(result); }))
-        return;
-    items_.check_for_update->setEnabled(false);
-    caption_before_check_ = caption;
-    window_.setWindowTitle(QStringLiteral("Checking website for new version of program ..."));
+    // The finished notice comes from the event loop, so the messages are never shown from
+    // inside a wait.
+    auto answer = std::make_shared<update_check_result>();
+    run(update_check_command(lists_, update_check_timeout, answer), items_.check_for_update,
+        item_while_running::disabled, &long_commands_control::UpdateCheckFinished,
+        [this, answer] { update_check_done(*answer); });
 }
 
 void long_commands_control::update_check_done(const update_check_result& result)
@@ -177,11 +176,8 @@ void long_commands_control::update_check_done(const update_check_result& result)
             show_text_viewer(window_, "Upgrading Velmora",
                              read_installation_text(context_, "upgrading.txt"), 400, 290,
                              screen_area.width() * 3 / 5, screen_area.height() / 2, 10);
-            open_with_desktop(context_, maker_.download_page);
+            open_with_desktop(context_, lists_.maker().download_page);
         }
         break;
     }
-    window_.setWindowTitle(caption_before_check_);
-    items_.check_for_update->setEnabled(true);
-    Q_EMIT UpdateCheckFinished();
 }

@@ -1,19 +1,25 @@
 #pragma once
 // What the user sees of the main window's long commands (app/long_commands.h): the caption
-// while a run lasts, the refresh's progress bar and Cancel under the grid of shares, its menu
-// item while the run lasts, and the update check's messages. The main window makes it after
-// its form, and the control connects the menu items to its slots. Window thread only.
+// while a run lasts, its menu item hidden or greyed meanwhile, the refresh's progress bar and
+// Cancel under the grid of shares, and the update check's messages. The main window's menus
+// (ui/app/main_menus.h) make it with their items, which it connects to its slots. A new long
+// command is a record of app/long_commands.h and a slot here that runs it. Window thread only.
 #include <QObject>
 #include <QString>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/long_commands.h"
 
 class QAction;
 class QWidget;
 class job_progress;
-struct update_check_result;
-class long_commands;
 class program_context;
+class reference_lists;
+class share_registry;
 class stock_chart_control;
-struct maker_addresses;
 
 class long_commands_control : public QObject {
     Q_OBJECT
@@ -30,19 +36,21 @@ public:
     // which owns the windows they open; progress_area: the grid's box, with a layout, where
     // the refresh's bar stands. Everything given outlives this object.
     long_commands_control(QWidget& window, QWidget& progress_area, menu_items items,
-                          long_commands& commands, program_context& context,
-                          const maker_addresses& maker, stock_chart_control& charts);
+                          program_context& context, share_registry& shares,
+                          const reference_lists& lists, stock_chart_control& charts);
     ~long_commands_control() override;
 
     long_commands& core() { return commands_; }
+    // The time limit of the update check's whole fetch.
+    std::chrono::milliseconds update_check_timeout{60000};
     // Every run stopped, the refresh's bar gone; nothing is shown afterwards.
     void close();
 
 public Q_SLOTS:
     void RefreshTSFilesMIClick();
     void BuildConceptListsMIClick();
+    // Every share's chart built, shown and closed again, its key in the caption meanwhile.
     void ProcessAllNewsStatsMIClick();
-    // The fetch runs on a worker; its end comes back on the window thread.
     void CheckforUpdateMIClick();
 
 Q_SIGNALS:
@@ -56,23 +64,28 @@ Q_SIGNALS:
     void NewsStatsProcessed();
 
 private:
-    void finish_ts_refresh();
+    // What a run does to its menu item while it lasts.
+    enum class item_while_running { hidden, disabled, unchanged };
+    // Starts the command with its caption. Once it has ended, `ended` runs, the caption and
+    // the item are as before, and `done` is emitted. False when it did not start.
+    bool run(long_command command, QAction* item, item_while_running change,
+             void (long_commands_control::*done)(), std::function<void()> ended = {});
+    // The window's caption, while the command of that name runs.
+    void show_caption_of(const std::string& name, const QString& caption);
     void drop_ts_refresh_progress();
-    void process_news_stats_step();
     void update_check_done(const update_check_result& result);
 
     QWidget& window_;
     QWidget& progress_area_;
     const menu_items items_;
-    long_commands& commands_;
     program_context& context_;
-    const maker_addresses& maker_;
+    share_registry& shares_;
+    const reference_lists& lists_;
     stock_chart_control& charts_;
+    long_commands commands_;
 
-    QString caption_before_refresh_;
+    // The caption before each running command's.
+    std::map<std::string, QString> caption_before_;
     // The refresh's bar and Cancel under the grid while it lasts.
     job_progress* ts_refresh_progress_ = nullptr;
-    QString caption_before_concepts_;
-    QString caption_before_news_stats_;
-    QString caption_before_check_;
 };

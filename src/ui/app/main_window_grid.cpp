@@ -1,6 +1,6 @@
 // The monitored-stocks grid of the main window: filling and sorting, selecting a share, the
-// price refresh (every minute, and for the shares capture has just updated), the popup menu's
-// Show Chart and the market movers timer.
+// price refresh (every minute, and for the shares capture has just updated), where the popup
+// menu opens and the market movers timer.
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -161,14 +161,14 @@ void TMain::select_grid_row(int row)
     services_.shares().set_selected(symbol, StocksGridModel->cell(1, row + 1));
 }
 
-void TMain::StocksGridMouseUp(QMouseEvent* event)
+void TMain::StocksGridMouseUp(QPoint point)
 {
     if (closing_)
         return;
     try {
         // Any button: a right click selects the row the popup menu then acts on. A release
         // below the last row or beside the cells changes nothing.
-        const QModelIndex at = StocksGrid->indexAt(event->position().toPoint());
+        const QModelIndex at = StocksGrid->indexAt(point);
         if (!at.isValid() || at.row() >= StocksGridModel->rowCount())
             return;
         select_grid_row(at.row());
@@ -185,7 +185,7 @@ void TMain::StocksGridContextMenu(const QPoint& at)
     const QModelIndex index = StocksGrid->indexAt(at);
     if (index.isValid())
         select_grid_row(index.row());
-    StocksGridPopup->popup(StocksGrid->viewport()->mapToGlobal(at));
+    menus_->grid_popup().popup(StocksGrid->viewport()->mapToGlobal(at));
 }
 
 void TMain::UpdateMoversTimerTimer()

@@ -8,12 +8,12 @@
 #include <QTimer>
 
 #include "app/shutdown.h"
-#include "ui/app/long_commands_control.h"
 #include "app/window_arrangement.h"
 #include "market/company_database.h"
 #include "runtime/logs.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
+#include "ui/app/long_commands_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
 #include "ui/app/stock_chart_control.h"
@@ -93,7 +93,7 @@ window_placement placement_of(const layout_entry& entry)
 std::array<QWidget*, layout_window_count> TMain::layout_windows()
 {
     return {this, data_capture_ != nullptr ? data_capture_->capture_window() : nullptr,
-            task_processor_window, market_summary_window, portfolio_window};
+            windows_.task_processor, windows_.market_summary, windows_.portfolio};
 }
 
 QRect TMain::screen_area_for_arrangement() const
@@ -104,7 +104,7 @@ QRect TMain::screen_area_for_arrangement() const
     return where != nullptr ? where->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-void TMain::AutoArrangeMIClick()
+void TMain::AutoArrange()
 {
     const QRect area = screen_area_for_arrangement();
     const auto windows = layout_windows();
@@ -129,7 +129,7 @@ void TMain::ShowStartupView()
     for (QWidget* window : {windows[1], windows[4], windows[3], windows[2]})
         if (window != nullptr)
             window->show();
-    AutoArrangeMIClick();
+    AutoArrange();
     arrange_startup_view();
     // The main window's first show arranges the windows again: with this view, unless a saved
     // layout has placed them by then.
@@ -169,50 +169,18 @@ void TMain::arrange_startup_view()
 void TMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TMain::hideEvent(QHideEvent* event)
-{
-    QMainWindow::hideEvent(event);
-    if (!event->spontaneous())
-        FormHide();
-}
-
-void TMain::FormShow()
-{
-    if (closing_)
+    if (event->spontaneous() || closing_)
         return;
-    ShowChildWindows();
+    // Other programs' windows (browsers, the teletext decoder) are neither shown, hidden nor
+    // moved on this platform: the program's own windows come along only.
+    raise();
     if (std::exchange(startup_view_pending_, false)) {
         arrange_startup_view();
         ResetButtonFocus();
         ClearGridSelection();
     } else {
-        AutoArrangeMIClick();
+        AutoArrange();
     }
-}
-
-void TMain::FormHide()
-{
-    HideChildWindows();
-}
-
-void TMain::ShowChildWindows()
-{
-    // Browsers and the teletext decoder belong to other programs: their windows stay where
-    // the user put them on this platform.
-    raise();
-}
-
-void TMain::HideChildWindows() {}
-
-void TMain::CloseChildProcesses()
-{
-    // A browser started to show a page may be the user's own browser session by now: it is
-    // left running, and only forgotten here.
-    services_.run().take_child_processes();
 }
 
 // --- Layout file -------------------------------------------------------------------------------
@@ -290,26 +258,26 @@ void TMain::close_data_capture_window()
     QWidget* window = control->capture_window();
     control->close_for_shutdown(this);
     data_capture_ = nullptr;
-    data_reader_window = nullptr;
+    windows_.data_reader = nullptr;
     delete window;  // the control goes with its window
 }
 
 void TMain::close_market_summary_window()
 {
-    if (market_summary_window == nullptr)
+    if (windows_.market_summary == nullptr)
         return;
-    TMarketSummary* window = market_summary_window;
-    market_summary_window = nullptr;
+    TMarketSummary* window = windows_.market_summary;
+    windows_.market_summary = nullptr;
     window->FormClose(this);  // its headline feed is stopped and joined here
     delete window;
 }
 
 void TMain::close_task_processor_window()
 {
-    if (task_processor_window == nullptr)
+    if (windows_.task_processor == nullptr)
         return;
-    TTaskProcessor* window = task_processor_window;
-    task_processor_window = nullptr;
+    TTaskProcessor* window = windows_.task_processor;
+    windows_.task_processor = nullptr;
     charts_->set_task_processor(nullptr);
     window->FormClose(this);  // finished jobs handed back, the others killed and joined
     delete window;
@@ -324,7 +292,7 @@ void TMain::FormClose()
     ClockDisplayTimer->stop();
     UpdateMoversTimer->stop();
     UpdatePortfolioTimer->stop();
-    commands_->close();
+    commands().close();
 
     shutdown_sequence sequence;
     // A start-up that stopped early (no share list) leaves the saved layout as it was.
@@ -351,5 +319,17 @@ void TMain::FormClose()
     sequence.step("jobs", [this] { services_.jobs().shutdown(); });
     sequence.step("registries", [this] { destroy_registries(services_); });
     sequence.finish();
-    sequence.step("child processes", [this] { CloseChildProcesses(); });
+    // A browser started to show a page may be the user's own browser session by now: it is
+    // left running, and only forgotten here.
+    sequence.step("child processes", [this] { services_.run().take_child_processes(); });
+}
+
+void TMain::close_portfolio_window()
+{
+    if (windows_.portfolio == nullptr)
+        return;
+    TPortfolioForm* window = windows_.portfolio;
+    windows_.portfolio = nullptr;
+    window->FormClose(this);
+    delete window;
 }

@@ -366,7 +366,7 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
     test_support::http_server server;
     TMain& main = start();
     main.setWindowTitle(QStringLiteral("Velmora Basic Edition 1.31"));
-    main.commands().core().update_check_timeout = 500ms;
+    main.commands().update_check_timeout = 500ms;
     install.write_file("upgrading.txt", "Close the program before you install.\n");
     test_support::http_route silent;
     silent.silent = true;

@@ -1,0 +1,184 @@
+#pragma once
+// The main window's commands: the menu bar, the stocks grid's popup menu and the button panel.
+// Each item is connected here to what carries its command out: the stock charts, the long
+// commands, the Data Capture window's control, the archive and web-agent windows, the help
+// documents and the research of the selected share. A new menu command is an item here and a
+// call to the control that does the work; the main window only places the panel and the popup.
+// Items and buttons keep the object names tests and the pictures find them by. Window thread
+// only.
+#include <QObject>
+#include <memory>
+
+#include "ui/app/program_pictures.h"
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QToolButton;
+class QWidget;
+class archive_windows_control;
+class data_capture_control;
+class long_commands_control;
+class main_services;
+class stock_chart_control;
+class web_agents_control;
+
+// What the commands ask of the main window itself.
+class main_menus_host {
+public:
+    virtual ~main_menus_host() = default;
+    virtual QMainWindow& frame() = 0;
+    virtual long_lived_windows windows() const = 0;
+    // Null until the Data Capture window is made and from its close on.
+    virtual data_capture_control* data_capture() const = 0;
+    // The window's close has begun: no command runs.
+    virtual bool closing() const = 0;
+    // The keyboard focus back to the grid of shares.
+    virtual void ResetButtonFocus() = 0;
+    virtual void AutoArrange() = 0;
+    // After a choice of Regional Settings.
+    virtual void show_region_notice() = 0;
+};
+
+class main_menus : public QObject {
+    Q_OBJECT
+public:
+    // Builds the menu bar of the host's window. Everything given outlives this object.
+    main_menus(main_menus_host& host, main_services& services, stock_chart_control& charts,
+               archive_windows_control& archive_windows, web_agents_control& web_agents);
+    ~main_menus() override;
+
+    // The button panel at the top of `central` (which has a layout), then the grid's popup
+    // menu; the long commands show their progress in `progress_area`.
+    void build_button_panel(QWidget& central);
+    void build_grid_popup();
+    void attach_long_commands(QWidget& progress_area);
+
+    QWidget& button_panel() const { return *ButtonPanel; }
+    QMenu& grid_popup() const { return *StocksGridPopup; }
+    long_commands_control& commands() const { return *commands_; }
+
+    // Web Links: the items of the setup file's link lists.
+    void build_web_links();
+    // The Data Capture item follows the window's control; the Start and Stop buttons follow
+    // its state.
+    void show_data_capture_attached(bool attached);
+    void show_data_capture_state();
+    // Ends the archive and web-agent windows (and their jobs), also those a chart opened.
+    void close_opened_windows();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_tutorials_menu();
+    void build_system_menu();
+    void build_help_menu();
+    void build_research_menu();
+    void build_research_popup_items();
+    void connect_commands();
+    // A window of the main window's, brought up from minimised or maximised.
+    static void bring_up(QWidget* window);
+    void open_document(const char* command);
+    // The maker's address in the browser the help pages use; a browser that cannot start is
+    // said with the address.
+    void open_maker_link(const std::string& address);
+    void open_links_item(QAction* item, int list);
+    void new_portfolio();
+    void start_or_stop_capture(bool start);
+
+    main_menus_host& host_;
+    QMainWindow& window_;
+    main_services& services_;
+    stock_chart_control& charts_;
+    archive_windows_control& archive_windows_;
+    web_agents_control& web_agents_;
+    std::unique_ptr<long_commands_control> commands_;
+
+    // Tutorials.
+    QMenu* TutorialsMenu = nullptr;
+    QMenu* LessonsMI = nullptr;
+    QAction* IntroductionMI = nullptr;
+    QAction* MarketsMI = nullptr;
+    QAction* StocksandSharesMI = nullptr;
+    QAction* BondsGiltsCommoditiesMI = nullptr;
+    QAction* DerivativesOptionsMI = nullptr;
+    QAction* AnalysisMI = nullptr;
+    QAction* TradingMI = nullptr;
+    QAction* StrategyMI = nullptr;
+    QAction* GlossaryMI = nullptr;
+    QAction* FAQMI = nullptr;
+    QAction* WhatisthisMI = nullptr;
+    QAction* ShutdownMI = nullptr;
+    // System.
+    QMenu* SystemMenu = nullptr;
+    QMenu* RegionalSettingsMI = nullptr;
+    QAction* UK1 = nullptr;
+    QAction* USAMI = nullptr;
+    QAction* EUMI = nullptr;
+    QAction* MarketSummaryMI = nullptr;
+    QAction* DataCaptureMI = nullptr;
+    QAction* TaskProcessorMI = nullptr;
+    QAction* SystemManagerMI = nullptr;  // disabled
+    QMenu* DataUtilitiesMI = nullptr;
+    QAction* ImportDataMI = nullptr;
+    QAction* DataIntegrityMI = nullptr;
+    QMenu* CreateNewFilesMI = nullptr;
+    QAction* SingleStockCreateMI = nullptr;
+    QAction* MultiStockCreateMI = nullptr;
+    // Help.
+    QMenu* HelpMenu = nullptr;
+    QAction* AutoArrangeMI = nullptr;
+    QAction* SearchMI = nullptr;
+    QMenu* LinksMI = nullptr;            // "Web Links"
+    QMenu* NewsMI = nullptr;             // "News Sources"
+    QMenu* CompanyInfoMI = nullptr;      // "Company Info"
+    QMenu* OnlineBrokerageMI = nullptr;  // "Online Brokerage"
+    QAction* ProductInfoMI = nullptr;
+    QAction* ContactMI = nullptr;
+    QAction* WebsiteMI = nullptr;
+    QAction* SendFeedbackMI = nullptr;  // hidden
+    QAction* CheckforUpdateMI = nullptr;
+    // Research, and the hidden Batch menu.
+    QMenu* ResearchMenu = nullptr;
+    QAction* WebAgentMI = nullptr;                // disabled
+    QAction* NewsBuilderMI = nullptr;             // hidden, disabled
+    QAction* DatabaseBuilderMI = nullptr;         // hidden, disabled
+    QAction* ProcessAllNewsDefaultMI = nullptr;   // hidden
+    QAction* ProcessAllNewsStatsMI = nullptr;     // hidden
+    QAction* BuildConceptListsMI = nullptr;       // hidden
+    QAction* BatchEODDownloaderMI = nullptr;
+    QMenu* DatabaseMI = nullptr;                  // hidden
+    QAction* CreateQueryMI = nullptr;
+    QAction* DataMiningMI = nullptr;
+    QAction* Visualise3DMI = nullptr;
+    QAction* UploadPriceDataMI = nullptr;         // hidden
+    QAction* HelpUsMI = nullptr;                  // hidden
+    QAction* RefreshTSFilesMI = nullptr;          // hidden
+    QMenu* BatchMenu = nullptr;
+    QAction* LoadScriptMI = nullptr;
+    QAction* WriteScriptMI = nullptr;
+    QAction* ReferenceGuideMI = nullptr;
+
+    // The button panel: five picture buttons, then the two data-capture buttons.
+    QWidget* ButtonPanel = nullptr;
+    QToolButton* TutorialBtn = nullptr;
+    QToolButton* SummaryBtn = nullptr;
+    QToolButton* PortfolioBtn = nullptr;
+    QToolButton* NewPortfolioBtn = nullptr;
+    QToolButton* CompaniesBtn = nullptr;  // "Research", disabled
+    QToolButton* StartDataGatherButton = nullptr;
+    QToolButton* StopDataGatherButton = nullptr;
+
+    // The grid's popup menu and its hidden "Debug" submenu.
+    QMenu* StocksGridPopup = nullptr;
+    QAction* ShowChartPMI = nullptr;
+    QAction* NewsFilePMI = nullptr;
+    QAction* CompanyProfilePMI = nullptr;
+    QAction* FinancialsPMI = nullptr;
+    QMenu* DebugPMI = nullptr;
+    QAction* YahooChartPMI = nullptr;
+    QAction* YahooProfilePMI = nullptr;
+    QAction* StocksListsPMI = nullptr;
+    QAction* UpdateStocksListsPMI = nullptr;
+};
