@@ -173,10 +173,11 @@ void check_written_rows(FuzzedDataProvider& input)
         for (const double x : {t, p, v})
             if (!(x == 0 || (std::fabs(x) > 1e-300 && std::fabs(x) < 1e300)))
                 return;
+        // A time read back within 5 ms of a whole second is that second.
         if (real_time(at_12_digits(t)) && at_12_digits(p) > 0) {
-            ticks.emplace_back(at_12_digits(t), at_12_digits(p));
+            ticks.emplace_back(whole_second_time(at_12_digits(t)), at_12_digits(p));
             if (at_12_digits(v) != -1)
-                volumes.emplace_back(at_12_digits(t), at_12_digits(v));
+                volumes.emplace_back(whole_second_time(at_12_digits(t)), at_12_digits(v));
         }
         series.emplace_back(t, p);
     }
@@ -194,15 +195,18 @@ void check_written_rows(FuzzedDataProvider& input)
     read_time_series_file(ts_path, read_series);
     FUZZ_CHECK(read_series.size() == series.size(), fuzz::shown(time_series_text(series)));
     for (std::size_t i = 0; i < series.size(); ++i)
-        FUZZ_CHECK(read_series[i] == vector2D(at_12_digits(series[i].x), at_12_digits(series[i].y)),
+        FUZZ_CHECK(read_series[i] == vector2D(whole_second_time(at_12_digits(series[i].x)),
+                                              at_12_digits(series[i].y)),
                    fuzz::shown(time_series_text(series)));
 }
 
 // The (time, price) of a row as the writer wrote it.
+// The tick a row reads as; a time within 5 ms of a whole second reads as that second.
 vector2D tick_of(const std::string& line)
 {
     const string_matrix cells = parse_string_matrix(line);
-    return {std::strtod(cells[0][0].c_str(), nullptr), std::strtod(cells[0][1].c_str(), nullptr)};
+    return {whole_second_time(std::strtod(cells[0][0].c_str(), nullptr)),
+            std::strtod(cells[0][1].c_str(), nullptr)};
 }
 
 // A day file cut at any byte, as a full disk or a crash leaves it, then appended to by the
