@@ -137,8 +137,9 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     ASSERT_TRUE(core->shares().add("TST.LSE", entity));
     // The loading at start walks the portfolio folder: a file written before it ends may be
     // loaded there too, and the portfolio added below would then be one it already holds.
-    ASSERT_TRUE(test_support::wait_until([&] { return !core->portfolios().loading_running(); },
-                                         std::chrono::seconds(60)));
+    ASSERT_TRUE(test_support::wait_until([&] {
+        return core->portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
+    }, std::chrono::seconds(60)));
     install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
     ASSERT_TRUE(core->portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
     trade* open = nullptr;
