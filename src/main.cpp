@@ -50,6 +50,10 @@ void say_up_in_terminal(TMain& main_window, const std::string& install_dir)
 
 int main(int argc, char** argv)
 {
+    // Caught before anything else, so that a terminate signal at any moment of the start-up
+    // waits for the program to end in order (see below) rather than killing it half-way.
+    termination_request::catch_terminate_signals();
+
     // The archive is read file by file (day files of a few hundred KB, thousands of them at
     // start). glibc serves such blocks with fresh mappings and hands freed memory straight
     // back, so every file read pays its page faults again; keeping the freed memory in the
@@ -82,10 +86,12 @@ int main(int argc, char** argv)
     terminate.route_terminate_signals();
 
     // Started from a terminal, a refused copy says there too why it ends, before its message
-    // box waits for an answer.
+    // box waits for an answer. A copy already told to end ends without the box.
     process_objects objects([](const std::string& text) {
         std::fprintf(stderr, "%s\n", text.c_str());
         std::fflush(stderr);
+        if (termination_request::signal_received())
+            return;
         platform::current_dialogs().show_message(platform::message_kind::warning, "VelmoraFree",
                                                  text);
     });

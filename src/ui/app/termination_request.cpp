@@ -13,9 +13,12 @@
 namespace {
 
 int signal_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t signal_came = 0;
+bool signals_routed = false;
 
 void on_terminate_signal(int)
 {
+    signal_came = 1;
     const char byte = 1;
     [[maybe_unused]] auto n = ::write(signal_pipe[1], &byte, 1);
 }
@@ -73,12 +76,32 @@ void termination_request::tick()
     close_main_();
 }
 
-bool termination_request::route_terminate_signals()
+bool termination_request::catch_terminate_signals()
 {
     if (signal_pipe[0] >= 0)
         return true;
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signal_pipe) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signal_pipe) != 0)
         return false;
+    struct sigaction action {};
+    action.sa_handler = on_terminate_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    return true;
+}
+
+bool termination_request::signal_received() { return signal_came != 0; }
+
+bool termination_request::route_terminate_signals()
+{
+    if (signals_routed)
+        return true;
+    if (!catch_terminate_signals())
+        return false;
+    signals_routed = true;
+    // A signal that came before this waits as a byte in the pair and is read at the event
+    // loop's first turn.
     auto* notifier = new QSocketNotifier(signal_pipe[0], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
         notifier->setEnabled(false);
@@ -86,11 +109,5 @@ bool termination_request::route_terminate_signals()
         [[maybe_unused]] auto n = ::read(signal_pipe[0], &byte, 1);
         request();
     });
-    struct sigaction action {};
-    action.sa_handler = on_terminate_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
     return true;
 }

@@ -25,8 +25,19 @@ public:
     bool requested() const { return requested_; }
     bool done() const { return done_; }
 
-    // Routes SIGTERM and SIGINT to request(), through a socket pair watched by the event loop
-    // (a signal handler may only write a byte). False when the pair cannot be made.
+    // Catches SIGTERM and SIGINT from now on: the handler notes the signal and writes a byte to
+    // a socket pair that route_terminate_signals() later hands to the event loop. Called first
+    // in main, before anything that can take long (the QApplication itself), so that a signal
+    // during start-up ends the program through its own close rather than killing it. False
+    // when the pair cannot be made.
+    static bool catch_terminate_signals();
+    // Whether a terminate signal has come since catch_terminate_signals(), whether or not the
+    // event loop has seen it yet.
+    static bool signal_received();
+
+    // Routes SIGTERM and SIGINT to request(), through the socket pair watched by the event loop
+    // (a signal handler may only write a byte); catches them first if not done yet. False when
+    // the pair cannot be made.
     bool route_terminate_signals();
 
 private:

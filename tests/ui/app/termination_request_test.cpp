@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
+#include <csignal>
 
 #include "main_window_fixture.h"
 #include "ui/app/termination_request.h"
@@ -81,6 +82,24 @@ TEST(TerminationRequest, ARequestDuringTheStartUpWaitsForTheEventLoop)
     QTimer::singleShot(300, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(closed, 1);
+}
+
+// The program catches the signals before its QApplication exists: a SIGTERM then is noted at
+// once (a refused copy ends without its box) and, once the event loop watches the signals,
+// makes the request rather than being lost or killing the program.
+TEST(TerminationRequest, ASignalCaughtBeforeTheEventLoopWatchesIsNotLost)
+{
+    ASSERT_TRUE(termination_request::catch_terminate_signals());
+    EXPECT_FALSE(termination_request::signal_received());
+    ASSERT_EQ(std::raise(SIGTERM), 0);  // would end this test program if not caught
+    EXPECT_TRUE(termination_request::signal_received());
+
+    int closed = 0;
+    termination_request request([&closed] { ++closed; }, 0);
+    ASSERT_TRUE(request.route_terminate_signals());
+    EXPECT_FALSE(request.requested());  // only the event loop reads the pair
+    EXPECT_TRUE(wait_until([&closed] { return closed == 1; }));
+    EXPECT_TRUE(request.requested());
 }
 
 } // namespace
