@@ -19,6 +19,7 @@
 #include "capture_fixture.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "support/process_wait.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
 #include "text/text_tables.h"
@@ -38,6 +39,7 @@ const char* exporter_shares =
     "BOO,LSE,FTSE_AIM,UK,Boohoo,BOO.LSE,BOO.L,BOO.L,BOOHOO,BOOHOO,BOOHOO\n";
 
 using namespace std::chrono_literals;
+using test_support::process_bound;
 
 bool wait_until(const std::function<bool()>& done, std::chrono::seconds budget)
 {
@@ -253,7 +255,7 @@ TEST_F(PageExporter, TheBundledExporterEndsWithAProgramKilledWhileItStartsUp)
                 text.pop_back();
             return try_string_to_int(text, exporter) || !program.running();
         },
-        60s));
+        process_bound));
     ASSERT_GT(exporter, 0) << "the program ended before it started its exporter";
     // The exporter is told which program to end with.
     EXPECT_NE(command_line(exporter).find(" --parent " + std::to_string(program.pid())),
@@ -269,13 +271,13 @@ TEST_F(PageExporter, TheBundledExporterEndsWithAProgramKilledWhileItStartsUp)
             pipe = ::open(list.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             return pipe >= 0 || !process_alive(exporter);
         },
-        20s);
+        process_bound);
     if (pipe >= 0) {
         const std::string text = exporter_shares;
         EXPECT_EQ(::write(pipe, text.data(), text.size()), static_cast<ssize_t>(text.size()));
         ::close(pipe);
     }
-    EXPECT_TRUE(wait_until([&] { return !process_alive(exporter); }, 20s))
+    EXPECT_TRUE(wait_until([&] { return !process_alive(exporter); }, process_bound))
         << "the exporter outlived its program: " << command_line(exporter);
     end_leftover_exporter(exporter);
 }
@@ -290,16 +292,16 @@ TEST_F(PageExporter, AnExporterStartedOnTheSameFolderTakesOverFromTheOlderOne)
                                                 "--interval", "1"};
     const platform::child_process older = platform::start_process(VELMORA_PAGE_EXPORTER, arguments);
     ASSERT_TRUE(older.started());
-    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, 60s));
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, process_bound));
     ASSERT_TRUE(older.running());
 
     const platform::child_process newer = platform::start_process(VELMORA_PAGE_EXPORTER, arguments);
     ASSERT_TRUE(newer.started());
-    EXPECT_TRUE(wait_until([&] { return !older.running(); }, 60s)) << "both exporters write";
+    EXPECT_TRUE(wait_until([&] { return !older.running(); }, process_bound)) << "both exporters write";
     EXPECT_EQ(older.wait(), 0);
     // The newer one carries on.
     std::filesystem::remove(page);
-    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, 60s));
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, process_bound));
     EXPECT_TRUE(newer.running());
     EXPECT_EQ(install.read_file("temp/" + std::string(page_folder_claim::file_name)),
               std::to_string(newer.pid()) + "\n");
@@ -329,17 +331,17 @@ TEST_F(PageExporter, AnExporterThatEndsWhileTheProgramRunsIsStartedAgain)
     decoder_control decoder(install.path("temp"), VELMORA_PAGE_EXPORTER);
     decoder.set_restart_pause(0ms);
     ASSERT_TRUE(decoder.restart_decoder(demo_sources(install.path("temp"), {220})));
-    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, 60s));
+    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, process_bound));
     EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::running);
 
     const int first = static_cast<int>(decoder.process_id());
     ASSERT_EQ(::kill(first, SIGKILL), 0);
-    ASSERT_TRUE(wait_until([&] { return !decoder.running(); }, 20s));
+    ASSERT_TRUE(wait_until([&] { return !decoder.running(); }, process_bound));
     std::filesystem::remove(page);
     EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::started_again);
     EXPECT_TRUE(decoder.running());
     EXPECT_NE(static_cast<int>(decoder.process_id()), first);
-    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, 60s))
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, process_bound))
         << "the pages are written again";
 
     const int second = static_cast<int>(decoder.process_id());
@@ -364,10 +366,10 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderKeepOneExporter)
     std::vector<int> started;
     ASSERT_TRUE(older.restart_decoder(demo_sources(temp, {220})));
     started.push_back(static_cast<int>(older.process_id()));
-    ASSERT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == started[0]; }, 60s));
+    ASSERT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == started[0]; }, process_bound));
     ASSERT_TRUE(newer.restart_decoder(demo_sources(temp, {220})));
     started.push_back(static_cast<int>(newer.process_id()));
-    EXPECT_TRUE(wait_until([&] { return !older.running(); }, 60s)) << "both exporters write";
+    EXPECT_TRUE(wait_until([&] { return !older.running(); }, process_bound)) << "both exporters write";
 
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
@@ -384,7 +386,7 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderKeepOneExporter)
     started.push_back(static_cast<int>(older.process_id()));
     EXPECT_TRUE(older.running());
     EXPECT_EQ(newer.watch_exporter(), decoder_control::watch_outcome::not_wanted);
-    EXPECT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == started[2]; }, 60s));
+    EXPECT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == started[2]; }, process_bound));
     older.stop_decoder();
     for (const int pid : started)
         end_leftover_exporter(pid);
@@ -405,7 +407,7 @@ TEST_F(PageExporter, TheStallRestartAndStartBringBackAnExporterThatEnded)
             SCOPED_TRACE(round);
             started.push_back(static_cast<int>(reader.decoder().process_id()));
             ASSERT_EQ(::kill(started.back(), SIGKILL), 0);
-            ASSERT_TRUE(wait_until([&] { return !reader.decoder().running(); }, 20s));
+            ASSERT_TRUE(wait_until([&] { return !reader.decoder().running(); }, process_bound));
             if (round == 0)
                 EXPECT_TRUE(reader.restart());
             else

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include "support/process_wait.h"
 #include "support/temp_install.h"
 
 extern char** environ;
@@ -16,10 +17,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// True once the file holds `wanted` (any text when empty); false after a generous budget.
+// True once the file holds `wanted` (any text when empty); false after the bound.
 bool wait_for_file(const std::string& path, const std::string& wanted = {})
 {
-    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    const auto give_up = std::chrono::steady_clock::now() + test_support::process_bound;
     for (;;) {
         const std::string text = test_support::read_bytes(path);
         if (!text.empty() && text.find(wanted) != std::string::npos)

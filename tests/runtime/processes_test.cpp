@@ -20,6 +20,7 @@
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "support/installation_fixture.h"
+#include "support/process_wait.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ std::string write_recorder(const std::string& path)
 // The recorder's output once it has finished; "" after the time-out.
 std::string wait_for_output(const std::string& recorder)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + test_support::process_bound;
     while (std::chrono::steady_clock::now() < deadline) {
         if (platform::file_exists(recorder + ".out"))
             return test_support::read_bytes(recorder + ".out");

@@ -31,6 +31,7 @@
 #include "platform/files.h"
 #include "road_support.h"
 #include "support/event_wait.h"
+#include "support/process_wait.h"
 #include "text/text_tables.h"
 #include "ui/app/main_window.h"
 #include "ui/app/stocks_grid_model.h"
@@ -147,7 +148,7 @@ std::string run_and_kill(const std::string& root)
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QCoreApplication::applicationFilePath(),
                   {QStringLiteral("--gtest_filter=RestartRoadRun.IsKilledAfterItsFirstSave")});
-    EXPECT_TRUE(process.waitForStarted(20000));
+    EXPECT_TRUE(process.waitForStarted(test_support::process_bound_ms));
     std::string output;
     const auto deadline = std::chrono::steady_clock::now() + 3min;
     while (output.find(saved_line) == std::string::npos &&
@@ -157,7 +158,7 @@ std::string run_and_kill(const std::string& root)
     }
     const bool saved = output.find(saved_line) != std::string::npos;
     process.kill();
-    process.waitForFinished(20000);
+    process.waitForFinished(test_support::process_bound_ms);
     output += process.readAll().toStdString();
     std::cout << "----- a run killed after its first save -----\n" << output << "----- end -----\n";
     EXPECT_TRUE(saved) << "the run did not store its first pass";

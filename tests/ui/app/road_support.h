@@ -20,6 +20,7 @@
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "support/process_wait.h"
 #include "support/recorded_dialogs.h"
 #include "ui/app/main_window.h"
 #include "ui/app/main_window_parts.h"
@@ -53,7 +54,7 @@ inline std::string prepare_installation()
     prepare.start(QStringLiteral("bash"),
                   {QStringLiteral(VELMORA_SOURCE_DIR "/scripts/prepare-install.sh"),
                    QStringLiteral(VELMORA_BUILD_DIR)});
-    if (!prepare.waitForFinished(120000))
+    if (!prepare.waitForFinished(test_support::process_bound_ms))
         return "prepare-install.sh did not end";
     if (prepare.exitCode() != 0)
         return prepare.readAllStandardError().toStdString();
@@ -114,7 +115,7 @@ inline other_run run_again(const QString& program, const QStringList& arguments,
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     other_run run;
-    run.started = process.waitForStarted(20000);
+    run.started = process.waitForStarted(test_support::process_bound_ms);
     run.finished = run.started && process.waitForFinished(static_cast<int>(budget.count()));
     run.output = process.readAll().toStdString();
     std::cout << "----- " << title << " -----\n" << run.output << "----- end -----\n";

@@ -10,8 +10,12 @@
 
 #include "capture/decoder_control.h"
 #include "platform/folders.h"
+#include "support/process_wait.h"
 #include "support/temp_install.h"
 #include "text/file_text.h"
+
+using test_support::process_bound;
+using test_support::process_bound_ms;
 
 namespace {
 
@@ -27,10 +31,10 @@ QProcessEnvironment isolated_environment(const test_support::temp_install& inst)
 
 // Waits until the program has routed its terminate signals, which it does before it builds the
 // main window, whose start-up logs "Velmora : Starting"; a loaded machine may take many
-// seconds to get there. False when the program ended first or the budget ran out.
+// seconds to get there. False when the program ended first or the bound ran out.
 bool wait_until_starting(QProcess& program, const test_support::temp_install& inst)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto end = std::chrono::steady_clock::now() + process_bound;
     while (std::chrono::steady_clock::now() < end) {
         if (program.waitForFinished(100))
             return false;
@@ -57,7 +61,7 @@ std::size_t log_count(const test_support::temp_install& inst, const std::string&
 bool wait_for_log(QProcess& program, const test_support::temp_install& inst,
                   const std::string& kind, const std::string& text, std::size_t count)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto end = std::chrono::steady_clock::now() + process_bound;
     while (std::chrono::steady_clock::now() < end) {
         if (log_count(inst, kind, text) >= count)
             return true;
@@ -120,15 +124,15 @@ TEST(Smoke, AProgramKilledAsItStartsItsPageExporterLeavesNoExporterRunning)
     write_installation(inst);
     QProcess program;
     start_program(program, inst);
-    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(program.waitForStarted(process_bound_ms)) << program.errorString().toStdString();
     ASSERT_TRUE(wait_for_log(program, inst, "activity", "page exporter : started", 1))
         << program.readAll().toStdString();
     ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
     const int exporter = started_exporter(inst);
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(process_bound_ms));
     ASSERT_GT(exporter, 0);
 
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto give_up = std::chrono::steady_clock::now() + process_bound;
     while (process_alive(exporter) && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::string command = read_file_to_string("/proc/" + std::to_string(exporter) + "/cmdline");
@@ -147,13 +151,13 @@ TEST(Smoke, ASecondCopyOnOneInstallationIsRefusedUntilTheFirstIsGone)
     write_installation(inst);
     QProcess first;
     start_program(first, inst);
-    ASSERT_TRUE(first.waitForStarted(10000)) << first.errorString().toStdString();
+    ASSERT_TRUE(first.waitForStarted(process_bound_ms)) << first.errorString().toStdString();
     ASSERT_TRUE(wait_for_log(first, inst, "activity", "Velmora : Starting", 1))
         << first.readAll().toStdString();
 
     QProcess second;
     start_program(second, inst);
-    ASSERT_TRUE(second.waitForStarted(10000)) << second.errorString().toStdString();
+    ASSERT_TRUE(second.waitForStarted(process_bound_ms)) << second.errorString().toStdString();
     const std::string refusal = "Velmora : Starting : refused : The installation folder " +
                                 inst.install_dir() +
                                 " is in use by another copy of VelmoraFree (process " +
@@ -162,7 +166,7 @@ TEST(Smoke, ASecondCopyOnOneInstallationIsRefusedUntilTheFirstIsGone)
         << second.readAll().toStdString();
     // The message waits for its answer; the answer ends the copy, which never started up.
     ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(process_bound_ms));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit) << second.readAll().toStdString();
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_EQ(log_count(inst, "activity", "Velmora : Starting"), 1u);
@@ -172,17 +176,17 @@ TEST(Smoke, ASecondCopyOnOneInstallationIsRefusedUntilTheFirstIsGone)
 
     // Killed with no chance to clean up: the next copy starts as usual.
     ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(process_bound_ms));
     QProcess third;
     start_program(third, inst);
-    ASSERT_TRUE(third.waitForStarted(10000)) << third.errorString().toStdString();
+    ASSERT_TRUE(third.waitForStarted(process_bound_ms)) << third.errorString().toStdString();
     ASSERT_TRUE(wait_for_log(third, inst, "activity", "Velmora : Starting", 2))
         << third.readAll().toStdString();
     EXPECT_EQ(log_count(inst, "error", "refused"), 1u);
     EXPECT_EQ(inst.read_file("velmora.lock"),
               "pid " + std::to_string(third.processId()) + "\n");
     ::kill(static_cast<pid_t>(third.processId()), SIGTERM);
-    ASSERT_TRUE(third.waitForFinished(10000));
+    ASSERT_TRUE(third.waitForFinished(process_bound_ms));
     EXPECT_EQ(third.exitCode(), 0) << third.readAll().toStdString();
     EXPECT_EQ(inst.read_file("velmora.lock"), "");
 }
@@ -196,7 +200,7 @@ TEST(Smoke, StartsAndEndsCleanlyOnSigterm)
     program.setProcessEnvironment(isolated_environment(inst));
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(VELMORA_EXE), {});
-    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(program.waitForStarted(process_bound_ms)) << program.errorString().toStdString();
     ASSERT_TRUE(wait_until_starting(program, inst)) << program.readAll().toStdString();
 
     // Still running after start-up: the window came up and the event loop is waiting.
@@ -205,7 +209,7 @@ TEST(Smoke, StartsAndEndsCleanlyOnSigterm)
     ASSERT_EQ(program.state(), QProcess::Running);
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(program.waitForFinished(process_bound_ms));
     const std::string output = program.readAll().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(program.exitCode(), 0) << output;
@@ -241,14 +245,14 @@ TEST(Smoke, SigtermWhileAMessageBoxWaitsEndsTheProgram)
     program.setProcessEnvironment(isolated_environment(inst));
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(VELMORA_EXE), {});
-    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(program.waitForStarted(process_bound_ms)) << program.errorString().toStdString();
     ASSERT_TRUE(wait_until_starting(program, inst)) << program.readAll().toStdString();
     EXPECT_FALSE(program.waitForFinished(2000))
         << "ended early: " << program.readAll().toStdString();
     ASSERT_EQ(program.state(), QProcess::Running);
 
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(10000)) << "still running with its message box";
+    ASSERT_TRUE(program.waitForFinished(process_bound_ms)) << "still running with its message box";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAll().toStdString();
     // It could not start: whoever started it learns so from the exit code.
     EXPECT_EQ(program.exitCode(), 1) << program.readAll().toStdString();
@@ -267,12 +271,12 @@ TEST(Smoke, AStartFileNamingAMissingFolderIsNamedAndTheProgramFails)
 
     QProcess program;
     start_program(program, inst);
-    ASSERT_TRUE(program.waitForStarted(10000)) << program.errorString().toStdString();
+    ASSERT_TRUE(program.waitForStarted(process_bound_ms)) << program.errorString().toStdString();
     const std::string expected = "VelmoraFree cannot start: The start file " + start_file +
                                  " names the installation folder " + missing +
                                  ", which does not exist.";
     std::string said;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    const auto end = std::chrono::steady_clock::now() + process_bound;
     while (said.find(expected) == std::string::npos && std::chrono::steady_clock::now() < end &&
            program.state() == QProcess::Running) {
         program.waitForReadyRead(100);
@@ -282,7 +286,7 @@ TEST(Smoke, AStartFileNamingAMissingFolderIsNamedAndTheProgramFails)
     EXPECT_EQ(said.find("share list"), std::string::npos) << said;
     // The message box waits for its answer; the answer ends the program.
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    ASSERT_TRUE(program.waitForFinished(10000)) << "still running with its message box";
+    ASSERT_TRUE(program.waitForFinished(process_bound_ms)) << "still running with its message box";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_FALSE(std::filesystem::exists(missing));
@@ -296,14 +300,14 @@ TEST(Smoke, ASecondCopyIsRefusedAfterTheLockFileIsRemoved)
     write_installation(inst);
     QProcess first;
     start_program(first, inst);
-    ASSERT_TRUE(first.waitForStarted(10000)) << first.errorString().toStdString();
+    ASSERT_TRUE(first.waitForStarted(process_bound_ms)) << first.errorString().toStdString();
     ASSERT_TRUE(wait_for_log(first, inst, "activity", "Velmora : Starting", 1))
         << first.readAll().toStdString();
     ASSERT_TRUE(std::filesystem::remove(inst.path("velmora.lock")));
 
     QProcess second;
     start_program(second, inst);
-    ASSERT_TRUE(second.waitForStarted(10000)) << second.errorString().toStdString();
+    ASSERT_TRUE(second.waitForStarted(process_bound_ms)) << second.errorString().toStdString();
     const std::string refusal = "Velmora : Starting : refused : The installation folder " +
                                 inst.install_dir() +
                                 " is in use by another copy of VelmoraFree (process " +
@@ -311,12 +315,12 @@ TEST(Smoke, ASecondCopyIsRefusedAfterTheLockFileIsRemoved)
     ASSERT_TRUE(wait_for_log(second, inst, "error", refusal, 1))
         << second.readAll().toStdString();
     ::kill(static_cast<pid_t>(second.processId()), SIGTERM);
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(process_bound_ms));
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_EQ(log_count(inst, "activity", "Velmora : Starting"), 1u);
     ASSERT_EQ(first.state(), QProcess::Running);
 
     ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
-    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(first.waitForFinished(process_bound_ms));
     EXPECT_EQ(first.exitCode(), 0) << first.readAll().toStdString();
 }
