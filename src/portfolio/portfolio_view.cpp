@@ -17,6 +17,7 @@
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_form_owner.h"
 #include "portfolio/portfolio_trading_dialogs.h"
+#include "portfolio/trade_closing.h"
 #include "runtime/logs.h"
 #include "text/price_text.h"
 #include "text/tagged_text.h"
@@ -549,10 +550,28 @@ void portfolio_view::inspect_trade()
 
 void portfolio_view::reload_traded_prices()
 {
-    if (prices_reloaded_)
-        return;
-    owner_.reload_prices(current_->get_traded_symbols());
+    // Once a share: a share first traded since the last reading (a trade just executed on it)
+    // has its price files read too.
+    if (!prices_reloaded_ || reloaded_for_ != current_) {
+        reloaded_shares_.clear();
+        reloaded_for_ = current_;
+    }
+    std::vector<std::string> fresh;
+    for (const std::string& key : current_->get_traded_symbols())
+        if (std::find(reloaded_shares_.begin(), reloaded_shares_.end(), key) ==
+            reloaded_shares_.end()) {
+            reloaded_shares_.push_back(key);
+            fresh.push_back(key);
+        }
+    if (!fresh.empty() || !prices_reloaded_)
+        owner_.reload_prices(fresh);
     prices_reloaded_ = true;
+}
+
+void portfolio_view::value_trades_added()
+{
+    if (current_ != nullptr)
+        value_open_trades();
 }
 
 std::vector<portfolio_view::held_price> portfolio_view::held_prices(const std::string& id)
@@ -571,7 +590,11 @@ std::vector<portfolio_view::held_price> portfolio_view::held_prices(const std::s
                             [&key](const held_price& p) { return p.key == key; }))
                 continue;
             const double share = owner_.get_last_price(key);
-            prices.push_back({key, share > 0 ? share : 0.0, leg->get_last_price()});
+            // A share position starts valued at the middle of the quote typed for it.
+            const double typed_mid = leg->get_kind() == trade_kind::option
+                                         ? 0.0
+                                         : (leg->get_bid_price() + leg->get_offer_price()) / 2;
+            prices.push_back({key, share > 0 ? share : 0.0, leg->get_last_price(), typed_mid});
         }
     });
     return prices;
@@ -584,7 +607,13 @@ std::string portfolio_view::unpriced_shares(const std::vector<held_price>& price
         if (p.price > 0)
             continue;
         text += (text.empty() ? "" : ", ") + p.key;
-        if (p.last_valued > 0)
+        // The figure the grid shows is named for what it is: a leg never valued at a price of
+        // its share shows the middle of the quote typed for it.
+        if (p.last_valued > 0 && p.last_valued == p.typed_mid)
+            text += " (its price files hold no price; the grid shows " +
+                    price_text(p.last_valued) + ", the middle of the Bid and Offer typed for "
+                    "its leg, not a price of the share)";
+        else if (p.last_valued > 0)
             text += " (its price files hold no price; the grid shows " +
                     price_text(p.last_valued) + ", the price the trade was last valued at)";
     }
@@ -694,16 +723,33 @@ void portfolio_view::close_trade()
                                "so there is nothing to close.");
         return;
     }
-    const close_trade_choice choice = dialogs_.close_trade(id);
+    // A trade with legs on several shares is asked a bid and offer for each: a leg closes
+    // only at prices of its own share.
+    const std::vector<std::string> shares = current_->open_shares_of(id);
+    const close_trade_choice choice = dialogs_.close_trade(id, shares);
     if (!choice.confirmed || current_ == nullptr)
         return;
+    const std::string enter_prices =
+        shares.size() > 1 ? "Use Actual Prices and enter a Bid and Offer for each of its shares"
+                          : "Use Actual Prices and enter its Bid and Offer";
     if (choice.use_estimated) {
         const std::vector<held_price> prices = held_prices(id);
         if (!current_->close_trade_at_last_prices(id, lookup_in(prices))) {
             platform::show_message("No price is known for " + unpriced_shares(prices) +
-                                   ": the trade has not been closed. Close it at the prices "
-                                   "you enter instead.");
+                                   ": the trade has not been closed. Close it with " +
+                                   enter_prices + ".");
             show_trading_history();
+            return;
+        }
+    } else if (!choice.quotes.empty()) {
+        if (!current_->close_trade_at_quotes(id, quote_in(choice.quotes))) {
+            std::string missing;
+            for (const std::string& share : current_->open_shares_of(id))
+                if (choice.quotes.count(share) == 0)
+                    missing += (missing.empty() ? "" : ", ") + share;
+            platform::show_message("No Bid and Offer was entered for " + missing +
+                                   ": the trade " + readable_trade_id(id) +
+                                   " has not been closed. Close it with " + enter_prices + ".");
             return;
         }
     } else if (!current_->close_trade_at_bid_offer(id, choice.bid, choice.offer)) {
@@ -715,8 +761,8 @@ void portfolio_view::close_trade()
         platform::show_message(
             "The trade " + readable_trade_id(id) + " on " + own + " holds a leg on " + others +
             ": the Bid and Offer entered are prices of " + own + ", and a leg closes only at "
-            "prices of its own share. The trade has not been closed; close it with Use "
-            "Estimated Prices, which closes each leg at its own share's last price.");
+            "prices of its own share. The trade has not been closed; close it with " +
+            enter_prices + ".");
         return;
     }
     show_trading_history();

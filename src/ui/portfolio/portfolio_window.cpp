@@ -100,7 +100,9 @@ TPortfolioForm::TPortfolioForm(QWidget* parent, const program_context& context,
     setWindowTitle(QStringLiteral("Portfolio"));
     // Any thread may change the portfolio; the view follows on this window's thread. A post
     // to a window already destroyed is dropped by Qt, and the core stops listening first.
-    core_->set_change_listener([this](portfolio_change) {
+    core_->set_change_listener([this](portfolio_change change) {
+        if (change == portfolio_change::trade_added || change == portfolio_change::trade_executed)
+            trades_added_ = true;
         if (change_posted_.exchange(true))
             return;
         QMetaObject::invokeMethod(this, [this] { PortfolioChanged(); }, Qt::QueuedConnection);
@@ -536,6 +538,9 @@ void TPortfolioForm::PortfolioChanged()
     change_posted_ = false;
     if (closing_for_owner_ || core_->current_portfolio() == nullptr)
         return;
+    // A new trade is valued at the prices held at once, not at the next capture.
+    if (trades_added_.exchange(false))
+        core_->value_trades_added();
     RefreshShownPortfolio();
     for (TTradeCreator* creator : findChildren<TTradeCreator*>())
         creator->AnalyzersChanged();
@@ -621,12 +626,14 @@ void TPortfolioForm::inspect_trade(portfolio& entry, std::unique_ptr<composite_t
         creator->ShowCompositeTrade(std::move(copy), 1);
 }
 
-close_trade_choice TPortfolioForm::close_trade(const std::string&)
+close_trade_choice TPortfolioForm::close_trade(const std::string&,
+                                               const std::vector<std::string>& shares)
 {
     close_trade_request request;
-    if (!ask_close_trade(this, request))
+    if (!ask_close_trade(this, request, shares))
         return {};
-    return {request.confirmed, request.use_estimated, request.bid, request.offer};
+    return {request.confirmed, request.use_estimated, request.bid, request.offer,
+            request.quotes};
 }
 
 std::unique_ptr<broker_account> TPortfolioForm::new_account()
