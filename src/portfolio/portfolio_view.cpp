@@ -537,14 +537,51 @@ void portfolio_view::create_trade()
     dialogs_.open_trade_creator(*current_);
 }
 
+bool portfolio_view::tell_nothing_picked(portfolio_view_mode mode, const std::string& command) const
+{
+    if (selected_in(mode) != nullptr)
+        return false;
+    if (current_ == nullptr) {
+        platform::show_message("No portfolio is loaded: pick a user in the list and press Load "
+                               "User, then pick a row and choose " + command + ".");
+        return true;
+    }
+    std::string row = "a row";
+    switch (mode) {
+    case portfolio_view_mode::trading_history:
+        row = "a trade's row in the Trading History (Trades)";
+        break;
+    case portfolio_view_mode::predictive_analysis:
+        row = "an analyser's row in the Predictive Analysis (Analysis)";
+        break;
+    case portfolio_view_mode::brokerage_accounts:
+        row = "an account's row in the Brokerage Accounts (Broker Info)";
+        break;
+    case portfolio_view_mode::alarms:
+        break;
+    }
+    platform::show_message("No row is picked, so " + command + " has nothing to act on: click " +
+                           row + ", then choose " + command + ".");
+    return true;
+}
+
 void portfolio_view::inspect_trade()
 {
+    if (tell_nothing_picked(portfolio_view_mode::trading_history, "Inspect Trade"))
+        return;
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
     if (row == nullptr || row->cells[4].empty())
         return;
     auto* found = dynamic_cast<composite_trade*>(current_->find_trade(row->item));
-    if (found == nullptr || !found->get_is_open())
+    if (found == nullptr)
         return;
+    if (!found->get_is_open()) {
+        platform::show_message("The trade " + readable_trade_id(row->item) + " on " +
+                               row->cells[4] + " is closed: Inspect Trade shows an open trade "
+                               "with its price prediction, and a closed one has no payoff to "
+                               "come.");
+        return;
+    }
     dialogs_.inspect_trade(*current_, std::make_unique<composite_trade>(*found));
 }
 
@@ -649,6 +686,8 @@ std::string prices_valued_at(const std::vector<portfolio_view::held_price>& pric
 
 std::string portfolio_view::estimate_position()
 {
+    if (tell_nothing_picked(portfolio_view_mode::trading_history, "Estimate Position"))
+        return {};
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
     if (row == nullptr)
         return {};
@@ -702,6 +741,8 @@ std::string portfolio_view::estimate_position()
 
 void portfolio_view::close_trade()
 {
+    if (tell_nothing_picked(portfolio_view_mode::trading_history, "Close Trade"))
+        return;
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
     if (row == nullptr || row->cells[4].empty() || current_ == nullptr)
         return;
@@ -771,6 +812,8 @@ void portfolio_view::close_trade()
 
 void portfolio_view::delete_trade()
 {
+    if (tell_nothing_picked(portfolio_view_mode::trading_history, "Delete Trade"))
+        return;
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
     if (row == nullptr)
         return;
@@ -786,6 +829,8 @@ void portfolio_view::delete_trade()
 
 void portfolio_view::remove_analyzer()
 {
+    if (tell_nothing_picked(portfolio_view_mode::predictive_analysis, "Remove Analyzer"))
+        return;
     const grid_row* row = selected_in(portfolio_view_mode::predictive_analysis);
     if (row == nullptr)
         return;
@@ -917,6 +962,8 @@ void portfolio_view::create_account()
 
 void portfolio_view::set_default_account()
 {
+    if (tell_nothing_picked(portfolio_view_mode::brokerage_accounts, "Set Default Account"))
+        return;
     const grid_row* row = selected_in(portfolio_view_mode::brokerage_accounts);
     if (row != nullptr) {
         int place = -1;

@@ -141,6 +141,10 @@ public:
     void clear_selection();
 
     // ---- commands -------------------------------------------------------------------------
+    // Each command that acts on a picked row tells the user, when none of its view is picked
+    // (or no portfolio is loaded), what to pick; this says it for `command` of the `mode`
+    // view and answers true then, false when a row is picked.
+    bool tell_nothing_picked(portfolio_view_mode mode, const std::string& command) const;
     void create_trade();
     void inspect_trade();
     // Revalues the selected trade, each leg at the best price held of its own share (the

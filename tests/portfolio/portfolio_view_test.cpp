@@ -377,7 +377,8 @@ TEST_F(PortfolioView, CommandsActOnTheItemPickedNeverOnARowARebuildReused)
     EXPECT_EQ(view.row_count(), 4);  // BARC's three legs
     EXPECT_EQ(view.selected_row(), -1);
 
-    // Another user, a sort or a view change forgets the selection: the commands do nothing.
+    // Another user, a sort or a view change forgets the selection: the commands act on
+    // nothing and say what to pick.
     view.mouse_up(0, 2);
     view.load_user("bob");
     view.delete_trade();
@@ -391,7 +392,13 @@ TEST_F(PortfolioView, CommandsActOnTheItemPickedNeverOnARowARebuildReused)
     view.delete_trade();
     EXPECT_TRUE(owner.close_requests.empty());
     EXPECT_EQ(bob.get_trades().size(), 1u);
-    EXPECT_EQ(dialogs->messages.size(), 1u);  // the one question above
+    ASSERT_EQ(dialogs->messages.size(), 5u);  // the one question above, then one a command
+    for (std::size_t i = 1; i < 5; ++i)
+        EXPECT_THAT(dialogs->messages[i].text,
+                    ::testing::StartsWith("No row is picked, so "));
+    EXPECT_THAT(dialogs->messages[2].text,
+                ::testing::EndsWith("click a trade's row in the Trading History (Trades), then "
+                                    "choose Close Trade."));
 
     // A click below the rows or on an empty row selects nothing.
     view.mouse_up(0, 7);

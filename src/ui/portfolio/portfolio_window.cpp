@@ -345,8 +345,20 @@ void TPortfolioForm::show_selection()
 void TPortfolioForm::LoadPortfolioBtnClick()
 {
     const auto picked = PfolioListBox->selectedItems();
-    if (picked.isEmpty() || picked.front()->text().isEmpty())
+    if (picked.isEmpty() || picked.front()->text().isEmpty()) {
+        const QString why =
+            PfolioListBox->count() == 0
+                ? (core_->loading() ? QStringLiteral("No user is listed yet: the portfolios are "
+                                                     "still loading. Pick a user once listed, "
+                                                     "then press Load User.")
+                                    : QStringLiteral("No user is listed: make a portfolio "
+                                                     "with the main window's New Portfolio, "
+                                                     "then pick its user and press Load User."))
+                : QStringLiteral("No user is picked: click a user's name in the list, then "
+                                 "press Load User.");
+        platform::show_message(why.toStdString());
         return;
+    }
     core_->load_user(picked.front()->text().toStdString());
     ShowView();
 }
@@ -467,7 +479,7 @@ void TPortfolioForm::ShowReportMIClick()
 
 void TPortfolioForm::ExportAnalyzerMIClick()
 {
-    if (core_->selected_item().empty())
+    if (core_->tell_nothing_picked(portfolio_view_mode::predictive_analysis, "Export Analyzer"))
         return;
     const std::string path = platform::current_dialogs().save_file(
         "Export Analyzer", core_->export_folder(platform::user_documents_folder()), "");

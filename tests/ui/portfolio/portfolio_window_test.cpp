@@ -300,6 +300,54 @@ TEST_F(PortfolioWindow, LoadUserSavesAndRestoresEachUsersLayout)
     EXPECT_EQ(owner.saved_layouts.size(), 3u);
 }
 
+// Load User with no user picked, and a command of a row with no row picked, say what to pick
+// instead of doing nothing.
+TEST_F(PortfolioWindow, CommandsWithNothingPickedSaySo)
+{
+    portfolio& ann = add_user("ann");
+    add_trade(ann, "BARC", 1);
+    open();
+    window->CheckForPortfolioTimerTimer();
+    ASSERT_EQ(window->PfolioListBox->count(), 1);
+    window->PfolioListBox->clearSelection();
+    window->LoadPortfolioBtn->click();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text,
+              "No user is picked: click a user's name in the list, then press Load User.");
+    EXPECT_EQ(window->core().current_portfolio(), nullptr);
+
+    load("ann");
+    ASSERT_EQ(text(0, 4), "BARC.LSE");
+    struct command {
+        QAction* item;
+        const char* name;
+    };
+    for (const command& c : {command{window->InspectTradeMI, "Inspect Trade"},
+                             command{window->EstimatePositionMI, "Estimate Position"},
+                             command{window->CloseTradeMI, "Close Trade"},
+                             command{window->DeleteTradeMI, "Delete Trade"}}) {
+        SCOPED_TRACE(c.name);
+        dialogs->messages.clear();
+        c.item->trigger();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(dialogs->messages[0].text,
+                  std::string("No row is picked, so ") + c.name + " has nothing to act on: click "
+                  "a trade's row in the Trading History (Trades), then choose " + c.name + ".");
+    }
+    EXPECT_TRUE(owner.close_requests.empty());
+    EXPECT_EQ(ann.get_trades().size(), 1u);
+
+    window->AnalysisBtn->click();
+    for (QAction* item : {window->ExportAnalyzerMI, window->RemoveAnalyzerMI}) {
+        dialogs->messages.clear();
+        item->trigger();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_NE(dialogs->messages[0].text.find("click an analyser's row in the Predictive "
+                                                 "Analysis (Analysis)"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(PortfolioWindow, CloseTradeIsRefusedWithoutAPriceAndDeleteAsksFirst)
 {
     portfolio& ann = add_user("ann");
@@ -727,7 +775,7 @@ TEST_F(PortfolioWindow, InspectTradeShowsATradeMadeInTheTradeCreatorAtItsOwnExpi
     add_stock_leg(creator);
     TTradeCreator* shown = execute_and_inspect(creator, ann);
     ASSERT_NE(shown, nullptr);
-    const std::string status = shown->StatusBar->currentMessage().toStdString();
+    const std::string status = shown->StatusBar->text().toStdString();
     EXPECT_NE(status.find("at the trade's expiry"), std::string::npos) << status;
     EXPECT_EQ(status.find("outside"), std::string::npos) << status;
     EXPECT_DOUBLE_EQ(shown->core().closing_slice_time(), proposed);
@@ -791,8 +839,8 @@ TEST_F(PortfolioWindow, InspectTradeShowsTheFiguresTheTradeWasMadeWith)
     const int control = creator.TimeControlBar->value();
     TTradeCreator* shown = execute_and_inspect(creator, ann);
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->StatusBar->currentMessage().contains("at the trade's expiry"))
-        << shown->StatusBar->currentMessage().toStdString();
+    EXPECT_TRUE(shown->StatusBar->text().contains("at the trade's expiry"))
+        << shown->StatusBar->text().toStdString();
     EXPECT_EQ(shown->TimeSliceEdit->text(), time_slice);
     EXPECT_EQ(shown->TimeControlBar->value(), control);
     const figures seen = figures_of(*shown);
@@ -862,16 +910,16 @@ TEST_F(PortfolioWindow, InspectTradeShowsTheBundledDemoTradesPredictionAndPayoff
     EXPECT_NE(shown->MaxLossEdit->text(), "0.00");
     EXPECT_TRUE(shown->ProbProfitEdit->text().endsWith('%'));
     EXPECT_NE(shown->ProbProfitEdit->text(), "0.00%");
-    EXPECT_TRUE(shown->StatusBar->currentMessage().contains("ST46000.5"))
-        << shown->StatusBar->currentMessage().toStdString();
+    EXPECT_TRUE(shown->StatusBar->text().contains("ST46000.5"))
+        << shown->StatusBar->text().toStdString();
     shown->close();
 
     demo.remove_analyzer("ST46000.5");
     shown = inspect();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->core().prediction(), nullptr);
-    EXPECT_TRUE(shown->StatusBar->currentMessage().startsWith("No analyser of BARC.LSE is in this portfolio"))
-        << shown->StatusBar->currentMessage().toStdString();
+    EXPECT_TRUE(shown->StatusBar->text().startsWith("No analyser of BARC.LSE is in this portfolio"))
+        << shown->StatusBar->text().toStdString();
     // The prediction box says it too, in white on its black.
     EXPECT_GT(count(shown->GroupBox1->grab().toImage(), qRgb(255, 255, 255)), 20);
     shown->close();
