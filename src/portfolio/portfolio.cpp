@@ -390,6 +390,40 @@ bool portfolio::close_trade_at_last_prices(
     return true;
 }
 
+bool portfolio::close_trade_at_quotes(const std::string& id, const share_quote_lookup& quote_of)
+{
+    for (const auto& t : trades) {
+        const auto* composite = dynamic_cast<const composite_trade*>(t.get());
+        if (t->get_id() == id && t->get_is_open() &&
+            (composite == nullptr || !composite->get_profit_at_quotes(quote_of)))
+            return false;
+    }
+    close_matching(id, [&quote_of](trade& t, broker_account* account) {
+        auto& composite = dynamic_cast<composite_trade&>(t);
+        if (account) {
+            account->set_num_open_trades(account->get_num_open_trades() - 1);
+            account->set_account_balance(account->get_account_balance() +
+                                         composite.get_profit_at_quotes(quote_of).value_or(0));
+        }
+        composite.close_at_quotes(quote_of);
+    });
+    return true;
+}
+
+std::vector<std::string> portfolio::open_shares_of(const std::string& id) const
+{
+    std::vector<std::string> shares;
+    for (const auto& t : trades) {
+        const auto* composite = dynamic_cast<const composite_trade*>(t.get());
+        if (composite == nullptr || t->get_id() != id || !t->get_is_open())
+            continue;
+        for (const std::string& key : composite->get_open_shares())
+            if (std::find(shares.begin(), shares.end(), key) == shares.end())
+                shares.push_back(key);
+    }
+    return shares;
+}
+
 void portfolio::set_default_account(int index)
 {
     if (index < 0 || index >= static_cast<int>(broker_accounts.size()) ||
@@ -401,8 +435,13 @@ void portfolio::set_default_account(int index)
 std::vector<std::string> portfolio::get_traded_symbols() const
 {
     std::set<std::string> keys;
-    for (const auto& t : trades)
+    for (const auto& t : trades) {
         keys.insert(t->get_symbol_key());
+        // A trade made for one share may hold a leg on another.
+        if (const auto* composite = dynamic_cast<const composite_trade*>(t.get()))
+            for (const auto& leg : composite->get_legs())
+                keys.insert(leg->get_symbol_key());
+    }
     return {keys.begin(), keys.end()};
 }
 

@@ -29,6 +29,7 @@
 #include "platform/datetime.h"
 #include "platform/locks.h"
 #include "portfolio/portfolio_header.h"
+#include "trades/trade.h"
 
 class analyzer;
 class broker_account;
@@ -188,10 +189,16 @@ public:
     // false, and nothing closed, when a position's share has no price.
     bool close_trade_at_last_prices(const std::string& id,
                                     const std::function<double(const std::string& share_key)>& price_of);
+    // Closes them with each position at the bid and offer typed for its own share, booked as
+    // above; false, and nothing closed, when a position's share has no quote.
+    bool close_trade_at_quotes(const std::string& id, const share_quote_lookup& quote_of);
+    // The shares of the open legs of the open trades with that identifier, the trade's own
+    // first, each once.
+    std::vector<std::string> open_shares_of(const std::string& id) const;
 
     // Only an index of an existing account is taken.
     void set_default_account(int index);
-    // The share keys of all trades, sorted, each once.
+    // The share keys of all trades and of their legs, sorted, each once.
     std::vector<std::string> get_traded_symbols() const;
 
     // By the portfolio grids' columns (trade_sort.h, broker_account_sort.h); analysers by key

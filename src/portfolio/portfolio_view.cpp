@@ -17,6 +17,7 @@
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_form_owner.h"
 #include "portfolio/portfolio_trading_dialogs.h"
+#include "portfolio/trade_closing.h"
 #include "runtime/logs.h"
 #include "text/price_text.h"
 #include "text/tagged_text.h"
@@ -536,23 +537,78 @@ void portfolio_view::create_trade()
     dialogs_.open_trade_creator(*current_);
 }
 
+bool portfolio_view::tell_nothing_picked(portfolio_view_mode mode, const std::string& command) const
+{
+    if (selected_in(mode) != nullptr)
+        return false;
+    if (current_ == nullptr) {
+        platform::show_message("No portfolio is loaded: pick a user in the list and press Load "
+                               "User, then pick a row and choose " + command + ".");
+        return true;
+    }
+    std::string row = "a row";
+    switch (mode) {
+    case portfolio_view_mode::trading_history:
+        row = "a trade's row in the Trading History (Trades)";
+        break;
+    case portfolio_view_mode::predictive_analysis:
+        row = "an analyser's row in the Predictive Analysis (Analysis)";
+        break;
+    case portfolio_view_mode::brokerage_accounts:
+        row = "an account's row in the Brokerage Accounts (Broker Info)";
+        break;
+    case portfolio_view_mode::alarms:
+        break;
+    }
+    platform::show_message("No row is picked, so " + command + " has nothing to act on: click " +
+                           row + ", then choose " + command + ".");
+    return true;
+}
+
 void portfolio_view::inspect_trade()
 {
+    if (tell_nothing_picked(portfolio_view_mode::trading_history, "Inspect Trade"))
+        return;
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
     if (row == nullptr || row->cells[4].empty())
         return;
     auto* found = dynamic_cast<composite_trade*>(current_->find_trade(row->item));
-    if (found == nullptr || !found->get_is_open())
+    if (found == nullptr)
         return;
+    if (!found->get_is_open()) {
+        platform::show_message("The trade " + readable_trade_id(row->item) + " on " +
+                               row->cells[4] + " is closed: Inspect Trade shows an open trade "
+                               "with its price prediction, and a closed one has no payoff to "
+                               "come.");
+        return;
+    }
     dialogs_.inspect_trade(*current_, std::make_unique<composite_trade>(*found));
 }
 
 void portfolio_view::reload_traded_prices()
 {
-    if (prices_reloaded_)
-        return;
-    owner_.reload_prices(current_->get_traded_symbols());
+    // Once a share: a share first traded since the last reading (a trade just executed on it)
+    // has its price files read too.
+    if (!prices_reloaded_ || reloaded_for_ != current_) {
+        reloaded_shares_.clear();
+        reloaded_for_ = current_;
+    }
+    std::vector<std::string> fresh;
+    for (const std::string& key : current_->get_traded_symbols())
+        if (std::find(reloaded_shares_.begin(), reloaded_shares_.end(), key) ==
+            reloaded_shares_.end()) {
+            reloaded_shares_.push_back(key);
+            fresh.push_back(key);
+        }
+    if (!fresh.empty() || !prices_reloaded_)
+        owner_.reload_prices(fresh);
     prices_reloaded_ = true;
+}
+
+void portfolio_view::value_trades_added()
+{
+    if (current_ != nullptr)
+        value_open_trades();
 }
 
 std::vector<portfolio_view::held_price> portfolio_view::held_prices(const std::string& id)
@@ -571,7 +627,11 @@ std::vector<portfolio_view::held_price> portfolio_view::held_prices(const std::s
                             [&key](const held_price& p) { return p.key == key; }))
                 continue;
             const double share = owner_.get_last_price(key);
-            prices.push_back({key, share > 0 ? share : 0.0, leg->get_last_price()});
+            // A share position starts valued at the middle of the quote typed for it.
+            const double typed_mid = leg->get_kind() == trade_kind::option
+                                         ? 0.0
+                                         : (leg->get_bid_price() + leg->get_offer_price()) / 2;
+            prices.push_back({key, share > 0 ? share : 0.0, leg->get_last_price(), typed_mid});
         }
     });
     return prices;
@@ -584,7 +644,13 @@ std::string portfolio_view::unpriced_shares(const std::vector<held_price>& price
         if (p.price > 0)
             continue;
         text += (text.empty() ? "" : ", ") + p.key;
-        if (p.last_valued > 0)
+        // The figure the grid shows is named for what it is: a leg never valued at a price of
+        // its share shows the middle of the quote typed for it.
+        if (p.last_valued > 0 && p.last_valued == p.typed_mid)
+            text += " (its price files hold no price; the grid shows " +
+                    price_text(p.last_valued) + ", the middle of the Bid and Offer typed for "
+                    "its leg, not a price of the share)";
+        else if (p.last_valued > 0)
             text += " (its price files hold no price; the grid shows " +
                     price_text(p.last_valued) + ", the price the trade was last valued at)";
     }
@@ -620,6 +686,8 @@ std::string prices_valued_at(const std::vector<portfolio_view::held_price>& pric
 
 std::string portfolio_view::estimate_position()
 {
+    if (tell_nothing_picked(portfolio_view_mode::trading_history, "Estimate Position"))
+        return {};
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
     if (row == nullptr)
         return {};
@@ -673,6 +741,8 @@ std::string portfolio_view::estimate_position()
 
 void portfolio_view::close_trade()
 {
+    if (tell_nothing_picked(portfolio_view_mode::trading_history, "Close Trade"))
+        return;
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
     if (row == nullptr || row->cells[4].empty() || current_ == nullptr)
         return;
@@ -694,16 +764,33 @@ void portfolio_view::close_trade()
                                "so there is nothing to close.");
         return;
     }
-    const close_trade_choice choice = dialogs_.close_trade(id);
+    // A trade with legs on several shares is asked a bid and offer for each: a leg closes
+    // only at prices of its own share.
+    const std::vector<std::string> shares = current_->open_shares_of(id);
+    const close_trade_choice choice = dialogs_.close_trade(id, shares);
     if (!choice.confirmed || current_ == nullptr)
         return;
+    const std::string enter_prices =
+        shares.size() > 1 ? "Use Actual Prices and enter a Bid and Offer for each of its shares"
+                          : "Use Actual Prices and enter its Bid and Offer";
     if (choice.use_estimated) {
         const std::vector<held_price> prices = held_prices(id);
         if (!current_->close_trade_at_last_prices(id, lookup_in(prices))) {
             platform::show_message("No price is known for " + unpriced_shares(prices) +
-                                   ": the trade has not been closed. Close it at the prices "
-                                   "you enter instead.");
+                                   ": the trade has not been closed. Close it with " +
+                                   enter_prices + ".");
             show_trading_history();
+            return;
+        }
+    } else if (!choice.quotes.empty()) {
+        if (!current_->close_trade_at_quotes(id, quote_in(choice.quotes))) {
+            std::string missing;
+            for (const std::string& share : current_->open_shares_of(id))
+                if (choice.quotes.count(share) == 0)
+                    missing += (missing.empty() ? "" : ", ") + share;
+            platform::show_message("No Bid and Offer was entered for " + missing +
+                                   ": the trade " + readable_trade_id(id) +
+                                   " has not been closed. Close it with " + enter_prices + ".");
             return;
         }
     } else if (!current_->close_trade_at_bid_offer(id, choice.bid, choice.offer)) {
@@ -715,8 +802,8 @@ void portfolio_view::close_trade()
         platform::show_message(
             "The trade " + readable_trade_id(id) + " on " + own + " holds a leg on " + others +
             ": the Bid and Offer entered are prices of " + own + ", and a leg closes only at "
-            "prices of its own share. The trade has not been closed; close it with Use "
-            "Estimated Prices, which closes each leg at its own share's last price.");
+            "prices of its own share. The trade has not been closed; close it with " +
+            enter_prices + ".");
         return;
     }
     show_trading_history();
@@ -725,6 +812,8 @@ void portfolio_view::close_trade()
 
 void portfolio_view::delete_trade()
 {
+    if (tell_nothing_picked(portfolio_view_mode::trading_history, "Delete Trade"))
+        return;
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
     if (row == nullptr)
         return;
@@ -740,6 +829,8 @@ void portfolio_view::delete_trade()
 
 void portfolio_view::remove_analyzer()
 {
+    if (tell_nothing_picked(portfolio_view_mode::predictive_analysis, "Remove Analyzer"))
+        return;
     const grid_row* row = selected_in(portfolio_view_mode::predictive_analysis);
     if (row == nullptr)
         return;
@@ -871,6 +962,8 @@ void portfolio_view::create_account()
 
 void portfolio_view::set_default_account()
 {
+    if (tell_nothing_picked(portfolio_view_mode::brokerage_accounts, "Set Default Account"))
+        return;
     const grid_row* row = selected_in(portfolio_view_mode::brokerage_accounts);
     if (row != nullptr) {
         int place = -1;

@@ -141,6 +141,10 @@ public:
     void clear_selection();
 
     // ---- commands -------------------------------------------------------------------------
+    // Each command that acts on a picked row tells the user, when none of its view is picked
+    // (or no portfolio is loaded), what to pick; this says it for `command` of the `mode`
+    // view and answers true then, false when a row is picked.
+    bool tell_nothing_picked(portfolio_view_mode mode, const std::string& command) const;
     void create_trade();
     void inspect_trade();
     // Revalues the selected trade, each leg at the best price held of its own share (the
@@ -149,12 +153,17 @@ public:
     // nothing was selected or no price is known (said at once).
     std::string estimate_position();
     // A trade already closed is said so, without the dialog; at estimated prices each leg
-    // closes at the best price held of its own share, as Estimate values it. The prices typed
-    // are those of the trade's own share: a trade holding a leg on another share is not
-    // closed at them, and the user is told why.
+    // closes at the best price held of its own share, as Estimate values it. At actual prices
+    // each leg closes at the bid and offer entered for its own share: the dialog asks them for
+    // each share of a trade with legs on several; a share left without them closes nothing,
+    // and the user is told why.
     void close_trade();
     // Asks first; the whole composite of the row goes.
     void delete_trade();
+    // A trade was added or executed: the current portfolio's open trades are valued at the
+    // prices the program holds (a share without one has its price files read first), as the
+    // loading of a user does, so a new trade shows its share's price from the start.
+    void value_trades_added();
     void remove_analyzer();
     // Writes the selected analyser to the file; false (no file written) without one.
     bool export_analyzer(const std::string& path);
@@ -187,6 +196,10 @@ public:
         std::string key;
         double price = 0;
         double last_valued = 0;
+        // The middle of the bid and offer typed for its first leg on the share (0 for an
+        // option, whose quote is the option's own): what a share position shows until it is
+        // first valued.
+        double typed_mid = 0;
     };
 
 private:
@@ -205,7 +218,7 @@ private:
     const grid_row* selected_in(portfolio_view_mode mode) const;
     void reload_traded_prices();
     // The shares of the trade's open legs in leg order, each once, after the price files of
-    // the portfolio's shares have been read again (once); Close and Estimate ask these alike,
+    // the portfolio's shares have been read again (once a share); Close and Estimate ask these alike,
     // so they agree on whether a price is known.
     std::vector<held_price> held_prices(const std::string& id);
     // Those without a price, for the user, with the price the grid shows for them.
@@ -236,6 +249,9 @@ private:
     std::string selected_item_;
     bool sort_ascending_ = true;
     bool prices_reloaded_ = false;
+    // The shares whose price files were read again for the portfolio reloaded_for_.
+    std::vector<std::string> reloaded_shares_;
+    const portfolio* reloaded_for_ = nullptr;
     portfolio_menu_states menu_;
     double position_total_ = 0;
     // The shares of the open positions the total leaves out: no price is known for them.

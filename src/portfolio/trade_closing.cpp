@@ -18,6 +18,16 @@ bool read_price(std::string_view text, double& value)
 
 } // namespace
 
+share_quote_lookup quote_in(const std::map<std::string, share_quote>& quotes)
+{
+    return [&quotes](const std::string& key) -> std::optional<share_quote> {
+        const auto at = quotes.find(key);
+        if (at == quotes.end())
+            return std::nullopt;
+        return at->second;
+    };
+}
+
 std::string confirm_close_trade(bool use_estimated, std::string_view bid, std::string_view offer,
                                 close_trade_request& request)
 {
@@ -43,6 +53,38 @@ std::string confirm_close_trade(bool use_estimated, std::string_view bid, std::s
     return {};
 }
 
+std::string confirm_close_trade(bool use_estimated, const std::vector<typed_share_quote>& typed,
+                                close_trade_request& request)
+{
+    if (typed.size() <= 1)
+        return confirm_close_trade(use_estimated, typed.empty() ? "" : typed.front().bid,
+                                   typed.empty() ? "" : typed.front().offer, request);
+    if (use_estimated)
+        return confirm_close_trade(true, "", "", request);
+    std::map<std::string, share_quote> quotes;
+    for (const typed_share_quote& t : typed) {
+        close_trade_request one;
+        const std::string refused = confirm_close_trade(false, t.bid, t.offer, one);
+        if (!refused.empty()) {
+            // "The Bid Price of AZN.LSE must be ..."
+            std::string named = refused;
+            for (const char* field : {"The Bid Price", "The Offer Price"})
+                if (named.rfind(field, 0) == 0) {
+                    named.insert(std::string(field).size(), " of " + t.share);
+                    break;
+                }
+            return named;
+        }
+        quotes[t.share] = {one.bid, one.offer};
+    }
+    request.use_estimated = false;
+    request.confirmed = true;
+    request.bid = quotes[typed.front().share].bid;
+    request.offer = quotes[typed.front().share].offer;
+    request.quotes = std::move(quotes);
+    return {};
+}
+
 close_trade_result close_trade(portfolio& owner, const std::string& trade_id,
                                const close_trade_request& request,
                                const std::function<double(const std::string& share_key)>& last_price)
@@ -54,6 +96,10 @@ close_trade_result close_trade(portfolio& owner, const std::string& trade_id,
         return close_trade_result::no_such_trade;
     if (!found->get_is_open())
         return close_trade_result::already_closed;
+    if (!request.use_estimated && !request.quotes.empty())
+        return owner.close_trade_at_quotes(trade_id, quote_in(request.quotes))
+                   ? close_trade_result::closed
+                   : close_trade_result::other_shares;
     if (!request.use_estimated)
         return owner.close_trade_at_bid_offer(trade_id, request.bid, request.offer)
                    ? close_trade_result::closed
@@ -73,8 +119,8 @@ std::string close_trade_message(close_trade_result result)
     case close_trade_result::no_price:
         return "There is no price for the share yet : close it at actual prices";
     case close_trade_result::other_shares:
-        return "The trade holds a leg on another share : the prices entered are those of its own "
-               "share, so close it at estimated prices";
+        return "The trade holds a leg on another share : a leg closes only at prices of its own "
+               "share, so enter a Bid and Offer for each share of the trade";
     case close_trade_result::closed:
     case close_trade_result::not_confirmed: break;
     }

@@ -2,10 +2,13 @@
 // Closing a trade of a portfolio and opening a new broker account: what the Close Trade and
 // New Account dialogs collect, and what their caller does with it.
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "trades/secret_text.h"
+#include "trades/trade.h"
 
 class broker_account;
 class portfolio;
@@ -16,21 +19,38 @@ struct close_trade_request {
     bool confirmed = false;
     double bid = 0;    // the underlying's prices, when not estimated
     double offer = 0;
+    // A trade with legs on several shares, not estimated: the bid and offer typed for each
+    // share by its key (bid and offer above are the first share's).
+    std::map<std::string, share_quote> quotes;
 };
 
 // Confirm: with estimated prices the price texts are not read; otherwise both must be prices
-// above 0, the bid no higher than the offer. "" when the request was filled in (confirmed); otherwise what to tell the user,
-// and the request is as it was.
+// above 0, the bid no higher than the offer. "" when the request was filled in (confirmed);
+// otherwise what to tell the user, and the request is as it was.
 std::string confirm_close_trade(bool use_estimated, std::string_view bid, std::string_view offer,
                                 close_trade_request& request);
+
+// The Bid and Offer typed for one share of a trade on several shares.
+struct typed_share_quote {
+    std::string share;
+    std::string bid;
+    std::string offer;
+};
+// The same for a trade on several shares: a bid and offer for each, each read as above and
+// named by its share when refused.
+std::string confirm_close_trade(bool use_estimated, const std::vector<typed_share_quote>& typed,
+                                close_trade_request& request);
+
+// The quotes by share key, as a look-up; it refers to `quotes`, which must outlive it.
+share_quote_lookup quote_in(const std::map<std::string, share_quote>& quotes);
 
 enum class close_trade_result { closed, not_confirmed, no_such_trade, already_closed, no_price,
                                 other_shares };
 
 // Closes the portfolio's trade as asked: each leg at the last price of its own share
 // (`last_price` of the leg's share key; 0 or less is no price, and then nothing closes) or at
-// the entered bid and offer, which are prices of the trade's own share: a trade with a leg on
-// another share is refused at them (other_shares). A trade that is already closed is refused,
+// the bid and offer entered for its own share; a bid and offer entered for the trade's own
+// share alone do not close a leg on another share (other_shares). A trade that is already closed is refused,
 // so nothing is booked twice.
 close_trade_result close_trade(portfolio& owner, const std::string& trade_id,
                                const close_trade_request& request,

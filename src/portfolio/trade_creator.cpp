@@ -155,11 +155,12 @@ select_outcome trade_creator::select(int candidate, double t)
     note_.clear();
     if (const auto occupied = prediction_->new_occupied_rectangle())
         prediction_frame_ = *occupied;
+    const double former = closing_.slice_time;
     closing_ = map_closing_time(*prediction_, t);
-    // Legs added before keep the slice the figures now come from, as after a move of the
-    // control: the trade is inspected on the slice its legs' expiry names.
-    if (mode_ == mode_new && composite_)
-        composite_->set_expiry(closing_.slice_time);
+    // Legs added before take the slice the figures now come from, as after a move of the
+    // control, unless their expiry was typed.
+    if (mode_ == mode_new)
+        follow_closing_time(former);
     chart_ = trade_creator_chart::price_probability;
     chart_chosen_ = false;
     time_slice_text_ = "Time Slice : " + platform::FormatDateTime("dd mmm yyyy hh:nn:ss",
@@ -196,12 +197,25 @@ void trade_creator::move_closing_time(double t)
 {
     if (!prediction_)
         return;
+    const double former = closing_.slice_time;
     closing_ = map_closing_time(*prediction_, t);
-    if (composite_)
-        composite_->set_expiry(closing_.slice_time);
+    follow_closing_time(former);
     time_slice_text_ =
         "Expiry Time : " + platform::FormatDateTime("dd mmm yyyy hh:nn", closing_.slice_time);
     recompute();
+}
+
+void trade_creator::follow_closing_time(double former)
+{
+    if (!composite_)
+        return;
+    composite_->set_own_expiry(closing_.slice_time);
+    // A leg still carrying the closing time it was given (or none) moves with it; an expiry
+    // the user typed for a leg is the leg's own and stays, whatever the composite's closing
+    // time.
+    for (const auto& leg : composite_->get_legs())
+        if (leg && (leg->get_expiry() == 0 || leg->get_expiry() == former))
+            leg->set_expiry(closing_.slice_time);
 }
 
 const histo1D* trade_creator::closing_slice() const
@@ -403,7 +417,7 @@ void trade_creator::show_composite(std::unique_ptr<composite_trade> composite, i
     note_.clear();
     mode_ = mode == mode_new || mode == mode_inspect_open ? mode : mode_inspect_only;
     if (mode_ == mode_new) {
-        composite_->set_expiry(closing_.slice_time);
+        follow_closing_time(closing_.slice_time);
         composite_->set_pfolio_user_name(user_name_);
         composite_->set_owner_pfolio_id(portfolio_id_);
         buttons_.text_to_open = true;
@@ -474,14 +488,22 @@ void trade_creator::predict_for_inspection()
             continue;
         // The horizon Select offers closing times in, so that a trade made here is shown at
         // the expiry it was given.
-        const std::optional<double> at_expiry =
-            expiry != 0 ? closing_fraction_at(*output, expiry) : std::nullopt;
+        // The composite's own closing time first: its legs may carry expiries of their own.
+        const double closing = composite_->get_expiry();
+        std::optional<double> at_expiry =
+            closing != 0 ? closing_fraction_at(*output, closing) : std::nullopt;
+        const bool at_closing = at_expiry.has_value() && closing != expiry;
+        if (!at_expiry && expiry != 0)
+            at_expiry = closing_fraction_at(*output, expiry);
         const bool within = at_expiry.has_value();
         const prediction_horizon span = horizon_of(*output);
         if (select(i, at_expiry.value_or(0.5)) != select_outcome::selected)
             continue;
         const std::string horizon = "horizon (" + day(span.start) + " to " + day(span.end) + ")";
-        if (within)
+        if (at_closing)
+            note_ = "Shown with the analyser " + id + " at the trade's closing time, " +
+                    day(closing) + ".";
+        else if (within)
             note_ = "Shown with the analyser " + id + " at the trade's expiry.";
         else if (expiry == 0)
             note_ = "Shown with the analyser " + id + ": the trade has no expiry, so its "

@@ -215,6 +215,9 @@ public:
 private:
     // The payoff numbers at the closing time, again.
     void recompute();
+    // The composite takes the closing time; a leg takes it where its expiry is still
+    // `former`, the closing time it was given, or none.
+    void follow_closing_time(double former);
     const analyzer* find_analyzer(const std::string& id) const;
     // The analysers of underlying_key_ as candidates.
     void list_candidates();

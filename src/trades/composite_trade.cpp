@@ -235,16 +235,59 @@ std::vector<vector2D> composite_trade::get_profit_curve(double from, double to, 
     });
 }
 
+namespace {
+
+double leg_profit_at_quote(const trade& leg, double bid, double offer)
+{
+    if (leg.get_kind() != trade_kind::option)
+        return leg.get_profit_at_bid_offer(bid, offer);
+    // An option is valued at the underlying's price: the middle, with the half spread as the
+    // percentage that brings its estimated exit prices back to bid and offer.
+    const double mid = (bid + offer) / 2;
+    return mid != 0 ? leg.get_profit_at_price(mid, 100 * (offer - mid) / mid) : 0.0;
+}
+
+} // namespace
+
 double composite_trade::get_profit_at_bid_offer(double bid, double offer) const
 {
-    return sum_over_composite_legs(legs, true, [&](const trade& leg) {
-        if (leg.get_kind() != trade_kind::option)
-            return leg.get_profit_at_bid_offer(bid, offer);
-        // An option is valued at the underlying's price: the middle, with the half spread as
-        // the percentage that brings its estimated exit prices back to bid and offer.
-        const double mid = (bid + offer) / 2;
-        return mid != 0 ? leg.get_profit_at_price(mid, 100 * (offer - mid) / mid) : 0.0;
-    });
+    return sum_over_composite_legs(
+        legs, true, [&](const trade& leg) { return leg_profit_at_quote(leg, bid, offer); });
+}
+
+std::optional<double> composite_trade::get_profit_at_quotes(const share_quote_lookup& quote_of) const
+{
+    double sum = 0;
+    for (const auto& leg : legs) {
+        if (!leg->get_is_open())
+            continue;
+        const std::optional<share_quote> quote =
+            quote_of ? quote_of(leg->get_symbol_key()) : std::nullopt;
+        if (!quote)
+            return std::nullopt;
+        sum += leg_profit_at_quote(*leg, quote->bid, quote->offer);
+    }
+    return sum;
+}
+
+bool composite_trade::close_at_quotes(const share_quote_lookup& quote_of)
+{
+    if (!get_is_open())
+        return false;
+    const std::optional<double> profit = get_profit_at_quotes(quote_of);
+    if (!profit)
+        return false;
+    const std::vector<std::string> shares = get_open_shares();
+    if (const auto own = shares.empty() ? std::nullopt : quote_of(shares.front()))
+        last_u_price = (own->bid + own->offer) / 2;
+    current_profit = *profit;
+    profit_made = current_profit;
+    for (const auto& leg : legs)
+        if (leg->get_is_open())
+            if (const auto quote = quote_of(leg->get_symbol_key()))
+                leg->close_at_prices(quote->bid, quote->offer);
+    is_open = false;
+    return true;
 }
 
 double composite_trade::get_opening_cost() const
@@ -347,6 +390,21 @@ std::vector<std::string> composite_trade::get_other_open_shares() const
             others.push_back(key);
     }
     return others;
+}
+
+std::vector<std::string> composite_trade::get_open_shares() const
+{
+    std::string own = symbol.empty() && market.empty() ? std::string() : get_symbol_key();
+    if (own.empty() && !legs.empty())
+        own = legs.front()->get_symbol_key();
+    std::vector<std::string> shares;
+    if (std::any_of(legs.begin(), legs.end(), [&own](const auto& leg) {
+            return leg->get_is_open() && leg->get_symbol_key() == own;
+        }))
+        shares.push_back(own);
+    for (const std::string& key : get_other_open_shares())
+        shares.push_back(key);
+    return shares;
 }
 
 void composite_trade::close(double bid, double offer)

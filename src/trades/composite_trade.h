@@ -8,7 +8,9 @@
 //
 // Prices given to a composite are those of the underlying share. The record nests each leg's
 // own record (composite_record.h).
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +68,8 @@ public:
 
     // On the composite and every leg.
     void set_expiry(platform::TDateTime value) override;
+    // On the composite alone: its closing time, which may differ from its legs' expiries.
+    void set_own_expiry(platform::TDateTime value) { expiry_time = value; }
     // A composite is no leg: ignored.
     void set_composite_id(const std::string&) override {}
     // Every leg's; the composite keeps no time of its own.
@@ -139,9 +143,18 @@ public:
     // Every open leg at its own share's price, and the composite; nothing unless every open
     // leg's share has a price.
     bool close_at_last_prices(const share_price_lookup& price_of) override;
+    // Sum over the open legs, each at the bid and offer of its own share (an option at their
+    // middle with the half spread); nothing unless every open leg's share has a quote.
+    std::optional<double> get_profit_at_quotes(const share_quote_lookup& quote_of) const;
+    // Every open leg at its own share's quote, and the composite; nothing unless every open
+    // leg's share has one.
+    bool close_at_quotes(const share_quote_lookup& quote_of);
     // The shares of its open legs other than its own (the first leg's when it names none),
     // each once in leg order: a bid and offer of its own share cannot close those legs.
     std::vector<std::string> get_other_open_shares() const;
+    // The shares of its open legs, its own (the first leg's when it names none) first, each
+    // once.
+    std::vector<std::string> get_open_shares() const;
     // Keeps the current profit of the last set_last_prices as the realised profit.
     void close(double bid, double offer) override;
     // Each leg's text followed by a line end; "" without legs.

@@ -1,7 +1,8 @@
 #pragma once
 // The stepping of the profit curves: points (price, profit at that price) over a range of
-// prices. A step that is not positive, or too small to move the price any further, ends the
-// curve there instead of looping without end.
+// prices, the i-th at from + i * step (a price within a millionth of a step of to is to). A
+// step that is not positive, or too small to move the price any further, ends the curve there
+// instead of looping without end.
 #include <functional>
 #include <vector>
 
@@ -15,6 +16,6 @@ std::vector<vector2D> profit_curve_after_from(double from, double to, double ste
                                               const profit_at& profit);
 
 // The composite's curve: the first point at from itself, then every step while the price is
-// at most to (to included when the steps reach it exactly); empty when from > to.
+// at most to (to included when a step reaches it); empty when from > to.
 std::vector<vector2D> profit_curve_from(double from, double to, double step,
                                         const profit_at& profit);

@@ -27,6 +27,13 @@
 
 // The last price of a share by its key (symbol "." market); 0 or less when none is known.
 using share_price_lookup = std::function<double(const std::string& share_key)>;
+// A share's bid and offer, as typed for it when a trade is closed.
+struct share_quote {
+    double bid = 0;
+    double offer = 0;
+};
+// The quote of a share by its key; none when it has none.
+using share_quote_lookup = std::function<std::optional<share_quote>(const std::string& share_key)>;
 
 class trade {
 public:

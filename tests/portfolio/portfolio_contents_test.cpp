@@ -124,6 +124,9 @@ TEST_F(PortfolioContents, FindRemoveAndTradedSymbols)
     p->add_trade(make_composite("BP", "LSE", 1));
     p->add_trade(make_composite("VOD", "LSE", 1));
     EXPECT_THAT(p->get_traded_symbols(), ElementsAre("BP.LSE", "VOD.LSE"));
+    // A leg on another share is traded too: its price files are read with the others.
+    a->add_leg(make_cfd("AZN", "LSE", 10000, 10010));
+    EXPECT_THAT(p->get_traded_symbols(), ElementsAre("AZN.LSE", "BP.LSE", "VOD.LSE"));
     EXPECT_EQ(p->find_trade(a->get_id()), a);
     EXPECT_EQ(p->find_trade("nothing"), nullptr);
     EXPECT_EQ(p->remove_trade("nothing"), nullptr);

@@ -377,7 +377,8 @@ TEST_F(PortfolioView, CommandsActOnTheItemPickedNeverOnARowARebuildReused)
     EXPECT_EQ(view.row_count(), 4);  // BARC's three legs
     EXPECT_EQ(view.selected_row(), -1);
 
-    // Another user, a sort or a view change forgets the selection: the commands do nothing.
+    // Another user, a sort or a view change forgets the selection: the commands act on
+    // nothing and say what to pick.
     view.mouse_up(0, 2);
     view.load_user("bob");
     view.delete_trade();
@@ -391,7 +392,13 @@ TEST_F(PortfolioView, CommandsActOnTheItemPickedNeverOnARowARebuildReused)
     view.delete_trade();
     EXPECT_TRUE(owner.close_requests.empty());
     EXPECT_EQ(bob.get_trades().size(), 1u);
-    EXPECT_EQ(dialogs->messages.size(), 1u);  // the one question above
+    ASSERT_EQ(dialogs->messages.size(), 5u);  // the one question above, then one a command
+    for (std::size_t i = 1; i < 5; ++i)
+        EXPECT_THAT(dialogs->messages[i].text,
+                    ::testing::StartsWith("No row is picked, so "));
+    EXPECT_THAT(dialogs->messages[2].text,
+                ::testing::EndsWith("click a trade's row in the Trading History (Trades), then "
+                                    "choose Close Trade."));
 
     // A click below the rows or on an empty row selects nothing.
     view.mouse_up(0, 7);
@@ -430,7 +437,7 @@ TEST_F(PortfolioView, NoPriceIsNeverTakenForZero)
     view.load_user("ann");
 
     // Close at the estimated price of a share without a price: refused and told.
-    owner.close_answer = {true, true, 0, 0};
+    owner.close_answer = {true, true, 0, 0, {}};
     view.mouse_up(0, row_of(view, id));
     view.close_trade();
     EXPECT_TRUE(ann.find_trade(id)->get_is_open());
@@ -456,7 +463,7 @@ TEST_F(PortfolioView, NoPriceIsNeverTakenForZero)
     EXPECT_FALSE(ann.find_trade(id)->get_is_open());
     EXPECT_EQ(owner.close_requests, (std::vector<std::string>{id, id}));
     const double at_entered = ann.find_trade(other)->get_profit_at_bid_offer(95, 97);
-    owner.close_answer = {true, false, 95, 97};
+    owner.close_answer = {true, false, 95, 97, {}};
     view.mouse_up(0, row_of(view, other));
     view.close_trade();
     EXPECT_FALSE(ann.find_trade(other)->get_is_open());
@@ -491,7 +498,7 @@ TEST_F(PortfolioView, EstimatePositionSaysThePositionItFound)
     EXPECT_EQ(view.cell(6, row_of(view, id)), "130.00");
     EXPECT_EQ(view.cell(9, row_of(view, id)), at_130);
 
-    owner.close_answer = {true, true, 0, 0};
+    owner.close_answer = {true, true, 0, 0, {}};
     view.mouse_up(0, row_of(view, id));
     view.close_trade();
     ASSERT_FALSE(ann.find_trade(id)->get_is_open());
@@ -550,7 +557,7 @@ TEST_F(PortfolioView, ALegIsValuedOnItsOwnSharesPriceAcrossReloads)
         expected += leg->get_profit_at_price(owner.prices[leg->get_symbol_key()], 0);
     EXPECT_GT(expected, 0);
     EXPECT_NEAR(open_trade.get_current_profit(), expected, 1e-9);
-    owner.close_answer = {true, true, 0, 0};
+    owner.close_answer = {true, true, 0, 0, {}};
     view.mouse_up(0, 2);
     ASSERT_EQ(view.cell(4, 2), "VOD.LSE");
     view.close_trade();
@@ -568,10 +575,9 @@ TEST_F(PortfolioView, ALegIsValuedOnItsOwnSharesPriceAcrossReloads)
     EXPECT_DOUBLE_EQ(leg_last_price("BARC"), 1724.40);
 }
 
-// The Bid and Offer typed in Close Trade are prices of the trade's own share: a BARC trade with
-// a VOD CFD leg is not closed at them (the VOD leg would close at BARC's prices), and the user
-// is told why; a trade of one share closes at them. Estimate names every share's price it
-// valued at.
+// The Bid and Offer typed in Close Trade for the trade's own share alone do not close a BARC
+// trade with a VOD CFD leg (the VOD leg would close at BARC's prices), and the user is told
+// why; a trade of one share closes at them. Estimate names every share's price it valued at.
 TEST_F(PortfolioView, TypedPricesCloseOnlyATradeOfOneShareAndEstimateNamesEachPrice)
 {
     portfolio& ann = add_user("ann");
@@ -589,7 +595,7 @@ TEST_F(PortfolioView, TypedPricesCloseOnlyATradeOfOneShareAndEstimateNamesEachPr
     const double balance = ann.get_broker_accounts().front()->get_account_balance();
     ASSERT_DOUBLE_EQ(vod_leg->get_last_price(), 734.47);
 
-    owner.close_answer = {true, false, 250, 252};
+    owner.close_answer = {true, false, 250, 252, {}};
     view.mouse_up(0, row_of(view, id));
     view.close_trade();
     EXPECT_TRUE(ann.find_trade(id)->get_is_open());
@@ -599,7 +605,9 @@ TEST_F(PortfolioView, TypedPricesCloseOnlyATradeOfOneShareAndEstimateNamesEachPr
     EXPECT_THAT(dialogs->messages[0].text,
                 ::testing::HasSubstr("on BARC.LSE holds a leg on VOD.LSE: the Bid and Offer "
                                      "entered are prices of BARC.LSE"));
-    EXPECT_THAT(dialogs->messages[0].text, ::testing::HasSubstr("Use Estimated Prices"));
+    EXPECT_THAT(dialogs->messages[0].text,
+                ::testing::HasSubstr("Use Actual Prices and enter a Bid and Offer for each of "
+                                     "its shares"));
     EXPECT_EQ(view.cell(3, row_of(view, id)), "OPEN");
 
     view.mouse_up(0, row_of(view, id));
@@ -616,6 +624,98 @@ TEST_F(PortfolioView, TypedPricesCloseOnlyATradeOfOneShareAndEstimateNamesEachPr
     EXPECT_FALSE(ann.find_trade(single)->get_is_open());
     EXPECT_DOUBLE_EQ(ann.find_trade(single)->get_profit_made(), at_typed);
     EXPECT_DOUBLE_EQ(ann.get_broker_accounts().front()->get_account_balance(), balance + at_typed);
+}
+
+// A BARC trade with a CFD leg on AZN, a share of which no price is held: Use Estimated Prices
+// cannot close it and says what the figure shown for AZN is (the middle of the quote typed,
+// never valued); the dialog asks a Bid and Offer for each share, and the trade closes at them,
+// each leg at its own share's, booked on the account.
+TEST_F(PortfolioView, ATradeOnASharePricedNowhereClosesAtTheQuotesTypedForEachShare)
+{
+    portfolio& ann = add_user("ann");
+    auto mixed = make_composite("BARC", "LSE", 1);
+    auto cfd = make_cfd("AZN", "LSE", 10000, 10010);
+    const trade* azn_leg = cfd.get();
+    mixed->add_leg(std::move(cfd));
+    const std::string id = mixed->get_id();
+    ann.add_trade(std::move(mixed));
+    owner.prices["BARC.LSE"] = 244.22;
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    const double balance = ann.get_broker_accounts().front()->get_account_balance();
+
+    owner.close_answer = {true, true, 0, 0, {}};
+    view.mouse_up(0, row_of(view, id));
+    view.close_trade();
+    ASSERT_EQ(owner.close_shares.size(), 1u);
+    EXPECT_EQ(owner.close_shares[0], (std::vector<std::string>{"BARC.LSE", "AZN.LSE"}));
+    EXPECT_TRUE(ann.find_trade(id)->get_is_open());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    const std::string& refused = dialogs->messages[0].text;
+    EXPECT_THAT(refused, ::testing::HasSubstr(
+                             "No price is known for AZN.LSE (its price files hold no price; the "
+                             "grid shows 10005.00, the middle of the Bid and Offer typed for its "
+                             "leg, not a price of the share)"));
+    EXPECT_THAT(refused, ::testing::Not(::testing::HasSubstr("last valued")));
+    EXPECT_THAT(refused, ::testing::HasSubstr(
+                             "Close it with Use Actual Prices and enter a Bid and Offer for each "
+                             "of its shares."));
+
+    // A quote for BARC alone closes nothing and names the share left without one.
+    owner.close_answer = {true, false, 250, 252, {{"BARC.LSE", {250, 252}}}};
+    view.mouse_up(0, row_of(view, id));
+    view.close_trade();
+    EXPECT_TRUE(ann.find_trade(id)->get_is_open());
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_THAT(dialogs->messages[1].text,
+                ::testing::HasSubstr("No Bid and Offer was entered for AZN.LSE"));
+
+    const auto& trade_of = dynamic_cast<const composite_trade&>(*ann.find_trade(id));
+    const double barc_part = trade_of.get_legs()[0]->get_profit_at_bid_offer(250, 252);
+    const double azn_part = azn_leg->get_profit_at_bid_offer(10100, 10110);
+    owner.close_answer = {true, false, 250, 252, {{"BARC.LSE", {250, 252}}, {"AZN.LSE", {10100, 10110}}}};
+    view.mouse_up(0, row_of(view, id));
+    view.close_trade();
+    ASSERT_FALSE(ann.find_trade(id)->get_is_open());
+    EXPECT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_DOUBLE_EQ(ann.find_trade(id)->get_profit_made(), barc_part + azn_part);
+    EXPECT_DOUBLE_EQ(azn_leg->get_profit_made(), azn_part);
+    EXPECT_DOUBLE_EQ(azn_leg->get_last_price(), 10105);
+    EXPECT_DOUBLE_EQ(ann.get_broker_accounts().front()->get_account_balance(),
+                     balance + barc_part + azn_part);
+}
+
+// A trade executed while capture is off is valued at once at the price the program holds of
+// each share (an option on BARC, priced on screen), and a share the program holds no price of
+// (III, first traded now) has its price files read first; "no price known" is left for a share
+// of which none is held.
+TEST_F(PortfolioView, ATradeExecutedIsValuedAtOnceAtThePricesHeld)
+{
+    portfolio& ann = add_user("ann");
+    add_trade(ann, "BARC", 1);
+    owner.prices["BARC.LSE"] = 244.22;
+    owner.prices_on_reload["III.LSE"] = 1510;
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+
+    auto call = make_unvalued_call("BARC", "LSE");
+    const std::string option = call->get_id();
+    ann.execute_trade(std::move(call));
+    const std::string iii = add_trade(ann, "III", 1);
+    const std::string shel = add_trade(ann, "SHEL", 1);
+    view.value_trades_added();
+    view.show_trading_history();
+
+    const auto& made = dynamic_cast<const composite_trade&>(*ann.find_trade(option));
+    EXPECT_EQ(view.cell(6, row_of(view, option)), "244.22");
+    EXPECT_EQ(view.cell(9, row_of(view, option)),
+              platform::FloatToStrF(made.get_legs().front()->get_profit_at_price(244.22, 0), 2));
+    EXPECT_EQ(view.cell(6, row_of(view, iii)), "1510.00");
+    EXPECT_THAT(owner.reloads.back(), ::testing::Contains("III.LSE"));
+    // SHEL: no price held anywhere; its position keeps its own quote's worth.
+    EXPECT_THAT(view.position_text(), ::testing::Not(::testing::HasSubstr("BARC.LSE")));
+    EXPECT_THAT(view.position_text(), ::testing::Not(::testing::HasSubstr("III.LSE")));
+    EXPECT_NE(row_of(view, shel), -1);
 }
 
 // After a restart a share without a recent tick has no last price: its open position keeps the
@@ -667,7 +767,7 @@ TEST_F(PortfolioView, APositionIsValuedAtTheBestPriceHeldOrSaysNoneIsKnown)
         EXPECT_EQ(owner.reloads.size(), 1u);
 
         // Neither Close nor Estimate knows a price of TSCO, and each says so.
-        owner.close_answer = {true, true, 0, 0};
+        owner.close_answer = {true, true, 0, 0, {}};
         view.mouse_up(0, row_of(view, tsco));
         view.close_trade();
         EXPECT_TRUE(owner.portfolios["ann"]->find_trade(tsco)->get_is_open());
@@ -692,7 +792,7 @@ TEST_F(PortfolioView, APositionIsValuedAtTheBestPriceHeldOrSaysNoneIsKnown)
     view.mouse_up(0, row_of(view, tsco));
     EXPECT_THAT(view.estimate_position(), ::testing::HasSubstr("the last price of TSCO.LSE, 151.00"));
     const double at_151 = worth(tsco, 151);
-    owner.close_answer = {true, true, 0, 0};
+    owner.close_answer = {true, true, 0, 0, {}};
     view.mouse_up(0, row_of(view, tsco));
     view.close_trade();
     const trade& closed = *owner.portfolios["ann"]->find_trade(tsco);
@@ -709,7 +809,7 @@ TEST_F(PortfolioView, CloseTradeSaysATradeIsClosedAlready)
     const double made = ann.find_trade(id)->get_profit_made();
     portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
-    owner.close_answer = {true, true, 0, 0};
+    owner.close_answer = {true, true, 0, 0, {}};
     view.mouse_up(0, row_of(view, id));
     view.close_trade();
     EXPECT_TRUE(owner.close_requests.empty());

@@ -67,9 +67,11 @@ public:
     {
         inspected.push_back({&entry, std::move(copy)});
     }
-    close_trade_choice close_trade(const std::string& composite_id) override
+    close_trade_choice close_trade(const std::string& composite_id,
+                                   const std::vector<std::string>& shares) override
     {
         close_requests.push_back(composite_id);
+        close_shares.push_back(shares);
         return close_answer;
     }
     std::unique_ptr<broker_account> new_account() override
@@ -113,6 +115,8 @@ public:
     std::vector<portfolio*> trade_creators;
     std::vector<inspection> inspected;
     std::vector<std::string> close_requests;
+    // The shares each Close Trade dialog was opened for.
+    std::vector<std::vector<std::string>> close_shares;
     close_trade_choice close_answer;
     int account_requests = 0;
     std::unique_ptr<broker_account> next_account;

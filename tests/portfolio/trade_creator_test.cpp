@@ -172,6 +172,27 @@ TEST(TradeCreatorPayoff, BreakEvensAreWhereTheCurveCrossesOrTouchesZero)
     }
 }
 
+// Prices 210.16 .. 270.05701 in 200 bins of 0.30099: summed one step at a time from the
+// bottom, the prices land just under the top one, which then dropped out of the figures.
+TEST(TradeCreatorPayoff, TheTopPredictedPriceCounts)
+{
+    constexpr double width = 0.30099;
+    constexpr double lo = 210.16;
+    const double bottom = lo - width / 2;
+    auto fan = make_fan(fan_left, fan_right, 1, bottom, bottom + 200 * width, 200,
+                        {{0, 1}, {120, 2}, {199, 1}});
+    // A bought call: the profit grows with the price, the most at the top predicted price.
+    const composite_trade c = composite_of(legs_of(make_option("CALL", "BUY", 240, 3)));
+    const profit_price_result p = compute_profit_price(c, fan->slice(0));
+    ASSERT_TRUE(p.valid);
+    ASSERT_EQ(p.curve.size(), 200u);
+    EXPECT_NEAR(p.hi, lo + 199 * width, 1e-9);
+    EXPECT_DOUBLE_EQ(p.curve.back().x, p.hi);
+    EXPECT_DOUBLE_EQ(p.max_profit, c.get_profit_at_price(p.hi, 0));
+    EXPECT_GT(p.max_profit, c.get_profit_at_price(p.hi - width, 0));
+    EXPECT_DOUBLE_EQ(p.frame.right(), p.hi);
+}
+
 TEST(TradeCreatorPayoff, NothingToShowWithoutLegsOrPredictedPrices)
 {
     const auto fan = price_fan(known_weights);
@@ -510,6 +531,39 @@ TEST_F(TradeCreator, MovingTheClosingTimeNeedsAPrediction)
                      loaded->closing_slice_time());
     EXPECT_EQ(loaded->time_slice_text(),
               "Expiry Time : " + platform::FormatDateTime("dd mmm yyyy hh:nn", loaded->closing_slice_time()));
+}
+
+// The composite's closing time is its own: moving it, or pressing Select again, takes along
+// the legs that still carry the closing time they were given, never an expiry typed for a leg.
+TEST_F(TradeCreator, ATypedExpiryStaysWhenTheClosingTimeMoves)
+{
+    auto c = creator_with_call();
+    const double typed = platform::EncodeDate(2027, 1, 15);
+    auto leg = c->new_leg(trade_kind::option);
+    ASSERT_NE(leg, nullptr);
+    leg->set_expiry(typed);
+    c->add_leg(std::move(leg));
+    auto proposed = c->new_leg(trade_kind::option);
+    c->add_leg(std::move(proposed));
+    const auto expiries = [&] {
+        std::vector<double> list;
+        for (const auto& l : c->composite()->get_legs())
+            list.push_back(l->get_expiry());
+        return list;
+    };
+
+    c->move_closing_time(100.0 / 101.0);
+    EXPECT_DOUBLE_EQ(c->composite()->get_expiry(), c->closing_slice_time());
+    EXPECT_THAT(expiries(), ElementsAre(c->closing_slice_time(), typed, c->closing_slice_time()));
+    EXPECT_EQ(c->rows()[1].expiry, "15 Jan 2027");
+    c->move_closing_time(0.1);
+    ASSERT_EQ(c->select(0, 0.6), select_outcome::selected);
+    EXPECT_THAT(expiries(), ElementsAre(c->closing_slice_time(), typed, c->closing_slice_time()));
+
+    ASSERT_EQ(c->execute("1", before_the_fan), execute_outcome::handed_over);
+    const auto& handed = dynamic_cast<const composite_trade&>(*book->get_trades().front());
+    EXPECT_DOUBLE_EQ(handed.get_legs()[1]->get_expiry(), typed);
+    EXPECT_NE(handed.get_expiry(), typed);
 }
 
 TEST_F(TradeCreator, ExecuteHandsTheCopiesOverWithinTheModelsLimits)

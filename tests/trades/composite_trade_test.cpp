@@ -186,6 +186,25 @@ TEST_F(CompositeTrade, ProfitCurveIncludesItsStartAndEnd)
     EXPECT_TRUE(c.get_profit_curve(10, 12, -0.5, 0).empty());
 }
 
+// 199 steps of 0.30099 from 210.16: a running sum lands just under the end and left it out.
+TEST_F(CompositeTrade, ProfitCurvesStepByIndexAndReachTheEnd)
+{
+    constexpr double from = 210.16;
+    constexpr double step = 0.30099;
+    const double to = from + 199 * step;
+    composite_trade c;
+    c.add_leg(share_leg());
+    const auto curve = c.get_profit_curve(from, to, step, 0);
+    ASSERT_EQ(curve.size(), 200u);
+    EXPECT_DOUBLE_EQ(curve.back().x, to);
+    EXPECT_DOUBLE_EQ(curve[150].x, from + 150 * step);
+    // A leg's own curve starts a step in and ends on the first price at or past the end.
+    const auto leg_curve = share_leg()->get_profit_curve(from, to, step, 0);
+    ASSERT_EQ(leg_curve.size(), 199u);
+    EXPECT_DOUBLE_EQ(leg_curve.front().x, from + step);
+    EXPECT_DOUBLE_EQ(leg_curve.back().x, to);
+}
+
 TEST_F(CompositeTrade, OptionLegsAreValuedAtTheMiddleOfABidAndOffer)
 {
     composite_trade c;

@@ -17,6 +17,7 @@
 #include "text/file_text.h"
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/frame_placement.h"
+#include "ui/common/status_line_label.h"
 
 using archive_windows::q;
 using archive_windows::text_of;
@@ -101,7 +102,7 @@ TCreateSingleStock::TCreateSingleStock(QWidget* parent, const program_context& c
     rows->addWidget(buttons);
     setCentralWidget(central);
 
-    StatusText = new QLabel(
+    StatusText = new status_line_label(
         QStringLiteral("Create the data files needed to register a new stock object with Velmora"),
         this);
     statusBar()->addWidget(StatusText, 1);

@@ -22,6 +22,7 @@
 #include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
 #include "app/archive_of.h"
+#include "ui/common/status_line_label.h"
 
 using archive_windows::q;
 using archive_windows::text_of;
@@ -100,7 +101,7 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context,
     columns->addWidget(control, 1);
     setCentralWidget(central);
 
-    StatusText = new QLabel(QString::fromLatin1(import_status_line), this);
+    StatusText = new status_line_label(QString::fromLatin1(import_status_line), this);
     statusBar()->addWidget(StatusText, 1);
 
     connect(OpenBtn, &QPushButton::clicked, this, &TDataImport::OpenBtnClick);

@@ -24,6 +24,7 @@
 #include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/standard_icons.h"
+#include "ui/common/status_line_label.h"
 
 using archive_windows::q;
 using archive_windows::text_of;
@@ -135,7 +136,7 @@ TDataUtility::TDataUtility(QWidget* parent, const program_context& context)
     rows->addWidget(Progress);
     setCentralWidget(central);
 
-    StatusText = new QLabel(QString::fromLatin1(utility_status_line), this);
+    StatusText = new status_line_label(QString::fromLatin1(utility_status_line), this);
     statusBar()->addWidget(StatusText, 1);
 
     connect(FilterBtn, &QPushButton::clicked, this, &TDataUtility::FilterBtnClick);

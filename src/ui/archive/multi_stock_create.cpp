@@ -17,6 +17,7 @@
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/frame_placement.h"
 #include "app/archive_of.h"
+#include "ui/common/status_line_label.h"
 
 using archive_windows::q;
 
@@ -65,7 +66,7 @@ TMultiStockCreator::TMultiStockCreator(QWidget* parent, const program_context& c
     rows->addWidget(buttons);
     setCentralWidget(central);
 
-    StatusText = new QLabel(QString::fromLatin1(creator_status_line), this);
+    StatusText = new status_line_label(QString::fromLatin1(creator_status_line), this);
     statusBar()->addWidget(StatusText, 1);
 
     connect(OpenSymbolBtn, &QPushButton::clicked, this, &TMultiStockCreator::OpenSymbolBtnClick);

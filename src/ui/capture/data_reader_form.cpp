@@ -16,7 +16,7 @@
 #include <initializer_list>
 
 #include "ui/capture/source_grid.h"
-#include "ui/capture/status_line_label.h"
+#include "ui/common/status_line_label.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/standard_icons.h"
 

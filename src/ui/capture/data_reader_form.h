@@ -4,7 +4,7 @@
 // derives from it, connects the controls to its handlers and draws into them.
 #include <QString>
 
-#include "ui/capture/status_line_label.h"
+#include "ui/common/status_line_label.h"
 
 class QAction;
 class QGroupBox;

@@ -31,7 +31,7 @@
 #include "ui/capture/create_news_source.h"
 #include "ui/capture/create_teletext_source.h"
 #include "ui/capture/create_web_price_source.h"
-#include "ui/capture/status_line_label.h"
+#include "ui/common/status_line_label.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
 

@@ -23,6 +23,7 @@
 #include "runtime/logs.h"
 #include "text/conversions.h"
 #include "ui/capture/source_dialog_lists.h"
+#include "ui/common/status_line_label.h"
 
 QStringList hour_items(bool with_0001, int last_hour, bool with_2359)
 {
@@ -66,7 +67,7 @@ source_dialog::source_dialog(QWidget* parent, const QString& caption, const QStr
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar"));
     status->setSizeGripEnabled(false);
-    StatusText = new QLabel(status_text, status);
+    StatusText = new status_line_label(status_text, status);
     status->addWidget(StatusText, 1);
     outer->addWidget(status);
 }

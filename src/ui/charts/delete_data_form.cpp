@@ -14,6 +14,7 @@
 #include "platform/text_codec.h"
 #include "text/conversions.h"
 #include "ui/common/frame_placement.h"
+#include "ui/common/status_line_label.h"
 
 TDeleteDataForm::TDeleteDataForm(QWidget* parent, double& threshold, bool& above, bool& confirmed)
     : QDialog(parent), threshold_(threshold), above_(above), confirmed_(confirmed)
@@ -61,7 +62,7 @@ TDeleteDataForm::TDeleteDataForm(QWidget* parent, double& threshold, bool& above
 
     auto* status = new QStatusBar(this);
     status->setSizeGripEnabled(false);
-    StatusText = new QLabel(QStringLiteral("Remove corrupted data from our files"), status);
+    StatusText = new status_line_label(QStringLiteral("Remove corrupted data from our files"), status);
     status->addWidget(StatusText, 1);
 
     auto* layout = new QVBoxLayout(this);

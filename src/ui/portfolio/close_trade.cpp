@@ -14,8 +14,9 @@
 
 using namespace portfolio_dialogs;
 
-TCloseTradeForm::TCloseTradeForm(QWidget* parent, close_trade_request& request)
-    : QDialog(parent), request_(request)
+TCloseTradeForm::TCloseTradeForm(QWidget* parent, close_trade_request& request,
+                                 const std::vector<std::string>& shares)
+    : QDialog(parent), request_(request), shares_(shares)
 {
     setObjectName(QStringLiteral("CloseTradeForm"));
     setWindowTitle(QStringLiteral("Close Trade"));
@@ -31,10 +32,27 @@ TCloseTradeForm::TCloseTradeForm(QWidget* parent, close_trade_request& request)
     kind_rows->addWidget(ActualRadioButton);
     outer->addWidget(kind);
 
-    auto* prices = new QGroupBox(QStringLiteral("Set Prices for Underlying Stock"), this);
+    auto* prices = new QGroupBox(shares_.size() > 1
+                                     ? QStringLiteral("Set Prices for Each Underlying Stock")
+                                     : QStringLiteral("Set Prices for Underlying Stock"),
+                                 this);
     auto* form = new QFormLayout(prices);
-    BidEdit = add_text_row(form, QStringLiteral("Bid Price"), "BidEdit");
-    OfferEdit = add_text_row(form, QStringLiteral("Offer Price"), "OfferEdit");
+    if (shares_.size() > 1) {
+        // A leg closes only at prices of its own share: a pair for each share of the trade.
+        for (std::size_t i = 0; i < shares_.size(); ++i) {
+            const QString share = QString::fromStdString(shares_[i]);
+            const std::string n = std::to_string(i);
+            ShareBidEdits.push_back(add_text_row(form, QStringLiteral("Bid Price of ") + share,
+                                                 ("BidEdit" + n).c_str()));
+            ShareOfferEdits.push_back(add_text_row(
+                form, QStringLiteral("Offer Price of ") + share, ("OfferEdit" + n).c_str()));
+        }
+        BidEdit = ShareBidEdits.front();
+        OfferEdit = ShareOfferEdits.front();
+    } else {
+        BidEdit = add_text_row(form, QStringLiteral("Bid Price"), "BidEdit");
+        OfferEdit = add_text_row(form, QStringLiteral("Offer Price"), "OfferEdit");
+    }
     outer->addWidget(prices);
 
     auto* buttons_box = new QGroupBox(this);
@@ -54,8 +72,13 @@ TCloseTradeForm::TCloseTradeForm(QWidget* parent, close_trade_request& request)
 
 void TCloseTradeForm::CloseTradeBtnClick()
 {
-    const std::string refused = confirm_close_trade(EstRadioButton->isChecked(), text_of(BidEdit),
-                                                    text_of(OfferEdit), request_);
+    std::vector<typed_share_quote> typed;
+    for (std::size_t i = 0; i < ShareBidEdits.size(); ++i)
+        typed.push_back({shares_[i], text_of(ShareBidEdits[i]), text_of(ShareOfferEdits[i])});
+    const std::string refused =
+        typed.empty() ? confirm_close_trade(EstRadioButton->isChecked(), text_of(BidEdit),
+                                            text_of(OfferEdit), request_)
+                      : confirm_close_trade(EstRadioButton->isChecked(), typed, request_);
     if (!refused.empty()) {
         StatusBar->showMessage(QString::fromLatin1(refused.c_str()));
         platform::current_dialogs().show_message(platform::message_kind::warning, "Close Trade",

@@ -100,7 +100,9 @@ TPortfolioForm::TPortfolioForm(QWidget* parent, const program_context& context,
     setWindowTitle(QStringLiteral("Portfolio"));
     // Any thread may change the portfolio; the view follows on this window's thread. A post
     // to a window already destroyed is dropped by Qt, and the core stops listening first.
-    core_->set_change_listener([this](portfolio_change) {
+    core_->set_change_listener([this](portfolio_change change) {
+        if (change == portfolio_change::trade_added || change == portfolio_change::trade_executed)
+            trades_added_ = true;
         if (change_posted_.exchange(true))
             return;
         QMetaObject::invokeMethod(this, [this] { PortfolioChanged(); }, Qt::QueuedConnection);
@@ -343,8 +345,20 @@ void TPortfolioForm::show_selection()
 void TPortfolioForm::LoadPortfolioBtnClick()
 {
     const auto picked = PfolioListBox->selectedItems();
-    if (picked.isEmpty() || picked.front()->text().isEmpty())
+    if (picked.isEmpty() || picked.front()->text().isEmpty()) {
+        const QString why =
+            PfolioListBox->count() == 0
+                ? (core_->loading() ? QStringLiteral("No user is listed yet: the portfolios are "
+                                                     "still loading. Pick a user once listed, "
+                                                     "then press Load User.")
+                                    : QStringLiteral("No user is listed: make a portfolio "
+                                                     "with the main window's New Portfolio, "
+                                                     "then pick its user and press Load User."))
+                : QStringLiteral("No user is picked: click a user's name in the list, then "
+                                 "press Load User.");
+        platform::show_message(why.toStdString());
         return;
+    }
     core_->load_user(picked.front()->text().toStdString());
     ShowView();
 }
@@ -465,7 +479,7 @@ void TPortfolioForm::ShowReportMIClick()
 
 void TPortfolioForm::ExportAnalyzerMIClick()
 {
-    if (core_->selected_item().empty())
+    if (core_->tell_nothing_picked(portfolio_view_mode::predictive_analysis, "Export Analyzer"))
         return;
     const std::string path = platform::current_dialogs().save_file(
         "Export Analyzer", core_->export_folder(platform::user_documents_folder()), "");
@@ -536,6 +550,9 @@ void TPortfolioForm::PortfolioChanged()
     change_posted_ = false;
     if (closing_for_owner_ || core_->current_portfolio() == nullptr)
         return;
+    // A new trade is valued at the prices held at once, not at the next capture.
+    if (trades_added_.exchange(false))
+        core_->value_trades_added();
     RefreshShownPortfolio();
     for (TTradeCreator* creator : findChildren<TTradeCreator*>())
         creator->AnalyzersChanged();
@@ -621,12 +638,14 @@ void TPortfolioForm::inspect_trade(portfolio& entry, std::unique_ptr<composite_t
         creator->ShowCompositeTrade(std::move(copy), 1);
 }
 
-close_trade_choice TPortfolioForm::close_trade(const std::string&)
+close_trade_choice TPortfolioForm::close_trade(const std::string&,
+                                               const std::vector<std::string>& shares)
 {
     close_trade_request request;
-    if (!ask_close_trade(this, request))
+    if (!ask_close_trade(this, request, shares))
         return {};
-    return {request.confirmed, request.use_estimated, request.bid, request.offer};
+    return {request.confirmed, request.use_estimated, request.bid, request.offer,
+            request.quotes};
 }
 
 std::unique_ptr<broker_account> TPortfolioForm::new_account()

@@ -144,7 +144,8 @@ private:
     // portfolio_trading_dialogs: each opens over this window.
     void open_trade_creator(portfolio& entry) override;
     void inspect_trade(portfolio& entry, std::unique_ptr<composite_trade> copy) override;
-    close_trade_choice close_trade(const std::string& composite_id) override;
+    close_trade_choice close_trade(const std::string& composite_id,
+                                   const std::vector<std::string>& shares) override;
     std::unique_ptr<broker_account> new_account() override;
 
     const program_context& context_;
@@ -154,4 +155,6 @@ private:
     bool closing_for_owner_ = false;
     // A change posted and not yet followed; set on the changing thread.
     std::atomic<bool> change_posted_{false};
+    // A trade was added or executed since the last change handled: it is valued at once.
+    std::atomic<bool> trades_added_{false};
 };

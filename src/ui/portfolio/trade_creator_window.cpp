@@ -220,9 +220,13 @@ void TTradeCreator::build()
     grid->addWidget(build_trade_box(), 2, 1, 1, 2);
     grid->addWidget(build_summary_box(), 2, 3);
     grid->addWidget(build_action_box(), 3, 0, 1, 4);
-    // A status line that wraps rather than a status bar, which cuts a long reason off in a
-    // window that cannot be widened.
-    StatusBar = new portfolio_dialogs::status_line(central, text_of(standing_text));
+    // One line whatever the message: a long reason is cut to the line (whole in its tip)
+    // rather than pushing the rest of the window up.
+    StatusBar = new status_line_label(text_of(standing_text), central);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    StatusBar->setMargin(2);
+    StatusBar->setToolTip(StatusBar->text());
     grid->addWidget(StatusBar, 4, 0, 1, 4);
     grid->setRowStretch(0, 1);
     grid->setRowStretch(2, 1);
@@ -457,8 +461,8 @@ void TTradeCreator::show_state()
     TimeSliceEdit->setText(text_of(creator_->time_slice_text()));
     const std::string& note = creator_->note();
     const QString status = text_of(note.empty() ? std::string(standing_text) : note);
-    if (StatusBar->currentMessage() != status)
-        StatusBar->showMessage(status);
+    if (StatusBar->text() != status)
+        StatusBar->set_message(status);
     fill_trade_list();
     fill_summary();
     GroupBox1->update();

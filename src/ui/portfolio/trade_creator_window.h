@@ -19,7 +19,7 @@
 #include <string>
 
 #include "portfolio/trade_creator.h"
-#include "ui/portfolio/status_line.h"
+#include "ui/common/status_line_label.h"
 
 class QAction;
 class QDialog;
@@ -130,7 +130,7 @@ public:
     QPushButton* QuitBtn = nullptr;
     // The window's status line at its foot: what the Trade Creator is for, or what the last
     // command could not do and why, in full.
-    portfolio_dialogs::status_line* StatusBar = nullptr;
+    status_line_label* StatusBar = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

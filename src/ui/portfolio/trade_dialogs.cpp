@@ -48,10 +48,11 @@ bool edit_trade(QWidget* parent, trade& item, const std::string& symbol, const s
     return false;
 }
 
-bool ask_close_trade(QWidget* parent, close_trade_request& request)
+bool ask_close_trade(QWidget* parent, close_trade_request& request,
+                     const std::vector<std::string>& shares)
 {
     request = close_trade_request{};
-    TCloseTradeForm dialog(parent, request);
+    TCloseTradeForm dialog(parent, request, shares);
     dialog.exec();
     return request.confirmed;
 }
@@ -68,7 +69,7 @@ close_trade_result close_portfolio_trade(
         return refused;
     }
     close_trade_request request;
-    if (!ask_close_trade(parent, request))
+    if (!ask_close_trade(parent, request, owner.open_shares_of(trade_id)))
         return close_trade_result::not_confirmed;
     const close_trade_result result = close_trade(owner, trade_id, request, last_price);
     if (const std::string message = close_trade_message(result); !message.empty())

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "market/market_tables.h"
 #include "portfolio/trade_closing.h"
@@ -20,12 +21,14 @@ class trade;
 bool edit_trade(QWidget* parent, trade& item, const std::string& symbol, const std::string& market,
                 market_tables shares = {});
 
-// The Close Trade dialog alone; true when the user confirmed (request filled in).
-bool ask_close_trade(QWidget* parent, close_trade_request& request);
+// The Close Trade dialog alone for a trade on `shares` (its own first; a Bid and Offer for
+// each when there are several); true when the user confirmed (request filled in).
+bool ask_close_trade(QWidget* parent, close_trade_request& request,
+                     const std::vector<std::string>& shares = {});
 
 // The whole "close the selected trade" command: a trade that is missing or already closed is
 // refused with a message before the dialog opens; otherwise the dialog, then the closing at
-// the last price of the trade's share (`last_price`) or at the typed prices. A closing that
+// the last price of each leg's share (`last_price`) or at the prices typed for it. A closing that
 // cannot be done is told to the user.
 close_trade_result close_portfolio_trade(
     QWidget* parent, portfolio& owner, const std::string& trade_id,

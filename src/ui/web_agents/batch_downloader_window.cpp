@@ -20,6 +20,7 @@
 #include "ui/common/frame_placement.h"
 #include "ui/common/job_progress.h"
 #include "app/archive_of.h"
+#include "ui/common/status_line_label.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TBatchDownloader::TBatchDownloader(QWidget* parent, const program_context& conte
     rows->addWidget(Progress);
     setCentralWidget(central);
 
-    StatusText = new QLabel(QStringLiteral("The batch downloader will get end-of-day price data "
+    StatusText = new status_line_label(QStringLiteral("The batch downloader will get end-of-day price data "
                                            "from a download server for a complete market group"),
                             this);
     statusBar()->addWidget(StatusText, 1);

@@ -27,6 +27,7 @@
 #include "runtime/processes.h"
 #include "text/display_excerpt.h"
 #include "web/web_address.h"
+#include "ui/common/status_line_label.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TLocalDocSearch::TLocalDocSearch(QWidget* parent, const program_context& context
     rows->addWidget(control);
     setCentralWidget(central);
 
-    StatusText = new QLabel(this);
+    StatusText = new status_line_label(QString(), this);
     StatusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(StatusText, 1);
 

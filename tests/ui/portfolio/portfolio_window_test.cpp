@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFormLayout>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QGroupBox>
@@ -299,6 +300,54 @@ TEST_F(PortfolioWindow, LoadUserSavesAndRestoresEachUsersLayout)
     EXPECT_EQ(owner.saved_layouts.size(), 3u);
 }
 
+// Load User with no user picked, and a command of a row with no row picked, say what to pick
+// instead of doing nothing.
+TEST_F(PortfolioWindow, CommandsWithNothingPickedSaySo)
+{
+    portfolio& ann = add_user("ann");
+    add_trade(ann, "BARC", 1);
+    open();
+    window->CheckForPortfolioTimerTimer();
+    ASSERT_EQ(window->PfolioListBox->count(), 1);
+    window->PfolioListBox->clearSelection();
+    window->LoadPortfolioBtn->click();
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text,
+              "No user is picked: click a user's name in the list, then press Load User.");
+    EXPECT_EQ(window->core().current_portfolio(), nullptr);
+
+    load("ann");
+    ASSERT_EQ(text(0, 4), "BARC.LSE");
+    struct command {
+        QAction* item;
+        const char* name;
+    };
+    for (const command& c : {command{window->InspectTradeMI, "Inspect Trade"},
+                             command{window->EstimatePositionMI, "Estimate Position"},
+                             command{window->CloseTradeMI, "Close Trade"},
+                             command{window->DeleteTradeMI, "Delete Trade"}}) {
+        SCOPED_TRACE(c.name);
+        dialogs->messages.clear();
+        c.item->trigger();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(dialogs->messages[0].text,
+                  std::string("No row is picked, so ") + c.name + " has nothing to act on: click "
+                  "a trade's row in the Trading History (Trades), then choose " + c.name + ".");
+    }
+    EXPECT_TRUE(owner.close_requests.empty());
+    EXPECT_EQ(ann.get_trades().size(), 1u);
+
+    window->AnalysisBtn->click();
+    for (QAction* item : {window->ExportAnalyzerMI, window->RemoveAnalyzerMI}) {
+        dialogs->messages.clear();
+        item->trigger();
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_NE(dialogs->messages[0].text.find("click an analyser's row in the Predictive "
+                                                 "Analysis (Analysis)"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(PortfolioWindow, CloseTradeIsRefusedWithoutAPriceAndDeleteAsksFirst)
 {
     portfolio& ann = add_user("ann");
@@ -341,42 +390,66 @@ TEST_F(PortfolioWindow, CloseTradeIsRefusedWithoutAPriceAndDeleteAsksFirst)
 }
 
 // Close Trade at the prices the user types, through the window's dialog, on a BARC trade that
-// holds a VOD CFD: refused with the reason, the VOD leg left at VOD's price; Estimate Position
-// then names the price of each share it valued.
-TEST_F(PortfolioWindow, TypedPricesNeverCloseALegOnAnotherShare)
+// holds an AZN CFD whose price files hold no price: Use Estimated Prices cannot close it and
+// sends the user to Use Actual Prices, whose dialog asks a Bid and Offer for each share, names
+// the share whose prices are missing, and closes each leg at its own share's quote.
+TEST_F(PortfolioWindow, TypedPricesCloseEachLegAtItsOwnSharesQuote)
 {
     portfolio& ann = add_user("ann");
     auto mixed = portfolio_test::make_composite("BARC", "LSE", 1);
-    mixed->add_leg(portfolio_test::make_cfd("VOD", "LSE", 731, 732));
+    mixed->add_leg(portfolio_test::make_cfd("AZN", "LSE", 10000, 10010));
     const std::string id = mixed->get_id();
     ann.add_trade(std::move(mixed));
     owner.prices["BARC.LSE"] = 244.22;
-    owner.prices["VOD.LSE"] = 734.47;
     open();
     load("ann");
-    ASSERT_EQ(text(1, 4), "VOD.LSE");
+    ASSERT_EQ(text(1, 4), "AZN.LSE");
+
     test_support::answer_next_modal<TCloseTradeForm>([](TCloseTradeForm& d) {
-        d.ActualRadioButton->setChecked(true);
-        d.BidEdit->setText(QStringLiteral("250"));
-        d.OfferEdit->setText(QStringLiteral("252"));
+        d.EstRadioButton->setChecked(true);
         d.CloseTradeBtn->click();
     });
     click_row(1);
     window->CloseTradeMI->trigger();
     EXPECT_TRUE(ann.find_trade(id)->get_is_open());
-    EXPECT_EQ(text(1, 3), "OPEN");
-    EXPECT_EQ(text(1, 6), "734.47");
     ASSERT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_NE(dialogs->messages[0].text.find("holds a leg on VOD.LSE"), std::string::npos)
-        << dialogs->messages[0].text;
-
-    click_row(1);
-    window->EstimatePositionMI->trigger();
-    ASSERT_EQ(dialogs->messages.size(), 2u);
-    EXPECT_NE(dialogs->messages[1].text.find(
-                  "Estimated at the last prices of BARC.LSE, 244.22, and VOD.LSE, 734.47,"),
+    EXPECT_NE(dialogs->messages[0].text.find("the middle of the Bid and Offer typed for its leg"),
               std::string::npos)
+        << dialogs->messages[0].text;
+    EXPECT_NE(dialogs->messages[0].text.find("Use Actual Prices and enter a Bid and Offer for "
+                                             "each of its shares"),
+              std::string::npos);
+
+    std::vector<QString> labels;
+    bool refused_while_open = false;
+    test_support::answer_next_modal<TCloseTradeForm>([&](TCloseTradeForm& d) {
+        for (QLineEdit* edit : d.ShareBidEdits)
+            if (auto* form = qobject_cast<QFormLayout*>(edit->parentWidget()->layout()))
+                if (QWidget* label = form->labelForField(edit))
+                    labels.push_back(qobject_cast<QLabel*>(label)->text());
+        d.ActualRadioButton->setChecked(true);
+        d.BidEdit->setText(QStringLiteral("250"));
+        d.OfferEdit->setText(QStringLiteral("252"));
+        d.CloseTradeBtn->click();
+        refused_while_open = d.isVisible();
+        d.ShareBidEdits.at(1)->setText(QStringLiteral("10100"));
+        d.ShareOfferEdits.at(1)->setText(QStringLiteral("10110"));
+        d.CloseTradeBtn->click();
+    });
+    const auto& legs = dynamic_cast<const composite_trade&>(*ann.find_trade(id)).get_legs();
+    const double expected =
+        legs[0]->get_profit_at_bid_offer(250, 252) + legs[1]->get_profit_at_bid_offer(10100, 10110);
+    click_row(1);
+    window->CloseTradeMI->trigger();
+    EXPECT_EQ(labels, (std::vector<QString>{"Bid Price of BARC.LSE", "Bid Price of AZN.LSE"}));
+    EXPECT_TRUE(refused_while_open);
+    ASSERT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_NE(dialogs->messages[1].text.find("Bid Price of AZN.LSE"), std::string::npos)
         << dialogs->messages[1].text;
+    EXPECT_FALSE(ann.find_trade(id)->get_is_open());
+    EXPECT_EQ(text(0, 3), "CLOSED");
+    EXPECT_EQ(text(1, 3), "CLOSED");
+    EXPECT_DOUBLE_EQ(ann.find_trade(id)->get_profit_made(), expected);
 }
 
 // An open position whose share has no price at all reads so in its cell, and the footer names
@@ -650,6 +723,9 @@ TEST_F(PortfolioWindow, ATradeExecutedInTheTradeCreatorIsListedAtOnce)
     ASSERT_NE(selected, nullptr);
     TTradeCreator& creator = *selected;
     add_stock_leg(creator);
+    // The program holds a price of BARC, capture or not: the new trade is valued at it at
+    // once, not at the middle of its own quote (120) until the next capture.
+    owner.prices["BARC.LSE"] = 244.22;
     creator.OpenBtn->click();
     creator.ExecuteBtn->click();
     ASSERT_EQ(ann.get_trades().size(), 1u);
@@ -657,6 +733,12 @@ TEST_F(PortfolioWindow, ATradeExecutedInTheTradeCreatorIsListedAtOnce)
     ASSERT_TRUE(test_support::run_events_until([&] { return text(0, 4) == "BARC.LSE"; }));
     EXPECT_EQ(text(0, 1), "STOCK_TRADE");
     EXPECT_EQ(text(0, 3), "OPEN");
+    const auto& made = dynamic_cast<const composite_trade&>(*ann.get_trades().front());
+    EXPECT_EQ(text(0, 6), "244.22");
+    EXPECT_EQ(text(0, 9).toStdString(),
+              platform::FloatToStrF(made.get_legs().front()->get_profit_at_price(244.22, 0), 2));
+    EXPECT_EQ(window->StatusPosition->text().toStdString(),
+              "Current Position (for all OPEN trades) : " + text(0, 9).toStdString());
     EXPECT_EQ(text(0, 13).toStdString(), readable_trade_id(ann.get_trades().front()->get_id()));
     EXPECT_EQ(window->GridBox->title(), "Trading History");
 
@@ -693,7 +775,7 @@ TEST_F(PortfolioWindow, InspectTradeShowsATradeMadeInTheTradeCreatorAtItsOwnExpi
     add_stock_leg(creator);
     TTradeCreator* shown = execute_and_inspect(creator, ann);
     ASSERT_NE(shown, nullptr);
-    const std::string status = shown->StatusBar->currentMessage().toStdString();
+    const std::string status = shown->StatusBar->text().toStdString();
     EXPECT_NE(status.find("at the trade's expiry"), std::string::npos) << status;
     EXPECT_EQ(status.find("outside"), std::string::npos) << status;
     EXPECT_DOUBLE_EQ(shown->core().closing_slice_time(), proposed);
@@ -757,8 +839,8 @@ TEST_F(PortfolioWindow, InspectTradeShowsTheFiguresTheTradeWasMadeWith)
     const int control = creator.TimeControlBar->value();
     TTradeCreator* shown = execute_and_inspect(creator, ann);
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->StatusBar->currentMessage().contains("at the trade's expiry"))
-        << shown->StatusBar->currentMessage().toStdString();
+    EXPECT_TRUE(shown->StatusBar->text().contains("at the trade's expiry"))
+        << shown->StatusBar->text().toStdString();
     EXPECT_EQ(shown->TimeSliceEdit->text(), time_slice);
     EXPECT_EQ(shown->TimeControlBar->value(), control);
     const figures seen = figures_of(*shown);
@@ -828,16 +910,16 @@ TEST_F(PortfolioWindow, InspectTradeShowsTheBundledDemoTradesPredictionAndPayoff
     EXPECT_NE(shown->MaxLossEdit->text(), "0.00");
     EXPECT_TRUE(shown->ProbProfitEdit->text().endsWith('%'));
     EXPECT_NE(shown->ProbProfitEdit->text(), "0.00%");
-    EXPECT_TRUE(shown->StatusBar->currentMessage().contains("ST46000.5"))
-        << shown->StatusBar->currentMessage().toStdString();
+    EXPECT_TRUE(shown->StatusBar->text().contains("ST46000.5"))
+        << shown->StatusBar->text().toStdString();
     shown->close();
 
     demo.remove_analyzer("ST46000.5");
     shown = inspect();
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->core().prediction(), nullptr);
-    EXPECT_TRUE(shown->StatusBar->currentMessage().startsWith("No analyser of BARC.LSE is in this portfolio"))
-        << shown->StatusBar->currentMessage().toStdString();
+    EXPECT_TRUE(shown->StatusBar->text().startsWith("No analyser of BARC.LSE is in this portfolio"))
+        << shown->StatusBar->text().toStdString();
     // The prediction box says it too, in white on its black.
     EXPECT_GT(count(shown->GroupBox1->grab().toImage(), qRgb(255, 255, 255)), 20);
     shown->close();

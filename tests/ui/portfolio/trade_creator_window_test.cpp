@@ -36,6 +36,7 @@
 #include "portfolio/trade_entry.h"
 #include "ui/portfolio/create_option_trade.h"
 #include "ui/portfolio/trade_creator_owner.h"
+#include "ui/common/status_line_label.h"
 #include "ui/portfolio/trade_creator_window.h"
 #include "modal_answer.h"
 #include "readable.h"
@@ -75,6 +76,8 @@ public:
             option->set_num_contracts(contracts);
             option->set_shares_per_contract(100);
             option->set_transaction_cost(0, 0);
+            if (expiry != 0)
+                option->set_expiry(expiry);  // as typed in the dialog
         }
         if (auto* shares = dynamic_cast<stock_trade*>(&leg)) {
             shares->set_symbol(symbol);
@@ -96,6 +99,7 @@ public:
     double strike = 100;
     double premium = 2;
     int contracts = 1;
+    double expiry = 0;  // 0: the one the dialog proposes
     std::vector<std::string> kinds;
     std::vector<std::string> documents;
 };
@@ -158,11 +162,15 @@ protected:
         QTest::mouseClick(window->AddTradeBtn, Qt::LeftButton);
     }
 
-    std::string status() const { return window->StatusBar->currentMessage().toStdString(); }
-    // The status line shows its whole text once the layouts have placed it.
+    std::string status() const { return window->StatusBar->text().toStdString(); }
+    // The status line gives its whole text: on the line, or in its tip where the line cuts it;
+    // either way it stays one line high.
     bool status_in_full() const
     {
-        return QTest::qWaitFor([this] { return bool(shows_in_full(*window->StatusBar)); }, 5000);
+        const status_line_label& line = *window->StatusBar;
+        return line.isVisible() && line.toolTip() == line.text() &&
+               (line.shown_text() == line.text() || line.toolTip().size() > line.shown_text().size()) &&
+               line.height() < 3 * line.fontMetrics().height();
     }
 
     std::string shown_text() const
@@ -357,10 +365,15 @@ TEST_F(TradeCreatorWindow, WithoutAnAnalyserExecuteIsNotOfferedAndTheStatusLineS
     EXPECT_THAT(status(), HasSubstr("Use the Trade Creator to experiment"));
 }
 
-// The status line of a trade shown to inspect says in full why its payoff is where it is,
-// in a window that cannot be widened.
-TEST_F(TradeCreatorWindow, TheStatusLineShowsALongReasonInFull)
+// The status line of a trade shown to inspect says why its payoff is where it is: a reason
+// longer than the line is cut to it and given whole in its tip, and the line keeps its height,
+// so the rest of the window stays where it was.
+TEST_F(TradeCreatorWindow, ALongReasonKeepsTheLayoutAndIsWholeInTheTip)
 {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->StatusBar->height() > 0; }, 5000));
+    QApplication::processEvents();
+    const int line_height = window->StatusBar->height();
+    const int open_at = window->OpenBtn->mapTo(window.data(), QPoint(0, 0)).y();
     auto open_trade = std::make_unique<composite_trade>();
     open_trade->set_symbol("XYZ");
     open_trade->set_market("NYS");
@@ -371,6 +384,14 @@ TEST_F(TradeCreatorWindow, TheStatusLineShowsALongReasonInFull)
     EXPECT_THAT(status(), HasSubstr("so its payoff is shown half-way across it."));
     EXPECT_GT(window->StatusBar->fontMetrics().horizontalAdvance(window->StatusBar->text()),
               window->width());
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(window->StatusBar->height(), line_height);
+    EXPECT_EQ(window->OpenBtn->mapTo(window.data(), QPoint(0, 0)).y(), open_at);
+    EXPECT_EQ(window->StatusBar->toolTip(), window->StatusBar->text());
+    EXPECT_NE(window->StatusBar->shown_text(), window->StatusBar->text());
+    EXPECT_TRUE(window->StatusBar->shown_text().endsWith(QStringLiteral("half-way across it.")))
+        << window->StatusBar->shown_text().toStdString();
     EXPECT_TRUE(status_in_full());
     EXPECT_EQ(window->width(), 1002);
 }
@@ -734,6 +755,35 @@ TEST_F(TradeCreatorWindow, HelpTextsAndDocuments)
     ASSERT_EQ(owner.documents.size(), 2u);
     EXPECT_EQ(owner.documents[0], install.install_dir() + "/third_party/liffe_option_strategies.pdf");
     EXPECT_EQ(owner.documents[1], install.install_dir() + "/doc/trading_strategies.html");
+}
+
+// An expiry typed for an option stays through a move of the Closing Time and another Select,
+// in the grid and in the trade executed; a leg that took the proposed expiry follows the
+// closing time.
+TEST_F(TradeCreatorWindow, ATypedExpiryStaysThroughTheClosingTimeAndSelect)
+{
+    load_and_select();
+    const double typed = platform::EncodeDate(2025, 1, 15);
+    owner.expiry = typed;
+    add_call();
+    owner.expiry = 0;
+    add_call();
+    window->TimeControlBar->setValue(100);
+    QTest::mouseClick(window->ConfirmBtn, Qt::LeftButton);
+    window->TimeControlBar->setValue(30);
+    const std::string closing =
+        platform::FormatDateTime("dd mmm yyyy", window->core().closing_slice_time());
+    ASSERT_EQ(window->TradeListGrid->rowCount() >= 2, true);
+    EXPECT_EQ(window->TradeListGrid->item(0, 5)->text().toStdString(), "15 Jan 2025");
+    EXPECT_EQ(window->TradeListGrid->item(1, 5)->text().toStdString(), closing);
+
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    ASSERT_TRUE(window->ExecuteBtn->isEnabled()) << status();
+    QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+    ASSERT_EQ(book->get_trades().size(), 1u);
+    const auto& made = dynamic_cast<const composite_trade&>(*book->get_trades().front());
+    EXPECT_DOUBLE_EQ(made.get_legs()[0]->get_expiry(), typed);
+    EXPECT_EQ(platform::FormatDateTime("dd mmm yyyy", made.get_legs()[1]->get_expiry()), closing);
 }
 
 // The Option Trade dialog of Add proposes an expiry that can be true: the closing time of the

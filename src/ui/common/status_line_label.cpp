@@ -1,8 +1,11 @@
-#include "ui/capture/status_line_label.h"
+#include "ui/common/status_line_label.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 status_line_label::status_line_label(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
@@ -37,4 +40,17 @@ void status_line_label::paintEvent(QPaintEvent*)
     QPainter painter(this);
     style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(),
                           isEnabled(), shown_text(), foregroundRole());
+}
+
+bool status_line_label::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const QString shown = shown_text();
+        if (shown != text())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
 }
