@@ -98,8 +98,10 @@ void StochasticAnalyzerThread::run()
         log_error("Stochastic Thread : abnormal termination");
         return;
     }
-    if (!calendar->try_save_to_file(first_path)) {
-        fail("could not save " + first_path);
+    try {
+        calendar->save_to_file(first_path);
+    } catch (const std::exception& e) {
+        fail(std::string("could not save the picture: ") + e.what());
         return;
     }
     try {
@@ -107,8 +109,9 @@ void StochasticAnalyzerThread::run()
             output.new_market_time_density_bitmap(analysis_.get_region());
         if (trading)
             trading->save_to_file(second_path);
-    } catch (const std::exception&) {
-        log_error("Stochastic Thread : could not create tradetime bitmap");
+    } catch (const std::exception& e) {
+        log_error(std::string("Stochastic Thread : could not create tradetime bitmap: ") +
+                  e.what());
     }
     {
         // Ended only once both pictures are written: a holder that finds "DONE_OK" finds them.

@@ -84,6 +84,13 @@ void main_services::start_stock_initialisation(const string_matrix& rows, int da
         }
         if (!loaded)
             return;
+        // The last trading day's movers are known once the prices are in: the list holds them
+        // from here on rather than from the first refresh a minute after capture starts.
+        try {
+            update_market_movers();
+        } catch (const std::exception& e) {
+            log_error(std::string("update movers failed : ") + e.what());
+        }
         if (on_loaded)
             on_loaded();
         if (prices_in_)

@@ -77,7 +77,7 @@ int for_each_covered_day_file(const archive_location& archive, const std::string
                               const std::string& market, platform::TDateTime first,
                               platform::TDateTime last,
                               const std::function<int(const std::string& path)>& rewrite,
-                              const upkeep_progress& progress, int* failed)
+                              const upkeep_progress& progress, unwritten_files* failed)
 {
     const day_span days = covered_days(first, last);
     if (days.count == 0)
@@ -87,11 +87,15 @@ int for_each_covered_day_file(const archive_location& archive, const std::string
         return 0;
     int total = 0;
     for (int i = 0; i < days.count; ++i) {
+        const std::string path = folder + intraday_file_name(symbol, days.first_day + i);
         try {
-            total += rewrite(folder + intraday_file_name(symbol, days.first_day + i));
+            total += rewrite(path);
+        } catch (const std::exception& e) {
+            if (failed != nullptr)
+                failed->push_back({path, e.what()});
         } catch (...) {
             if (failed != nullptr)
-                ++*failed;
+                failed->push_back({path, "an unknown fault"});
         }
         if (progress && !progress(i + 1, days.count))
             break;

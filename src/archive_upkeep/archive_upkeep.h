@@ -27,6 +27,13 @@ struct day_span {
 };
 day_span covered_days(platform::TDateTime first, platform::TDateTime last);
 
+// A file that could not be written or deleted, and the system's reason.
+struct unwritten_file {
+    std::string path;
+    std::string reason;
+};
+using unwritten_files = std::vector<unwritten_file>;
+
 // Told after each file of a walk over a share's files, with the files done and the files in
 // all; false stops the walk there. A file in hand is always finished first, so a stop never
 // leaves one half-written.
@@ -34,13 +41,14 @@ using upkeep_progress = std::function<bool(int files_done, int files)>;
 
 // Runs `rewrite` on the path of each intraday day file of the share that the range covers and
 // adds up what it returns. A day whose rewrite throws counts nothing and the walk goes on, so
-// one damaged day never keeps the others from being cleaned; it adds one to `failed` when
-// given. 0 for a share without a folder.
+// one damaged day never keeps the others from being cleaned; its file and the exception's
+// text are added to `failed` when given. 0 for a share without a folder.
 int for_each_covered_day_file(const archive_location& archive, const std::string& symbol,
                               const std::string& market, platform::TDateTime first,
                               platform::TDateTime last,
                               const std::function<int(const std::string& path)>& rewrite,
-                              const upkeep_progress& progress = {}, int* failed = nullptr);
+                              const upkeep_progress& progress = {},
+                              unwritten_files* failed = nullptr);
 
 // The (symbol, market) pairs of a group's share keys, in the reference table's order; a key
 // that does not split at "." into exactly two pieces is passed over. Empty for an unknown
@@ -70,11 +78,6 @@ std::vector<stored_line> stored_lines(std::string_view bytes);
 
 // A file a rewrite could not write, and why in the system's words ("Read-only file system",
 // "No space left on device"); the file then stays as it was.
-struct unwritten_file {
-    std::string path;
-    std::string reason;
-};
-using unwritten_files = std::vector<unwritten_file>;
 
 // Replaces the file whole with the content; when that fails, false, and the file and why are
 // added to `unwritten` when one is given.

@@ -11,6 +11,7 @@
 #include "archive_upkeep/tick_filters.h"
 #include "platform/data_path.h"
 #include "platform/folders.h"
+#include "runtime/logs.h"
 
 std::optional<int> read_day_count(const std::string& text)
 {
@@ -81,6 +82,12 @@ data_utility_job::data_utility_job(utility_request request)
 int data_utility_job::failed_files() const
 {
     std::lock_guard hold(mutex_);
+    return static_cast<int>(failed_.size());
+}
+
+unwritten_files data_utility_job::failures() const
+{
+    std::lock_guard hold(mutex_);
     return failed_;
 }
 
@@ -104,19 +111,23 @@ std::string data_utility_job::summary() const
         done = std::to_string(count_) + " log files deleted";
         break;
     }
-    if (failed_ == 0)
+    if (failed_.empty())
         return done;
     const bool deleting = request_.operation == utility_operation::remove ||
                           request_.operation == utility_operation::delete_logs;
-    const bool one = failed_ == 1;
-    return done + "; " + std::to_string(failed_) + (one ? " file" : " files") +
-           (deleting ? " could not be deleted" : " could not be written") +
-           (one ? " and is as it was" : " and are as they were") +
-           " (is the folder writable, the disk full?)";
+    const std::size_t count = failed_.size();
+    const bool one = count == 1;
+    std::string text = done + "; " + std::to_string(count) + (one ? " file" : " files") +
+                       (deleting ? " could not be deleted" : " could not be written") +
+                       (one ? " and is as it was: " : " and are as they were: ") +
+                       failed_.front().path + " (" + failed_.front().reason + ")";
+    if (!one)
+        text += " and " + std::to_string(count - 1) + " more, each named in the error log";
+    return text;
 }
 
 int data_utility_job::run_share(const std::string& symbol, const std::string& market,
-                                const upkeep_progress& progress, int& failed)
+                                const upkeep_progress& progress, unwritten_files& failed)
 {
     const platform::TDateTime first = request_.today - request_.days;
     const platform::TDateTime last = request_.today;
@@ -137,7 +148,7 @@ int data_utility_job::run_share(const std::string& symbol, const std::string& ma
     return 0;
 }
 
-int data_utility_job::delete_logs(int& failed)
+int data_utility_job::delete_logs(unwritten_files& failed)
 {
     const std::string folder = build_data_path(request_.install_dir, {"log"});
     if (folder.empty())
@@ -145,10 +156,11 @@ int data_utility_job::delete_logs(int& failed)
     int deleted = 0;
     for (const std::string& name : platform::list_files(folder, "*.log")) {
         std::error_code error;
-        if (std::filesystem::remove(folder + "/" + name, error))
+        const std::string path = folder + "/" + name;
+        if (std::filesystem::remove(path, error))
             ++deleted;
         else if (error)
-            ++failed;
+            failed.push_back({path, error.message()});
     }
     return deleted;
 }
@@ -156,11 +168,11 @@ int data_utility_job::delete_logs(int& failed)
 void data_utility_job::run()
 {
     if (request_.operation == utility_operation::delete_logs) {
-        int failed = 0;
+        unwritten_files failed;
         const int deleted = delete_logs(failed);
         std::lock_guard hold(mutex_);
         count_ = deleted;
-        failed_ = failed;
+        failed_ = std::move(failed);
     } else {
         std::vector<std::pair<std::string, std::string>> shares;
         if (request_.single())
@@ -183,17 +195,19 @@ void data_utility_job::run()
                 return !stop_requested();
             };
             int done = 0;
-            int failed = 0;
+            unwritten_files failed;
             try {
                 done = run_share(symbol, market, within_share, failed);
-            } catch (...) {
+            } catch (const std::exception& e) {
                 // One damaged share keeps none of the others from their turn; it is told.
-                ++failed;
+                failed.push_back({symbol + "." + market, e.what()});
+            } catch (...) {
+                failed.push_back({symbol + "." + market, "an unknown fault"});
             }
             {
                 std::lock_guard hold(mutex_);
                 count_ += done;
-                failed_ += failed;
+                failed_.insert(failed_.end(), failed.begin(), failed.end());
                 ++shares_;
             }
             if (stop_requested())
@@ -201,6 +215,13 @@ void data_utility_job::run()
             set_progress(100.0 * static_cast<double>(i + 1) / share_count);
         }
     }
+    // Each file that could not be written or deleted, and why, where the summary's reader finds
+    // those it leaves out.
+    const bool deleting = request_.operation == utility_operation::remove ||
+                          request_.operation == utility_operation::delete_logs;
+    for (const unwritten_file& f : failures())
+        log_error(std::string("Data Utilities : ") + f.path +
+                  (deleting ? " could not be deleted: " : " could not be written: ") + f.reason);
     // A stopped run keeps the bar where it stood.
     if (!stop_requested())
         set_progress(100);

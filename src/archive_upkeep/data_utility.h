@@ -55,11 +55,13 @@ public:
     explicit data_utility_job(utility_request request);
 
     const utility_request& request() const { return request_; }
-    // Once ended: what was done ("12 bad ticks removed, 3 shares"), and the files that could
-    // not be written or deleted when there were any.
+    // Once ended: what was done ("12 bad ticks removed, 3 shares"), and when files could not
+    // be written or deleted, how many, the first of them and why; the error log names each.
     std::string summary() const;
-    // The files that could not be written or deleted.
+    // The number of files that could not be written or deleted.
     int failed_files() const;
+    // Those files, each with the system's reason.
+    unwritten_files failures() const;
 
 protected:
     void run() override;
@@ -68,12 +70,12 @@ private:
     // `progress` is told after each file of the share and stops it when it answers false.
     // Files that could not be written or deleted add to `failed`.
     int run_share(const std::string& symbol, const std::string& market,
-                  const upkeep_progress& progress, int& failed);
-    int delete_logs(int& failed);
+                  const upkeep_progress& progress, unwritten_files& failed);
+    int delete_logs(unwritten_files& failed);
 
     const utility_request request_;
     mutable std::mutex mutex_;
     int count_ = 0;
     int shares_ = 0;
-    int failed_ = 0;
+    unwritten_files failed_;
 };

@@ -1,6 +1,8 @@
 #include "archive_upkeep/empty_files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -17,7 +19,7 @@ namespace {
 
 enum class removal { kept, deleted, failed };
 
-removal remove_if_empty(const std::string& path)
+removal remove_if_empty(const std::string& path, int* error_number = nullptr)
 {
     std::lock_guard guard(archive_file_lock(path));
     std::error_code error;
@@ -29,7 +31,11 @@ removal remove_if_empty(const std::string& path)
     if (table->size() > archive_header_rows &&
         !std::all_of(table->begin() + archive_header_rows, table->end(), has_fewer_than_three_cells))
         return removal::kept;
-    return std::remove(path.c_str()) == 0 ? removal::deleted : removal::failed;
+    if (std::remove(path.c_str()) == 0)
+        return removal::deleted;
+    if (error_number != nullptr)
+        *error_number = errno;
+    return removal::failed;
 }
 
 } // namespace
@@ -41,7 +47,7 @@ bool remove_empty_intraday_file(const std::string& path)
 
 int remove_empty_intraday_files(const archive_location& archive, const std::string& symbol,
                                 const std::string& market, const upkeep_progress& progress,
-                                int* failed)
+                                unwritten_files* failed)
 {
     const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
@@ -52,10 +58,12 @@ int remove_empty_intraday_files(const archive_location& archive, const std::stri
     int removed = 0;
     const int files = static_cast<int>(paths->size());
     for (int i = 0; i < files; ++i) {
-        const removal done = remove_if_empty((*paths)[static_cast<std::size_t>(i)]);
+        const std::string& path = (*paths)[static_cast<std::size_t>(i)];
+        int error = 0;
+        const removal done = remove_if_empty(path, &error);
         removed += done == removal::deleted ? 1 : 0;
         if (done == removal::failed && failed != nullptr)
-            ++*failed;
+            failed->push_back({path, std::strerror(error)});
         if (progress && !progress(i + 1, files))
             break;
     }

@@ -17,11 +17,11 @@ bool has_fewer_than_three_cells(const std::vector<std::string>& row);
 // True when the file was empty and has been deleted.
 bool remove_empty_intraday_file(const std::string& path);
 // Every "*.intra" file of the share's archive folder; the number of files deleted. An empty
-// file that could not be deleted adds one to `failed` when given. `progress` is told after
+// file that could not be deleted is added with the reason to `failed` when given. `progress` is told after
 // each file and may stop the walk between files.
 int remove_empty_intraday_files(const archive_location& archive, const std::string& symbol,
                                 const std::string& market, const upkeep_progress& progress = {},
-                                int* failed = nullptr);
+                                unwritten_files* failed = nullptr);
 // Every share of a group (keys "symbol.market" of two pieces); after each share
 // `after_each_share` runs, by default letting the windows handle their pending events.
 int remove_group_empty_intraday_files(const archive_location& archive, const std::string& group,

@@ -2,6 +2,8 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -135,7 +137,7 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
 int update_eod_from_intraday(const archive_location& archive, const std::string& symbol,
                              const std::string& market, platform::TDateTime first,
                              platform::TDateTime last, const upkeep_progress& progress,
-                             int* failed)
+                             unwritten_files* failed)
 {
     const day_span days = covered_days(first, last);
     if (days.count == 0)
@@ -155,29 +157,34 @@ int update_eod_from_intraday(const archive_location& archive, const std::string&
     }
     if (rebuilt.empty())
         return 0;
-    const auto not_written = [failed] {
-        if (failed != nullptr)
-            ++*failed;
-        return 0;
-    };
-
     // The file is written once for the whole range, not once per day.
     const std::string eod_path = folder + eod_file_name(symbol);
+    const auto not_written = [&](std::string reason) {
+        if (failed != nullptr)
+            failed->push_back({eod_path, std::move(reason)});
+        return 0;
+    };
+    errno = 0;
     std::unique_ptr<string_matrix> file = read_string_matrix(eod_path);
+    const int read_error = errno;
     std::string content;
     if (file && !file->empty()) {
         // A file shorter than its header is damaged: its lines would be taken for a header.
         if (file->size() < archive_header_rows)
-            return not_written();
+            return not_written("it is shorter than its header, so it is left as it is");
         append_table_text(content, *file, 0, archive_header_rows);
     } else {
         if (!file && platform::file_exists(eod_path))
-            return not_written();  // there but unreadable: never written over blind
+            // There but unreadable: never written over blind.
+            return not_written(read_error != 0
+                                   ? std::string("it could not be read: ") + std::strerror(read_error)
+                                   : std::string("it could not be read"));
         file = std::make_unique<string_matrix>();
         content = write_eod_header(symbol, market);
     }
+    errno = 0;
     if (!write_merged(eod_path, std::move(content), *file, rebuilt))
-        return not_written();
+        return not_written(errno != 0 ? std::strerror(errno) : "the write failed");
     return static_cast<int>(rebuilt.size());
 }
 

@@ -31,12 +31,12 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
 // its header when a day has ticks. 0 when last is before first. `progress` is told after each
 // day read, with the folder's lock held, so it must not wait; when it stops the walk nothing
 // is written (the file is written once, for the whole range) and the answer is 0. Rows that
-// could not go into the file (it is damaged or unreadable, or could not be written) add one
-// to `failed` when given, and the answer is 0.
+// could not go into the file (it is damaged or unreadable, or could not be written) add the
+// file and why to `failed` when given, and the answer is 0.
 int update_eod_from_intraday(const archive_location& archive, const std::string& symbol,
                              const std::string& market, platform::TDateTime first,
                              platform::TDateTime last, const upkeep_progress& progress = {},
-                             int* failed = nullptr);
+                             unwritten_files* failed = nullptr);
 // The sum over the shares of a group (keys "symbol.market" of two pieces).
 int update_group_eod_from_intraday(const archive_location& archive, const std::string& group,
                                    platform::TDateTime first, platform::TDateTime last);

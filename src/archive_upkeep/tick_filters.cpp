@@ -209,18 +209,14 @@ int filter_ts_file_rows(const std::string& path, double tolerance, double upper_
 int filter_intraday_files(const archive_location& archive, const std::string& symbol,
                           const std::string& market, platform::TDateTime first,
                           platform::TDateTime last, double tolerance, double upper_factor,
-                          double lower_factor, const upkeep_progress& progress, int* failed)
+                          double lower_factor, const upkeep_progress& progress,
+                          unwritten_files* failed)
 {
     return for_each_covered_day_file(
         archive, symbol, market, first, last,
         [&](const std::string& path) {
-            unwritten_files unwritten;
-            const int removed = filter_file(path, archive_header_rows, day_row_width,
-                                            {tolerance, upper_factor, lower_factor}, {},
-                                            &unwritten);
-            if (failed != nullptr)
-                *failed += static_cast<int>(unwritten.size());
-            return removed;
+            return filter_file(path, archive_header_rows, day_row_width,
+                               {tolerance, upper_factor, lower_factor}, {}, failed);
         },
         progress, failed);
 }

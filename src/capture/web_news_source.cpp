@@ -70,10 +70,14 @@ void web_news_source::fetch_page()
     std::string failure = "no HTTP client";
     if (http == nullptr || !http->get_lines(base_url, text, &failure)) {
         text.clear();
-        report_failure(failure);
+        // A reply that began well keeps its "200 OK", and no reply leaves status 0: the line
+        // then also says what ended the read, as the grid does.
+        const int status = http ? http->status_code() : 0;
         log_error("Read Error : Web News : " + base_url + " : status code : " +
-                  int_to_string(http ? http->status_code() : 0) +
-                  " : reason phrase : " + (http ? http->reason_phrase() : std::string()));
+                  int_to_string(status) + " : reason phrase : " +
+                  (http ? http->reason_phrase() : std::string()) +
+                  (status < 400 ? " : " + failure : std::string()));
+        report_failure(failure);
         return;
     }
     apply_post_processing(common.post_processing, text);

@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -161,8 +162,14 @@ void bitmap::fill(TColor colour)
 
 void bitmap::save_to_file(const std::string& path) const
 {
-    if (!try_save_to_file(path))
-        throw bitmap_error("Cannot write the picture file " + path);
+    errno = 0;
+    if (!try_save_to_file(path)) {
+        const int error = errno;
+        const std::string reason = image_->isNull()            ? std::string("the picture is empty")
+                                   : error != 0 ? std::string(std::strerror(error))
+                                                : std::string("the picture could not be encoded");
+        throw bitmap_error("Cannot write the picture file " + path + ": " + reason, reason);
+    }
 }
 
 void bitmap::load_from_file(const std::string& path)
@@ -182,8 +189,12 @@ bool bitmap::try_save_to_file(const std::string& path) const noexcept
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "bmp");
-        if (!writer.write(*image_))
+        if (!writer.write(*image_)) {
+            errno = 0;
             return false;
+        }
+        // errno tells save_to_file why the file could not be written.
+        errno = 0;
         return replace_file_contents(
             path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (...) {

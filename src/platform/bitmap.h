@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/colour.h"
 
@@ -15,7 +16,16 @@ namespace platform {
 
 class bitmap_error : public std::runtime_error {
 public:
-    explicit bitmap_error(const std::string& what) : std::runtime_error(what) {}
+    explicit bitmap_error(const std::string& what, std::string reason = {})
+        : std::runtime_error(what), reason_(std::move(reason))
+    {
+    }
+    // Why, in the system's words ("Permission denied", "No space left on device"); "" when
+    // the message says all.
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 class bitmap {
@@ -53,8 +63,8 @@ public:
     void fill(TColor colour);
 
     // 24-bit Windows bitmap file, which takes the place of any file of that name only once it
-    // is written whole; raises bitmap_error when it cannot be written (an older file then stays
-    // as it was).
+    // is written whole; raises bitmap_error naming the file and the reason when it cannot be
+    // written (an older file then stays as it was).
     void save_to_file(const std::string& path) const;
     // Any picture file Qt reads (BMP, PNG, JPEG ...), converted to 24 bits; raises
     // bitmap_error when the file is missing or not a picture, and then leaves this unchanged.

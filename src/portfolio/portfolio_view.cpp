@@ -1,6 +1,8 @@
 #include "portfolio/portfolio_view.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -890,9 +892,12 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
         return result;
     }
     std::string content;
+    errno = 0;
     if (!load_file_bytes(path, content)) {
-        log_error("Portfolio Form : could not read " + path);
-        platform::show_error("The file " + path + " could not be read");
+        const int error = errno;
+        const std::string why = error != 0 ? std::string(": ") + std::strerror(error) : std::string();
+        log_error("Portfolio Form : could not read " + path + why);
+        platform::show_error("The file " + path + " could not be read" + why);
         return result;
     }
     std::size_t pos = 0;

@@ -16,6 +16,11 @@ void log_activity(const std::string& message)
         global_settings->write_activity_log(message);
 }
 
+std::string log_write_problem()
+{
+    return global_settings != nullptr ? global_settings->log_write_problem() : std::string();
+}
+
 activity_log_batch::activity_log_batch() : settings_(global_settings)
 {
     if (settings_ != nullptr)

@@ -11,6 +11,9 @@ class program_settings;
 // One line to the day's error log / activity log.
 void log_error(const std::string& message);
 void log_activity(const std::string& message);
+// Why log lines cannot reach their files (the file and the system's reason), "" while they
+// do or without settings. Standard error has said it already; a status line may show it.
+std::string log_write_problem();
 
 // While it lives, the activity lines go to the day's file in batches rather than one append
 // each (program_settings::begin_activity_batch): for bursts such as the start-up, which logs

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
@@ -175,7 +177,7 @@ void program_settings::write_log_line(const char* prefix, const std::string& mes
             flush_held_activity();
             // One open, append and close per line, so that no handle outlives the call and a
             // reader always sees whole lines. Created readable by all, writable by the owner.
-            platform::append_to_file(path, line, 0644);
+            append_log_text(path, line);
         }
         line.pop_back();
     }
@@ -191,8 +193,13 @@ const std::string& program_settings::log_path(const char* prefix, platform::TDat
     // Days before the epoch count their time backwards, so only later days are reused.
     const double day = std::floor(now);
     if (now < 0 || day != last.day) {
-        last.path = install_dir + "/log/" + prefix + platform::FormatDateTime("dd-mm-yyyy", now) +
-                    ".log";
+        // No "//" when the folder was written with a trailing "/": the path may reach the
+        // user's eyes when a line cannot be written.
+        std::string folder = install_dir;
+        while (folder.size() > 1 && folder.back() == '/')
+            folder.pop_back();
+        last.path = (folder == "/" ? std::string() : folder) + "/log/" + prefix +
+                    platform::FormatDateTime("dd-mm-yyyy", now) + ".log";
         last.day = now < 0 ? -1e300 : day;
     }
     return last.path;
@@ -202,8 +209,43 @@ void program_settings::flush_held_activity()
 {
     if (held_activity.empty())
         return;
-    platform::append_to_file(held_activity_path, held_activity, 0644);
+    append_log_text(held_activity_path, held_activity);
     held_activity.clear();
+}
+
+void program_settings::append_log_text(const std::string& path, const std::string& text)
+{
+    bool written = platform::append_to_file(path, text, 0644);
+    int error = written ? 0 : errno;
+    if (!written && error == ENOENT) {
+        // The log folder was never there or was removed while the program ran: make it
+        // again, so that no line is lost for want of it.
+        const std::string folder = path.substr(0, path.rfind('/'));
+        if (platform::force_folders(folder)) {
+            written = platform::append_to_file(path, text, 0644);
+            error = written ? 0 : errno;
+        } else {
+            error = errno != 0 ? errno : ENOENT;
+        }
+    }
+    if (written) {
+        if (!log_problem_.empty())
+            std::fprintf(stderr, "VelmoraFree: log lines are written to %s again\n", path.c_str());
+        log_problem_.clear();
+        return;
+    }
+    // The log cannot say that it cannot be written, so standard error does, once for each new
+    // cause rather than once a line; log_write_problem() keeps the text for a status line.
+    std::string problem = "log lines could not be written to " + path + ": " + std::strerror(error);
+    if (problem != log_problem_)
+        std::fprintf(stderr, "VelmoraFree: %s\n", problem.c_str());
+    log_problem_ = std::move(problem);
+}
+
+std::string program_settings::log_write_problem() const
+{
+    std::lock_guard guard(lock_);
+    return log_problem_;
 }
 
 void program_settings::begin_activity_batch()

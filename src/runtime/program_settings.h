@@ -97,6 +97,9 @@ public:
     // Copies of the recent lines, oldest first (for diagnostics and tests).
     std::vector<std::string> error_log_lines() const;
     std::vector<std::string> activity_log_lines() const;
+    // Why the last log line could not reach its file (the file and the system's reason),
+    // "" while lines are written. A missing log folder is made again before a line is lost.
+    std::string log_write_problem() const;
 
     platform::TDateTime get_last_news_update() const { return last_news_update; }
     platform::TDateTime get_last_price_update() const { return last_price_update; }
@@ -110,6 +113,9 @@ private:
     const std::string& log_path(const char* prefix, platform::TDateTime now);
     // Appends the held activity lines to their file; caller holds the lock.
     void flush_held_activity();
+    // Appends to a log file, making its folder when it is missing; a failure goes to
+    // standard error and to log_problem_. Caller holds the lock.
+    void append_log_text(const std::string& path, const std::string& text);
 
     mutable platform::critical_section lock_;
     std::string install_dir;
@@ -133,6 +139,7 @@ private:
     platform::TDateTime last_read_start = 0.0;
     platform::TDateTime last_read_ok = 0.0;
     bool termination_requested_ = false;
+    std::string log_problem_;
 };
 
 // The process-wide settings object; null before main() builds it and after it is destroyed.

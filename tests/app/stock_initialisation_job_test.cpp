@@ -188,6 +188,25 @@ TEST_F(StockInitialisationThreadTest, ThePortfoliosLoadOnceEveryShareIsRead)
     });
 }
 
+// The movers of the prices loaded are listed once they are in, with capture off: the Market
+// Summary has them from the start rather than a minute after capture starts.
+TEST_F(StockInitialisationThreadTest, TheMoversOfTheLoadedPricesAreListedOnceTheyAreIn)
+{
+    make_archive(3);
+    std::string text = intraday_header("S1", "LSE");
+    for (int t = 0; t < 3; ++t)
+        text += platform::format_g12(today + (9 + t) / 24.0) + " " + std::to_string(100 + 5 * t) +
+                " 10\n";
+    install.write_file("data_archive/LSE/FTSE_100/S1/" + intraday_file_name("S1", today), text);
+    ASSERT_FALSE(services.run().data_capture_is_on());
+    services.start_up_loads(*table, 3);
+    ASSERT_TRUE(test_support::run_events_until([&] { return services.prices_in(); }));
+    const std::vector<mover> listed = services.news().movers().copy();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(dotted_name(listed[0]), "S1.LSE");
+    services.stop_start_up_threads();
+}
+
 TEST_F(StockInitialisationThreadTest, AFailingShareIsLoggedAndTheRestLoad)
 {
     make_archive(5);

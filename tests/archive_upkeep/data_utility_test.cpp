@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <unistd.h>
 
 #include "archive_fixture.h"
 #include "runtime/logs.h"
@@ -209,21 +210,35 @@ TEST_F(DataUtility, DeleteRemovesEveryLogFileAndNothingElse)
     EXPECT_NE(read_bytes(today_log).find("after the deletion"), std::string::npos);
 }
 
-TEST_F(DataUtility, FilesThatCouldNotBeWrittenAreToldAndLeftAsTheyWere)
+// Each file that could not be written is named with the system's reason: the first in the
+// summary, every one in the error log.
+TEST_F(DataUtility, FilesThatCouldNotBeWrittenAreNamedWithTheReasonAndLeftAsTheyWere)
 {
     const std::string folder = share_folder();
     write_bad_tick_days(2);
     write_bytes(folder + "ABC.eod", eod_header);
     const auto before = files_in(folder);
+    // A read-only folder refuses the owner; root is refused by the file size limit instead.
+    const std::string reason = ::geteuid() == 0 ? "File too large" : "Permission denied";
+    const std::string yesterday = folder + day_file_name("ABC", today - 1);
+    const std::string today_file = folder + day_file_name("ABC", today);
     {
         const unwritable_folder read_only(folder);
         EXPECT_EQ(run(utility_operation::filter, 1),
                   "0 bad ticks removed, 1 share; 2 files could not be written and are as they "
-                  "were (is the folder writable, the disk full?)");
+                  "were: " + yesterday + " (" + reason + ") and 1 more, each named in the error log");
         EXPECT_EQ(run(utility_operation::update, 1),
                   "0 end-of-day rows written, 1 share; 1 file could not be written and is as "
-                  "it was (is the folder writable, the disk full?)");
+                  "it was: " + folder + "ABC.eod (" + reason + ")");
     }
+    std::vector<std::string> logged;
+    for (const std::string& line : error_lines())
+        if (line.find("\tData Utilities : ") != std::string::npos)
+            logged.push_back(line.substr(line.find('\t') + 1));
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "Data Utilities : " + yesterday + " could not be written: " + reason,
+                          "Data Utilities : " + today_file + " could not be written: " + reason,
+                          "Data Utilities : " + folder + "ABC.eod could not be written: " + reason}));
     EXPECT_EQ(files_in(folder), before);
     // Written, the same run says nothing more than what it did.
     EXPECT_EQ(run(utility_operation::filter, 1), "2 bad ticks removed, 1 share");

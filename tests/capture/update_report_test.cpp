@@ -235,13 +235,15 @@ TEST_F(UpdateReport, EveryWayAServerFailsAPageIsNamed)
         const char* what;
         const char* path;
         const char* reason;  // a part of the reason
+        const char* logged;  // a part of the news source's error line
     };
     const row rows[] = {
-        {"a body cut short", "/cut", "100 bytes"},
-        {"a body sent too slowly", "/slow", "timed out"},
-        {"no reply at all", "/silent", "timed out"},
-        {"a redirect loop", "/loop", "redirects"},
-        {"a server error", "/error", "HTTP 500 Internal Server Error"},
+        {"a body cut short", "/cut", "100 bytes", "100 bytes"},
+        {"a body sent too slowly", "/slow", "timed out", "timed out"},
+        {"no reply at all", "/silent", "timed out", "timed out"},
+        {"a redirect loop", "/loop", "redirects", "redirects"},
+        {"a server error", "/error", "HTTP 500 Internal Server Error",
+         "status code : 500 : reason phrase : Internal Server Error"},
     };
     const decoder_control decoder(install.path("temp"), "");
     for (const row& r : rows) {
@@ -260,6 +262,13 @@ TEST_F(UpdateReport, EveryWayAServerFailsAPageIsNamed)
             const std::string cell = describe_source(*source, decoder, now()).cells.back();
             EXPECT_EQ(cell.rfind("FAILED ", 0), 0u) << cell;
         }
+        // The news source's error line names what the grid names, not a bare "200 OK".
+        const std::string line_start = "Read Error : Web News : " + server.url(r.path) + " : ";
+        bool named = false;
+        for (const std::string& line : errors())
+            named = named || (line.rfind(line_start, 0) == 0 &&
+                              line.find(r.logged) != std::string::npos);
+        EXPECT_TRUE(named) << r.what;
     }
     // The log line names the same reason.
     EXPECT_TRUE(error_logged("HTTP Reader : Request Done Error : 18 : transfer closed with 100"));

@@ -178,6 +178,39 @@ TEST(Bitmap, AFailedSaveLeavesNoCutFileAndKeepsTheOldOne)
               1);
 }
 
+// The failure names the file and the system's reason, for the message the user reads.
+TEST(Bitmap, AFailedSaveNamesTheFileAndTheReason)
+{
+    test_support::temp_install dir;
+    bitmap picture(300, 200);
+    const auto failure = [&](const std::string& path) -> std::pair<std::string, std::string> {
+        try {
+            picture.save_to_file(path);
+        } catch (const bitmap_error& e) {
+            return {e.what(), e.reason()};
+        }
+        return {};
+    };
+    const std::string missing = dir.path("no/such/folder/x.bmp");
+    EXPECT_EQ(failure(missing), std::make_pair("Cannot write the picture file " + missing +
+                                                   ": No such file or directory",
+                                               std::string("No such file or directory")));
+    const std::string folder = dir.path("pictures");
+    std::filesystem::create_directories(folder);
+    {
+        const test_support::unwritable_folder full(folder);
+        const std::string reason = ::geteuid() == 0 ? "File too large" : "Permission denied";
+        EXPECT_EQ(failure(folder + "/old.bmp").second, reason);
+    }
+    const std::string empty = dir.path("empty.bmp");
+    try {
+        bitmap().save_to_file(empty);
+        ADD_FAILURE();
+    } catch (const bitmap_error& e) {
+        EXPECT_EQ(e.reason(), "the picture is empty");
+    }
+}
+
 TEST(Bitmap, ReadsOtherPictureFormatsAs24Bits)
 {
     test_support::temp_install dir;

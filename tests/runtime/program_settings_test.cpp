@@ -219,16 +219,52 @@ TEST_F(Logs, RecentLinesAreKeptInMemory)
     EXPECT_TRUE(activities.back().ends_with("\tactivity 150"));
 }
 
-TEST_F(Logs, MissingLogFolderLosesLinesButKeepsTimes)
+TEST_F(Logs, MissingLogFolderIsMadeAgainAtStartAndWhileRunning)
 {
     inst_.write_start_file();
     std::filesystem::remove_all(inst_.path("log"));
     program_settings settings;
     set_time(clock_ + minute);
     settings.write_activity_log("Price Update(1) : VOD.LSE");
-    EXPECT_FALSE(platform::folder_exists(inst_.path("log")));
-    EXPECT_EQ(settings.activity_log_lines().size(), 1u);
+    EXPECT_EQ(log_text("activity_11-12-2006.log"), "11 Dec 2006 14:06:07.000 \tPrice Update(1) : VOD.LSE\n");
     EXPECT_EQ(settings.get_last_price_update(), clock_);
+
+    // Removed by hand while the program runs; the held batch finds it gone too.
+    std::filesystem::remove_all(inst_.path("log"));
+    settings.write_error_log("after removal");
+    EXPECT_EQ(log_text("error_11-12-2006.log"), "11 Dec 2006 14:06:07.000 \tafter removal\n");
+    settings.begin_activity_batch();
+    settings.write_activity_log("held");
+    std::filesystem::remove_all(inst_.path("log"));
+    settings.end_activity_batch();
+    EXPECT_EQ(log_text("activity_11-12-2006.log"), "11 Dec 2006 14:06:07.000 \theld\n");
+    EXPECT_EQ(settings.log_write_problem(), "");
+}
+
+TEST_F(Logs, LineThatCannotBeWrittenIsReportedWithFileAndReason)
+{
+    inst_.write_start_file();
+    std::filesystem::remove_all(inst_.path("log"));
+    inst_.write_file("log", "a file where the folder belongs\n");
+    program_settings settings;
+    global_settings = &settings;
+    testing::internal::CaptureStderr();
+    settings.write_error_log("first");
+    settings.write_error_log("second");
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string path = inst_.path("log/error_11-12-2006.log");
+    const std::string expected = "log lines could not be written to " + path + ": Not a directory";
+    EXPECT_EQ(said, "VelmoraFree: " + expected + "\n") << "once for the cause, not once a line";
+    EXPECT_EQ(log_write_problem(), expected);
+    EXPECT_EQ(settings.error_log_lines().size(), 2u);
+
+    std::filesystem::remove(inst_.path("log"));
+    testing::internal::CaptureStderr();
+    settings.write_error_log("third");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("written to " + path + " again"),
+              std::string::npos);
+    EXPECT_EQ(log_write_problem(), "");
+    EXPECT_EQ(log_text("error_11-12-2006.log"), "11 Dec 2006 14:05:07.000 \tthird\n");
 }
 
 TEST_F(Logs, ActivityPhrasesSetTheirTimes)

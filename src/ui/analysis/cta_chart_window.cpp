@@ -348,9 +348,12 @@ void TCTAChart::SaveMIClick()
         path += ".bmp";
     try {
         picture->save_to_file(path);
+    } catch (const platform::bitmap_error& e) {
+        log_error("cta chart::save : " + std::string(e.what()));
+        platform::show_error("The picture could not be saved to " + path + ": " + e.reason());
     } catch (const std::exception& e) {
         log_error("cta chart::save : " + std::string(e.what()));
-        platform::show_error("The picture could not be saved to " + path);
+        platform::show_error("The picture could not be saved to " + path + ": " + e.what());
     }
 }
 

@@ -129,6 +129,12 @@ void TMain::ClockDisplayTimerTimer()
     ClockDisplayTimer->stop();
     try {
         services_.run().set_status_text(3, uptime_text(services_.run().start_time(), platform::Now()));
+        // A log that cannot be written is a fault of the whole program: the panel says so and
+        // its tip says which file and why (standard error has said it too).
+        const std::string log_problem = log_write_problem();
+        services_.run().set_status_text(2, log_problem.empty() ? "System Health : GOOD"
+                                                               : "System Health : POOR");
+        StatusPanels[2]->setToolTip(platform::cp1252_to_qstring(log_problem));
     } catch (...) {
         log_error("main : clock update error");
     }

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -36,6 +37,18 @@ QListWidget* one_row_list(QWidget* parent, const char* name,
                                                  : list->fontMetrics().height() + 4;
     list->setFixedHeight(row + 2 * list->frameWidth() + 2);
     select_first(list);
+    // One row shows, so the row shown is the choice: the arrows, the wheel and the bar's drag
+    // select the row they bring into view, and a Ctrl+click leaves the row it would clear
+    // selected, so that no command reads a choice other than the one on screen.
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    QObject::connect(list->verticalScrollBar(), &QScrollBar::valueChanged, list, [list](int top) {
+        if (top >= 0 && top < list->count() && list->currentRow() != top)
+            list->setCurrentRow(top);
+    });
+    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [list] {
+        if (list->selectedItems().isEmpty() && list->currentItem() != nullptr)
+            list->currentItem()->setSelected(true);
+    });
     return list;
 }
 

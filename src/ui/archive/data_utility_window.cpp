@@ -239,9 +239,20 @@ void TDataUtility::operation_ended()
             last_summary_ = "Cancelled: " + last_summary_;
         StatusText->setText(q(last_summary_));
         // The status line is too short for the reason; what could not be done is not left to
-        // be read from its cut end.
-        if (done->failed_files() > 0)
-            platform::show_error(last_summary_);
+        // be read from its cut end. The message names the files, the first ten in full.
+        if (const unwritten_files failures = done->failures(); !failures.empty()) {
+            std::string text = last_summary_;
+            if (failures.size() > 1) {
+                constexpr std::size_t named = 10;
+                text += "\n";
+                for (std::size_t i = 0; i < failures.size() && i < named; ++i)
+                    text += "\n" + failures[i].path + ": " + failures[i].reason;
+                if (failures.size() > named)
+                    text += "\n... and " + std::to_string(failures.size() - named) +
+                            " more in the error log";
+            }
+            platform::show_error(text);
+        }
     }
     jobs.remove(id);
     setWindowTitle(caption_);

@@ -1,6 +1,8 @@
 #include "ui/archive/multi_stock_create.h"
 
 #include <QGridLayout>
+#include <cerrno>
+#include <cstring>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,8 +89,11 @@ bool TMultiStockCreator::load_pane(QPlainTextEdit* pane, std::string& path)
     if (path.empty())
         return false;
     std::string text;
+    errno = 0;
     if (!append_file_to_string(text, path)) {
-        platform::show_error("The file " + path + " could not be read");
+        const int error = errno;
+        platform::show_error("The file " + path + " could not be read" +
+                             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
         return false;
     }
     pane->setPlainText(q(text));

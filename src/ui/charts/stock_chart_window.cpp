@@ -452,9 +452,12 @@ void TStockChart::SaveImageMIClick()
     try {
         picture->save_to_file(path);
         chart_->image_saved(path);
+    } catch (const platform::bitmap_error& e) {
+        log_error("chart::save image : " + std::string(e.what()));
+        platform::show_error("The picture could not be saved to " + path + ": " + e.reason());
     } catch (const std::exception& e) {
         log_error("chart::save image : " + std::string(e.what()));
-        platform::show_error("The picture could not be saved to " + path);
+        platform::show_error("The picture could not be saved to " + path + ": " + e.what());
     }
 }
 

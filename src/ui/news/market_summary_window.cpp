@@ -267,9 +267,9 @@ void TMarketSummary::build_form()
             [this](const QPoint& at) { PopupMenu->popup(NewsEdit->mapToGlobal(at)); });
 
     UpdateMoversTimer = new QTimer(this);
-    UpdateMoversTimer->setInterval(60000);
+    UpdateMoversTimer->setSingleShot(true);
     connect(UpdateMoversTimer, &QTimer::timeout, this, [this] { UpdateMoversTimerTimer(); });
-    UpdateMoversTimer->start();
+    schedule_movers_update();
     StallCheckTimer = new QTimer(this);
     StallCheckTimer->setInterval(60000);
     connect(StallCheckTimer, &QTimer::timeout, this, [this] { StallCheckTimerTimer(); });
@@ -320,12 +320,27 @@ void TMarketSummary::FormClose(QObject* Sender)
 
 // --- movers --------------------------------------------------------------------------------
 
+void TMarketSummary::schedule_movers_update()
+{
+    constexpr int minute_ms = 60000;
+    constexpr int waiting_ms = 1000;
+    UpdateMoversTimer->start(summary_->movers().empty() ? waiting_ms : minute_ms);
+}
+
+void TMarketSummary::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Hidden, the window takes no movers; shown, it takes those that came meanwhile at once.
+    if (!shutting_down_)
+        UpdateMoversTimer->start(0);
+}
+
 void TMarketSummary::UpdateMoversTimerTimer()
 {
     UpdateMoversTimer->stop();
     if (!isVisible() || shutting_down_) {
         if (!shutting_down_)
-            UpdateMoversTimer->start();
+            schedule_movers_update();
         return;
     }
     log_activity("Market Summary : price movers update : start");
@@ -339,7 +354,7 @@ void TMarketSummary::UpdateMoversTimerTimer()
         log_error("Error loading price movers in Market Summary");
         log_activity("Market Summary : price movers : finish - error");
     }
-    UpdateMoversTimer->start();
+    schedule_movers_update();
 }
 
 void TMarketSummary::ResetMoversGrid()

@@ -103,11 +103,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_form();
     void FillMoversGrid();
+    // Starts the movers timer for its next tick: soon while the grid has no movers to show
+    // (the main window's list may come at any moment after the prices load), else in a minute.
+    void schedule_movers_update();
     void ResetMoversGrid();
     void ClearMoversSelection();
     void fit_movers_grid();

@@ -24,6 +24,7 @@
 #include "platform/datetime.h"
 #include "platform/number_text.h"
 #include "platform/time_units.h"
+#include "runtime/logs.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/long_commands_control.h"
@@ -192,6 +193,22 @@ TEST_F(MainWindowScreen, TheClockShowsTheUptimeWhileTheWindowIsVisible)
         EXPECT_EQ(status_panel(main, 3)->text().toStdString(), text);
         EXPECT_TRUE(part<QTimer>(main, "ClockDisplayTimer")->isActive());
     }
+
+    // Log lines that cannot be written make the health poor, the file and the reason in the
+    // panel's tip, until they can be written again.
+    EXPECT_EQ(status_panel(main, 2)->text(), QStringLiteral("System Health : GOOD"));
+    std::filesystem::remove_all(install.path("log"));
+    install.write_file("log", "a file where the folder belongs\n");
+    log_error("lost");
+    main.ClockDisplayTimerTimer();
+    EXPECT_EQ(status_panel(main, 2)->text(), QStringLiteral("System Health : POOR"));
+    EXPECT_TRUE(status_panel(main, 2)->toolTip().contains("could not be written to " +
+                                                          QString::fromStdString(install.path("log/"))));
+    std::filesystem::remove(install.path("log"));
+    log_error("written");
+    main.ClockDisplayTimerTimer();
+    EXPECT_EQ(status_panel(main, 2)->text(), QStringLiteral("System Health : GOOD"));
+    EXPECT_EQ(status_panel(main, 2)->toolTip(), QString());
     end_window();  // its threads end while the clock they read still exists
 }
 

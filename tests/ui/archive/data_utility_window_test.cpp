@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <filesystem>
 #include <mutex>
+#include <unistd.h>
 
 #include "archive/archive_folder.h"
 #include "archive_window_fixture.h"
@@ -19,6 +22,7 @@
 #include "support/unwritable_folder.h"
 #include "text/text_tables.h"
 #include "ui/common/job_progress.h"
+#include "ui/archive/archive_window_parts.h"
 #include "ui/archive/data_utility_window.h"
 
 namespace {
@@ -192,24 +196,48 @@ TEST_F(DataUtilityWindow, UpdateRunsAsAJobAndTheButtonsComeBack)
     EXPECT_TRUE(jobs.list().empty());
 }
 
-TEST_F(DataUtilityWindow, AFileThatCouldNotBeWrittenIsShownWhole)
+TEST_F(DataUtilityWindow, FilesThatCouldNotBeWrittenAreShownWithTheirReasons)
 {
     write_share();
     window->SymbolEdit->setText("ABC");
+    window->NumDaysEdit->setText("1");
+    const std::string reason = ::geteuid() == 0 ? "File too large" : "Permission denied";
     {
         const test_support::unwritable_folder read_only(folder());
         ASSERT_TRUE(run(window->UpdateBtn));
     }
     const std::string summary =
-        "0 end-of-day rows written, 1 share; 1 file could not be written and is as it was (is "
-        "the folder writable, the disk full?)";
+        "0 end-of-day rows written, 1 share; 1 file could not be written and is as it was: " +
+        folder() + "ABC.eod (" + reason + ")";
     EXPECT_EQ(window->StatusText->text().toStdString(), summary);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
     EXPECT_EQ(messages()[0], summary);
 
+    // Two day files with a bad tick each: the message lists each with its reason.
+    const double today = platform::Date();
+    for (const double day : {today - 1, today}) {
+        std::string text =
+            "<intra_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n</intra_day>\n";
+        for (int i = 1; i <= 5; ++i)
+            text += platform::format_g12(day + 0.1 * i) + (i == 3 ? " 900 1\n" : " 100 1\n");
+        write_bytes(folder() + "ABC_" + platform::FormatDateTime("dd-mm-yyyy", day) + ".intra",
+                    text);
+    }
+    {
+        const test_support::unwritable_folder read_only(folder());
+        ASSERT_TRUE(run(window->FilterBtn));
+    }
+    ASSERT_EQ(messages().size(), 2u);
+    for (const double day : {today - 1, today})
+        EXPECT_NE(messages()[1].find("\n" + folder() + "ABC_" +
+                                     platform::FormatDateTime("dd-mm-yyyy", day) +
+                                     ".intra: " + reason),
+                  std::string::npos)
+            << messages()[1];
+
     ASSERT_TRUE(run(window->UpdateBtn));  // written: nothing more to say
-    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages().size(), 2u);
 }
 
 TEST_F(DataUtilityWindow, AGroupIgnoresTheSymbolBox)
@@ -222,6 +250,32 @@ TEST_F(DataUtilityWindow, AGroupIgnoresTheSymbolBox)
     ASSERT_TRUE(run(window->UpdateBtn));
     EXPECT_EQ(eod_rows("ABC"), 1u);
     EXPECT_EQ(eod_rows("XYZ"), 1u);
+}
+
+// The list shows one row: the row its arrows bring into view is the one the command uses, and
+// a Ctrl+click cannot leave the row on view unchosen.
+TEST_F(DataUtilityWindow, TheOneRowListsUseTheRowTheyShow)
+{
+    write_share("ABC");
+    write_share("XYZ");
+    window->show();  // the scroll bars take their ranges from the laid-out lists
+    QCoreApplication::processEvents();
+    window->NumDaysEdit->setText("0");
+    QListWidget* groups = window->SingleMultiListBox;
+    groups->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(groups->verticalScrollBar()->value(), 1);
+    ASSERT_EQ(groups->selectedItems().size(), 1);
+    EXPECT_EQ(groups->selectedItems().front()->text(), "FTSE_100");
+    ASSERT_TRUE(run(window->UpdateBtn));  // no symbol asked for: the group runs
+    EXPECT_EQ(window->LastSummary(), "2 end-of-day rows written, 2 shares");
+
+    QListWidget* markets = window->MarketListBox;
+    markets->verticalScrollBar()->setValue(3);
+    EXPECT_EQ(archive_windows::selected_item(markets), "GER");
+    markets->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(archive_windows::selected_item(markets), "NAS");
+    markets->selectionModel()->select(markets->currentIndex(), QItemSelectionModel::Deselect);
+    EXPECT_EQ(archive_windows::selected_item(markets), "NAS");
 }
 
 TEST_F(DataUtilityWindow, RemoveAndDeleteClearWhatTheyShould)

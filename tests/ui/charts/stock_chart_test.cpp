@@ -288,6 +288,10 @@ TEST_F(StockChart, SaveImageProposesAFileNamedAfterTheShareAndTheImageNamesIt)
     chart->menu_item("SaveImageMI")->trigger();
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
+    // The message names the file and why.
+    EXPECT_EQ(dialogs->messages[0].text, "The picture could not be saved to " +
+                                             install.path("no/such/folder/p.bmp") +
+                                             ": No such file or directory");
 }
 
 TEST_F(StockChart, ZoomTodayOnASaturdaySaysThereAreNoPricesToday)

@@ -173,6 +173,25 @@ TEST_F(MarketSummary, MoversGridShowsTheTakenListInItsColours)
     EXPECT_EQ(movers.copy().size(), 1u);
 }
 
+// The movers known when the window opens show at once, and those that come while the grid is
+// still empty show within seconds, not at the minute's tick.
+TEST_F(MarketSummary, MoversShowFromTheStart)
+{
+    movers.replace({mover("VOD", "LSE", "FTSE_100", 101.25, -2.5)}, 45352);
+    TMarketSummary& w = make_window();
+    w.show();
+    ASSERT_TRUE(wait_until([&] { return cell(0, 0) == "VOD.LSE"; }, 20s));
+    EXPECT_EQ(w.movers_box()->title(), "Movers of Fri 01 Mar 2024");
+
+    window.reset();
+    TMarketSummary& later = make_window();
+    later.show();
+    ASSERT_TRUE(wait_until([&] { return later.windowTitle().startsWith("Market Summary : Price"); }));
+    EXPECT_EQ(cell(0, 0), "");
+    movers.replace({mover("BP", "LSE", "FTSE_100", 5, 1)});
+    EXPECT_TRUE(wait_until([&] { return cell(0, 0) == "BP.LSE"; }, 20s));
+}
+
 TEST_F(MarketSummary, MoversOfAnEarlierDaySayWhichDay)
 {
     TMarketSummary& w = make_window();
