@@ -4,7 +4,45 @@
 #include "context/program_context.h"
 #include "market/market_tables.h"
 #include "platform/random_numbers.h"
+#include "ui/archive/create_single_stock.h"
+#include "ui/archive/data_import_window.h"
+#include "ui/archive/data_utility_window.h"
+#include "ui/archive/multi_stock_create.h"
 #include "web_agents/web_agent_urls.h"
+
+void archive_windows_control::open_data_import()
+{
+    (new TDataImport(&main_window_, context_, *this))->show();
+}
+
+void archive_windows_control::open_data_integrity()
+{
+    (new TDataUtility(&main_window_, context_))->show();
+}
+
+void archive_windows_control::open_single_stock_creation()
+{
+    (new TCreateSingleStock(&main_window_, context_))->show();
+}
+
+void archive_windows_control::open_multi_stock_creation()
+{
+    (new TMultiStockCreator(&main_window_, context_))->show();
+}
+
+void archive_windows_control::close_windows()
+{
+    // Their jobs are discarded as they go, before the job owner goes. The import windows a
+    // stock chart opened are found too.
+    for (TDataImport* window : main_window_.findChildren<TDataImport*>())
+        delete window;
+    for (TDataUtility* window : main_window_.findChildren<TDataUtility*>())
+        delete window;
+    for (TCreateSingleStock* window : main_window_.findChildren<TCreateSingleStock*>())
+        delete window;
+    for (TMultiStockCreator* window : main_window_.findChildren<TMultiStockCreator*>())
+        delete window;
+}
 
 std::optional<std::string> archive_windows_control::HistoricalPriceUrl(const std::string& symbol,
                                                                        const std::string& market)

@@ -11,7 +11,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <exception>
 #include <map>
 
 #include "app/help_documents.h"
@@ -22,26 +21,15 @@
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "runtime/page_opener.h"
-#include "ui/analysis/task_processor_window.h"
 #include "ui/app/archive_windows_control.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/long_commands_control.h"
+#include "ui/app/market_summary_control.h"
+#include "ui/app/portfolio_control.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/app/text_viewer.h"
 #include "ui/app/web_agents_control.h"
-#include "ui/archive/create_single_stock.h"
-#include "ui/archive/data_import_window.h"
-#include "ui/archive/data_utility_window.h"
-#include "ui/archive/multi_stock_create.h"
-#include "ui/common/frame_placement.h"
 #include "ui/common/standard_icons.h"
-#include "ui/news/market_summary_window.h"
-#include "ui/portfolio/create_new_portfolio.h"
-#include "ui/portfolio/portfolio_window.h"
-#include "ui/web_agents/batch_downloader_window.h"
-#include "ui/web_agents/cpy_db_query_frm.h"
-#include "ui/web_agents/help_search.h"
-#include "ui/web_agents/local_doc_search.h"
 
 namespace {
 
@@ -74,6 +62,16 @@ QToolButton* main_plain_button(QWidget* parent, const char* name, const QString&
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setFixedSize(75, 25);
     return button;
+}
+
+// A window of the main window's, brought up from minimised or maximised.
+void bring_up_main_window_part(QWidget* window)
+{
+    if (window == nullptr)
+        return;
+    window->setWindowState(window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    window->show();
+    window->raise();
 }
 
 // The hidden research items of the grid's popup menu: parent ("" for none), caption and the
@@ -122,16 +120,22 @@ constexpr hidden_research_item hidden_research_items[] = {
 #define MENU_PART(part) part->setObjectName(QStringLiteral(#part))
 
 main_menus::main_menus(main_menus_host& host, main_services& services,
-                       stock_chart_control& charts, archive_windows_control& archive_windows,
-                       web_agents_control& web_agents)
+                       main_menus_controls controls, QWidget& central, QWidget& progress_area)
     : QObject(&host.frame()), host_(host), window_(host.frame()), services_(services),
-      charts_(charts), archive_windows_(archive_windows), web_agents_(web_agents)
+      controls_(controls)
 {
     build_tutorials_menu();
     build_system_menu();
     build_help_menu();
     build_research_menu();
     connect_commands();
+    build_button_panel(central);
+    build_grid_popup();
+    commands_ = std::make_unique<long_commands_control>(
+        window_, progress_area,
+        long_commands_control::menu_items{RefreshTSFilesMI, BuildConceptListsMI,
+                                          ProcessAllNewsStatsMI, CheckforUpdateMI},
+        services_.context(), services_.shares(), services_.lists(), controls_.charts);
 }
 
 main_menus::~main_menus() = default;
@@ -336,30 +340,23 @@ void main_menus::connect_commands()
             services_.context().set_region(region);
             host_.show_region_notice();
         });
-    on(MarketSummaryMI, [this] {
-        if (TMarketSummary* window = host_.windows().market_summary) {
-            window->show();
-            window->raise();
-        }
-    });
+    on(MarketSummaryMI, [this] { controls_.market_summary.show_window(); });
     on(DataCaptureMI, [this] {
         if (data_capture_control* capture = host_.data_capture())
-            bring_up(capture->capture_window());
+            bring_up_main_window_part(capture->capture_window());
     });
-    on(TaskProcessorMI, [this] { bring_up(host_.windows().task_processor); });
-    program_context* context = &services_.context();
-    on(ImportDataMI, [this, context] {
-        (new TDataImport(&window_, *context, archive_windows_))->show();
-    });
-    on(DataIntegrityMI, [this, context] { (new TDataUtility(&window_, *context))->show(); });
-    on(SingleStockCreateMI,
-       [this, context] { (new TCreateSingleStock(&window_, *context))->show(); });
-    on(MultiStockCreateMI,
-       [this, context] { (new TMultiStockCreator(&window_, *context))->show(); });
+    on(TaskProcessorMI, [this] { bring_up_main_window_part(host_.task_processor_window()); });
+    archive_windows_control& archive_windows = controls_.archive_windows;
+    on(ImportDataMI, [&archive_windows] { archive_windows.open_data_import(); });
+    on(DataIntegrityMI, [&archive_windows] { archive_windows.open_data_integrity(); });
+    on(SingleStockCreateMI, [&archive_windows] { archive_windows.open_single_stock_creation(); });
+    on(MultiStockCreateMI, [&archive_windows] { archive_windows.open_multi_stock_creation(); });
 
     // Help: arrangement, the help search, the product texts and the maker's links.
+    web_agents_control& web_agents = controls_.web_agents;
+    program_context* context = &services_.context();
     on(AutoArrangeMI, [this] { host_.AutoArrange(); });
-    on(SearchMI, [this, context] { (new THelpSearch(&window_, *context, web_agents_))->show(); });
+    on(SearchMI, [&web_agents] { web_agents.open_help_search(); });
     // Information stands at the top left, as high as the screen; the appeal at the bottom
     // right.
     on(ProductInfoMI, [this, context] {
@@ -381,19 +378,8 @@ void main_menus::connect_commands()
     on(SendFeedbackMI, [this, maker] { open_maker_link(feedback_link(*maker)); });
 
     // Research: the web-agent windows.
-    on(BatchEODDownloaderMI, [this, context] {
-        (new TBatchDownloader(&window_, *context, web_agents_))->show();
-    });
-    on(CreateQueryMI, [this] { show_window_centred(*new TCompanyDatabaseQueryFrm(&window_)); });
-}
-
-void main_menus::bring_up(QWidget* window)
-{
-    if (window == nullptr)
-        return;
-    window->setWindowState(window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    window->show();
-    window->raise();
+    on(BatchEODDownloaderMI, [&web_agents] { web_agents.open_batch_downloader(); });
+    on(CreateQueryMI, [&web_agents] { web_agents.open_database_query(); });
 }
 
 void main_menus::open_document(const char* command)
@@ -514,16 +500,13 @@ void main_menus::build_button_panel(QWidget& central)
     });
     on(PortfolioBtn, [this] {
         host_.ResetButtonFocus();
-        TPortfolioForm* window = host_.windows().portfolio;
-        if (window == nullptr)
-            return;
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->activateWindow();
+        controls_.portfolios.show_window();
     });
     on(CompaniesBtn, [this] { host_.ResetButtonFocus(); });
-    on(NewPortfolioBtn, [this] { new_portfolio(); });
+    on(NewPortfolioBtn, [this] {
+        host_.ResetButtonFocus();
+        controls_.portfolios.new_portfolio(services_.context().install_dir());
+    });
     on(StartDataGatherButton, [this] { start_or_stop_capture(true); });
     on(StopDataGatherButton, [this] { start_or_stop_capture(false); });
     ButtonPanel->installEventFilter(this);
@@ -546,26 +529,6 @@ bool main_menus::eventFilter(QObject* watched, QEvent* event)
     if (button != nullptr && type == QEvent::Enter && button->isEnabled())
         button->setFocus(Qt::MouseFocusReason);
     return QObject::eventFilter(watched, event);
-}
-
-void main_menus::new_portfolio()
-{
-    host_.ResetButtonFocus();
-    portfolio_services& portfolios = services_.portfolios();
-    const std::string& install_dir = services_.context().install_dir();
-    const std::string path = TCreateNewPortfolio::ask(
-        &window_, install_dir, [&portfolios](const std::string& name) { return portfolios.name_taken(name); });
-    if (path.empty())
-        return;  // left without creating one
-    try {
-        if (!portfolios.add_new_portfolio(path, install_dir))
-            log_error("New portfolio : " + path + " : a portfolio of that name is loaded already");
-        else if (TPortfolioForm* window = host_.windows().portfolio)
-            window->PortfoliosChanged();
-    } catch (const std::exception& e) {
-        log_error(std::string("New portfolio : ") + e.what());
-        platform::show_error("The new portfolio cannot be read back: " + path);
-    }
 }
 
 // --- Data capture --------------------------------------------------------------------------------
@@ -632,8 +595,9 @@ void main_menus::build_grid_popup()
     const auto on = [this](QAction* item, auto command) {
         connect(item, &QAction::triggered, this, command);
     };
-    on(ShowChartPMI,
-       [this] { charts_.open_stock_chart(&window_, services_.shares().selected()[0]); });
+    on(ShowChartPMI, [this] {
+        controls_.charts.open_stock_chart(&window_, services_.shares().selected()[0]);
+    });
     const auto quote_page = [this](std::string (*page)(std::string_view)) {
         const auto selected = services_.shares().selected();
         open_with_desktop(services_.context(),
@@ -683,32 +647,3 @@ void main_menus::build_research_popup_items()
 }
 
 #undef MENU_PART
-
-// --- Long commands and the windows opened here ---------------------------------------------------
-
-void main_menus::attach_long_commands(QWidget& progress_area)
-{
-    commands_ = std::make_unique<long_commands_control>(
-        window_, progress_area,
-        long_commands_control::menu_items{RefreshTSFilesMI, BuildConceptListsMI,
-                                          ProcessAllNewsStatsMI, CheckforUpdateMI},
-        services_.context(), services_.shares(), services_.lists(), charts_);
-}
-
-void main_menus::close_opened_windows()
-{
-    // Their jobs are discarded as they go, before the job owner and the entities go.
-    for (QWidget* child : window_.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (qobject_cast<TBatchDownloader*>(child) || qobject_cast<TLocalDocSearch*>(child) ||
-            qobject_cast<THelpSearch*>(child) || qobject_cast<TCompanyDatabaseQueryFrm*>(child))
-            delete child;
-    // The archive windows a stock chart opened are found too.
-    for (TDataImport* window : window_.findChildren<TDataImport*>())
-        delete window;
-    for (TDataUtility* window : window_.findChildren<TDataUtility*>())
-        delete window;
-    for (TCreateSingleStock* window : window_.findChildren<TCreateSingleStock*>())
-        delete window;
-    for (TMultiStockCreator* window : window_.findChildren<TMultiStockCreator*>())
-        delete window;
-}

@@ -1,15 +1,15 @@
 #pragma once
 // The main window's commands: the menu bar, the stocks grid's popup menu and the button panel.
-// Each item is connected here to what carries its command out: the stock charts, the long
-// commands, the Data Capture window's control, the archive and web-agent windows, the help
-// documents and the research of the selected share. A new menu command is an item here and a
-// call to the control that does the work; the main window only places the panel and the popup.
-// Items and buttons keep the object names tests and the pictures find them by. Window thread
-// only.
+// This object holds the items and connects each to a call of what carries its command out: the
+// stock charts, the long commands, the Data Capture window's control, the controls of the
+// archive, web-agent, portfolio and Market Summary windows (which open, bring up and close
+// their windows), the help documents and the research of the selected share. A new menu
+// command is an item here and a call to the control that does the work; the main window only
+// places the panel and the popup. Items and buttons keep the object names tests and the
+// pictures find them by. Window thread only.
 #include <QObject>
 #include <memory>
-
-#include "ui/app/program_pictures.h"
+#include <string>
 
 class QAction;
 class QMainWindow;
@@ -20,6 +20,8 @@ class archive_windows_control;
 class data_capture_control;
 class long_commands_control;
 class main_services;
+class market_summary_control;
+class portfolio_control;
 class stock_chart_control;
 class web_agents_control;
 
@@ -28,9 +30,10 @@ class main_menus_host {
 public:
     virtual ~main_menus_host() = default;
     virtual QMainWindow& frame() = 0;
-    virtual long_lived_windows windows() const = 0;
     // Null until the Data Capture window is made and from its close on.
     virtual data_capture_control* data_capture() const = 0;
+    // The Task Processor; null before it is made and from its close on.
+    virtual QWidget* task_processor_window() const = 0;
     // The window's close has begun: no command runs.
     virtual bool closing() const = 0;
     // The keyboard focus back to the grid of shares.
@@ -40,19 +43,24 @@ public:
     virtual void show_region_notice() = 0;
 };
 
+// The controls the commands call; each outlives the menus.
+struct main_menus_controls {
+    stock_chart_control& charts;
+    archive_windows_control& archive_windows;
+    web_agents_control& web_agents;
+    portfolio_control& portfolios;
+    market_summary_control& market_summary;
+};
+
 class main_menus : public QObject {
     Q_OBJECT
 public:
-    // Builds the menu bar of the host's window. Everything given outlives this object.
-    main_menus(main_menus_host& host, main_services& services, stock_chart_control& charts,
-               archive_windows_control& archive_windows, web_agents_control& web_agents);
+    // Builds the menu bar of the host's window, the button panel at the top of `central`
+    // (which has a layout) and the grid's popup menu; the long commands show their progress
+    // in `progress_area`. Everything given outlives this object.
+    main_menus(main_menus_host& host, main_services& services, main_menus_controls controls,
+               QWidget& central, QWidget& progress_area);
     ~main_menus() override;
-
-    // The button panel at the top of `central` (which has a layout), then the grid's popup
-    // menu; the long commands show their progress in `progress_area`.
-    void build_button_panel(QWidget& central);
-    void build_grid_popup();
-    void attach_long_commands(QWidget& progress_area);
 
     QWidget& button_panel() const { return *ButtonPanel; }
     QMenu& grid_popup() const { return *StocksGridPopup; }
@@ -64,8 +72,6 @@ public:
     // its state.
     void show_data_capture_attached(bool attached);
     void show_data_capture_state();
-    // Ends the archive and web-agent windows (and their jobs), also those a chart opened.
-    void close_opened_windows();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,22 +83,19 @@ private:
     void build_research_menu();
     void build_research_popup_items();
     void connect_commands();
-    // A window of the main window's, brought up from minimised or maximised.
-    static void bring_up(QWidget* window);
+    void build_button_panel(QWidget& central);
+    void build_grid_popup();
     void open_document(const char* command);
     // The maker's address in the browser the help pages use; a browser that cannot start is
     // said with the address.
     void open_maker_link(const std::string& address);
     void open_links_item(QAction* item, int list);
-    void new_portfolio();
     void start_or_stop_capture(bool start);
 
     main_menus_host& host_;
     QMainWindow& window_;
     main_services& services_;
-    stock_chart_control& charts_;
-    archive_windows_control& archive_windows_;
-    web_agents_control& web_agents_;
+    const main_menus_controls controls_;
     std::unique_ptr<long_commands_control> commands_;
 
     // Tutorials.

@@ -51,9 +51,9 @@ void draw_main_splash_if_due(TSplash2Form& splash, QElapsedTimer& drawn, bool no
 TMain::TMain(main_services& services, QWidget* parent)
     : QMainWindow(parent),
       services_(services),
-      archive_windows_(
-          std::make_unique<archive_windows_control>(services.context(), services_.lists())),
-      web_agents_(std::make_unique<web_agents_control>(services_)),
+      archive_windows_(std::make_unique<archive_windows_control>(*this, services.context(),
+                                                                 services_.lists())),
+      web_agents_(std::make_unique<web_agents_control>(*this, services_)),
       charts_(std::make_unique<stock_chart_control>(
           services.context(), services_.shares(), services_.lists(), services_.portfolios(),
           services_.run(), *this, *archive_windows_)),
@@ -100,7 +100,9 @@ TMain::~TMain()
     commands().close();
     // The Market Summary's feed runs on the services' job owner: the window goes first.
     close_market_summary_window();
-    menus_->close_opened_windows();
+    // The archive and web-agent windows (and their jobs), also those a chart opened.
+    web_agents_->close_windows();
+    archive_windows_->close_windows();
     close_task_processor_window();
     // The threads and jobs end before the windows that might hear from them go.
     services_.stop_start_up_threads();
@@ -121,18 +123,20 @@ void TMain::build_form()
                                        static_cast<int>(program_version.size())));
     resize(620, 480);
 
-    menus_ = std::make_unique<main_menus>(static_cast<main_menus_host&>(*this), services_,
-                                          *charts_, *archive_windows_, *web_agents_);
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(2);
     setCentralWidget(central);
-    menus_->build_button_panel(*central);
+    // The grid's box is where the long commands show their progress; the menus' button panel
+    // stands above it.
+    StringGridBox = new QGroupBox(QStringLiteral("Monitored Stocks"), central);
+    menus_ = std::make_unique<main_menus>(
+        static_cast<main_menus_host&>(*this), services_,
+        main_menus_controls{*charts_, *archive_windows_, *web_agents_, *portfolios_,
+                            *market_summary_},
+        *central, *StringGridBox);
     build_stocks_grid(central);
-
-    menus_->build_grid_popup();
-    menus_->attach_long_commands(*StringGridBox);
     build_status_bar();
     build_timers();
     fix_window_width();
@@ -230,9 +234,15 @@ void TMain::create_long_lived_windows()
     market_summary_->set_window(windows_.market_summary);
 }
 
+QWidget* TMain::task_processor_window() const
+{
+    return windows_.task_processor;
+}
+
 void TMain::create_portfolio_window()
 {
     windows_.portfolio = new TPortfolioForm(this, context(), *portfolios_);
+    portfolios_->set_window(windows_.portfolio);
     // The list and its loading notice follow the end of the loading at once.
     services_.portfolios().listen_for_loaded([this] {
         if (windows_.portfolio != nullptr)

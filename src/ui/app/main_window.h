@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "app/window_layout.h"
 #include "ui/app/main_menus.h"
+#include "ui/app/program_pictures.h"
 
 class QGroupBox;
 class QLabel;
@@ -73,6 +74,7 @@ private:
     portfolio_services& portfolio_map() override { return services_.portfolios(); }
     // main_menus_host
     QMainWindow& frame() override { return *this; }
+    QWidget* task_processor_window() const override;
     bool closing() const override { return closing_; }
     void ResetButtonFocus() override;
     void AutoArrange() override;

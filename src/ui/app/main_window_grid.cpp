@@ -21,7 +21,6 @@
 
 void TMain::build_stocks_grid(QWidget* central)
 {
-    StringGridBox = new QGroupBox(QStringLiteral("Monitored Stocks"), central);
     StringGridBox->setObjectName(QStringLiteral("StringGridBox"));
     StringGridBox->setMouseTracking(true);
     StringGridBox->installEventFilter(this);

@@ -14,6 +14,7 @@
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/long_commands_control.h"
+#include "ui/app/portfolio_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
 #include "ui/app/stock_chart_control.h"
@@ -330,6 +331,7 @@ void TMain::close_portfolio_window()
         return;
     TPortfolioForm* window = windows_.portfolio;
     windows_.portfolio = nullptr;
+    portfolios_->set_window(nullptr);
     window->FormClose(this);
     delete window;
 }

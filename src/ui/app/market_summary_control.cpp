@@ -12,3 +12,11 @@ void market_summary_control::OpenChart(const std::string& key)
 {
     charts_.open_stock_chart(window_.data(), key);
 }
+
+void market_summary_control::show_window()
+{
+    if (window_ == nullptr)
+        return;
+    window_->show();
+    window_->raise();
+}

@@ -3,16 +3,20 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QWidget>
+#include <exception>
 
 #include "app/portfolio_services.h"
 #include "app/run_state.h"
 #include "app/share_registry.h"
+#include "platform/dialogs.h"
 #include "platform/number_text.h"
 #include "portfolio/portfolio.h"
 #include "runtime/logs.h"
 #include "runtime/program_settings.h"
 #include "runtime/registry_search.h"
 #include "ui/app/stock_chart_control.h"
+#include "ui/portfolio/create_new_portfolio.h"
+#include "ui/portfolio/portfolio_window.h"
 
 portfolio_control::portfolio_control(portfolio_services& portfolios, share_registry& shares,
                                      run_state& run, stock_chart_control& charts,
@@ -38,6 +42,42 @@ platform::smtp_settings portfolio_control::smtp_settings_from_registry()
     // Only a local relay that speaks no TLS should ever be given "0".
     settings.require_tls = read_registry_string(settings_registry_key, "SMTP StartTLS") != "0";
     return settings;
+}
+
+// --- The portfolio window ----------------------------------------------------------------------------
+
+void portfolio_control::set_window(TPortfolioForm* window)
+{
+    window_ = window;
+}
+
+void portfolio_control::show_window()
+{
+    if (window_ == nullptr)
+        return;
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void portfolio_control::new_portfolio(const std::string& install_dir)
+{
+    portfolio_services& portfolios = portfolios_;
+    const std::string path = TCreateNewPortfolio::ask(
+        &dialog_parent_, install_dir,
+        [&portfolios](const std::string& name) { return portfolios.name_taken(name); });
+    if (path.empty())
+        return;  // left without creating one
+    try {
+        if (!portfolios_.add_new_portfolio(path, install_dir))
+            log_error("New portfolio : " + path + " : a portfolio of that name is loaded already");
+        else if (window_ != nullptr)
+            window_->PortfoliosChanged();
+    } catch (const std::exception& e) {
+        log_error(std::string("New portfolio : ") + e.what());
+        platform::show_error("The new portfolio cannot be read back: " + path);
+    }
 }
 
 // --- The portfolio map ------------------------------------------------------------------------------

@@ -8,11 +8,14 @@
 #include <optional>
 #include <string>
 
+#include <QPointer>
+
 #include "analysis/task_processor.h"
 #include "platform/smtp_client.h"
 #include "portfolio/portfolio_form_owner.h"
 
 class QWidget;
+class TPortfolioForm;
 class portfolio_services;
 class run_state;
 class share_registry;
@@ -34,6 +37,15 @@ public:
     // settings; "0" switches STARTTLS off for a local relay).
     platform::smtp_settings smtp_defaults = smtp_settings_from_registry();
     static platform::smtp_settings smtp_settings_from_registry();
+
+    // The portfolio window, once it is made; it may go before this object.
+    void set_window(TPortfolioForm* window);
+    // The portfolio window brought up from minimised, raised and activated.
+    void show_window();
+    // Asks for the name of a new portfolio of the installation, then writes it and adds it to
+    // the map; the portfolio window's list follows. A name loaded already is logged; a file that
+    // cannot be read back is said.
+    void new_portfolio(const std::string& install_dir);
     // Answers the password question in place of the user (tests): nullopt cancels. Unset, a
     // password field asks; the password is used for the one mail and kept nowhere.
     std::function<std::optional<std::string>(const std::string& user_id, const std::string& host)>
@@ -78,4 +90,5 @@ private:
     QWidget& dialog_parent_;
     layout_file_command save_layout_;
     layout_file_command load_layout_;
+    QPointer<TPortfolioForm> window_;
 };

@@ -129,8 +129,8 @@ void save_placement_pictures(pictured_program& program)
         picture_opened("Screen_StockChart_Explanations", [&program, &main] {
             program.charts().open_stock_chart(&main, grid_of(main).row_key(0));
             for (TStockChart* chart : main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
-                chart->BenchmarkMIClick();
-                chart->WhatisthisMIClick();
+                chart->menu_item("BenchmarkMI")->trigger();
+                chart->menu_item("WhatisthisMI")->trigger();
             }
         });
 }
@@ -215,7 +215,7 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
         choose(main, "ShowChartPMI");
         for (TStockChart* chart : main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
             // Its technical-analysis chart, as the chart's Analysis menu opens it.
-            chart->ClassicalTAMIClick();
+            chart->menu_item("ClassicalTAMI")->trigger();
             // The windows a selection on the chart opens, over the period it shows.
             const data_selection shown(chart->get_view().left(), chart->get_view().right(),
                                        "HOUR", chart->get_equity(), chart->get_region());
@@ -262,11 +262,11 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
             save_window_picture(*child, name);
             if (auto* chart = qobject_cast<TStockChart*>(child)) {
                 // The preset views, each fitted to the prices in its period.
-                chart->ZoomthisMonthMIClick();
+                chart->menu_item("ZoomthisMonthMI")->trigger();
                 save_window_picture(*chart, name + QStringLiteral("_LastMonth"));
-                chart->ZoomthisWeekMIClick();
+                chart->menu_item("ZoomthisWeekMI")->trigger();
                 save_window_picture(*chart, name + QStringLiteral("_LastWeek"));
-                chart->ZoomTodayMIClick();
+                chart->menu_item("ZoomTodayMI")->trigger();
                 save_window_picture(*chart, name + QStringLiteral("_Today"));
             }
             child->close();

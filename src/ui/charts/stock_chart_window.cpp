@@ -27,6 +27,7 @@
 #include "runtime/logs.h"
 #include "equity/equity.h"
 #include "ui/archive/data_import_window.h"
+#include "ui/charts/stock_chart_menus.h"
 #include "ui/common/bitmap_print.h"
 #include "ui/common/buffered_client.h"
 #include "ui/common/frame_placement.h"
@@ -155,7 +156,8 @@ TStockChart::TStockChart(QWidget* parent, const program_context& context,
     client_ = new stock_chart_client(this);
     setCentralWidget(client_);
     build_status_bar();
-    build_menus();
+    menus_ = new stock_chart_menus(*this);
+    popup_menu_ = &menus_->popup();
     setWindowTitle(text_of(chart_->caption()));
 
     // The designed client area is 770 x 507 below the menu bar.
@@ -167,6 +169,7 @@ TStockChart::TStockChart(QWidget* parent, const program_context& context,
     show_state();
 
     redraw_timer_ = new QTimer(this);
+    redraw_timer_->setObjectName(QStringLiteral("RedrawTimer"));
     redraw_timer_->setInterval(60000);
     connect(redraw_timer_, &QTimer::timeout, this, &TStockChart::RedrawTimerTimer);
     redraw_timer_->start();
@@ -207,6 +210,35 @@ void TStockChart::RedrawTimerTimer()
 }
 
 // --- Status and marks ---------------------------------------------------------------------
+
+QAction* TStockChart::menu_item(const char* name) const
+{
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TStockChart::set_checked(const char* name, bool on)
+{
+    if (QAction* a = menu_item(name))
+        a->setChecked(on);
+}
+
+void TStockChart::build_status_bar()
+{
+    status_bar_ = new QStatusBar(client());
+    status_bar_->setSizeGripEnabled(false);
+    // The chart paints the whole client area; the status bar paints its own background over it.
+    status_bar_->setAutoFillBackground(true);
+    const char* design[4] = {"Mode", "Cursor", "Last Action", "User"};
+    // Panels 100 pixels wide, or as wide as the longest text they show in this font.
+    const int width =
+        std::max(100, status_bar_->fontMetrics().horizontalAdvance(QStringLiteral("NO DATA SELECTED")) + 12);
+    for (int i = 0; i < 4; ++i) {
+        panels_[i] = new QLabel(QString::fromLatin1(design[i]), status_bar_);
+        panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
+        panels_[i]->setFixedWidth(width);
+        status_bar_->addWidget(panels_[i]);
+    }
+}
 
 QWidget* TStockChart::client() const { return client_; }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The stock chart window: the prices of one share against time, with zoom and its history,
 // selection of a period for analysis, colour themes, the inspector, picture saving and
-// printing, and menus that reach the analysis, trading and help functions.
+// printing, and menus that reach the analysis, trading and help functions. The menus are
+// stock_chart_menus' (ui/charts/stock_chart_menus.h); their commands are the window's own, and
+// are reached through the menu items, found by their object names (menu_item).
 //
 // The work is the core's: charts/stock_chart holds the view, the settings and the selection,
 // answers the mouse and runs the commands, reaching the rest of the program through the
@@ -32,6 +34,7 @@ class canvas;
 }
 
 class stock_chart_client;
+class stock_chart_menus;
 class job_progress;
 class program_context;
 
@@ -119,11 +122,24 @@ public:
     // A menu item by its name ("RedBlueMI", "SaveImageMI", ...).
     QAction* menu_item(const char* name) const;
 
-public Q_SLOTS:
+    // The trading alarm regions shown or hidden, as the program shows them on an alert's
+    // picture; their menu item stands disabled.
+    void ShowRegionsMIClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class stock_chart_client;
+    friend class stock_chart_menus;
+
     // The share's prices changed: repaint. Callers coalesce their notices.
     void PricesChanged();
 
+    // Every minute (the timer "RedrawTimer"): a view that follows the clock moves on.
     void RedrawTimerTimer();
+
+    // The menu items' commands.
     void CloseMIClick();
 
     // Pop-up menu: zoom and period presets.
@@ -170,7 +186,6 @@ public Q_SLOTS:
     void ShowHistogramMIClick();
     void TTOnlyMIClick();
     void ExpiryDatesMIClick();
-    void ShowRegionsMIClick();
 
     // Analysis.
     void SelectData_MIClick();
@@ -203,16 +218,7 @@ public Q_SLOTS:
     // window and served by the main window.
     void ImportCSVMIClick();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    friend class stock_chart_client;
-
-    void build_menus();
     void build_status_bar();
-    QAction* add_item(QMenu* menu, const char* name, const QString& text,
-                      void (TStockChart::*handler)() = nullptr);
     void set_checked(const char* name, bool on);
     void choose_colours(const char* item, const colour_scheme& scheme);
     void choose_algorithm(const char* item, std::uint8_t algorithm);
@@ -228,6 +234,7 @@ private:
     stock_chart_client* client_ = nullptr;
     QStatusBar* status_bar_ = nullptr;
     QLabel* panels_[4] = {};
+    stock_chart_menus* menus_ = nullptr;
     QMenu* popup_menu_ = nullptr;
     QTimer* redraw_timer_ = nullptr;
     job_progress* data_progress_ = nullptr;

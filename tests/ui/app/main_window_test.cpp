@@ -571,7 +571,7 @@ TEST_F(MainWindowTest, ClassicalTechnicalAnalysisOpensFromTheStockChart)
     part(main, "ShowChartPMI")->trigger();
     const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(charts.size(), 1);
-    charts.front()->ClassicalTAMIClick();
+    charts.front()->menu_item("ClassicalTAMI")->trigger();
     const auto cta = main.findChildren<TCTAChart*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(cta.size(), 1);
     EXPECT_TRUE(cta.front()->isVisible());

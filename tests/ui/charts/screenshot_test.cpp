@@ -41,20 +41,20 @@ TEST_F(ChartScreenshot, DemoPrices)
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart.png");
-    chart->ZoomthisWeekMIClick();
-    chart->PercentageAxisMIClick();
+    chart->menu_item("ZoomthisWeekMI")->trigger();
+    chart->menu_item("PercentageAxisMI")->trigger();
     QApplication::processEvents();
     chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_week.png");
-    chart->ZoomTodayMIClick();
-    chart->GreenBlackClick();
-    chart->Inspector1MIClick();
+    chart->menu_item("ZoomTodayMI")->trigger();
+    chart->menu_item("GreenBlackMI")->trigger();
+    chart->menu_item("Inspector1MI")->trigger();
     chart->FormMouseMove(Qt::NoButton, 300, 200);
     QApplication::processEvents();
     chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_today.png");
     // The explanation viewer, the pop-up menu and the Display menu.
     install.write_file("doc/what_is/chart_whatis.txt",
                        test_support::read_bytes(VELMORA_SOURCE_DIR "/default_install/doc/what_is/chart_whatis.txt"));
-    chart->WhatisthisMIClick();
+    chart->menu_item("WhatisthisMI")->trigger();
     QApplication::processEvents();
     for (QWidget* w : chart->findChildren<QWidget*>())
         if (w->isWindow() && w->windowTitle() == "Stock Chart")

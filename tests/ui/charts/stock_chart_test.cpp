@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -94,7 +95,7 @@ TEST_F(StockChart, OpensOnTheFittedPrices)
     const auto log = test_support::log_messages(activity_lines());
     EXPECT_NE(std::find(log.begin(), log.end(), "Stock Chart created : ABC LSE"), log.end());
     // Zoom Previous right after opening stays on the opening view.
-    chart->ZoomOutMIClick();
+    chart->menu_item("ZoomOutMI")->trigger();
     expect_same_frame(chart->get_view(), fitted_chart_view(extent, now));
 }
 
@@ -110,10 +111,10 @@ TEST_F(StockChart, AShareWithoutPricesOpensOnTheDefaultFrame)
     EXPECT_TRUE(chart->get_show_iso_contours());
     EXPECT_FALSE(chart->get_show_heatmap() || chart->get_percentage_axis());
     // Reset keeps a view it cannot fit but empties the history down to it.
-    chart->ZoomTodayMIClick();
+    chart->menu_item("ZoomTodayMI")->trigger();
     EXPECT_EQ(chart->zoom_history_size(), 2u);
     const rectangle today_view = chart->get_view();
-    chart->ResetViewPMIClick();
+    chart->menu_item("ResetViewPMI")->trigger();
     EXPECT_EQ(chart->zoom_history_size(), 1u);
     expect_same_frame(chart->get_view(), today_view);
     EXPECT_THROW(TStockChart(owner.get(), context(), chart_owner, nullptr), std::invalid_argument);
@@ -141,15 +142,15 @@ TEST_F(StockChart, BoxZoomWithTheMouseAndZoomPrevious)
 
     drag(*chart, {50, 50}, {400, 200});
     EXPECT_EQ(chart->zoom_history_size(), 3u);
-    chart->ZoomOutMIClick();
+    chart->menu_item("ZoomOutMI")->trigger();
     expect_same_frame(chart->get_view(), first);
-    chart->ZoomOutMIClick();
+    chart->menu_item("ZoomOutMI")->trigger();
     expect_same_frame(chart->get_view(), opened);
-    chart->ZoomOutMIClick();
+    chart->menu_item("ZoomOutMI")->trigger();
     expect_same_frame(chart->get_view(), opened);
 
     drag(*chart, {100, 100}, {300, 300});
-    chart->ResetViewPMIClick();
+    chart->menu_item("ResetViewPMI")->trigger();
     EXPECT_EQ(chart->zoom_history_size(), 1u);
     expect_same_frame(chart->get_view(), opened);
 }
@@ -159,7 +160,7 @@ TEST_F(StockChart, PointZoomShrinksToOneSecond)
     write_two_days();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->PointZoomClick();
+    chart->menu_item("PointZoomMI")->trigger();
     EXPECT_EQ(chart->status_text(2), "POINT ZOOM");
     const double width = chart->view_width();
     const vector2D target = map_point(chart->get_screen(), chart->get_view(), {200, 150});
@@ -171,7 +172,7 @@ TEST_F(StockChart, PointZoomShrinksToOneSecond)
         chart->FormMouseUp(Qt::LeftButton, Qt::NoButton, 200, 150);
     EXPECT_NEAR(chart->view_width(), ONE_SECOND, 1e-9);
     EXPECT_NEAR(chart->get_view().height(), 0.0001 * 20, 1e-12);
-    chart->BoxZoomClick();
+    chart->menu_item("BoxZoomMI")->trigger();
     EXPECT_EQ(chart->status_text(2), "BOX ZOOM");
 }
 
@@ -186,7 +187,7 @@ TEST_F(StockChart, DraggingRightToLeftSelectsTheSamePeriod)
         EXPECT_LT(s.start, s.end);
     };
     TStockChart* chart = open_chart(share.get());
-    chart->SelectDataMIClick();
+    chart->menu_item("SelectDataMI")->trigger();
     EXPECT_EQ(chart->get_mouse_mode(), mouse_select_data);
     EXPECT_EQ(chart->status_text(0), "SELECT DATA");
     const rectangle view = chart->get_view();
@@ -206,7 +207,7 @@ TEST_F(StockChart, DraggingRightToLeftSelectsTheSamePeriod)
 
     // A cancelled dialog leaves no selection; a right-button release selects too.
     services.create_data_selection = [](QWidget*, data_selection&) { return false; };
-    chart->SelectData_MIClick();
+    chart->menu_item("SelectData_MI")->trigger();
     QTest::mouseClick(chart->client(), Qt::RightButton, {}, QPoint(200, 200));
     EXPECT_EQ(chart->get_selection(), nullptr);
     EXPECT_EQ(chart->status_text(3), "NO SELECTION");
@@ -339,7 +340,7 @@ TEST_F(StockChart, PrintsOnePageToAPdfFile)
     platform::printer& printer = platform::shared_printer();
     const std::string pdf = install.path("print/chart.pdf");
     printer.set_output_file(pdf);
-    chart->PrintChartMIClick();
+    chart->menu_item("PrintChartMI")->trigger();
     printer.set_output_file("");
     EXPECT_EQ(printer.orientation(), platform::print_orientation::landscape);
     const std::string bytes = test_support::read_bytes(pdf);
@@ -358,13 +359,13 @@ TEST_F(StockChart, ClosingTrimsTheSharesPrices)
     auto share = make_share();
     QPointer<TStockChart> first = open_chart(share.get());
     QPointer<TStockChart> second = open_chart(share.get());
-    second->ZoomTodayMIClick();
+    second->menu_item("ZoomTodayMI")->trigger();
     const rectangle second_view = second->get_view();
     {
         std::lock_guard guard(*share);
         EXPECT_GT(share->get_price_count(), 980);
     }
-    first->CloseMIClick();
+    first->menu_item("CloseMI")->trigger();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
@@ -388,24 +389,32 @@ TEST_F(StockChart, ClosingTheChartOfAShareWithoutPricesAddsNoPoint)
     EXPECT_EQ(share->get_unsaved_count(), 0);
 }
 
+// The chart's minute timer goes off, as it does once a minute.
+void minute_timer_fires(TStockChart& chart)
+{
+    auto* timer = chart.findChild<QTimer*>(QStringLiteral("RedrawTimer"));
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(timer, "timeout"));
+}
+
 TEST_F(StockChart, TimerFollowsAnIntradayViewAndViewWindow)
 {
     write_two_days();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     // Prices 0 .. 1000 narrow to 5 % about the latest price, 120.
-    chart->ZoomTodayMIClick();
+    chart->menu_item("ZoomTodayMI")->trigger();
     chart->SetViewWindow(today + 9.0 / 24, today + 15.0 / 24);
     EXPECT_NEAR(chart->get_view().top(), 121, 1e-9);  // the fitted 99 .. 121 only narrows
     EXPECT_NEAR(chart->get_view().bottom(), 114, 1e-9);
     now = today + 14.0 / 24;
-    chart->RedrawTimerTimer();
+    minute_timer_fires(*chart);
     EXPECT_NEAR(chart->get_view().left(), today + 6.0 / 24, 1e-9);
     EXPECT_NEAR(chart->get_view().right(), today + 16.5 / 24, 1e-9);
-    chart->ZoomthisWeekMIClick();
+    chart->menu_item("ZoomthisWeekMI")->trigger();
     const rectangle week = chart->get_view();
     now += 1.0 / 24;
-    chart->RedrawTimerTimer();
+    minute_timer_fires(*chart);
     expect_same_frame(chart->get_view(), week);
 }
 
@@ -417,28 +426,28 @@ TEST_F(StockChart, DisplaySettings)
     EXPECT_EQ(chart->get_colours(), green_black_scheme);
     EXPECT_TRUE(chart->menu_item("GreenBlackMI")->isChecked());
     EXPECT_FALSE(chart->menu_item("RedBlueMI")->isChecked());
-    chart->HiVisibilityClick();
+    chart->menu_item("HiVisibilityMI")->trigger();
     EXPECT_EQ(chart->get_colours(), hi_visibility_scheme);
     EXPECT_FALSE(chart->menu_item("PastelMI")->isVisible());
 
     chart->menu_item("PercentageAxisMI")->trigger();
     EXPECT_TRUE(chart->get_percentage_axis());
-    chart->PercentageAxisMIClick();  // called directly, it turns the mark over itself
+    chart->menu_item("PercentageAxisMI")->trigger();  // called directly, it turns the mark over itself
     EXPECT_FALSE(chart->get_percentage_axis());
     EXPECT_FALSE(chart->menu_item("PercentageAxisMI")->isChecked());
 
-    chart->Inspector1MIClick();
+    chart->menu_item("Inspector1MI")->trigger();
     EXPECT_TRUE(chart->get_inspector());
     EXPECT_EQ(chart->client()->cursor().shape(), Qt::CrossCursor);
-    chart->Inspector1MIClick();
+    chart->menu_item("Inspector1MI")->trigger();
     EXPECT_EQ(chart->client()->cursor().shape(), Qt::ArrowCursor);
 
-    chart->CrossesOnlyMIClick();
+    chart->menu_item("CrossesOnlyMI")->trigger();
     EXPECT_EQ(chart->get_drawing_algorithm(), drawing_crosses);
     EXPECT_FALSE(chart->menu_item("SamplingMI")->isChecked());
-    chart->SimpleClick();
+    chart->menu_item("SimpleMI")->trigger();
     EXPECT_EQ(chart->get_drawing_algorithm(), drawing_simple);
-    chart->PointtoPointMIClick();
+    chart->menu_item("PointtoPointMI")->trigger();
     EXPECT_FALSE(chart->get_box_style());
 }
 
@@ -447,7 +456,7 @@ TEST_F(StockChart, TheTooltipLeavesTheInspectorReadoutInSight)
     write_two_days();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->Inspector1MIClick();
+    chart->menu_item("Inspector1MI")->trigger();
     QWidget* client = chart->client();
     // The window's bottom on the screen's: low in the client, a tip placed by the cursor
     // would go above it.
@@ -541,7 +550,7 @@ TEST_F(StockChart, OverlaysOnlyForChartsOfTheMainWindow)
     EXPECT_EQ(seen.key, "ABC.LSE");
     EXPECT_TRUE(seen.trading_time_only);
     EXPECT_EQ(seen.contour_colour, red_blue_scheme.frame_colour);
-    chart->ZoomTodayMIClick();  // 10.5 hours: no overlays
+    chart->menu_item("ZoomTodayMI")->trigger();  // 10.5 hours: no overlays
     chart->client()->grab();
     EXPECT_EQ(painted, 1);
 }
@@ -551,10 +560,10 @@ TEST_F(StockChart, AnalysisCommandsNeedASelection)
     write_two_days();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->Histogram1Click();
-    chart->ScatterChartMIClick();
-    chart->MultiChart1Click();
-    chart->Stochastic1Click();
+    chart->menu_item("HistogramMI")->trigger();
+    chart->menu_item("ScatterChartMI")->trigger();
+    chart->menu_item("MultiChartMI")->trigger();
+    chart->menu_item("StochasticMI")->trigger();
     EXPECT_EQ(message_texts(*dialogs),
               (std::vector<std::string>{
                   "You need to select some data before using the Histogram Chart",
@@ -563,10 +572,10 @@ TEST_F(StockChart, AnalysisCommandsNeedASelection)
                   "To use this function - 1) open a portfolio and 2) select data"}));
     dialogs->messages.clear();
 
-    chart->SelectDataMIClick();
+    chart->menu_item("SelectDataMI")->trigger();
     drag(*chart, {100, 200}, {300, 200});
     ASSERT_NE(chart->get_selection(), nullptr);
-    chart->Histogram1Click();
+    chart->menu_item("HistogramMI")->trigger();
     EXPECT_EQ(message_texts(*dialogs),
               std::vector<std::string>{"Histogram of Movements : not available in this version"});
 
@@ -578,12 +587,12 @@ TEST_F(StockChart, AnalysisCommandsNeedASelection)
         EXPECT_EQ(c, chart);
         histogram_caption = caption;
     };
-    chart->Histogram1Click();
+    chart->menu_item("HistogramMI")->trigger();
     EXPECT_EQ(histogram_caption, "Price Movements - ABC LSE");
 
     services.start_random_walk = [](QWidget*, data_selection&) { return false; };
     dialogs->messages.clear();
-    chart->Stochastic1Click();
+    chart->menu_item("StochasticMI")->trigger();
     EXPECT_EQ(message_texts(*dialogs),
               std::vector<std::string>{
                   "To use this function - 1) open a portfolio and 2) select data"});
@@ -597,7 +606,7 @@ TEST_F(StockChart, AnalysisCommandsNeedASelection)
         seen_owner = o;
         EXPECT_EQ(caption, "ABC LSE");
     };
-    chart->ClassicalTAMIClick();
+    chart->menu_item("ClassicalTAMI")->trigger();
     EXPECT_DOUBLE_EQ(seen.start, chart->get_view().left());
     EXPECT_DOUBLE_EQ(seen.end, chart->get_view().right());
     EXPECT_EQ(seen.detail_level, "30_MINUTE");
@@ -617,12 +626,12 @@ TEST_F(StockChart, DerivativePagesOnlyAsWebAddresses)
 
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->CFD_MIClick();
+    chart->menu_item("CFD_MI")->trigger();
     EXPECT_EQ(chart_test::wait_for_output(opener), "1\nhttps://broker.example.com/cfd?s=ABC\n");
     EXPECT_EQ(children.size(), 1u);
 
-    chart->SpreadBetMIClick();  // a bare code is no page
-    chart->LiffePrices1MIClick();
+    chart->menu_item("SpreadBetMI")->trigger();  // a bare code is no page
+    chart->menu_item("LiffePrices1MI")->trigger();
     EXPECT_EQ(message_texts(*dialogs),
               (std::vector<std::string>{"SpreadBets are not available for this stock",
                                         "Option prices are not available for this stock"}));
@@ -635,7 +644,7 @@ TEST_F(StockChart, DerivativePagesOnlyAsWebAddresses)
         return true;
     };
     dialogs->messages.clear();
-    chart->LiffePrices1MIClick();
+    chart->menu_item("LiffePrices1MI")->trigger();
     EXPECT_EQ(asked, "ABC LSE FTSE_100 UK");
     EXPECT_TRUE(dialogs->messages.empty());
     platform::set_document_opener({});
@@ -649,13 +658,13 @@ TEST_F(StockChart, AutomaticQueryFromTheMainWindowsCharts)
     services.web_search = [&](const std::string& q, int count, bool random) {
         queries.push_back(q + " " + std::to_string(count) + (random ? " random" : ""));
     };
-    chart->AutoQueryMIClick();
+    chart->menu_item("AutoQueryMI")->trigger();
     EXPECT_TRUE(queries.empty());
     services.is_main_window = [](const QWidget*) { return true; };
-    chart->AutoQueryMIClick();
+    chart->menu_item("AutoQueryMI")->trigger();
     EXPECT_EQ(queries, std::vector<std::string>{"Abc Plc 2"});
     services.web_search = nullptr;
-    chart->AutoQueryMIClick();
+    chart->menu_item("AutoQueryMI")->trigger();
     EXPECT_EQ(message_texts(*dialogs),
               std::vector<std::string>{"Automatic Query : not available in this version"});
 }
@@ -673,8 +682,8 @@ TEST_F(StockChart, ExplanationsOpenInTextViewers)
                 found.push_back(w);
         return found;
     };
-    chart->WhatisthisMIClick();
-    chart->WhatisthisMIClick();
+    chart->menu_item("WhatisthisMI")->trigger();
+    chart->menu_item("WhatisthisMI")->trigger();
     const auto what = viewers("Stock Chart");
     ASSERT_EQ(what.size(), 2);
     for (QWidget* v : what) {
@@ -682,7 +691,7 @@ TEST_F(StockChart, ExplanationsOpenInTextViewers)
         EXPECT_EQ(v->pos(), QPoint(0, 0));
         EXPECT_EQ(v->findChild<QTextEdit*>()->toPlainText(), "The chart of a share.\n");
     }
-    chart->BenchmarkMIClick();
+    chart->menu_item("BenchmarkMI")->trigger();
     const auto bench = viewers("Performance");
     ASSERT_EQ(bench.size(), 1);
     // Right of the chart from its middle down, moved in where that would pass the screen's edge.
@@ -691,7 +700,7 @@ TEST_F(StockChart, ExplanationsOpenInTextViewers)
               fit_frame_in(QRect(QPoint(next_to.right() + 2, next_to.top() + next_to.height() / 2),
                                  bench[0]->frameGeometry().size()),
                            chart->screen()->availableGeometry()));
-    chart->HowtoUseMIClick();  // no such document: nothing opens, nothing is said
+    chart->menu_item("HowtoUseMI")->trigger();  // no such document: nothing opens, nothing is said
     EXPECT_TRUE(viewers("Stock Chart Controls").empty());
     EXPECT_TRUE(dialogs->messages.empty());
 }
@@ -703,7 +712,7 @@ TEST_F(StockChart, HelpPagesOpenThroughTheDesktopOpener)
     platform::set_document_opener(opener);
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->DerivTutorialMIClick();
+    chart->menu_item("DerivTutorialMI")->trigger();
     EXPECT_EQ(chart_test::wait_for_output(opener),
               "1\n" + install.path("doc/how_to_trade.html") + "\n");
     platform::set_document_opener({});

@@ -1,73 +1,59 @@
-// The stock chart window's form: its menus as the form has them, with their check marks and
-// the items that stand disabled or hidden, and its status bar.
+#include "ui/charts/stock_chart_menus.h"
+
 #include <QAction>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
-#include <algorithm>
 
-#include "charts/stock_chart_owner.h"
-#include "platform/text_codec.h"
 #include "ui/charts/stock_chart_window.h"
 
-QAction* TStockChart::add_item(QMenu* menu, const char* name, const QString& text,
-                               void (TStockChart::*handler)())
+namespace {
+
+QAction* checkable(QAction* a, bool checked = false)
+{
+    a->setCheckable(true);
+    a->setChecked(checked);
+    return a;
+}
+
+QAction* hidden(QAction* a)
+{
+    a->setVisible(false);
+    return a;
+}
+
+QAction* disabled(QAction* a)
+{
+    a->setEnabled(false);
+    return a;
+}
+
+} // namespace
+
+stock_chart_menus::stock_chart_menus(TStockChart& window) : QObject(&window), window_(window)
+{
+    setObjectName(QStringLiteral("StockChartMenus"));
+    build_display_menu();
+    build_news_menu();
+    build_analysis_menu();
+    build_trading_menu();
+    build_popup_menu();
+}
+
+QAction* stock_chart_menus::add_item(QMenu* menu, const char* name, const QString& text,
+                                     command handler)
 {
     auto* action = menu->addAction(text);
     action->setObjectName(QString::fromLatin1(name));
     if (handler)
-        connect(action, &QAction::triggered, this, handler);
+        connect(action, &QAction::triggered, &window_, handler);
     return action;
 }
 
-QAction* TStockChart::menu_item(const char* name) const
-{
-    return findChild<QAction*>(QString::fromLatin1(name));
-}
+// --- Display: the look of the chart, then its data, pictures and help ---------------------------
 
-void TStockChart::set_checked(const char* name, bool on)
+void stock_chart_menus::build_display_menu()
 {
-    if (QAction* a = menu_item(name))
-        a->setChecked(on);
-}
-
-void TStockChart::build_status_bar()
-{
-    status_bar_ = new QStatusBar(client());
-    status_bar_->setSizeGripEnabled(false);
-    // The chart paints the whole client area; the status bar paints its own background over it.
-    status_bar_->setAutoFillBackground(true);
-    const char* design[4] = {"Mode", "Cursor", "Last Action", "User"};
-    // Panels 100 pixels wide, or as wide as the longest text they show in this font.
-    const int width =
-        std::max(100, status_bar_->fontMetrics().horizontalAdvance(QStringLiteral("NO DATA SELECTED")) + 12);
-    for (int i = 0; i < 4; ++i) {
-        panels_[i] = new QLabel(QString::fromLatin1(design[i]), status_bar_);
-        panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i));
-        panels_[i]->setFixedWidth(width);
-        status_bar_->addWidget(panels_[i]);
-    }
-}
-
-void TStockChart::build_menus()
-{
-    auto checkable = [](QAction* a, bool checked = false) {
-        a->setCheckable(true);
-        a->setChecked(checked);
-        return a;
-    };
-    auto hide = [](QAction* a) {
-        a->setVisible(false);
-        return a;
-    };
-    auto disable = [](QAction* a) {
-        a->setEnabled(false);
-        return a;
-    };
-
-    // Display
-    QMenu* display = menuBar()->addMenu(QStringLiteral("Display"));
+    QMenu* display = window_.menuBar()->addMenu(QStringLiteral("Display"));
     display->setObjectName(QStringLiteral("DisplayMI"));
     display->setToolTip(QStringLiteral("Change the look of the chart"));
     QMenu* theme = display->addMenu(QStringLiteral("Colour Theme"));
@@ -75,16 +61,16 @@ void TStockChart::build_menus()
     checkable(add_item(theme, "GreenBlackMI", "Green-Black", &TStockChart::GreenBlackClick));
     checkable(add_item(theme, "FunkyMI", "Funky", &TStockChart::FunkyClick));
     checkable(add_item(theme, "HiVisibilityMI", "Hi Visibility", &TStockChart::HiVisibilityClick));
-    hide(checkable(add_item(theme, "PastelMI", "Pastel", &TStockChart::PastelClick)));
+    hidden(checkable(add_item(theme, "PastelMI", "Pastel", &TStockChart::PastelClick)));
     checkable(add_item(display, "PercentageAxisMI", "Percentage Axis",
                        &TStockChart::PercentageAxisMIClick))
         ->setToolTip(QStringLiteral("Price axis values relative to latest price"));
     checkable(add_item(display, "Inspector1MI", "Inspector ", &TStockChart::Inspector1MIClick));
-    hide(checkable(add_item(display, "ShowEndOfDayMI", "Show End of Day")));
+    hidden(checkable(add_item(display, "ShowEndOfDayMI", "Show End of Day")));
     QMenu* algorithm = display->addMenu(QStringLiteral("Drawing Algorithm"));
     algorithm->menuAction()->setVisible(false);
     checkable(add_item(algorithm, "SamplingMI", "Sampling", &TStockChart::SamplingClick), true);
-    hide(checkable(add_item(algorithm, "SimpleMI", "Simple", &TStockChart::SimpleClick)));
+    hidden(checkable(add_item(algorithm, "SimpleMI", "Simple", &TStockChart::SimpleClick)));
     checkable(add_item(algorithm, "CrossesOnlyMI", "Crosses Only",
                        &TStockChart::CrossesOnlyMIClick));
     QMenu* style = display->addMenu(QStringLiteral("Drawing Style"));
@@ -96,13 +82,18 @@ void TStockChart::build_menus()
     zoom->menuAction()->setVisible(false);
     checkable(add_item(zoom, "BoxZoomMI", "Box", &TStockChart::BoxZoomClick), true);
     checkable(add_item(zoom, "PointZoomMI", "Point", &TStockChart::PointZoomClick));
-    hide(add_item(display, "AutoRangingMI", "Auto-Ranging", &TStockChart::AutoRangingMIClick))
+    hidden(add_item(display, "AutoRangingMI", "Auto-Ranging", &TStockChart::AutoRangingMIClick))
         ->setToolTip(QStringLiteral("Vertical range is set automatically"));
     QMenu* loading = display->addMenu(QStringLiteral("Data Loading"));
     loading->menuAction()->setVisible(false);
     checkable(add_item(loading, "ManualLoadMI", "Manual", &TStockChart::ManualLoadMIClick), true);
     checkable(add_item(loading, "AutomaticLoadMI", "Automatic",
                        &TStockChart::AutomaticLoadMIClick));
+    build_display_commands(display);
+}
+
+void stock_chart_menus::build_display_commands(QMenu* display)
+{
     display->addSeparator();
     add_item(display, "CleanDataMI", "Clean Visible Data", &TStockChart::CleanDataMIClick)
         ->setToolTip(QStringLiteral("Fix corrupted data values"));
@@ -123,13 +114,17 @@ void TStockChart::build_menus()
     add_item(display, "HowtoUseMI", "How to Use", &TStockChart::HowtoUseMIClick);
     display->addSeparator();
     add_item(display, "CloseMI", "Close Chart", &TStockChart::CloseMIClick);
+}
 
-    // News: only the automatic query and the explanation can be chosen.
-    QMenu* news = menuBar()->addMenu(QStringLiteral("News"));
+// --- News: only the automatic query and the explanation can be chosen ----------------------------
+
+void stock_chart_menus::build_news_menu()
+{
+    QMenu* news = window_.menuBar()->addMenu(QStringLiteral("News"));
     QMenu* search = news->addMenu(QStringLiteral("Search"));
     add_item(search, "AutoQueryMI", "Automatic Query", &TStockChart::AutoQueryMIClick);
-    disable(add_item(search, "SearchBotMI", "Web Agent", &TStockChart::SearchBotClick));
-    disable(add_item(search, "BuildNewsArchiveMI", "Build News Archive"));
+    disabled(add_item(search, "SearchBotMI", "Web Agent", &TStockChart::SearchBotClick));
+    disabled(add_item(search, "BuildNewsArchiveMI", "Build News Archive"));
     QMenu* articles = news->addMenu(QStringLiteral("Show News Articles"));
     articles->menuAction()->setEnabled(false);
     add_item(articles, "AllNewsMI", "All");
@@ -147,11 +142,11 @@ void TStockChart::build_menus()
     annotate->addSeparator();
     add_item(annotate, "TimeOfOccurrenceMI", "Time of Occurrence");
     add_item(annotate, "NewsEventStreamMI", "News Event Stream");
-    hide(add_item(annotate, "SymbolsMI", "Symbols"));
+    hidden(add_item(annotate, "SymbolsMI", "Symbols"));
     news->addSeparator();
     add_item(news, "ExplainEventAnalysisMI", "Explain", &TStockChart::ExplainEventAnalysisMIClick);
-    disable(add_item(news, "NewsEventAnalysisMI", "News Event Analysis"));
-    hide(disable(add_item(news, "BuildNewsStatsMI", "Build News Stats")));
+    disabled(add_item(news, "NewsEventAnalysisMI", "News Event Analysis"));
+    hidden(disabled(add_item(news, "BuildNewsStatsMI", "Build News Stats")));
     news->addSeparator()->setVisible(false);
     QMenu* timeline = news->addMenu(QStringLiteral("TimeLine"));
     timeline->menuAction()->setEnabled(false);
@@ -159,9 +154,13 @@ void TStockChart::build_menus()
     add_item(timeline, "ImportTimeLineMI", "Import");
     timeline->addSeparator();
     add_item(timeline, "ClearTimeLineMI", "Clear");
+}
 
-    // Analysis
-    QMenu* analysis = menuBar()->addMenu(QStringLiteral("Analysis"));
+// --- Analysis and Trading ---------------------------------------------------------------------------
+
+void stock_chart_menus::build_analysis_menu()
+{
+    QMenu* analysis = window_.menuBar()->addMenu(QStringLiteral("Analysis"));
     add_item(analysis, "HowToMI", "How to Analyze the Chart", &TStockChart::HowToMIClick);
     analysis->addSeparator();
     add_item(analysis, "SelectData_MI", "Select Price Data for Analysis",
@@ -171,7 +170,7 @@ void TStockChart::build_menus()
     add_item(analysis, "HistogramMI", "Histogram of Movements", &TStockChart::Histogram1Click);
     add_item(analysis, "ScatterChartMI", "Scatter Chart", &TStockChart::ScatterChartMIClick);
     add_item(analysis, "MultiChartMI", "Multi Chart", &TStockChart::MultiChart1Click);
-    hide(add_item(analysis, "AutocorrelationMI", "Autocorrelation"));
+    hidden(add_item(analysis, "AutocorrelationMI", "Autocorrelation"));
     add_item(analysis, "ClassicalTAMI", "Classical Technical Analysis",
              &TStockChart::ClassicalTAMIClick);
     analysis->addSeparator();
@@ -183,12 +182,12 @@ void TStockChart::build_menus()
     add_item(monte_carlo, "ExplainNNMI", "Explain", &TStockChart::ExplainNNMIClick);
     add_item(monte_carlo, "RulesofThumbMI", "Rules of Thumb", &TStockChart::RulesofThumbMIClick);
     add_item(monte_carlo, "BenchmarkMI", "Benchmark", &TStockChart::BenchmarkMIClick);
-    hide(add_item(monte_carlo, "ARMAMI", "ARMA"));
-    disable(add_item(monte_carlo, "MLFFMI", "MultiLayer FeedForward"));
-    disable(add_item(monte_carlo, "RecurrentMI", "Recurrent"));
-    disable(add_item(monte_carlo, "SOMMI", "Self Organizing Map"));
+    hidden(add_item(monte_carlo, "ARMAMI", "ARMA"));
+    disabled(add_item(monte_carlo, "MLFFMI", "MultiLayer FeedForward"));
+    disabled(add_item(monte_carlo, "RecurrentMI", "Recurrent"));
+    disabled(add_item(monte_carlo, "SOMMI", "Self Organizing Map"));
     monte_carlo->addSeparator();
-    disable(add_item(monte_carlo, "BayesianMI", "Bayesian Correlator"));
+    disabled(add_item(monte_carlo, "BayesianMI", "Bayesian Correlator"));
     checkable(add_item(analysis, "ShowIsoContourMI", "Show Probability IsoContours",
                        &TStockChart::ShowIsoContourMIClick),
               true);
@@ -197,7 +196,7 @@ void TStockChart::build_menus()
               true);
     checkable(add_item(analysis, "TTOnlyMI", "Show Trading Time Only", &TStockChart::TTOnlyMIClick),
               true);
-    disable(add_item(analysis, "AdvancedFilteringMI", "Advanced Filtering (FFT and wavelets)"));
+    disabled(add_item(analysis, "AdvancedFilteringMI", "Advanced Filtering (FFT and wavelets)"));
     analysis->addSeparator();
     QMenu* fusion = analysis->addMenu(QStringLiteral("Data Fusion"));
     fusion->menuAction()->setEnabled(false);
@@ -206,10 +205,12 @@ void TStockChart::build_menus()
     add_item(fusion, "WhatIfMI", "What If ... ?");
     add_item(fusion, "ShowGlyphMI", "Show Glyph");
     add_item(fusion, "ClearGlyphMI", "Clear Glyph");
-    hide(add_item(fusion, "FuzzyMI", "Fuzzy Expert System"));
+    hidden(add_item(fusion, "FuzzyMI", "Fuzzy Expert System"));
+}
 
-    // Trading
-    QMenu* trading = menuBar()->addMenu(QStringLiteral("Trading"));
+void stock_chart_menus::build_trading_menu()
+{
+    QMenu* trading = window_.menuBar()->addMenu(QStringLiteral("Trading"));
     add_item(trading, "DerivTutorialMI", "How to Trade", &TStockChart::DerivTutorialMIClick);
     trading->addSeparator();
     add_item(trading, "CFD_MI", "CFD brokerage", &TStockChart::CFD_MIClick);
@@ -218,28 +219,32 @@ void TStockChart::build_menus()
     checkable(add_item(options, "ExpiryDatesMI", "Expiry Dates", &TStockChart::ExpiryDatesMIClick));
     add_item(options, "LiffePrices1MI", "Prices Table", &TStockChart::LiffePrices1MIClick);
     trading->addSeparator();
-    disable(checkable(add_item(trading, "ShowRegionsMI", "Show Trading Alarm Regions",
+    disabled(checkable(add_item(trading, "ShowRegionsMI", "Show Trading Alarm Regions",
                                &TStockChart::ShowRegionsMIClick)));
+}
 
-    // Pop-up menu over the chart.
-    popup_menu_ = new QMenu(this);
-    popup_menu_->setObjectName(QStringLiteral("PopupMenu"));
-    add_item(popup_menu_, "ZoomOutMI", "Zoom Previous", &TStockChart::ZoomOutMIClick);
-    add_item(popup_menu_, "ResetViewPMI", "Reset View", &TStockChart::ResetViewPMIClick);
-    popup_menu_->addSeparator();
-    add_item(popup_menu_, "ZoomTodayMI", "Zoom - Today", &TStockChart::ZoomTodayMIClick);
-    add_item(popup_menu_, "ZoomthisWeekMI", "Zoom - last Week", &TStockChart::ZoomthisWeekMIClick);
-    add_item(popup_menu_, "ZoomthisMonthMI", "Zoom - last Month",
+// --- The pop-up menu over the chart ----------------------------------------------------------------
+
+void stock_chart_menus::build_popup_menu()
+{
+    popup_ = new QMenu(&window_);
+    popup_->setObjectName(QStringLiteral("PopupMenu"));
+    add_item(popup_, "ZoomOutMI", "Zoom Previous", &TStockChart::ZoomOutMIClick);
+    add_item(popup_, "ResetViewPMI", "Reset View", &TStockChart::ResetViewPMIClick);
+    popup_->addSeparator();
+    add_item(popup_, "ZoomTodayMI", "Zoom - Today", &TStockChart::ZoomTodayMIClick);
+    add_item(popup_, "ZoomthisWeekMI", "Zoom - last Week", &TStockChart::ZoomthisWeekMIClick);
+    add_item(popup_, "ZoomthisMonthMI", "Zoom - last Month",
              &TStockChart::ZoomthisMonthMIClick);
-    popup_menu_->addSeparator();
-    add_item(popup_menu_, "LoadMorePricesMI", "Load More Prices", &TStockChart::LoadDataMIClick);
-    add_item(popup_menu_, "LoadAllPricesMI", "Load All Prices", &TStockChart::LoadAllMIClick);
-    popup_menu_->addSeparator();
-    add_item(popup_menu_, "SelectDataMI", "Select Price Data for Analysis",
+    popup_->addSeparator();
+    add_item(popup_, "LoadMorePricesMI", "Load More Prices", &TStockChart::LoadDataMIClick);
+    add_item(popup_, "LoadAllPricesMI", "Load All Prices", &TStockChart::LoadAllMIClick);
+    popup_->addSeparator();
+    add_item(popup_, "SelectDataMI", "Select Price Data for Analysis",
              &TStockChart::SelectDataMIClick);
-    disable(add_item(popup_menu_, "SelectNewsMI", "Select News Articles within Range"));
-    popup_menu_->addSeparator();
-    disable(add_item(popup_menu_, "ShowNewsPositionMI", "Show News Position on Chart"));
-    disable(add_item(popup_menu_, "ShowEventStreamMI", "Show Event Stream"));
-    popup_menu_->addSeparator();
+    disabled(add_item(popup_, "SelectNewsMI", "Select News Articles within Range"));
+    popup_->addSeparator();
+    disabled(add_item(popup_, "ShowNewsPositionMI", "Show News Position on Chart"));
+    disabled(add_item(popup_, "ShowEventStreamMI", "Show Event Stream"));
+    popup_->addSeparator();
 }
