@@ -8,20 +8,20 @@
 
 namespace {
 
-QAction* checkable(QAction* a, bool checked = false)
+QAction* checkable_item(QAction* a, bool checked = false)
 {
     a->setCheckable(true);
     a->setChecked(checked);
     return a;
 }
 
-QAction* hidden(QAction* a)
+QAction* hidden_item(QAction* a)
 {
     a->setVisible(false);
     return a;
 }
 
-QAction* disabled(QAction* a)
+QAction* disabled_item(QAction* a)
 {
     a->setEnabled(false);
     return a;
@@ -57,38 +57,44 @@ void stock_chart_menus::build_display_menu()
     display->setObjectName(QStringLiteral("DisplayMI"));
     display->setToolTip(QStringLiteral("Change the look of the chart"));
     QMenu* theme = display->addMenu(QStringLiteral("Colour Theme"));
-    checkable(add_item(theme, "RedBlueMI", "Red-Blue", &TStockChart::RedBlueClick), true);
-    checkable(add_item(theme, "GreenBlackMI", "Green-Black", &TStockChart::GreenBlackClick));
-    checkable(add_item(theme, "FunkyMI", "Funky", &TStockChart::FunkyClick));
-    checkable(add_item(theme, "HiVisibilityMI", "Hi Visibility", &TStockChart::HiVisibilityClick));
-    hidden(checkable(add_item(theme, "PastelMI", "Pastel", &TStockChart::PastelClick)));
-    checkable(add_item(display, "PercentageAxisMI", "Percentage Axis",
-                       &TStockChart::PercentageAxisMIClick))
+    checkable_item(add_item(theme, "RedBlueMI", "Red-Blue", &TStockChart::RedBlueClick), true);
+    checkable_item(add_item(theme, "GreenBlackMI", "Green-Black", &TStockChart::GreenBlackClick));
+    checkable_item(add_item(theme, "FunkyMI", "Funky", &TStockChart::FunkyClick));
+    checkable_item(
+        add_item(theme, "HiVisibilityMI", "Hi Visibility", &TStockChart::HiVisibilityClick));
+    hidden_item(checkable_item(add_item(theme, "PastelMI", "Pastel", &TStockChart::PastelClick)));
+    checkable_item(add_item(display, "PercentageAxisMI", "Percentage Axis",
+                            &TStockChart::PercentageAxisMIClick))
         ->setToolTip(QStringLiteral("Price axis values relative to latest price"));
-    checkable(add_item(display, "Inspector1MI", "Inspector ", &TStockChart::Inspector1MIClick));
-    hidden(checkable(add_item(display, "ShowEndOfDayMI", "Show End of Day")));
+    checkable_item(
+        add_item(display, "Inspector1MI", "Inspector ", &TStockChart::Inspector1MIClick));
+    hidden_item(checkable_item(add_item(display, "ShowEndOfDayMI", "Show End of Day")));
     QMenu* algorithm = display->addMenu(QStringLiteral("Drawing Algorithm"));
     algorithm->menuAction()->setVisible(false);
-    checkable(add_item(algorithm, "SamplingMI", "Sampling", &TStockChart::SamplingClick), true);
-    hidden(checkable(add_item(algorithm, "SimpleMI", "Simple", &TStockChart::SimpleClick)));
-    checkable(add_item(algorithm, "CrossesOnlyMI", "Crosses Only",
-                       &TStockChart::CrossesOnlyMIClick));
+    checkable_item(add_item(algorithm, "SamplingMI", "Sampling", &TStockChart::SamplingClick),
+                   true);
+    hidden_item(
+        checkable_item(add_item(algorithm, "SimpleMI", "Simple", &TStockChart::SimpleClick)));
+    checkable_item(
+        add_item(algorithm, "CrossesOnlyMI", "Crosses Only", &TStockChart::CrossesOnlyMIClick));
     QMenu* style = display->addMenu(QStringLiteral("Drawing Style"));
     style->menuAction()->setVisible(false);
-    checkable(add_item(style, "BoxMI", "Box", &TStockChart::BoxMIClick), true);
-    checkable(add_item(style, "PointtoPointMI", "Point to Point",
-                       &TStockChart::PointtoPointMIClick));
+    checkable_item(add_item(style, "BoxMI", "Box", &TStockChart::BoxMIClick), true);
+    checkable_item(
+        add_item(style, "PointtoPointMI", "Point to Point", &TStockChart::PointtoPointMIClick));
     QMenu* zoom = display->addMenu(QStringLiteral("Zoom Method"));
     zoom->menuAction()->setVisible(false);
-    checkable(add_item(zoom, "BoxZoomMI", "Box", &TStockChart::BoxZoomClick), true);
-    checkable(add_item(zoom, "PointZoomMI", "Point", &TStockChart::PointZoomClick));
-    hidden(add_item(display, "AutoRangingMI", "Auto-Ranging", &TStockChart::AutoRangingMIClick))
+    checkable_item(add_item(zoom, "BoxZoomMI", "Box", &TStockChart::BoxZoomClick), true);
+    checkable_item(add_item(zoom, "PointZoomMI", "Point", &TStockChart::PointZoomClick));
+    hidden_item(
+        add_item(display, "AutoRangingMI", "Auto-Ranging", &TStockChart::AutoRangingMIClick))
         ->setToolTip(QStringLiteral("Vertical range is set automatically"));
     QMenu* loading = display->addMenu(QStringLiteral("Data Loading"));
     loading->menuAction()->setVisible(false);
-    checkable(add_item(loading, "ManualLoadMI", "Manual", &TStockChart::ManualLoadMIClick), true);
-    checkable(add_item(loading, "AutomaticLoadMI", "Automatic",
-                       &TStockChart::AutomaticLoadMIClick));
+    checkable_item(add_item(loading, "ManualLoadMI", "Manual", &TStockChart::ManualLoadMIClick),
+                   true);
+    checkable_item(
+        add_item(loading, "AutomaticLoadMI", "Automatic", &TStockChart::AutomaticLoadMIClick));
     build_display_commands(display);
 }
 
@@ -123,8 +129,8 @@ void stock_chart_menus::build_news_menu()
     QMenu* news = window_.menuBar()->addMenu(QStringLiteral("News"));
     QMenu* search = news->addMenu(QStringLiteral("Search"));
     add_item(search, "AutoQueryMI", "Automatic Query", &TStockChart::AutoQueryMIClick);
-    disabled(add_item(search, "SearchBotMI", "Web Agent", &TStockChart::SearchBotClick));
-    disabled(add_item(search, "BuildNewsArchiveMI", "Build News Archive"));
+    disabled_item(add_item(search, "SearchBotMI", "Web Agent", &TStockChart::SearchBotClick));
+    disabled_item(add_item(search, "BuildNewsArchiveMI", "Build News Archive"));
     QMenu* articles = news->addMenu(QStringLiteral("Show News Articles"));
     articles->menuAction()->setEnabled(false);
     add_item(articles, "AllNewsMI", "All");
@@ -142,11 +148,11 @@ void stock_chart_menus::build_news_menu()
     annotate->addSeparator();
     add_item(annotate, "TimeOfOccurrenceMI", "Time of Occurrence");
     add_item(annotate, "NewsEventStreamMI", "News Event Stream");
-    hidden(add_item(annotate, "SymbolsMI", "Symbols"));
+    hidden_item(add_item(annotate, "SymbolsMI", "Symbols"));
     news->addSeparator();
     add_item(news, "ExplainEventAnalysisMI", "Explain", &TStockChart::ExplainEventAnalysisMIClick);
-    disabled(add_item(news, "NewsEventAnalysisMI", "News Event Analysis"));
-    hidden(disabled(add_item(news, "BuildNewsStatsMI", "Build News Stats")));
+    disabled_item(add_item(news, "NewsEventAnalysisMI", "News Event Analysis"));
+    hidden_item(disabled_item(add_item(news, "BuildNewsStatsMI", "Build News Stats")));
     news->addSeparator()->setVisible(false);
     QMenu* timeline = news->addMenu(QStringLiteral("TimeLine"));
     timeline->menuAction()->setEnabled(false);
@@ -156,7 +162,7 @@ void stock_chart_menus::build_news_menu()
     add_item(timeline, "ClearTimeLineMI", "Clear");
 }
 
-// --- Analysis and Trading ---------------------------------------------------------------------------
+// --- Analysis and Trading ------------------------------------------------------------------------
 
 void stock_chart_menus::build_analysis_menu()
 {
@@ -170,11 +176,12 @@ void stock_chart_menus::build_analysis_menu()
     add_item(analysis, "HistogramMI", "Histogram of Movements", &TStockChart::Histogram1Click);
     add_item(analysis, "ScatterChartMI", "Scatter Chart", &TStockChart::ScatterChartMIClick);
     add_item(analysis, "MultiChartMI", "Multi Chart", &TStockChart::MultiChart1Click);
-    hidden(add_item(analysis, "AutocorrelationMI", "Autocorrelation"));
+    hidden_item(add_item(analysis, "AutocorrelationMI", "Autocorrelation"));
     add_item(analysis, "ClassicalTAMI", "Classical Technical Analysis",
              &TStockChart::ClassicalTAMIClick);
     analysis->addSeparator();
-    QMenu* monte_carlo = analysis->addMenu(QStringLiteral("Probabilistic Prediction (Monte-Carlo)"));
+    QMenu* monte_carlo =
+        analysis->addMenu(QStringLiteral("Probabilistic Prediction (Monte-Carlo)"));
     add_item(monte_carlo, "ExplainMCMI", "Explain", &TStockChart::ExplainMCClick);
     add_item(monte_carlo, "StochasticMI", "Random Walk", &TStockChart::Stochastic1Click)
         ->setToolTip(QStringLiteral("Random walks"));
@@ -182,21 +189,23 @@ void stock_chart_menus::build_analysis_menu()
     add_item(monte_carlo, "ExplainNNMI", "Explain", &TStockChart::ExplainNNMIClick);
     add_item(monte_carlo, "RulesofThumbMI", "Rules of Thumb", &TStockChart::RulesofThumbMIClick);
     add_item(monte_carlo, "BenchmarkMI", "Benchmark", &TStockChart::BenchmarkMIClick);
-    hidden(add_item(monte_carlo, "ARMAMI", "ARMA"));
-    disabled(add_item(monte_carlo, "MLFFMI", "MultiLayer FeedForward"));
-    disabled(add_item(monte_carlo, "RecurrentMI", "Recurrent"));
-    disabled(add_item(monte_carlo, "SOMMI", "Self Organizing Map"));
+    hidden_item(add_item(monte_carlo, "ARMAMI", "ARMA"));
+    disabled_item(add_item(monte_carlo, "MLFFMI", "MultiLayer FeedForward"));
+    disabled_item(add_item(monte_carlo, "RecurrentMI", "Recurrent"));
+    disabled_item(add_item(monte_carlo, "SOMMI", "Self Organizing Map"));
     monte_carlo->addSeparator();
-    disabled(add_item(monte_carlo, "BayesianMI", "Bayesian Correlator"));
-    checkable(add_item(analysis, "ShowIsoContourMI", "Show Probability IsoContours",
-                       &TStockChart::ShowIsoContourMIClick),
-              true);
-    checkable(add_item(analysis, "ShowHistogramMI", "Show Probability Heatmap",
-                       &TStockChart::ShowHistogramMIClick),
-              true);
-    checkable(add_item(analysis, "TTOnlyMI", "Show Trading Time Only", &TStockChart::TTOnlyMIClick),
-              true);
-    disabled(add_item(analysis, "AdvancedFilteringMI", "Advanced Filtering (FFT and wavelets)"));
+    disabled_item(add_item(monte_carlo, "BayesianMI", "Bayesian Correlator"));
+    checkable_item(add_item(analysis, "ShowIsoContourMI", "Show Probability IsoContours",
+                            &TStockChart::ShowIsoContourMIClick),
+                   true);
+    checkable_item(add_item(analysis, "ShowHistogramMI", "Show Probability Heatmap",
+                            &TStockChart::ShowHistogramMIClick),
+                   true);
+    checkable_item(
+        add_item(analysis, "TTOnlyMI", "Show Trading Time Only", &TStockChart::TTOnlyMIClick),
+        true);
+    disabled_item(
+        add_item(analysis, "AdvancedFilteringMI", "Advanced Filtering (FFT and wavelets)"));
     analysis->addSeparator();
     QMenu* fusion = analysis->addMenu(QStringLiteral("Data Fusion"));
     fusion->menuAction()->setEnabled(false);
@@ -205,7 +214,7 @@ void stock_chart_menus::build_analysis_menu()
     add_item(fusion, "WhatIfMI", "What If ... ?");
     add_item(fusion, "ShowGlyphMI", "Show Glyph");
     add_item(fusion, "ClearGlyphMI", "Clear Glyph");
-    hidden(add_item(fusion, "FuzzyMI", "Fuzzy Expert System"));
+    hidden_item(add_item(fusion, "FuzzyMI", "Fuzzy Expert System"));
 }
 
 void stock_chart_menus::build_trading_menu()
@@ -216,14 +225,15 @@ void stock_chart_menus::build_trading_menu()
     add_item(trading, "CFD_MI", "CFD brokerage", &TStockChart::CFD_MIClick);
     add_item(trading, "SpreadBetMI", "Spread Betting", &TStockChart::SpreadBetMIClick);
     QMenu* options = trading->addMenu(QStringLiteral("Options"));
-    checkable(add_item(options, "ExpiryDatesMI", "Expiry Dates", &TStockChart::ExpiryDatesMIClick));
+    checkable_item(
+        add_item(options, "ExpiryDatesMI", "Expiry Dates", &TStockChart::ExpiryDatesMIClick));
     add_item(options, "LiffePrices1MI", "Prices Table", &TStockChart::LiffePrices1MIClick);
     trading->addSeparator();
-    disabled(checkable(add_item(trading, "ShowRegionsMI", "Show Trading Alarm Regions",
-                               &TStockChart::ShowRegionsMIClick)));
+    disabled_item(checkable_item(add_item(trading, "ShowRegionsMI", "Show Trading Alarm Regions",
+                                          &TStockChart::ShowRegionsMIClick)));
 }
 
-// --- The pop-up menu over the chart ----------------------------------------------------------------
+// --- The pop-up menu over the chart --------------------------------------------------------------
 
 void stock_chart_menus::build_popup_menu()
 {
@@ -234,17 +244,16 @@ void stock_chart_menus::build_popup_menu()
     popup_->addSeparator();
     add_item(popup_, "ZoomTodayMI", "Zoom - Today", &TStockChart::ZoomTodayMIClick);
     add_item(popup_, "ZoomthisWeekMI", "Zoom - last Week", &TStockChart::ZoomthisWeekMIClick);
-    add_item(popup_, "ZoomthisMonthMI", "Zoom - last Month",
-             &TStockChart::ZoomthisMonthMIClick);
+    add_item(popup_, "ZoomthisMonthMI", "Zoom - last Month", &TStockChart::ZoomthisMonthMIClick);
     popup_->addSeparator();
     add_item(popup_, "LoadMorePricesMI", "Load More Prices", &TStockChart::LoadDataMIClick);
     add_item(popup_, "LoadAllPricesMI", "Load All Prices", &TStockChart::LoadAllMIClick);
     popup_->addSeparator();
     add_item(popup_, "SelectDataMI", "Select Price Data for Analysis",
              &TStockChart::SelectDataMIClick);
-    disabled(add_item(popup_, "SelectNewsMI", "Select News Articles within Range"));
+    disabled_item(add_item(popup_, "SelectNewsMI", "Select News Articles within Range"));
     popup_->addSeparator();
-    disabled(add_item(popup_, "ShowNewsPositionMI", "Show News Position on Chart"));
-    disabled(add_item(popup_, "ShowEventStreamMI", "Show Event Stream"));
+    disabled_item(add_item(popup_, "ShowNewsPositionMI", "Show News Position on Chart"));
+    disabled_item(add_item(popup_, "ShowEventStreamMI", "Show Event Stream"));
     popup_->addSeparator();
 }

@@ -432,7 +432,10 @@ TEST_F(StockChart, DisplaySettings)
 
     chart->menu_item("PercentageAxisMI")->trigger();
     EXPECT_TRUE(chart->get_percentage_axis());
-    chart->menu_item("PercentageAxisMI")->trigger();  // called directly, it turns the mark over itself
+    // The mark follows the setting, not the item's own turn: put out of step before the
+    // choice, it is set right by it.
+    chart->menu_item("PercentageAxisMI")->setChecked(false);
+    chart->menu_item("PercentageAxisMI")->trigger();
     EXPECT_FALSE(chart->get_percentage_axis());
     EXPECT_FALSE(chart->menu_item("PercentageAxisMI")->isChecked());
 
