@@ -555,7 +555,7 @@ TEST_F(WindowPlacement, ASavedLayoutIsBroughtOntoTheScreen)
         std::to_string(screen.height() + 300) +
         "</height><width>560</width><visible>1</visible></taskprocessor></layout>";
     install.write_file("saved.layout", text);
-    main.LoadLayout(install.path("saved.layout"));
+    main.load_layout(install.path("saved.layout"));
     for (QWidget* window : {static_cast<QWidget*>(&main),
                             static_cast<QWidget*>(main.windows().market_summary),
                             static_cast<QWidget*>(main.windows().task_processor)}) {
