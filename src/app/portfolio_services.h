@@ -9,7 +9,8 @@
 // A portfolio itself has none: once in the map it is the window thread's only
 // (portfolio/portfolio.h). Callers reach the map only through with_map, which holds the lock
 // for that run and hands them a held_portfolio_map, and through the operations below that take
-// the lock themselves; nothing else takes the map's lock. The loading job's id has a lock of its own, taken alone.
+// the lock themselves; nothing else takes the map's lock. The loading job's id has a lock of
+// its own, taken alone.
 #include <cstddef>
 #include <functional>
 #include <memory>

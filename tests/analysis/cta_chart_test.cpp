@@ -26,6 +26,8 @@
 
 namespace {
 
+using test_support::count_pixels;
+
 constexpr double half_hour = 1.0 / 48.0;
 
 // Prices every half hour around the clock for `days` days from `first_day`, each the hour of
@@ -264,7 +266,7 @@ TEST(CtaChart, StatusSaysWhatTheChartShowsAndHintsAtItsCommands)
 
 int colour_in_rows(const platform::bitmap& b, platform::TColor c, int top = 0, int bottom = -1)
 {
-    return test_support::count_pixels(b, c, 0, top, b.width(), bottom < 0 ? b.height() : bottom);
+    return count_pixels(b, c, 0, top, b.width(), bottom < 0 ? b.height() : bottom);
 }
 
 TEST(CtaChartPaint, PlotsAndTheirMessages)
@@ -328,7 +330,8 @@ TEST(CtaChartPaint, SubWindowsInTheirPanels)
 // Pixels of text: labels are drawn smoothed, so any pixel off the white background counts.
 int ink_in(const platform::bitmap& b, int left, int top, int right, int bottom)
 {
-    return (right - left) * (bottom - top) - test_support::count_pixels(b, platform::clWhite, left, top, right, bottom);
+    return (right - left) * (bottom - top) -
+           count_pixels(b, platform::clWhite, left, top, right, bottom);
 }
 
 TEST(CtaChartPaint, ScalesStandBesideAndUnderThePlotsAndNothingIsDrawnOverThem)
@@ -351,8 +354,8 @@ TEST(CtaChartPaint, ScalesStandBesideAndUnderThePlotsAndNothingIsDrawnOverThem)
     EXPECT_GT(ink_in(picture, 2, strip + 1, column - 2, panel_bottom - 1), 30);
     for (const platform::TColor drawn :
          {cta_chart::bar_colour, cta_chart::overlay_colour(cta_overlay::ma10)}) {
-        EXPECT_EQ(test_support::count_pixels(picture, drawn, column, 0, 600, panel_bottom), 0) << drawn;
-        EXPECT_EQ(test_support::count_pixels(picture, drawn, 0, strip, 600, panel_bottom), 0) << drawn;
+        EXPECT_EQ(count_pixels(picture, drawn, column, 0, 600, panel_bottom), 0) << drawn;
+        EXPECT_EQ(count_pixels(picture, drawn, 0, strip, 600, panel_bottom), 0) << drawn;
     }
     // Every sub-window has its own value labels beside its plot, and its line stays left of them.
     for (std::size_t i = 1; i < chart.panels().size(); ++i) {
@@ -362,7 +365,9 @@ TEST(CtaChartPaint, ScalesStandBesideAndUnderThePlotsAndNothingIsDrawnOverThem)
         EXPECT_GT(ink_in(picture, column + 2, top, 598, bottom), 10) << i;
         for (const cta_sub_window w : {cta_sub_window::rsi, cta_sub_window::macd,
                                        cta_sub_window::stochastic})
-            EXPECT_EQ(test_support::count_pixels(picture, cta_chart::sub_window_colour(w), column, top, 600, bottom), 0);
+            EXPECT_EQ(count_pixels(picture, cta_chart::sub_window_colour(w), column, top, 600,
+                                   bottom),
+                      0);
     }
 }
 

@@ -15,6 +15,8 @@
 
 namespace {
 
+using test_support::count_pixels;
+
 using indicator_test::daily;
 
 // The worked example of Wilder's relative strength index that StockCharts' ChartSchool
@@ -184,9 +186,9 @@ TEST(OscillatorDrawing, PanelAlwaysLineOnlyWithPoints)
         EXPECT_EQ(picture.pixel(150, 10), platform::clYellow);
         EXPECT_EQ(picture.pixel(0, 20), platform::clBlack);
         EXPECT_EQ(picture.pixel(299, 119), platform::clBlack);
-        EXPECT_GT(test_support::count_pixels(picture, background), 100);
-        EXPECT_GT(test_support::count_pixels(picture, platform::clSilver), 100);  // the zero line
-        EXPECT_EQ(test_support::count_pixels(picture, line) > 0, m == &with_points);
+        EXPECT_GT(count_pixels(picture, background), 100);
+        EXPECT_GT(count_pixels(picture, platform::clSilver), 100);  // the zero line
+        EXPECT_EQ(count_pixels(picture, line) > 0, m == &with_points);
     }
 }
 

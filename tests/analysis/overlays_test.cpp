@@ -15,6 +15,8 @@
 
 namespace {
 
+using test_support::count_pixels;
+
 using indicator_test::daily;
 using indicator_test::day_bar;
 using indicator_test::intraday;
@@ -359,7 +361,7 @@ TEST(OverlayDrawing, OnlyWithEnoughPointsInView)
                     screen, colour);
             EXPECT_EQ(canvas.pen_width(), 1);
         }
-        EXPECT_EQ(test_support::count_pixels(picture, colour) > 0, row.drawn) << row.left << ".." << row.right;
+        EXPECT_EQ(count_pixels(picture, colour) > 0, row.drawn) << row.left << ".." << row.right;
     }
     ma.draw(nullptr, rectangle(vector2D(0, 24.5), vector2D(30, 21.5)), screen, colour);
 }
@@ -383,7 +385,7 @@ TEST(OverlayDrawing, SarSkipsTheFirstPointInView)
     EXPECT_NE(at(2.0), up);
     EXPECT_EQ(at(3.0), up);
     EXPECT_EQ(at(4.0), up);
-    EXPECT_EQ(test_support::count_pixels(picture, down), 0);
+    EXPECT_EQ(count_pixels(picture, down), 0);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 
 namespace {
 
+using test_support::count_pixels;
+
 using platform::EncodeDate;
 using platform::EncodeTime;
 using platform::rgb;
@@ -192,7 +194,7 @@ TEST(StockChartRendering, TwoPointsGiveOneCrossThreePointsALine)
         const painted p = paint(scene, points);
         EXPECT_EQ(p.result.points_in_view, 3);
         // One upright cross of 5 x 5 pixels at the second point (x 170, y 153) only.
-        EXPECT_EQ(test_support::count_pixels(p.picture, line, 0, 0, 340, 255), 9);
+        EXPECT_EQ(count_pixels(p.picture, line, 0, 0, 340, 255), 9);
         EXPECT_EQ(p.picture.pixel(170, 153), line);
         EXPECT_EQ(p.picture.pixel(168, 153), line);
         EXPECT_EQ(p.picture.pixel(170, 155), line);
@@ -214,7 +216,7 @@ TEST(StockChartRendering, CrossesOnlyLeavesTheFirstPointOut)
     scene.drawing_algorithm = drawing_crosses;
     const painted p =
         paint(scene, {{wed + 1, 80}, {wed + 3, 80}, {wed + 5, 80}, {wed + 400, 80}});
-    EXPECT_EQ(test_support::count_pixels(p.picture, line, 0, 0, 340, 255), 18);
+    EXPECT_EQ(count_pixels(p.picture, line, 0, 0, 340, 255), 18);
     EXPECT_EQ(p.picture.pixel(34, 153), background);
     EXPECT_EQ(p.picture.pixel(102, 153), line);
 }
@@ -236,11 +238,11 @@ TEST(StockChartRendering, SamplingSkipsPointsWithinTwoPixels)
     scene.drawing_algorithm = drawing_sampling;
     const painted sampled = paint(scene, prices);
     // Joined one by one, the jitter paints the pixels around the first tick.
-    EXPECT_GT(test_support::count_pixels(simple.picture, line, 32, 149, 37, 158), 2);
+    EXPECT_GT(count_pixels(simple.picture, line, 32, 149, 37, 158), 2);
     // Sampling only moves the pen through it; the one line starts at the burst's last tick.
-    EXPECT_LE(test_support::count_pixels(sampled.picture, line, 32, 149, 37, 158), 2);
+    EXPECT_LE(count_pixels(sampled.picture, line, 32, 149, 37, 158), 2);
     EXPECT_EQ(sampled.picture.pixel(34, 153), background);
-    EXPECT_GT(test_support::count_pixels(sampled.picture, line, 85, 100, 86, 118), 0);  // on to (136, 63)
+    EXPECT_GT(count_pixels(sampled.picture, line, 85, 100, 86, 118), 0);  // on to (136, 63)
 }
 
 TEST(StockChartRendering, BoxStyleDoesNotBridgeOvernightGaps)
@@ -259,11 +261,11 @@ TEST(StockChartRendering, BoxStyleDoesNotBridgeOvernightGaps)
     scene.drawing_algorithm = drawing_sampling;
     scene.box_style = true;
     const painted box = paint(scene, prices);
-    EXPECT_EQ(test_support::count_pixels(box.picture, line, night_x - 4, 0, night_x + 4, 255), 0);
+    EXPECT_EQ(count_pixels(box.picture, line, night_x - 4, 0, night_x + 4, 255), 0);
 
     scene.box_style = false;
     const painted diagonal = paint(scene, prices);
-    EXPECT_GT(test_support::count_pixels(diagonal.picture, line, night_x - 4, 0, night_x + 4, 255), 0);
+    EXPECT_GT(count_pixels(diagonal.picture, line, night_x - 4, 0, night_x + 4, 255), 0);
 }
 
 TEST(StockChartRendering, ExpiryMarkersOnThirdFridaysOfIndexCharts)
@@ -301,7 +303,7 @@ TEST(StockChartRendering, ExpiryMarkersOnThirdFridaysOfIndexCharts)
     scene.view = rectangle(200, 0, wed_mar - 0.25, wed_mar + 0.25);
     scene.now = wed;
     const painted narrow = paint(scene, {});
-    EXPECT_EQ(test_support::count_pixels(narrow.picture, expiry), 0);
+    EXPECT_EQ(count_pixels(narrow.picture, expiry), 0);
 }
 
 TEST(StockChartRendering, ShortStepsWriteTheDateInTheCorner)
@@ -439,14 +441,14 @@ TEST(StockChartRendering, NothingOfTheDataLandsOnTheAxesLabels)
     prices.push_back({wed + 9.98, 100.5});
     const painted p = paint(scene, prices);
     for (const TColor data : {line, fan, rgb(200, 200, 0)}) {
-        EXPECT_EQ(test_support::count_pixels(p.picture, data, 341, 0, 400, 300), 0) << data;
-        EXPECT_EQ(test_support::count_pixels(p.picture, data, 0, 256, 400, 300), 0) << data;
+        EXPECT_EQ(count_pixels(p.picture, data, 341, 0, 400, 300), 0) << data;
+        EXPECT_EQ(count_pixels(p.picture, data, 0, 256, 400, 300), 0) << data;
     }
     // The labels themselves are there to read: the price column and the time strip hold text.
     // (Drawn smoothed: any pixel off the background is ink.)
     const auto ink = [&](int left, int top, int right, int bottom) {
         return (right - left) * (bottom - top) -
-               test_support::count_pixels(p.picture, background, left, top, right, bottom);
+               count_pixels(p.picture, background, left, top, right, bottom);
     };
     EXPECT_GT(ink(345, 0, 400, 250), 20);
     EXPECT_GT(ink(0, 258, 340, 300), 20);

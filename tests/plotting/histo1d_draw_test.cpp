@@ -10,6 +10,8 @@
 
 namespace {
 
+using test_support::count_pixels;
+
 using platform::TColor;
 
 constexpr TColor background = platform::rgb(10, 20, 30);
@@ -108,7 +110,7 @@ TEST(Histo1DDrawing, BriefLegendHasMeanAndDeviationOnly)
     }
     EXPECT_TRUE(shows_text(picture, 2, 1, "Mean : 2.250"));
     EXPECT_TRUE(shows_text(picture, 2, 11, "Std.Dev : 0.000"));
-    EXPECT_EQ(test_support::count_pixels(picture, text, 2, 21, 90, 60), 0);
+    EXPECT_EQ(count_pixels(picture, text, 2, 21, 90, 60), 0);
 }
 
 TEST(Histo1DDrawing, EmptyHistogramStillShowsItsStatistics)
@@ -120,7 +122,7 @@ TEST(Histo1DDrawing, EmptyHistogramStillShowsItsStatistics)
         platform::canvas canvas(picture);
         h.draw(canvas, centred, screen, background, bar, text);
     }
-    EXPECT_EQ(test_support::count_pixels(picture, bar, 0, 0, 200, 100), 0);
+    EXPECT_EQ(count_pixels(picture, bar, 0, 0, 200, 100), 0);
     EXPECT_TRUE(shows_text(picture, 2, 1, "Mean : 0.000"));
     EXPECT_TRUE(shows_text(picture, 2, 11, "Std.Dev : 0.000"));
     // Six lines on the value 0; the deviation lines, drawn last, are silver.
@@ -138,7 +140,7 @@ TEST(Histo1DDrawing, NoBinsPaintsTheBackgroundOnly)
         platform::canvas canvas(picture);
         h.draw(canvas, data, screen, background, bar, text);
     }
-    EXPECT_EQ(test_support::count_pixels(picture, background, 0, 0, 200, 100), 200 * 100);
+    EXPECT_EQ(count_pixels(picture, background, 0, 0, 200, 100), 200 * 100);
 }
 
 } // namespace

@@ -97,8 +97,10 @@ std::string qt_dialogs::open_file(const std::string& caption, const std::string&
                                   const std::string& filter)
 {
     return on_window_thread<std::string>([&] {
-        return qstring_to_path(QFileDialog::getOpenFileName(dialog_parent(), cp1252_to_qstring(caption),
-                                                       start_folder(folder), qt_file_filter(filter)));
+        return qstring_to_path(QFileDialog::getOpenFileName(dialog_parent(),
+                                                         cp1252_to_qstring(caption),
+                                                         start_folder(folder),
+                                                         qt_file_filter(filter)));
     });
 }
 
@@ -106,8 +108,10 @@ std::string qt_dialogs::save_file(const std::string& caption, const std::string&
                                   const std::string& filter)
 {
     return on_window_thread<std::string>([&] {
-        return qstring_to_path(QFileDialog::getSaveFileName(dialog_parent(), cp1252_to_qstring(caption),
-                                                       start_folder(folder), qt_file_filter(filter)));
+        return qstring_to_path(QFileDialog::getSaveFileName(dialog_parent(),
+                                                         cp1252_to_qstring(caption),
+                                                         start_folder(folder),
+                                                         qt_file_filter(filter)));
     });
 }
 
