@@ -74,7 +74,7 @@ long_commands::~long_commands()
     close();
 }
 
-bool long_commands::start(const long_command& command)
+bool long_commands::start(const long_command& command, std::function<void()> finished)
 {
     if (closed_ || running(command.name))
         return false;
@@ -82,7 +82,7 @@ bool long_commands::start(const long_command& command)
     if (!work)
         return false;
     const int id = jobs_.start(
-        std::move(work), [this, name = command.name, finished = command.finished](job&) {
+        std::move(work), [this, name = command.name, finished = std::move(finished)](job&) {
             const auto run = runs_.find(name);
             if (run == runs_.end() || closed_)
                 return;
@@ -132,8 +132,7 @@ long_command ts_refresh_command(program_context& context, share_registry& shares
             [&context, &shares, on_share = std::move(on_share)]() -> std::unique_ptr<job> {
                 return std::make_unique<ts_refresh_job>(
                     shares, ts_refresh_keys(context.market()), on_share);
-            },
-            {}};
+            }};
 }
 
 long_command concept_build_command(const program_context& context)
@@ -144,8 +143,7 @@ long_command concept_build_command(const program_context& context)
                 if (install.empty())
                     return nullptr;
                 return std::make_unique<concept_build_job>(install + "/data_archive/");
-            },
-            {}};
+            }};
 }
 
 long_command update_check_command(const reference_lists& lists, std::chrono::milliseconds timeout,
@@ -158,8 +156,7 @@ long_command update_check_command(const reference_lists& lists, std::chrono::mil
                     lists.maker().update_check_url, answer);
                 check->client().set_transfer_timeout(timeout);
                 return check;
-            },
-            {}};
+            }};
 }
 
 long_command news_stats_command(const program_context& context,
@@ -171,6 +168,5 @@ long_command news_stats_command(const program_context& context,
                     market_tables(context.market()).read(
                         [](const market_info& info) { return info.get_all_stocks(); }),
                     on_share);
-            },
-            {}};
+            }};
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The main window's long commands. Each is one record (long_command): its name, the job of a
-// run, the caption the window shows while it runs, and the notice of its end; one runner
-// (long_commands) runs them as jobs of the program's job owner, one run of each name at a
-// time. What the user sees of a run beyond its caption (the menu item, a progress bar, the
-// messages) is the window's (ui/app/long_commands_control.h). Window thread only, unless said
-// otherwise; no widgets.
+// run and the caption the window shows while it runs; one runner (long_commands) runs them as
+// jobs of the program's job owner, one run of each name at a time, and tells its caller when a
+// run has ended. What the user sees of a run beyond its caption (the menu item, a progress
+// bar, the messages) is the window's (ui/app/long_commands_control.h). Window thread only,
+// unless said otherwise; no widgets.
 #include <chrono>
 #include <functional>
 #include <map>
@@ -26,8 +26,6 @@ struct long_command {
     std::string caption;
     // The job of one run; null when there is nothing to run.
     std::function<std::unique_ptr<job>()> make_job;
-    // On the window thread, once the run has ended and left the job owner.
-    std::function<void()> finished;
 };
 
 class long_commands {
@@ -40,8 +38,9 @@ public:
     long_commands& operator=(const long_commands&) = delete;
 
     // Starts a run of the command; false while one of its name runs, once closed, without a
-    // job to run, or when the job owner refuses it.
-    bool start(const long_command& command);
+    // job to run, or when the job owner refuses it. `finished` is called on the window thread
+    // once the run has ended and left the job owner.
+    bool start(const long_command& command, std::function<void()> finished = {});
     bool running(const std::string& name) const { return runs_.count(name) != 0; }
     // The run's job on the job owner; 0 when none runs.
     int job_id(const std::string& name) const;

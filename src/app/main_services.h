@@ -16,8 +16,8 @@
 //
 // Locks, and the order in which they are taken wherever two are held:
 //   the movers list's lock before the entity map's lock; the portfolio map's lock before the
-//   entity map's lock; the entity map's lock before one entity's own lock; the portfolio map's
-//   lock before one portfolio's. Nothing holds two entity locks or two portfolio locks at
+//   entity map's lock; the entity map's lock before one entity's own lock. A portfolio has no
+//   lock: it is the window thread's once in the map. Nothing holds two entity locks at
 //   once. The map locks are taken only by the object that owns the map: a caller hands it what
 //   to run under the lock (portfolio_services::with_map, share_registry::with_entities,
 //   with_equity), hands it what to run under one share's lock with the map's lock held only

@@ -6,16 +6,16 @@
 // Written over the portfolio and analyser types, which the portfolio and analysis folders
 // define; the main window holds a portfolio_registry<portfolio, task, analyzer> beside its
 // other registries. An Analyzer offers get_owner_name() and get_unique_id(). A Portfolio
-// offers get_user_name() and with_hold(use), which runs use(held) under the portfolio's lock,
-// where held offers get_user_name() and
+// offers get_user_name() and
 //     void add_analyzer(std::unique_ptr<Analyzer>& analyzer);
 // which takes the analyser (leaving the pointer null) and may then fail, for example while
 // it loads the analyser's icons: when it throws, the pointer tells who owns the analyser, so
 // an analyser can never be both kept by a portfolio and destroyed here.
 //
 // Locking: portfolio_map_lock (portfolio_services') guards the map, the current portfolio and
-// the loaded flag. add_analyzer_to_portfolio takes it itself, then one portfolio's lock at a
-// time; the callers of the other operations hold it.
+// the loaded flag, which the loading job's worker and the window thread share.
+// add_analyzer_to_portfolio takes it itself; the callers of the other operations hold it. A
+// portfolio in the map is the window thread's only (portfolio/portfolio.h) and has no lock.
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,8 +99,8 @@ public:
     Portfolio* get_current_portfolio() const { return current_; }
 
     // A finished job goes to the portfolio whose user name equals its owner name (compared
-    // whole and case-sensitively), portfolios visited in user-name order, each under its own
-    // lock. The job is always consumed: a job that no portfolio took is destroyed here.
+    // whole and case-sensitively), portfolios visited in user-name order. Window thread. The
+    // job is always consumed: a job that no portfolio took is destroyed here.
     void add_analyzer_to_portfolio(std::unique_ptr<Task> job)
     {
         if (!job)
@@ -117,19 +117,17 @@ public:
         for (auto& [name, entry] : portfolios_) {
             if (!entry)
                 continue;
-            entry->with_hold([&](auto& held) {
-                if (owner != held.get_user_name())
-                    return;
-                try {
-                    held.add_analyzer(analyzer);
-                } catch (...) {
-                    log_error("Cannot add analyzer to portfolio");
-                }
-            });
+            if (owner != entry->get_user_name())
+                continue;
+            try {
+                entry->add_analyzer(analyzer);
+            } catch (...) {
+                log_error("Cannot add analyzer to portfolio");
+            }
             if (!analyzer)
                 break;  // the portfolio keeps it, also when taking it failed half-way
         }
-        // An analyser no portfolio took goes here, after the locks are released.
+        // An analyser no portfolio took goes here, after the map's lock is released.
         if (analyzer)
             log_activity("Analyzer " + analyzer->get_unique_id() + " finished : no portfolio of " +
                          owner);

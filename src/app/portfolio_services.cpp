@@ -47,10 +47,8 @@ int portfolio_services::revalue_open_trades()
     const auto price_of = [this](const std::string& key) { return shares_.last_price(key); };
     int revalued = 0;
     std::lock_guard map(portfolio_map_lock_);
-    portfolios_.for_each_portfolio([&](portfolio& entry) {
-        entry.with_hold(
-            [&](held_portfolio& held) { revalued += held.revalue_open_trades(price_of); });
-    });
+    portfolios_.for_each_portfolio(
+        [&](portfolio& entry) { revalued += entry.revalue_open_trades(price_of); });
     return revalued;
 }
 

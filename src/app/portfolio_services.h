@@ -4,11 +4,13 @@
 // New Portfolio, and the pass that revalues every open trade at the last prices of the shares.
 //
 // Locks: the portfolio map's lock guards the map, the current portfolio, the loaded flag and
-// the load notices. Take it before one portfolio's own lock, and before the shares' entity map
-// lock (the revaluation holds it while it asks the shares for prices); never hold two
-// portfolio locks at once. Callers run what needs the map with with_map, which holds the
-// lock for that run: the calls marked "caller holds the lock" are made inside it, and nothing
-// else takes the map's lock. The loading job's id has a lock of its own, taken alone.
+// the load notices, which the loading job's worker and the window thread share. Take it before
+// the shares' entity map lock (the revaluation holds it while it asks the shares for prices).
+// A portfolio itself has none: once in the map it is the window thread's only
+// (portfolio/portfolio.h). Callers reach the map only through with_map, which holds the lock
+// for that run and hands them a held_portfolio_map, and through the operations below that take
+// the lock themselves; nothing else takes the map's lock. The loading job's id has a lock of
+// its own, taken alone.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -26,6 +28,34 @@ class job_owner;
 class reference_lists;
 class share_registry;
 
+// The portfolio map as a caller reaches it: only inside portfolio_services::with_map (or
+// try_with_map), which holds the map's lock while the view lives. Only the services make one.
+class held_portfolio_map {
+public:
+    using registry = portfolio_registry<portfolio, task, analyzer>;
+
+    held_portfolio_map(const held_portfolio_map&) = delete;
+    held_portfolio_map& operator=(const held_portfolio_map&) = delete;
+
+    // The user names in ascending order.
+    std::vector<std::string> names() const { return map_.get_portfolio_names(); }
+    // Null when absent.
+    portfolio* find(const std::string& user_name) const { return map_.find_portfolio(user_name); }
+    portfolio* current() const { return map_.get_current_portfolio(); }
+    // Null allowed.
+    void set_current(portfolio* entry) { map_.set_current_portfolio(entry); }
+    // Whether the loading walked the whole folder.
+    bool loaded() const { return map_.portfolios_loaded(); }
+    // Texts for the user about portfolio files the loading passed over.
+    const std::vector<std::string>& load_notices() const { return map_.load_notices(); }
+    std::size_t size() const { return map_.size(); }
+
+private:
+    friend class portfolio_services;
+    explicit held_portfolio_map(registry& map) : map_(map) {}
+    registry& map_;
+};
+
 class portfolio_services {
 public:
     // Everything given outlives the object. The jobs are shut down before it goes.
@@ -34,13 +64,14 @@ public:
     portfolio_services& operator=(const portfolio_services&) = delete;
 
     // --- The map's lock ---------------------------------------------------------------------
-    // Runs use(*this) under the map's lock and gives what it returns; what `use` raises passes
-    // on, the lock released.
+    // Runs use(map) under the map's lock, `map` being the held_portfolio_map below, and gives
+    // what it returns; what `use` raises passes on, the lock released.
     template <class Use>
     decltype(auto) with_map(Use&& use)
     {
         std::lock_guard hold(portfolio_map_lock_);
-        return use(*this);
+        held_portfolio_map map(portfolios_);
+        return use(map);
     }
     // The same when the lock is free at once; false, without running `use`, when it is held
     // (a paint must not wait for the map).
@@ -50,26 +81,10 @@ public:
         std::unique_lock hold(portfolio_map_lock_, std::try_to_lock);
         if (!hold.owns_lock())
             return false;
-        use(*this);
+        held_portfolio_map map(portfolios_);
+        use(map);
         return true;
     }
-
-    // --- The map; the caller holds the lock -------------------------------------------------
-    // The user names in ascending order.
-    std::vector<std::string> names() const { return portfolios_.get_portfolio_names(); }
-    // Null when absent.
-    portfolio* find(const std::string& user_name) const
-    {
-        return portfolios_.find_portfolio(user_name);
-    }
-    portfolio* current() const { return portfolios_.get_current_portfolio(); }
-    // Null allowed.
-    void set_current(portfolio* entry) { portfolios_.set_current_portfolio(entry); }
-    // Whether the loading walked the whole folder.
-    bool loaded() const { return portfolios_.portfolios_loaded(); }
-    // Texts for the user about portfolio files the loading passed over.
-    const std::vector<std::string>& load_notices() const { return portfolios_.load_notices(); }
-    std::size_t size() const { return portfolios_.size(); }
 
     // --- Each under the map's lock ----------------------------------------------------------
     // Whether a portfolio of the map has the user name.
@@ -85,8 +100,8 @@ public:
     // read.
     bool add_new_portfolio(const std::string& path, const std::string& install_dir);
     // The portfolio timer's pass: every open trade of every portfolio is revalued at the last
-    // price of its share (a share without a price is passed over), under the map's lock and
-    // each portfolio's lock. The number of trades revalued.
+    // price of its share (a share without a price is passed over), under the map's lock.
+    // Window thread. The number of trades revalued.
     int revalue_open_trades();
     // Shutdown: every portfolio destroyed (each saving itself once more when its last save
     // failed); the current portfolio none.
@@ -115,7 +130,7 @@ private:
     const reference_lists& lists_;
     platform::critical_section portfolio_map_lock_;
     // Emptied (each portfolio ending) by destroy_all, after the jobs are joined.
-    portfolio_registry<portfolio, task, analyzer> portfolios_{portfolio_map_lock_};
+    held_portfolio_map::registry portfolios_{portfolio_map_lock_};
     // The loading job's id on the job owner (0 for none), kept until it is joined.
     std::mutex load_job_lock_;
     int load_job_ = 0;

@@ -14,13 +14,13 @@
 #include "archive_upkeep/csv_import.h"
 #include "platform/datetime.h"
 #include "platform/http.h"
+#include "platform/number_text.h"
 #include "runtime/job_owner.h"
 #include "runtime/logs.h"
 #include "text/string_helpers.h"
 #include "text/text_tables.h"
 #include "text/file_text.h"
 #include "text/one_line.h"
-#include "web/http_fetch.h"
 
 // --- The download ---------------------------------------------------------------------------
 
@@ -32,7 +32,7 @@ csv_download_job::csv_download_job(std::string url, std::chrono::milliseconds co
     client_->set_connect_timeout(connect_timeout);
     client_->set_transfer_timeout(transfer_timeout);
     // Bounded as every page the program downloads for its data (the Batch Downloader's too).
-    client_->set_max_body_size(page_size_limit);
+    client_->set_max_body_size(platform::page_size_limit);
 }
 
 csv_download_job::~csv_download_job() = default;
@@ -72,7 +72,8 @@ void csv_download_job::run()
         ok = true;
     } catch (const platform::http_error& e) {
         problem = client_->reason_phrase() == platform::reply_too_large_reason
-                      ? "page too large (over " + byte_size_text(page_size_limit) + ")"
+                      ? "page too large (over " +
+                            platform::byte_size_text(platform::page_size_limit) + ")"
                       : std::string(e.what());
     }
     if (stop_requested()) {

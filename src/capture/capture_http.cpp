@@ -45,7 +45,7 @@ capture_http::capture_http(std::string proxy_list_path)
     client_.set_accept(accepted_types);
     client_.set_proxy("");
     client_.set_proxy_port("80");
-    client_.set_max_body_size(page_size_limit);
+    client_.set_max_body_size(platform::page_size_limit);
     client_.on_socket_error = [] { log_error("HTTP Reader : Socket Error"); };
     // The request's lock is held here (get_lines), and the client has set its status and
     // reason: the line names what went wrong as the grid will, not only libcurl's number.

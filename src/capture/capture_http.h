@@ -8,7 +8,7 @@
 // request after it fail at once until clear_abort(), so a source fetching a round of pages
 // stops at the next page instead of running each to its time-out.
 //
-// Every page is bounded (page_size_limit of web/http_fetch.h): a reply that grows past the
+// Every page is bounded (page_size_limit of platform/http.h): a reply that grows past the
 // bound ends its request as a failure, "page too large (over 4 MB)", before more of it is
 // held in memory.
 //

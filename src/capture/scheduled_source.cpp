@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "platform/number_text.h"
 #include "runtime/logs.h"
 #include "web/http_fetch.h"
 
@@ -166,9 +167,10 @@ bool scheduled_source::refuse_oversize_file(const std::string& path)
 {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
-    if (error || size <= page_size_limit)
+    if (error || size <= platform::page_size_limit)
         return false;
-    const std::string reason = "file too large (over " + byte_size_text(page_size_limit) + ")";
+    const std::string reason =
+        "file too large (over " + platform::byte_size_text(platform::page_size_limit) + ")";
     log_error("Data Capture : " + reason + " : " + path);
     report_failure(reason);
     return true;

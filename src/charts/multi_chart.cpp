@@ -1,27 +1,16 @@
 #include "charts/multi_chart.h"
 
-#include <exception>
 
-#include "equity/data_selection.h"
+#include "charts/series_pair.h"
 #include "platform/canvas.h"
 #include "platform/number_text.h"
-#include "runtime/logs.h"
 
 multi_chart::multi_chart(const data_selection& first, std::unique_ptr<data_selection> second,
                          const multi_chart_colours& colours)
     : colours_(colours)
 {
-    std::unique_ptr<time_series> first_prices;
-    std::unique_ptr<time_series> second_prices;
-    try {
-        first_prices = first.load_series();
-        if (second)
-            second_prices = second->load_series();
-    } catch (const std::exception& e) {
-        log_error(std::string("Multi Chart : ") + e.what());
-    }
-    second.reset();
-    keep(first_prices.get(), second_prices.get());
+    const series_pair loaded = load_series_pair(first, std::move(second), "Multi Chart");
+    keep(loaded.first.get(), loaded.second.get());
 }
 
 multi_chart::multi_chart(const time_series* first, const time_series* second,

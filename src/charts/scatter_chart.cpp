@@ -1,28 +1,17 @@
 #include "charts/scatter_chart.h"
 
 #include <algorithm>
-#include <exception>
 
-#include "equity/data_selection.h"
+#include "charts/series_pair.h"
 #include "platform/canvas.h"
 #include "platform/number_text.h"
-#include "runtime/logs.h"
 
 scatter_chart::scatter_chart(const data_selection& first, std::unique_ptr<data_selection> second,
                              const scatter_chart_colours& colours)
     : colours_(colours)
 {
-    std::unique_ptr<time_series> first_prices;
-    std::unique_ptr<time_series> second_prices;
-    try {
-        first_prices = first.load_series();
-        if (second)
-            second_prices = second->load_series();
-    } catch (const std::exception& e) {
-        log_error(std::string("Scatter Chart : ") + e.what());
-    }
-    second.reset();
-    join(first_prices.get(), second_prices.get());
+    const series_pair loaded = load_series_pair(first, std::move(second), "Scatter Chart");
+    join(loaded.first.get(), loaded.second.get());
 }
 
 scatter_chart::scatter_chart(const time_series* first, const time_series* second,

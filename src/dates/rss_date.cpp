@@ -6,6 +6,7 @@
 
 #include "text/string_helpers.h"
 #include "market/market_calendar.h"
+#include "dates/day_half.h"
 #include "dates/month_names.h"
 #include "platform/datetime.h"
 
@@ -57,8 +58,6 @@ int zone_minutes(const std::vector<std::string>& pieces, std::size_t at)
     return zone[0] == '-' ? -offset : offset;
 }
 
-enum class day_half { none, am, pm };
-
 // An am/pm word after the clock time: "AM", "pm", "a.m.", "P.M" in any letter case.
 day_half meridiem_word(const std::vector<std::string>& pieces, std::size_t at)
 {
@@ -83,10 +82,7 @@ bool twelve_hour(day_half marker, int& hour)
         return true;
     if (hour < 1 || hour > 12)
         return false;
-    if (marker == day_half::pm && hour < 12)
-        hour += 12;
-    else if (marker == day_half::am && hour == 12)
-        hour = 0;
+    hour = hour_of_day(marker, hour);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "dates/day_half.h"
 #include "regex/text_patterns.h"
 #include "text/string_helpers.h"
 #include "platform/datetime.h"
@@ -107,10 +108,8 @@ clock_time first_clock(std::string_view text)
     throw missing_clock_time(std::string(text));
 }
 
-enum class meridiem { none, am, pm };
-
 struct marker_word {
-    meridiem marker = meridiem::none;
+    day_half marker = day_half::none;
     std::size_t length = 0;
     bool dotted = false;
 };
@@ -123,14 +122,14 @@ marker_word marker_at(std::string_view text, std::size_t at)
     if (rest.size() >= 3 && rest[1] == '.' && lower(rest[2]) == 'm') {
         const char first = lower(rest[0]);
         if (first == 'a' || first == 'p')
-            return {first == 'a' ? meridiem::am : meridiem::pm,
+            return {first == 'a' ? day_half::am : day_half::pm,
                     rest.size() >= 4 && rest[3] == '.' ? std::size_t{4} : std::size_t{3}, true};
     }
     const std::string_view two = rest.substr(0, 2);
     if (two == "am" || two == "AM")
-        return {meridiem::am, 2, false};
+        return {day_half::am, 2, false};
     if (two == "pm" || two == "PM")
-        return {meridiem::pm, 2, false};
+        return {day_half::pm, 2, false};
     return {};
 }
 
@@ -161,7 +160,7 @@ bool word_ends_at(std::string_view text, std::size_t at)
 }
 
 struct time_words {
-    meridiem marker = meridiem::none;
+    day_half marker = day_half::none;
     int shift = 0;
     std::size_t end = 0;  // one past the last character that belongs to the time
 };
@@ -186,12 +185,12 @@ time_words words_after_clock(std::string_view text, std::size_t at, bool blank_b
             return {marker.marker, shift, zone_start + zone_length};
         if (word_ends_at(text, after_marker))
             return {marker.marker, 0, after_marker};
-        return {meridiem::none, 0, start};
+        return {day_half::none, 0, start};
     }
     const std::size_t zone_length = zone_at(text, start, shift);
     if (zone_length > 0 && word_ends_at(text, start + zone_length))
-        return {meridiem::none, shift, start + zone_length};
-    return {meridiem::none, 0, start};
+        return {day_half::none, shift, start + zone_length};
+    return {day_half::none, 0, start};
 }
 
 // Minutes since midnight of a 12-hour reading. 12 am is 00 and 12 pm is 12; "pm" and the zone
@@ -201,12 +200,7 @@ bool twelve_hour_minutes(const clock_time& clock, const time_words& words, int& 
 {
     if (clock.hour > 23 || clock.minute > 59)
         return false;
-    int hour = clock.hour;
-    if (words.marker == meridiem::pm && hour < 12)
-        hour += 12;
-    else if (words.marker == meridiem::am && hour == 12)
-        hour = 0;
-    hour += words.shift;
+    const int hour = hour_of_day(words.marker, clock.hour) + words.shift;
     minutes = hour * 60 + clock.minute;
     return true;
 }

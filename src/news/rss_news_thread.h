@@ -41,7 +41,7 @@ struct rss_feed_timing {
     std::chrono::milliseconds settle{50};          // before and after each fetch
     std::chrono::milliseconds between_sources{2000};
     double reread_interval = 5.0 / 1440.0;         // days between two reads of one source
-    std::size_t max_feed_bytes = page_size_limit;
+    std::size_t max_feed_bytes = platform::page_size_limit;
 };
 
 class rss_news_job : public job {

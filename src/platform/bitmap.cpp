@@ -1,6 +1,7 @@
 #include "platform/bitmap.h"
 
 #include "platform/files.h"
+#include "platform/text_codec.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/text_codec.h"
 
 namespace platform {
 
@@ -41,11 +43,6 @@ QImage to_24_bits(const QImage& source)
     img.setDotsPerMeterX(dots_per_metre);
     img.setDotsPerMeterY(dots_per_metre);
     return img;
-}
-
-QString path_name(const std::string& path)
-{
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 } // namespace
@@ -205,7 +202,7 @@ bool bitmap::try_save_to_file(const std::string& path) const noexcept
 bool bitmap::try_load_from_file(const std::string& path) noexcept
 {
     try {
-        QImageReader reader(path_name(path));
+        QImageReader reader(path_to_qstring(path));
         QImage loaded;
         if (!reader.read(&loaded))
             return false;

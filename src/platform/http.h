@@ -21,6 +21,11 @@ namespace platform {
 // The reason phrase a request left when its body went past max_body_size().
 inline constexpr const char* reply_too_large_reason = "Reply too large";
 
+// The most any page the program reads for its data may hold (captured pages, files and
+// teletext pages, RSS feeds, downloads): a larger one is refused as a failure rather than held
+// in memory and worked through. Clients set it with set_max_body_size.
+inline constexpr std::size_t page_size_limit = 4u * 1024u * 1024u;
+
 class http_error : public std::runtime_error {
 public:
     http_error(const std::string& what, int status_code, int error_code)

@@ -219,4 +219,14 @@ int StrToInt(std::string_view text)
     return value;
 }
 
+std::string byte_size_text(std::size_t bytes)
+{
+    constexpr std::size_t kilo = 1024;
+    if (bytes != 0 && bytes % (kilo * kilo) == 0)
+        return std::to_string(bytes / (kilo * kilo)) + " MB";
+    if (bytes != 0 && bytes % kilo == 0)
+        return std::to_string(bytes / kilo) + " KB";
+    return std::to_string(bytes) + " bytes";
+}
+
 } // namespace platform

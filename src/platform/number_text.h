@@ -1,5 +1,6 @@
 #pragma once
 // Numbers to and from text, always with "." as decimal separator whatever the process locale.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,5 +28,9 @@ int StrToInt(std::string_view text);
 // The same, answering false instead of raising.
 bool TryStrToFloat(std::string_view text, double& value);
 bool TryStrToInt(std::string_view text, int& value);
+
+// A size in bytes as the messages give it: "4 MB", "512 KB", "900 bytes" (the largest unit
+// that divides it).
+std::string byte_size_text(std::size_t bytes);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/text_codec.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <array>
 #include <unordered_map>
 
@@ -152,6 +153,16 @@ bool is_utf8_text(std::string_view bytes)
         i += len;
     }
     return multibyte;
+}
+
+QString path_to_qstring(std::string_view path)
+{
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string qstring_to_path(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace platform

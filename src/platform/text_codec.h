@@ -18,4 +18,9 @@ std::string utf8_to_cp1252(std::string_view utf8);
 // letters ("caf\xE9") almost never is.
 bool is_utf8_text(std::string_view bytes);
 
+// Paths are the file system's bytes in std::string (UTF-8 names on Linux); Qt's file classes
+// and dialogs take them as QString. Not for texts: a path is never Windows-1252.
+QString path_to_qstring(std::string_view path);
+std::string qstring_to_path(const QString& path);
+
 } // namespace platform

@@ -131,7 +131,6 @@ bool portfolio::default_account_valid() const
 
 int portfolio::add_change_listener(change_listener listener)
 {
-    std::lock_guard hold(listeners_lock);
     const int id = next_listener_id++;
     listeners.emplace_back(id, std::move(listener));
     return id;
@@ -139,15 +138,12 @@ int portfolio::add_change_listener(change_listener listener)
 
 void portfolio::remove_change_listener(int id)
 {
-    std::lock_guard hold(listeners_lock);
     std::erase_if(listeners, [id](const auto& entry) { return entry.first == id; });
 }
 
 void portfolio::announce(portfolio_change change)
 {
-    // Told under the lock, so that a listener being removed is never called after its
-    // removal has returned.
-    std::lock_guard hold(listeners_lock);
+    // Told from a copy: a listener may remove itself while it is told.
     const auto told = listeners;
     for (const auto& [id, listener] : told) {
         try {
@@ -241,39 +237,6 @@ std::unique_ptr<analyzer> portfolio::remove_analyzer(const std::string& id)
     save();
     announce(portfolio_change::analyzer_removed);
     return removed;
-}
-
-void portfolio::with_hold(const std::function<void(held_portfolio& held)>& use)
-{
-    std::lock_guard hold(portfolio_lock);
-    held_portfolio held(*this);
-    use(held);
-}
-
-std::string held_portfolio::get_user_name() const
-{
-    return owner_.get_user_name();
-}
-
-const std::vector<std::unique_ptr<trade>>& held_portfolio::get_trades() const
-{
-    return owner_.get_trades();
-}
-
-trade* held_portfolio::find_trade(const std::string& id) const
-{
-    return owner_.find_trade(id);
-}
-
-void held_portfolio::add_analyzer(std::unique_ptr<analyzer>& item)
-{
-    owner_.add_analyzer(item);
-}
-
-int held_portfolio::revalue_open_trades(
-    const std::function<double(const std::string& share_key)>& price_of)
-{
-    return owner_.revalue_open_trades(price_of);
 }
 
 trade* portfolio::find_trade(const std::string& id) const

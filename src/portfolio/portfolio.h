@@ -8,10 +8,12 @@
 // hand. A save that fails is logged, told to the save-failure listener and tried again at the
 // next change and when the portfolio is destroyed; the old file stays as it was meanwhile.
 //
-// The operations run on the window thread. Callers that share the portfolio with another
-// thread across several calls (the hand-over of a finished analyser, the revaluations, the
-// window's reads before it changes a trade) make them through with_hold, under the
-// portfolio's lock.
+// Window thread only. The loading at start reads each portfolio on its worker and hands it
+// over whole to the portfolio map, under the map's lock, and never touches it again; from then
+// on the portfolio window, the revaluation timer, the Task Processor's hand-over of finished
+// analysers and the stock chart's overlays all reach it from the window thread, so a read and
+// the change that follows it meet the same portfolio without a lock. The map's lock
+// (app/portfolio_services.h) guards the map, not a portfolio.
 //
 // A portfolio announces the changes made through its operations to its change listeners
 // (trades added, executed, closed and deleted; analysers added and removed; accounts added),
@@ -19,7 +21,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,11 @@
 #include "market/region.h"
 #include "platform/bitmap.h"
 #include "platform/datetime.h"
-#include "platform/locks.h"
 #include "portfolio/portfolio_header.h"
 #include "trades/trade.h"
 
 class analyzer;
 class broker_account;
-class portfolio;
 class trade;
 
 // What a change listener is told.
@@ -60,27 +59,6 @@ struct portfolio_context {
     // The share list's region of a share; unknown when the share or its region is not known.
     std::function<market_region(const std::string& symbol, const std::string& market)>
         share_region;
-};
-
-// A portfolio as a caller that shares it with another thread uses it: only inside
-// portfolio::with_hold, which holds the portfolio's lock while the view lives, so that what
-// is read and the change that follows it meet the same portfolio. Only the portfolio makes
-// one.
-class held_portfolio {
-public:
-    held_portfolio(const held_portfolio&) = delete;
-    held_portfolio& operator=(const held_portfolio&) = delete;
-
-    std::string get_user_name() const;
-    const std::vector<std::unique_ptr<trade>>& get_trades() const;
-    trade* find_trade(const std::string& id) const;
-    void add_analyzer(std::unique_ptr<analyzer>& item);
-    int revalue_open_trades(const std::function<double(const std::string& share_key)>& price_of);
-
-private:
-    friend class portfolio;
-    explicit held_portfolio(portfolio& owner) : owner_(owner) {}
-    portfolio& owner_;
 };
 
 class portfolio {
@@ -135,11 +113,9 @@ public:
     std::string get_backup_path() const { return backup_path; }
 
     // ---- change listeners -----------------------------------------------------------------
-    // A listener is called after each change has been saved, on the thread that made it (the
-    // window thread, or the one handing over a finished analyser, under the portfolio's
-    // lock). It must not call back into the portfolio: a window posts to its own thread.
-    // The number returned removes it again; once remove_change_listener has returned, the
-    // listener is not running and is never called again.
+    // A listener is called after each change has been saved. It must not call back into the
+    // portfolio: a window posts to its own event queue and rebuilds from there. The number
+    // returned removes it again.
     int add_change_listener(change_listener listener);
     void remove_change_listener(int id);
 
@@ -218,10 +194,6 @@ public:
     // The region whose open-market hours place an analyser's icons; never unknown.
     market_region icon_region(const std::string& target_key) const;
 
-    // Runs `use` under the portfolio's lock, held for that run only; what `use` raises passes
-    // on, the lock released.
-    void with_hold(const std::function<void(held_portfolio& held)>& use);
-
 private:
     friend class portfolio_file;
 
@@ -258,7 +230,6 @@ private:
     icon_map trading_time_icons;
     account_list broker_accounts;
     int default_account_index = -1;
-    platform::critical_section portfolio_lock;
 
     std::vector<std::string> read_losses;
     // The copy of a file that read with losses; made before its first rewrite.
@@ -266,8 +237,6 @@ private:
     bool save_failed = false;
     save_failure_listener on_save_failure;
 
-    // Recursive: a listener may remove itself while it is told.
-    std::recursive_mutex listeners_lock;
     std::vector<std::pair<int, change_listener>> listeners;
     int next_listener_id = 1;
 };

@@ -513,19 +513,15 @@ void portfolio_view::value_open_trades()
     // again (its end-of-day file), and one with no price at all keeps the worth its last
     // price gives.
     bool unknown = false;
-    current_->with_hold([&](held_portfolio& held) {
-        for (const auto& item : held.get_trades())
-            if (const auto* composite = dynamic_cast<const composite_trade*>(item.get()))
-                for (const auto& leg : composite->get_legs())
-                    if (leg->get_is_open() && !(owner_.get_last_price(leg->get_symbol_key()) > 0))
-                        unknown = true;
-    });
+    for (const auto& item : current_->get_trades())
+        if (const auto* composite = dynamic_cast<const composite_trade*>(item.get()))
+            for (const auto& leg : composite->get_legs())
+                if (leg->get_is_open() && !(owner_.get_last_price(leg->get_symbol_key()) > 0))
+                    unknown = true;
     if (unknown)
         reload_traded_prices();
-    current_->with_hold([this](held_portfolio& held) {
-        held.revalue_open_trades(
-            [this](const std::string& key) { return owner_.get_last_price(key); });
-    });
+    current_->revalue_open_trades(
+        [this](const std::string& key) { return owner_.get_last_price(key); });
 }
 
 // ---- commands -----------------------------------------------------------------------------
@@ -617,25 +613,23 @@ std::vector<portfolio_view::held_price> portfolio_view::held_prices(const std::s
 {
     reload_traded_prices();
     std::vector<held_price> prices;
-    current_->with_hold([&](held_portfolio& held) {
-        const auto* found = dynamic_cast<const composite_trade*>(held.find_trade(id));
-        if (found == nullptr)
-            return;
-        for (const auto& leg : found->get_legs()) {
-            if (!leg->get_is_open())
-                continue;
-            const std::string key = leg->get_symbol_key();
-            if (std::any_of(prices.begin(), prices.end(),
-                            [&key](const held_price& p) { return p.key == key; }))
-                continue;
-            const double share = owner_.get_last_price(key);
-            // A share position starts valued at the middle of the quote typed for it.
-            const double typed_mid = leg->get_kind() == trade_kind::option
-                                         ? 0.0
-                                         : (leg->get_bid_price() + leg->get_offer_price()) / 2;
-            prices.push_back({key, share > 0 ? share : 0.0, leg->get_last_price(), typed_mid});
-        }
-    });
+    const auto* found = dynamic_cast<const composite_trade*>(current_->find_trade(id));
+    if (found == nullptr)
+        return prices;
+    for (const auto& leg : found->get_legs()) {
+        if (!leg->get_is_open())
+            continue;
+        const std::string key = leg->get_symbol_key();
+        if (std::any_of(prices.begin(), prices.end(),
+                        [&key](const held_price& p) { return p.key == key; }))
+            continue;
+        const double share = owner_.get_last_price(key);
+        // A share position starts valued at the middle of the quote typed for it.
+        const double typed_mid = leg->get_kind() == trade_kind::option
+                                     ? 0.0
+                                     : (leg->get_bid_price() + leg->get_offer_price()) / 2;
+        prices.push_back({key, share > 0 ? share : 0.0, leg->get_last_price(), typed_mid});
+    }
     return prices;
 }
 
@@ -699,13 +693,11 @@ std::string portfolio_view::estimate_position()
     bool exists = false;
     bool open = false;
     double before = 0;
-    current_->with_hold([&](held_portfolio& held) {
-        if (const trade* item = held.find_trade(id)) {
-            exists = true;
-            open = item->get_is_open();
-            before = item->get_current_profit();
-        }
-    });
+    if (const trade* item = current_->find_trade(id)) {
+        exists = true;
+        open = item->get_is_open();
+        before = item->get_current_profit();
+    }
     if (!exists)
         return {};
     if (!open)
@@ -724,10 +716,8 @@ std::string portfolio_view::estimate_position()
     show_trading_history();
     update_status_totals();
     double after = 0;
-    current_->with_hold([&](held_portfolio& held) {
-        if (const trade* item = held.find_trade(id))
-            after = item->get_current_profit();
-    });
+    if (const trade* item = current_->find_trade(id))
+        after = item->get_current_profit();
     // Each refresh values the open trades at their shares' last prices already, so the
     // estimate often agrees with what the grid showed: it says so rather than nothing.
     const std::string now_text = platform::FloatToStrF(after, 2);
@@ -752,12 +742,10 @@ void portfolio_view::close_trade()
     const std::string key = row->cells[4];
     bool exists = false;
     bool open = false;
-    current_->with_hold([&](held_portfolio& held) {
-        if (const trade* item = held.find_trade(id)) {
-            exists = true;
-            open = item->get_is_open();
-        }
-    });
+    if (const trade* item = current_->find_trade(id)) {
+        exists = true;
+        open = item->get_is_open();
+    }
     if (!exists)
         return;
     if (!open) {

@@ -14,16 +14,22 @@
 
 namespace {
 
-// The sum of value(leg) over the legs in their order, or over the open ones only.
+// The sum of value(leg) over every leg, in their order.
 template <class Value>
-double sum_over_composite_legs(const composite_trade::leg_list& legs, bool open_only,
-                               Value value)
+double sum_over_all_legs(const composite_trade::leg_list& legs, Value value)
 {
     double sum = 0;
     for (const auto& leg : legs)
-        if (!open_only || leg->get_is_open())
-            sum += value(*leg);
+        sum += value(*leg);
     return sum;
+}
+
+// The same over the open legs only.
+template <class Value>
+double sum_over_open_legs(const composite_trade::leg_list& legs, Value value)
+{
+    return sum_over_all_legs(
+        legs, [&value](auto& leg) { return leg.get_is_open() ? value(leg) : 0.0; });
 }
 
 } // namespace
@@ -132,7 +138,7 @@ void composite_trade::set_time_executed(platform::TDateTime value)
 bool composite_trade::set_last_prices(const share_price_lookup& price_of)
 {
     bool found = false;
-    current_profit = sum_over_composite_legs(legs, false, [&](trade& leg) {
+    current_profit = sum_over_all_legs(legs, [&](trade& leg) {
         found = leg.set_last_prices(price_of) || found;
         return leg.get_current_profit();
     });
@@ -143,7 +149,7 @@ bool composite_trade::set_last_prices(const share_price_lookup& price_of)
 
 void composite_trade::set_profit_target_percent(double percent)
 {
-    profit_target = sum_over_composite_legs(legs, false, [&](trade& leg) {
+    profit_target = sum_over_all_legs(legs, [&](trade& leg) {
         leg.set_profit_target_percent(percent);
         return leg.get_profit_target_level();
     });
@@ -151,7 +157,7 @@ void composite_trade::set_profit_target_percent(double percent)
 
 void composite_trade::set_stop_loss_percent(double percent)
 {
-    stop_loss = sum_over_composite_legs(legs, false, [&](trade& leg) {
+    stop_loss = sum_over_all_legs(legs, [&](trade& leg) {
         leg.set_stop_loss_percent(percent);
         return leg.get_stop_loss_level();
     });
@@ -190,20 +196,18 @@ double composite_trade::get_offer_price() const
 
 double composite_trade::get_num_units() const
 {
-    return sum_over_composite_legs(legs, false,
-                                   [](const trade& leg) { return leg.get_num_units(); });
+    return sum_over_all_legs(legs, [](const trade& leg) { return leg.get_num_units(); });
 }
 
 double composite_trade::get_entry_value() const
 {
-    return sum_over_composite_legs(legs, false,
-                                   [](const trade& leg) { return leg.get_entry_value(); });
+    return sum_over_all_legs(legs, [](const trade& leg) { return leg.get_entry_value(); });
 }
 
 double composite_trade::get_margin() const
 {
     // Every leg answers in the money unit, so the sum is one amount.
-    return sum_over_composite_legs(legs, false, [](const trade& leg) { return leg.get_margin(); });
+    return sum_over_all_legs(legs, [](const trade& leg) { return leg.get_margin(); });
 }
 
 platform::TColor composite_trade::get_colour() const
@@ -222,7 +226,7 @@ platform::TColor composite_trade::get_colour() const
 
 double composite_trade::get_profit_at_price(double price, double spread_percent) const
 {
-    return sum_over_composite_legs(legs, true, [&](const trade& leg) {
+    return sum_over_open_legs(legs, [&](const trade& leg) {
         return leg.get_profit_at_price(price, spread_percent);
     });
 }
@@ -251,8 +255,8 @@ double leg_profit_at_quote(const trade& leg, double bid, double offer)
 
 double composite_trade::get_profit_at_bid_offer(double bid, double offer) const
 {
-    return sum_over_composite_legs(
-        legs, true, [&](const trade& leg) { return leg_profit_at_quote(leg, bid, offer); });
+    return sum_over_open_legs(
+        legs, [&](const trade& leg) { return leg_profit_at_quote(leg, bid, offer); });
 }
 
 std::optional<double> composite_trade::get_profit_at_quotes(const share_quote_lookup& quote_of) const
@@ -292,20 +296,19 @@ bool composite_trade::close_at_quotes(const share_quote_lookup& quote_of)
 
 double composite_trade::get_opening_cost() const
 {
-    return sum_over_composite_legs(legs, false,
-                                   [](const trade& leg) { return leg.get_opening_cost(); });
+    return sum_over_all_legs(legs, [](const trade& leg) { return leg.get_opening_cost(); });
 }
 
 double composite_trade::get_closing_cost(double bid, double offer) const
 {
-    return sum_over_composite_legs(
-        legs, true, [&](const trade& leg) { return leg.get_closing_cost(bid, offer); });
+    return sum_over_open_legs(
+        legs, [&](const trade& leg) { return leg.get_closing_cost(bid, offer); });
 }
 
 double composite_trade::get_closing_cost_at(double bid, double offer) const
 {
-    return sum_over_composite_legs(
-        legs, true, [&](const trade& leg) { return leg.get_closing_cost_at(bid, offer); });
+    return sum_over_open_legs(
+        legs, [&](const trade& leg) { return leg.get_closing_cost_at(bid, offer); });
 }
 
 double composite_trade::get_total_cost(double bid, double offer) const

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/number_text.h"
 #include "platform/text_codec.h"
 
 namespace {
@@ -50,20 +51,10 @@ std::string as_crlf_lines(std::string_view body)
 
 } // namespace
 
-std::string byte_size_text(std::size_t bytes)
-{
-    constexpr std::size_t kilo = 1024;
-    if (bytes != 0 && bytes % (kilo * kilo) == 0)
-        return std::to_string(bytes / (kilo * kilo)) + " MB";
-    if (bytes != 0 && bytes % kilo == 0)
-        return std::to_string(bytes / kilo) + " KB";
-    return std::to_string(bytes) + " bytes";
-}
-
 std::string http_failure_text(const platform::http_client& client)
 {
     if (client.reason_phrase() == platform::reply_too_large_reason)
-        return "page too large (over " + byte_size_text(client.max_body_size()) + ")";
+        return "page too large (over " + platform::byte_size_text(client.max_body_size()) + ")";
     const int status = client.status_code();
     if (status >= 400 || (status != 0 && client.transfer_error().empty()))
         return "HTTP " + std::to_string(status) + " " + client.reason_phrase();

@@ -11,15 +11,6 @@
 
 #include "platform/http.h"
 
-// The most any page the program reads for its data may hold (captured pages, files and
-// teletext pages, RSS feeds): a larger one is refused as a failure rather than held in
-// memory and worked through.
-inline constexpr std::size_t page_size_limit = 4u * 1024u * 1024u;
-
-// A size in bytes as the messages give it: "4 MB", "512 KB", "900 bytes" (the largest unit
-// that divides it).
-std::string byte_size_text(std::size_t bytes);
-
 // What went wrong with the client's last request, as a user is told it: "page too large
 // (over 4 MB)", "HTTP 404 Not Found", the transfer's own text for a reply that broke off,
 // timed out, looped through redirects or never came ("Operation timed out after ..."), or

@@ -11,6 +11,7 @@
 #include "platform/data_path.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "platform/number_text.h"
 #include "platform/random_numbers.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
@@ -63,7 +64,7 @@ batch_download_job::batch_download_job(batch_download_request request)
 {
     client_->set_connect_timeout(std::chrono::milliseconds(request_.connect_timeout_ms));
     client_->set_transfer_timeout(std::chrono::milliseconds(request_.transfer_timeout_ms));
-    client_->set_max_body_size(page_size_limit);
+    client_->set_max_body_size(platform::page_size_limit);
 }
 
 batch_download_job::~batch_download_job() = default;
@@ -178,8 +179,9 @@ batch_share_outcome batch_download_job::process_share(const std::string& key)
     if (refused && client_->reason_phrase() == platform::reply_too_large_reason) {
         // Found, but more than any price history needs: not listed as not found.
         outcome.result = batch_result::too_large;
-        outcome.message =
-            "page too large (over " + byte_size_text(page_size_limit) + "), nothing written";
+        outcome.message = "page too large (over " +
+                          platform::byte_size_text(platform::page_size_limit) +
+                          "), nothing written";
         show_text("Error : " + outcome.message);
         return outcome;
     }

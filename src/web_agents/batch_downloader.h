@@ -9,7 +9,7 @@
 // (ui/web_agents/batch_downloader_window.h) shows the job and reads its outcomes.
 //
 // A download is bounded like every page the program reads for its data (page_size_limit of
-// web/http_fetch.h): a larger one is refused while it comes in, and nothing is written.
+// platform/http.h): a larger one is refused while it comes in, and nothing is written.
 // A downloaded text touches the archive only when it is a price history (price_csv_check.h):
 // it is converted into a file of the temporary folder first, and only a conversion that
 // produced rows is merged or written over the archive's file. A history whose lines are days

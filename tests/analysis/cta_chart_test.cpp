@@ -22,8 +22,11 @@
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "support/pixel_count.h"
 
 namespace {
+
+using test_support::count_pixels;
 
 constexpr double half_hour = 1.0 / 48.0;
 
@@ -261,19 +264,9 @@ TEST(CtaChart, StatusSaysWhatTheChartShowsAndHintsAtItsCommands)
     EXPECT_EQ(chart_over({}).status_text(), "No prices of ABC in the chosen period");
 }
 
-int count_in(const platform::bitmap& b, platform::TColor c, int left, int top, int right,
-             int bottom)
-{
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += b.pixel(x, y) == c;
-    return n;
-}
-
 int colour_in_rows(const platform::bitmap& b, platform::TColor c, int top = 0, int bottom = -1)
 {
-    return count_in(b, c, 0, top, b.width(), bottom < 0 ? b.height() : bottom);
+    return count_pixels(b, c, 0, top, b.width(), bottom < 0 ? b.height() : bottom);
 }
 
 TEST(CtaChartPaint, PlotsAndTheirMessages)
@@ -337,7 +330,8 @@ TEST(CtaChartPaint, SubWindowsInTheirPanels)
 // Pixels of text: labels are drawn smoothed, so any pixel off the white background counts.
 int ink_in(const platform::bitmap& b, int left, int top, int right, int bottom)
 {
-    return (right - left) * (bottom - top) - count_in(b, platform::clWhite, left, top, right, bottom);
+    return (right - left) * (bottom - top) -
+           count_pixels(b, platform::clWhite, left, top, right, bottom);
 }
 
 TEST(CtaChartPaint, ScalesStandBesideAndUnderThePlotsAndNothingIsDrawnOverThem)
@@ -360,8 +354,8 @@ TEST(CtaChartPaint, ScalesStandBesideAndUnderThePlotsAndNothingIsDrawnOverThem)
     EXPECT_GT(ink_in(picture, 2, strip + 1, column - 2, panel_bottom - 1), 30);
     for (const platform::TColor drawn :
          {cta_chart::bar_colour, cta_chart::overlay_colour(cta_overlay::ma10)}) {
-        EXPECT_EQ(count_in(picture, drawn, column, 0, 600, panel_bottom), 0) << drawn;
-        EXPECT_EQ(count_in(picture, drawn, 0, strip, 600, panel_bottom), 0) << drawn;
+        EXPECT_EQ(count_pixels(picture, drawn, column, 0, 600, panel_bottom), 0) << drawn;
+        EXPECT_EQ(count_pixels(picture, drawn, 0, strip, 600, panel_bottom), 0) << drawn;
     }
     // Every sub-window has its own value labels beside its plot, and its line stays left of them.
     for (std::size_t i = 1; i < chart.panels().size(); ++i) {
@@ -371,7 +365,9 @@ TEST(CtaChartPaint, ScalesStandBesideAndUnderThePlotsAndNothingIsDrawnOverThem)
         EXPECT_GT(ink_in(picture, column + 2, top, 598, bottom), 10) << i;
         for (const cta_sub_window w : {cta_sub_window::rsi, cta_sub_window::macd,
                                        cta_sub_window::stochastic})
-            EXPECT_EQ(count_in(picture, cta_chart::sub_window_colour(w), column, top, 600, bottom), 0);
+            EXPECT_EQ(count_pixels(picture, cta_chart::sub_window_colour(w), column, top, 600,
+                                   bottom),
+                      0);
     }
 }
 

@@ -11,8 +11,11 @@
 #include "indicator_series.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "support/pixel_count.h"
 
 namespace {
+
+using test_support::count_pixels;
 
 using indicator_test::daily;
 
@@ -161,15 +164,6 @@ TEST(Macd, DifferenceOfTheTwoAverages)
     EXPECT_TRUE(macd(daily(std::vector<double>(26, 42.0))).points.empty());  // spans 25 days
 }
 
-int colour_pixels(const platform::bitmap& b, platform::TColor c)
-{
-    int n = 0;
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x)
-            n += b.pixel(x, y) == c;
-    return n;
-}
-
 TEST(OscillatorDrawing, PanelAlwaysLineOnlyWithPoints)
 {
     const platform::TColor line = platform::rgb(153, 0, 34);
@@ -192,9 +186,9 @@ TEST(OscillatorDrawing, PanelAlwaysLineOnlyWithPoints)
         EXPECT_EQ(picture.pixel(150, 10), platform::clYellow);
         EXPECT_EQ(picture.pixel(0, 20), platform::clBlack);
         EXPECT_EQ(picture.pixel(299, 119), platform::clBlack);
-        EXPECT_GT(colour_pixels(picture, background), 100);
-        EXPECT_GT(colour_pixels(picture, platform::clSilver), 100);  // the zero line
-        EXPECT_EQ(colour_pixels(picture, line) > 0, m == &with_points);
+        EXPECT_GT(count_pixels(picture, background), 100);
+        EXPECT_GT(count_pixels(picture, platform::clSilver), 100);  // the zero line
+        EXPECT_EQ(count_pixels(picture, line) > 0, m == &with_points);
     }
 }
 

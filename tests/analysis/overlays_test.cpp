@@ -11,8 +11,11 @@
 #include "indicator_series.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "support/pixel_count.h"
 
 namespace {
+
+using test_support::count_pixels;
 
 using indicator_test::daily;
 using indicator_test::day_bar;
@@ -340,16 +343,6 @@ TEST(ParabolicSar, NeedsTwoWholeDaysToStart)
     EXPECT_TRUE(parabolic_sar(time_series{}, market_region::uk).sar_points.empty());
 }
 
-// Drawing, recorded on a picture.
-int count_colour(const platform::bitmap& b, platform::TColor c)
-{
-    int n = 0;
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x)
-            n += b.pixel(x, y) == c;
-    return n;
-}
-
 TEST(OverlayDrawing, OnlyWithEnoughPointsInView)
 {
     const platform::TColor colour = platform::rgb(200, 10, 10);
@@ -368,7 +361,7 @@ TEST(OverlayDrawing, OnlyWithEnoughPointsInView)
                     screen, colour);
             EXPECT_EQ(canvas.pen_width(), 1);
         }
-        EXPECT_EQ(count_colour(picture, colour) > 0, row.drawn) << row.left << ".." << row.right;
+        EXPECT_EQ(count_pixels(picture, colour) > 0, row.drawn) << row.left << ".." << row.right;
     }
     ma.draw(nullptr, rectangle(vector2D(0, 24.5), vector2D(30, 21.5)), screen, colour);
 }
@@ -392,7 +385,7 @@ TEST(OverlayDrawing, SarSkipsTheFirstPointInView)
     EXPECT_NE(at(2.0), up);
     EXPECT_EQ(at(3.0), up);
     EXPECT_EQ(at(4.0), up);
-    EXPECT_EQ(count_colour(picture, down), 0);
+    EXPECT_EQ(count_pixels(picture, down), 0);
 }
 
 } // namespace

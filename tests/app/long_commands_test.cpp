@@ -49,20 +49,20 @@ TEST_F(LongCommandsTest, AnUpdateCheckRunsOnceAtATimeAndItsAnswerComesAfterItLef
     std::optional<update_check_result> seen;
     int id = 0;
     bool gone_at_answer = false;
-    check.finished = [&] {
+    const auto answered = [&] {
         seen = *answer;
         gone_at_answer = left_owner(id);
     };
-    ASSERT_TRUE(commands.start(check));
+    ASSERT_TRUE(commands.start(check, answered));
     id = commands.job_id(check.name);
     EXPECT_NE(id, 0);
     EXPECT_TRUE(commands.running(check.name));
-    EXPECT_FALSE(commands.start(check));  // one at a time
+    EXPECT_FALSE(commands.start(check, answered));  // one at a time
     ASSERT_TRUE(test_support::run_events_until([&] { return seen.has_value(); }));
     EXPECT_EQ(seen->status, update_status::newer_available);
     EXPECT_TRUE(gone_at_answer);
     EXPECT_FALSE(commands.running(check.name));
-    EXPECT_TRUE(commands.start(check));  // the next one may start
+    EXPECT_TRUE(commands.start(check, answered));  // the next one may start
     ASSERT_TRUE(test_support::run_events_until([&] { return !commands.running(check.name); }));
 }
 
@@ -76,13 +76,12 @@ TEST_F(LongCommandsTest, ACloseEndsTheRunsAndNothingIsToldOrStartedAfterIt)
     bool told = false;
     long_command check =
         update_check_command(services.lists(), 60s, std::make_shared<update_check_result>());
-    check.finished = [&told] { told = true; };
+    const auto tell = [&told] { told = true; };
     std::vector<std::string> walked;
     long_command news = news_stats_command(
         context(), [&walked](const std::string& key) { walked.push_back(key); });
-    news.finished = [&told] { told = true; };
-    ASSERT_TRUE(commands.start(check));
-    ASSERT_TRUE(commands.start(news));
+    ASSERT_TRUE(commands.start(check, tell));
+    ASSERT_TRUE(commands.start(news, tell));
     const int ids[] = {commands.job_id(check.name), commands.job_id(news.name)};
     ASSERT_TRUE(server.wait_for_requests(1, 20s));
 
@@ -102,8 +101,7 @@ TEST_F(LongCommandsTest, ACloseEndsTheRunsAndNothingIsToldOrStartedAfterIt)
     long_command refresh = ts_refresh_command(context(), services.shares(), {});
     long_command build = concept_build_command(context());
     for (long_command* command : {&check, &refresh, &build, &news}) {
-        command->finished = [&ended] { ended = true; };
-        EXPECT_FALSE(commands.start(*command)) << command->name;
+        EXPECT_FALSE(commands.start(*command, [&ended] { ended = true; })) << command->name;
         EXPECT_EQ(commands.job_id(command->name), 0) << command->name;
     }
     test_support::run_events_for(200ms);
@@ -122,15 +120,15 @@ TEST_F(LongCommandsTest, TheNewsStatisticsWalkTheSharesLastFirstAndEnd)
     long_command news = news_stats_command(
         context(), [&walked](const std::string& key) { walked.push_back(key); });
     bool ended = false;
-    news.finished = [&ended] { ended = true; };
-    ASSERT_TRUE(commands.start(news));
-    EXPECT_FALSE(commands.start(news));  // one walk at a time
+    const auto end = [&ended] { ended = true; };
+    ASSERT_TRUE(commands.start(news, end));
+    EXPECT_FALSE(commands.start(news, end));  // one walk at a time
     ASSERT_TRUE(test_support::run_events_until([&ended] { return ended; }));
     EXPECT_EQ(walked, std::vector<std::string>(all.rbegin(), all.rend()));
     EXPECT_FALSE(commands.running(news.name));
     walked.clear();
     ended = false;
-    EXPECT_TRUE(commands.start(news));  // a new walk over every share again
+    EXPECT_TRUE(commands.start(news, end));  // a new walk over every share again
     ASSERT_TRUE(test_support::run_events_until([&ended] { return ended; }));
     ASSERT_FALSE(walked.empty());
     EXPECT_EQ(walked.front(), all.back());
@@ -141,16 +139,16 @@ TEST_F(LongCommandsTest, ARefreshAndAConceptBuildEachTellTheirEndOnce)
     int refreshes_ended = 0;
     int builds_ended = 0;
     long_command refresh = ts_refresh_command(context(), services.shares(), {});
-    refresh.finished = [&] { ++refreshes_ended; };
+    const auto refresh_ended = [&] { ++refreshes_ended; };
     long_command build = concept_build_command(context());
-    build.finished = [&] { ++builds_ended; };
-    ASSERT_TRUE(commands.start(refresh));
+    const auto build_ended = [&] { ++builds_ended; };
+    ASSERT_TRUE(commands.start(refresh, refresh_ended));
     const int refresh_id = commands.job_id(refresh.name);
     EXPECT_NE(refresh_id, 0);
-    EXPECT_FALSE(commands.start(refresh));
-    ASSERT_TRUE(commands.start(build));
+    EXPECT_FALSE(commands.start(refresh, refresh_ended));
+    ASSERT_TRUE(commands.start(build, build_ended));
     const int build_id = commands.job_id(build.name);
-    EXPECT_FALSE(commands.start(build));
+    EXPECT_FALSE(commands.start(build, build_ended));
     ASSERT_TRUE(test_support::run_events_until(
         [&] { return refreshes_ended == 1 && builds_ended == 1; }));
     EXPECT_EQ(commands.job_id(refresh.name), 0);
@@ -159,7 +157,7 @@ TEST_F(LongCommandsTest, ARefreshAndAConceptBuildEachTellTheirEndOnce)
     EXPECT_TRUE(left_owner(build_id));
 
     // A refresh stopped before its end tells nothing.
-    ASSERT_TRUE(commands.start(refresh));
+    ASSERT_TRUE(commands.start(refresh, refresh_ended));
     const int stopped_id = commands.job_id(refresh.name);
     commands.stop(refresh.name);
     EXPECT_EQ(commands.job_id(refresh.name), 0);

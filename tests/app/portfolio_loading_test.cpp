@@ -17,7 +17,7 @@ protected:
     }
     bool loaded(main_services& services)
     {
-        return services.portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
+        return services.portfolios().with_map([](held_portfolio_map& map) { return map.loaded(); });
     }
 };
 
@@ -30,7 +30,7 @@ TEST_F(PortfolioLoading, EveryFileReachesTheMapAndTheEndIsReported)
     services.lists().set_share_region("VOD.LSE", market_region::uk);
     services.portfolios().start_loading(install.install_dir());
     ASSERT_TRUE(test_support::run_events_until([&] { return loaded(services); }));
-    services.portfolios().with_map([&](portfolio_services& map) {
+    services.portfolios().with_map([&](held_portfolio_map& map) {
         EXPECT_EQ(map.names(), (std::vector<std::string>{"ann", "bob"}));
         EXPECT_EQ(map.find("ann")->get_file_path(), install.path("portfolio/a.pfl"));
         EXPECT_EQ(map.find("bob")->icon_region("VOD.LSE"), market_region::uk);
@@ -55,7 +55,7 @@ TEST_F(PortfolioLoading, StoppedAtShutdownWithoutAnEndReport)
     EXPECT_FALSE(services.portfolios().loading_running());
     test_support::run_events_for(std::chrono::milliseconds(50));
     // Stopped early or not, nothing is half-kept; the flag says only a whole walk.
-    services.portfolios().with_map([](portfolio_services& map) {
+    services.portfolios().with_map([](held_portfolio_map& map) {
         if (map.size() < 200) {
             EXPECT_FALSE(map.loaded());
         }

@@ -34,24 +34,16 @@ public:
         : user_(std::move(user)), icons_fail_(icons_fail), refuse_(refuse)
     {
     }
-    std::string get_user_name() const { return user_; }
-    // The portfolio itself stands for its held view.
-    template <class Use>
-    void with_hold(const Use& use)
+    std::string get_user_name() const
     {
-        events.push_back("lock " + user_);
-        try {
-            use(*this);
-        } catch (...) {
-            events.push_back("unlock " + user_);
-            throw;
-        }
-        events.push_back("unlock " + user_);
+        events.push_back("name " + user_);
+        return user_;
     }
     // Takes the analyser first, then loads its icons, which may fail; a refusing portfolio
     // fails before it takes anything.
     void add_analyzer(std::unique_ptr<fake_analyzer>& analyzer)
     {
+        events.push_back("take " + user_);
         if (refuse_)
             throw std::runtime_error("refused");
         analyzers.push_back(std::move(analyzer));
@@ -80,6 +72,7 @@ protected:
         fake_portfolio* raw = entry.get();
         std::lock_guard guard(lock);
         EXPECT_TRUE(portfolios.add_portfolio(entry));
+        events.clear();  // the map asked the name
         return raw;
     }
     std::vector<std::string> errors() const
@@ -129,8 +122,8 @@ TEST_F(PortfolioRegistryTest, AFinishedAnalyserGoesToItsOwnersPortfolio)
     portfolios.add_analyzer_to_portfolio(std::make_unique<fake_analyzer>("bob", &destroyed));
     EXPECT_EQ(bob->analyzers.size(), 1u);
     EXPECT_EQ(destroyed, 0);
-    EXPECT_EQ(events, (std::vector<std::string>{"lock amy", "unlock amy", "lock bob",
-                                                "unlock bob"}));  // the walk stops at bob
+    EXPECT_EQ(events, (std::vector<std::string>{"name amy", "name bob",
+                                                "take bob"}));  // the walk stops at bob
 }
 
 TEST_F(PortfolioRegistryTest, AnAnalyserNobodyTakesIsDestroyed)
@@ -139,8 +132,7 @@ TEST_F(PortfolioRegistryTest, AnAnalyserNobodyTakesIsDestroyed)
     add(std::make_unique<fake_portfolio>("amy"));
     portfolios.add_analyzer_to_portfolio(std::make_unique<fake_analyzer>("Bob", &destroyed));
     EXPECT_EQ(destroyed, 1);  // letter case counts
-    EXPECT_EQ(events, (std::vector<std::string>{"lock amy", "unlock amy", "lock bob",
-                                                "unlock bob"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"name amy", "name bob"}));
 
     events.clear();
     portfolios.add_analyzer_to_portfolio(nullptr);
@@ -166,7 +158,7 @@ TEST_F(PortfolioRegistryTest, AHandOverThatFailsBeforeTakingDestroysTheAnalyserO
     portfolios.add_analyzer_to_portfolio(std::make_unique<fake_analyzer>("bob", &destroyed));
     EXPECT_EQ(errors(), (std::vector<std::string>{"Cannot add analyzer to portfolio"}));
     EXPECT_EQ(destroyed, 1);
-    EXPECT_EQ(events.back(), "unlock bob");  // the portfolio's lock was released
+    EXPECT_EQ(events, (std::vector<std::string>{"name bob", "take bob"}));
     portfolios.destroy_all();
     EXPECT_EQ(destroyed, 1);
 }

@@ -52,7 +52,7 @@ protected:
         const std::string path = create_new_portfolio_file(install.install_dir(), d, 46003.5);
         EXPECT_TRUE(services.portfolios().add_new_portfolio(path, install.install_dir()));
         portfolio& entry = services.portfolios().with_map(
-            [&](portfolio_services& map) -> portfolio& { return *map.find(user); });
+            [&](held_portfolio_map& map) -> portfolio& { return *map.find(user); });
         for (auto& t : trades)
             entry.add_trade(std::move(t));
         return entry;
@@ -76,7 +76,7 @@ TEST_F(PortfolioServices, ANewPortfolioJoinsTheMapUnlessItsNameIsTaken)
     EXPECT_FALSE(services.portfolios().name_taken("Ann"));
     EXPECT_TRUE(services.portfolios().add_new_portfolio(path, install.install_dir()));
     EXPECT_TRUE(services.portfolios().name_taken("Ann"));
-    services.portfolios().with_map([&](portfolio_services& map) {
+    services.portfolios().with_map([&](held_portfolio_map& map) {
         EXPECT_EQ(map.names(), std::vector<std::string>{"Ann"});
         EXPECT_EQ(map.find("Ann")->get_file_path(), path);
     });
@@ -86,7 +86,7 @@ TEST_F(PortfolioServices, ANewPortfolioJoinsTheMapUnlessItsNameIsTaken)
     const std::string other = install.read_file("portfolio/other.pfl");
     EXPECT_FALSE(services.portfolios().add_new_portfolio(install.path("portfolio/other.pfl"), install.install_dir()));
     EXPECT_EQ(install.read_file("portfolio/other.pfl"), other);
-    services.portfolios().with_map([&](portfolio_services& map) {
+    services.portfolios().with_map([&](held_portfolio_map& map) {
         EXPECT_EQ(map.size(), 1u);
         EXPECT_EQ(map.find("Ann")->get_file_path(), path);
     });

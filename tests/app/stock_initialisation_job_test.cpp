@@ -172,18 +172,18 @@ TEST_F(StockInitialisationThreadTest, ThePortfoliosLoadOnceEveryShareIsRead)
                    services.stock_initialisation()->loaded_count() == 5;
         }));
         EXPECT_FALSE(services.portfolios().loading_running());
-        services.portfolios().with_map([](portfolio_services& map) {
+        services.portfolios().with_map([](held_portfolio_map& map) {
             EXPECT_FALSE(map.loaded());
             EXPECT_EQ(map.size(), 0u);
         });
     }
     ASSERT_TRUE(test_support::run_events_until([&] {
         return services.portfolios().with_map(
-            [&](portfolio_services& map) { return map.loaded() && services.prices_in(); });
+            [&](held_portfolio_map& map) { return map.loaded() && services.prices_in(); });
     }));
     EXPECT_EQ(told, 1);
     EXPECT_EQ(price_count("S18.LSE"), 3);
-    services.portfolios().with_map([](portfolio_services& map) {
+    services.portfolios().with_map([](held_portfolio_map& map) {
         EXPECT_EQ(map.names(), (std::vector<std::string>{"ann", "bob"}));
     });
 }

@@ -19,7 +19,7 @@
 #include "support/http_server.h"
 #include "support/temp_install.h"
 #include "text/text_tables.h"
-#include "web/http_fetch.h"
+#include "platform/http.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ TEST_F(EodImport, ADownloadOverFourMegabytesIsRefused)
 {
     std::string page = "Date,Open,High,Low,Close,Volume,Adj Close\n";
     const std::string line = "01-Jan-20,101.25,102.5,100.75,101.5,1234567,101.5\n";
-    while (page.size() + line.size() <= page_size_limit)
+    while (page.size() + line.size() <= platform::page_size_limit)
         page += line;
     server.set_page("/h/FULL", page);
     server.set_page("/h/OVER", page + line);

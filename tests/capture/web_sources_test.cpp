@@ -412,7 +412,7 @@ TEST_F(WebSources, APageLargerThanTheBoundFailsAsTooLarge)
     server.set_route("/huge", huge);
     server.set_page("/small", "BP 402\n");
     reader->http().set_max_page_size(1024 * 1024);
-    install.write_file("feed/huge.txt", std::string(page_size_limit + 1, 'x'));
+    install.write_file("feed/huge.txt", std::string(platform::page_size_limit + 1, 'x'));
     install.write_file("feed/prices.txt", "BP 400\n");
 
     const std::string hours = " <start> 24 </start> <stop> 2376 </stop>";

@@ -11,17 +11,11 @@
 #include "charts/simple_chart.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "support/pixel_count.h"
 
 namespace {
 
-int count_of(const platform::bitmap& picture, platform::TColor colour)
-{
-    int n = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            n += picture.pixel(x, y) == colour;
-    return n;
-}
+using test_support::count_pixels;
 
 template <class Chart>
 platform::bitmap painted_chart(const Chart& chart, int w, int h)
@@ -59,9 +53,9 @@ TEST(SimpleChart, ValuesBecomeALineAndChangeBars)
     EXPECT_DOUBLE_EQ(chart.bar_area().top(), 150);
     EXPECT_DOUBLE_EQ(chart.bar_area().bottom(), 225);
     const platform::bitmap picture = painted_chart(chart, 300, 270);
-    EXPECT_GT(count_of(picture, platform::clLime), 0);  // rises and the unchanged step
-    EXPECT_GT(count_of(picture, platform::clRed), 0);   // the fall
-    EXPECT_GT(count_of(picture, platform::clNavy), 0);
+    EXPECT_GT(count_pixels(picture, platform::clLime), 0);  // rises and the unchanged step
+    EXPECT_GT(count_pixels(picture, platform::clRed), 0);   // the fall
+    EXPECT_GT(count_pixels(picture, platform::clNavy), 0);
     EXPECT_EQ(picture.pixel(0, 100), platform::clBlack);  // the frame
     EXPECT_EQ(picture.pixel(150, 260), platform::clWhite);  // below it: the status bar's place
 
@@ -79,9 +73,9 @@ TEST(SimpleChart, OneValueOrNoneDrawsNoLineAndNoBars)
                   "Number of Data Points : " + std::to_string(values.size()));
         chart.layout(300, 270, 20);
         const platform::bitmap picture = painted_chart(chart, 300, 270);
-        EXPECT_EQ(count_of(picture, platform::clNavy), 0);
-        EXPECT_EQ(count_of(picture, platform::clLime), 0);
-        EXPECT_EQ(count_of(picture, platform::clRed), 0);
+        EXPECT_EQ(count_pixels(picture, platform::clNavy), 0);
+        EXPECT_EQ(count_pixels(picture, platform::clLime), 0);
+        EXPECT_EQ(count_pixels(picture, platform::clRed), 0);
     }
     // A share without prices resamples to nothing.
     simple_chart none(data_selection(45000, 45010, "DAY", nullptr, market_region::uk),
@@ -125,7 +119,7 @@ TEST(HistogramChart, ResizeStretchesOverTheClientLessTheStatusBar)
     EXPECT_EQ(chart.screen_frame().right(), 500);
     EXPECT_EQ(chart.screen_frame().bottom(), 378);
     const platform::bitmap picture = painted_chart(chart, 500, 400);
-    EXPECT_GT(count_of(picture, platform::clNavy), 0);
+    EXPECT_GT(count_pixels(picture, platform::clNavy), 0);
     EXPECT_EQ(picture.pixel(250, 390), platform::clWhite);
 }
 
@@ -143,7 +137,7 @@ TEST(ScatterChart, IdenticalSharesLieOnTheDiagonal)
     EXPECT_NEAR(chart.data_frame().right(), 100.0 * 5 / 103, 1e-9);
     chart.layout(300, 270, 20);
     const platform::bitmap picture = painted_chart(chart, 300, 270);
-    EXPECT_GT(count_of(picture, platform::clNavy), 0);
+    EXPECT_GT(count_pixels(picture, platform::clNavy), 0);
 }
 
 TEST(ScatterChart, ZeroPriceDropsItsChange)

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "charts/stock_chart_render.h"
+#include "support/pixel_count.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "platform/datetime.h"
 #include "platform/time_units.h"
 
 namespace {
+
+using test_support::count_pixels;
 
 using platform::EncodeDate;
 using platform::EncodeTime;
@@ -40,18 +43,6 @@ stock_chart_scene scene_over(const rectangle& view)
     s.colours = layers;
     s.now = view.right() + 1000;
     return s;
-}
-
-int count_colour(const platform::bitmap& b, TColor c, int left = 0, int top = 0, int right = -1,
-                 int bottom = -1)
-{
-    right = right < 0 ? b.width() : right;
-    bottom = bottom < 0 ? b.height() : bottom;
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += b.pixel(x, y) == c;
-    return n;
 }
 
 struct painted {
@@ -203,7 +194,7 @@ TEST(StockChartRendering, TwoPointsGiveOneCrossThreePointsALine)
         const painted p = paint(scene, points);
         EXPECT_EQ(p.result.points_in_view, 3);
         // One upright cross of 5 x 5 pixels at the second point (x 170, y 153) only.
-        EXPECT_EQ(count_colour(p.picture, line, 0, 0, 340, 255), 9);
+        EXPECT_EQ(count_pixels(p.picture, line, 0, 0, 340, 255), 9);
         EXPECT_EQ(p.picture.pixel(170, 153), line);
         EXPECT_EQ(p.picture.pixel(168, 153), line);
         EXPECT_EQ(p.picture.pixel(170, 155), line);
@@ -225,7 +216,7 @@ TEST(StockChartRendering, CrossesOnlyLeavesTheFirstPointOut)
     scene.drawing_algorithm = drawing_crosses;
     const painted p =
         paint(scene, {{wed + 1, 80}, {wed + 3, 80}, {wed + 5, 80}, {wed + 400, 80}});
-    EXPECT_EQ(count_colour(p.picture, line, 0, 0, 340, 255), 18);
+    EXPECT_EQ(count_pixels(p.picture, line, 0, 0, 340, 255), 18);
     EXPECT_EQ(p.picture.pixel(34, 153), background);
     EXPECT_EQ(p.picture.pixel(102, 153), line);
 }
@@ -247,11 +238,11 @@ TEST(StockChartRendering, SamplingSkipsPointsWithinTwoPixels)
     scene.drawing_algorithm = drawing_sampling;
     const painted sampled = paint(scene, prices);
     // Joined one by one, the jitter paints the pixels around the first tick.
-    EXPECT_GT(count_colour(simple.picture, line, 32, 149, 37, 158), 2);
+    EXPECT_GT(count_pixels(simple.picture, line, 32, 149, 37, 158), 2);
     // Sampling only moves the pen through it; the one line starts at the burst's last tick.
-    EXPECT_LE(count_colour(sampled.picture, line, 32, 149, 37, 158), 2);
+    EXPECT_LE(count_pixels(sampled.picture, line, 32, 149, 37, 158), 2);
     EXPECT_EQ(sampled.picture.pixel(34, 153), background);
-    EXPECT_GT(count_colour(sampled.picture, line, 85, 100, 86, 118), 0);  // on to (136, 63)
+    EXPECT_GT(count_pixels(sampled.picture, line, 85, 100, 86, 118), 0);  // on to (136, 63)
 }
 
 TEST(StockChartRendering, BoxStyleDoesNotBridgeOvernightGaps)
@@ -270,11 +261,11 @@ TEST(StockChartRendering, BoxStyleDoesNotBridgeOvernightGaps)
     scene.drawing_algorithm = drawing_sampling;
     scene.box_style = true;
     const painted box = paint(scene, prices);
-    EXPECT_EQ(count_colour(box.picture, line, night_x - 4, 0, night_x + 4, 255), 0);
+    EXPECT_EQ(count_pixels(box.picture, line, night_x - 4, 0, night_x + 4, 255), 0);
 
     scene.box_style = false;
     const painted diagonal = paint(scene, prices);
-    EXPECT_GT(count_colour(diagonal.picture, line, night_x - 4, 0, night_x + 4, 255), 0);
+    EXPECT_GT(count_pixels(diagonal.picture, line, night_x - 4, 0, night_x + 4, 255), 0);
 }
 
 TEST(StockChartRendering, ExpiryMarkersOnThirdFridaysOfIndexCharts)
@@ -312,7 +303,7 @@ TEST(StockChartRendering, ExpiryMarkersOnThirdFridaysOfIndexCharts)
     scene.view = rectangle(200, 0, wed_mar - 0.25, wed_mar + 0.25);
     scene.now = wed;
     const painted narrow = paint(scene, {});
-    EXPECT_EQ(count_colour(narrow.picture, expiry), 0);
+    EXPECT_EQ(count_pixels(narrow.picture, expiry), 0);
 }
 
 TEST(StockChartRendering, ShortStepsWriteTheDateInTheCorner)
@@ -450,14 +441,14 @@ TEST(StockChartRendering, NothingOfTheDataLandsOnTheAxesLabels)
     prices.push_back({wed + 9.98, 100.5});
     const painted p = paint(scene, prices);
     for (const TColor data : {line, fan, rgb(200, 200, 0)}) {
-        EXPECT_EQ(count_colour(p.picture, data, 341, 0, 400, 300), 0) << data;
-        EXPECT_EQ(count_colour(p.picture, data, 0, 256, 400, 300), 0) << data;
+        EXPECT_EQ(count_pixels(p.picture, data, 341, 0, 400, 300), 0) << data;
+        EXPECT_EQ(count_pixels(p.picture, data, 0, 256, 400, 300), 0) << data;
     }
     // The labels themselves are there to read: the price column and the time strip hold text.
     // (Drawn smoothed: any pixel off the background is ink.)
     const auto ink = [&](int left, int top, int right, int bottom) {
         return (right - left) * (bottom - top) -
-               count_colour(p.picture, background, left, top, right, bottom);
+               count_pixels(p.picture, background, left, top, right, bottom);
     };
     EXPECT_GT(ink(345, 0, 400, 250), 20);
     EXPECT_GT(ink(0, 258, 340, 300), 20);

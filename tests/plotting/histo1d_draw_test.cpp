@@ -6,8 +6,11 @@
 #include "plotting/histo1d.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
+#include "support/pixel_count.h"
 
 namespace {
+
+using test_support::count_pixels;
 
 using platform::TColor;
 
@@ -38,16 +41,6 @@ const rectangle screen(0, 100, 0, 200);
                 return ::testing::AssertionFailure()
                        << "\"" << expected << "\" differs at (" << col << ", " << row << ")";
     return ::testing::AssertionSuccess();
-}
-
-int count_colour(const platform::bitmap& picture, TColor colour, int left, int top, int right,
-                 int bottom)
-{
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            n += picture.pixel(x, y) == colour;
-    return n;
 }
 
 TEST(Histo1DDrawing, BarsLinesAndFrame)
@@ -117,7 +110,7 @@ TEST(Histo1DDrawing, BriefLegendHasMeanAndDeviationOnly)
     }
     EXPECT_TRUE(shows_text(picture, 2, 1, "Mean : 2.250"));
     EXPECT_TRUE(shows_text(picture, 2, 11, "Std.Dev : 0.000"));
-    EXPECT_EQ(count_colour(picture, text, 2, 21, 90, 60), 0);
+    EXPECT_EQ(count_pixels(picture, text, 2, 21, 90, 60), 0);
 }
 
 TEST(Histo1DDrawing, EmptyHistogramStillShowsItsStatistics)
@@ -129,7 +122,7 @@ TEST(Histo1DDrawing, EmptyHistogramStillShowsItsStatistics)
         platform::canvas canvas(picture);
         h.draw(canvas, centred, screen, background, bar, text);
     }
-    EXPECT_EQ(count_colour(picture, bar, 0, 0, 200, 100), 0);
+    EXPECT_EQ(count_pixels(picture, bar, 0, 0, 200, 100), 0);
     EXPECT_TRUE(shows_text(picture, 2, 1, "Mean : 0.000"));
     EXPECT_TRUE(shows_text(picture, 2, 11, "Std.Dev : 0.000"));
     // Six lines on the value 0; the deviation lines, drawn last, are silver.
@@ -147,7 +140,7 @@ TEST(Histo1DDrawing, NoBinsPaintsTheBackgroundOnly)
         platform::canvas canvas(picture);
         h.draw(canvas, data, screen, background, bar, text);
     }
-    EXPECT_EQ(count_colour(picture, background, 0, 0, 200, 100), 200 * 100);
+    EXPECT_EQ(count_pixels(picture, background, 0, 0, 200, 100), 200 * 100);
 }
 
 } // namespace

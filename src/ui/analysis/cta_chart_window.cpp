@@ -21,30 +21,16 @@
 #include "ui/common/qt_dialogs.h"
 
 // The client area: the chart paints here through a picture buffer.
-class cta_chart_client : public buffered_client {
+class cta_chart_client : public mouse_chart_client<TCTAChart> {
 public:
-    explicit cta_chart_client(TCTAChart* chart) : buffered_client(chart), chart_(chart)
-    {
-        setMouseTracking(true);
-        // The pop-up menu opens on the right button's release, after the release handler.
-        setContextMenuPolicy(Qt::PreventContextMenu);
-    }
+    using mouse_chart_client::mouse_chart_client;
 
 protected:
-    void paint_buffer(platform::canvas& canvas) override
-    {
-        chart_->FormPaint(canvas);
-    }
     void resizeEvent(QResizeEvent*) override { chart_->chart_->resize(width(), height()); }
     void mousePressEvent(QMouseEvent* e) override
     {
         const QPoint p = e->position().toPoint();
         chart_->FormMouseDown(e->button(), p.x(), p.y());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        const QPoint p = e->position().toPoint();
-        chart_->FormMouseMove(e->buttons(), p.x(), p.y());
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -53,9 +39,6 @@ protected:
         if (e->button() == Qt::RightButton && chart_->popup_menu_)
             chart_->popup_menu_->popup(mapToGlobal(p));
     }
-
-private:
-    TCTAChart* chart_;
 };
 
 namespace {

@@ -53,7 +53,7 @@ bool long_commands_control::run(long_command command, QAction* item, item_while_
 {
     const std::string name = command.name;
     const QString caption = window_.windowTitle();
-    command.finished = [this, name, item, change, done, ended = std::move(ended)] {
+    auto finished = [this, name, item, change, done, ended = std::move(ended)] {
         if (ended)
             ended();
         window_.setWindowTitle(caption_before_[name]);
@@ -64,7 +64,7 @@ bool long_commands_control::run(long_command command, QAction* item, item_while_
             item->setEnabled(true);
         Q_EMIT(this->*done)();
     };
-    if (!commands_.start(command))
+    if (!commands_.start(command, std::move(finished)))
         return false;
     caption_before_[name] = caption;
     if (change == item_while_running::hidden)

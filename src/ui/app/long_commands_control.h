@@ -40,7 +40,6 @@ public:
                           const reference_lists& lists, stock_chart_control& charts);
     ~long_commands_control() override;
 
-    long_commands& core() { return commands_; }
     // The time limit of the update check's whole fetch.
     std::chrono::milliseconds update_check_timeout{60000};
     // Every run stopped, the refresh's bar gone; nothing is shown afterwards.

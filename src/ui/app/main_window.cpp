@@ -59,8 +59,8 @@ TMain::TMain(main_services& services, QWidget* parent)
           services_.run(), *this, *archive_windows_)),
       portfolios_(std::make_unique<portfolio_control>(
           services_.portfolios(), services_.shares(), services_.run(), *charts_, *this,
-          [this](const std::string& path) { SaveLayout(path); },
-          [this](const std::string& path) { LoadLayout(path); })),
+          [this](const std::string& path) { save_layout(path); },
+          [this](const std::string& path) { load_layout(path); })),
       market_summary_(std::make_unique<market_summary_control>(services_.news(), *charts_))
 {
     build_form();

@@ -51,9 +51,12 @@ public:
     // The Start and Stop buttons take the state of the Data Capture window's own.
     void DataCaptureStateChanged() { menus_->show_data_capture_state(); }
     void UpdateGridPrices();  // the Last Price and Last Update columns
-    void SaveLayout(const std::string& path);
-    void LoadLayout(const std::string& path);
-    void ShowStartupView();
+    // The window layout written to, or read from, a layout file; reading it is also the
+    // start-up's last step (startup_host).
+    void save_layout(const std::string& path);
+    void load_layout(const std::string& path) override;
+    // startup_host: the grid sorted by name, the long-lived windows shown, the window placed.
+    void show_startup_view() override;
     void ClearGridSelection() override;
 
 public Q_SLOTS:
@@ -91,8 +94,6 @@ private:
     void share_list_empty(const std::string& message) override;
     void create_long_lived_windows() override;
     void create_portfolio_window() override;
-    void show_startup_view() override { ShowStartupView(); }
-    void load_layout(const std::string& path) override { LoadLayout(path); }
     void start_stock_initialisation(const string_matrix& rows, int days) override;
     void finish_startup() override;
 

@@ -117,7 +117,7 @@ void TMain::AutoArrange()
     ClearGridSelection();
 }
 
-void TMain::ShowStartupView()
+void TMain::show_startup_view()
 {
     // Sorted by name, without prices: the movers timer brings them a minute later.
     if (services_.shares().companies() != nullptr) {
@@ -186,7 +186,7 @@ void TMain::showEvent(QShowEvent* event)
 
 // --- Layout file -------------------------------------------------------------------------------
 
-void TMain::SaveLayout(const std::string& path)
+void TMain::save_layout(const std::string& path)
 {
     window_layout layout = layout_of_absent_windows_;
     layout.locale = context().region_code();
@@ -198,7 +198,7 @@ void TMain::SaveLayout(const std::string& path)
         log_error("Layout : could not write " + path);
 }
 
-void TMain::LoadLayout(const std::string& path)
+void TMain::load_layout(const std::string& path)
 {
     startup_view_pending_ = false;
     const read_layout file = load_layout_file(path);
@@ -299,7 +299,7 @@ void TMain::FormClose()
     // A start-up that stopped early (no share list) leaves the saved layout as it was.
     if (startup_completed_)
         sequence.step("layout",
-                      [this] { SaveLayout(context().installation_file("default.layout")); });
+                      [this] { save_layout(context().installation_file("default.layout")); });
     sequence.step("Market Summary", [this] { close_market_summary_window(); });
     // The Task Processor hands finished analysers back to their portfolios before it ends
     // the jobs still running.

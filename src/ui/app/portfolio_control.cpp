@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
 #include "app/portfolio_services.h"
 #include "app/run_state.h"
@@ -84,29 +86,45 @@ void portfolio_control::new_portfolio(const std::string& install_dir)
 
 void portfolio_control::run_under_map_lock(const std::function<void()>& run)
 {
-    portfolios_.with_map([&](portfolio_services&) { run(); });
+    portfolios_.with_map([&](held_portfolio_map& map) {
+        // The map's accessors below answer from this hold while `run` lasts.
+        held_portfolio_map* outer = std::exchange(held_, &map);
+        struct restore {
+            held_portfolio_map*& held;
+            held_portfolio_map* outer;
+            ~restore() { held = outer; }
+        } restored{held_, outer};
+        run();
+    });
+}
+
+held_portfolio_map& portfolio_control::held_map()
+{
+    if (held_ == nullptr)
+        throw std::logic_error("portfolio map reached outside its hold");
+    return *held_;
 }
 
 std::vector<std::string> portfolio_control::get_portfolio_names()
 {
-    return portfolios_.names();
+    return held_map().names();
 }
 
-bool portfolio_control::portfolios_loaded() { return portfolios_.loaded(); }
+bool portfolio_control::portfolios_loaded() { return held_map().loaded(); }
 
 std::vector<std::string> portfolio_control::get_portfolio_load_notices()
 {
-    return portfolios_.load_notices();
+    return held_map().load_notices();
 }
 
 portfolio* portfolio_control::find_portfolio(const std::string& user_name)
 {
-    return portfolios_.find(user_name);
+    return held_map().find(user_name);
 }
 
 void portfolio_control::set_current_portfolio(portfolio* entry)
 {
-    portfolios_.set_current(entry);
+    held_map().set_current(entry);
     run_.set_status_text(run_state::status_panels - 1,
                          entry != nullptr ? "Current User : " + entry->get_user_name()
                                           : std::string("Current User : Anonymous"));

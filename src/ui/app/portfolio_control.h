@@ -16,6 +16,7 @@
 
 class QWidget;
 class TPortfolioForm;
+class held_portfolio_map;
 class portfolio_services;
 class run_state;
 class share_registry;
@@ -82,8 +83,12 @@ private:
     std::vector<std::string> get_portfolio_load_notices() override;
     // Also the status bar's "Current User".
     void set_current_portfolio(portfolio* entry) override;
+    // The map while run_under_map_lock runs; raises std::logic_error outside it.
+    held_portfolio_map& held_map();
 
     portfolio_services& portfolios_;
+    // Set while run_under_map_lock holds the map.
+    held_portfolio_map* held_ = nullptr;
     share_registry& shares_;
     run_state& run_;
     stock_chart_control& charts_;

@@ -227,7 +227,7 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
     // The Trade Creator over the first portfolio holding an analyser, and the stock chart of
     // that analyser's share with the portfolio's overlays (current while the pictures last).
     portfolio* kept = nullptr;
-    program.portfolio_map().with_map([&](portfolio_services& portfolios) {
+    program.portfolio_map().with_map([&](held_portfolio_map& portfolios) {
         kept = portfolios.current();
         for (const std::string& name : portfolios.names()) {
             portfolio* book = portfolios.find(name);
@@ -272,7 +272,7 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
             child->close();
         }
         program.ClearGridSelection();
-        program.portfolio_map().with_map([kept](portfolio_services& portfolios) {
+        program.portfolio_map().with_map([kept](held_portfolio_map& portfolios) {
             portfolios.set_current(kept);
         });
         if (done)

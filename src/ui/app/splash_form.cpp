@@ -64,7 +64,7 @@ TSplash2Form::~TSplash2Form() = default;
 void TSplash2Form::load_logo(const program_context& context)
 {
     const std::string path = context.installation_file("images/title/logo_03.bmp");
-    const QString file = QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+    const QString file = platform::path_to_qstring(path);
     if (!QFileInfo::exists(file))
         return;
     QImage picture;

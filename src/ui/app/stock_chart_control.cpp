@@ -150,7 +150,7 @@ QObject* stock_chart_control::open_text_view(QObject* chart_window, const std::s
 void stock_chart_control::paint_overlays(platform::canvas& canvas,
                                          const chart_overlay_request& request)
 {
-    portfolios_.try_with_map([&](portfolio_services& portfolios) {
+    portfolios_.try_with_map([&](held_portfolio_map& portfolios) {
         paint_portfolio_overlays(canvas, plan_portfolio_overlays(portfolios.current(), request));
     });
 }

@@ -8,7 +8,8 @@
 //
 // The work is the core's (capture/data_reader: sources, capture thread, HTTP client, the
 // exporter, the stall watchdog, whether capture runs); the window forwards its commands
-// there and draws what it says.
+// there and draws what it says. The commands that add sources (the creation dialogs, the
+// presets) are in data_reader_window_sources.cpp.
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>

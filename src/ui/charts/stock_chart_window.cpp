@@ -37,20 +37,11 @@
 
 // The client area: the chart paints here through a picture buffer, and the status bar
 // stands inside it at the bottom, as the chart's bottom margin.
-class stock_chart_client : public buffered_client {
+class stock_chart_client : public mouse_chart_client<TStockChart> {
 public:
-    explicit stock_chart_client(TStockChart* chart) : buffered_client(chart), chart_(chart)
-    {
-        setMouseTracking(true);
-        // The pop-up menu opens on the right button's release, after the release handler.
-        setContextMenuPolicy(Qt::PreventContextMenu);
-    }
+    using mouse_chart_client::mouse_chart_client;
 
 protected:
-    void paint_buffer(platform::canvas& canvas) override
-    {
-        chart_->FormPaint(canvas);
-    }
     void resizeEvent(QResizeEvent*) override
     {
         if (chart_->status_bar_) {
@@ -63,11 +54,6 @@ protected:
     {
         const QPoint p = e->position().toPoint();
         chart_->FormMouseDown(e->button(), e->buttons(), p.x(), p.y());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        const QPoint p = e->position().toPoint();
-        chart_->FormMouseMove(e->buttons(), p.x(), p.y());
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -92,11 +78,8 @@ protected:
             if (chart_->ClientToolTip(help->pos(), help->globalPos()))
                 return true;
         }
-        return buffered_client::event(e);
+        return mouse_chart_client::event(e);
     }
-
-private:
-    TStockChart* chart_;
 };
 
 namespace {

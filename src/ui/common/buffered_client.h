@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QMouseEvent>
 #include <QWidget>
 
 namespace platform {
@@ -26,4 +27,29 @@ protected:
 
 private:
     QColor background_;
+};
+
+// The client area of a chart window that follows the mouse (the stock chart, the technical
+// analysis chart): the chart's FormPaint draws it, a move reaches the chart's FormMouseMove
+// also with no button held, and no context menu opens by itself, since the chart opens its
+// pop-up menu on the right button's release, after its own release handler. The derived class
+// says what a press, a release and a resize do.
+template <class Chart>
+class mouse_chart_client : public buffered_client {
+public:
+    explicit mouse_chart_client(Chart* chart) : buffered_client(chart), chart_(chart)
+    {
+        setMouseTracking(true);
+        setContextMenuPolicy(Qt::PreventContextMenu);
+    }
+
+protected:
+    void paint_buffer(platform::canvas& canvas) override { chart_->FormPaint(canvas); }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        const QPoint p = e->position().toPoint();
+        chart_->FormMouseMove(e->buttons(), p.x(), p.y());
+    }
+
+    Chart* chart_;
 };

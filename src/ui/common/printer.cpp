@@ -17,16 +17,6 @@ namespace platform {
 
 namespace {
 
-QString path_name(const std::string& path)
-{
-    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-}
-
-std::string path_bytes(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
 // A job title is whatever a window caption says: keep a plain file name out of it.
 std::string file_name_from_title(const std::string& title)
 {
@@ -49,7 +39,7 @@ std::string file_name_from_title(const std::string& title)
 // Whether the file's last bytes hold the "%%EOF" that ends every finished PDF.
 bool ends_with_pdf_trailer(const std::string& path)
 {
-    QFile file(path_name(path));
+    QFile file(path_to_qstring(path));
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const qint64 tail = 64;
@@ -83,17 +73,17 @@ std::string printer::pdf_folder() const
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    return path_bytes(folder);
+    return qstring_to_path(folder);
 }
 
 std::string printer::choose_pdf_path() const
 {
-    const QDir folder(path_name(pdf_folder()));
+    const QDir folder(path_to_qstring(pdf_folder()));
     const QString base = cp1252_to_qstring(file_name_from_title(title_));
     QString candidate = folder.filePath(base + QStringLiteral(".pdf"));
     for (int n = 2; QFileInfo::exists(candidate) && n < 10000; ++n)
         candidate = folder.filePath(base + QStringLiteral(" (%1).pdf").arg(n));
-    return path_bytes(candidate);
+    return qstring_to_path(candidate);
 }
 
 bool printer::begin_doc()
@@ -112,7 +102,7 @@ bool printer::begin_doc()
         device_->setPrinterName(target.printerName());
     } else {
         current_pdf_ = output_file_.empty() ? choose_pdf_path() : output_file_;
-        const QFileInfo info(path_name(current_pdf_));
+        const QFileInfo info(path_to_qstring(current_pdf_));
         QDir().mkpath(info.absolutePath());
         device_->setOutputFormat(QPrinter::PdfFormat);
         device_->setOutputFileName(info.absoluteFilePath());
@@ -149,7 +139,7 @@ std::string printer::end_doc()
     // The PDF writer does not say when a write fails (a full disk): a document is whole only
     // when its end marker reached the file. A cut one is no document; it is not left behind.
     if (!done.empty() && !ends_with_pdf_trailer(done)) {
-        QFile::remove(path_name(done));
+        QFile::remove(path_to_qstring(done));
         failure_ = "the PDF file " + done + " could not be written whole (is the disk full?)";
         return {};
     }

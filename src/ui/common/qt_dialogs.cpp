@@ -29,21 +29,10 @@ Result on_window_thread(F&& f)
     return result;
 }
 
-// Paths are kept as bytes in the program; the file system speaks UTF-8.
-QString path_text(const std::string& path)
-{
-    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
-}
-
-std::string utf8_path(const QString& path)
-{
-    return path.toUtf8().toStdString();
-}
-
 // A dialog given no folder would open in the current folder, which is the program's own.
 QString start_folder(const std::string& folder)
 {
-    return folder.empty() ? path_text(user_documents_folder()) : path_text(folder);
+    return folder.empty() ? path_to_qstring(user_documents_folder()) : path_to_qstring(folder);
 }
 
 } // namespace
@@ -52,8 +41,8 @@ std::string user_documents_folder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QDir(documents).exists())
-        return utf8_path(documents);
-    return utf8_path(QDir::homePath());
+        return qstring_to_path(documents);
+    return qstring_to_path(QDir::homePath());
 }
 
 QString qt_file_filter(const std::string& filter)
@@ -108,8 +97,10 @@ std::string qt_dialogs::open_file(const std::string& caption, const std::string&
                                   const std::string& filter)
 {
     return on_window_thread<std::string>([&] {
-        return utf8_path(QFileDialog::getOpenFileName(dialog_parent(), cp1252_to_qstring(caption),
-                                                       start_folder(folder), qt_file_filter(filter)));
+        return qstring_to_path(QFileDialog::getOpenFileName(dialog_parent(),
+                                                         cp1252_to_qstring(caption),
+                                                         start_folder(folder),
+                                                         qt_file_filter(filter)));
     });
 }
 
@@ -117,8 +108,10 @@ std::string qt_dialogs::save_file(const std::string& caption, const std::string&
                                   const std::string& filter)
 {
     return on_window_thread<std::string>([&] {
-        return utf8_path(QFileDialog::getSaveFileName(dialog_parent(), cp1252_to_qstring(caption),
-                                                       start_folder(folder), qt_file_filter(filter)));
+        return qstring_to_path(QFileDialog::getSaveFileName(dialog_parent(),
+                                                         cp1252_to_qstring(caption),
+                                                         start_folder(folder),
+                                                         qt_file_filter(filter)));
     });
 }
 

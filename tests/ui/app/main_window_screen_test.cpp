@@ -357,7 +357,7 @@ TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
     EXPECT_EQ(summary.pos(), QPoint(11, 12));
 
     // The start-up view leaves the main window at the top right corner.
-    main.ShowStartupView();
+    main.show_startup_view();
     EXPECT_EQ(main.pos(), QPoint(1024 - frame_width, 0));
 }
 
@@ -368,7 +368,7 @@ TEST_F(MainWindowScreen, TheStartUpViewLeavesEveryWindowInSight)
     // As at start: the view is set up before the main window's first show, which keeps it.
     TMain& main = start(screen_shares);
     main.arrangement_area = QRect(0, 0, 1280, 1024);
-    main.ShowStartupView();
+    main.show_startup_view();
     main.show();
     std::vector<QWidget*> windows;
     for (QWidget* w : {static_cast<QWidget*>(&main),
@@ -430,11 +430,11 @@ TEST_F(MainWindowScreen, TheLayoutReadsBackByteForByte)
     context().set_region(market_region::uk);
     main.windows().market_summary->hide();
 
-    main.LoadLayout(install.path("saved.layout"));
+    main.load_layout(install.path("saved.layout"));
     EXPECT_EQ(context().region_code(), "US");
     EXPECT_TRUE(main.windows().market_summary->isVisible());  // every window is shown
     EXPECT_EQ(main.windows().market_summary->geometry().size(), QSize(630, 380));
-    main.SaveLayout(install.path("again.layout"));
+    main.save_layout(install.path("again.layout"));
     EXPECT_EQ(install.read_file("again.layout"), text);
 }
 
@@ -450,7 +450,7 @@ TEST_F(MainWindowScreen, ALayoutReadBeforeTheFirstShowPlacesTheMainWindowExactly
                        "</width><visible>1</visible></main>"
                        "<marketsummary><top>100</top><left>50</left><height>380</height>"
                        "<width>630</width><visible>1</visible></marketsummary></layout>");
-    main.LoadLayout(install.path("saved.layout"));
+    main.load_layout(install.path("saved.layout"));
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.pos(), QPoint(30, 20));
     EXPECT_EQ(main.height(), 320);
@@ -480,7 +480,7 @@ TEST_F(MainWindowScreen, DamagedLayoutsPlaceNoWindowAtTheCornerWithoutASize)
         main.move(40, 30);
         summary.move(60, 50);
         install.write_file("damaged.layout", content);
-        main.LoadLayout(install.path("damaged.layout"));
+        main.load_layout(install.path("damaged.layout"));
         for (const QWidget* window : {static_cast<QWidget*>(&main), static_cast<QWidget*>(&summary)}) {
             EXPECT_TRUE(window->isVisible());
             EXPECT_GE(window->width(), 300);

@@ -43,7 +43,7 @@ class PortfolioCommands : public test_support::main_window_fixture {
 protected:
     std::vector<std::string> names()
     {
-        return core->portfolios().with_map([](portfolio_services& map) { return map.names(); });
+        return core->portfolios().with_map([](held_portfolio_map& map) { return map.names(); });
     }
     std::size_t passes_logged() const
     {
@@ -98,7 +98,7 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
 {
     TMain& main = start(portfolio_shares);
     ASSERT_TRUE(test_support::wait_until([&] {
-        return core->portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
+        return core->portfolios().with_map([](held_portfolio_map& map) { return map.loaded(); });
     }, std::chrono::seconds(20)));
     TPortfolioForm& form = *main.windows().portfolio;
     form.CheckForPortfolioTimerTimer();
@@ -138,12 +138,12 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     // The loading at start walks the portfolio folder: a file written before it ends may be
     // loaded there too, and the portfolio added below would then be one it already holds.
     ASSERT_TRUE(test_support::wait_until([&] {
-        return core->portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
+        return core->portfolios().with_map([](held_portfolio_map& map) { return map.loaded(); });
     }, std::chrono::seconds(60)));
     install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
     ASSERT_TRUE(core->portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
     trade* open = nullptr;
-    core->portfolios().with_map([&](portfolio_services& map) {
+    core->portfolios().with_map([&](held_portfolio_map& map) {
         portfolio& ann = *map.find("Ann");
         auto leg = std::make_unique<stock_trade>();
         leg->set_symbol("TST");

@@ -47,7 +47,8 @@ protected:
     bool portfolios_loaded()
     {
         return test_support::wait_until([&] {
-            return core->portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
+            return core->portfolios().with_map(
+                [](held_portfolio_map& map) { return map.loaded(); });
         }, 20s);
     }
     void load_user(TMain& main, const std::string& user)

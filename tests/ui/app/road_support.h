@@ -216,7 +216,7 @@ inline equity* share_of(main_services& core, const std::string& symbol, const st
 
 inline bool portfolios_loaded(main_services& core)
 {
-    return core.portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
+    return core.portfolios().with_map([](held_portfolio_map& map) { return map.loaded(); });
 }
 
 } // namespace road

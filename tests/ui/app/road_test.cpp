@@ -523,7 +523,7 @@ TEST_F(Road, FromFirstStartToRestart)
         // The Task Processor hands it to the demo portfolio at its next look.
         tasks.CompletionCheckTimer->setInterval(100);
         ASSERT_TRUE(run_events_until([&] {
-            return core.portfolios().with_map([&](portfolio_services& map) {
+            return core.portfolios().with_map([&](held_portfolio_map& map) {
                 const portfolio* demo = map.find("Demo");
                 for (const auto& a : demo->get_analyzers())
                     if (a->get_unique_id() == analyser_id)
@@ -564,7 +564,7 @@ TEST_F(Road, FromFirstStartToRestart)
         ASSERT_TRUE(run_events_until([&] { return creator.isNull() || !creator->isVisible(); }, 20s));
         std::string trade_id;
         std::string trade_leg_id;
-        core.portfolios().with_map([&](portfolio_services& map) {
+        core.portfolios().with_map([&](held_portfolio_map& map) {
             const portfolio* demo = map.find("Demo");
             for (const auto& t : demo->get_trades())
                 if (t->get_symbol_key() == share_key) {
@@ -598,7 +598,7 @@ TEST_F(Road, FromFirstStartToRestart)
         part<QTimer>(main, "UpdatePortfolioTimer")->setInterval(100);
         book.UpdateTimer->setInterval(100);
         const auto leg_value = [&] {
-            return core.portfolios().with_map([&](portfolio_services& map) {
+            return core.portfolios().with_map([&](held_portfolio_map& map) {
                 const portfolio* demo = map.find("Demo");
                 for (const auto& t : demo->get_trades())
                     if (auto* legs = dynamic_cast<const composite_trade*>(t.get()))
@@ -712,7 +712,7 @@ TEST(RoadAgain, FindsWhatTheFirstStartLeft)
                   known.at("today's ticks"));
 
         // The trade and the finished analyser in the demo portfolio.
-        core.portfolios().with_map([&](portfolio_services& map) {
+        core.portfolios().with_map([&](held_portfolio_map& map) {
             const portfolio* demo = map.find("Demo");
             ASSERT_NE(demo, nullptr);
             bool trade_found = false;

@@ -26,7 +26,7 @@ const double monday = platform::EncodeDate(2024, 3, 4);
 // its user, and her finished analysers find no portfolio to go to.
 void make_current(portfolio_services& portfolios, portfolio* entry)
 {
-    portfolios.with_map([entry](portfolio_services& map) { map.set_current(entry); });
+    portfolios.with_map([entry](held_portfolio_map& map) { map.set_current(entry); });
 }
 
 std::string number(double v)

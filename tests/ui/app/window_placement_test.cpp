@@ -299,12 +299,12 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
                                       area));
     }
     ASSERT_TRUE(test_support::wait_until([&] {
-        return core->portfolios().with_map([](portfolio_services& map) { return map.loaded(); });
+        return core->portfolios().with_map([](held_portfolio_map& map) { return map.loaded(); });
     }, std::chrono::seconds(20)));
     install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
     ASSERT_TRUE(core->portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"),
                                                   install.install_dir()));
-    core->portfolios().with_map([](portfolio_services& map) {
+    core->portfolios().with_map([](held_portfolio_map& map) {
         std::unique_ptr<analyzer> fan = portfolio_test::finished_analyzer("ST45355.5", "VOD.LSE");
         map.find("Ann")->add_analyzer(fan);
     });
@@ -555,7 +555,7 @@ TEST_F(WindowPlacement, ASavedLayoutIsBroughtOntoTheScreen)
         std::to_string(screen.height() + 300) +
         "</height><width>560</width><visible>1</visible></taskprocessor></layout>";
     install.write_file("saved.layout", text);
-    main.LoadLayout(install.path("saved.layout"));
+    main.load_layout(install.path("saved.layout"));
     for (QWidget* window : {static_cast<QWidget*>(&main),
                             static_cast<QWidget*>(main.windows().market_summary),
                             static_cast<QWidget*>(main.windows().task_processor)}) {

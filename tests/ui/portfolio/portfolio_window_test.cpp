@@ -24,7 +24,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <thread>
 
 #include "platform/colour.h"
 #include "platform/datetime.h"
@@ -706,8 +705,7 @@ TEST_F(PortfolioWindow, AnAnalysersReportShowsInTheViewer)
 }
 
 // A trade executed in the Trade Creator is in the grid at once, without a press of Trades and
-// long before the periodic refresh; so is an analyser handed over by another thread, as a
-// finished job's is.
+// long before the periodic refresh; so is an analyser handed over as a finished job's is.
 TEST_F(PortfolioWindow, ATradeExecutedInTheTradeCreatorIsListedAtOnce)
 {
     portfolio& ann = add_user("ann");
@@ -744,11 +742,9 @@ TEST_F(PortfolioWindow, ATradeExecutedInTheTradeCreatorIsListedAtOnce)
 
     window->AnalysisBtn->click();
     ASSERT_EQ(window->InfoGrid->rowCount(), 1);
-    std::thread handing_over([&ann] {
-        std::unique_ptr<analyzer> b = portfolio_test::finished_analyzer("ST45356.5", "VOD.LSE");
-        ann.with_hold([&b](held_portfolio& held) { held.add_analyzer(b); });
-    });
-    handing_over.join();
+    // The Task Processor's completion check hands a finished job over on the window thread.
+    std::unique_ptr<analyzer> b = portfolio_test::finished_analyzer("ST45356.5", "VOD.LSE");
+    ann.add_analyzer(b);
     ASSERT_TRUE(test_support::run_events_until([&] { return window->InfoGrid->rowCount() == 2; }));
     EXPECT_EQ(text(1, 0), QString::fromStdString(readable_analyzer_id("ST45356.5")));
 }

@@ -1,0 +1,20 @@
+#pragma once
+// The prices of the two selections a two-share chart (multi_chart, scatter_chart) is built
+// over.
+#include <memory>
+#include <string>
+
+#include "equity/time_series.h"
+
+class data_selection;
+
+struct series_pair {
+    std::unique_ptr<time_series> first;
+    std::unique_ptr<time_series> second;  // null without a second selection
+};
+
+// Both selections' prices; the second selection is let go once they are loaded. A load that
+// fails is logged under the chart's name ("Multi Chart : ...") and leaves the series it did
+// not load null.
+series_pair load_series_pair(const data_selection& first, std::unique_ptr<data_selection> second,
+                             const std::string& chart_name);
