@@ -598,7 +598,7 @@ void portfolio_view::reload_traded_prices()
             reloaded_shares_.push_back(key);
             fresh.push_back(key);
         }
-    if (!fresh.empty() || !prices_reloaded_)
+    if (!fresh.empty())
         owner_.reload_prices(fresh);
     prices_reloaded_ = true;
 }

@@ -15,6 +15,7 @@
 #include "support/installation_fixture.h"
 #include "trades/broker_account.h"
 #include "trades/cfd.h"
+#include "trades/composite_trade.h"
 #include "trades/option_trade.h"
 #include "trades/spread_bet.h"
 #include "trades/stock_trade.h"
@@ -279,6 +280,40 @@ TEST_F(CloseTrade, RefusalsChangeNothing)
     typed.offer = 97;
     EXPECT_EQ(close_trade(owner, id, typed, no_price), close_trade_result::closed);
     EXPECT_FALSE(owner.find_trade(id)->get_is_open());
+}
+
+// A trade with a leg on another share: the prices typed for each share are read, a refusal
+// names the share, and each leg closes at its own share's quote, booked once.
+TEST_F(CloseTrade, AtAQuoteForEachShareOfATradeOnSeveral)
+{
+    auto mixed = portfolio_test::make_composite("BARC", "LSE", 1);
+    mixed->add_leg(portfolio_test::make_cfd("AZN", "LSE", 10000, 10010));
+    const std::string both = mixed->get_id();
+    owner.add_trade(std::move(mixed));
+    EXPECT_EQ(owner.open_shares_of(both), (std::vector<std::string>{"BARC.LSE", "AZN.LSE"}));
+
+    close_trade_request refused;
+    EXPECT_THAT(confirm_close_trade(false, {{"BARC.LSE", "250", "252"}, {"AZN.LSE", "", "10110"}},
+                                    refused),
+                ::testing::StartsWith("The Bid Price of AZN.LSE must be a price above 0"));
+    EXPECT_FALSE(refused.confirmed);
+
+    close_trade_request typed;
+    ASSERT_EQ(confirm_close_trade(false, {{"BARC.LSE", "250", "252"}, {"AZN.LSE", "10100", "10110"}},
+                                  typed),
+              "");
+    EXPECT_EQ(typed.bid, 250);
+    ASSERT_EQ(typed.quotes.size(), 2u);
+    const auto& legs = dynamic_cast<const composite_trade&>(*owner.find_trade(both)).get_legs();
+    const double expected =
+        legs[0]->get_profit_at_bid_offer(250, 252) + legs[1]->get_profit_at_bid_offer(10100, 10110);
+    const double before = balance();
+    const auto no_price = [](const std::string&) { return 0.0; };
+    ASSERT_EQ(close_trade(owner, both, typed, no_price), close_trade_result::closed);
+    EXPECT_DOUBLE_EQ(owner.find_trade(both)->get_profit_made(), expected);
+    EXPECT_DOUBLE_EQ(balance(), before + expected);
+    EXPECT_EQ(close_trade(owner, both, typed, no_price), close_trade_result::already_closed);
+    EXPECT_DOUBLE_EQ(balance(), before + expected);
 }
 
 TEST(NewBrokerAccount, FieldsAsTypedAndThePasswordKeptInMemoryOnly)

@@ -583,14 +583,18 @@ void TTradeCreator::AddTradeBtnClick()
     if (creator_->mode() != trade_creator::mode_new || !creator_->composite())
         return;
     const QListWidgetItem* kind = TradeListBox->currentItem();
-    if (kind) {
-        const std::string name = bytes_of(kind->text());
-        const auto picked = parse_trade_kind(name);
-        if (std::unique_ptr<trade> leg = picked ? creator_->new_leg(*picked) : nullptr) {
-            if (owner_.enter_leg(this, name, *leg, creator_->underlying_symbol(),
-                                  creator_->underlying_market(), context_.market()))
-                creator_->add_leg(std::move(leg));
-        }
+    if (!kind) {
+        show_state();
+        StatusBar->set_message(QStringLiteral("No kind of trade is picked: click one in the "
+                                              "list of kinds, then press Add."));
+        return;
+    }
+    const std::string name = bytes_of(kind->text());
+    const auto picked = parse_trade_kind(name);
+    if (std::unique_ptr<trade> leg = picked ? creator_->new_leg(*picked) : nullptr) {
+        if (owner_.enter_leg(this, name, *leg, creator_->underlying_symbol(),
+                              creator_->underlying_market(), context_.market()))
+            creator_->add_leg(std::move(leg));
     }
     show_state();
     ProfPriceBtn->setFocus();
@@ -612,8 +616,13 @@ void TTradeCreator::DeleteTradeMIClick()
 {
     if (creator_->mode() != trade_creator::mode_new)
         return;
+    const bool picked = clicked_row_ >= 0;
     creator_->delete_leg(clicked_row_);
     show_state();
+    if (!picked)
+        StatusBar->set_message(QStringLiteral(
+            "No leg is picked: click a leg's row in the list of the trade, then choose Delete "
+            "Trade."));
 }
 
 void TTradeCreator::ClearAllMIClick()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QStatusBar>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -26,6 +27,7 @@
 #include "text/text_tables.h"
 #include "ui/archive/data_import_window.h"
 #include "ui/common/job_progress.h"
+#include "ui/common/status_line_label.h"
 
 namespace {
 
@@ -116,6 +118,27 @@ TEST_F(DataImportWindow, ADownloadRunsWithTheControlsDisabledAndShowsThePage)
     EXPECT_EQ(QString::fromStdString(pane()).remove('\r').toStdString(), import_window_history);
     EXPECT_EQ(read_bytes(window->core().current_file()), import_window_history);
     EXPECT_TRUE(window->StatusText->text().startsWith("Downloaded")) << window->StatusText->text().toStdString();
+}
+
+// A status message longer than the window (a failed download names its address) is cut to
+// the status line, whole in its tip: the status bar never asks for more than the window's
+// width, nor the window for a new least width.
+TEST_F(DataImportWindow, ALongStatusMessageNeverWidensTheWindow)
+{
+    QApplication::processEvents();
+    const int least = window->minimumSizeHint().width();
+    window->SymbolEdit->setText("ABC");
+    ASSERT_TRUE(download("/h/" + std::string(400, 'x') + "/GONE"));
+    QApplication::processEvents();
+    EXPECT_TRUE(window->StatusText->text().startsWith("The download failed"));
+    EXPECT_GT(window->StatusText->fontMetrics().horizontalAdvance(window->StatusText->text()),
+              window->width());
+    EXPECT_EQ(window->minimumSizeHint().width(), least);
+    EXPECT_LE(window->statusBar()->minimumSizeHint().width(), window->width());
+    const auto* line = dynamic_cast<const status_line_label*>(window->StatusText);
+    ASSERT_NE(line, nullptr);
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->shown_text()),
+              line->contentsRect().width());
 }
 
 TEST_F(DataImportWindow, AFailedDownloadSaysSoInThePaneAndDropsTheFile)

@@ -757,6 +757,23 @@ TEST_F(TradeCreatorWindow, HelpTextsAndDocuments)
     EXPECT_EQ(owner.documents[1], install.install_dir() + "/doc/trading_strategies.html");
 }
 
+// Add with no kind of trade picked, and Delete Trade with no leg picked, say what to pick.
+TEST_F(TradeCreatorWindow, AddAndDeleteWithNothingPickedSaySo)
+{
+    load_and_select();
+    window->TradeListBox->setCurrentItem(nullptr);
+    QTest::mouseClick(window->AddTradeBtn, Qt::LeftButton);
+    EXPECT_EQ(status(), "No kind of trade is picked: click one in the list of kinds, then press "
+                        "Add.");
+    EXPECT_TRUE(owner.kinds.empty());
+    add_call();
+    ASSERT_EQ(window->core().composite()->get_num_trades(), 1);
+    window->menu_item("DeleteTradeMI")->trigger();
+    EXPECT_EQ(status(), "No leg is picked: click a leg's row in the list of the trade, then "
+                        "choose Delete Trade.");
+    EXPECT_EQ(window->core().composite()->get_num_trades(), 1);
+}
+
 // An expiry typed for an option stays through a move of the Closing Time and another Select,
 // in the grid and in the trade executed; a leg that took the proposed expiry follows the
 // closing time.
