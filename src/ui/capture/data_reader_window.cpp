@@ -34,6 +34,7 @@
 #include "ui/capture/status_line_label.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
+#include "ui/common/modal_box_scope.h"
 
 namespace {
 
@@ -349,6 +350,7 @@ void TDataReader::add_through_dialog(std::unique_ptr<Source> source, const Conte
     bool result = false;
     {
         Dialog dialog(this, context..., *source, result);
+        const modal_box_scope box;  // the parent stays until the dialog has ended
         dialog.exec();
     }
     if (result) {
