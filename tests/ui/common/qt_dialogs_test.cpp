@@ -188,15 +188,24 @@ TEST(QtDialogs, AWindowClosedWhileItsBoxIsUpGoesOnlyAfterTheHandlerReturns)
     bool alive_in_box = false;
     bool alive_after_box = false;
     bool handler_returned = false;
+    // The owner closes the window while the box is up (a timer of its own, as a shutdown or
+    // the picture run has).
+    QTimer owner;
+    owner.setInterval(10);
+    QObject::connect(&owner, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        owner.stop();
+        watched->close();
+        // The deferred deletions the box's own loop would run now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        alive_in_box = !watched.isNull();
+        EXPECT_TRUE(modal_box_scope::active());
+        press(modal, QMessageBox::Ok);
+    });
     QTimer::singleShot(0, window, [&] {
-        when_modal_shown([&](QWidget* modal) {
-            watched->close();
-            // The deferred deletions the box's own loop would run now.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            alive_in_box = !watched.isNull();
-            EXPECT_TRUE(modal_box_scope::active());
-            press(modal, QMessageBox::Ok);
-        });
+        owner.start();
         dialogs.show_message(message_kind::information, "VelmoraFree", "Merged");
         alive_after_box = !watched.isNull();
         handler_returned = true;
