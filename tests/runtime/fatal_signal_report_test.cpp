@@ -15,12 +15,12 @@ namespace {
 
 using test_support::read_bytes;
 
-// The address sanitizer reports a bad access, a bus error and an arithmetic fault itself and
-// ends the program by exit rather than by the signal.
-#if defined(__SANITIZE_ADDRESS__)
+// The address and thread sanitizers report a bad access, a bus error and an arithmetic fault
+// themselves and end the program their own way rather than by the signal.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool sanitizer_ends_faults = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool sanitizer_ends_faults = true;
 #else
 constexpr bool sanitizer_ends_faults = false;
