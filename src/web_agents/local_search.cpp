@@ -242,6 +242,7 @@ local_search_delivery local_search_job::take_results()
     inbox_.news_caption = taken.news_caption;
     inbox_.news_last = taken.news_last;
     inbox_.searched_as_phrase = taken.searched_as_phrase;
+    inbox_.phrase_after_no_match = taken.phrase_after_no_match;
     return taken;
 }
 
@@ -277,12 +278,48 @@ void local_search_job::run()
         std::lock_guard hold(mutex_);
         inbox_.searched_as_phrase = true;
     }
+    search_everywhere(query);
+    // An expression that found nothing may be a phrase the user meant as it reads ("C++ &
+    // more", "P/E (ratio)"): it is searched again as that phrase, the counts starting afresh,
+    // and the window says which was done.
+    const bool expression_characters =
+        text.find_first_of(".^$|()[]{}*+?\\") != std::string::npos;
+    if (!phrase && expression_characters && !stop_requested() && !query.empty()) {
+        bool found = false;
+        {
+            std::lock_guard hold(mutex_);
+            found = inbox_.help_found > 0 || inbox_.news_found > 0;
+        }
+        if (!found) {
+            compiled_regex as_phrase;
+            try {
+                as_phrase = compiled_regex(regex_escape(text));
+            } catch (...) {
+            }
+            if (!as_phrase.empty()) {
+                {
+                    std::lock_guard hold(mutex_);
+                    inbox_.help_found = inbox_.help_searched = 0;
+                    inbox_.news_found = inbox_.news_searched = 0;
+                    inbox_.searched_as_phrase = true;
+                    inbox_.phrase_after_no_match = true;
+                }
+                log_activity("Local Search : nothing matched the expression, searched as the "
+                             "exact phrase");
+                search_everywhere(as_phrase);
+            }
+        }
+    }
+    set_progress(100);
+    log_activity("Local Search : end");
+}
+
+void local_search_job::search_everywhere(const compiled_regex& query)
+{
     if (request_.search_help && !stop_requested())
         search_help_pages(query, local_help_folder(request_.install_dir));
     if (request_.search_news && !stop_requested())
         search_news_files(query, local_news_folder(request_.install_dir, request_.market));
-    set_progress(100);
-    log_activity("Local Search : end");
 }
 
 void local_search_job::search_help_pages(const compiled_regex& query, const std::string& folder)

@@ -10,7 +10,9 @@
 // worker, which the window turns into a queued call on the window thread), and at its close
 // stops and joins the job. The query is compiled once per search; a query that is no regular
 // expression is searched as the exact phrase it is, a query between double quotes as the
-// phrase between them, and one too complex for a file counts as no match in that file. Help pages are searched as they read, their "&amp;", "&lt;" and
+// phrase between them, a query with expression characters that matches nothing anywhere is
+// searched again as the exact phrase it is, and one too complex for a file counts as no
+// match in that file. Help pages are searched as they read, their "&amp;", "&lt;" and
 // "&gt;" turned back, as the news files are.
 #include <cstddef>
 #include <functional>
@@ -88,6 +90,9 @@ struct local_search_delivery {
     // The query is searched as an exact phrase: it is no regular expression, or it stands
     // between double quotes (which are no part of the phrase).
     bool searched_as_phrase = false;
+    // The query, read as a regular expression, matched nothing anywhere, and was searched
+    // again as the exact phrase it is (searched_as_phrase is then true too).
+    bool phrase_after_no_match = false;
 };
 
 class local_search_job : public job {
@@ -103,6 +108,7 @@ protected:
     void run() override;
 
 private:
+    void search_everywhere(const compiled_regex& query);
     void search_help_pages(const compiled_regex& query, const std::string& folder);
     void search_news_files(const compiled_regex& query, const std::string& folder);
     void hand_over();

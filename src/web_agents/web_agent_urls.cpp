@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "market/market_tables.h"
 #include "platform/datetime.h"
@@ -203,7 +204,17 @@ bool download_prices(market_tables tables, const historical_downloader& server,
             download_url(server, symbol, market, download_symbol, today_for_urls());
         if (!url)
             return false;
-        return client != nullptr ? http_get_lines(client, *url, text) : http_get(*url, text);
+        // The body as the server sent it: its line ends and bytes are what is saved.
+        std::unique_ptr<platform::http_client> own_client;
+        if (client == nullptr) {
+            own_client = std::make_unique<platform::http_client>();
+            client = own_client.get();
+        }
+        client->set_url(*url);
+        std::string body;
+        client->get(body);
+        text = std::move(body);
+        return true;
     } catch (...) {
         return false;
     }

@@ -104,7 +104,8 @@ launch_result open_option_prices(market_tables tables, const option_server& serv
                                  const std::string& symbol, const std::string& market);
 
 // --- Downloading ----------------------------------------------------------------------------
-// Fetches the server's price history of the share into `text` (lines ended by CR LF). False,
+// Fetches the server's price history of the share into `text`, byte for byte as the server
+// sent it (its line ends kept). False,
 // leaving `text` as it was, when there is no http or https address, the connection or
 // transfer fails or the server answers with a status of 400 or above. What was fetched is
 // not looked at here. Through the caller's client when one is given (so another thread can

@@ -177,11 +177,17 @@ TEST_F(BatchDownload, AHistoryIsStoredWithoutTheLinesThatAreNoDay)
 
 TEST_F(BatchDownload, EachActionWritesItsOwnFiles)
 {
-    run(request({"GOOD.LSE", "HTML.LSE"}, batch_action::download_and_save));
-    EXPECT_EQ(temp_files(), std::vector<std::string>{"GOOD.LSE.csv"});
-    EXPECT_EQ(install.read_file("temp/GOOD.LSE.csv"),
-              "Date,Open,High,Low,Close,Volume,Adj Close\r\n2-Mar-07,10,11,9,10.5,1000,10.5\r\n"
-              "1-Mar-07,9,10,8,9.5,900,9.5\r\n");
+    // Download and Save keeps the bytes the server sent: LF line ends, or CR LF without an
+    // end to the last line.
+    const std::string crlf_history = "Date,Open,High,Low,Close,Volume,Adj Close\r\n"
+                                     "2-Mar-07,10,11,9,10.5,1000,10.5\r\n"
+                                     "1-Mar-07,9,10,8,9.5,900,9.5";
+    server.set_page("/p/BT.A", crlf_history);
+    run(request({"GOOD.LSE", "BT.A.LSE", "HTML.LSE"}, batch_action::download_and_save));
+    EXPECT_EQ(temp_files(), (std::vector<std::string>{"BT.A.LSE.csv", "GOOD.LSE.csv"}));
+    EXPECT_EQ(install.read_file("temp/GOOD.LSE.csv"), csv_history);
+    EXPECT_EQ(install.read_file("temp/BT.A.LSE.csv"), crlf_history);
+    std::filesystem::remove(install.path("temp/BT.A.LSE.csv"));
 
     run(request({"GOOD.LSE"}, batch_action::convert_and_save));
     EXPECT_EQ(temp_files(), (std::vector<std::string>{"GOOD.LSE.csv", "GOOD.LSE.eod"}));

@@ -199,6 +199,36 @@ TEST_F(LocalSearch, HelpPagesAreSearchedAsTheyReadAndAPhraseAsItStands)
     }
 }
 
+// A query with expression characters that matches nothing anywhere is searched again as the
+// phrase it is, in the help pages and the news, the counts starting afresh; one that matches
+// as an expression stays one.
+TEST_F(LocalSearch, AnExpressionThatFindsNothingIsSearchedAgainAsThePhrase)
+{
+    install.write_file("doc/c_faq.html", "<html><p>Built with C++ &amp; more.</p></html>");
+    install.write_file("data_archive/LSE/FTSE_100/AAA/AAA_02-03-2007.news",
+                       news_element("Acme hires C++ & more staff", 39143.5));
+    struct row {
+        std::string query;
+        int help_found, news_found;
+        bool again_as_phrase;
+    } rows[] = {
+        {"C++ & more", 1, 1, true},
+        {"C\\+\\+ & more", 1, 1, false},  // matches as the expression
+        {"C++ & less", 0, 0, true},  // nothing either way
+        {"hires (C|D)", 0, 1, false},
+    };
+    for (const row& r : rows) {
+        const local_search_delivery d = search(r.query, "ALL", true, true);
+        EXPECT_EQ(d.help_found, r.help_found) << r.query;
+        EXPECT_EQ(d.news_found, r.news_found) << r.query;
+        EXPECT_EQ(d.phrase_after_no_match, r.again_as_phrase) << r.query;
+        EXPECT_EQ(d.searched_as_phrase, r.again_as_phrase) << r.query;
+        EXPECT_EQ(d.help_searched, 3) << r.query;  // each page counted once
+        EXPECT_EQ(d.news_searched, 3) << r.query;
+        EXPECT_EQ(d.help_hits.size(), static_cast<std::size_t>(r.help_found)) << r.query;
+    }
+}
+
 TEST_F(LocalSearch, AStopEndsTheSearchAfterTheFileInHand)
 {
     for (int i = 0; i < 400; ++i)

@@ -167,7 +167,7 @@ TEST_F(WebAgentDownload, DownloadReturnsThePageBelow400AndNothingFromAnError)
 
     std::string text = "before";
     EXPECT_TRUE(download_prices({}, ok, "ABC", "LSE", text));
-    EXPECT_EQ(text, "Date,Open\r\n1-Mar-07,1\r\n");
+    EXPECT_EQ(text, "Date,Open\n1-Mar-07,1\n");  // byte for byte as sent
     text = "before";
     EXPECT_FALSE(download_prices({}, missing, "ABC", "LSE", text));
     EXPECT_EQ(text, "before");

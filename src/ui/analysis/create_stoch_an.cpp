@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/stochastic_analyzer.h"
+#include "ui/common/modal_box_scope.h"
 
 namespace {
 
@@ -84,5 +85,6 @@ void TCreateStochAn::QuitBtnClick()
 bool TCreateStochAn::ask(QWidget* parent, stochastic_analyzer& analysis)
 {
     TCreateStochAn dialog(parent, analysis);
+    const modal_box_scope box;  // the parent stays until the dialog has ended
     return dialog.exec() == QDialog::Accepted;
 }

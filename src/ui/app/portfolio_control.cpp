@@ -19,6 +19,7 @@
 #include "ui/app/stock_chart_control.h"
 #include "ui/portfolio/create_new_portfolio.h"
 #include "ui/portfolio/portfolio_window.h"
+#include "ui/common/modal_box_scope.h"
 
 portfolio_control::portfolio_control(portfolio_services& portfolios, share_registry& shares,
                                      run_state& run, stock_chart_control& charts,
@@ -173,6 +174,7 @@ void portfolio_control::send_email(const alert_email& mail)
         password = *given;
     } else {
         bool ok = false;
+        const modal_box_scope box;  // the window asking stays until the box has ended
         const QString typed = QInputDialog::getText(
             &dialog_parent_, QStringLiteral("E-mail"),
             QString::fromStdString("Password of " + mail.user_id + " at " + mail.host +

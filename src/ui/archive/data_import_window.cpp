@@ -114,7 +114,10 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context,
     connect(ExitMI, &QAction::triggered, this, &TDataImport::ExitMIClick);
     // Any other text put in the pane is the history from then on.
     connect(DataRichEdit, &QPlainTextEdit::textChanged, this, [this] {
-        if (filling_pane_ || !pane_cut_)
+        if (filling_pane_)
+            return;
+        saved_history_.reset();
+        if (!pane_cut_)
             return;
         pane_cut_ = false;
         pane_file_.clear();
@@ -263,9 +266,14 @@ void TDataImport::SaveFileBtnClick()
         return;
     read_parameters();  // the file's header names the share in the boxes
     std::string converted;
-    const import_result result = core_->save_to_file(pane_history(), path, converted);
-    if (result.outcome == import_outcome::succeeded)
+    const import_source history = pane_history();
+    const import_result result = core_->save_to_file(history, path, converted);
+    if (result.outcome == import_outcome::succeeded) {
+        // The pane shows what the file holds; Merge, Overwrite and another Save still work on
+        // the history that was converted, which the current file still is.
         show_in_pane(converted, path);
+        saved_history_ = history;
+    }
     report(result);
 }
 
@@ -275,6 +283,7 @@ void TDataImport::show_in_pane(const std::string& text, const std::string& file)
     // one is read from its file when it is written, so that no copy of it stays here.
     const std::string shown = display_excerpt(text, {1024 * 1024, 1024});
     filling_pane_ = true;
+    saved_history_.reset();
     pane_cut_ = shown != text && !file.empty() && file != eod_import::no_file;
     pane_file_ = pane_cut_ ? file : std::string();
     DataRichEdit->setReadOnly(pane_cut_);
@@ -284,6 +293,8 @@ void TDataImport::show_in_pane(const std::string& text, const std::string& file)
 
 import_source TDataImport::pane_history() const
 {
+    if (saved_history_)
+        return *saved_history_;
     if (pane_cut_)
         return {pane_file_, std::string()};
     return {std::string(), text_of(DataRichEdit->toPlainText())};

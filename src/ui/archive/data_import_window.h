@@ -2,13 +2,16 @@
 // The Import Historical Data window: the price history of one share, opened from a CSV file
 // or downloaded, shown in the left pane, then merged into the share's end-of-day file, written
 // over it or converted into a file (archive_upkeep/eod_import.h does the work). The pane's
-// text, edits included, is what is written.
+// text, edits included, is what is written; after Save to File the pane shows the file's
+// converted rows, and the history that was converted is still what is written until other
+// text is put in the pane.
 //
 // A download, a Merge and an Overwrite run as jobs of the context's job owner, shown under
 // the controls with their Cancel; the controls are disabled meanwhile and the window refuses
 // to close until the job has ended. Any number of these windows may be open; each frees itself when closed.
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "archive_upkeep/eod_import.h"
@@ -77,11 +80,14 @@ private:
     // long to lay out at once, the pane then read-only and Merge, Overwrite and Save reading
     // the file itself.
     void show_in_pane(const std::string& text, const std::string& file);
-    // What Merge, Overwrite and Save work on: the file behind a cut pane, else the pane.
+    // What Merge, Overwrite and Save work on: the history a Save to File converted while the
+    // pane shows its converted rows, else the file behind a cut pane, else the pane.
     import_source pane_history() const;
 
     std::unique_ptr<eod_import> core_;
     std::string pane_file_;   // behind the pane while it shows a head only
     bool pane_cut_ = false;
+    // The history the last Save to File converted, until other text is put in the pane.
+    std::optional<import_source> saved_history_;
     bool filling_pane_ = false;
 };

@@ -24,6 +24,7 @@
 #include "ui/common/status_line_label.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
+#include "ui/common/modal_box_scope.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "ui/capture/create_teletext_source.h"
 #include "ui/capture/create_web_price_source.h"
 #include "ui/common/frame_placement.h"
+#include "ui/common/modal_box_scope.h"
 #include "ui/common/text_view.h"
 
 // ---- adding sources ------------------------------------------------------------------------
@@ -31,6 +32,7 @@ void TDataReader::add_through_dialog(std::unique_ptr<Source> source, const Conte
     bool result = false;
     {
         Dialog dialog(this, context..., *source, result);
+        const modal_box_scope box;  // the parent stays until the dialog has ended
         dialog.exec();
     }
     if (result) {

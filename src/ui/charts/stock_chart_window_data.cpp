@@ -11,6 +11,7 @@
 #include "ui/charts/delete_data_form.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/job_progress.h"
+#include "ui/common/modal_box_scope.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void TStockChart::DeleteSelectionMIClick()
     bool confirmed = false;
     {
         TDeleteDataForm dialog(this, threshold, above, confirmed);
+        const modal_box_scope box;  // the parent stays until the dialog has ended
         dialog.exec();
     }
     // The dialog let events run: the window may have closed meanwhile.

@@ -199,7 +199,8 @@ std::string severity_text(report_severity severity)
     return "* Unknown *";
 }
 
-ErrorHandler::ErrorHandler(exception_event_owner& application) : application_(application)
+ErrorHandler::ErrorHandler(exception_event_owner& application)
+    : application_(application), fatal_report_(report_path(), platform::program_version())
 {
     // The report file is made by the first line written to it: a run without an error
     // leaves nothing beside the program.

@@ -2,10 +2,14 @@
 // The last line of defence: every exception that escapes an event handler reaches the
 // application's exception event, which the one ErrorHandler takes over. It shows the error
 // to the user and appends a report of labelled sections to the program's ".errorlog" file,
-// copying each line into the day's error log.
+// copying each line into the day's error log. While it lives, a fatal signal (an abort, a bad
+// memory access) appends its own short report to the same file before the program ends
+// (runtime/fatal_signal_report.h).
 #include <exception>
 #include <functional>
 #include <string>
+
+#include "runtime/fatal_signal_report.h"
 
 class QObject;
 class QWidget;
@@ -91,6 +95,7 @@ private:
     exception_event previous_;
     std::string report_file_;
     int report_fd_ = -1;
+    fatal_signal_report fatal_report_;
 };
 
 // The process-wide reporter; null before main() builds it and after it is destroyed.

@@ -10,6 +10,7 @@
 
 #include "platform/text_codec.h"
 #include "platform/thread.h"
+#include "ui/common/modal_box_scope.h"
 
 namespace platform {
 
@@ -21,11 +22,15 @@ QWidget* dialog_parent()
     return parent ? parent : QApplication::activeWindow();
 }
 
+// A box runs on the window thread, with the deletion of windows held back while it is up.
 template <typename Result, typename F>
 Result on_window_thread(F&& f)
 {
     Result result{};
-    run_on_main_thread([&] { result = f(); });
+    run_on_main_thread([&] {
+        const modal_box_scope box;
+        result = f();
+    });
     return result;
 }
 
@@ -68,6 +73,7 @@ QString qt_file_filter(const std::string& filter)
 void qt_dialogs::show_message(message_kind kind, const std::string& caption, const std::string& text)
 {
     run_on_main_thread([&] {
+        const modal_box_scope box;
         const QString title = cp1252_to_qstring(caption);
         const QString body = cp1252_to_qstring(text);
         switch (kind) {

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "portfolio/new_portfolio.h"
 #include "ui/portfolio/dialog_rows.h"
+#include "ui/common/modal_box_scope.h"
 
 using namespace portfolio_dialogs;
 
@@ -79,6 +80,7 @@ std::string TCreateNewPortfolio::ask(QWidget* parent, const std::string& install
 {
     std::string path;
     TCreateNewPortfolio dialog(parent, path, install_dir, std::move(name_taken));
+    const modal_box_scope box;  // the parent stays until the dialog has ended
     dialog.exec();
     return path;
 }

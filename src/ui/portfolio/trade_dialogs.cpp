@@ -13,6 +13,7 @@
 #include "ui/portfolio/create_option_trade.h"
 #include "ui/portfolio/create_spread_bet.h"
 #include "ui/portfolio/create_stock_trade.h"
+#include "ui/common/modal_box_scope.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ bool run_entry(QWidget* parent, Kind& item, const std::string& symbol, const std
 {
     bool ok = false;
     Dialog dialog(parent, ok, item, symbol, market, shares);
+    const modal_box_scope box;  // the parent stays until the dialog has ended
     dialog.exec();
     return ok;
 }
@@ -53,6 +55,7 @@ bool ask_close_trade(QWidget* parent, close_trade_request& request,
 {
     request = close_trade_request{};
     TCloseTradeForm dialog(parent, request, shares);
+    const modal_box_scope box;  // the parent stays until the dialog has ended
     dialog.exec();
     return request.confirmed;
 }
@@ -83,6 +86,7 @@ std::unique_ptr<broker_account> ask_new_broker_account(QWidget* parent,
     auto account = std::make_unique<broker_account>(read_broker_account_defaults(install_dir));
     bool ok = false;
     TCreateBrokerAccount dialog(parent, ok, *account);
+    const modal_box_scope box;  // the parent stays until the dialog has ended
     dialog.exec();
     if (!ok)
         return nullptr;

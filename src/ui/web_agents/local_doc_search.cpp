@@ -204,7 +204,10 @@ void TLocalDocSearch::ShowNewResults()
     const int found = news ? d.news_found : d.help_found;
     const int searched = news ? d.news_searched : d.help_searched;
     QString status = QStringLiteral("Found : %1 Searched : %2").arg(found).arg(searched);
-    if (d.searched_as_phrase)
+    if (d.phrase_after_no_match)
+        status += QStringLiteral(" (nothing matched it as an expression: searched as the exact "
+                                 "phrase)");
+    else if (d.searched_as_phrase)
         status += QStringLiteral(" (searched as the exact phrase)");
     StatusText->setText(status);
     // The title names the search, not the file read last: the hits name their files.

@@ -2,8 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -28,6 +31,7 @@
 #include "ui/archive/data_import_window.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/status_line_label.h"
+#include "ui/common/qt_dialogs.h"
 
 namespace {
 
@@ -269,6 +273,43 @@ TEST_F(DataImportWindow, AWindowDeletedWhileItsOutcomeIsShownEndsQuietly)
     EXPECT_EQ(read_string_matrix(eod_path())->size(), 6u);
 }
 
+// The owner closes the window (a shutdown, the picture run closing every window) while the
+// outcome box of a Merge or Overwrite is up: the window stays until the box has ended, tells
+// of the end, and goes afterwards.
+TEST_F(DataImportWindow, AWindowClosedWhileItsOutcomeBoxIsUpGoesAfterTheBox)
+{
+    window->DataRichEdit->setPlainText(QString::fromStdString(import_window_history));
+    window->SymbolEdit->setText("ABC");
+    window->activateWindow();
+    const QPointer<TDataImport> watched(window);
+    auto previous = platform::install_dialogs(std::make_unique<platform::qt_dialogs>());
+    bool box_seen = false;
+    bool alive_in_box = false;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box_seen)
+            return;
+        box_seen = true;
+        watched->close();
+        // The deferred deletions the box's own loop would run now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        alive_in_box = !watched.isNull();
+        box->button(QMessageBox::Ok)->click();
+    });
+    watcher.start();
+    window->OverwriteBtn->click();
+    const bool gone = run_events_until([&] { return watched.isNull(); }, 60s);
+    watcher.stop();
+    platform::install_dialogs(std::move(previous));
+    ASSERT_TRUE(gone);
+    EXPECT_TRUE(box_seen);
+    EXPECT_TRUE(alive_in_box);
+    EXPECT_EQ(writes_ended, 1);
+    EXPECT_EQ(read_string_matrix(eod_path())->size(), 6u);
+}
+
 TEST_F(DataImportWindow, AnOrdinarySpreadsheetHistoryIsImportedAndABadLineIsNamed)
 {
     const std::string csv = install.path("mine.csv");
@@ -361,6 +402,52 @@ TEST_F(DataImportWindow, SaveToFileShowsTheConvertedRows)
     window->SaveFileBtn->click();
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_THAT(messages()[1], StartsWith("CSV to EOD conversion error : check the input file"));
+}
+
+// Save to File shows the converted rows; Merge, Overwrite and a second Save still work on the
+// history that was converted (the current file), downloaded or opened, until the user puts
+// other text in the pane.
+TEST_F(DataImportWindow, AfterSaveToFileMergeAndOverwriteWorkOnTheConvertedHistory)
+{
+    window->SymbolEdit->setText("ABC");
+    ASSERT_TRUE(download("/h/ABC"));
+    const std::string out = install.path("out.eod");
+    dialogs->file_answers.push_back(out);
+    window->SaveFileBtn->click();
+    const std::string converted = read_bytes(out);
+    ASSERT_EQ(pane(), converted);
+    ASSERT_TRUE(press(window->MergeBtn));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], StartsWith("Data Import : success"));
+    EXPECT_THAT(messages()[0], HasSubstr("2 days written"));
+    ASSERT_TRUE(press(window->OverwriteBtn));
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_THAT(messages()[1], StartsWith("Data Import : success"));
+    EXPECT_EQ(read_string_matrix(eod_path())->size(), 6u);
+    // Saved again: the same file, no complaint.
+    std::filesystem::remove(out);
+    dialogs->file_answers.push_back(out);
+    window->SaveFileBtn->click();
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(read_bytes(out), converted);
+
+    // An opened file, saved, then written over the share's file.
+    const std::string csv = install.path("mine.csv");
+    write_bytes(csv, "Date,Open,High,Low,Close,Volume\n27/11/2006,10,11,9,10.5,1000\n");
+    dialogs->file_answers.push_back(csv);
+    window->OpenBtn->click();
+    dialogs->file_answers.push_back(out);
+    window->SaveFileBtn->click();
+    ASSERT_TRUE(press(window->OverwriteBtn));
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_THAT(messages()[2], HasSubstr("1 day written"));
+    EXPECT_EQ(window->core().current_file(), csv);
+
+    // Text the user puts in the pane afterwards is the history again.
+    window->DataRichEdit->setPlainText("nothing of use");
+    ASSERT_TRUE(press(window->MergeBtn));
+    ASSERT_EQ(messages().size(), 4u);
+    EXPECT_THAT(messages()[3], StartsWith("Data import has failed"));
 }
 
 // A long history, or a page on one line, is shown by its head, read-only; Merge and Overwrite

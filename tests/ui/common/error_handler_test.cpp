@@ -12,7 +12,10 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ui/app/velmora_application.h"
 #include "ui/common/error_handler.h"
@@ -291,6 +294,29 @@ TEST_F(ErrorHandlerTest, AFailingReportLeavesTheEventEmpty)
     click(&button);
     platform::install_dialogs(std::move(restore));
     EXPECT_FALSE(app().get_exception_event());
+}
+
+// A crash by abort (glibc's "double free or corruption" ends so) while the handler lives
+// appends its report to the same file, and the program still ends by the signal.
+TEST_F(ErrorHandlerTest, AnAbortAppendsACrashReportToTheReportFile)
+{
+    const std::string path = install.root() + "/velmora-1.0/VelmoraFree.errorlog";
+    test_support::write_bytes(path, "earlier run\n");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ErrorHandler handler(app());
+        std::abort();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    const std::string text = report_text();
+    EXPECT_EQ(text.rfind("earlier run\n", 0), 0u);
+    const auto lines = lines_of(text);
+    EXPECT_TRUE(contains_line(lines, "*** FATAL EXCEPTION - Attempting to log system's state ***"));
+    EXPECT_TRUE(contains_line(lines, "          ERROR: SIGABRT - Aborted"));
+    EXPECT_TRUE(contains_line(lines, "       Severity: * FATAL *"));
 }
 
 TEST(ReportPath, ExtensionOfTheProgramFileOnly)

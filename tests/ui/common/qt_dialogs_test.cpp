@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/thread.h"
+#include "support/event_wait.h"
+#include "ui/common/modal_box_scope.h"
 #include "support/temp_install.h"
 
 using namespace platform;
@@ -169,6 +172,59 @@ TEST(QtDialogs, FilterForms)
     EXPECT_EQ(qt_file_filter("Text|*.txt;*.log"), "Text (*.txt *.log)");
     EXPECT_EQ(qt_file_filter("Pictures (*.bmp)|*.bmp"), "Pictures (*.bmp)");
     EXPECT_EQ(qt_file_filter(""), "");
+}
+
+// A window that shows its outcome from an event handler (a job's finished notice) and is
+// closed by its owner while the box is up: it stays until the box has ended and the handler
+// has returned, then goes. Deleted inside the box, it would take the box (its child) with it.
+TEST(QtDialogs, AWindowClosedWhileItsBoxIsUpGoesOnlyAfterTheHandlerReturns)
+{
+    qt_dialogs dialogs;
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    window->activateWindow();
+    const QPointer<QWidget> watched(window);
+    bool alive_in_box = false;
+    bool alive_after_box = false;
+    bool handler_returned = false;
+    // The owner closes the window while the box is up (a timer of its own, as a shutdown or
+    // the picture run has).
+    QTimer owner;
+    owner.setInterval(10);
+    QObject::connect(&owner, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        owner.stop();
+        watched->close();
+        // The deferred deletions the box's own loop would run now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        alive_in_box = !watched.isNull();
+        EXPECT_TRUE(modal_box_scope::active());
+        press(modal, QMessageBox::Ok);
+    });
+    QTimer::singleShot(0, window, [&] {
+        owner.start();
+        dialogs.show_message(message_kind::information, "VelmoraFree", "Merged");
+        alive_after_box = !watched.isNull();
+        handler_returned = true;
+    });
+    ASSERT_TRUE(test_support::run_events_until([&] { return handler_returned && watched.isNull(); },
+                                               std::chrono::seconds(60)))
+        << handler_returned << alive_in_box << alive_after_box << watched.isNull();
+    EXPECT_TRUE(alive_in_box);
+    EXPECT_TRUE(alive_after_box);
+    EXPECT_FALSE(modal_box_scope::active());
+
+    // Outside a box a closed window goes as before.
+    auto* other = new QWidget;
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    other->show();
+    const QPointer<QWidget> other_watched(other);
+    other->close();
+    EXPECT_TRUE(test_support::run_events_until([&] { return other_watched.isNull(); },
+                                               std::chrono::seconds(60)));
 }
 
 } // namespace

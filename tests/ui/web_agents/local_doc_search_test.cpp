@@ -196,6 +196,21 @@ TEST_F(LocalDocSearchWindow, AQueryThatIsNoExpressionIsSearchedAsThePhraseAndThe
         "Written in C++ (and Qt & more."));
 }
 
+// "C++ & more" reads as an expression that matches nothing on the page that says it: it is
+// searched again as the phrase, and the window says so.
+TEST_F(LocalDocSearchWindow, AnExpressionThatFindsNothingIsSearchedAsThePhraseAndTheWindowSaysSo)
+{
+    install.write_file("doc/cpp.html", "<html><p>Written in C++ &amp; more.</p></html>\n");
+    TLocalDocSearch* w = search_and_wait("C++ & more", true, false);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Results().size(), 1u);
+    EXPECT_EQ(w->StatusText->text(),
+              "Found : 1 Searched : 2 (nothing matched it as an expression: searched as the "
+              "exact phrase)");
+    EXPECT_TRUE(w->ResultsEdit->document()->findBlockByNumber(3).text().contains(
+        "Written in C++ & more."));
+}
+
 TEST_F(LocalDocSearchWindow, NewsArticlesShowOnceWithTheirLinesAndOnlyWebLinksOpen)
 {
     TLocalDocSearch* w = search_and_wait("chart", false, true);
