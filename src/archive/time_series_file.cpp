@@ -55,6 +55,14 @@ bool write_time_series_file(const std::string& path, const std::vector<vector2D>
 
 int read_time_series_file(const std::string& path, std::vector<vector2D>& points)
 {
+    bool stopped = false;
+    return read_time_series_file(path, points, {}, stopped);
+}
+
+int read_time_series_file(const std::string& path, std::vector<vector2D>& points,
+                          const std::function<bool()>& keep_going, bool& stopped)
+{
+    stopped = false;
     int count = 0;
     with_file_bytes(path, [&](std::string_view bytes) {
         double time = 0.0;
@@ -80,6 +88,10 @@ int read_time_series_file(const std::string& path, std::vector<vector2D>& points
                 points.emplace_back(time, value);
                 ++count;
                 have_time = false;
+                if (keep_going && count % ts_points_between_looks == 0 && !keep_going()) {
+                    stopped = true;
+                    break;
+                }
             }
         }
     });

@@ -1,6 +1,7 @@
 #pragma once
 // Time-series files, "<symbol>_<market>.ts": one "time  value" line per point, numbers at
 // 12 significant digits.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ bool write_time_series_file(const std::string& path, const std::vector<vector2D>
 // that ends at the first item that is no number; a time written for a whole second is that
 // second (whole_second_time). Returns how many (0 for a missing file).
 int read_time_series_file(const std::string& path, std::vector<vector2D>& points);
+// The same, asking `keep_going` every ts_points_between_looks points: when it answers false
+// the reading ends there, with the points read so far, and `stopped` is set. A file of years
+// of ticks takes seconds to read; a stop need not wait for its end.
+inline constexpr int ts_points_between_looks = 65536;
+int read_time_series_file(const std::string& path, std::vector<vector2D>& points,
+                          const std::function<bool()>& keep_going, bool& stopped);
 
 // True when the file holds at least one point and nothing else: blank-separated numbers, an
 // even count of them. A page of HTML or a truncated pair is no time-series file.

@@ -144,7 +144,8 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
                           progress, stopped);
 }
 
-load_all_outcome load_all_prices(equity& share, const load_progress& progress)
+load_all_outcome load_all_prices(equity& share, const load_progress& progress,
+                                 const std::function<bool()>& stop_asked)
 {
     load_all_outcome outcome;
     std::string folder;
@@ -162,7 +163,12 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress)
     std::lock_guard guard(share);
     // The series was emptied above: a stopped load still merges the time-series file, so the
     // chart keeps the history it showed, but leaves the file as it was.
-    share.load_time_series();
+    bool file_stopped = false;
+    const std::function<bool()> keep_going =
+        stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
+                   : std::function<bool()>();
+    share.load_time_series(keep_going, file_stopped);
+    outcome.stopped = outcome.stopped || file_stopped;
     if (!outcome.stopped)
         outcome.written = share.save_time_series();
     return outcome;

@@ -43,7 +43,10 @@ struct load_all_outcome {
 // time-series file merged in; the whole series, sorted and without repeats, is written back as
 // the time-series file. A stopped load keeps in the series what it read and the time-series
 // file's points, and writes nothing.
-load_all_outcome load_all_prices(equity& share, const load_progress& progress = {});
+// `stop_asked`, when given, is asked while the time-series file is read (with the share's
+// lock held, so it must not wait): a stop then ends the reading and leaves the file alone.
+load_all_outcome load_all_prices(equity& share, const load_progress& progress = {},
+                                 const std::function<bool()>& stop_asked = {});
 
 // The filter limits of "Clean Visible Data".
 inline constexpr double clean_tolerance = 0.35;

@@ -199,7 +199,8 @@ bool stock_chart_data::load_all()
     return start("Load All Prices", [share](chart_data_job& self) {
         self.report(0, "Loading all available data ... please wait");
         const auto outcome =
-            load_all_prices(*share, load_reporter(self, "Loading Price Data ... "));
+            load_all_prices(*share, load_reporter(self, "Loading Price Data ... "),
+                            [&self] { return self.stop_requested(); });
         if (!outcome.stopped && !outcome.written)
             return std::string("The time-series file of ") + share->log_identity() +
                    " could not be written";
@@ -214,7 +215,8 @@ bool stock_chart_data::reset_time_series()
         self.report(0, "Loading all available data ... please wait");
         remove_time_series_file(*share);
         const auto outcome =
-            load_all_prices(*share, load_reporter(self, "Loading Price Data ... "));
+            load_all_prices(*share, load_reporter(self, "Loading Price Data ... "),
+                            [&self] { return self.stop_requested(); });
         if (!outcome.stopped && !outcome.written)
             return std::string("The time-series file of ") + share->log_identity() +
                    " could not be written";

@@ -240,6 +240,31 @@ TEST_F(ChartData, AStoppedLoadAllKeepsTheNewestDaysAndTheTimeSeriesInTheSeries)
     EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
 }
 
+// A stop that comes while a long time-series file is read ends the reading there, not at the
+// file's end, and the file is left as it was.
+TEST_F(ChartData, AStopWhileTheTimeSeriesFileIsReadEndsItAndWritesNothing)
+{
+    auto share = make_share();
+    std::vector<vector2D> points;
+    const int count = 3 * ts_points_between_looks;
+    for (int i = 0; i < count; ++i)
+        points.emplace_back(at(monday - 400, 12) + i / 86400.0, 100.0 + i % 7);
+    write_ts(points);
+    const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
+    int asked = 0;
+    const auto outcome = load_all_prices(*share, {}, [&asked] { return ++asked >= 1; });
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_FALSE(outcome.written);
+    EXPECT_EQ(share->get_price_count(), ts_points_between_looks);
+    EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
+
+    // Not stopped, it reads the whole file.
+    const auto whole = load_all_prices(*share, {}, [] { return false; });
+    EXPECT_FALSE(whole.stopped);
+    EXPECT_EQ(share->get_price_count(), count);
+}
+
 TEST_F(ChartData, CleanFiltersEveryVisibleDayAndTheTimeSeriesThenReloads)
 {
     // A spike inside the view on each of its three days (the last one a width-based count

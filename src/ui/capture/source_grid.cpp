@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QStyle>
 #include <algorithm>
 
 #include "platform/text_codec.h"
@@ -85,9 +86,12 @@ source_grid::source_grid(QWidget* parent) : QTableWidget(parent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::NoFocus);
     setShowGrid(true);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The bar comes when the rows need it: while they fit, its room is the columns'.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setItemDelegate(new source_cell_painter(this));
     setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { fit_status(); });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
         if (!selectable_)
             return;
@@ -115,8 +119,10 @@ void source_grid::mouseReleaseEvent(QMouseEvent* event)
 
 void source_grid::set_headings()
 {
+    // The refresh heading in two lines: on one it is the widest heading over the narrowest
+    // texts, and the window's usual width beside the main window has no room to spare.
     setHorizontalHeaderLabels({QStringLiteral("Type"), QStringLiteral("Location"), QString(),
-                               QStringLiteral("Refresh(secs)"), QStringLiteral("Priority"),
+                               QStringLiteral("Refresh\n(secs)"), QStringLiteral("Priority"),
                                QStringLiteral("Last Update")});
 }
 
@@ -154,12 +160,21 @@ void source_grid::set_column_widths(const std::array<int, column_count>& widths)
     bold.setBold(true);
     const QFontMetrics metrics(bold);
     const QFontMetrics header_metrics(horizontalHeader()->font());
+    // The header draws its text inside this margin on each side.
+    const int header_margin =
+        2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 2;
     columns_width_ = 0;
     for (int c = 0; c < column_count; ++c) {
         const int asked = widths[static_cast<std::size_t>(c)];
         int heading_width = 0;
-        if (const QTableWidgetItem* heading = horizontalHeaderItem(c))
-            heading_width = header_metrics.horizontalAdvance(heading->text()) + 12;
+        int heading_least = 0;
+        if (const QTableWidgetItem* heading = horizontalHeaderItem(c)) {
+            int text_width = 0;
+            for (const QString& line : heading->text().split(QLatin1Char('\n')))
+                text_width = std::max(text_width, header_metrics.horizontalAdvance(line));
+            heading_width = text_width + 12;
+            heading_least = text_width + header_margin;
+        }
         int content = 0;
         if (c != location_column)
             for (int r = 0; r < rowCount(); ++r)
@@ -168,14 +183,44 @@ void source_grid::set_column_widths(const std::array<int, column_count>& widths)
         int width = std::max(asked, heading_width);
         if (c == status_column) {
             // A long failure reason is for the tip; the window does not widen for it.
+            status_asked_ = asked;
+            status_heading_ = heading_width;
+            content = widest_status();
             status_least_ = std::max(heading_width, std::min(content, asked));
         } else {
             width = std::max(width, content);
         }
         widths_[static_cast<std::size_t>(c)] = width;
+        least_[static_cast<std::size_t>(c)] =
+            std::min(width, c == location_column ? heading_least : std::max(heading_least, content));
         setColumnWidth(c, width);
         columns_width_ += width;
     }
+    fit_location_to_view();
+}
+
+int source_grid::widest_status() const
+{
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics bold_metrics(bold);
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        if (const QTableWidgetItem* cell = item(r, status_column)) {
+            const bool selected = selectionModel() != nullptr &&
+                                  selectionModel()->isRowSelected(r, QModelIndex());
+            widest = std::max(widest, (selected ? bold_metrics : metrics)
+                                              .horizontalAdvance(cell->text()) + 8);
+        }
+    return widest;
+}
+
+void source_grid::fit_status()
+{
+    if (status_asked_ == 0)
+        return;  // not filled yet
+    status_least_ = std::max(status_heading_, std::min(widest_status(), status_asked_));
     fit_location_to_view();
 }
 
@@ -185,22 +230,54 @@ void source_grid::resizeEvent(QResizeEvent* event)
     fit_location_to_view();
 }
 
+bool source_grid::viewportEvent(QEvent* event)
+{
+    const bool handled = QTableWidget::viewportEvent(event);
+    if (event->type() == QEvent::Resize)
+        fit_location_to_view();
+    return handled;
+}
+
 void source_grid::fit_location_to_view()
 {
-    constexpr int least_location = 32;
     const int wanted = widths_[location_column];
     if (wanted == 0)
         return;  // not filled yet
     if (!isVisible()) {
         // Not laid out yet: the widths asked for, which the window opens wide enough to hold.
-        setColumnWidth(location_column, wanted);
+        for (int c = 0; c < column_count; ++c)
+            setColumnWidth(c, widths_[static_cast<std::size_t>(c)]);
         return;
     }
     // The status needs only its texts' width here; the width it asked for is what the window
     // opens wide enough to give it.
-    const int others = columns_width_ - wanted - widths_[status_column] + status_least_;
-    const int room = viewport()->width() - others;
-    setColumnWidth(location_column, std::clamp(room, std::min(least_location, wanted), wanted));
+    std::array<int, column_count> given = widths_;
+    given[status_column] = status_least_;
+    const auto others = [&given] {
+        int sum = 0;
+        for (int c = 0; c < column_count; ++c)
+            if (c != location_column)
+                sum += given[static_cast<std::size_t>(c)];
+        return sum;
+    };
+    const int location_least = least_[location_column];
+    // Short of room for the location's heading, the short columns give up what they asked
+    // beyond their own texts, each as far as needed, in order.
+    int short_by = location_least - (viewport()->width() - others());
+    for (int c = 0; c < column_count && short_by > 0; ++c) {
+        if (c == location_column || c == status_column)
+            continue;
+        auto& width = given[static_cast<std::size_t>(c)];
+        const int spare = width - least_[static_cast<std::size_t>(c)];
+        const int taken = std::min(spare, short_by);
+        width -= taken;
+        short_by -= taken;
+    }
+    const int room = viewport()->width() - others();
+    given[location_column] = std::clamp(room, std::min(location_least, wanted), wanted);
+    for (int c = 0; c < column_count; ++c)
+        if (c != status_column)
+            setColumnWidth(c, given[static_cast<std::size_t>(c)]);
     horizontalHeader()->resizeSection(status_column, status_least_);
 }
 

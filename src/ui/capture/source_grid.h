@@ -37,6 +37,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The viewport narrows when the vertical bar comes: the columns are fitted again.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void set_headings();
@@ -44,15 +46,26 @@ private:
     // rate, priority) and the update status are never cut off, whatever the font.
     void set_column_widths(const std::array<int, column_count>& widths);
     // When the grid is narrower than its columns, the location (drawn with its start elided)
-    // gives up room down to a least width, so that the update status stays in sight.
+    // gives up room down to the width of its heading, then the short columns give up what
+    // they asked beyond their texts, so that the headings and the update status stay whole.
     void fit_location_to_view();
 
     void select_row(int row);
 
     int columns_width_ = 0;
     std::array<int, column_count> widths_{};
-    // The width of the widest update status (or of its heading), bold, with its margin.
+    // The least width of each column: its heading and its texts whole, with the header's
+    // margins; the location's is its heading's.
+    std::array<int, column_count> least_{};
+    // The width of the widest update status (or of its heading), with its margin: bold in the
+    // selected row, which is drawn so; the status asked for and its heading's width.
     int status_least_ = 0;
+    int status_asked_ = 0;
+    int status_heading_ = 0;
+    // The widest status text, with its margin.
+    int widest_status() const;
+    // Measures the status again when the selection changes and fits the columns.
+    void fit_status();
     bool selectable_ = true;
     int selected_row_ = 0;
 };

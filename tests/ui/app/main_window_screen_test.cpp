@@ -197,8 +197,16 @@ TEST_F(MainWindowScreen, TheClockShowsTheUptimeWhileTheWindowIsVisible)
     // Log lines that cannot be written make the health poor, the file and the reason in the
     // panel's tip, until they can be written again.
     EXPECT_EQ(status_panel(main, 2)->text(), QStringLiteral("System Health : GOOD"));
-    std::filesystem::remove_all(install.path("log"));
-    install.write_file("log", "a file where the folder belongs\n");
+    // A file where the folder belongs. The program's threads log meanwhile and make the folder
+    // again as soon as it is gone, so the file takes its place with a rename, until it holds.
+    install.write_file("log_file", "a file where the folder belongs\n");
+    for (int attempt = 0; attempt < 1000 && !std::filesystem::is_regular_file(install.path("log"));
+         ++attempt) {
+        std::error_code ignored;
+        std::filesystem::remove_all(install.path("log"), ignored);
+        std::filesystem::rename(install.path("log_file"), install.path("log"), ignored);
+    }
+    ASSERT_TRUE(std::filesystem::is_regular_file(install.path("log")));
     log_error("lost");
     main.ClockDisplayTimerTimer();
     EXPECT_EQ(status_panel(main, 2)->text(), QStringLiteral("System Health : POOR"));

@@ -99,7 +99,7 @@ TEST_F(DataCapture, TheFormAsItOpens)
     EXPECT_EQ(w.BufferEdit->font().pointSize(), 8);
     // No sources in this installation: the empty layout.
     EXPECT_EQ(w.DataSourceGrid->horizontalHeaderItem(0)->text(), "Type");
-    EXPECT_EQ(w.DataSourceGrid->horizontalHeaderItem(3)->text(), "Refresh(secs)");
+    EXPECT_EQ(w.DataSourceGrid->horizontalHeaderItem(3)->text(), "Refresh\n(secs)");
     EXPECT_EQ(w.DataSourceGrid->columnWidth(1), 160);
     // Shown with no place given: its frame at 0, 241, moved up as far as the screen needs.
     w.show();
@@ -167,6 +167,52 @@ TEST_F(DataCapture, EveryUpdateStateFitsTheLastColumn)
             EXPECT_GE(left, 0);
             EXPECT_GE(shown, grid->fontMetrics().horizontalAdvance(QString::fromLatin1(state)) + 4);
         }
+    }
+}
+
+// At the width the window usually has beside the main window on a 1280 x 1024 screen, every
+// heading is whole, the Location column shows the start of its address, and a read's result
+// stands whole in the last column with no horizontal scroll bar under it.
+TEST_F(DataCapture, AtItsUsualWidthEveryHeadingAndTheReadResultAreWhole)
+{
+    TDataReader& w = make_window();
+    add_teletext_source("DEMO", 220);
+    w.FillSourceGrid();
+    w.show();
+    w.resize(511, w.height());
+    QApplication::processEvents();
+    source_grid* grid = w.DataSourceGrid;
+    const char* results[] = {"OK: 110 prices, 110 new, 09:54:22", "OK: 36 articles, 36 new, 09:54:22",
+                             "unchanged 09:54:22", "not read yet"};
+    for (const char* result : results) {
+        SCOPED_TRACE(result);
+        std::vector<source_grid_row> rows(2);
+        rows[0].cells = {"Web Price", "http://prices.example.com/quotes?symbols=VOD.L,BP.L", "",
+                         "60", "0.01", result};
+        rows[0].kind = source_kind::web_price;
+        rows[1].cells = {"Teletext", "BBC2", "220", "600", "0.01", "resting: outside hours"};
+        rows[1].kind = source_kind::teletext;
+        grid->show_rows(rows);
+        QApplication::processEvents();
+        EXPECT_EQ(w.width(), 511);
+        QHeaderView* header = grid->horizontalHeader();
+        const QFontMetrics heading(header->font());
+        const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < source_grid::column_count; ++c) {
+            const QString text = grid->horizontalHeaderItem(c)->text();
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                EXPECT_GE(header->sectionSize(c), heading.horizontalAdvance(line) + margin)
+                    << line.toStdString();
+        }
+        // The location shows at least its scheme.
+        EXPECT_GE(grid->columnWidth(1), grid->fontMetrics().horizontalAdvance("http://…") + 8);
+        const int last = source_grid::column_count - 1;
+        const int left = grid->columnViewportPosition(last);
+        EXPECT_GE(left, 0);
+        EXPECT_GE(grid->viewport()->width() - left,
+                  grid->fontMetrics().horizontalAdvance(QString::fromLatin1(result)) + 4);
+        EXPECT_LE(header->length(), grid->viewport()->width());
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
     }
 }
 
