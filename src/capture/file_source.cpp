@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "capture/source_blocks.h"
+#include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
@@ -59,7 +60,8 @@ void file_source::update()
         } else if (refuse_oversize_file(filename)) {
             return;
         }
-        text = read_file_to_string(filename);
+        // A file may be written in UTF-8, Windows-1252 or a mix of both.
+        text = platform::decode_outside_text(read_file_to_string(filename));
         apply_post_processing(common.post_processing, text);
         log_activity("Read from File : " + filename);
     });

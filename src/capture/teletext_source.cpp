@@ -5,6 +5,7 @@
 
 #include "capture/source_blocks.h"
 #include "platform/data_path.h"
+#include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
@@ -109,7 +110,7 @@ void teletext_source::read_export_file()
         return;
     }
     last_file_text = file_text;
-    text = std::move(file_text);
+    text = platform::decode_outside_text(file_text);
     apply_post_processing(common.post_processing, text);
     log_activity("Read from Teletext : " + where);
     if (!exported)

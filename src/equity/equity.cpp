@@ -758,45 +758,41 @@ news_article as_stored(const news_article& item)
 
 } // namespace
 
-void equity::read_todays_news()
+void equity::read_recent_news()
 {
     const platform::TDateTime today = platform::Date();
-    if (todays_news_day == today)
+    if (recent_news_day == today)
         return;
-    todays_news.clear();
-    todays_news_day = today;
+    recent_news_bodies.clear();
+    recent_news_day = today;
     const std::string folder = get_archive_folder();
     if (folder.empty())
         return;
-    const std::string text = read_file_to_string(folder + news_file_name(symbol, today));
-    for (element_offsets at = find_tagged_element(text, "news_article"); at.found();
-         at = find_tagged_element(text, "news_article", at.close_pos)) {
-        news_article old;
-        old.read_tagged_text(std::string_view(text).substr(at.open_pos, at.close_pos - at.open_pos));
-        todays_news.push_back({old.body, old.date_1, old.time_1, old.dt_1});
+    for (int back = 0; back < news_repeat_days; ++back) {
+        const std::string text = read_file_to_string(folder + news_file_name(symbol, today - back));
+        for (element_offsets at = find_tagged_element(text, "news_article"); at.found();
+             at = find_tagged_element(text, "news_article", at.close_pos)) {
+            news_article old;
+            old.read_tagged_text(std::string_view(text).substr(at.open_pos, at.close_pos - at.open_pos));
+            recent_news_bodies.insert(std::move(old.body));
+        }
     }
 }
 
 bool equity::holds_news(const news_article& item)
 {
-    read_todays_news();
-    const news_article stored = as_stored(item);
-    return std::any_of(todays_news.begin(), todays_news.end(), [&](const stored_news& old) {
-        return old.body == stored.body &&
-               ((old.date == stored.date_1 && old.time == stored.time_1) ||
-                std::fabs(old.when - stored.dt_1) < 0.01);
-    });
+    read_recent_news();
+    return recent_news_bodies.contains(as_stored(item).body);
 }
 
 bool equity::add_news(const news_article& item)
 {
-    read_todays_news();
+    read_recent_news();
     if (!save_news(item)) {
         log_error("News Saving : Failed : " + log_identity());
         return false;
     }
-    const news_article stored = as_stored(item);
-    todays_news.push_back({stored.body, stored.date_1, stored.time_1, stored.dt_1});
+    recent_news_bodies.insert(as_stored(item).body);
     log_activity("News Update : " + key);
     return true;
 }

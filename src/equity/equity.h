@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,10 @@
 #include "platform/locks.h"
 
 class news_article;
+
+// How many days of news files (today's and those before it) an article's text is looked for
+// in before it is stored again: a news page keeps a story on for days.
+inline constexpr int news_repeat_days = 7;
 
 class equity : public traded_entity {
 public:
@@ -172,9 +177,11 @@ public:
     // Appends the article to today's news file and logs "News Update : <key>"; a failure to
     // write goes to the error log instead. True when stored.
     bool add_news(const news_article& item);
-    // True when today's news file holds the article already: the same text with the same
-    // date and time texts, or with first dates less than 0.01 day apart. A news page read at
-    // every pass repeats its items; the news road asks this before it adds one.
+    // True when the news files of the last news_repeat_days days (today's included) hold the
+    // article's text already, whatever date and time it was given: a news page read at every
+    // pass repeats its items, and an item without a time of its own is given the read time
+    // each pass. The news road asks this before it adds one, so the first copy and its time
+    // stay, across midnight and restarts alike.
     bool holds_news(const news_article& item);
     // True when the article was written to today's news file.
     bool save_news(const news_article& item);
@@ -228,14 +235,11 @@ private:
     int append_intraday_file(const std::string& path);
     int read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days);
 
-    // The articles of today's news file, read once a day, for telling an article read again.
-    struct stored_news {
-        std::string body, date, time;
-        platform::TDateTime when = 0.0;
-    };
-    void read_todays_news();
-    std::vector<stored_news> todays_news;
-    platform::TDateTime todays_news_day = -1.0;
+    // The texts of the articles of the recent news files, read once a day (and kept up by
+    // add_news), for telling an article read again.
+    void read_recent_news();
+    std::unordered_set<std::string> recent_news_bodies;
+    platform::TDateTime recent_news_day = -1.0;
 
     platform::critical_section lock_section;
     std::string name;

@@ -3,35 +3,11 @@
 #include <exception>
 
 #include "platform/errors.h"
-#include "platform/text_codec.h"
 #include "platform/thread.h"
 #include "regex/regex_finders.h"
 #include "runtime/logs.h"
 #include "text/string_helpers.h"
 #include "web/http_fetch.h"
-
-namespace {
-
-// A feed is XML: when its Content-Type names no charset, the feed's own declaration (or a
-// byte-order mark) says how it is written, and most feeds say UTF-8 only there.
-bool feed_written_in_utf8(std::string_view content_type, std::string_view text)
-{
-    if (to_lower_copy(content_type).find("charset=") != std::string::npos)
-        return false;  // the reader has decoded by the header already
-    if (text.starts_with("\xEF\xBB\xBF"))
-        return true;
-    const std::size_t start = text.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos || text.substr(start, 5) != "<?xml")
-        return false;
-    const std::string declaration = to_lower_copy(text.substr(start, text.find("?>", start) - start));
-    const std::size_t at = declaration.find("encoding=");
-    if (at == std::string::npos)
-        return true;  // XML without an encoding is UTF-8
-    const std::string_view value = std::string_view(declaration).substr(at + 10);
-    return value.starts_with("utf-8") || value.starts_with("utf8");
-}
-
-} // namespace
 
 rss_news_job::rss_news_job(const std::deque<std::string>& sources,
                            rss_headline_receiver* receiver, rss_feed_timing timing)
@@ -92,8 +68,6 @@ void rss_news_job::run()
 
         const bool fetched = http_get_lines(&http_client, current_url, page_text);
         last_read_time = platform::Now();
-        if (fetched && feed_written_in_utf8(http_client.content_type(), page_text))
-            page_text = platform::utf8_to_cp1252(page_text);
         // A page that came but holds no feed (an error page served as 200, an empty reply,
         // another kind of document) gives no headline: it is a failed read all the same.
         std::string failure;

@@ -13,8 +13,11 @@ char lower_ascii(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// True when the Content-Type header names UTF-8 as the charset.
-bool declares_utf8(std::string_view content_type)
+// True when the Content-Type header names a charset other than UTF-8: the body is then read as
+// the 8-bit text it says it is. A page that names UTF-8 or no charset at all (an XML feed
+// without a declaration is UTF-8, and many pages say so only inside) is read as mixed bytes,
+// UTF-8 where the bytes are UTF-8 sequences and Windows-1252 elsewhere.
+bool declares_8bit_charset(std::string_view content_type)
 {
     std::string lower(content_type);
     for (char& c : lower)
@@ -25,7 +28,7 @@ bool declares_utf8(std::string_view content_type)
     std::string_view charset = std::string_view(lower).substr(at + 8);
     if (!charset.empty() && charset.front() == '"')
         charset.remove_prefix(1);
-    return charset.starts_with("utf-8") || charset.starts_with("utf8");
+    return !(charset.starts_with("utf-8") || charset.starts_with("utf8"));
 }
 
 std::string as_crlf_lines(std::string_view body)
@@ -77,8 +80,8 @@ bool http_get_lines(platform::http_client* client, const std::string& url, std::
     } catch (const std::exception&) {
         return false;
     }
-    if (declares_utf8(client->content_type()))
-        body = platform::utf8_to_cp1252(body);
+    if (!declares_8bit_charset(client->content_type()))
+        body = platform::decode_outside_text(body);
     page = as_crlf_lines(body);
     return true;
 }

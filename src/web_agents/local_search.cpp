@@ -206,7 +206,16 @@ std::optional<news_article> news_article_at(std::string_view text, std::size_t o
 
 void order_news_hits(std::vector<news_article>& articles)
 {
-    remove_duplicate_news(articles);
+    // One share's day file holds a story's text once; copies an older capture stored again
+    // under a later time are shown as the first one only.
+    std::stable_sort(articles.begin(), articles.end(), [](const news_article& a, const news_article& b) {
+        if (a.body != b.body)
+            return a.body < b.body;
+        return news_article_date_less(a, b);
+    });
+    articles.erase(std::unique(articles.begin(), articles.end(),
+                               [](const news_article& a, const news_article& b) { return a.body == b.body; }),
+                   articles.end());
     std::stable_sort(articles.begin(), articles.end(), news_article_date_less);
 }
 

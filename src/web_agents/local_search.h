@@ -59,7 +59,7 @@ bool open_help_link(const std::string& link, const std::string& install_dir);
 // The article whose <news_article> element encloses the offset: from the last opening tag at
 // or before it to the first closing tag at or after it. nullopt when either is missing.
 std::optional<news_article> news_article_at(std::string_view text, std::size_t offset);
-// The articles of one news file's hits: the same news only once (news_article ==), oldest
+// The articles of one news file's hits: each text only once, at its earliest date, oldest
 // first (news_article_date_less).
 void order_news_hits(std::vector<news_article>& articles);
 

@@ -156,6 +156,32 @@ TEST_F(FileSources, ReadTheNamedFileWholeOnWeekdays)
     EXPECT_EQ(price.get_text(), "");
 }
 
+// A news or price file, or an exported teletext page, written in UTF-8 or in mixed bytes is read
+// as program text: UTF-8 letters as their Windows-1252 ones (or the nearest), stray 8-bit
+// bytes as they are.
+TEST_F(FileSources, FilesOfUtf8OrMixedBytesAreReadAsProgramText)
+{
+    install.write_file("feeds/news.txt", "\xC5\x81ukasz Dvo\xC5\x99\xC3\xA1k joins Nestl\xC3\xA9"
+                                         ", and it\x92s caf\xE9 news\n");
+    install.write_file("feeds/prices.txt", "Nestl\xC3\xA9 \xC2\xA3" "1.5\n");
+    install.write_file("temp/BBC2_220.txt", "NESTL\xC3\x89 \xC2\xA3" "2\n");
+    file_news_source news;
+    news.set_filename(install.path("feeds/news.txt"));
+    file_price_source price;
+    price.set_filename(install.path("feeds/prices.txt"));
+    teletext_source teletext;
+    teletext.set_export_folder(install.path("temp"));
+    teletext.set_channel("BBC2");
+    teletext.set_page(220);
+
+    set_now(wednesday_at(12, 5));
+    news.update();
+    price.update();
+    teletext.update();
+    EXPECT_EQ(news.get_text(), "Lukasz Dvor\xE1k joins Nestl\xE9, and it\x92s caf\xE9 news\n");
+    EXPECT_EQ(price.get_text(), "Nestl\xE9 \xA3" "1.5\n");
+    EXPECT_EQ(teletext.get_text(), "NESTL\xC9 \xA3" "2\n");
+}
 
 // A file source named at something that is not a plain file says so and reads nothing: a pipe
 // would otherwise hold the capture thread until some program writes into it, and what came

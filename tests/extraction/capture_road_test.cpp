@@ -82,6 +82,47 @@ protected:
         return reader;
     }
 
+    // One pass of the reader at the present clock: every source read and its page handed on.
+    bool read_every_source(data_reader& reader)
+    {
+        reader.start_capture();
+        const bool read = pump_until([&] {
+            std::lock_guard lock(reader.sources_lock());
+            for (const auto& source : reader.sources()) {
+                const update_report report = source->get_update_report();
+                if (report.outcome != update_report::state::ok || report.when != now ||
+                    report.yield.what != capture_yield::unit::articles)
+                    return false;
+            }
+            return true;
+        });
+        return pump_until([&] { return reader.try_stop_capture(); }) && read;
+    }
+
+    // The articles of the share's news file of the day, as stored.
+    std::vector<news_article> stored_news(const std::string& key, platform::TDateTime day)
+    {
+        equity& share = share_of(host, key);
+        std::lock_guard hold(share);
+        const std::string file = test_support::read_bytes(
+            share.get_archive_folder() + news_file_name(share.get_symbol(), day));
+        std::vector<news_article> items;
+        for (element_offsets at = find_tagged_element(file, "news_article", 0); at.found();
+             at = find_tagged_element(file, "news_article", at.close_pos)) {
+            items.emplace_back();
+            items.back().read_tagged_text(
+                std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        }
+        return items;
+    }
+    std::vector<std::string> stored_bodies(const std::string& key, platform::TDateTime day)
+    {
+        std::vector<std::string> bodies;
+        for (const news_article& item : stored_news(key, day))
+            bodies.push_back(item.body);
+        return bodies;
+    }
+
     test_support::http_server server;
     test_host host{info};
     std::vector<price_hint> hints;
@@ -598,6 +639,201 @@ TEST_F(CaptureRoad, StoriesWithAccentedWordsAreStoredWholeAndOnce)
             const bool whole = std::any_of(std::begin(stories), std::end(stories),
                                            [&](const story& s) { return s.body == body; });
             EXPECT_TRUE(whole);
+        }
+}
+
+// A news page read again and again, unchanged: stories dated without a time of day, and one
+// standing after the page's last stamp, are given the read time at every pass. Each is stored
+// once for its share, at its first time, through passes a quarter of an hour apart, a restart
+// (shares read from their files anew) and midnight.
+TEST_F(CaptureRoad, AnUnchangedNewsPageIsStoredOnceWhateverTimeItsStoriesAreGiven)
+{
+    today = day_of(2026, 12, 15);
+    load_share_list(std::string(share_list_csv()) +
+                    "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L,,,\n"
+                    "TSCO,LSE,FTSE_100,UK,Tesco,TSCO.LSE,TSCO.L,TSCO.L,,,\n"
+                    "ULVR,LSE,FTSE_100,UK,Unilever,ULVR.LSE,ULVR.L,ULVR.L,,,\n");
+    const auto add_shares = [&] {  // a start of the program: nothing kept but the files
+        host.entities["VOD.LSE"] = make_share("VOD", "FTSE_100", "Vodafone", "VOD.L");
+        host.entities["TSCO.LSE"] = make_share("TSCO", "FTSE_100", "Tesco", "TSCO.L");
+        host.entities["ULVR.LSE"] = make_share("ULVR", "FTSE_100", "Unilever", "ULVR.L");
+    };
+    add_shares();
+    server.set_page(
+        "/news/retail",
+        "<!DOCTYPE html><html><head><title>Retail</title></head><body><main><article><time>"
+        "15 Dec 2026</time><h2>Tesco says its tills run new software in every store from "
+        "Monday, Tesco said</h2></article><article><time>15 Dec 2026</time><h2>Unilever will "
+        "open a research centre in Port Sunlight next spring, the company said</h2></article>"
+        "<article><time>14 Dec 2026 17:45</time><h2>Vodafone Group raised its outlook for the "
+        "year after strong demand in Germany, the company said</h2></article><p>Tesco will hire "
+        "two thousand more drivers for its home deliveries before ""Christmas, the chain said. </p></main></body></html>");
+
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    // Sources read from 00:15 to 23:45.
+    const platform::TDateTime first_read = today + clock_of(23, 0);
+    const platform::TDateTime reads[] = {first_read, today + clock_of(23, 16),
+                                         today + clock_of(23, 32), today + 1 + clock_of(0, 20),
+                                         today + 1 + clock_of(0, 36)};
+    std::unique_ptr<data_reader> reader;
+    for (std::size_t pass = 0; pass < std::size(reads); ++pass) {
+        SCOPED_TRACE(pass);
+        if (pass == 2) {
+            reader->end_capture();
+            reader.reset();
+            add_shares();
+        }
+        if (!reader)
+            reader = preset_news_reader(dispatch, {"/news/retail"});
+        now = reads[pass];
+        ASSERT_TRUE(read_every_source(*reader));
+    }
+    reader->end_capture();
+
+    const struct {
+        const char* key;
+        const char* body;
+    } stories[] = {
+        {"VOD.LSE", "Vodafone Group raised its outlook for the year after strong demand in "
+                    "Germany, the company said"},
+        {"TSCO.LSE", "Tesco says its tills run new software in every store from Monday, Tesco said"},
+        {"ULVR.LSE", "Unilever will open a research centre in Port Sunlight next spring, the "
+                     "company said"},
+        {"TSCO.LSE", "Tesco will hire two thousand more drivers for its home deliveries before "
+                     "Christmas, the chain said"},
+    };
+    for (const auto& story : stories) {
+        SCOPED_TRACE(story.body);
+        std::vector<news_article> copies;
+        for (const platform::TDateTime day : {today, today + 1})
+            for (news_article& item : stored_news(story.key, day))
+                if (item.body == story.body)
+                    copies.push_back(std::move(item));
+        ASSERT_EQ(copies.size(), 1u) << copies.back().time_1;
+        // The first copy stays as it was stored, in the file of its day.
+        EXPECT_NEAR(copies[0].time_created, first_read, 1e-6);
+        const std::vector<std::string> first_day = stored_bodies(story.key, today);
+        EXPECT_EQ(std::count(first_day.begin(), first_day.end(), story.body), 1);
+    }
+}
+
+// Names in letters Windows-1252 lacks (Polish, Czech), as raw UTF-8 on a minified page served
+// without a charset, as decimal and hexadecimal references, and with a charset: each story is
+// stored whole, the letters as their nearest ones, and once through two passes.
+TEST_F(CaptureRoad, StoriesWithLettersBeyondTheEightBitSetAreStoredWholeUnderTheirNearestLetters)
+{
+    today = day_of(2026, 12, 15);
+    load_share_list(std::string(share_list_csv()) +
+                    "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L,,,\n"
+                    "TSCO,LSE,FTSE_100,UK,Tesco,TSCO.LSE,TSCO.L,TSCO.L,,,\n");
+    host.entities["VOD.LSE"] = make_share("VOD", "FTSE_100", "Vodafone", "VOD.L");
+    host.entities["TSCO.LSE"] = make_share("TSCO", "FTSE_100", "Tesco", "TSCO.L");
+    server.set_page(
+        "/news/raw",
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Telecoms</title></head><body>"
+        "<main><article><h2><a href=\"/news/vod-poland\">Vodafone Group appoints \xC5\x81ukasz "
+        "Dvo\xC5\x99\xC3\xA1k to run its Polish arm</a></h2><p>\xC5\x81ukasz Dvo\xC5\x99\xC3\xA1k"
+        " will lead Vodafone Group\xE2\x80\x99s business in Pozna\xC5\x84 and \xC5\x81\xC3\xB3"
+        "d\xC5\xBA from March, the company said. </p></article></main></body></html>");
+    server.set_page(
+        "/news/references",
+        "<html><body><p>Tom&#225;&#353; Dvo&#345;&#225;k will lead Vodafone Group&#8217;s "
+        "Czech unit in Brno from January, the company said. </p><p>&#x141;ukasz Nowak joins "
+        "Tesco as finance director for its stores in Gda&#x144;sk next spring, the chain said. "
+        "</p></body></html>");
+    test_support::http_route declared;
+    declared.body = "<html><body><p>Tesco named Zs\xC3\xB3" "fia Erd\xC5\x91s and \xC8\x98"
+                    "tefan Popescu to its board in Budapest and Bucharest, the chain said. "
+                    "</p></body></html>";
+    declared.headers = {{"Content-Type", "text/html; charset=UTF-8"}};
+    server.set_route("/news/declared", declared);
+
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    auto reader = preset_news_reader(dispatch, {"/news/raw", "/news/references", "/news/declared"});
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        now = today + clock_of(10, 0) + pass * 16.0 / 1440;
+        ASSERT_TRUE(read_every_source(*reader));
+    }
+    reader->end_capture();
+
+    const struct {
+        const char* key;
+        std::string body;
+    } stories[] = {
+        {"VOD.LSE", "Vodafone Group appoints Lukasz Dvor\xE1k to run its Polish arm"},
+        {"VOD.LSE", "Lukasz Dvor\xE1k will lead Vodafone Group\x92s business in Poznan and "
+                    "L\xF3" "dz from March, the company said"},
+        {"VOD.LSE", "Tom\xE1\x9A Dvor\xE1k will lead Vodafone Group's Czech unit in Brno from "
+                    "January, the company said"},
+        {"TSCO.LSE", "Lukasz Nowak joins Tesco as finance director for its stores in Gdansk "
+                     "next spring, the chain said"},
+        {"TSCO.LSE", "Tesco named Zs\xF3" "fia Erdos and Stefan Popescu to its board in "
+                     "Budapest and Bucharest, the chain said"},
+    };
+    for (const auto& story : stories) {
+        SCOPED_TRACE(story.body);
+        const std::vector<std::string> bodies = stored_bodies(story.key, today);
+        EXPECT_EQ(std::count(bodies.begin(), bodies.end(), story.body), 1) << bodies.size();
+    }
+    for (const char* key : {"VOD.LSE", "TSCO.LSE"})
+        for (const std::string& body : stored_bodies(key, today)) {
+            SCOPED_TRACE(body);
+            EXPECT_EQ(body.find('?'), std::string::npos);
+            EXPECT_TRUE(std::any_of(std::begin(stories), std::end(stories),
+                                    [&](const auto& s) { return s.body == body; }));
+        }
+}
+
+// A UTF-8 page with one Windows-1252 byte (a pasted "it\x92s"), served without a charset: its
+// UTF-8 letters are read as letters and the stray byte as the quote it is, so no
+// story of the page is lost or cut.
+TEST_F(CaptureRoad, APageOfMixedBytesKeepsEveryStory)
+{
+    today = day_of(2026, 12, 15);
+    load_share_list(std::string(share_list_csv()) +
+                    "ULVR,LSE,FTSE_100,UK,Unilever,ULVR.LSE,ULVR.L,ULVR.L,,,\n"
+                    "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L,,,\n");
+    host.entities["ULVR.LSE"] = make_share("ULVR", "FTSE_100", "Unilever", "ULVR.L");
+    host.entities["VOD.LSE"] = make_share("VOD", "FTSE_100", "Vodafone", "VOD.L");
+    const std::string page =
+        "<html><head><title>Europe</title></head><body><p>Unilever sells its Cr\xC3\xA8me "
+        "Br\xC3\xBBl\xC3\xA9" "e desserts to a French dairy group, and it\x92s keeping the "
+        "ice creams, the company said. </p><p>Vodafone opened a caf\xC3\xA9 in Z\xC3\xBCrich "
+        "where customers can try new handsets, the company said. </p><p>Unilever will move its "
+        "Rotterdam offices to a new site by the end of next year, the company said. </p>"
+        "</body></html>";
+    server.set_page("/news/mixed", page);
+
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    auto reader = preset_news_reader(dispatch, {"/news/mixed"});
+    now = today + clock_of(10, 0);
+    ASSERT_TRUE(read_every_source(*reader));
+    reader->end_capture();
+
+    const struct {
+        const char* key;
+        std::string body;
+    } stories[] = {
+        {"ULVR.LSE", "Unilever sells its Cr\xE8me Br\xFBl\xE9" "e desserts to a French dairy "
+                     "group, and it\x92s keeping the ice creams, the company said"},
+        {"VOD.LSE", "Vodafone opened a caf\xE9 in Z\xFCrich where customers can try new "
+                    "handsets, the company said"},
+        {"ULVR.LSE", "Unilever will move its Rotterdam offices to a new site by the end of next "
+                     "year, the company said"},
+    };
+    for (const auto& story : stories) {
+        SCOPED_TRACE(story.body);
+        const std::vector<std::string> bodies = stored_bodies(story.key, today);
+        EXPECT_EQ(std::count(bodies.begin(), bodies.end(), story.body), 1) << bodies.size();
+    }
+    // The page gives no other text (a story garbled or cut).
+    for (const char* key : {"ULVR.LSE", "VOD.LSE"})
+
+        for (const std::string& body : stored_bodies(key, today)) {
+            SCOPED_TRACE(body);
+            EXPECT_TRUE(std::any_of(std::begin(stories), std::end(stories),
+                                    [&](const auto& s) { return s.body == body; }));
         }
 }
 

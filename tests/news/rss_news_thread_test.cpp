@@ -170,7 +170,7 @@ TEST_F(RssNewsThread, AnUndatedItemReadAgainLaterIsListedOnce)
 // A feed served as plain "text/xml" says its encoding in its XML declaration (or by a byte-order
 // mark, or by saying none, which is UTF-8): its accented titles read as written, not as "Ã©".
 // A charset in the header decides as before.
-TEST_F(RssNewsThread, AFeedWithoutACharsetIsReadInTheEncodingItDeclares)
+TEST_F(RssNewsThread, AFeedIsReadInTheEncodingItDeclaresAndUtf8WithoutADeclaration)
 {
     const std::string item = "<rss version=\"2.0\"><channel><item><title>Soci\xC3\xA9t\xC3\xA9 "
                              "G\xC3\xA9n\xC3\xA9rale rallies</title><link>http://x.example/sg"
@@ -187,14 +187,29 @@ TEST_F(RssNewsThread, AFeedWithoutACharsetIsReadInTheEncodingItDeclares)
                                      "<rss version=\"2.0\"><channel><item><title>Caf\xE9 chain"
                                      "</title><link>http://x.example/c</link></item></channel></rss>",
                                      "text/xml"));
-    const int feed = start({server.url("/declared"), server.url("/bom"), server.url("/latin")});
-    ASSERT_TRUE(wait_until([&] { return receiver.finished >= 3; }));
+    // XML without a declaration is UTF-8; a stray Windows-1252 byte stays the quote it is.
+    server.set_route("/undeclared", route("<rss version=\"2.0\"><channel><item><title>Cr\xC3\xA9"
+                                          "dit Agricole and Nestl\xC3\xA9 agree a caf\xC3\xA9 deal"
+                                          "</title><link>http://x.example/ca</link></item><item>"
+                                          "<title>It\x92s done</title><link>http://x.example/d"
+                                          "</link></item></channel></rss>", "text/xml"));
+    // Letters Windows-1252 lacks are titled with their nearest letters.
+    server.set_route("/names", route("<rss version=\"2.0\"><channel><item><title>Vodafone names "
+                                     "\xC5\x81ukasz Dvo\xC5\x99\xC3\xA1k</title><link>"
+                                     "http://x.example/v</link></item></channel></rss>",
+                                     "application/rss+xml; charset=utf-8"));
+    const int feed = start({server.url("/declared"), server.url("/bom"), server.url("/latin"),
+                            server.url("/undeclared"), server.url("/names")});
+    ASSERT_TRUE(wait_until([&] { return receiver.finished >= 5; }));
     stop(feed);
     std::vector<std::string> titles;
     for (const news_article& h : receiver.list.snapshot())
         titles.push_back(h.body);
     std::sort(titles.begin(), titles.end());
-    EXPECT_EQ(titles, (std::vector<std::string>{"Caf\xE9 chain", "Soci\xE9t\xE9 G\xE9n\xE9rale rallies"}));
+    EXPECT_EQ(titles, (std::vector<std::string>{
+                          "Caf\xE9 chain", "Cr\xE9" "dit Agricole and Nestl\xE9 agree a caf\xE9 deal",
+                          "It\x92s done", "Soci\xE9t\xE9 G\xE9n\xE9rale rallies",
+                          "Vodafone names Lukasz Dvor\xE1k"}));
 }
 
 TEST_F(RssNewsThread, FailedReadsAreLoggedAndNotDelivered)

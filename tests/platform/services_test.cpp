@@ -38,8 +38,62 @@ TEST(TextCodec, Windows1252Table)
         all += static_cast<char>(b);
     EXPECT_EQ(utf8_to_cp1252(cp1252_to_utf8(all)), all);
     EXPECT_EQ(qstring_to_cp1252(cp1252_to_qstring(all)), all);
-    EXPECT_EQ(qstring_to_cp1252(QString::fromUtf8("\u4E2D\U0001F600x")), "??x");
+    // An ideograph has no nearer letter; a pictograph gives nothing.
+    EXPECT_EQ(qstring_to_cp1252(QString::fromUtf8("\u4E2D\U0001F600x")), "?x");
     EXPECT_EQ(utf8_to_cp1252("\xC2\xA3" "5 \xE2\x82\xAC"), "\xA3" "5 \x80");
+}
+
+// Letters the 8-bit set lacks are stored as their nearest letters, never as a '?' that would
+// end a sentence; every road into the set (UTF-8 bytes, Qt text) gives the same text.
+TEST(TextCodec, LettersBeyondTheSetBecomeTheirNearestLetters)
+{
+    const struct {
+        const char* utf8;
+        const char* cp1252;
+    } rows[] = {
+        {"\u0141ukasz Dvo\u0159\u00E1k", "Lukasz Dvor\xE1k"},
+        {"Tom\u00E1\u0161 Dvo\u0159\u00E1k", "Tom\xE1\x9A Dvor\xE1k"},  // \u0161 is in the set
+        {"\u0142\u00F3d\u017A \u017Bywiec \u0104\u0105\u0118\u0119\u0106\u0107\u0143\u0144\u015A\u015B\u0179",
+         "l\xF3" "dz Zywiec AaEeCcNnSsZ"},
+        {"Erd\u0151s \u0170ber \u0150\u0171", "Erdos Uber Ou"},
+        {"\u0218tefan \u021Airiac \u0103\u00EE\u0219\u021B", "Stefan Tiriac a\xEEst"},
+        {"\u010Ce\u0161ka \u0160koda \u011Bl \u016F \u0148 \u0165 \u010F", "Ce\x9Aka \x8Akoda el u n t d"},
+        {"\u0110uro \u0111 \u0130stanbul \u0131 \u011F \u015F", "Duro d Istanbul i g s"},
+        {"Ma\u010Dek \u017Dalec \u0101 \u0113 \u012B \u016B \u0137 \u013C \u0146", "Macek \x8E" "alec a e i u k l n"},
+        {"\u0413\u0430\u0437\u043F\u0440\u043E\u043C", "Gazprom"},
+        {"\uFB01nance \u2212 5\u2009% \u2010 \u2011 \u2032 \u2033", "finance - 5 % - - ' \""},
+        {"a\u200Bb\uFEFFc\u0301", "abc"},
+        {"\u2018it\u2019s\u2019 \u2014 \u201Cok\u201D", "\x91it\x92s\x92 \x97 \x93ok\x94"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.utf8);
+        EXPECT_EQ(utf8_to_cp1252(r.utf8), r.cp1252);
+        EXPECT_EQ(qstring_to_cp1252(QString::fromUtf8(r.utf8)), r.cp1252);
+    }
+    EXPECT_EQ(nearest_cp1252(0x0141), "L");
+    EXPECT_EQ(nearest_cp1252(0x00E9), "\xE9");
+}
+
+// Text of mixed bytes: UTF-8 where the bytes are well-formed sequences, Windows-1252 elsewhere.
+TEST(TextCodec, MixedBytesAreReadSequenceBySequence)
+{
+    const struct {
+        std::string bytes;
+        std::string cp1252;
+        bool has_utf8;
+    } rows[] = {
+        {"caf\xC3\xA9 in Z\xC3\xBCrich, it\x92s Cr\xC3\xA8me", "caf\xE9 in Z\xFCrich, it\x92s Cr\xE8me", true},
+        {"caf\xE9 \xA3" "5 it\x92s", "caf\xE9 \xA3" "5 it\x92s", false},
+        // Overlong forms, surrogates and cut sequences are single bytes.
+        {"\xC0\xAF \xE0\x80\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xC3", "\xC0\xAF \xE0\x80\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xC3", false},
+        {"\xEF\xBB\xBF" "Cr\xC3\xA9" "dit", "Cr\xE9" "dit", true},
+        {"\xC5\x81ukasz \x96 \xE9t\xE9", "Lukasz \x96 \xE9t\xE9", true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        EXPECT_EQ(has_utf8_sequence(r.bytes), r.has_utf8);
+        EXPECT_EQ(decode_outside_text(r.bytes), r.cp1252);
+    }
 }
 
 TEST(Folders, ListingAndSearch)

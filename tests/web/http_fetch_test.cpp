@@ -78,22 +78,33 @@ TEST(HttpFetch, OwnClientHasNoProxyAndCallersClientKeepsItsOwn)
     EXPECT_EQ(server.requests()[0].via_proxy, false);
 }
 
-TEST(HttpFetch, DeclaredUtf8BodyBecomesProgramText)
+// A body is read as UTF-8 where its bytes are UTF-8 sequences and as Windows-1252 elsewhere,
+// whether its reply names UTF-8 or no charset at all; a reply that names an 8-bit charset
+// keeps its bytes.
+TEST(HttpFetch, BodyOfUtf8OrMixedBytesBecomesProgramText)
 {
     http_server server;
-    http_route utf8;
-    utf8.body = "\xC2\xA3" "5 \xE2\x82\xAC" "3\n";
-    utf8.headers = {{"Content-Type", "text/html; charset=UTF-8"}};
-    server.set_route("/utf8", utf8);
-    http_route undeclared = utf8;
-    undeclared.headers.clear();
-    server.set_route("/raw", undeclared);
+    const auto route = [](std::string body, std::string type) {
+        http_route r;
+        r.body = std::move(body);
+        if (!type.empty())
+            r.headers = {{"Content-Type", std::move(type)}};
+        return r;
+    };
+    const std::string utf8 = "\xC2\xA3" "5 \xE2\x82\xAC" "3 it\x92s \xC5\x81\n";
+    server.set_route("/utf8", route(utf8, "text/html; charset=UTF-8"));
+    server.set_route("/raw", route(utf8, ""));
+    server.set_route("/plain", route(utf8, "text/plain"));
+    server.set_route("/latin", route("\xC2\xA3" "5 caf\xE9\n", "text/html; charset=ISO-8859-1"));
 
     std::string page;
-    ASSERT_TRUE(http_get(server.url("/utf8"), page));
-    EXPECT_EQ(page, "\xA3" "5 \x80" "3\r\n");
-    ASSERT_TRUE(http_get(server.url("/raw"), page));
-    EXPECT_EQ(page, "\xC2\xA3" "5 \xE2\x82\xAC" "3\r\n");
+    for (const char* path : {"/utf8", "/raw", "/plain"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(http_get(server.url(path), page));
+        EXPECT_EQ(page, "\xA3" "5 \x80" "3 it\x92s L\r\n");
+    }
+    ASSERT_TRUE(http_get(server.url("/latin"), page));
+    EXPECT_EQ(page, "\xC2\xA3" "5 caf\xE9\r\n");
 }
 
 } // namespace

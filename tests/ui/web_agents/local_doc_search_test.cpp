@@ -238,6 +238,24 @@ TEST_F(LocalDocSearchWindow, NewsArticlesShowOnceWithTheirLinesAndOnlyWebLinksOp
     EXPECT_EQ(opener.opened(1), std::vector<std::string>{"https://o.example/a"});
 }
 
+// A name typed with letters the archive's 8-bit text lacks is looked for as the archive
+// stores it ("\u0141ukasz" as "Lukasz"); a story an older capture stored again a quarter of an
+// hour later is listed once, at its first time.
+TEST_F(LocalDocSearchWindow, ANameTypedWithLettersBeyondTheArchiveSetFindsItsStoryOnce)
+{
+    const std::string body = "Vodafone Group appoints Lukasz Dvor\xE1k to run its Polish arm";
+    const double day = 46371.0;
+    install.write_file("data_archive/LSE/FTSE_100/VOD/VOD_15-12-2026.news",
+                       news_element(body, day + 0.40347, "https://o.example/v", "") +
+                           news_element(body, day + 0.41389, "https://o.example/v", "") +
+                           news_element(body, day + 0.42431, "https://o.example/v", ""));
+    TLocalDocSearch* w = search_and_wait(QString::fromUtf8("\u0141ukasz Dvo\u0159\u00E1k"), false, true);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Articles().size(), 1u);
+    EXPECT_EQ(w->Articles()[0].body, body);
+    EXPECT_NEAR(w->Articles()[0].dt_1, day + 0.40347, 1e-9);
+}
+
 // An article stored from a feed that put a whole page into its title: the pane shows its
 // head and how much more there is, on lines the pane lays out at once.
 TEST_F(LocalDocSearchWindow, AnArticleAPageLongOnOneLineShowsItsHead)
