@@ -56,11 +56,17 @@ TEST_F(EndOfDay, MissingOrHeaderOnlyFileLeavesTheSeriesEmpty)
     EXPECT_EQ(share->load_end_of_day(), 0);
     EXPECT_TRUE(share->get_close_series().empty());
 
-    // A first line that is a day row is taken for the header with the next three.
     install.write_file(share_dir() + "ABC.eod",
-                       "45001 100 110 90 105 5000\n<symbol> ABC </symbol>\nx\ny\n");
+                       "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n"
+                       "</end_of_day>\n");
     EXPECT_EQ(share->load_end_of_day(), 0);
     EXPECT_EQ(share->get_price_count(), 0);
+
+    // A first line that is a day row is no header line, whatever follows it.
+    install.write_file(share_dir() + "ABC.eod",
+                       "45001 100 110 90 105 5000\n<symbol> ABC </symbol>\nx\ny\n");
+    EXPECT_EQ(share->load_end_of_day(), 1);
+    EXPECT_EQ(share->get_price_count(), 1);
 }
 
 // Junk lines are no days: a row whose first six cells are not all numbers, or whose date is

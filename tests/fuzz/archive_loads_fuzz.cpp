@@ -103,7 +103,7 @@ void check_eod_file(const std::string& text, const std::string& path)
 {
     points price, open, high, low, close, volume;
     const int count = read_eod_rows(path, {price, open, high, low, close, volume});
-    auto rows = slow_rows(text, 6, true);
+    auto rows = slow_rows(text, 6, true, true);
     std::erase_if(rows, [](const std::vector<double>& r) { return !real_time(r[0]); });
     FUZZ_CHECK(count == static_cast<int>(rows.size()) && open.size() == rows.size(),
                fuzz::shown(text));
