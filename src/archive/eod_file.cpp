@@ -70,13 +70,15 @@ bool write_first_eod_file(const archive_location& archive, const std::string& sy
            platform::replace_file_contents(folder + eod_file_name(symbol), content);
 }
 
-bool is_eod_header_cell(std::string_view cell)
+bool is_eod_header_line(std::string_view line)
 {
-    if (cell.starts_with(utf8_byte_order_mark))
-        cell.remove_prefix(utf8_byte_order_mark.size());
-    if (cell.starts_with('<'))
-        return true;
-    return cell.find_first_of("0123456789") == std::string_view::npos;
+    while (!line.empty() && is_archive_blank(line.front()))
+        line.remove_prefix(1);
+    if (line.starts_with(utf8_byte_order_mark))
+        line.remove_prefix(utf8_byte_order_mark.size());
+    while (!line.empty() && is_archive_blank(line.front()))
+        line.remove_prefix(1);
+    return line.starts_with('<') || line.find_first_of("0123456789") == std::string_view::npos;
 }
 
 std::size_t eod_header_lines(std::string_view text)
@@ -94,10 +96,7 @@ std::size_t eod_header_lines(std::string_view text)
             line.remove_prefix(1);
         if (line.empty())
             continue;
-        std::size_t cell_end = 0;
-        while (cell_end < line.size() && !is_archive_blank(line[cell_end]))
-            ++cell_end;
-        if (!is_eod_header_cell(line.substr(0, cell_end)))
+        if (!is_eod_header_line(line))
             break;
         ++lines;
     }
@@ -116,9 +115,13 @@ std::size_t take_eod_header_rows(string_matrix& table)
             table.erase(table.begin());
     }
     std::size_t rows = 0;
-    while (rows < table.size() && rows < archive_header_rows && !table[rows].empty() &&
-           is_eod_header_cell(table[rows].front()))
-        ++rows;
+    for (; rows < table.size() && rows < archive_header_rows && !table[rows].empty(); ++rows) {
+        std::string line;
+        for (const auto& cell : table[rows])
+            line.append(cell).push_back(' ');
+        if (!is_eod_header_line(line))
+            break;
+    }
     return rows;
 }
 

@@ -4,7 +4,7 @@
 // day number, open, high, low, close, volume, then any further cells of the source), every
 // cell followed by one blank. A file cut or edited by hand may have lost header lines, or have
 // none (rows saved on their own), or start with a byte-order mark: readers take as the header
-// the leading lines that look like one (is_eod_header_cell), four at most, and never a row.
+// the leading lines that look like one (is_eod_header_line), four at most, and never a row.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +16,12 @@
 // The byte-order mark of UTF-8, which an editor may put before a file's first line.
 inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
-// Whether the first cell of a line at the top of an end-of-day file (a byte-order mark before
-// it aside) is a header's: a tag ("<end_of_day>", "<symbol>") or a word without a digit. A
-// day's row starts with its date, which holds digits whatever its form ("45965",
-// "2025-11-04", "45965,200,..."), and is never taken for a header line.
-bool is_eod_header_cell(std::string_view first_cell);
+// Whether a line at the top of an end-of-day file (a byte-order mark before it aside) is a
+// header's: a tag first ("<end_of_day>", " <symbol> 3IN </symbol>") or no digit anywhere (a
+// header of words, a title line). A day's row holds digits whatever form its date has
+// ("45965", "2025-11-04", "45965,200,...", even "n/a 200 ..."), and is never taken for a
+// header line.
+bool is_eod_header_line(std::string_view line);
 // The number of non-blank lines the text starts with that are header lines, four at most; a
 // byte-order mark at the start of the text is passed over.
 std::size_t eod_header_lines(std::string_view text);

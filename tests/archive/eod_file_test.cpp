@@ -110,13 +110,20 @@ TEST_F(EodFile, EveryRowIsReadWhateverIsLeftOfTheHeader)
         const char* line;
         bool header;
     };
-    const row cells[] = {{"<end_of_day>", true},   {"</end_of_day>", true}, {"<symbol>", true},
-                         {"ABC", true},            {"\xEF\xBB\xBF<eod>", true},
-                         {"45965", false},         {"\xEF\xBB\xBF" "45965", false},
-                         {"45965,200,201", false}, {"2025-11-04", false},
-                         {"04-Nov-2025", false}};
-    for (const row& r : cells)
-        EXPECT_EQ(is_eod_header_cell(r.line), r.header) << r.line;
+    const row lines[] = {{"<end_of_day>", true},
+                         {"</end_of_day>", true},
+                         {" <symbol> 3IN </symbol>", true},
+                         {" ABC", true},
+                         {"Date Open High Low Close Volume", true},
+                         {"\xEF\xBB\xBF<eod>", true},
+                         {"45965 200 201 199 200 1000", false},
+                         {"\xEF\xBB\xBF" "45965 200", false},
+                         {"45965,200,201", false},
+                         {"2025-11-04 200", false},
+                         {"04-Nov-2025 200", false},
+                         {"n/a 200 201 199 200 1000", false}};
+    for (const row& r : lines)
+        EXPECT_EQ(is_eod_header_line(r.line), r.header) << r.line;
 }
 
 // -1 is the archive's mark for a volume nobody gave (a rebuilt row of ticks without one): it

@@ -25,8 +25,8 @@ using points = std::vector<vector2D>;
 
 // The rows after the header rows whose first `width` cells are numbers: of exactly `width`
 // cells, or of at least `width` when more are allowed. A day file's header is its first four
-// rows; an end-of-day file's (`eod`) the rows it starts with whose first cell is a tag or
-// holds no digit, four at most, a byte-order mark before the text passed over.
+// rows; an end-of-day file's (`eod`) the rows it starts with that start with a tag or hold no
+// digit, four at most, a byte-order mark before the text passed over.
 std::vector<std::vector<double>> slow_rows(std::string text, std::size_t width, bool more_cells,
                                            bool eod = false)
 {
@@ -38,10 +38,12 @@ std::vector<std::vector<double>> slow_rows(std::string text, std::size_t width, 
     if (eod) {
         header = 0;
         while (header < 4 && header < table.size() && !table[header].empty()) {
-            std::string first = table[header].front();
-            if (first.starts_with("\xEF\xBB\xBF"))
-                first.erase(0, 3);
-            if (!first.starts_with("<") && first.find_first_of("0123456789") != std::string::npos)
+            std::string line;
+            for (const auto& cell : table[header])
+                line += cell + " ";
+            if (line.starts_with("\xEF\xBB\xBF"))
+                line.erase(0, 3);
+            if (!line.starts_with("<") && line.find_first_of("0123456789") != std::string::npos)
                 break;
             ++header;
         }
