@@ -2,10 +2,12 @@
 
 #include <filesystem>
 
+#include "app/leftover_sweep.h"
 #include "context/program_context.h"
 #include "market/benchmark.h"
 #include "market/market_info.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "runtime/hardware.h"
 #include "runtime/installation_lock.h"
 #include "runtime/logs.h"
@@ -62,6 +64,10 @@ process_objects::process_objects(std::function<void(const std::string&)> tell_re
     }
     if (lock_->unavailable())
         log_error(lock_->unavailable_message());
+    // Only one copy runs on the folder: what temporary files it holds are leftovers (those
+    // whose writer still runs, such as a page exporter's, are left alone all the same).
+    sweep_ = std::make_unique<leftover_sweep>(std::vector<leftover_sweep::folder>{
+        {install_dir_, true}, {platform::config_folder(), false}});
     host_ = std::make_unique<hardware>();
     global_hardware = host_.get();
     market_ = std::make_unique<market_info>(install_dir_);
@@ -72,6 +78,7 @@ process_objects::process_objects(std::function<void(const std::string&)> tell_re
 
 process_objects::~process_objects()
 {
+    sweep_.reset();
     context_.reset();
     global_benchmark = nullptr;
     bench_.reset();

@@ -19,6 +19,7 @@ class hardware;
 class market_info;
 class benchmark;
 class program_context;
+class leftover_sweep;
 
 class process_objects {
 public:
@@ -27,7 +28,9 @@ public:
     // told which file named it. Then takes the installation folder's lock: when another
     // running copy holds it, this one tells the user which folder and which process, logs it,
     // builds nothing else and is not ready either (refused() says why). `tell_refusal` says
-    // a refusal to the user; without one, a warning box does.
+    // a refusal to the user; without one, a warning box does. With the lock taken, the
+    // temporary files an earlier run left in the folder are swept away on a thread of their
+    // own (app/leftover_sweep.h).
     explicit process_objects(std::function<void(const std::string&)> tell_refusal = {});
     ~process_objects();
     process_objects(const process_objects&) = delete;
@@ -45,6 +48,8 @@ public:
     // What the windows and core objects are given: made last, from the settings' folders and
     // region, with the program's one job owner; gone first.
     program_context& context() const { return *context_; }
+    // The sweep of leftover temporary files; null when the objects are not ready.
+    leftover_sweep* sweep() const { return sweep_.get(); }
 
 private:
     std::string install_dir_;
@@ -56,4 +61,6 @@ private:
     std::unique_ptr<market_info> market_;
     std::unique_ptr<benchmark> bench_;
     std::unique_ptr<program_context> context_;
+    // Stopped and gone first, before anything it might log to.
+    std::unique_ptr<leftover_sweep> sweep_;
 };

@@ -70,6 +70,61 @@ bool write_first_eod_file(const archive_location& archive, const std::string& sy
            platform::replace_file_contents(folder + eod_file_name(symbol), content);
 }
 
+bool is_eod_header_line(std::string_view line)
+{
+    while (!line.empty() && is_archive_blank(line.front()))
+        line.remove_prefix(1);
+    if (line.starts_with(utf8_byte_order_mark))
+        line.remove_prefix(utf8_byte_order_mark.size());
+    while (!line.empty() && is_archive_blank(line.front()))
+        line.remove_prefix(1);
+    return line.starts_with('<') || line.find_first_of("0123456789") == std::string_view::npos;
+}
+
+std::size_t eod_header_lines(std::string_view text)
+{
+    if (text.starts_with(utf8_byte_order_mark))
+        text.remove_prefix(utf8_byte_order_mark.size());
+    std::size_t lines = 0;
+    for (std::size_t at = 0; at < text.size() && lines < archive_header_rows;) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        while (!line.empty() && is_archive_blank(line.front()))
+            line.remove_prefix(1);
+        if (line.empty())
+            continue;
+        if (!is_eod_header_line(line))
+            break;
+        ++lines;
+    }
+    return lines;
+}
+
+std::size_t take_eod_header_rows(string_matrix& table)
+{
+    if (!table.empty() && !table.front().empty() &&
+        table.front().front().starts_with(utf8_byte_order_mark)) {
+        std::string& first = table.front().front();
+        first.erase(0, utf8_byte_order_mark.size());
+        if (first.empty())
+            table.front().erase(table.front().begin());
+        if (table.front().empty())
+            table.erase(table.begin());
+    }
+    std::size_t rows = 0;
+    for (; rows < table.size() && rows < archive_header_rows && !table[rows].empty(); ++rows) {
+        std::string line;
+        for (const auto& cell : table[rows])
+            line.append(cell).push_back(' ');
+        if (!is_eod_header_line(line))
+            break;
+    }
+    return rows;
+}
+
 bool is_eod_price_time(double time)
 {
     // Under a tenth of a second, in days: the whole seconds either side, 08:00:57 and 08:00:58,
@@ -86,8 +141,11 @@ int read_eod_rows(const std::string& path, const eod_series& series)
     int count = 0;
     skipped_rows_log skipped(path);
     with_file_bytes(path, [&](std::string_view bytes) {
+        // The mark stands before the first line: the lines keep their numbers without it.
+        if (bytes.starts_with(utf8_byte_order_mark))
+            bytes.remove_prefix(utf8_byte_order_mark.size());
         for_each_number_row<6>(
-            bytes, 4, true,
+            bytes, eod_header_lines(bytes), true,
             [&](const std::array<double, 6>& row, std::size_t line) {
                 const double date = row[0];
                 if (!(date >= first_date && date < last_date)) {

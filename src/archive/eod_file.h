@@ -2,14 +2,32 @@
 // The end-of-day file of an instrument, "<symbol>.eod" in its archive folder: a four-line
 // header block naming the instrument, then one row per day of blank-separated cells (date as a
 // day number, open, high, low, close, volume, then any further cells of the source), every
-// cell followed by one blank. Readers take the first four non-blank lines as the header
-// without looking at them.
+// cell followed by one blank. A file cut or edited by hand may have lost header lines, or have
+// none (rows saved on their own), or start with a byte-order mark: readers take as the header
+// the leading lines that look like one (is_eod_header_line), four at most, and never a row.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "archive/archive_folder.h"
 #include "geometry/geometry.h"
+#include "text/text_tables.h"
+
+// The byte-order mark of UTF-8, which an editor may put before a file's first line.
+inline constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
+// Whether a line at the top of an end-of-day file (a byte-order mark before it aside) is a
+// header's: a tag first ("<end_of_day>", " <symbol> 3IN </symbol>") or no digit anywhere (a
+// header of words, a title line). A day's row holds digits whatever form its date has
+// ("45965", "2025-11-04", "45965,200,...", even "n/a 200 ..."), and is never taken for a
+// header line.
+bool is_eod_header_line(std::string_view line);
+// The number of non-blank lines the text starts with that are header lines, four at most; a
+// byte-order mark at the start of the text is passed over.
+std::size_t eod_header_lines(std::string_view text);
+// The same for a file read as a table (a row per non-blank line). A byte-order mark before the
+// first cell is removed from the table.
+std::size_t take_eod_header_rows(string_matrix& table);
 
 // "<symbol>.eod" in the folder of the share symbol.market, the subgroup taken from the share
 // list; "" when the share's identity names no folder.
@@ -52,8 +70,8 @@ inline constexpr double eod_volume_offset = 0.8;
 // tick does: their times are whole seconds.
 bool is_eod_price_time(double time);
 
-// Appends the rows of the file (after its four header lines) in file order; returns how many
-// (0 for a missing file). A row whose first six cells are not numbers, or whose date is no
+// Appends the rows of the file (after its header lines, eod_header_lines) in file order;
+// returns how many (0 for a missing file). A row whose first six cells are not numbers, or whose date is no
 // day number, is skipped and logged with the file and line; cells after the sixth are not
 // looked at.
 int read_eod_rows(const std::string& path, const eod_series& series);

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -418,6 +419,38 @@ bool same_stored_day(const stored_row& a, const stored_row& b)
     return a.date == b.date;
 }
 
+// A stored row whose date is no plain number, when it can be read as a day after all: a
+// byte-order mark before it (a file an editor saved, pasted under a header), cells separated
+// by commas ("45965,200,...") and a date written out ("2025-11-04", "04-Nov-2025",
+// day before month when only numbers) give the row in the archive's layout, held in `tidied`,
+// with the date as its day number. Any other row stays as it stands.
+void tidy_stored_row(stored_row& row, std::deque<std::string>& tidied)
+{
+    std::string line(row.text);
+    if (std::string_view(line).starts_with(utf8_byte_order_mark))
+        line.erase(0, utf8_byte_order_mark.size());
+    std::replace(line.begin(), line.end(), ',', ' ');
+    cell_walk cells(line);
+    std::string_view first;
+    if (!cells.next(first))
+        return;
+    double day = 0.0;
+    if (!cell_number(first, day)) {
+        day = parse_eod_date(std::string(first), date_order::day_first);
+        if (!(day >= 1.0))
+            return;
+    }
+    std::string out = double_to_string(day);
+    std::string_view cell;
+    while (cells.next(cell))
+        out.append(" ").append(cell);
+    const std::string& kept = tidied.emplace_back(std::move(out));
+    row.text = kept;
+    row.date = std::string_view(kept).substr(0, kept.find(' '));
+    row.day = day;
+    row.numeric = true;
+}
+
 // The stored row in the archive's layout.
 void append_stored_row(std::string& out, std::string_view line)
 {
@@ -540,13 +573,18 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
     if (!load_file_bytes(eod_path, stored_text))
         return history_write::failed;
 
-    // A day row starts with its date, a number; the header block is the lines the file starts
-    // with that do not ("<end_of_day>", " <symbol> ABC </symbol>" ...), four at most. A file cut
-    // or edited by hand may have lost some of them, and rows saved on their own have none.
-    // Every other line that holds a cell is a row, kept.
+    // The header block is the lines the file starts with that look like one
+    // ("<end_of_day>", " <symbol> ABC </symbol>" ...), four at most: a file cut or edited by
+    // hand may have lost some of them, and rows saved on their own have none. A day row starts
+    // with its date, which holds digits whatever its form, and is never taken for a header
+    // line. Every other line that holds a cell is a row, kept.
+    std::string_view all(stored_text);
+    if (all.starts_with(utf8_byte_order_mark))
+        all.remove_prefix(utf8_byte_order_mark.size());
+    const std::size_t header_lines = eod_header_lines(all);
+    std::size_t headers_left = header_lines;
     std::vector<stored_row> stored;
-    std::size_t header_lines = 0;
-    const std::string_view all(stored_text);
+    std::deque<std::string> tidied;  // rows written in the archive's layout, see tidy_stored_row
     for (std::size_t at = 0; at < all.size();) {
         std::size_t end = all.find('\n', at);
         if (end == std::string_view::npos)
@@ -557,15 +595,16 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
         std::string_view date;
         if (!cells.next(date))
             continue;
-        double number = 0.0;
-        if (stored.empty() && header_lines < archive_header_rows && !cell_number(date, number)) {
-            ++header_lines;
+        if (headers_left > 0) {
+            --headers_left;
             continue;
         }
         stored_row row;
         row.date = date;
         row.text = line;
         row.numeric = cell_number(date, row.day);
+        if (!row.numeric)
+            tidy_stored_row(row, tidied);
         stored.push_back(row);
     }
     // An empty file is no end-of-day file to merge into.

@@ -95,9 +95,11 @@ struct eod_merge_report {
 enum class history_write { written, failed, stopped };
 // The history merged into an end-of-day file, as merge_csv_with_eod says; failed, leaving the
 // file untouched, when it is missing or empty or cannot be replaced; stopped leaves it
-// untouched too. The file's header block is the lines it starts with whose first cell is no
-// number, as a date is (four at most, any of them may be missing): every other line is a row
-// and is either kept or counted in the report.
+// untouched too. The file's header block is the lines it starts with that look like one
+// (is_eod_header_line: four at most, any of them may be missing, a byte-order mark before the
+// first passed over): every other line is a row and is either kept or counted in the report.
+// A row whose date is no plain number but can be read as a day (cells separated by commas, a
+// date written out) is that day's row, in the archive's layout.
 history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
                                      const std::string& symbol, const std::string& market,
                                      eod_merge_report& report,

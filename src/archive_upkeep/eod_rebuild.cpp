@@ -65,11 +65,12 @@ bool condense_day_file(const std::string& day_path, std::vector<std::string>& ro
 }
 
 // The volume of the file's row of the row's date, when the file holds one with a volume.
-const std::string* held_volume(const std::vector<std::string>& row, const string_matrix& file)
+const std::string* held_volume(const std::vector<std::string>& row, const string_matrix& file,
+                               std::size_t header)
 {
     double day = 0.0;
     const bool numeric = cell_number(row.front(), day);
-    for (std::size_t r = std::min(archive_header_rows, file.size()); r < file.size(); ++r) {
+    for (std::size_t r = header; r < file.size(); ++r) {
         const auto& held = file[r];
         if (held.size() <= volume_cell)
             continue;
@@ -86,18 +87,18 @@ const std::string* held_volume(const std::vector<std::string>& row, const string
 // of an unknown volume: a figure made up from ticks that carry none would stand in the file
 // as if it were the day's.
 bool write_merged(const std::string& eod_path, std::string content, const string_matrix& file,
-                  string_matrix& rebuilt)
+                  std::size_t header, string_matrix& rebuilt)
 {
     for (auto& row : rebuilt)
         if (row[volume_cell].empty()) {
-            const std::string* held = held_volume(row, file);
+            const std::string* held = held_volume(row, file, header);
             row[volume_cell] = held != nullptr ? *held : unknown_volume;
         }
     std::vector<const std::vector<std::string>*> rows;
     rows.reserve(rebuilt.size() + file.size());
     for (const auto& row : rebuilt)
         rows.push_back(&row);
-    for (std::size_t r = std::min(archive_header_rows, file.size()); r < file.size(); ++r)
+    for (std::size_t r = header; r < file.size(); ++r)
         rows.push_back(&file[r]);
     append_day_rows_by_date(content, rows);
     return platform::replace_file_contents(eod_path, content);
@@ -127,11 +128,13 @@ bool condense_intraday_to_eod(const std::string& eod_path, const std::string& da
     if (!condense_day_file(day_path, rebuilt.front()))
         return false;
     const std::unique_ptr<string_matrix> file = read_string_matrix(eod_path);
-    if (!file || file->size() < archive_header_rows)
+    if (!file || file->empty())
         return false;
+    // The header lines the file has, however many it kept: a row is never taken for one.
+    const std::size_t header = take_eod_header_rows(*file);
     std::string content;
-    append_table_text(content, *file, 0, archive_header_rows);
-    return write_merged(eod_path, std::move(content), *file, rebuilt);
+    append_table_text(content, *file, 0, header);
+    return write_merged(eod_path, std::move(content), *file, header, rebuilt);
 }
 
 int update_eod_from_intraday(const archive_location& archive, const std::string& symbol,
@@ -168,11 +171,15 @@ int update_eod_from_intraday(const archive_location& archive, const std::string&
     std::unique_ptr<string_matrix> file = read_string_matrix(eod_path);
     const int read_error = errno;
     std::string content;
+    std::size_t header = 0;
     if (file && !file->empty()) {
-        // A file shorter than its header is damaged: its lines would be taken for a header.
-        if (file->size() < archive_header_rows)
-            return not_written("it is shorter than its header, so it is left as it is");
-        append_table_text(content, *file, 0, archive_header_rows);
+        // The header lines the file has, however many it kept: a row is never taken for one,
+        // and a file without a header gets one.
+        header = take_eod_header_rows(*file);
+        if (header == 0)
+            content = write_eod_header(symbol, market);
+        else
+            append_table_text(content, *file, 0, header);
     } else {
         if (!file && platform::file_exists(eod_path))
             // There but unreadable: never written over blind.
@@ -183,7 +190,7 @@ int update_eod_from_intraday(const archive_location& archive, const std::string&
         content = write_eod_header(symbol, market);
     }
     errno = 0;
-    if (!write_merged(eod_path, std::move(content), *file, rebuilt))
+    if (!write_merged(eod_path, std::move(content), *file, header, rebuilt))
         return not_written(errno != 0 ? std::strerror(errno) : "the write failed");
     return static_cast<int>(rebuilt.size());
 }

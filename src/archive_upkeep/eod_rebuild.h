@@ -22,8 +22,8 @@
 #include "platform/datetime.h"
 
 // One day file into one end-of-day file. False when the day file cannot be read or holds no
-// tick, when the end-of-day file is missing or shorter than its four header lines, and when
-// it could not be written.
+// tick, when the end-of-day file is missing or empty, and when it could not be written. The
+// file's header lines are those it starts with (eod_header_lines), however few.
 bool condense_intraday_to_eod(const std::string& eod_path, const std::string& day_path);
 
 // Every calendar day from the day of `first` to the day of `last` of the share symbol.market;

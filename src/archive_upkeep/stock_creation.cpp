@@ -123,13 +123,14 @@ bool add_eod_rows(const archive_location& archive, const std::string& symbol,
         return false;
     const std::string path = folder + eod_file_name(symbol);
     std::unique_ptr<string_matrix> file = read_string_matrix(path);
-    // A file shorter than its header block holds no row to keep.
-    const bool keep = file && file->size() >= archive_header_rows;
+    // The header lines the file has, however many it kept: a row is never taken for one.
+    const std::size_t header = file ? take_eod_header_rows(*file) : 0;
+    const bool keep = header > 0;
 
     // The file's rows first, so that they stand against new rows of their dates.
     std::vector<const std::vector<std::string>*> ordered;
-    if (keep)
-        for (std::size_t r = archive_header_rows; r < file->size(); ++r)
+    if (file)
+        for (std::size_t r = header; r < file->size(); ++r)
             ordered.push_back(&(*file)[r]);
     for (const auto& row : rows)
         if (!row.empty())
@@ -137,7 +138,7 @@ bool add_eod_rows(const archive_location& archive, const std::string& symbol,
 
     std::string content;
     if (keep)
-        append_table_text(content, *file, 0, archive_header_rows);
+        append_table_text(content, *file, 0, header);
     else
         content = eod_header_block(symbol, market, "");
     append_day_rows_by_date(content, ordered);

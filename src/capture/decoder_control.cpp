@@ -13,6 +13,7 @@
 #include "runtime/logs.h"
 #include "runtime/processes.h"
 #include "text/conversions.h"
+#include "text/file_text.h"
 
 std::string default_decoder_path()
 {
@@ -85,13 +86,42 @@ void decoder_control::write_decoder_script(const source_list& sources)
     write_script_lines(page_list(sources));
 }
 
+std::string decoder_control::script_text() const
+{
+    std::string text;
+    for (const auto& line : script_lines_)
+        text += line + "\r\n";
+    return text;
+}
+
+void decoder_control::keep_script_written()
+{
+    const std::string path = script_path();
+    if (script_lines_.empty() || path.empty())
+        return;
+    // Another installation whose temporary folder is this one writes the same script, with
+    // its own pages and its own name of the folder: while this control's exporter holds the
+    // folder, the script names this installation's pages again.
+    if (is_bundled_exporter()) {
+        const long holder = page_folder_claim::holder(temp_folder_);
+        if (holder != 0 && holder != static_cast<long>(decoder_process_id))
+            return;
+    }
+    const std::string text = script_text();
+    if (read_file_to_string(path) == text)
+        return;
+    if (platform::replace_file_contents(path, text))
+        log_activity("page exporter : the script had been changed by another program : "
+                     "written again : " + path);
+    else
+        log_error("page exporter : could not write the script again : " + path);
+}
+
 void decoder_control::write_script_lines(std::vector<std::string> lines)
 {
     const std::string path = script_path();
     script_lines_ = std::move(lines);
-    std::string text;
-    for (const auto& line : script_lines_)
-        text += line + "\r\n";
+    const std::string text = script_text();
     if (path.empty() || !platform::replace_file_contents(path, text))
         log_error("created vtplus script : could not write " + path);
     decoder_argument = "/s" + path;
@@ -161,8 +191,10 @@ decoder_control::watch_outcome decoder_control::watch_exporter(bool at_once)
 {
     if (!wanted_ || decoder_path.empty())
         return watch_outcome::not_wanted;
-    if (running())
+    if (running()) {
+        keep_script_written();
         return watch_outcome::running;
+    }
     const std::uint32_t ended = decoder_process_id;
     if (ended != 0) {
         decoder_process_id = 0;
@@ -183,6 +215,10 @@ decoder_control::watch_outcome decoder_control::watch_exporter(bool at_once)
     other_holder_ = 0;
     if (!at_once && std::chrono::steady_clock::now() - last_start_ < restart_pause_)
         return watch_outcome::not_started;
+    // The script may have been written since by another installation on this folder: the
+    // exporter started again reads this installation's pages from it.
+    if (!script_lines_.empty())
+        write_script_lines(script_lines_);
     if (!launch_decoder(decoder_argument))
         return watch_outcome::not_started;
     log_activity("page exporter : started again");

@@ -108,10 +108,13 @@ public:
         not_started,     // it ended and could not be started again (or not yet: see below)
     };
     // An exporter this control started that has ended by itself (a crash, a kill, a newer
-    // exporter's claim) is started again with the script last written, unless another
+    // exporter's claim) is started again with the script last written (written again first:
+    // another installation on the same folder may have written its own since), unless another
     // installation's bundled exporter now holds the folder: the newest claim keeps it, and
     // ours starts again only once that one has gone. One that keeps ending is started again
-    // at most once every `restart_pause`, unless `at_once` (a command of the user's).
+    // at most once every `restart_pause`, unless `at_once` (a command of the user's). While
+    // this control's exporter runs and holds the folder, a script that another program has
+    // changed is written again with this control's lines.
     watch_outcome watch_exporter(bool at_once = false);
     void set_restart_pause(std::chrono::milliseconds pause) { restart_pause_ = pause; }
 
@@ -126,6 +129,11 @@ public:
 private:
     // The configured exporter is the bundled one (by its file name).
     bool is_bundled_exporter() const;
+    // The text of the script last written (lines ended by CR LF).
+    std::string script_text() const;
+    // The script file holds the lines last written again, when this control's exporter holds
+    // the folder and another program has changed the file.
+    void keep_script_written();
 
     std::string temp_folder_;
     std::string decoder_path;

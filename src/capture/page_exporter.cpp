@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -50,6 +52,14 @@ bool ends_with_other(const std::string& longer, const std::string& tail)
 {
     return longer.size() > tail.size() &&
            longer.compare(longer.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Whether two names reach one folder (the same file system entry, links followed).
+bool same_folder(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return !a.empty() && std::filesystem::is_directory(a, error) &&
+           std::filesystem::equivalent(a, b, error) && !error;
 }
 
 std::string format_line(const char* format, const std::string& symbol, double price, double change)
@@ -100,9 +110,13 @@ std::vector<export_request> read_export_requests(const std::string& script_text,
         if (key != request.channel + page_text)
             continue;
         // Only the file the page's own name gives, in the script's folder: the script is a
-        // file anyone with write access to the folder could change.
+        // file anyone with write access to the folder could change. Another installation whose
+        // temporary folder is this one under another name (a link) writes the same script
+        // with its own name of the folder: its pages are this folder's, and are written here.
         request.path = teletext_export_path(folder, request.channel, request.page);
-        if (request.path.empty() || request.path != path)
+        if (request.path.empty())
+            continue;
+        if (request.path != path && !same_folder(path.substr(0, slash), folder))
             continue;
         requests.push_back(std::move(request));
     }

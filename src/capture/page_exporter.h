@@ -38,7 +38,9 @@ struct export_request {
 
 // The EXPORT lines of a script ("EXPORT <channel><page> FILE=<path>", the line end CR LF or
 // LF), in script order. Only files directly in `folder` named "<channel>_<page>.txt", with
-// a valid channel and page whose key matches, are taken; every other line is skipped.
+// a valid channel and page whose key matches, are taken; every other line is skipped. A path
+// may name `folder` by another name (a link to it, as two installations sharing one temporary
+// folder name it): the request's path is then the page's file under `folder`'s own name.
 std::vector<export_request> read_export_requests(const std::string& script_text,
                                                  const std::string& folder);
 

@@ -5,11 +5,13 @@
 #include <mutex>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "archive/archive_folder.h"
 #include "archive/time_series_file.h"
 #include "equity/equity.h"
+#include "platform/files.h"
 #include "platform/registry.h"
 #include "runtime/logs.h"
 #include "runtime/program_settings.h"
@@ -31,19 +33,17 @@ std::string failure_line(platform::ftp_step step)
     }
 }
 
-// A new, empty file of a name no one else has, beside the share's file; "" when none could
-// be made.
+// A new, empty file of a name no one else has, beside the share's file, named as the program
+// names its temporary files (so that a start after a kill removes it); "" when none could be
+// made.
 std::string make_temporary_file(const std::string& folder, const std::string& name)
 {
-    std::vector<char> pattern(folder.begin(), folder.end());
-    const std::string tail = "." + name + ".XXXXXX";
-    pattern.insert(pattern.end(), tail.begin(), tail.end());
-    pattern.push_back('\0');
-    const int fd = ::mkstemp(pattern.data());
+    const std::string path = platform::own_temporary_path(folder + name);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return {};
     ::close(fd);
-    return pattern.data();
+    return path;
 }
 
 } // namespace

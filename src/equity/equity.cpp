@@ -246,24 +246,40 @@ void equity::clear_prices()
 
 // --- Price updates -----------------------------------------------------------------------
 
-std::vector<vector2D>& equity::filed_ticks_of(double day)
+std::vector<vector2D>& equity::filed_ticks_of(double day, double from)
 {
     auto known = std::find_if(filed_days.begin(), filed_days.end(),
                               [day](const filed_day& d) { return d.day == day; });
-    if (known == filed_days.end()) {
+    // A tick for a time before the end read so far (a page read again after a long day): the
+    // day file's earlier rows are read as well.
+    const bool read_whole = known != filed_days.end() && !known->whole &&
+                            (known->ticks.empty() || from < known->ticks.front().x);
+    if (known == filed_days.end() || read_whole) {
         filed_day read;
         read.day = day;
         if (const std::string folder = get_archive_folder(); !folder.empty()) {
+            const std::string path = folder + intraday_file_name(symbol, day);
             std::lock_guard guard(instrument_folder_lock(folder));
-            for (const auto& row : read_day_file_tail(folder + intraday_file_name(symbol, day),
-                                                      day_file_tail_bytes))
-                read.ticks.emplace_back(row[0], row[1]);
+            std::error_code error;
+            const auto size = std::filesystem::file_size(path, error);
+            read.whole = read_whole || error || size <= day_file_tail_bytes;
+            const auto rows =
+                read_whole ? read_day_file_rows(path) : read_day_file_tail(path, day_file_tail_bytes);
+            for (const auto& row : rows)
+                read.ticks.emplace_back(whole_second_time(row[0]), day_file_number(row[1]));
+        } else {
+            read.whole = true;
         }
         // Ticks still waiting for a save that failed are on their way to the file as well.
         for (const auto& tick : unsaved_ticks)
             if (std::floor(tick.time) == day)
                 read.ticks.emplace_back(day_file_time(tick.time), day_file_number(tick.price));
         std::stable_sort(read.ticks.begin(), read.ticks.end());
+        read.ticks.erase(std::unique(read.ticks.begin(), read.ticks.end()), read.ticks.end());
+        if (known != filed_days.end()) {
+            *known = std::move(read);
+            return known->ticks;
+        }
         // Ticks come in for today, or a little late for the day before: older days go.
         if (filed_days.size() >= kept_filed_days)
             filed_days.erase(std::min_element(
@@ -277,6 +293,12 @@ std::vector<vector2D>& equity::filed_ticks_of(double day)
 
 namespace {
 
+std::string tick_log_values(const price_record& tick)
+{
+    return " t " + price_log_number(tick.time) + " p " + price_log_number(tick.price) + " v " +
+           price_log_number(tick.volume);
+}
+
 vector2D as_written(const price_record& tick)
 {
     return {day_file_time(tick.time), day_file_number(tick.price)};
@@ -284,18 +306,25 @@ vector2D as_written(const price_record& tick)
 
 } // namespace
 
-bool equity::is_filed(const price_record& tick)
+equity::filed_time equity::filed_at(const price_record& tick)
 {
-    const std::vector<vector2D>& filed = filed_ticks_of(std::floor(tick.time));
     const vector2D written = as_written(tick);
-    const auto same_time = std::equal_range(filed.begin(), filed.end(), written);
-    return std::find(same_time.first, same_time.second, written) != same_time.second;
+    const std::vector<vector2D>& filed = filed_ticks_of(std::floor(tick.time), written.x);
+    const auto same_time = std::equal_range(filed.begin(), filed.end(), written,
+                                            [](const vector2D& a, const vector2D& b) {
+                                                return a.x < b.x;
+                                            });
+    if (same_time.first == same_time.second)
+        return filed_time::none;
+    return std::find(same_time.first, same_time.second, written) != same_time.second
+               ? filed_time::same_price
+               : filed_time::other_price;
 }
 
 void equity::note_filed(const price_record& tick)
 {
-    std::vector<vector2D>& filed = filed_ticks_of(std::floor(tick.time));
     const vector2D written = as_written(tick);
+    std::vector<vector2D>& filed = filed_ticks_of(std::floor(tick.time), written.x);
     filed.insert(std::upper_bound(filed.begin(), filed.end(), written), written);
 }
 
@@ -303,10 +332,18 @@ equity::tick_outcome equity::record_tick(const price_record& tick)
 {
     const vector2D last = get_last_price_point();
     const bool in_order = last.x < tick.time;
+    const filed_time filed = filed_at(tick);
     if (!in_order && !(tick.time > last.x - late_tick_tolerance)) {
         // A page read again that another source has overtaken since gives its ticks again:
         // one the day file holds already is a repeat, not a stale tick lost.
-        return is_filed(tick) ? tick_outcome::repeat : tick_outcome::refused;
+        return filed != filed_time::none ? tick_outcome::repeat : tick_outcome::refused;
+    }
+    if (filed == filed_time::other_price) {
+        // The time has its price on file already (a page written again for a minute read
+        // before, an exporter started again with new prices): the first price stays.
+        log_activity("Price Update : time stored already with another price : " +
+                     log_identity() + tick_log_values(tick));
+        return tick_outcome::repeat;
     }
 
     bool due = false;
@@ -339,7 +376,7 @@ equity::tick_outcome equity::record_tick(const price_record& tick)
     append_in_order(volume_series, tick.time, tick.volume);
     // What the day file holds already, from this run or an earlier one (a restart, a kill,
     // a page that did not change between two runs), is not written again.
-    due = due && !is_filed(tick);
+    due = due && filed == filed_time::none;
     ++unsaved_count;
     if (due) {
         unsaved_ticks.push_back(tick);
@@ -369,16 +406,6 @@ void equity::remove_tick_listener(std::uint64_t id)
     std::lock_guard guard(listeners_mutex);
     std::erase_if(tick_listeners, [id](const auto& entry) { return entry.first == id; });
 }
-
-namespace {
-
-std::string tick_log_values(const price_record& tick)
-{
-    return " t " + price_log_number(tick.time) + " p " + price_log_number(tick.price) + " v " +
-           price_log_number(tick.volume);
-}
-
-} // namespace
 
 void equity::log_stale_tick(const std::string& update, const price_record& tick) const
 {
@@ -683,15 +710,23 @@ bool equity::refresh_time_series_file()
 
 void equity::merge_prices(std::vector<vector2D>& prices)
 {
-    if (!std::is_sorted(price_series.begin(), price_series.end())) {
-        append_sorted(price_series, prices);
-        time_series::remove_repeats(price_series);
-        return;
-    }
+    if (!std::is_sorted(price_series.begin(), price_series.end()))
+        time_series::sort_by_time(price_series);
     // The file mostly repeats the series (a refresh reads back what it wrote last time): merged
     // and freed of repeats aside, the series grows only by what is new, not by the whole file.
     if (!std::is_sorted(prices.begin(), prices.end()))
         std::stable_sort(prices.begin(), prices.end());
+    // A time the series holds keeps its price: the file's point for it is a repeat, or, when
+    // the file (a downloaded series, an older export) gives another price, not taken for a
+    // second price at that time.
+    const auto held = [this](const vector2D& point) {
+        return std::binary_search(price_series.begin(), price_series.end(), point);
+    };
+    std::erase_if(prices, held);
+    // The file's own first price of a time is its only one.
+    prices.erase(std::unique(prices.begin(), prices.end(),
+                             [](const vector2D& a, const vector2D& b) { return a.x == b.x; }),
+                 prices.end());
     scratch_series merged;
     merged.points.reserve(price_series.size() + prices.size());
     std::merge(price_series.begin(), price_series.end(), prices.begin(), prices.end(),

@@ -113,8 +113,12 @@ public:
     // What became of a tick offered to the share: refused or dropped as stale; recorded, but
     // a repeat of a tick the share's day file holds or is about to hold (the same time and
     // price, as the file writes them), so not stored again; or recorded and due for its day
-    // file. After a start, the day file's last rows are read once, when the tick's day is
-    // first met, to tell a repeat of what an earlier run stored.
+    // file. A tick for a time the day file holds (or is about to hold) with another price is a
+    // repeat as well, and is neither stored nor recorded: the price first stored for a time
+    // stays the only one (a page written again for a minute already read, with new prices).
+    // After a start, the day file's last rows are read once, when the tick's day is first
+    // met, to tell a repeat of what an earlier run stored; the whole file when a tick comes
+    // for a time before them.
     enum class tick_outcome { refused, repeat, fresh };
     // "Price Update(1)": records a tick earlier than now; never saves. Refused when the tick
     // was refused or dropped as stale (more than the late-tick tolerance behind the last
@@ -160,7 +164,8 @@ public:
     bool export_prices(const std::string& path);
     // export_prices to "<symbol>_<market>.ts" in the share's folder, creating the folder.
     bool save_time_series();
-    // Adds the (time, value) pairs of a file to the price series; returns how many.
+    // Adds the (time, value) pairs of a file to the price series, but none for a time the
+    // series holds already; returns how many pairs the file held.
     int import_prices(const std::string& path);
     int load_time_series();
     // The same, ending early when `keep_going` answers false (asked every so many points,
@@ -217,7 +222,8 @@ public:
 
 private:
     // Merges sorted-or-not points into the price series (sorting `prices` in place when they
-    // are out of order), once each.
+    // are out of order), once each: a point for a time the series holds already is left out,
+    // and of the points given for one time, only the first.
     void merge_prices(std::vector<vector2D>& prices);
     // The points of the sorted price series an export writes: those up to the last price.
     std::size_t exported_price_count() const;
@@ -225,11 +231,14 @@ private:
     // Steps shared by offer_price_point and offer_price once the tick is admitted; refused
     // when the tick is stale and dropped.
     tick_outcome record_tick(const price_record& tick);
-    // True when the day file of the tick's day holds it, or it is due for that file already.
-    bool is_filed(const price_record& tick);
+    // What the day file of the tick's day holds at the tick's time (as written), counting the
+    // ticks due for that file already: nothing, this very price, or another price.
+    enum class filed_time { none, same_price, other_price };
+    filed_time filed_at(const price_record& tick);
     void note_filed(const price_record& tick);
-    // The filed ticks of the day, read from the end of its day file when first asked for.
-    std::vector<vector2D>& filed_ticks_of(double day);
+    // The filed ticks of the day, read from the end of its day file when first asked for; the
+    // whole file when `from` lies before the first tick read so far.
+    std::vector<vector2D>& filed_ticks_of(double day, double from);
     void log_stale_tick(const std::string& update, const price_record& tick) const;
     void announce_tick();
     int append_intraday_file(const std::string& path);
@@ -272,6 +281,7 @@ private:
     struct filed_day {
         double day = 0.0;
         std::vector<vector2D> ticks;
+        bool whole = false;  // the whole file was read, not only its end
     };
     std::vector<filed_day> filed_days;
     // The newest price point when the series were last emptied: a tick put back after the

@@ -1,11 +1,17 @@
 #include "platform/files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -38,11 +44,101 @@ bool append_to_file(const std::string& path, std::string_view content, unsigned 
     return (::close(fd) == 0) && ok;
 }
 
-replacement_file::replacement_file(std::string path) : path_(std::move(path))
+namespace {
+
+constexpr std::string_view own_temporary_marker = ".velmora-";
+constexpr std::string_view own_temporary_end = ".tmp";
+
+bool all_digits_text(std::string_view text)
+{
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whether a process of that id runs (or has ended and not yet been waited for).
+bool process_exists(long process_id)
+{
+    return process_id > 0 && (::kill(static_cast<pid_t>(process_id), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
+
+std::string own_temporary_path(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
-    temp_ = path_ + "." + std::to_string(::getpid()) + "." +
-            std::to_string(counter.fetch_add(1)) + ".tmp";
+    return path + std::string(own_temporary_marker) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1)) + std::string(own_temporary_end);
+}
+
+bool is_own_temporary_name(std::string_view name, long* process_id)
+{
+    if (!name.ends_with(own_temporary_end))
+        return false;
+    name.remove_suffix(own_temporary_end.size());
+    const std::size_t marker = name.rfind(own_temporary_marker);
+    // A name of its own before the marker: the file replaced.
+    if (marker == std::string_view::npos || marker == 0)
+        return false;
+    const std::string_view numbers = name.substr(marker + own_temporary_marker.size());
+    const std::size_t dash = numbers.find('-');
+    if (dash == std::string_view::npos || !all_digits_text(numbers.substr(0, dash)) ||
+        !all_digits_text(numbers.substr(dash + 1)))
+        return false;
+    if (process_id != nullptr)
+        *process_id = std::stol(std::string(numbers.substr(0, dash)));
+    return true;
+}
+
+leftover_sweep_result remove_leftover_temporary_files(const std::string& folder, bool recursive,
+                                                      const std::atomic<bool>* stop)
+{
+    leftover_sweep_result result;
+    std::vector<std::string> folders = {folder};
+    while (!folders.empty()) {
+        if (stop != nullptr && stop->load())
+            break;
+        const std::string at = std::move(folders.back());
+        folders.pop_back();
+        DIR* listing = ::opendir(at.c_str());
+        if (listing == nullptr)
+            continue;
+        ++result.folders;
+        // Names only: the kind of each entry comes with it on the usual file systems, so a
+        // large archive costs one listing a folder and no look at any file.
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            unsigned char kind = entry->d_type;
+            const std::string path = at + "/" + std::string(name);
+            if (kind == DT_UNKNOWN) {
+                struct stat status {};
+                if (::lstat(path.c_str(), &status) != 0)
+                    continue;
+                kind = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_LNK;
+            }
+            if (kind == DT_DIR) {
+                if (recursive)
+                    folders.push_back(path);
+                continue;
+            }
+            long writer = 0;
+            if (kind != DT_REG || !is_own_temporary_name(name, &writer))
+                continue;
+            if (writer == static_cast<long>(::getpid()) || process_exists(writer))
+                continue;
+            if (::unlink(path.c_str()) == 0)
+                ++result.removed;
+        }
+        ::closedir(listing);
+    }
+    return result;
+}
+
+replacement_file::replacement_file(std::string path) : path_(std::move(path))
+{
+    temp_ = own_temporary_path(path_);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 }
 

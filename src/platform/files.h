@@ -1,6 +1,8 @@
 #pragma once
 // Writing files: the one write loop, appends, and the atomic replace that every rewrite of
 // the user's work and of the archive goes through.
+#include <atomic>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,27 @@ bool write_all(int fd, std::string_view content);
 // Appends the content to the file, creating it with the mode (under the umask) when missing.
 // False when the file cannot be opened or the content not wholly written.
 bool append_to_file(const std::string& path, std::string_view content, unsigned mode = 0666);
+
+// The temporary files of a replace are named "<file name>.velmora-<process id>-<n>.tmp", beside
+// the file: recognisably this program's own, and each naming the process that writes it.
+std::string own_temporary_path(const std::string& path);
+// Whether a file name (no folder) is such a temporary file's; its writer's process id then
+// goes to `process_id`.
+bool is_own_temporary_name(std::string_view name, long* process_id = nullptr);
+
+// Removes this program's temporary files that a process which ended without finishing its
+// write left behind (a kill, a crash, a lost power): files of the folder (and of its
+// subfolders when `recursive`, links to folders not followed) named as own_temporary_path
+// names them, whose writer no longer runs. A temporary file of a running process (this one, a
+// page exporter, another copy of the program that shares a folder) is never touched. Files
+// whose names merely look alike stay. Stops early when `stop` becomes true. The number
+// removed.
+struct leftover_sweep_result {
+    std::size_t removed = 0;
+    std::size_t folders = 0;  // folders looked through
+};
+leftover_sweep_result remove_leftover_temporary_files(const std::string& folder, bool recursive,
+                                                      const std::atomic<bool>* stop = nullptr);
 
 // Replaces the file's content: the text goes to a temporary file in the same folder, flushed
 // to the disk, which is then renamed over the file, so a failed write leaves the old file as

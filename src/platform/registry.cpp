@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "platform/files.h"
 
 #include <cctype>
 #include <cstdio>
@@ -144,23 +145,10 @@ bool write_registry_string(const std::string& key, const std::string& value_name
     if (!force_folders(config_folder()))
         return false;
     // Written beside and renamed into place, so a failed write keeps the old file.
-    const std::string target = registry_file();
-    const std::string temp = target + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << '\n';
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    std::string text;
+    for (const std::string& line : lines)
+        text.append(line).push_back('\n');
+    return replace_file_contents(registry_file(), text);
 }
 
 } // namespace platform

@@ -1,11 +1,14 @@
 // The process-wide objects: built in order over the installation the settings discover,
 // reachable through their global pointers while they live, and gone with them.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/leftover_sweep.h"
 #include "app/process_objects.h"
 #include "archive/archive_folder.h"
 #include "context/program_context.h"
@@ -76,6 +79,49 @@ TEST(ProcessObjects, AFolderThatIsNotThereIsRefusedNamingWhatNamedIt)
             << told[0];
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A run killed in the middle of a write leaves its temporary files: the next start removes
+// them wherever the program writes (the archive's folders, the portfolios, the temporary
+// folder, the configuration folder), on a thread of its own, and leaves every other file.
+TEST(ProcessObjects, AStartRemovesTheTemporaryFilesAnEndedRunLeft)
+{
+    test_support::temp_install install;
+    install.write_start_file();
+    install.write_file("stockslist.csv", "hdr\nABC,LSE,FTSE_100,UK,Abc Plc,ABC.LSE,ABC.L,ABC.L\n");
+    // The id of a process that has ended.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string tail = ".velmora-" + std::to_string(ended) + "-7.tmp";
+    const std::vector<std::string> leftovers = {
+        install.path("data_archive/LSE/FTSE_100/ABC/ABC.eod" + tail),
+        install.path("portfolio/me.pfl" + tail), install.path("temp/DEMO_220.txt" + tail),
+        install.path("default.layout" + tail), install.config_dir() + "/registry.ini" + tail};
+    const std::vector<std::string> kept = {install.path("data_archive/LSE/FTSE_100/ABC/ABC.eod"),
+                                           install.path("data_archive/LSE/FTSE_100/ABC/ABC.eod.tmp"),
+                                           install.path("portfolio/me.pfl.velmora-old.tmp")};
+    const auto write = [](const std::string& path, const char* text) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        test_support::write_bytes(path, text);
+    };
+    for (const auto& path : leftovers)
+        write(path, "cut short");
+    for (const auto& path : kept)
+        write(path, "the user's");
+    {
+        process_objects objects;
+        ASSERT_TRUE(objects.ready());
+        ASSERT_NE(objects.sweep(), nullptr);
+        ASSERT_TRUE(objects.sweep()->wait(std::chrono::seconds(60)));
+        EXPECT_EQ(objects.sweep()->removed(), leftovers.size());
+    }
+    for (const auto& path : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const auto& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }
 
 } // namespace

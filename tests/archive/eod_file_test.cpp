@@ -87,6 +87,45 @@ TEST_F(EodFile, TheEquityLoadsWhatTheWriterWrote)
     EXPECT_THAT(share.get_close_series(), ElementsAre(vector2D(45000, 10), vector2D(45001, 11)));
 }
 
+// The header is the lines that look like one, however few are left: a file that lost header
+// lines, has none, or starts with a byte-order mark gives every day row, its first one too.
+TEST_F(EodFile, EveryRowIsReadWhateverIsLeftOfTheHeader)
+{
+    const std::string rows = "45000 9 10 8 10 600\n45001 10 12 9 11 700\n";
+    const std::string files[] = {first_header + rows,
+                                 "</end_of_day>\n" + rows,
+                                 "<end_of_day>\n<symbol> ABC </symbol>\n\n</end_of_day>\n" + rows,
+                                 rows,
+                                 "\xEF\xBB\xBF" + rows,
+                                 "\xEF\xBB\xBF" + first_header + rows};
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        install.write_file("ABC.eod", file);
+        std::vector<vector2D> price, open, high, low, close, volume;
+        EXPECT_EQ(read_eod_rows(install.path("ABC.eod"), {price, open, high, low, close, volume}),
+                  2);
+        EXPECT_THAT(close, ElementsAre(vector2D(45000, 10), vector2D(45001, 11)));
+    }
+    struct row {
+        const char* line;
+        bool header;
+    };
+    const row lines[] = {{"<end_of_day>", true},
+                         {"</end_of_day>", true},
+                         {" <symbol> 3IN </symbol>", true},
+                         {" ABC", true},
+                         {"Date Open High Low Close Volume", true},
+                         {"\xEF\xBB\xBF<eod>", true},
+                         {"45965 200 201 199 200 1000", false},
+                         {"\xEF\xBB\xBF" "45965 200", false},
+                         {"45965,200,201", false},
+                         {"2025-11-04 200", false},
+                         {"04-Nov-2025 200", false},
+                         {"n/a 200 201 199 200 1000", false}};
+    for (const row& r : lines)
+        EXPECT_EQ(is_eod_header_line(r.line), r.header) << r.line;
+}
+
 // -1 is the archive's mark for a volume nobody gave (a rebuilt row of ticks without one): it
 // is no amount traded, so the day gets no volume point, while its prices stay. A volume of 0
 // is a real figure.

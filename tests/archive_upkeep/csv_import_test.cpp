@@ -333,6 +333,38 @@ TEST_F(CsvImport, MergeKeepsEveryStoredRowWhateverIsLeftOfTheHeader)
     }
 }
 
+// A first day row whose date cell is no plain number (a byte-order mark before it, cells
+// separated by commas, a date written out) under a header of fewer than four lines is a row,
+// not a header line: the day stays, in the archive's layout, and the message counts only the
+// day the history added.
+TEST_F(CsvImport, MergeKeepsAFirstRowWhoseDateIsNoPlainNumber)
+{
+    write_csv("Date,Open,High,Low,Close,Volume,Adj Close\n05-Nov-2025,3,3,3,3,30,3\n");
+    csv_history history;
+    ASSERT_EQ(read_csv_history_file(csv_path(), history), history_read::days);
+    const std::string header =
+        "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n</end_of_day>\n";
+    const std::string first_rows[] = {"\xEF\xBB\xBF" "45965 200 201 199 200 1000 \n",
+                                      "45965,200,201,199,200,1000\r\n",
+                                      "2025-11-04 200 201 199 200 1000 \n",
+                                      "04-Nov-2025 200 201 199 200 1000 \n"};
+    const std::string headers[] = {"", "</end_of_day>\n", "<symbol> ABC </symbol>\n</end_of_day>\n",
+                                   "<end_of_day>\n<symbol> ABC </symbol>\n</end_of_day>\n"};
+    const std::string eod = share_folder() + "ABC.eod";
+    for (const std::string& stored_header : headers)
+        for (const std::string& first : first_rows) {
+            SCOPED_TRACE("header \"" + stored_header + "\", first row \"" + first + "\"");
+            write_bytes(eod, stored_header + first + "45967 1 1 1 1 10 \n");
+            eod_merge_report report;
+            ASSERT_EQ(merge_history_into_eod(history, eod, "ABC", "LSE", report),
+                      history_write::written);
+            EXPECT_EQ(report.new_days, 1u);
+            EXPECT_EQ(report.replaced.count + report.unchanged.count + report.stored_repeats, 0u);
+            EXPECT_EQ(read_bytes(eod), header + "45965 200 201 199 200 1000 \n"
+                                                "45966 3 3 3 3 30 3 \n45967 1 1 1 1 10 \n");
+        }
+}
+
 TEST_F(CsvImport, AFailedWriteLeavesTheOldFileAndReportsFailure)
 {
     write_csv(history);

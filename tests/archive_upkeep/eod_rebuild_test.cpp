@@ -84,11 +84,39 @@ TEST_F(EodRebuild, NothingToCondenseLeavesTheFileAlone)
     EXPECT_FALSE(condense_intraday_to_eod(eod, folder + "missing.intra"));
     EXPECT_EQ(read_bytes(eod), std::string(rebuild_eod_header) + "39047 1 1 1 1 1 \n");
 
-    // An end-of-day file shorter than its header is not written over.
+}
+
+// An end-of-day file that kept fewer than four header lines, or none, or starts with a
+// byte-order mark keeps its first day row: only lines that look like a header are taken for
+// one, and a file without a header gets one.
+TEST_F(EodRebuild, TheFirstRowStaysWhateverIsLeftOfTheHeader)
+{
+    const std::string folder = share_folder();
+    const std::string day = folder + day_file_name("ABC", day0);
     write_bytes(day, day_file_text({{day0 + 0.5, 10, 1}}));
-    write_bytes(eod, "<end_of_day>\n39047 1 1 1 1 1 \n");
-    EXPECT_FALSE(condense_intraday_to_eod(eod, day));
-    EXPECT_EQ(read_bytes(eod), "<end_of_day>\n39047 1 1 1 1 1 \n");
+    const std::string eod = folder + "ABC.eod";
+    const std::string rows = "39047 1 1 1 1 1 \n39048 10 10 10 10 1 \n";
+    struct stored {
+        std::string file;
+        std::string rebuilt;  // by Update End-of-Day; "" for the same as by the single day
+        std::string condensed;
+    };
+    const stored files[] = {
+        {"<end_of_day>\n39047 1 1 1 1 1 \n", "", "<end_of_day> \n" + rows},
+        {" <market> LSE </market>\n</end_of_day>\n39047 1 1 1 1 1 \n", "",
+         "<market> LSE </market> \n</end_of_day> \n" + rows},
+        {"39047 1 1 1 1 1 \n", std::string(rebuild_eod_header) + rows, rows},
+        {"\xEF\xBB\xBF" "39047 1 1 1 1 1 \n", std::string(rebuild_eod_header) + rows, rows},
+    };
+    for (const stored& f : files) {
+        SCOPED_TRACE(f.file);
+        write_bytes(eod, f.file);
+        ASSERT_TRUE(condense_intraday_to_eod(eod, day));
+        EXPECT_EQ(read_bytes(eod), f.condensed);
+        write_bytes(eod, f.file);
+        EXPECT_EQ(update_eod_from_intraday(archive(), "ABC", "LSE", day0, day0), 1);
+        EXPECT_EQ(read_bytes(eod), f.rebuilt.empty() ? f.condensed : f.rebuilt);
+    }
 }
 
 TEST_F(EodRebuild, UpdateVisitsEveryDayTheRangeTouches)

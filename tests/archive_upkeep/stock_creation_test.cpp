@@ -68,6 +68,28 @@ TEST_F(StockCreation, EndOfDayRowsComeFromACsvHistoryOrFromRowsAfterAHeader)
         EXPECT_EQ(eod_rows_from_text(text), rows) << text;
 }
 
+// Rows added to an end-of-day file that kept fewer than four header lines, or none: the
+// file's first day row is a row, not a header line, and stays.
+TEST_F(StockCreation, AddedRowsKeepTheFirstRowWhateverIsLeftOfTheHeader)
+{
+    const std::string eod = share_folder() + "ABC.eod";
+    const std::string header = "<end_of_day>\n<symbol> ABC </symbol>\n<market> LSE </market>\n"
+                               "</end_of_day>\n";
+    struct stored {
+        std::string file;
+        std::string header_after;
+    };
+    const stored files[] = {{"</end_of_day>\n39047 1 1 1 1 1 \n", "</end_of_day> \n"},
+                            {"39047 1 1 1 1 1 \n", header},
+                            {"\xEF\xBB\xBF" "39047 1 1 1 1 1 \n", header}};
+    for (const stored& f : files) {
+        SCOPED_TRACE(f.file);
+        write_bytes(eod, f.file);
+        ASSERT_TRUE(add_eod_rows(archive(), "ABC", "LSE", {{"39048", "2", "2", "2", "2", "20"}}));
+        EXPECT_EQ(read_bytes(eod), f.header_after + "39047 1 1 1 1 1 \n39048 2 2 2 2 20 \n");
+    }
+}
+
 TEST_F(StockCreation, PanesWinOverTheTemporaryFiles)
 {
     write_temp("ABC.info", "<t_ent_info>\n<precis>\n  From the file \n</precis>\n</t_ent_info>\n");

@@ -392,6 +392,70 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderKeepOneExporter)
         end_leftover_exporter(pid);
 }
 
+// Two installations whose temporary folders are one folder under two names (a link): each
+// writes the one script with its own name of the folder. The exporter started again for the
+// installation that stays writes its page, whichever installation ends first, and a script
+// another installation changed while this one's exporter holds the folder is written again.
+TEST_F(PageExporter, TwoInstallationsOnOneTempFolderUnderTwoNamesKeepTheirPageWritten)
+{
+    const std::string temp = install.path("temp");
+    const std::string linked = install.path("second/temp");
+    std::filesystem::create_directories(install.path("second"));
+    std::filesystem::create_directory_symlink(temp, linked);
+    std::filesystem::copy_file(install.path("stockslist.csv"), install.path("second/stockslist.csv"));
+    const std::string page = temp + "/DEMO_220.txt";
+    const std::string script = temp + "/" + decoder_control::script_name;
+    std::vector<int> started;
+    for (const bool newer_ends_first : {true, false}) {
+        SCOPED_TRACE(newer_ends_first ? "the newer installation ends first"
+                                      : "the older installation ends first");
+        decoder_control older(temp, VELMORA_PAGE_EXPORTER);
+        decoder_control newer(linked, VELMORA_PAGE_EXPORTER);
+        older.set_restart_pause(0ms);
+        newer.set_restart_pause(0ms);
+        ASSERT_TRUE(older.restart_decoder(demo_sources(temp, {220})));
+        started.push_back(static_cast<int>(older.process_id()));
+        ASSERT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == started.back(); }, 60s));
+        const std::string older_script = read_file_to_string(script);
+
+        // An installation whose exporter does not start writes its script all the same: the
+        // running exporter's installation writes its own again.
+        {
+            decoder_control failing(linked, install.path("none/velmora_page_exporter"));
+            EXPECT_FALSE(failing.restart_decoder(demo_sources(linked, {221})));
+            ASSERT_NE(read_file_to_string(script), older_script);
+        }
+        EXPECT_EQ(older.watch_exporter(), decoder_control::watch_outcome::running);
+        EXPECT_EQ(read_file_to_string(script), older_script);
+
+        ASSERT_TRUE(newer.restart_decoder(demo_sources(linked, {220})));
+        started.push_back(static_cast<int>(newer.process_id()));
+        EXPECT_TRUE(wait_until([&] { return !older.running(); }, 60s)) << "both exporters write";
+        EXPECT_EQ(older.watch_exporter(), decoder_control::watch_outcome::left_to_other);
+
+        decoder_control& ending = newer_ends_first ? newer : older;
+        decoder_control& staying = newer_ends_first ? older : newer;
+        ending.stop_decoder();
+        const auto outcome = staying.watch_exporter();
+        EXPECT_EQ(outcome, newer_ends_first ? decoder_control::watch_outcome::started_again
+                                            : decoder_control::watch_outcome::running);
+        started.push_back(static_cast<int>(staying.process_id()));
+        // The script names the page for the running exporter's folder.
+        const auto requests = read_export_requests(read_file_to_string(script), staying.temp_folder());
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].path, staying.temp_folder() + "/DEMO_220.txt");
+        if (newer_ends_first) {
+            // A new exporter writes its first round at once.
+            std::filesystem::remove(page);
+            EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, 60s))
+                << "the staying installation's page is written again";
+        }
+        staying.stop_decoder();
+    }
+    for (const int pid : started)
+        end_leftover_exporter(pid);
+}
+
 // A stall may be a page that no longer changes because its exporter has gone: the stall
 // restart starts it again, as Start does.
 TEST_F(PageExporter, TheStallRestartAndStartBringBackAnExporterThatEnded)

@@ -56,11 +56,17 @@ TEST_F(EndOfDay, MissingOrHeaderOnlyFileLeavesTheSeriesEmpty)
     EXPECT_EQ(share->load_end_of_day(), 0);
     EXPECT_TRUE(share->get_close_series().empty());
 
-    // A first line that is a day row is taken for the header with the next three.
     install.write_file(share_dir() + "ABC.eod",
-                       "45001 100 110 90 105 5000\n<symbol> ABC </symbol>\nx\ny\n");
+                       "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n"
+                       "</end_of_day>\n");
     EXPECT_EQ(share->load_end_of_day(), 0);
     EXPECT_EQ(share->get_price_count(), 0);
+
+    // A first line that is a day row is no header line, whatever follows it.
+    install.write_file(share_dir() + "ABC.eod",
+                       "45001 100 110 90 105 5000\n<symbol> ABC </symbol>\nx\ny\n");
+    EXPECT_EQ(share->load_end_of_day(), 1);
+    EXPECT_EQ(share->get_price_count(), 1);
 }
 
 // Junk lines are no days: a row whose first six cells are not all numbers, or whose date is
@@ -168,47 +174,47 @@ TEST_F(TimeSeriesFiles, ImportTakesNumbersInPairsAcrossLines)
     EXPECT_EQ(share->import_prices(install.path("missing.ts")), 0);
 }
 
-TEST_F(TimeSeriesFiles, ImportIntoAFilledSeriesMergesAsAppendingSortingAndDroppingRepeatsDid)
+// An import adds what is new to the series, sorted and once each: a time the series holds
+// keeps its price whatever the file gives for it, and of a file's points for one time only
+// the first is taken, so that no time ever stands with two prices.
+TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
 {
     struct row {
         const char* name;
         std::vector<vector2D> series;
         const char* file;
+        std::vector<vector2D> expected;
     };
     const row rows[] = {
-        {"the file repeats the series", {{1, 10}, {2, 20}, {3, 30}}, "1 10\n2 20\n3 30\n"},
-        {"new points between and after", {{1, 10}, {3, 30}}, "2 20\n3 30\n4 40\n"},
-        {"same times, other values", {{1, 10}, {2, 20}, {2, 21}}, "2 22\n2 20\n1 10\n1 11\n"},
-        {"an unsorted file", {{5, 50}}, "9 90\n1 10\n5 50\n3 30\n5 51\n"},
-        {"an unsorted series", {{3, 30}, {1, 10}, {3, 30}}, "2 20\n1 10\n"},
-        {"an empty series", {}, "2 20\n1 10\n1 10\n"},
-        {"no points in the file", {{2, 20}, {2, 20}, {1, 10}}, ""},
+        {"the file repeats the series", {{1, 10}, {2, 20}, {3, 30}}, "1 10\n2 20\n3 30\n",
+         {{1, 10}, {2, 20}, {3, 30}}},
+        {"new points between and after", {{1, 10}, {3, 30}}, "2 20\n3 30\n4 40\n",
+         {{1, 10}, {2, 20}, {3, 30}, {4, 40}}},
+        {"held times, other prices", {{1, 10}, {2, 20}}, "2 22\n2 20\n1 10\n1 11\n",
+         {{1, 10}, {2, 20}}},
+        {"an unsorted file, a time twice", {{5, 50}}, "9 90\n1 10\n5 50\n3 31\n5 51\n3 30\n",
+         {{1, 10}, {3, 31}, {5, 50}, {9, 90}}},
+        {"an unsorted series", {{3, 30}, {1, 10}, {3, 30}}, "2 20\n1 10\n",
+         {{1, 10}, {2, 20}, {3, 30}}},
+        {"an empty series", {}, "2 20\n1 10\n1 10\n", {{1, 10}, {2, 20}}},
+        {"no points in the file", {{2, 20}, {2, 20}, {1, 10}}, "", {{1, 10}, {2, 20}}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         install.write_file("in.ts", r.file);
-        // What the import did when it appended the file's points to the series itself.
-        time_series expected;
-        expected.assign(r.series.begin(), r.series.end());
-        const std::size_t end = expected.size();
-        std::vector<vector2D> in_file_order;
+        std::size_t pairs = 0;
         {
             std::istringstream in(r.file);
             double t = 0, v = 0;
             while (in >> t >> v)
-                in_file_order.emplace_back(t, v);
+                ++pairs;
         }
-        expected.insert(expected.end(), in_file_order.begin(), in_file_order.end());
-        time_series::sort_appended(expected, end);
-        time_series::remove_repeats(expected);
-
         auto share = make_share();
         share->get_price_series().assign(r.series.begin(), r.series.end());
-        EXPECT_EQ(share->import_prices(install.path("in.ts")),
-                  static_cast<int>(in_file_order.size()));
+        EXPECT_EQ(share->import_prices(install.path("in.ts")), static_cast<int>(pairs));
         EXPECT_EQ(std::vector<vector2D>(share->get_price_series().begin(),
                                         share->get_price_series().end()),
-                  std::vector<vector2D>(expected.begin(), expected.end()));
+                  r.expected);
     }
 }
 

@@ -132,10 +132,12 @@ TEST_F(DayFiles, LateTickBeforeTheLastSavedPointIsStillWritten)
     const double eleven = today + clock_of(11, 0);
     share->offer_price(noon, 100, 10);
     share->offer_price(eleven, 99, 5);
-    share->offer_price(noon, 101, 12);  // another trade at the same time
     EXPECT_EQ(install.read_file(day_file(today)),
-              day_file_header + tick_row(noon, 100, 10) + tick_row(eleven, 99, 5) + tick_row(noon, 101, 12));
-    EXPECT_EQ(share->get_last_saved_point(), vector2D(noon, 101));
+              day_file_header + tick_row(noon, 100, 10) + tick_row(eleven, 99, 5));
+    // Another price for a time stored already is not stored: a time has one price.
+    EXPECT_EQ(share->offer_price(noon, 101, 12), equity::tick_outcome::repeat);
+    EXPECT_EQ(install.read_file(day_file(today)),
+              day_file_header + tick_row(noon, 100, 10) + tick_row(eleven, 99, 5));
 }
 
 TEST_F(DayFiles, RepeatedPollOfTheSameTickIsWrittenOnce)
@@ -268,13 +270,18 @@ TEST_F(DayFiles, ATickAnEarlierRunStoredIsNotStoredAgainAfterARestart)
         EXPECT_EQ(next_run->offer_price_point({t2, 244.31, 500}), equity::tick_outcome::repeat);
         EXPECT_EQ(next_run->offer_price(t1, 244.22, -1), equity::tick_outcome::repeat);
         EXPECT_EQ(install.read_file(day_file(today)), stored);
-        // Another price at the same time, and a later tick, are new.
-        EXPECT_EQ(next_run->offer_price(t2, 244.5, 10), equity::tick_outcome::fresh);
+        // Another price for a stored time (a page written again for that minute, with new
+        // prices) is not stored: the first price stays the time's only one, in the file and
+        // in the series. A later tick is new, and its time then keeps its price as well.
+        const std::size_t points = next_run->get_price_series().size();
+        EXPECT_EQ(next_run->offer_price(t2, 244.5, 10), equity::tick_outcome::repeat);
+        EXPECT_EQ(next_run->offer_price_point({t1, 243.9, -1}), equity::tick_outcome::repeat);
+        EXPECT_EQ(next_run->get_price_series().size(), points);
         const double t3 = t2 + clock_of(0, 0, 29);
         EXPECT_EQ(next_run->offer_price(t3, 245, 20), equity::tick_outcome::fresh);
         EXPECT_EQ(next_run->offer_price(t3, 245, 20), equity::tick_outcome::repeat);
-        EXPECT_EQ(install.read_file(day_file(today)),
-                  stored + tick_row(t2, 244.5, 10) + tick_row(t3, 245, 20));
+        EXPECT_EQ(next_run->offer_price(t3, 245.5, 20), equity::tick_outcome::repeat);
+        EXPECT_EQ(install.read_file(day_file(today)), stored + tick_row(t3, 245, 20));
     }
 }
 
@@ -302,6 +309,11 @@ TEST_F(DayFiles, ACutLastRowIsNoStoredTickAndALongFileIsReadFromItsEnd)
     auto again = make_share();
     EXPECT_EQ(again->offer_price(last_time, 100 + 4999 * 0.01, -1), equity::tick_outcome::repeat);
     EXPECT_EQ(again->offer_price(last_time - clock_of(0, 0, 4), 100 + 4998 * 0.01, -1),
+              equity::tick_outcome::repeat);
+    // A time far before the end read at first, given another price: the rest of the file is
+    // read for it, and the time keeps the price it has there.
+    now = last_time + clock_of(0, 1);
+    EXPECT_EQ(again->offer_price(start + 10 * clock_of(0, 0, 4), 55, -1),
               equity::tick_outcome::repeat);
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + rows);
 }

@@ -23,14 +23,32 @@ namespace {
 
 using points = std::vector<vector2D>;
 
-// The rows after the four header rows whose first `width` cells are numbers: of exactly
-// `width` cells, or of at least `width` when more are allowed.
-std::vector<std::vector<double>> slow_rows(const std::string& text, std::size_t width,
-                                           bool more_cells)
+// The rows after the header rows whose first `width` cells are numbers: of exactly `width`
+// cells, or of at least `width` when more are allowed. A day file's header is its first four
+// rows; an end-of-day file's (`eod`) the rows it starts with that start with a tag or hold no
+// digit, four at most, a byte-order mark before the text passed over.
+std::vector<std::vector<double>> slow_rows(std::string text, std::size_t width, bool more_cells,
+                                           bool eod = false)
 {
     std::vector<std::vector<double>> rows;
+    if (eod && text.starts_with("\xEF\xBB\xBF"))
+        text.erase(0, 3);
     const string_matrix table = parse_string_matrix(text);
-    for (std::size_t r = 4; r < table.size(); ++r) {
+    std::size_t header = 4;
+    if (eod) {
+        header = 0;
+        while (header < 4 && header < table.size() && !table[header].empty()) {
+            std::string line;
+            for (const auto& cell : table[header])
+                line += cell + " ";
+            if (line.starts_with("\xEF\xBB\xBF"))
+                line.erase(0, 3);
+            if (!line.starts_with("<") && line.find_first_of("0123456789") != std::string::npos)
+                break;
+            ++header;
+        }
+    }
+    for (std::size_t r = header; r < table.size(); ++r) {
         if (table[r].size() < width || (!more_cells && table[r].size() > width))
             continue;
         std::vector<double> row;
@@ -87,7 +105,7 @@ void check_eod_file(const std::string& text, const std::string& path)
 {
     points price, open, high, low, close, volume;
     const int count = read_eod_rows(path, {price, open, high, low, close, volume});
-    auto rows = slow_rows(text, 6, true);
+    auto rows = slow_rows(text, 6, true, true);
     std::erase_if(rows, [](const std::vector<double>& r) { return !real_time(r[0]); });
     FUZZ_CHECK(count == static_cast<int>(rows.size()) && open.size() == rows.size(),
                fuzz::shown(text));
@@ -138,8 +156,11 @@ void check_time_series_file(const std::string& text, const std::string& path)
     equity& e = the_equity();
     e.clear_prices();
     FUZZ_CHECK(e.import_prices(path) == count, fuzz::shown(text));
+    // A time keeps the first price the file gives it.
     points expected = in_time_order(slow);
-    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    expected.erase(std::unique(expected.begin(), expected.end(),
+                               [](const vector2D& a, const vector2D& b) { return a.x == b.x; }),
+                   expected.end());
     FUZZ_CHECK(e.get_price_series() == expected, fuzz::shown(text));
 }
 
