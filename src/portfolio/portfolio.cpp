@@ -305,18 +305,30 @@ void portfolio::close_matching(const std::string& id, Close close)
     }
 }
 
-std::vector<std::string> portfolio::other_shares_of(const std::string& id) const
+namespace {
+
+// The distinct shares that `shares_of` names for the open composite trades of `id`.
+std::vector<std::string> distinct_shares_of(
+    const portfolio::trade_list& trades, const std::string& id,
+    std::vector<std::string> (composite_trade::*shares_of)() const)
 {
-    std::vector<std::string> others;
+    std::vector<std::string> shares;
     for (const auto& t : trades) {
         const auto* composite = dynamic_cast<const composite_trade*>(t.get());
         if (composite == nullptr || t->get_id() != id || !t->get_is_open())
             continue;
-        for (const std::string& key : composite->get_other_open_shares())
-            if (std::find(others.begin(), others.end(), key) == others.end())
-                others.push_back(key);
+        for (const std::string& key : (composite->*shares_of)())
+            if (std::find(shares.begin(), shares.end(), key) == shares.end())
+                shares.push_back(key);
     }
-    return others;
+    return shares;
+}
+
+} // namespace
+
+std::vector<std::string> portfolio::other_shares_of(const std::string& id) const
+{
+    return distinct_shares_of(trades, id, &composite_trade::get_other_open_shares);
 }
 
 bool portfolio::close_trade_at_bid_offer(const std::string& id, double bid, double offer)
@@ -375,16 +387,7 @@ bool portfolio::close_trade_at_quotes(const std::string& id, const share_quote_l
 
 std::vector<std::string> portfolio::open_shares_of(const std::string& id) const
 {
-    std::vector<std::string> shares;
-    for (const auto& t : trades) {
-        const auto* composite = dynamic_cast<const composite_trade*>(t.get());
-        if (composite == nullptr || t->get_id() != id || !t->get_is_open())
-            continue;
-        for (const std::string& key : composite->get_open_shares())
-            if (std::find(shares.begin(), shares.end(), key) == shares.end())
-                shares.push_back(key);
-    }
-    return shares;
+    return distinct_shares_of(trades, id, &composite_trade::get_open_shares);
 }
 
 void portfolio::set_default_account(int index)

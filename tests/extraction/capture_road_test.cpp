@@ -451,19 +451,7 @@ TEST_F(CaptureRoad, CompanyNewsStoriesAreFiledUnderTheirOwnMomentAndAddress)
     reader->end_capture();
     ASSERT_TRUE(read);
 
-    auto news_of = [&](const std::string& key) {
-        equity& share = share_of(host, key);
-        const std::string file = test_support::read_bytes(
-            share.get_archive_folder() + news_file_name(share.get_symbol(), today));
-        std::vector<news_article> items;
-        for (element_offsets at = find_tagged_element(file, "news_article", 0); at.found();
-             at = find_tagged_element(file, "news_article", at.close_pos)) {
-            items.emplace_back();
-            items.back().read_tagged_text(
-                std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
-        }
-        return items;
-    };
+    auto news_of = [&](const std::string& key) { return stored_news(key, today); };
     struct row {
         const char* key;
         const char* body;  // the start of the item's body
