@@ -16,7 +16,7 @@ using archive_test::archive_fixture;
 using test_support::read_bytes;
 using test_support::write_bytes;
 
-const std::string csv_history =
+const std::string csv_history_rows =
     "Date,Open,High,Low,Close,Volume,Adj Close\n"
     "28-Nov-06,12,13,11,12.5,2000,12.5\n"
     "27-Nov-06,10,11,9,10.5,1000,10.5\n";
@@ -54,7 +54,7 @@ protected:
 TEST_F(StockCreation, EndOfDayRowsComeFromACsvHistoryOrFromRowsAfterAHeader)
 {
     const std::pair<std::string, string_matrix> cases[] = {
-        {csv_history, {{"39048", "10", "11", "9", "10.5", "1000", "10.5"},
+        {csv_history_rows, {{"39048", "10", "11", "9", "10.5", "1000", "10.5"},
                        {"39049", "12", "13", "11", "12.5", "2000", "12.5"}}},
         {"39048 1 2 0.5 1.5 100\n\n39049 2 3 1 2 200\n",
          {{"39048", "1", "2", "0.5", "1.5", "100"}, {"39049", "2", "3", "1", "2", "200"}}},
@@ -192,7 +192,7 @@ TEST_F(StockCreation, OnlyRowsTheEndOfDayFileReadsBackAreAddedAndTheOthersAreNam
 
 TEST_F(StockCreation, ACsvHistoryInThePaneIsConverted)
 {
-    ASSERT_TRUE(create("ABC", "", csv_history).created);
+    ASSERT_TRUE(create("ABC", "", csv_history_rows).created);
     const auto rows = eod_rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][0], "39048");
@@ -312,7 +312,7 @@ TEST_F(StockCreation, ASymbolListLeavesTheSharesAlreadyKept)
               "Made : 2 (NEW, TWO); already kept, left as they were : 3 (ABC, OLD, ABC); not in "
               "the share list under their market and subgroup, so not shown or read until "
               "stockslist.csv holds their rows (and the program starts again) : 2 (NEW, TWO)");
-    EXPECT_EQ(stock_list_summary({{}, {}, {"X LSE"}}),
+    EXPECT_EQ(stock_list_summary({{}, {}, {"X LSE"}, {}}),
               "Made : 0; already kept, left as they were : 0; could not be made : 1 (X LSE)");
 }
 

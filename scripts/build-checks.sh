@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The build's own checks, for errors and warnings only (every compile is syntax only: nothing is
+# written or linked), each in a build folder of its own under build-checks/:
+#
+#   alone   every source file (src, tests, bench, the fuzz targets) compiled on its own and
+#           without the precompiled headers: a header that a file uses without including it
+#           shows here, where the unity build's batches and the precompiled headers (all of
+#           QtWidgets in the window folders) supply it
+#   whole   every target compiled as one unit, all its sources in one unity batch: a name that
+#           a source keeps to itself and that clashes with one of another source of the same
+#           target shows here, in whatever batches the unity build puts the two
+#
+# Any error or warning fails the run. Clang, as many compiles at a time as VELMORA_JOBS or the
+# machine's cores; the folder can be moved with VELMORA_CHECKS_DIR.
+#
+#   build-checks.sh [alone|whole]...   (default: both)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="${VELMORA_JOBS:-$(nproc)}"
+checks_dir="${VELMORA_CHECKS_DIR:-$here/build-checks}"
+
+# check <name> <cmake options...>: configures once, then compiles every object of every target.
+check() {
+  local name="$1"
+  shift
+  local build="$checks_dir/$name" log="$checks_dir/$name.log" status=0 start
+  start=$(date +%s)
+  mkdir -p "$checks_dir"
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DVELMORA_SYNTAX_ONLY=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DVELMORA_FUZZ=ON \
+      -DVELMORA_BUILD_BENCH=ON "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
+  fi
+  # The compiles write no object, so each runs again every time: the check sees every file.
+  local units
+  units=$(ninja -C "$build" -t targets all | grep -c '\.o: CXX_COMPILER' || true)
+  ninja -C "$build" -k 0 -j "$jobs" >"$log" 2>&1 || status=$?
+  local warnings
+  warnings=$(grep -c 'warning: ' "$log" || true)
+  if [ $status -ne 0 ] || [ "$warnings" -ne 0 ]; then
+    grep -E -A12 'error: |warning: ' "$log" | grep -v '^\[[0-9]*/[0-9]*\] ' || cat "$log"
+    echo "build check $name: FAILED ($units units, $warnings warnings, exit $status) in $(( $(date +%s) - start )) s"
+    return 1
+  fi
+  echo "build check $name: ok, $units units in $(( $(date +%s) - start )) s"
+}
+
+status=0
+[ $# -gt 0 ] || set -- alone whole
+for what in "$@"; do
+  case "$what" in
+    alone) check alone -DVELMORA_UNITY_BUILD=OFF || status=1 ;;
+    # 0: no limit to a batch, one unit a target.
+    whole) check whole -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 || status=1 ;;
+    *) echo "build-checks.sh: unknown check $what (alone, whole)" >&2; exit 2 ;;
+  esac
+done
+exit $status
