@@ -1,7 +1,7 @@
 #include "charts/multi_chart.h"
 
-
 #include "charts/series_pair.h"
+#include "equity/data_selection.h"
 #include "platform/canvas.h"
 #include "platform/number_text.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "charts/series_pair.h"
+#include "equity/data_selection.h"
 #include "platform/canvas.h"
 #include "platform/number_text.h"
 

@@ -12,6 +12,7 @@
 #include "capture/teletext_source.h"
 #include "capture/web_news_source.h"
 #include "capture/web_price_source.h"
+#include "context/program_context.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "ui/capture/create_file_price.h"
