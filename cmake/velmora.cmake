@@ -19,12 +19,20 @@ set(VELMORA_PCH_STD
 # One static library per source folder, velmora_<folder> ("ui/app" gives velmora_ui_app),
 # linking the lower folders it includes. Core folders link Qt Core and Gui only; UI folders
 # add Widgets and PrintSupport. velmora_core and velmora_ui roll the folders up.
+# The build checks compile for errors only: they run no moc, whose generated code is not the
+# project's and which no source includes.
+if(VELMORA_SYNTAX_ONLY)
+  set(VELMORA_AUTOMOC OFF)
+else()
+  set(VELMORA_AUTOMOC ON)
+endif()
+
 function(velmora_module folder)
   cmake_parse_arguments(VM "UI" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
   string(REPLACE "/" "_" name ${folder})
   set(target velmora_${name})
   add_library(${target} STATIC ${VM_SOURCES})
-  set_target_properties(${target} PROPERTIES AUTOMOC ON LINKER_LANGUAGE CXX)
+  set_target_properties(${target} PROPERTIES AUTOMOC ${VELMORA_AUTOMOC} LINKER_LANGUAGE CXX)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   foreach(dep IN LISTS VM_DEPENDS)
     string(REPLACE "/" "_" dep_name ${dep})

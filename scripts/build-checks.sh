@@ -28,7 +28,7 @@ check() {
   mkdir -p "$checks_dir"
   if [ ! -f "$build/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-      -DVELMORA_SYNTAX_ONLY=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DVELMORA_FUZZ=ON \
+      -DVELMORA_SYNTAX_ONLY=ON -DVELMORA_FUZZ=ON \
       -DVELMORA_BUILD_BENCH=ON "$@" >"$log" 2>&1 || { cat "$log"; return 1; }
   fi
   # The compiles write no object, so each runs again every time: the check sees every file.
@@ -49,8 +49,9 @@ status=0
 [ $# -gt 0 ] || set -- alone whole
 for what in "$@"; do
   case "$what" in
-    alone) check alone -DVELMORA_UNITY_BUILD=OFF || status=1 ;;
-    # 0: no limit to a batch, one unit a target.
+    alone) check alone -DVELMORA_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON || status=1 ;;
+    # 0: no limit to a batch, one unit a target. The precompiled headers stay: they only put
+    # headers in front of the unit, which hides no clash between its sources.
     whole) check whole -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 || status=1 ;;
     *) echo "build-checks.sh: unknown check $what (alone, whole)" >&2; exit 2 ;;
   esac

@@ -296,7 +296,13 @@ void portfolio::close_matching(const std::string& id, Close close)
     for (const auto& t : trades) {
         if (t->get_id() != id || !t->get_is_open())
             continue;  // a closed trade was booked when it closed
-        close(*t, default_account_valid() ? broker_accounts[default_account_index].get() : nullptr);
+        // The profit is taken before the trade closes; the default account books it.
+        const double profit = close(*t);
+        if (default_account_valid()) {
+            broker_account& account = *broker_accounts[default_account_index];
+            account.set_num_open_trades(account.get_num_open_trades() - 1);
+            account.set_account_balance(account.get_account_balance() + profit);
+        }
         changed = true;
     }
     if (changed) {
@@ -335,13 +341,10 @@ bool portfolio::close_trade_at_bid_offer(const std::string& id, double bid, doub
 {
     if (!other_shares_of(id).empty())
         return false;
-    close_matching(id, [bid, offer](trade& t, broker_account* account) {
-        if (account) {
-            account->set_num_open_trades(account->get_num_open_trades() - 1);
-            account->set_account_balance(account->get_account_balance() +
-                                         t.get_profit_at_bid_offer(bid, offer));
-        }
+    close_matching(id, [bid, offer](trade& t) {
+        const double profit = t.get_profit_at_bid_offer(bid, offer);
         t.close_at_prices(bid, offer);
+        return profit;
     });
     return true;
 }
@@ -354,13 +357,10 @@ bool portfolio::close_trade_at_last_prices(
     for (const auto& t : trades)
         if (t->get_id() == id && t->get_is_open() && !t->get_profit_at_last_prices(lookup))
             return false;
-    close_matching(id, [&lookup](trade& t, broker_account* account) {
-        if (account) {
-            account->set_num_open_trades(account->get_num_open_trades() - 1);
-            account->set_account_balance(account->get_account_balance() +
-                                         t.get_profit_at_last_prices(lookup).value_or(0));
-        }
+    close_matching(id, [&lookup](trade& t) {
+        const double profit = t.get_profit_at_last_prices(lookup).value_or(0);
         t.close_at_last_prices(lookup);
+        return profit;
     });
     return true;
 }
@@ -373,14 +373,11 @@ bool portfolio::close_trade_at_quotes(const std::string& id, const share_quote_l
             (composite == nullptr || !composite->get_profit_at_quotes(quote_of)))
             return false;
     }
-    close_matching(id, [&quote_of](trade& t, broker_account* account) {
+    close_matching(id, [&quote_of](trade& t) {
         auto& composite = dynamic_cast<composite_trade&>(t);
-        if (account) {
-            account->set_num_open_trades(account->get_num_open_trades() - 1);
-            account->set_account_balance(account->get_account_balance() +
-                                         composite.get_profit_at_quotes(quote_of).value_or(0));
-        }
+        const double profit = composite.get_profit_at_quotes(quote_of).value_or(0);
         composite.close_at_quotes(quote_of);
+        return profit;
     });
     return true;
 }

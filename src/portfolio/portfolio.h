@@ -215,6 +215,8 @@ private:
     // Takes the trade and counts it on the default account; no save.
     void take_trade(std::unique_ptr<trade> item);
     void announce(portfolio_change change);
+    // Closes every open trade of `id` with `close`, which returns the profit it closed at; the
+    // default account books each one. Saves and announces when one closed.
     template <class Close>
     void close_matching(const std::string& id, Close close);
     bool has_icon(const icon_map& map, const std::string& key) const;

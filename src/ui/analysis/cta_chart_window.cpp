@@ -324,20 +324,7 @@ void TCTAChart::SaveMIClick()
 {
     // The picture shows the chart as it was when the item was chosen, not the dialog over it.
     const auto picture = TakePicture();
-    std::string path = platform::current_dialogs().save_file("Save", "", "Bitmap files (*.bmp)");
-    if (path.empty())
-        return;
-    if (std::filesystem::path(path).extension().empty())
-        path += ".bmp";
-    try {
-        picture->save_to_file(path);
-    } catch (const platform::bitmap_error& e) {
-        log_error("cta chart::save : " + std::string(e.what()));
-        platform::show_error("The picture could not be saved to " + path + ": " + e.reason());
-    } catch (const std::exception& e) {
-        log_error("cta chart::save : " + std::string(e.what()));
-        platform::show_error("The picture could not be saved to " + path + ": " + e.what());
-    }
+    save_bitmap_as(*picture, "Save", "", "cta chart::save");
 }
 
 void TCTAChart::ExportToFileMIClick()

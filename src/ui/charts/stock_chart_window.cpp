@@ -456,24 +456,12 @@ void TStockChart::SaveImageMIClick()
 {
     // The picture shows the chart as it was when the item was chosen, not the dialog over it.
     const auto picture = TakePicture();
-    std::string path = platform::current_dialogs().save_file(
-        "Save Image",
+    const std::string path = save_bitmap_as(
+        *picture, "Save Image",
         chart_->image_proposal(platform::user_documents_folder(), platform::Now()),
-        "Bitmap files (*.bmp)");
-    if (path.empty())
-        return;
-    if (std::filesystem::path(path).extension().empty())
-        path += ".bmp";
-    try {
-        picture->save_to_file(path);
+        "chart::save image");
+    if (!path.empty())
         chart_->image_saved(path);
-    } catch (const platform::bitmap_error& e) {
-        log_error("chart::save image : " + std::string(e.what()));
-        platform::show_error("The picture could not be saved to " + path + ": " + e.reason());
-    } catch (const std::exception& e) {
-        log_error("chart::save image : " + std::string(e.what()));
-        platform::show_error("The picture could not be saved to " + path + ": " + e.what());
-    }
 }
 
 void TStockChart::PrintChartMIClick()

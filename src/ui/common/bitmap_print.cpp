@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdint>
+#include <exception>
+#include <filesystem>
 
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
@@ -77,4 +79,25 @@ void print_bitmap(const platform::bitmap* bitmap, const std::string& title, int 
                                      printer.page_height());
     printer.canvas().stretch_draw(0, 0, w, h, *bitmap);
     platform::end_print(printer);
+}
+
+std::string save_bitmap_as(const platform::bitmap& bitmap, const std::string& title,
+                           const std::string& proposed, const std::string& command)
+{
+    std::string path = platform::current_dialogs().save_file(title, proposed, "Bitmap files (*.bmp)");
+    if (path.empty())
+        return {};
+    if (std::filesystem::path(path).extension().empty())
+        path += ".bmp";
+    try {
+        bitmap.save_to_file(path);
+        return path;
+    } catch (const platform::bitmap_error& e) {
+        log_error(command + " : " + e.what());
+        platform::show_error("The picture could not be saved to " + path + ": " + e.reason());
+    } catch (const std::exception& e) {
+        log_error(command + " : " + e.what());
+        platform::show_error("The picture could not be saved to " + path + ": " + e.what());
+    }
+    return {};
 }

@@ -31,3 +31,9 @@ std::pair<int, int> printed_size(int bitmap_width, int bitmap_height, int page_w
 // picture. The job title names the document (and the PDF file when no printer is chosen).
 // When the printer or the PDF file cannot be opened, the user is told why.
 void print_bitmap(const platform::bitmap* bitmap, const std::string& title, int orientation);
+
+// Asks where to save the picture (dialog title, proposed file), adds ".bmp" to a name without
+// an extension and writes it. When it cannot be written the user is told why and the log
+// names `command`. The path written; empty when the user cancelled or nothing was written.
+std::string save_bitmap_as(const platform::bitmap& bitmap, const std::string& title,
+                           const std::string& proposed, const std::string& command);
