@@ -86,9 +86,11 @@ void check_day_file(const std::string& text, const std::string& path)
     for (const auto& row : slow_rows(text, 3, false)) {
         if (!real_time(row[0]) || !(row[1] > 0))
             continue;
-        slow_prices.emplace_back(row[0], row[1]);
+        // A time within 5 ms of a whole second reads as that second.
+        const double time = whole_second_time(row[0]);
+        slow_prices.emplace_back(time, row[1]);
         if (row[2] != -1)
-            slow_volumes.emplace_back(row[0], row[2]);
+            slow_volumes.emplace_back(time, row[2]);
     }
     FUZZ_CHECK(prices == slow_prices && volumes == slow_volumes &&
                    count == static_cast<int>(prices.size()),
@@ -149,8 +151,9 @@ void check_time_series_file(const std::string& text, const std::string& path)
         if (stop)
             break;
     }
+    // A time within 5 ms of a whole second reads as that second.
     for (std::size_t i = 0; i + 1 < numbers.size(); i += 2)
-        slow.emplace_back(numbers[i], numbers[i + 1]);
+        slow.emplace_back(whole_second_time(numbers[i]), numbers[i + 1]);
     FUZZ_CHECK(read == slow && count == static_cast<int>(slow.size()), fuzz::shown(text));
 
     equity& e = the_equity();
