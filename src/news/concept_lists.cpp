@@ -188,9 +188,8 @@ std::vector<sorted_term> merged(const std::vector<const std::vector<sorted_term>
     return out;
 }
 
-// The list and the histogram of one kind; false when either could not be written.
-// False when either file could not be written; the first that could not is then told in
-// `failure` as "<path>: <reason>".
+// Writes the list and the histogram of one kind; false when either could not be written, the
+// first that could not then told in `failure` as "<path>: <reason>".
 bool write_kind(const std::string& folder, const std::string& kind,
                 const std::vector<sorted_term>& terms, std::string& failure)
 {
