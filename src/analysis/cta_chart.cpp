@@ -1,6 +1,7 @@
 #include "analysis/cta_chart.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -423,6 +424,7 @@ std::string cta_chart::export_prices(const std::string& path)
                 "\n";
     if (platform::replace_file_contents(path, text))
         return {};
-    log_error("CTA Export : cannot write " + path);
-    return "The prices could not be written to " + path;
+    const std::string reason = platform::system_reason(errno);
+    log_error("CTA Export : cannot write " + path + ": " + reason);
+    return "The prices could not be written to " + path + ": " + reason;
 }

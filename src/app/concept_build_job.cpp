@@ -21,5 +21,6 @@ void concept_build_job::run()
                (result_.write_failures == 0
                     ? std::string()
                     : " : " + std::to_string(result_.write_failures) +
-                          " of the 5 kinds of list could not be written (see the error log)"));
+                          " of the 5 kinds of list could not be written: " +
+                          result_.first_write_failure + " (see the error log)"));
 }

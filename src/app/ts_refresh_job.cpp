@@ -1,10 +1,13 @@
 #include "app/ts_refresh_job.h"
 
+#include <cerrno>
 #include <exception>
 
 #include "app/share_registry.h"
+#include "archive/archive_folder.h"
 #include "equity/equity.h"
 #include "market/market_tables.h"
+#include "platform/files.h"
 #include "runtime/logs.h"
 
 const std::array<const char*, 7> ts_refresh_groups = {
@@ -28,8 +31,15 @@ void refresh_time_series(share_registry& shares, const std::string& key)
     shares.with_equity_alone(key, [&key](equity& share) {
         share.load_end_of_day();
         share.load_all_intraday();
-        if (!share.refresh_time_series_file())
-            log_error("TS refresh " + key + " : the time-series file could not be written");
+        if (!share.refresh_time_series_file()) {
+            const int error = errno;
+            const std::string folder = share.get_archive_folder();
+            log_error("TS refresh " + key + " : the time-series file could not be written: " +
+                      (folder.empty() ? std::string("the share has no archive folder")
+                                      : folder + time_series_file_name(share.get_symbol(),
+                                                                       share.get_market()) +
+                                            ": " + platform::system_reason(error)));
+        }
     });
     log_activity("TS refresh " + key);
 }

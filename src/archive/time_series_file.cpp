@@ -1,6 +1,7 @@
 #include "archive/time_series_file.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "archive/archive_rows.h"
 #include "archive/day_file.h"
@@ -48,8 +49,10 @@ bool write_time_series_file(const std::string& path, const std::vector<vector2D>
     bool same = false;
     with_file_bytes(path, [&](std::string_view old) { same = old == text; });
     const bool written = same || platform::replace_file_contents(path, text);
+    const int error = errno;
     if (text.capacity() > kept_capacity)
         std::string().swap(text);
+    errno = error;
     return written;
 }
 

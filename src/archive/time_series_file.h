@@ -15,7 +15,7 @@ void append_time_series_text(std::string& text, const std::vector<vector2D>& poi
 // Writes the points as the file's whole text through a temporary file and a rename, unless the
 // file holds exactly that text already: then it is left as it is (a refresh of hundreds of
 // series rewrites, and flushes to the disk, only those that changed). False when the file could
-// not be written; an old file then stays as it was.
+// not be written, errno then saying why; an old file then stays as it was.
 bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points);
 
 // Appends the (time, value) pairs of the file, read as a stream of blank-separated numbers

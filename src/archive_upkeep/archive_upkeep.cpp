@@ -216,7 +216,6 @@ bool rewrite_archive_file(const std::string& path, std::string_view content,
         return true;
     const int error = errno;
     if (unwritten != nullptr)
-        unwritten->push_back(
-            {path, error != 0 ? std::string(std::strerror(error)) : std::string("write failed")});
+        unwritten->push_back({path, platform::system_reason(error)});
     return false;
 }

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -570,8 +571,13 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
     report = eod_merge_report();
     std::lock_guard guard(archive_file_lock(eod_path));
     std::string stored_text;
-    if (!load_file_bytes(eod_path, stored_text))
+    errno = 0;
+    if (!load_file_bytes(eod_path, stored_text)) {
+        // The reader refuses a folder without a call failing.
+        if (errno == 0)
+            errno = EISDIR;
         return history_write::failed;
+    }
 
     // The header block is the lines the file starts with that look like one
     // ("<end_of_day>", " <symbol> ABC </symbol>" ...), four at most: a file cut or edited by
@@ -608,8 +614,10 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
         stored.push_back(row);
     }
     // An empty file is no end-of-day file to merge into.
-    if (header_lines == 0 && stored.empty())
+    if (header_lines == 0 && stored.empty()) {
+        errno = 0;
         return history_write::failed;
+    }
     std::stable_sort(stored.begin(), stored.end(), earlier_stored);
 
     platform::replacement_file file(eod_path);

@@ -92,6 +92,8 @@ struct eod_merge_report {
     std::size_t written() const { return new_days + replaced.count; }
 };
 
+// Each function below that answers failed leaves in errno the reason of the system call that
+// failed (platform/files.h), or 0 when none did: a merge into a file that holds nothing.
 enum class history_write { written, failed, stopped };
 // The history merged into an end-of-day file, as merge_csv_with_eod says; failed, leaving the
 // file untouched, when it is missing or empty or cannot be replaced; stopped leaves it

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/files.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive/archive_folder.h"
 #include "text/file_text.h"
@@ -63,7 +64,7 @@ int remove_empty_intraday_files(const archive_location& archive, const std::stri
         const removal done = remove_if_empty(path, &error);
         removed += done == removal::deleted ? 1 : 0;
         if (done == removal::failed && failed != nullptr)
-            failed->push_back({path, std::strerror(error)});
+            failed->push_back({path, platform::system_reason(error)});
         if (progress && !progress(i + 1, files))
             break;
     }

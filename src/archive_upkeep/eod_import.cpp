@@ -13,6 +13,7 @@
 #include "archive_upkeep/archive_windows_owner.h"
 #include "archive_upkeep/csv_import.h"
 #include "platform/datetime.h"
+#include "platform/files.h"
 #include "platform/http.h"
 #include "platform/number_text.h"
 #include "runtime/job_owner.h"
@@ -107,21 +108,6 @@ bool identity_of(const std::string& path, unsigned long long& device, unsigned l
     return true;
 }
 
-bool write_all(int fd, const std::string& content)
-{
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 } // namespace
 
 owned_file::~owned_file()
@@ -152,8 +138,10 @@ owned_file& owned_file::operator=(owned_file&& other) noexcept
 bool create_unique_file(const std::string& folder, const std::string& prefix,
                         const std::string& content, owned_file& created)
 {
-    if (folder.empty())
+    if (folder.empty()) {
+        errno = ENOENT;
         return false;
+    }
     std::string name = folder;
     if (name.back() != '/')
         name.push_back('/');
@@ -166,11 +154,13 @@ bool create_unique_file(const std::string& folder, const std::string& prefix,
     if (fd < 0)
         return false;
     const std::string path(buffer.data());
-    const bool written = write_all(fd, content);
+    const bool written = platform::write_all(fd, content);
     struct stat st {};
     if (!written || ::fstat(fd, &st) != 0) {
+        const int error = errno;
         ::close(fd);
         ::unlink(path.c_str());
+        errno = error;
         return false;
     }
     created = owned_file();
@@ -265,7 +255,9 @@ void eod_import::download_ended()
 
     owned_file file;
     if (ok && !create_unique_file(temp_folder_, "import_", text, file)) {
-        download_problem_ = "could not write a temporary file in " + temp_folder_;
+        const int error = errno;
+        download_problem_ = "could not write a temporary file in " + temp_folder_ + ": " +
+                            platform::system_reason(error);
     } else if (ok) {
         current_file_ = file.path;
         own_files_.push_back(std::move(file));
@@ -440,11 +432,14 @@ import_result write_history_into_eod(import_write kind, const import_source& sou
         merge ? merge_history_into_eod(history, eod_path, symbol, market, report, writing)
               : write_history_days(history, eod_path, write_eod_header(symbol, market),
                                    report.repeated, writing);
+    const int error = written == history_write::failed ? errno : 0;
     if (written == history_write::stopped)
         return stopped;
     if (written == history_write::failed)
-        return failed_because("Could not write " + eod_path +
-                              " (is the folder there and writable, the disk full?).");
+        return failed_because("Could not write " + eod_path + ": " +
+                              (merge && error == 0 ? std::string("it holds nothing to merge into")
+                                                   : platform::system_reason(error)) +
+                              ".");
     std::string message = eod_import::import_succeeded_text;
     message += "\n\n";
     message += merge ? merge_summary(report, eod_path)
@@ -595,8 +590,11 @@ import_result eod_import::save_to_file(const import_source& source,
     // With the header block of the share in the boxes, so that the file serves as its end-of-day
     // file: every reader takes the first four lines of one for its header.
     if (write_history_rows(history, output_path, write_eod_header(symbol_, market_)) !=
-        history_write::written)
-        return failed_because(conversion_failed_text, "Could not write " + output_path + ".");
+        history_write::written) {
+        const int error = errno;
+        return failed_because(conversion_failed_text, "Could not write " + output_path + ": " +
+                                                          platform::system_reason(error) + ".");
+    }
     converted.clear();
     if (!append_file_to_string(converted, output_path))
         return failed_because(conversion_failed_text, "Could not read " + output_path + " back.");

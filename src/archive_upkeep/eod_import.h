@@ -77,7 +77,8 @@ private:
 };
 
 // Creates a new file "<prefix>XXXXXX.tmp" in the folder that did not exist before (never an
-// existing one, whoever made it), holding the content; false when none could be written.
+// existing one, whoever made it), holding the content; false when none could be written, errno
+// then saying why.
 bool create_unique_file(const std::string& folder, const std::string& prefix,
                         const std::string& content, owned_file& created);
 // Deletes the file when it is still the one created; false otherwise.

@@ -1,5 +1,4 @@
 #include "archive_upkeep/eod_rebuild.h"
-#include "platform/files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include "archive/archive_folder.h"
 #include "platform/data_path.h"
 #include "text/text_tables.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
 
@@ -191,7 +191,7 @@ int update_eod_from_intraday(const archive_location& archive, const std::string&
     }
     errno = 0;
     if (!write_merged(eod_path, std::move(content), *file, header, rebuilt))
-        return not_written(errno != 0 ? std::strerror(errno) : "the write failed");
+        return not_written(platform::system_reason(errno));
     return static_cast<int>(rebuilt.size());
 }
 

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <array>
+#include <cerrno>
 #include <mutex>
 #include <string_view>
 
@@ -102,25 +103,34 @@ bool holds_content(const std::string& path)
     return content;
 }
 
-bool write_file_set(const archive_location& archive, const instrument_identity& id)
+bool write_file_set(const archive_location& archive, const instrument_identity& id,
+                    unwritten_files* unwritten)
 {
     const std::string folder =
         instrument_archive_folder(archive, id.symbol, id.market, id.subgroup);
-    if (folder.empty() || !make_instrument_folder(folder))
+    if (folder.empty())
         return false;
+    if (!make_instrument_folder(folder)) {
+        if (unwritten != nullptr)
+            unwritten->push_back({folder, platform::system_reason(errno)});
+        return false;
+    }
     std::lock_guard guard(instrument_folder_lock(folder));
     // Every file is attempted, whatever became of the one before.
-    bool complete = platform::replace_file_contents(folder + id.symbol + ".t_ent", entity_description(id));
+    bool complete =
+        rewrite_archive_file(folder + id.symbol + ".t_ent", entity_description(id), unwritten);
     const std::string eod_path = folder + eod_file_name(id.symbol);
     if (!holds_content(eod_path))
-        complete = platform::replace_file_contents(eod_path,
-                                         eod_header_block(id.symbol, id.market, id.indent)) &&
+        complete = rewrite_archive_file(eod_path,
+                                        eod_header_block(id.symbol, id.market, id.indent),
+                                        unwritten) &&
                    complete;
     const std::string company_path = folder + id.symbol + ".cpy";
     if (!holds_content(company_path))
-        complete = platform::replace_file_contents(company_path, company_template(id)) && complete;
-    complete = platform::replace_file_contents(folder + id.symbol + ".info", information_file(id)) &&
-               complete;
+        complete = rewrite_archive_file(company_path, company_template(id), unwritten) && complete;
+    complete =
+        rewrite_archive_file(folder + id.symbol + ".info", information_file(id), unwritten) &&
+        complete;
     return complete;
 }
 
@@ -136,13 +146,15 @@ std::string_view instrument_type(const std::string& symbol, const std::string& m
 } // namespace
 
 bool create_traded_entity_archive_files(const archive_location& archive, const std::string& symbol,
-                                        const std::string& market, const std::string& basic_info)
+                                        const std::string& market, const std::string& basic_info,
+                                        unwritten_files* unwritten)
 {
     const auto [subgroup, name] = archive.tables.read([&](const market_info& m) {
         return std::pair(m.get_market_subgroup(symbol, market), m.get_company_name(symbol, market));
     });
     return write_file_set(
-        archive, {symbol, market, subgroup, name, instrument_type(symbol, market), basic_info, ""});
+        archive, {symbol, market, subgroup, name, instrument_type(symbol, market), basic_info, ""},
+        unwritten);
 }
 
 bool create_equity_archive_files(const archive_location& archive, const std::string& symbol,
@@ -151,7 +163,8 @@ bool create_equity_archive_files(const archive_location& archive, const std::str
 {
     static const std::string no_basic_info;
     return write_file_set(
-        archive, {symbol, market, market_subgroup, company_name, "EQUITY", no_basic_info, " "});
+        archive, {symbol, market, market_subgroup, company_name, "EQUITY", no_basic_info, " "},
+        nullptr);
 }
 
 bool holds_instrument_files(const std::string& folder, const std::string& symbol)

@@ -9,17 +9,20 @@
 // price history and what the user filled in). The description and the information file are
 // written anew. Symbol, market and subgroup name folders and files, so a set whose identity
 // cannot name a folder (empty, ".", "..", holding "/" or "\") is refused and nothing is
-// written. Both answer true when every file of the set is in place.
+// written. Both answer true when every file of the set is in place; the files (or the folder)
+// that could not be written go with the system's reason to `unwritten` when it is given.
 #include <string>
 
 #include "archive/archive_folder.h"
+#include "archive_upkeep/archive_upkeep.h"
 #include "market/market_tables.h"
 
 // The set for the Create Single Stock window: the type is "INDEX" for the symbols "^DJI",
 // "^FTSE", "^NDX" and "STOXX50E", else "OPTION" on the market "LIFFE", else "EQUITY"; the
 // subgroup and the company name come from the share list.
 bool create_traded_entity_archive_files(const archive_location& archive, const std::string& symbol,
-                                        const std::string& market, const std::string& basic_info);
+                                        const std::string& market, const std::string& basic_info,
+                                        unwritten_files* unwritten = nullptr);
 // The set for the Multiple Stock Files Creator: always "EQUITY", the subgroup and the name as
 // given, no basic information.
 bool create_equity_archive_files(const archive_location& archive, const std::string& symbol,

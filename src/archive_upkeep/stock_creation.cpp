@@ -1,6 +1,7 @@
 #include "archive_upkeep/stock_creation.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 
@@ -28,9 +29,11 @@ std::string temp_input_path(const std::string& install_dir, const std::string& s
     return build_data_path(install_dir, {"data_archive", "temp", symbol + extension});
 }
 
-// Why the file set of a share could not be made, with what the user can do about it.
+// Why the file set of a share could not be made, with what the user can do about it;
+// `unwritten` are the files (or the folder) the writes failed on, with the system's reasons.
 std::string why_not_created(market_tables tables, const std::string& install_dir,
-                            const std::string& symbol, const std::string& market)
+                            const std::string& symbol, const std::string& market,
+                            const unwritten_files& unwritten)
 {
     const std::string head = "The files of " + symbol + " (" + market + ") could not be created: ";
     if (symbol.empty())
@@ -50,8 +53,16 @@ std::string why_not_created(market_tables tables, const std::string& install_dir
         instrument_archive_folder({install_dir, tables}, symbol, market, subgroup);
     if (folder.empty())
         return head + "\"" + symbol + "\" cannot name a folder of the archive.";
-    return head + "they could not be written in " + folder +
-           " (is the folder writable, the disk full?).";
+    if (unwritten.empty())
+        return head + "they could not be written in " + folder +
+               " (is the folder writable, the disk full?).";
+    // The folder itself, or the first file of it that failed.
+    const unwritten_file& first = unwritten.front();
+    std::string text = head + "they could not be written in " + folder + ": " +
+                       (first.path == folder ? std::string() : first.path + ": ") + first.reason;
+    if (unwritten.size() > 1)
+        text += " (and " + std::to_string(unwritten.size() - 1) + " more)";
+    return text + ".";
 }
 
 // The folder that already holds the share's files: the one of the subgroup given, else the one
@@ -111,16 +122,24 @@ string_matrix eod_rows_from_text(const std::string& text)
 }
 
 bool add_eod_rows(const archive_location& archive, const std::string& symbol,
-                  const std::string& market, const string_matrix& rows)
+                  const std::string& market, const string_matrix& rows,
+                  unwritten_files* unwritten)
 {
     if (rows.empty())
         return false;
     const std::string folder = instrument_archive_folder(archive, symbol, market);
-    if (folder.empty())
+    if (folder.empty()) {
+        if (unwritten != nullptr)
+            unwritten->push_back({symbol + " (" + market + ")",
+                                  "the share list gives it no folder of the archive"});
         return false;
+    }
     std::lock_guard guard(instrument_folder_lock(folder));
-    if (!make_instrument_folder(folder))
+    if (!make_instrument_folder(folder)) {
+        if (unwritten != nullptr)
+            unwritten->push_back({folder, platform::system_reason(errno)});
         return false;
+    }
     const std::string path = folder + eod_file_name(symbol);
     std::unique_ptr<string_matrix> file = read_string_matrix(path);
     // The header lines the file has, however many it kept: a row is never taken for one.
@@ -142,7 +161,7 @@ bool add_eod_rows(const archive_location& archive, const std::string& symbol,
     else
         content = eod_header_block(symbol, market, "");
     append_day_rows_by_date(content, ordered);
-    return platform::replace_file_contents(path, content);
+    return rewrite_archive_file(path, content, unwritten);
 }
 
 single_stock_result create_single_stock(const single_stock_input& input)
@@ -171,11 +190,12 @@ single_stock_result create_single_stock(const single_stock_input& input)
             return result;
         }
     }
-    result.created =
-        create_traded_entity_archive_files(archive, input.symbol, input.market, result.basic_info);
+    unwritten_files not_created;
+    result.created = create_traded_entity_archive_files(archive, input.symbol, input.market,
+                                                        result.basic_info, &not_created);
     if (!result.created) {
-        result.message =
-            why_not_created(input.tables, input.install_dir, input.symbol, input.market);
+        result.message = why_not_created(input.tables, input.install_dir, input.symbol,
+                                         input.market, not_created);
         log_error("Create Single Stock : " + result.message);
         return result;
     }
@@ -213,9 +233,13 @@ single_stock_result create_single_stock(const single_stock_input& input)
                          (refusal.empty() ? std::string() : ": " + refusal);
         return result;
     }
-    result.rows_written = add_eod_rows(archive, input.symbol, input.market, rows);
+    unwritten_files unwritten;
+    result.rows_written = add_eod_rows(archive, input.symbol, input.market, rows, &unwritten);
     if (!result.rows_written)
-        result.message = "The files were created, but the end-of-day rows could not be written";
+        result.message = "The files were created, but the end-of-day rows could not be written" +
+                         (unwritten.empty() ? std::string()
+                                            : ": " + unwritten.front().path + ": " +
+                                                  unwritten.front().reason);
     else if (!refusal.empty())
         result.message = "The files were created with " + std::to_string(rows.size()) +
                          " end-of-day rows; " + refusal;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/archive_folder.h"
+#include "archive_upkeep/archive_upkeep.h"
 #include "market/market_tables.h"
 #include "text/text_tables.h"
 
@@ -23,9 +24,11 @@ std::string precis_of(const std::string& info_text);
 string_matrix eod_rows_from_text(const std::string& text);
 
 // Adds the rows to the share's end-of-day file, starting one with its header when there is
-// none; false when nothing could be written or there is no row.
+// none; false when nothing could be written or there is no row. The file (or the share's
+// folder) that could not be written, and the system's reason, go to `unwritten` when given.
 bool add_eod_rows(const archive_location& archive, const std::string& symbol,
-                  const std::string& market, const string_matrix& rows);
+                  const std::string& market, const string_matrix& rows,
+                  unwritten_files* unwritten = nullptr);
 
 struct single_stock_input {
     std::string install_dir;  // without a trailing "/"

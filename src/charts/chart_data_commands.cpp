@@ -1,6 +1,7 @@
 #include "charts/chart_data_commands.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "archive_upkeep/tick_filters.h"
 #include "equity/equity.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "runtime/logs.h"
 
 namespace {
@@ -169,9 +171,20 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
                    : std::function<bool()>();
     share.load_time_series(keep_going, file_stopped);
     outcome.stopped = outcome.stopped || file_stopped;
-    if (!outcome.stopped)
+    if (!outcome.stopped) {
         outcome.written = share.save_time_series();
+        outcome.error = outcome.written ? 0 : errno;
+        if (!folder.empty())
+            outcome.path = folder + time_series_file_name(share.get_symbol(), share.get_market());
+    }
     return outcome;
+}
+
+std::string unwritten_time_series_message(const equity& share, const load_all_outcome& outcome)
+{
+    return "The time-series file of " + share.log_identity() + " could not be written: " +
+           (outcome.path.empty() ? std::string("the share has no archive folder")
+                                 : outcome.path + ": " + platform::system_reason(outcome.error));
 }
 
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
@@ -249,13 +262,17 @@ bool export_chart_prices(equity& share, const std::string& path)
         return false;
     }
     bool written = false;
+    int error = 0;
     {
         std::lock_guard guard(share);
         written = share.export_prices(path);
+        error = written ? 0 : errno;
     }
     if (!written) {
-        log_error("Export Prices : cannot write " + path + " : " + share.log_identity());
-        platform::show_error("The prices could not be written to " + path);
+        const std::string reason = platform::system_reason(error);
+        log_error("Export Prices : cannot write " + path + " : " + reason + " : " +
+                  share.log_identity());
+        platform::show_error("The prices could not be written to " + path + ": " + reason);
     }
     return written;
 }

@@ -38,7 +38,12 @@ struct load_all_outcome {
     int points = 0;        // prices the day files added
     bool stopped = false;  // progress asked to stop: the time-series file is left alone
     bool written = false;  // the time-series file was rewritten
+    std::string path;      // the time-series file ("" for a share without a folder)
+    int error = 0;         // when it could not be written, the errno of the call that failed
 };
+// What the user is told when the time-series file of a load could not be written:
+// "The time-series file of ABC LSE could not be written: <path>: <the system's reason>".
+std::string unwritten_time_series_message(const equity& share, const load_all_outcome& outcome);
 // The end-of-day file, every day file of the share's folder (newest first), then the
 // time-series file merged in; the whole series, sorted and without repeats, is written back as
 // the time-series file. A stopped load keeps in the series what it read and the time-series
@@ -87,8 +92,8 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
 // reloaded. The days rebuilt.
 int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right);
 
-// The share's series, sorted and without repeats, written to the file. False, with the reason
-// in the error log and a message to the user, when the file could not be written (an old file
+// The share's series, sorted and without repeats, written to the file. False, with the file
+// and the system's reason in the error log and in a message to the user, when the file could not be written (an old file
 // of that name then stays as it was) or lies in the data archive: the archive's files are
 // written only by the program's own commands, under their folder's lock, and an export holds
 // only what the chart has loaded, so it would cut a time-series file down to the chart.

@@ -202,8 +202,7 @@ bool stock_chart_data::load_all()
             load_all_prices(*share, load_reporter(self, "Loading Price Data ... "),
                             [&self] { return self.stop_requested(); });
         if (!outcome.stopped && !outcome.written)
-            return std::string("The time-series file of ") + share->log_identity() +
-                   " could not be written";
+            return unwritten_time_series_message(*share, outcome);
         return std::string();
     });
 }
@@ -218,8 +217,7 @@ bool stock_chart_data::reset_time_series()
             load_all_prices(*share, load_reporter(self, "Loading Price Data ... "),
                             [&self] { return self.stop_requested(); });
         if (!outcome.stopped && !outcome.written)
-            return std::string("The time-series file of ") + share->log_identity() +
-                   " could not be written";
+            return unwritten_time_series_message(*share, outcome);
         return std::string();
     });
 }

@@ -3,6 +3,7 @@
 #include "runtime/logs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -672,9 +673,13 @@ bool equity::save_time_series()
         written = make_instrument_folder(folder) &&
                   export_prices(folder + time_series_file_name(symbol, market));
     }
-    if (!written)
+    if (!written) {
+        // The caller tells the user why: the log line must not change errno.
+        const int error = folder.empty() ? ENOENT : errno;
         log_error("Data Saving : Failed : " + log_identity() + " " + folder +
-                  time_series_file_name(symbol, market));
+                  time_series_file_name(symbol, market) + " : " + platform::system_reason(error));
+        errno = error;
+    }
     return written;
 }
 

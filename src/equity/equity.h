@@ -162,7 +162,8 @@ public:
     // end-of-day rows, in the future or behind their day's ticks); false when the file could
     // not be written (an old file then stays as it was).
     bool export_prices(const std::string& path);
-    // export_prices to "<symbol>_<market>.ts" in the share's folder, creating the folder.
+    // export_prices to "<symbol>_<market>.ts" in the share's folder, creating the folder;
+    // false leaves in errno the system's reason (ENOENT when the share has no folder).
     bool save_time_series();
     // Adds the (time, value) pairs of a file to the price series, but none for a time the
     // series holds already; returns how many pairs the file held.

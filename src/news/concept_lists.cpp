@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -187,9 +188,10 @@ std::vector<sorted_term> merged(const std::vector<const std::vector<sorted_term>
     return out;
 }
 
-// The list and the histogram of one kind; false when either could not be written.
+// Writes the list and the histogram of one kind; false when either could not be written, the
+// first that could not then told in `failure` as "<path>: <reason>".
 bool write_kind(const std::string& folder, const std::string& kind,
-                const std::vector<sorted_term>& terms)
+                const std::vector<sorted_term>& terms, std::string& failure)
 {
     std::size_t bytes = 0;
     for (const auto& term : terms)
@@ -213,7 +215,10 @@ bool write_kind(const std::string& folder, const std::string& kind,
                                      std::pair{"all_" + kind + ".histo", &histo}}) {
         // The file there before stays whole; the build says which it could not replace.
         if (!platform::replace_file_contents(folder + name, *text)) {
-            log_error("Build Concept Lists : could not write " + folder + name);
+            const std::string reason = platform::system_reason(errno);
+            log_error("Build Concept Lists : could not write " + folder + name + ": " + reason);
+            if (written)
+                failure = folder + name + ": " + reason;
             written = false;
         }
     }
@@ -334,25 +339,33 @@ concept_build_result build_concept_lists(const std::string& archive_folder,
     static const std::array<const char*, kind_count> kinds = {"word", "biword", "triword", "name"};
     std::array<std::vector<sorted_term>, kind_count> counts;
     std::array<bool, kind_count> written{};
+    std::array<std::string, kind_count> failures;
     platform::parallel_for(kind_count, kind_count, [&](std::size_t k, unsigned) {
         std::vector<const std::vector<sorted_term>*> lists;
         for (const lane_state& lane : lane_states)
             lists.push_back(&lane.sorted[k]);
         counts[k] = merged(lists, false);
-        written[k] = write_kind(root, kinds[k], counts[k]);
+        written[k] = write_kind(root, kinds[k], counts[k], failures[k]);
         return true;
     });
 
     // A term already there keeps the count of the kind written first.
     std::vector<const std::vector<sorted_term>*> concept_sources;
     for (std::size_t k = 0; k < kind_count; ++k) {
-        if (written[k])
+        if (written[k]) {
             concept_sources.push_back(&counts[k]);
-        else
-            ++result.write_failures;
-    }
-    if (!write_kind(root, "concept", merged(concept_sources, true)))
+            continue;
+        }
         ++result.write_failures;
+        if (result.first_write_failure.empty())
+            result.first_write_failure = failures[k];
+    }
+    std::string concept_failure;
+    if (!write_kind(root, "concept", merged(concept_sources, true), concept_failure)) {
+        ++result.write_failures;
+        if (result.first_write_failure.empty())
+            result.first_write_failure = concept_failure;
+    }
     return result;
 }
 

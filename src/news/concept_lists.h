@@ -37,6 +37,9 @@ struct concept_build_result {
     // Kinds whose list or histogram could not be written (their terms are left out of the
     // concepts), the concepts included.
     int write_failures = 0;
+    // The first file of those that could not be written, with the system's reason:
+    // "<path>: <reason>"; empty when all were.
+    std::string first_write_failure;
     // Ended early by a callback: nothing was written.
     bool stopped = false;
 };

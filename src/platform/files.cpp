@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,27 @@
 #include <unistd.h>
 
 namespace platform {
+
+namespace {
+
+// Keeps errno across cleanup calls (a close, an unlink) that may change it.
+class errno_keeper {
+public:
+    errno_keeper() : saved_(errno) {}
+    ~errno_keeper() { errno = saved_; }
+    errno_keeper(const errno_keeper&) = delete;
+    errno_keeper& operator=(const errno_keeper&) = delete;
+
+private:
+    int saved_;
+};
+
+} // namespace
+
+std::string system_reason(int error)
+{
+    return error != 0 ? std::string(std::strerror(error)) : std::string("unknown reason");
+}
 
 bool write_all(int fd, std::string_view content)
 {
@@ -40,8 +62,12 @@ bool append_to_file(const std::string& path, std::string_view content, unsigned 
                           static_cast<mode_t>(mode));
     if (fd < 0)
         return false;
-    const bool ok = write_all(fd, content);
-    return (::close(fd) == 0) && ok;
+    if (!write_all(fd, content)) {
+        const errno_keeper write_error;
+        ::close(fd);
+        return false;
+    }
+    return ::close(fd) == 0;
 }
 
 namespace {
@@ -140,6 +166,8 @@ replacement_file::replacement_file(std::string path) : path_(std::move(path))
 {
     temp_ = own_temporary_path(path_);
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd_ < 0)
+        error_ = errno;
 }
 
 replacement_file::~replacement_file()
@@ -151,6 +179,7 @@ void replacement_file::discard()
 {
     if (fd_ < 0)
         return;
+    const errno_keeper reason;
     ::close(fd_);
     fd_ = -1;
     std::remove(temp_.c_str());
@@ -158,10 +187,14 @@ void replacement_file::discard()
 
 bool replacement_file::write(std::string_view piece)
 {
-    if (!ok())
+    if (!ok()) {
+        errno = error_;
         return false;
-    if (!write_all(fd_, piece))
+    }
+    if (!write_all(fd_, piece)) {
         failed_ = true;
+        error_ = errno;
+    }
     return !failed_;
 }
 
@@ -169,16 +202,23 @@ bool replacement_file::commit()
 {
     if (!ok()) {
         discard();
+        errno = error_;
         return false;
     }
     // Flushed to the disk before the rename, so that a crash leaves the old file or the new
     // one, never an empty one.
-    const bool synced = ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
+    if (::fsync(fd_) != 0)
+        error_ = errno;
+    if (::close(fd_) != 0 && error_ == 0)
+        error_ = errno;
     fd_ = -1;
-    if (synced && closed && std::rename(temp_.c_str(), path_.c_str()) == 0)
+    if (error_ == 0 && std::rename(temp_.c_str(), path_.c_str()) == 0)
         return true;
+    if (error_ == 0)
+        error_ = errno;
+    failed_ = true;
     std::remove(temp_.c_str());
+    errno = error_;
     return false;
 }
 

@@ -1,12 +1,21 @@
 #pragma once
 // Writing files: the one write loop, appends, and the atomic replace that every rewrite of
 // the user's work and of the archive goes through.
+//
+// Every function here that answers false leaves in errno the reason of the system call that
+// failed ("No space left on device", "Permission denied"), whatever it cleaned up after it
+// (closing the file, removing a temporary one). A caller that tells the user takes errno at
+// once, before any other call (a log line) can change it, and words it with system_reason.
 #include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// The system's words for an errno value ("No space left on device"); "unknown reason" for 0,
+// when no call said why.
+std::string system_reason(int error);
 
 // Writes the whole content to the descriptor, going on after an interruption by a signal;
 // false on any other failure.
@@ -55,6 +64,9 @@ public:
     replacement_file& operator=(const replacement_file&) = delete;
 
     bool ok() const { return fd_ >= 0 && !failed_; }
+    // The errno of the call that failed (opening, a write, the flush, the rename); 0 while
+    // none has.
+    int error() const { return error_; }
     // Adds the piece; false once any write has failed.
     bool write(std::string_view piece);
     // Flushes the file to the disk and renames it over the file; false (the temporary file
@@ -68,6 +80,7 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 } // namespace platform

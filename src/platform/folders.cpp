@@ -2,6 +2,7 @@
 #include "platform/letter_case.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -212,11 +213,19 @@ bool folder_exists(const std::string& path)
 
 bool force_folders(const std::string& path)
 {
-    if (path.empty())
+    if (path.empty()) {
+        errno = ENOENT;
         return false;
-    std::error_code ec;
-    fs::create_directories(path, ec);
-    return fs::is_directory(path, ec);
+    }
+    std::error_code made;
+    fs::create_directories(path, made);
+    std::error_code looked;
+    if (fs::is_directory(path, looked))
+        return true;
+    // The error codes of the file system library are errno values on this system; a file
+    // where a folder should be is told as such, not as "File exists".
+    errno = made && made.value() != EEXIST ? made.value() : ENOTDIR;
+    return false;
 }
 
 std::vector<std::string> list_files(const std::string& folder, const std::string& wildcard)

@@ -19,7 +19,8 @@ void set_program_path(const std::string& path);  // tests: pretend the program l
 
 bool file_exists(const std::string& path);
 bool folder_exists(const std::string& path);
-// Creates every missing folder of the path; true when the folder exists afterwards.
+// Creates every missing folder of the path; true when the folder exists afterwards. False
+// leaves in errno why (the creation's reason, or ENOTDIR when a file stands in the way).
 bool force_folders(const std::string& path);
 
 // The one folder lister. Names (not paths) of the entries of the folder whose names match

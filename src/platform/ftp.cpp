@@ -1,5 +1,6 @@
 #include "platform/ftp.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -7,6 +8,7 @@
 
 #include <curl/curl.h>
 
+#include "platform/files.h"
 #include "platform/network_library.h"
 
 namespace platform {
@@ -42,6 +44,7 @@ struct session {
     std::FILE* file = nullptr;
     const std::atomic<bool>* abort = nullptr;
     bool write_failed = false;
+    int write_error = 0;  // errno of the local write that failed
     bool logged_in = false;
     bool changed_dir = false;
     std::function<void(const std::string&)>* on_status = nullptr;
@@ -75,6 +78,7 @@ struct session {
         const size_t bytes = size * count;
         if (std::fwrite(data, 1, bytes, s.file) != bytes) {
             s.write_failed = true;
+            s.write_error = errno;
             return 0;
         }
         return bytes;
@@ -170,7 +174,8 @@ void ftp_client::download(const ftp_account& account, const std::string& folder,
     std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(local_path.c_str(), "wb"),
                                                            &std::fclose);
     if (!file)
-        throw ftp_error("FTP: cannot write " + local_path, ftp_step::write_local, 0);
+        throw ftp_error("FTP: cannot write " + local_path + ": " + system_reason(errno),
+                        ftp_step::write_local, 0);
 
     session s;
     s.account = &account;
@@ -208,15 +213,27 @@ void ftp_client::download(const ftp_account& account, const std::string& folder,
     const CURLcode code = curl_easy_perform(h);
     // Logs out (QUIT) while the handle still reports through our session.
     handle.reset();
-    const bool flushed = std::fflush(file.get()) == 0;
-    file.reset();
+    // What the buffer still held goes to the file now; the flush or the close may be the
+    // write that fails (a full disk).
+    int close_error = 0;
+    if (std::fflush(file.get()) != 0)
+        close_error = errno;
+    if (std::fclose(file.release()) != 0 && close_error == 0)
+        close_error = errno;
     if (code != CURLE_OK) {
+        // A write of ours that failed is told as such, with its reason, not as the library's
+        // "Failure writing output to destination".
+        if (code == CURLE_WRITE_ERROR && s.write_failed)
+            throw ftp_error("FTP: cannot write " + local_path + ": " +
+                                system_reason(s.write_error),
+                            ftp_step::write_local, static_cast<int>(code));
         const std::string text = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
         throw ftp_error("FTP: " + scrub_credentials(text, account.user, account.password),
                         step_of(code, s), static_cast<int>(code));
     }
-    if (!flushed)
-        throw ftp_error("FTP: cannot write " + local_path, ftp_step::write_local, 0);
+    if (close_error != 0)
+        throw ftp_error("FTP: cannot write " + local_path + ": " + system_reason(close_error),
+                        ftp_step::write_local, 0);
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/jpeg_file.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdint>
@@ -7,8 +8,11 @@
 #include <vector>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs; names the library's messages (JERR_FILE_WRITE).
+#include <jerror.h>
 
 #include "platform/bitmap.h"
+#include "platform/files.h"
 
 namespace platform {
 
@@ -20,11 +24,15 @@ struct jump_error {
     jpeg_error_mgr manager;
     std::jmp_buf back;
     char message[JMSG_LENGTH_MAX] = {};
+    // For a failed write to the file: errno of that write, taken before anything can change it.
+    int write_error = 0;
 };
 
 void jump_back(j_common_ptr info)
 {
     auto* error = reinterpret_cast<jump_error*>(info->err);
+    if (info->err->msg_code == JERR_FILE_WRITE)
+        error->write_error = errno;
     (*info->err->format_message)(info, error->message);
     std::longjmp(error->back, 1);
 }
@@ -45,7 +53,7 @@ void save_jpeg(const bitmap& picture, const std::string& path, int quality)
         throw bitmap_error("save_jpeg : empty picture for " + path);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr)
-        throw bitmap_error("save_jpeg : cannot write " + path);
+        throw bitmap_error("save_jpeg : cannot write " + path + ": " + system_reason(errno));
 
     jpeg_compress_struct info{};
     jump_error error{};
@@ -58,6 +66,10 @@ void save_jpeg(const bitmap& picture, const std::string& path, int quality)
         std::fclose(out);
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
+        // The file's own write failing is told as every failed write is, with the reason.
+        if (error.manager.msg_code == JERR_FILE_WRITE)
+            throw bitmap_error("save_jpeg : cannot write " + path + ": " +
+                               system_reason(error.write_error));
         throw bitmap_error("save_jpeg : " + std::string(error.message) + " : " + path);
     }
     jpeg_create_compress(&info);
@@ -85,12 +97,23 @@ void save_jpeg(const bitmap& picture, const std::string& path, int quality)
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
-    const bool flushed = std::fflush(out) == 0 && !std::ferror(out);
-    const bool closed = std::fclose(out) == 0;
-    if (!flushed || !closed) {
+    // The library flushed and checked the file already; the close is what may still fail.
+    bool failed = false;
+    int write_error = 0;  // 0 for an error the stream noted without a reason
+    if (std::fflush(out) != 0) {
+        failed = true;
+        write_error = errno;
+    } else if (std::ferror(out)) {
+        failed = true;
+    }
+    if (std::fclose(out) != 0 && !failed) {
+        failed = true;
+        write_error = errno;
+    }
+    if (failed) {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
-        throw bitmap_error("save_jpeg : cannot write " + path);
+        throw bitmap_error("save_jpeg : cannot write " + path + ": " + system_reason(write_error));
     }
 }
 

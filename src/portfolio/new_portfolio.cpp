@@ -1,5 +1,6 @@
 #include "portfolio/new_portfolio.h"
 
+#include <cerrno>
 #include <sstream>
 
 #include "platform/data_path.h"
@@ -74,8 +75,9 @@ std::string create_new_portfolio_file(const std::string& install_dir,
     if (!platform::folder_exists(folder))
         platform::force_folders(folder);
     if (!platform::replace_file_contents(path, text.str())) {
-        log_error("New portfolio : cannot write " + path);
-        throw new_portfolio_error("The portfolio file " + path + " cannot be written");
+        const std::string reason = platform::system_reason(errno);
+        log_error("New portfolio : cannot write " + path + ": " + reason);
+        throw new_portfolio_error("The portfolio file " + path + " cannot be written: " + reason);
     }
     log_activity("New portfolio : " + path);
     return path;

@@ -15,6 +15,7 @@
 #include "platform/data_path.h"
 #include "platform/dialogs.h"
 #include "platform/export_folder.h"
+#include "platform/files.h"
 #include "platform/number_text.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_form_owner.h"
@@ -853,13 +854,18 @@ bool portfolio_view::export_analyzer(const std::string& path)
     std::ostringstream text;
     text.imbue(std::locale::classic());
     found->write_tagged_text(text);
+    // The stream keeps no reason of its own: errno, cleared before and taken straight after,
+    // holds that of the open, the write or the flush at the close that failed.
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text.str();
     out.close();
+    const int error = errno;
     clear_selection();
     if (!out) {
-        log_error("Portfolio Form : could not export analyzer to " + path);
-        platform::show_error("The analyser could not be written to " + path);
+        const std::string reason = platform::system_reason(error);
+        log_error("Portfolio Form : could not export analyzer to " + path + ": " + reason);
+        platform::show_error("The analyser could not be written to " + path + ": " + reason);
         return false;
     }
     last_export_folder_ = platform::folder_of_file(path);

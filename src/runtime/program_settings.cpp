@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <unistd.h>
@@ -236,7 +235,8 @@ void program_settings::append_log_text(const std::string& path, const std::strin
     }
     // The log cannot say that it cannot be written, so standard error does, once for each new
     // cause rather than once a line; log_write_problem() keeps the text for a status line.
-    std::string problem = "log lines could not be written to " + path + ": " + std::strerror(error);
+    std::string problem =
+        "log lines could not be written to " + path + ": " + platform::system_reason(error);
     if (problem != log_problem_)
         std::fprintf(stderr, "VelmoraFree: %s\n", problem.c_str());
     log_problem_ = std::move(problem);

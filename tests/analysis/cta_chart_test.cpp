@@ -481,8 +481,21 @@ TEST_F(CtaChartFiles, ExportSortsDropsRepeatsAndNeverProposesArchiveFiles)
     }
     EXPECT_EQ(read_text(archived), "45000.5 246\n");
     EXPECT_FALSE(std::filesystem::exists(share_folder() + "new.csv"));
-    const std::string nowhere = folder + "/no/such/folder/x.csv";
-    EXPECT_EQ(chart.export_prices(nowhere), "The prices could not be written to " + nowhere);
+    // A file that cannot be written is named with the system's reason, to the user and in the
+    // error log.
+    install.write_file("exports/plain", "a file where a folder should be");
+    const struct {
+        std::string path;
+        std::string reason;
+    } unwritable[] = {
+        {folder + "/no/such/folder/x.csv", "No such file or directory"},
+        {install.path("exports/plain/x.csv"), "Not a directory"},
+    };
+    for (const auto& u : unwritable) {
+        EXPECT_EQ(chart.export_prices(u.path),
+                  "The prices could not be written to " + u.path + ": " + u.reason);
+        EXPECT_EQ(errors().back(), "CTA Export : cannot write " + u.path + ": " + u.reason);
+    }
 
     cta_chart_data odd;
     odd.symbol = "../ABC";

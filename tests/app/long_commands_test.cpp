@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "app/concept_build_job.h"
 #include "app/long_commands.h"
 #include "app/main_services.h"
 #include "market/market_info.h"
@@ -16,6 +20,7 @@
 #include "support/event_wait.h"
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -164,6 +169,30 @@ TEST_F(LongCommandsTest, ARefreshAndAConceptBuildEachTellTheirEndOnce)
     test_support::run_events_for(200ms);
     EXPECT_EQ(refreshes_ended, 1);
     EXPECT_TRUE(left_owner(stopped_id));
+}
+
+// A concept build whose lists cannot be written says in its status line which file first
+// failed and why, besides how many kinds failed.
+TEST_F(LongCommandsTest, AConceptBuildThatCannotWriteItsListsSaysWhy)
+{
+    install.write_file("data_archive/LSE/FTSE_100/VOD/VOD_04-03-2024.news", "Vodafone rises\n");
+    const std::string archive = install.path("data_archive") + "/";
+    concept_build_job build(archive);
+    {
+        const test_support::unwritable_folder refusing(archive);
+        build.execute();
+    }
+    EXPECT_EQ(build.state(), job_state::finished);
+    const concept_build_result result = build.result();
+    // Kinds with no terms (empty files) may be written as root even so.
+    EXPECT_GE(result.write_failures, 2);
+    // As root the read-only folder takes the files all the same; the size limit stops them.
+    const std::string reason = ::geteuid() == 0 ? "File too large" : "Permission denied";
+    EXPECT_EQ(result.files_read, 1);
+    EXPECT_EQ(build.status(), "Files read : 1 : " + std::to_string(result.write_failures) +
+                                  " of the 5 kinds of list could not be written: " + archive +
+                                  "all_word.list: " + reason + " (see the error log)");
+    EXPECT_FALSE(std::filesystem::exists(archive + "all_word.list"));
 }
 
 } // namespace

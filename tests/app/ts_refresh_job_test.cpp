@@ -93,10 +93,14 @@ TEST_F(TsRefreshTest, AFailingShareIsLoggedAndTheRunGoesOn)
     run.step(services.shares());
     EXPECT_TRUE(run.done());
     EXPECT_EQ(run.next_key(), "");
+    // The line names the file and the system's reason.
     const auto errors = log_messages(error_lines());
     EXPECT_NE(std::find(errors.begin(), errors.end(),
-                        "TS refresh VOD.LSE : the time-series file could not be written"),
-              errors.end());
+                        "TS refresh VOD.LSE : the time-series file could not be written: " +
+                            install.path("data_archive/LSE/FTSE_100/VOD/VOD_LSE.ts") +
+                            ": Is a directory"),
+              errors.end())
+        << ::testing::PrintToString(errors);
     EXPECT_EQ(count_activity("TS refresh MSFT.NAS"), 1u);
 }
 

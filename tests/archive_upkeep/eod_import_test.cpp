@@ -2,10 +2,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
+
+#include <unistd.h>
 
 #include "archive_fixture.h"
 #include "archive_upkeep/archive_windows_owner.h"
@@ -433,6 +436,49 @@ TEST_F(EodImport, SaveToFileConvertsThePaneAndReportsAFailure)
     const import_result bad = core->save_to_file("no prices here", out, converted);
     EXPECT_EQ(bad.outcome, import_outcome::failed);
     EXPECT_THAT(bad.message, StartsWith("CSV to EOD conversion error : check the input file\n"));
+}
+
+// A write that fails names the file and the system's reason: a read-only share folder (as
+// root, a full disk), a file to merge into that holds nothing, a path under a file.
+TEST_F(EodImport, AFileThatCannotBeWrittenIsNamedWithTheSystemsReason)
+{
+    core->read_parameters("ABC", "");
+    const std::string reason = ::geteuid() == 0 ? "File too large" : "Permission denied";
+    const std::string failed = std::string(eod_import::import_failed_text) + "\n\n";
+    {
+        const test_support::unwritable_folder read_only(share_folder());
+        const import_result r = core->overwrite(import_history);
+        EXPECT_EQ(r.outcome, import_outcome::failed);
+        EXPECT_EQ(r.message, failed + "Could not write " + eod_path() + ": " + reason + ".");
+    }
+    EXPECT_FALSE(std::filesystem::exists(eod_path()));
+
+    ASSERT_EQ(core->overwrite(import_history).outcome, import_outcome::succeeded);
+    const std::string before = test_support::read_bytes(eod_path());
+    {
+        const test_support::unwritable_folder read_only(share_folder());
+        EXPECT_EQ(core->merge(import_history).message,
+                  failed + "Could not write " + eod_path() + ": " + reason + ".");
+    }
+    EXPECT_EQ(test_support::read_bytes(eod_path()), before);
+
+    test_support::write_bytes(eod_path(), "");
+    EXPECT_EQ(core->merge(import_history).message,
+              failed + "Could not write " + eod_path() + ": it holds nothing to merge into.");
+
+    test_support::write_bytes(install.path("plain"), "a file where a folder should be");
+    std::string converted;
+    const import_result saved =
+        core->save_to_file(import_history, install.path("plain/out.eod"), converted);
+    EXPECT_EQ(saved.outcome, import_outcome::failed);
+    EXPECT_THAT(saved.message,
+                testing::EndsWith("\n\nCould not write " + install.path("plain/out.eod") +
+                                  ": Not a directory."));
+
+    owned_file none;
+    errno = 0;
+    EXPECT_FALSE(create_unique_file(install.path("plain"), "import_", "x", none));
+    EXPECT_EQ(errno, ENOTDIR);
 }
 
 // A file saved by Save to File is read back with every day it holds, by the chart's reader and

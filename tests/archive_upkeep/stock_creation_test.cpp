@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
+
+#include <sys/resource.h>
 
 #include "archive_fixture.h"
 #include "text/tagged_text.h"
@@ -20,6 +23,31 @@ const std::string csv_history_rows =
     "Date,Open,High,Low,Close,Volume,Adj Close\n"
     "28-Nov-06,12,13,11,12.5,2000,12.5\n"
     "27-Nov-06,10,11,9,10.5,1000,10.5\n";
+
+// While it lives no file of the process grows beyond `bytes`: a write past it fails with "File
+// too large", whoever runs the test (SIGXFSZ is ignored meanwhile).
+class file_size_limit {
+public:
+    explicit file_size_limit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~file_size_limit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    file_size_limit(const file_size_limit&) = delete;
+    file_size_limit& operator=(const file_size_limit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
 
 class StockCreation : public archive_fixture {
 protected:
@@ -237,6 +265,41 @@ TEST_F(StockCreation, AShareTheListDoesNotHoldIsNamedWithWhatToDo)
     EXPECT_NE(message.find(install.path("stockslist.csv")), std::string::npos) << message;
     EXPECT_NE(message.find("Multiple Stock Files Creator"), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/NEWCO")));
+}
+
+// Writes that fail are named with the file and the system's reason: a size limit lets the
+// small files of the set through but not the end-of-day rows; a file where the subgroup's
+// folder should be keeps the set from being made at all.
+TEST_F(StockCreation, FilesThatCannotBeWrittenAreNamedWithTheSystemsReason)
+{
+    std::string rows;
+    for (int day = 0; day < 300; ++day)
+        rows += std::to_string(39048 + day) + " 10 11 9 10.5 1000\n";
+    single_stock_result r;
+    {
+        const file_size_limit limit(4096);
+        r = create("ABC", "info", rows);
+    }
+    EXPECT_TRUE(r.created);
+    EXPECT_FALSE(r.rows_written);
+    EXPECT_EQ(r.message, "The files were created, but the end-of-day rows could not be written: " +
+                             folder() + "ABC.eod: File too large");
+    EXPECT_TRUE(eod_rows().empty());
+
+    unwritten_files unwritten;
+    {
+        const file_size_limit limit(64);
+        EXPECT_FALSE(add_eod_rows(archive(), "ABC", "LSE", {{"39048", "1", "1", "1", "1", "1"}},
+                                  &unwritten));
+    }
+    ASSERT_EQ(unwritten.size(), 1u);
+    EXPECT_EQ(unwritten[0].path, folder() + "ABC.eod");
+    EXPECT_EQ(unwritten[0].reason, "File too large");
+
+    install.write_file("data_archive/LSE/FTSE_100/XYZ", "a file where a folder should be");
+    EXPECT_EQ(create("XYZ", "info", "39048 1 1 1 1 1\n").message,
+              "The files of XYZ (LSE) could not be created: they could not be written in " +
+                  folder("XYZ") + ": Not a directory.");
 }
 
 TEST_F(StockCreation, PaneTextWithoutRowsIsReported)

@@ -725,6 +725,36 @@ TEST_F(ChartDataJobs, ResetRebuildsTheTimeSeriesFileFromTheArchive)
     EXPECT_EQ(points[0].y, 101);
 }
 
+// Load All and Reset cannot write the time-series file into a read-only folder (or, as root,
+// onto a full disk): each says which file and the system's reason, and the file stays. An
+// export to a path under a file says why in the same way.
+TEST_F(ChartDataJobs, AnUnwritableTimeSeriesFileIsNamedWithTheSystemsReason)
+{
+    write_day(monday, {{10, 101}, {11, 102}});
+    write_ts({{at(monday - 5, 12), 70}});
+    const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
+    const std::string reason = ::geteuid() == 0 ? "File too large" : "Permission denied";
+    const std::string expected = "The time-series file of ABC LSE could not be written: " +
+                                 install.path(share_dir() + "ABC_LSE.ts") + ": " + reason;
+    {
+        const test_support::unwritable_folder read_only(share_folder());
+        ASSERT_TRUE(data->load_all());
+        ASSERT_TRUE(wait_idle());
+        ASSERT_TRUE(data->reset_time_series());
+        ASSERT_TRUE(wait_idle());
+    }
+    // As root the reset removed the old file before the write failed.
+    if (::geteuid() != 0)
+        EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
+    EXPECT_THAT(messages(), ElementsAre(expected, expected));
+
+    install.write_file("exports", "a file where a folder should be");
+    const std::string nowhere = install.path("exports/abc.ts");
+    EXPECT_FALSE(export_chart_prices(*share, nowhere));
+    EXPECT_EQ(messages().back(), "The prices could not be written to " + nowhere +
+                                     ": Not a directory");
+}
+
 TEST_F(ChartDataJobs, StoppingCancelsTheRunningLoadAndWaitsForIt)
 {
     for (int i = 0; i < 40; ++i)

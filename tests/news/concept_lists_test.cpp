@@ -4,6 +4,8 @@
 #include <atomic>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "news/concept_lists.h"
 #include "support/installation_fixture.h"
 #include "support/temp_install.h"
@@ -150,11 +152,14 @@ TEST_F(ConceptListsWriting, ListsThatCannotBeWrittenAreNamedAndTheOldOnesKept)
     // The four kinds fail; the concepts, left without their terms, may come out empty.
     EXPECT_GE(result.write_failures, 4);
     EXPECT_EQ(install.read_file("data_archive/all_word.list"), "old\n");
+    // As root the read-only folder takes the files all the same; the size limit stops them.
+    const std::string reason = ::geteuid() == 0 ? "File too large" : "Permission denied";
+    EXPECT_EQ(result.first_write_failure, install.path("data_archive/all_word.list") + ": " + reason);
     const auto errors = test_support::log_messages(error_lines());
     for (const char* name : {"all_word.list", "all_word.histo", "all_triword.list", "all_name.histo"})
         EXPECT_NE(std::find(errors.begin(), errors.end(),
                             "Build Concept Lists : could not write " +
-                                install.path("data_archive/") + name),
+                                install.path("data_archive/") + name + ": " + reason),
                   errors.end())
             << name;
 }

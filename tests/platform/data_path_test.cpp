@@ -1,9 +1,13 @@
 // Paths built from data and file replacement.
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "support/temp_install.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -71,6 +76,77 @@ TEST_F(ReplaceFile, AFailedWriteIsReportedAndTheOldFileSurvives)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(install.path("doc")),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// A write that fails leaves in errno the reason of the call that failed, whatever was cleaned
+// up after it: the one thing a message to the user can name.
+TEST_F(ReplaceFile, AFailedWriteLeavesTheSystemsReasonInErrno)
+{
+    install.write_file("plain", "a file where a folder should be");
+    std::filesystem::create_directories(install.path("doc/a.eod/inner"));
+    struct fault {
+        const char* name;
+        std::function<bool()> write;
+        int error;
+    };
+    const std::vector<fault> faults = {
+        {"replace in a missing folder",
+         [&] { return platform::replace_file_contents(install.path("missing/a.eod"), "x"); },
+         ENOENT},
+        {"replace under a file",
+         [&] { return platform::replace_file_contents(install.path("plain/a.eod"), "x"); },
+         ENOTDIR},
+        {"replace over a folder (the rename fails)",
+         [&] { return platform::replace_file_contents(install.path("doc/a.eod"), "x"); },
+         EISDIR},
+        {"append on a full device", [] { return platform::append_to_file("/dev/full", "x"); },
+         ENOSPC},
+        {"append under a file",
+         [&] { return platform::append_to_file(install.path("plain/log"), "x"); }, ENOTDIR},
+        {"folders under a file",
+         [&] { return platform::force_folders(install.path("plain/sub/folder")); }, ENOTDIR},
+        {"a folder where a file is", [&] { return platform::force_folders(install.path("plain/")); },
+         ENOTDIR},
+    };
+    for (const fault& f : faults) {
+        errno = 0;
+        EXPECT_FALSE(f.write()) << f.name;
+        EXPECT_EQ(errno, f.error) << f.name << ": " << platform::system_reason(errno);
+    }
+    EXPECT_EQ(platform::system_reason(ENOSPC), "No space left on device");
+    EXPECT_EQ(platform::system_reason(0), "unknown reason");
+}
+
+// The failing write of a replacement made piece by piece is kept as error(), and the commit
+// that follows (removing the temporary file) still leaves it in errno; the old file stays.
+TEST_F(ReplaceFile, APieceWriteThatFailsKeepsItsReasonThroughTheCommit)
+{
+    install.write_file("ro/a.ts", "old\n");
+    const std::string path = install.path("ro/a.ts");
+    int expected = 0;
+    {
+        test_support::unwritable_folder read_only(install.path("ro"));
+        // As root the folder takes files all the same, and the size limit stops the write.
+        expected = ::geteuid() == 0 ? EFBIG : EACCES;
+        platform::replacement_file file(path);
+        const bool written = file.write("new text") && file.write(" and more");
+        EXPECT_FALSE(written);
+        EXPECT_EQ(file.error(), expected) << platform::system_reason(file.error());
+        errno = 0;
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(errno, expected);
+    }
+    EXPECT_EQ(install.read_file("ro/a.ts"), "old\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(install.path("ro")),
+                            std::filesystem::directory_iterator()),
+              1);
+    // A descriptor on a full device: the write loop says why.
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    errno = 0;
+    EXPECT_FALSE(platform::write_all(fd, "x"));
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(fd);
 }
 
 std::set<std::string> files_below(const std::string& folder)

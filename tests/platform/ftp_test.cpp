@@ -121,6 +121,44 @@ TEST_F(FtpDownload, EachRefusalRaisesWithTheStepThatFailed)
     }
 }
 
+// A local file that cannot be written is named with the system's reason, whichever write
+// fails: the open, a write during the transfer, or the flush of what was left at its end.
+TEST_F(FtpDownload, ALocalFileThatCannotBeWrittenIsNamedWithTheReason)
+{
+    std::string large;
+    while (large.size() < 200000)
+        large += "45000.5  100\n";
+    server.set_file("data/small.ts", "45000  1\n");
+    server.set_file("data/large.ts", large);
+    std::ofstream(local("plain")) << "a file where a folder should be";
+    struct row {
+        const char* what;
+        std::string name;
+        std::string path;
+        std::string reason;
+        bool transfer_ended = false;  // the failed write ended the library's transfer
+    };
+    std::vector<row> rows = {
+        {"the open", "small.ts", local("plain/out.ts"), "Not a directory"},
+    };
+    // The device that takes nothing: the open goes, the writes fail.
+    if (std::filesystem::is_character_file("/dev/full")) {
+        rows.push_back({"a write", "large.ts", "/dev/full", "No space left on device", true});
+        rows.push_back({"the flush", "small.ts", "/dev/full", "No space left on device"});
+    }
+    for (const auto& r : rows) {
+        try {
+            client.download(account(), "data", r.name, r.path);
+            ADD_FAILURE() << r.what << ": no error";
+        } catch (const ftp_error& e) {
+            EXPECT_EQ(e.step(), ftp_step::write_local) << r.what;
+            EXPECT_EQ(e.error_code() != 0, r.transfer_ended) << r.what;
+            EXPECT_EQ(std::string(e.what()), "FTP: cannot write " + r.path + ": " + r.reason)
+                << r.what;
+        }
+    }
+}
+
 TEST_F(FtpDownload, NoServerAtThePortIsAConnectFailure)
 {
     const int port = server.port();

@@ -9,6 +9,7 @@
 
 #include "platform/bitmap.h"
 #include "support/jpeg_check.h"
+#include "support/unwritable_folder.h"
 
 namespace {
 
@@ -57,6 +58,37 @@ TEST(JpegFile, AnEmptyPictureOrAnUnwritablePathRaises)
     EXPECT_THROW(platform::save_jpeg(platform::bitmap(4, 4), temp_dir() + "/no/such/folder.jpg"),
                  platform::bitmap_error);
     std::filesystem::remove_all(temp_dir());
+}
+
+// A file that cannot be written is named with the system's reason, and none is left behind:
+// a path under a file, and a read-only folder (as root, who may write there all the same,
+// the file size limit stops the library's writes instead).
+TEST(JpegFile, AFileThatCannotBeWrittenIsNamedWithTheReason)
+{
+    const std::string folder = temp_dir();
+    std::ofstream(folder + "/plain") << "a file where a folder should be";
+    const std::string refusing = folder + "/refusing";
+    std::filesystem::create_directories(refusing);
+    const std::string under_file = folder + "/plain/picture.jpg";
+    const std::string read_only = refusing + "/picture.jpg";
+    const auto message_of = [](const std::string& path) {
+        try {
+            platform::save_jpeg(platform::bitmap(64, 64), path);
+        } catch (const platform::bitmap_error& e) {
+            return std::string(e.what());
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(message_of(under_file), "save_jpeg : cannot write " + under_file + ": Not a directory");
+    std::string refused;
+    {
+        const test_support::unwritable_folder unwritable(refusing);
+        refused = message_of(read_only);
+    }
+    EXPECT_EQ(refused, "save_jpeg : cannot write " + read_only + ": " +
+                           (::geteuid() == 0 ? "File too large" : "Permission denied"));
+    EXPECT_FALSE(std::filesystem::exists(read_only));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(JpegFile, TheExtensionOfTheFileNameIsReplaced)

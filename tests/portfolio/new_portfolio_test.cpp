@@ -150,13 +150,23 @@ TEST_F(NewPortfolio, RefusedBeforeAnythingIsWritten)
     EXPECT_FALSE(fs::exists(install.root() + "/outside.pfl"));
 }
 
+// The message names the file and the system's reason, and so does the error log.
 TEST_F(NewPortfolio, AFileThatCannotBeWrittenIsReportedAndNoPathHandedBack)
 {
     fs::remove_all(install.path("portfolio"));
     install.write_file("portfolio", "not a folder");
-    EXPECT_THROW(create_new_portfolio_file(install.install_dir(), ann(), 46003.5),
-                 new_portfolio_error);
+    const std::string path = install.path("portfolio/Ann Lee.pfl");
+    try {
+        create_new_portfolio_file(install.install_dir(), ann(), 46003.5);
+        ADD_FAILURE() << "no error";
+    } catch (const new_portfolio_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The portfolio file " + path + " cannot be written: Not a directory");
+    }
     EXPECT_EQ(install.read_file("portfolio"), "not a folder");
+    const auto errors = test_support::log_messages(error_lines());
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(), "New portfolio : cannot write " + path + ": Not a directory");
 }
 
 } // namespace

@@ -960,6 +960,43 @@ TEST_F(PortfolioView, AnExportedAnalyserComesBackWithItsTimes)
     EXPECT_EQ(view.cell(3, 1), shown_created);
 }
 
+// An analyser that cannot be written is named with the system's reason, to the user and in
+// the error log, and the next export still starts in the folder of the last one that went.
+TEST_F(PortfolioView, AnAnalyserThatCannotBeWrittenSaysWhy)
+{
+    portfolio& ann = add_user("ann");
+    std::unique_ptr<analyzer> made = finished_analyzer("ST45355.5", "BARC.LSE");
+    ann.add_analyzer(made);
+    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    view.load_user("ann");
+    view.show_analysis();
+    install.write_file("temp/plain", "a file where a folder should be");
+    struct row {
+        std::string path;
+        std::string reason;
+    };
+    std::vector<row> rows = {{install.path("temp/plain/out.anl"), "Not a directory"}};
+    // The device that takes nothing: the open goes, the write at the close fails.
+    if (std::filesystem::is_character_file("/dev/full"))
+        rows.push_back({"/dev/full", "No space left on device"});
+    const std::string home = install.root() + "/home";
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.path);
+        dialogs->messages.clear();
+        view.mouse_up(0, 1);
+        EXPECT_FALSE(view.export_analyzer(r.path));
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
+        EXPECT_EQ(dialogs->messages[0].text,
+                  "The analyser could not be written to " + r.path + ": " + r.reason);
+        const auto errors = test_support::log_messages(error_lines());
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back(),
+                  "Portfolio Form : could not export analyzer to " + r.path + ": " + r.reason);
+        EXPECT_EQ(view.export_folder(home), home);
+    }
+}
+
 // A file cut short (a copy that lost its end) or one that holds no record says so, rather
 // than a bare "0 analyzer(s) imported".
 TEST_F(PortfolioView, ACutOrEmptyAnalyserFileSaysWhyNothingCameIn)

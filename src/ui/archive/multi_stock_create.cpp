@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <cerrno>
-#include <cstring>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include <memory>
 
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "text/file_text.h"
 #include "text/string_helpers.h"
 #include "text/text_tables.h"
@@ -92,8 +92,8 @@ bool TMultiStockCreator::load_pane(QPlainTextEdit* pane, std::string& path)
     errno = 0;
     if (!append_file_to_string(text, path)) {
         const int error = errno;
-        platform::show_error("The file " + path + " could not be read" +
-                             (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+        platform::show_error("The file " + path + " could not be read: " +
+                             platform::system_reason(error));
         return false;
     }
     pane->setPlainText(q(text));

@@ -9,8 +9,16 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include "platform/canvas.h"
 #include "platform/dialogs.h"
+#include "platform/files.h"
 #include "platform/text_codec.h"
 
 namespace platform {
@@ -46,6 +54,31 @@ bool ends_with_pdf_trailer(const std::string& path)
     if (file.size() > tail && !file.seek(file.size() - tail))
         return false;
     return file.readAll().contains("%%EOF");
+}
+
+// Why the PDF file cannot be opened for writing, in the system's words, learnt by opening it
+// as the PDF writer does (which does not tell): "" when that open works now. The file is never
+// emptied, and one that only this look made is removed again.
+std::string why_not_writable(const std::string& path)
+{
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return system_reason(errno);
+    ::close(fd);
+    if (!existed)
+        ::unlink(path.c_str());
+    return {};
+}
+
+// Whether the disk that holds the path has no room left for this process.
+bool disk_full_at(const std::string& path)
+{
+    struct statvfs disk {};
+    if (::statvfs(path.c_str(), &disk) != 0)
+        return false;
+    return (::geteuid() == 0 ? disk.f_bfree : disk.f_bavail) == 0;
 }
 
 void configure(QPrinter& device, const std::string& title, print_orientation orientation)
@@ -110,12 +143,16 @@ bool printer::begin_doc()
     configure(*device_, title_, orientation_);
     canvas_ = std::make_unique<platform::canvas>(static_cast<QPaintDevice*>(device_.get()));
     if (!canvas_->painter().isActive()) {
-        failure_ = current_pdf_.empty()
-                       ? "the printer " + qstring_to_cp1252(device_->printerName()) +
-                             " could not be opened"
-                       : "the PDF file " + current_pdf_ + " could not be written";
         canvas_.reset();
+        const QString printer_name = device_->printerName();
         device_.reset();
+        if (current_pdf_.empty()) {
+            failure_ = "the printer " + qstring_to_cp1252(printer_name) + " could not be opened";
+        } else {
+            const std::string why = why_not_writable(current_pdf_);
+            failure_ = "the PDF file " + current_pdf_ + " could not be written" +
+                       (why.empty() ? std::string() : ": " + why);
+        }
         current_pdf_.clear();
         return false;
     }
@@ -139,8 +176,14 @@ std::string printer::end_doc()
     // The PDF writer does not say when a write fails (a full disk): a document is whole only
     // when its end marker reached the file. A cut one is no document; it is not left behind.
     if (!done.empty() && !ends_with_pdf_trailer(done)) {
-        QFile::remove(path_to_qstring(done));
-        failure_ = "the PDF file " + done + " could not be written whole (is the disk full?)";
+        // Looked at while the cut file still takes its room.
+        const bool full = disk_full_at(done);
+        struct stat kind {};
+        if (::stat(done.c_str(), &kind) == 0 && S_ISREG(kind.st_mode))
+            QFile::remove(path_to_qstring(done));
+        failure_ = "the PDF file " + done + " could not be written whole" +
+                   (full ? std::string(": no space is left on its disk")
+                         : std::string(" (is the disk full?)"));
         return {};
     }
     return done;

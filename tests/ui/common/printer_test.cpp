@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QPrinterInfo>
@@ -8,6 +9,9 @@
 #include "platform/dialogs.h"
 #include "ui/common/printer.h"
 #include "support/temp_install.h"
+#include "support/unwritable_folder.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +93,7 @@ TEST(Printer, WithoutAPrinterTheUserIsToldWhereThePdfWent)
     EXPECT_EQ(messages[0].text, pdf_print_notice(pdf));
 }
 
+// The failure names the PDF file and, where the system gives one, its reason.
 TEST(Printer, UnwritableOutputFails)
 {
     test_support::temp_install dir;
@@ -97,7 +102,38 @@ TEST(Printer, UnwritableOutputFails)
     p.set_output_file(dir.path("blocker/x.pdf"));
     EXPECT_FALSE(p.begin_doc());
     EXPECT_FALSE(p.printing());
+    EXPECT_EQ(p.failure(), "the PDF file " + dir.path("blocker/x.pdf") +
+                               " could not be written: Not a directory");
     EXPECT_EQ(p.end_doc(), "");
+}
+
+// A read-only folder refuses the file at once; as root, whom it does not stop, the size limit
+// that stands in for a full disk cuts the document, which is then removed and named.
+TEST(Printer, AReadOnlyFolderOrACutDocumentIsNamed)
+{
+    test_support::temp_install dir;
+    dir.write_file("prints/keep", "");
+    const std::string pdf = dir.path("prints/chart.pdf");
+    printer p;
+    p.set_output_file(pdf);
+    std::string ended = "not ended";
+    {
+        const test_support::unwritable_folder read_only(dir.path("prints"));
+        if (p.begin_doc()) {
+            p.canvas().text_out(100, 100, "a page");
+            ended = p.end_doc();
+        }
+    }
+    EXPECT_FALSE(p.printing());
+    if (::geteuid() != 0) {
+        EXPECT_EQ(ended, "not ended");
+        EXPECT_EQ(p.failure(), "the PDF file " + pdf + " could not be written: Permission denied");
+    } else {
+        EXPECT_EQ(ended, "");
+        EXPECT_THAT(p.failure(),
+                    ::testing::StartsWith("the PDF file " + pdf + " could not be written whole"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 } // namespace
