@@ -4,10 +4,8 @@
 #include <exception>
 
 #include "app/share_registry.h"
-#include "archive/archive_folder.h"
 #include "equity/equity.h"
 #include "market/market_tables.h"
-#include "platform/files.h"
 #include "runtime/logs.h"
 
 const std::array<const char*, 7> ts_refresh_groups = {
@@ -33,12 +31,8 @@ void refresh_time_series(share_registry& shares, const std::string& key)
         share.load_all_intraday();
         if (!share.refresh_time_series_file()) {
             const int error = errno;
-            const std::string folder = share.get_archive_folder();
             log_error("TS refresh " + key + " : the time-series file could not be written: " +
-                      (folder.empty() ? std::string("the share has no archive folder")
-                                      : folder + time_series_file_name(share.get_symbol(),
-                                                                       share.get_market()) +
-                                            ": " + platform::system_reason(error)));
+                      share.time_series_write_failure(error));
         }
     });
     log_activity("TS refresh " + key);

@@ -174,17 +174,14 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
     if (!outcome.stopped) {
         outcome.written = share.save_time_series();
         outcome.error = outcome.written ? 0 : errno;
-        if (!folder.empty())
-            outcome.path = folder + time_series_file_name(share.get_symbol(), share.get_market());
     }
     return outcome;
 }
 
 std::string unwritten_time_series_message(const equity& share, const load_all_outcome& outcome)
 {
-    return "The time-series file of " + share.log_identity() + " could not be written: " +
-           (outcome.path.empty() ? std::string("the share has no archive folder")
-                                 : outcome.path + ": " + platform::system_reason(outcome.error));
+    return "The time-series file of " + share.log_identity() +
+           " could not be written: " + share.time_series_write_failure(outcome.error);
 }
 
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,

@@ -38,7 +38,6 @@ struct load_all_outcome {
     int points = 0;        // prices the day files added
     bool stopped = false;  // progress asked to stop: the time-series file is left alone
     bool written = false;  // the time-series file was rewritten
-    std::string path;      // the time-series file ("" for a share without a folder)
     int error = 0;         // when it could not be written, the errno of the call that failed
 };
 // What the user is told when the time-series file of a load could not be written:

@@ -683,6 +683,14 @@ bool equity::save_time_series()
     return written;
 }
 
+std::string equity::time_series_write_failure(int error) const
+{
+    const std::string folder = get_archive_folder();
+    if (folder.empty())
+        return "the share has no archive folder";
+    return folder + time_series_file_name(symbol, market) + ": " + platform::system_reason(error);
+}
+
 int equity::import_prices(const std::string& path)
 {
     scratch_series prices;

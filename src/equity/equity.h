@@ -165,6 +165,9 @@ public:
     // export_prices to "<symbol>_<market>.ts" in the share's folder, creating the folder;
     // false leaves in errno the system's reason (ENOENT when the share has no folder).
     bool save_time_series();
+    // Why the time-series file could not be written, for the errno a failed write left:
+    // "<path>: <the system's reason>", or "the share has no archive folder".
+    std::string time_series_write_failure(int error) const;
     // Adds the (time, value) pairs of a file to the price series, but none for a time the
     // series holds already; returns how many pairs the file held.
     int import_prices(const std::string& path);
