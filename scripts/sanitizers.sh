@@ -181,7 +181,10 @@ case "${1:-}" in
     "$here/scripts/install-deps.sh"
     run_tsan
     ;;
-  fuzz) run_fuzz "${2:-15}" ;;
+  fuzz)
+    "$here/scripts/install-deps.sh"
+    run_fuzz "${2:-15}"
+    ;;
   *)
     echo "usage: $0 asan | tsan | fuzz [seconds]" >&2
     exit 2

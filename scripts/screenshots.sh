@@ -19,6 +19,8 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMORA_BUILD_DIR:-$here/build}"
 program="${VELMORA_SCREENSHOT_PROGRAM:-$build/src/VelmoraFree}"
 readme_pictures="${VELMORA_README_PICTURES:-$here/doc/pictures}"
+# Xvfb and the build's packages; a stand-in program (the script's own test) needs none of them.
+[ -n "${VELMORA_SCREENSHOT_PROGRAM:-}" ] || "$here/scripts/install-deps.sh"
 if [ -z "${VELMORA_SCREENSHOT_PROGRAM:-}" ] &&
    { [ ! -x "$program" ] || [ ! -x "$build/src/velmora_demo_archive" ]; }; then
   "$here/scripts/build.sh" --target VelmoraFree --target velmora_demo_archive
