@@ -2,10 +2,12 @@
 # The build's own checks, for errors and warnings only (every compile is syntax only: nothing is
 # written or linked), each in a build folder of its own under build-checks/:
 #
-#   alone   every source file (src, tests, bench, the fuzz targets) compiled on its own and
-#           without the precompiled headers: a header that a file uses without including it
-#           shows here, where the unity build's batches and the precompiled headers (all of
-#           QtWidgets in the window folders) supply it
+#   alone   every source file (src, tests, bench, the fuzz targets) compiled on its own, with
+#           precompiled standard headers only (and GoogleTest's for the suites, whose every
+#           unit has it in front in the build too), never Qt's or the project's: a header of the
+#           project or of Qt that a file uses without including it shows here, where the unity
+#           build's batches and the build's precompiled headers (all of QtWidgets in the window
+#           folders) supply it
 #   whole   every target compiled as one unit, all its sources in one unity batch: a name that
 #           a source keeps to itself and that clashes with one of another source of the same
 #           target shows here, in whatever batches the unity build puts the two
@@ -45,11 +47,13 @@ check() {
   echo "build check $name: ok, $units units in $(( $(date +%s) - start )) s"
 }
 
+"$here/scripts/install-deps.sh"
+
 status=0
 [ $# -gt 0 ] || set -- alone whole
 for what in "$@"; do
   case "$what" in
-    alone) check alone -DVELMORA_UNITY_BUILD=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON || status=1 ;;
+    alone) check alone -DVELMORA_UNITY_BUILD=OFF -DVELMORA_PCH_STANDARD_ONLY=ON || status=1 ;;
     # 0: no limit to a batch, one unit a target. The precompiled headers stay: they only put
     # headers in front of the unit, which hides no clash between its sources.
     whole) check whole -DVELMORA_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=0 || status=1 ;;
