@@ -107,8 +107,11 @@ void decoder_control::keep_script_written()
         if (holder != 0 && holder != static_cast<long>(decoder_process_id))
             return;
     }
+    // The file's bytes as stored: a read with the text-mode rule would drop the CRs of the
+    // CR LF lines and never match what was written.
     const std::string text = script_text();
-    if (read_file_to_string(path) == text)
+    std::string stored;
+    if (load_file_bytes(path, stored) && stored == text)
         return;
     if (platform::replace_file_contents(path, text))
         log_activity("page exporter : the script had been changed by another program : "

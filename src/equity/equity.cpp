@@ -817,7 +817,11 @@ void equity::read_recent_news()
     if (folder.empty())
         return;
     for (int back = 0; back < news_repeat_days; ++back) {
-        const std::string text = read_file_to_string(folder + news_file_name(symbol, today - back));
+        // The bytes as stored, as add_news wrote them: the text-mode rule would drop a CR
+        // before a line end inside a body, which then never matches the article again.
+        std::string text;
+        if (!load_file_bytes(folder + news_file_name(symbol, today - back), text))
+            continue;
         for (element_offsets at = find_tagged_element(text, "news_article"); at.found();
              at = find_tagged_element(text, "news_article", at.close_pos)) {
             news_article old;

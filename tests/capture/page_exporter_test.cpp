@@ -352,6 +352,47 @@ TEST_F(PageExporter, AnExporterThatEndsWhileTheProgramRunsIsStartedAgain)
     end_leftover_exporter(second);
 }
 
+// The identity of a file as it stands: a file written again (a new file renamed into place)
+// is another one.
+std::pair<ino_t, std::string> file_identity(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return {0, {}};
+    return {status.st_ino, test_support::read_bytes(path)};
+}
+
+// The script the control wrote (CR LF lines) is left alone while its exporter runs, round
+// after round, and nothing is logged; a script another program changed is written again,
+// and said once.
+TEST_F(PageExporter, AScriptAsWrittenIsNotWrittenAgain)
+{
+    const std::string temp = install.path("temp");
+    decoder_control decoder(temp, VELMORA_PAGE_EXPORTER);
+    ASSERT_TRUE(decoder.restart_decoder(demo_sources(temp, {220})));
+    const int pid = static_cast<int>(decoder.process_id());
+    ASSERT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == pid; }, process_bound));
+    const std::string script = decoder.script_path();
+    ASSERT_NE(install.read_file("temp/" + std::string(decoder_control::script_name)).find("\r\n"),
+              std::string::npos);
+    const auto written = file_identity(script);
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::running);
+    EXPECT_EQ(file_identity(script), written);
+    EXPECT_FALSE(activity_logged("changed by another program"));
+
+    install.write_file("temp/" + std::string(decoder_control::script_name), "VTPLUS SCRIPT\r\n");
+    EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::running);
+    EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::running);
+    EXPECT_EQ(file_identity(script).second, written.second);
+    int said = 0;
+    for (const std::string& line : activities())
+        said += line.find("changed by another program") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(said, 1);
+    decoder.stop_decoder();
+    end_leftover_exporter(pid);
+}
+
 // Two installations whose temporary folders are one folder: the newer exporter's claim ends
 // the older one's, and the older installation does not start its own again while the newer
 // one runs (each would end the other in turn); once the newer has gone, it does.

@@ -278,6 +278,21 @@ TEST_F(News, ArticlesAreAppendedToTheDayFileAndReadBack)
     EXPECT_EQ(settings->get_last_news_update(), now);
 }
 
+// The news files are read back as they were written: a body with line ends of its own (CR LF
+// from a file news source) is known again after a restart and not stored a second time.
+TEST_F(News, AStoredArticleIsKnownAgainFromItsFileWhateverItsLineEnds)
+{
+    const auto item = make_article("Abc wins\r\nand grows\r\n in Asia", today);
+    {
+        auto share = make_share();
+        ASSERT_FALSE(share->holds_news(item));
+        ASSERT_TRUE(share->add_news(item));
+        EXPECT_TRUE(share->holds_news(item));
+    }
+    auto restarted = make_share();
+    EXPECT_TRUE(restarted->holds_news(item));
+}
+
 TEST_F(News, AnArticleAfterMidnightStartsTheNewDaysFile)
 {
     auto share = make_share();
