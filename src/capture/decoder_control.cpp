@@ -1,5 +1,8 @@
 #include "capture/decoder_control.h"
 
+#include <atomic>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -59,14 +62,50 @@ std::vector<std::string> decoder_script_lines(const source_list& sources,
     return lines;
 }
 
+namespace {
+
+std::atomic<int> page_lists_made{0};
+
+} // namespace
+
 decoder_control::decoder_control(std::string temp_folder, std::string path)
-    : temp_folder_(std::move(temp_folder)), decoder_path(std::move(path))
+    : temp_folder_(std::move(temp_folder)), decoder_path(std::move(path)),
+      list_number_(++page_lists_made)
 {
 }
 
 decoder_control::~decoder_control()
 {
     stop_decoder();
+}
+
+std::string decoder_control::page_list_path() const
+{
+    if (temp_folder_.empty() || !is_bundled_exporter())
+        return {};
+    return build_data_path(temp_folder_,
+                           {page_list_name(static_cast<long>(::getpid()), list_number_)});
+}
+
+void decoder_control::keep_page_list_written()
+{
+    const std::string path = page_list_path();
+    if (path.empty() || script_lines_.empty())
+        return;
+    const std::string text = script_text();
+    std::string stored;
+    if (load_file_bytes(path, stored) && stored == text)
+        return;
+    if (!platform::replace_file_contents(path, text))
+        log_error("page exporter : could not write the page list : " + path);
+}
+
+void decoder_control::remove_page_list()
+{
+    const std::string path = page_list_path();
+    std::error_code error;
+    if (!path.empty())
+        std::filesystem::remove(path, error);
 }
 
 std::string decoder_control::script_path() const
@@ -129,6 +168,7 @@ void decoder_control::write_script_lines(std::vector<std::string> lines)
         log_error("created vtplus script : could not write " + path);
     decoder_argument = "/s" + path;
     log_activity("created vtplus script : " + decoder_argument);
+    keep_page_list_written();
 }
 
 bool decoder_control::script_matches(const std::vector<std::string>& lines) const
@@ -164,6 +204,8 @@ bool decoder_control::launch_decoder(const std::string& argument)
 bool decoder_control::stop_decoder()
 {
     wanted_ = false;
+    // Pages no longer wanted: another installation's exporter leaves them too.
+    remove_page_list();
     if (decoder_process_id == 0)
         return false;
     const std::uint32_t id = decoder_process_id;
@@ -196,6 +238,7 @@ decoder_control::watch_outcome decoder_control::watch_exporter(bool at_once)
         return watch_outcome::not_wanted;
     if (running()) {
         keep_script_written();
+        keep_page_list_written();
         return watch_outcome::running;
     }
     const std::uint32_t ended = decoder_process_id;
@@ -212,6 +255,8 @@ decoder_control::watch_outcome decoder_control::watch_exporter(bool at_once)
                              " are written by another installation's exporter : " +
                              std::to_string(holder));
             other_holder_ = holder;
+            // That exporter writes this installation's pages from its page list.
+            keep_page_list_written();
             return watch_outcome::left_to_other;
         }
     }

@@ -104,7 +104,8 @@ public:
         running,
         started_again,   // it had ended by itself, and runs again
         left_to_other,   // the bundled exporter of another installation writes the folder's
-                         // pages (its claim ended ours): none is started while it runs
+                         // pages, this installation's among them (its claim ended ours): none
+                         // is started while it runs
         not_started,     // it ended and could not be started again (or not yet: see below)
     };
     // An exporter this control started that has ended by itself (a crash, a kill, a newer
@@ -134,6 +135,13 @@ private:
     // The script file holds the lines last written again, when this control's exporter holds
     // the folder and another program has changed the file.
     void keep_script_written();
+    // This installation's own page list beside the script (page_list_name): for the bundled
+    // exporter, written with the script's text whenever the file does not hold it as
+    // written, so that the exporter of another installation on the folder writes these
+    // pages too; "" for another exporter.
+    std::string page_list_path() const;
+    void keep_page_list_written();
+    void remove_page_list();
 
     std::string temp_folder_;
     std::string decoder_path;
@@ -144,6 +152,8 @@ private:
     bool wanted_ = false;
     // Said once for each exporter of another installation that holds the folder.
     long other_holder_ = 0;
+    // Tells this control's page list from those of other controls of this program.
+    int list_number_;
     std::chrono::steady_clock::time_point last_start_{};
     std::chrono::milliseconds restart_pause_{std::chrono::seconds(30)};
 };

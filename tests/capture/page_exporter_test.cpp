@@ -433,6 +433,87 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderKeepOneExporter)
         end_leftover_exporter(pid);
 }
 
+// Two installations on one temporary folder with different pages: while the newer one's
+// exporter holds the folder, it writes the older installation's page too (from the page list
+// the older one keeps beside the script), and the page list goes with its installation.
+TEST_F(PageExporter, TwoInstallationsOnOneTempFolderWithDifferentPagesBothHaveThemWritten)
+{
+    const std::string temp = install.path("temp");
+    const std::string older_page = temp + "/DEMO_220.txt";
+    const std::string newer_page = temp + "/DEMO_221.txt";
+    std::vector<int> started;
+    auto older = std::make_unique<decoder_control>(temp, VELMORA_PAGE_EXPORTER);
+    decoder_control newer(temp, VELMORA_PAGE_EXPORTER);
+    ASSERT_TRUE(older->restart_decoder(demo_sources(temp, {220})));
+    started.push_back(static_cast<int>(older->process_id()));
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return page_folder_claim::holder(temp) == started[0] &&
+                   std::filesystem::exists(older_page);
+        },
+        process_bound));
+    // The older exporter's next round is a minute away: a page written from here on is the
+    // newer exporter's.
+    std::filesystem::remove(older_page);
+    ASSERT_TRUE(newer.restart_decoder(demo_sources(temp, {221})));
+    started.push_back(static_cast<int>(newer.process_id()));
+    EXPECT_TRUE(wait_until([&] { return !older->running(); }, process_bound)) << "both exporters write";
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(newer_page); }, process_bound));
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(older_page); }, process_bound))
+        << "the older installation's page is not written";
+    EXPECT_NE(install.read_file("temp/DEMO_220.txt").find("SIMULATED PRICES"), std::string::npos);
+    EXPECT_EQ(older->watch_exporter(), decoder_control::watch_outcome::left_to_other);
+    EXPECT_EQ(newer.watch_exporter(), decoder_control::watch_outcome::running);
+    // The older installation's pages are listed for the exporter that holds the folder.
+    const auto requests = read_folder_requests(newer.script_path(), temp);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, newer_page);
+    EXPECT_EQ(requests[1].path, older_page);
+
+    // The older installation closes: its pages are no longer asked for.
+    older.reset();
+    EXPECT_EQ(read_folder_requests(newer.script_path(), temp).size(), 1u);
+    newer.stop_decoder();
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
+        EXPECT_EQ(page_list_writer(entry.path().filename().string()), 0) << entry.path();
+    for (const int pid : started)
+        end_leftover_exporter(pid);
+}
+
+// The page lists the exporter reads beside its script: only names of the list's form, only
+// lists whose program still runs.
+TEST_F(PageExporter, PageListsOfProgramsThatHaveEndedAreNotRead)
+{
+    struct row {
+        const char* name;
+        long writer;
+    } rows[] = {
+        {"Velmora.4711-2.vts", 4711}, {"Velmora.vts", 0},        {"Velmora.4711.vts", 0},
+        {"Velmora.-2.vts", 0},        {"Velmora.47x1-2.vts", 0}, {"Velmora.4711-2.vts.tmp", 0},
+        {"velmora.4711-2.vts", 0},    {"Velmora.0-1.vts", 0},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(page_list_writer(r.name), r.writer) << r.name;
+    EXPECT_EQ(page_list_name(4711, 2), "Velmora.4711-2.vts");
+
+    const std::string temp = install.path("temp");
+    const platform::child_process ended = platform::start_process("/bin/true", {});
+    ASSERT_TRUE(ended.started());
+    ended.wait();
+    const auto list = [&](int page) {
+        return "EXPORT DEMO" + std::to_string(page) + " FILE=" + temp + "/DEMO_" +
+               std::to_string(page) + ".txt\r\n";
+    };
+    install.write_file("temp/Velmora.vts", list(220));
+    install.write_file("temp/" + page_list_name(::getpid(), 9), list(221) + list(220));
+    install.write_file("temp/" + page_list_name(ended.pid(), 1), list(222));
+    const auto requests = read_folder_requests(temp + "/Velmora.vts", temp);
+    std::vector<int> pages;
+    for (const auto& request : requests)
+        pages.push_back(request.page);
+    EXPECT_EQ(pages, (std::vector<int>{220, 221}));
+}
+
 // Two installations whose temporary folders are one folder under two names (a link): each
 // writes the one script with its own name of the folder. The exporter started again for the
 // installation that stays writes its page, whichever installation ends first, and a script
