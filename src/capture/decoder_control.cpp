@@ -1,5 +1,6 @@
 #include "capture/decoder_control.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <system_error>
@@ -87,17 +88,60 @@ std::string decoder_control::page_list_path() const
                            {page_list_name(static_cast<long>(::getpid()), list_number_)});
 }
 
-void decoder_control::keep_page_list_written()
+bool decoder_control::keep_page_list_written()
 {
     const std::string path = page_list_path();
     if (path.empty() || script_lines_.empty())
-        return;
+        return true;
     const std::string text = script_text();
     std::string stored;
     if (load_file_bytes(path, stored) && stored == text)
+        return true;
+    if (platform::replace_file_contents(path, text))
+        return true;
+    log_error("page exporter : could not write the page list : " + path);
+    return false;
+}
+
+void decoder_control::set_unwritten(std::vector<std::string> pages)
+{
+    if (pages == unwritten_list_)
         return;
-    if (!platform::replace_file_contents(path, text))
-        log_error("page exporter : could not write the page list : " + path);
+    unwritten_list_ = std::move(pages);
+    unwritten_.clear();
+    for (const auto& page : unwritten_list_)
+        unwritten_ += (unwritten_.empty() ? "" : ", ") + page;
+    if (!unwritten_.empty())
+        log_error("page exporter : pages of " + temp_folder_ +
+                  " not written by another installation's exporter (" +
+                  std::to_string(other_holder_) + ") : " + unwritten_);
+}
+
+void decoder_control::check_pages_written(bool list_written)
+{
+    const bool settled = std::chrono::steady_clock::now() - left_since_ >= page_grace_;
+    if (list_written && !settled) {
+        set_unwritten({});
+        return;
+    }
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::vector<std::string> pages;
+    for (const auto& request : read_export_requests(script_text(), temp_folder_)) {
+        if (request.channel != demo_channel)
+            continue;
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time(request.path, error);
+        if (!list_written || error || now - written > page_grace_)
+            pages.push_back(request.channel + " " + int_to_string(request.page));
+    }
+    set_unwritten(std::move(pages));
+}
+
+bool decoder_control::page_unwritten(const std::string& channel, int page) const
+{
+    const std::string name = channel + " " + int_to_string(page);
+    return std::find(unwritten_list_.begin(), unwritten_list_.end(), name) !=
+           unwritten_list_.end();
 }
 
 void decoder_control::remove_page_list()
@@ -234,9 +278,12 @@ bool decoder_control::restart_with_script(std::vector<std::string> lines)
 
 decoder_control::watch_outcome decoder_control::watch_exporter(bool at_once)
 {
-    if (!wanted_ || decoder_path.empty())
+    if (!wanted_ || decoder_path.empty()) {
+        set_unwritten({});
         return watch_outcome::not_wanted;
+    }
     if (running()) {
+        set_unwritten({});
         keep_script_written();
         keep_page_list_written();
         return watch_outcome::running;
@@ -250,17 +297,21 @@ decoder_control::watch_outcome decoder_control::watch_exporter(bool at_once)
     if (is_bundled_exporter()) {
         const long holder = page_folder_claim::holder(temp_folder_);
         if (holder != 0 && holder != static_cast<long>(ended) && is_page_exporter_process(holder)) {
-            if (holder != other_holder_)
+            if (holder != other_holder_) {
                 log_activity("page exporter : the pages of " + temp_folder_ +
                              " are written by another installation's exporter : " +
                              std::to_string(holder));
+                left_since_ = std::chrono::steady_clock::now();
+            }
             other_holder_ = holder;
-            // That exporter writes this installation's pages from its page list.
-            keep_page_list_written();
+            // That exporter writes this installation's pages from its page list; whether
+            // it does is looked at.
+            check_pages_written(keep_page_list_written());
             return watch_outcome::left_to_other;
         }
     }
     other_holder_ = 0;
+    set_unwritten({});
     if (!at_once && std::chrono::steady_clock::now() - last_start_ < restart_pause_)
         return watch_outcome::not_started;
     // The script may have been written since by another installation on this folder: the

@@ -15,6 +15,7 @@
 #include "capture/data_reader.h"
 #include "capture/decoder_control.h"
 #include "capture/page_exporter.h"
+#include "capture/source_grid_row.h"
 #include "capture/teletext_source.h"
 #include "capture_fixture.h"
 #include "platform/folders.h"
@@ -469,6 +470,27 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderWithDifferentPagesBothHaveTh
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].path, newer_page);
     EXPECT_EQ(requests[1].path, older_page);
+
+    // Written round after round, the page is no fault of the grid's.
+    const auto older_sources = demo_sources(temp, {220});
+    EXPECT_TRUE(older->unwritten_pages().empty());
+    EXPECT_FALSE(describe_source(*older_sources[0], *older, now()).failed);
+    // A page the holding exporter does not write (a file it did not write itself, which it
+    // never overwrites) is said in the grid once it has stood unwritten for the grace.
+    install.write_file("temp/DEMO_220.txt", " P220 DEMO my own notes\n");
+    older->set_page_grace(1s);
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return older->watch_exporter() == decoder_control::watch_outcome::left_to_other &&
+                   older->page_unwritten("DEMO", 220);
+        },
+        process_bound));
+    EXPECT_EQ(older->unwritten_pages(), "DEMO 220");
+    const source_grid_row row = describe_source(*older_sources[0], *older, now());
+    EXPECT_TRUE(row.failed);
+    EXPECT_EQ(row.cells.back().rfind("page not written: another installation's exporter holds " + temp, 0), 0u)
+        << row.cells.back();
+    EXPECT_TRUE(error_logged("not written by another installation's exporter"));
 
     // The older installation closes: its pages are no longer asked for.
     older.reset();
