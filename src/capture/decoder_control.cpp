@@ -1,5 +1,9 @@
 #include "capture/decoder_control.h"
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -59,14 +63,93 @@ std::vector<std::string> decoder_script_lines(const source_list& sources,
     return lines;
 }
 
+namespace {
+
+std::atomic<int> page_lists_made{0};
+
+} // namespace
+
 decoder_control::decoder_control(std::string temp_folder, std::string path)
-    : temp_folder_(std::move(temp_folder)), decoder_path(std::move(path))
+    : temp_folder_(std::move(temp_folder)), decoder_path(std::move(path)),
+      list_number_(++page_lists_made)
 {
 }
 
 decoder_control::~decoder_control()
 {
     stop_decoder();
+}
+
+std::string decoder_control::page_list_path() const
+{
+    if (temp_folder_.empty() || !is_bundled_exporter())
+        return {};
+    return build_data_path(temp_folder_,
+                           {page_list_name(static_cast<long>(::getpid()), list_number_)});
+}
+
+bool decoder_control::keep_page_list_written()
+{
+    const std::string path = page_list_path();
+    if (path.empty() || script_lines_.empty())
+        return true;
+    const std::string text = script_text();
+    std::string stored;
+    if (load_file_bytes(path, stored) && stored == text)
+        return true;
+    if (platform::replace_file_contents(path, text))
+        return true;
+    log_error("page exporter : could not write the page list : " + path);
+    return false;
+}
+
+void decoder_control::set_unwritten(std::vector<std::string> pages)
+{
+    if (pages == unwritten_list_)
+        return;
+    unwritten_list_ = std::move(pages);
+    unwritten_.clear();
+    for (const auto& page : unwritten_list_)
+        unwritten_ += (unwritten_.empty() ? "" : ", ") + page;
+    if (!unwritten_.empty())
+        log_error("page exporter : pages of " + temp_folder_ +
+                  " not written by another installation's exporter (" +
+                  std::to_string(other_holder_) + ") : " + unwritten_);
+}
+
+void decoder_control::check_pages_written(bool list_written)
+{
+    const bool settled = std::chrono::steady_clock::now() - left_since_ >= page_grace_;
+    if (list_written && !settled) {
+        set_unwritten({});
+        return;
+    }
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::vector<std::string> pages;
+    for (const auto& request : read_export_requests(script_text(), temp_folder_)) {
+        if (request.channel != demo_channel)
+            continue;
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time(request.path, error);
+        if (!list_written || error || now - written > page_grace_)
+            pages.push_back(request.channel + " " + int_to_string(request.page));
+    }
+    set_unwritten(std::move(pages));
+}
+
+bool decoder_control::page_unwritten(const std::string& channel, int page) const
+{
+    const std::string name = channel + " " + int_to_string(page);
+    return std::find(unwritten_list_.begin(), unwritten_list_.end(), name) !=
+           unwritten_list_.end();
+}
+
+void decoder_control::remove_page_list()
+{
+    const std::string path = page_list_path();
+    std::error_code error;
+    if (!path.empty())
+        std::filesystem::remove(path, error);
 }
 
 std::string decoder_control::script_path() const
@@ -107,8 +190,11 @@ void decoder_control::keep_script_written()
         if (holder != 0 && holder != static_cast<long>(decoder_process_id))
             return;
     }
+    // The file's bytes as stored: a read with the text-mode rule would drop the CRs of the
+    // CR LF lines and never match what was written.
     const std::string text = script_text();
-    if (read_file_to_string(path) == text)
+    std::string stored;
+    if (load_file_bytes(path, stored) && stored == text)
         return;
     if (platform::replace_file_contents(path, text))
         log_activity("page exporter : the script had been changed by another program : "
@@ -126,6 +212,7 @@ void decoder_control::write_script_lines(std::vector<std::string> lines)
         log_error("created vtplus script : could not write " + path);
     decoder_argument = "/s" + path;
     log_activity("created vtplus script : " + decoder_argument);
+    keep_page_list_written();
 }
 
 bool decoder_control::script_matches(const std::vector<std::string>& lines) const
@@ -161,6 +248,8 @@ bool decoder_control::launch_decoder(const std::string& argument)
 bool decoder_control::stop_decoder()
 {
     wanted_ = false;
+    // Pages no longer wanted: another installation's exporter leaves them too.
+    remove_page_list();
     if (decoder_process_id == 0)
         return false;
     const std::uint32_t id = decoder_process_id;
@@ -189,10 +278,14 @@ bool decoder_control::restart_with_script(std::vector<std::string> lines)
 
 decoder_control::watch_outcome decoder_control::watch_exporter(bool at_once)
 {
-    if (!wanted_ || decoder_path.empty())
+    if (!wanted_ || decoder_path.empty()) {
+        set_unwritten({});
         return watch_outcome::not_wanted;
+    }
     if (running()) {
+        set_unwritten({});
         keep_script_written();
+        keep_page_list_written();
         return watch_outcome::running;
     }
     const std::uint32_t ended = decoder_process_id;
@@ -204,15 +297,21 @@ decoder_control::watch_outcome decoder_control::watch_exporter(bool at_once)
     if (is_bundled_exporter()) {
         const long holder = page_folder_claim::holder(temp_folder_);
         if (holder != 0 && holder != static_cast<long>(ended) && is_page_exporter_process(holder)) {
-            if (holder != other_holder_)
+            if (holder != other_holder_) {
                 log_activity("page exporter : the pages of " + temp_folder_ +
                              " are written by another installation's exporter : " +
                              std::to_string(holder));
+                left_since_ = std::chrono::steady_clock::now();
+            }
             other_holder_ = holder;
+            // That exporter writes this installation's pages from its page list; whether
+            // it does is looked at.
+            check_pages_written(keep_page_list_written());
             return watch_outcome::left_to_other;
         }
     }
     other_holder_ = 0;
+    set_unwritten({});
     if (!at_once && std::chrono::steady_clock::now() - last_start_ < restart_pause_)
         return watch_outcome::not_started;
     // The script may have been written since by another installation on this folder: the

@@ -104,7 +104,8 @@ public:
         running,
         started_again,   // it had ended by itself, and runs again
         left_to_other,   // the bundled exporter of another installation writes the folder's
-                         // pages (its claim ended ours): none is started while it runs
+                         // pages, this installation's among them (its claim ended ours): none
+                         // is started while it runs
         not_started,     // it ended and could not be started again (or not yet: see below)
     };
     // An exporter this control started that has ended by itself (a crash, a kill, a newer
@@ -117,6 +118,16 @@ public:
     // changed is written again with this control's lines.
     watch_outcome watch_exporter(bool at_once = false);
     void set_restart_pause(std::chrono::milliseconds pause) { restart_pause_ = pause; }
+
+    // While another installation's exporter holds the folder (left_to_other), the pages of
+    // this installation's demonstration channel that it has not written within `page_grace`
+    // (two of its rounds and a half by default), or all of them when this installation's
+    // page list cannot be written: what watch_exporter last found, "" when it writes them
+    // all. Each change is logged as an error.
+    const std::string& unwritten_pages() const { return unwritten_; }
+    // Whether the page is among them.
+    bool page_unwritten(const std::string& channel, int page) const;
+    void set_page_grace(std::chrono::milliseconds grace) { page_grace_ = grace; }
 
     bool running() const;
     std::uint32_t process_id() const { return decoder_process_id; }
@@ -134,6 +145,17 @@ private:
     // The script file holds the lines last written again, when this control's exporter holds
     // the folder and another program has changed the file.
     void keep_script_written();
+    // This installation's own page list beside the script (page_list_name): for the bundled
+    // exporter, written with the script's text whenever the file does not hold it as
+    // written, so that the exporter of another installation on the folder writes these
+    // pages too; "" for another exporter.
+    std::string page_list_path() const;
+    // False when the list should be written and cannot be.
+    bool keep_page_list_written();
+    void remove_page_list();
+    // Sets unwritten_ for the folder held by another installation's exporter.
+    void check_pages_written(bool list_written);
+    void set_unwritten(std::vector<std::string> pages);
 
     std::string temp_folder_;
     std::string decoder_path;
@@ -144,6 +166,13 @@ private:
     bool wanted_ = false;
     // Said once for each exporter of another installation that holds the folder.
     long other_holder_ = 0;
+    // Tells this control's page list from those of other controls of this program.
+    int list_number_;
+    // Since when the folder is held by other_holder_.
+    std::chrono::steady_clock::time_point left_since_{};
+    std::chrono::milliseconds page_grace_{std::chrono::seconds(150)};
+    std::vector<std::string> unwritten_list_;  // "<channel> <page>" each
+    std::string unwritten_;
     std::chrono::steady_clock::time_point last_start_{};
     std::chrono::milliseconds restart_pause_{std::chrono::seconds(30)};
 };

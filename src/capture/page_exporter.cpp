@@ -1,6 +1,7 @@
 #include "capture/page_exporter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <set>
 #include <string_view>
 #include <system_error>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -119,6 +121,71 @@ std::vector<export_request> read_export_requests(const std::string& script_text,
         if (request.path != path && !same_folder(path.substr(0, slash), folder))
             continue;
         requests.push_back(std::move(request));
+    }
+    return requests;
+}
+
+std::string page_list_name(long process_id, int number)
+{
+    return "Velmora." + std::to_string(process_id) + "-" + std::to_string(number) + ".vts";
+}
+
+long page_list_writer(std::string_view name)
+{
+    constexpr std::string_view head = "Velmora.";
+    constexpr std::string_view tail = ".vts";
+    if (!name.starts_with(head) || !name.ends_with(tail))
+        return 0;
+    name = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == name.size() || dash > 9 ||
+        name.size() - dash - 1 > 9)
+        return 0;
+    const auto digits = [](std::string_view part) {
+        return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(name.substr(0, dash)) || !digits(name.substr(dash + 1)))
+        return 0;
+    const long id = std::strtol(std::string(name.substr(0, dash)).c_str(), nullptr, 10);
+    return id > 0 ? id : 0;
+}
+
+namespace {
+
+// Whether a process runs under the id (one of another user's counts too).
+bool process_runs(long process_id)
+{
+    return process_id > 0 &&
+           (::kill(static_cast<pid_t>(process_id), 0) == 0 || errno == EPERM);
+}
+
+} // namespace
+
+std::vector<export_request> read_folder_requests(const std::string& script_path,
+                                                 const std::string& folder)
+{
+    std::vector<export_request> requests =
+        read_export_requests(read_file_to_string(script_path), folder);
+    std::vector<std::string> lists;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind_error;
+        if (page_list_writer(name) != 0 && it->is_regular_file(kind_error))
+            lists.push_back(name);
+    }
+    std::sort(lists.begin(), lists.end());
+    std::set<std::string> paths;
+    for (const auto& request : requests)
+        paths.insert(request.path);
+    for (const std::string& name : lists) {
+        // A list whose program has gone (killed, crashed) names pages nobody reads any more.
+        if (!process_runs(page_list_writer(name)))
+            continue;
+        for (auto& request : read_export_requests(read_file_to_string(folder + "/" + name), folder))
+            if (paths.insert(request.path).second)
+                requests.push_back(std::move(request));
     }
     return requests;
 }

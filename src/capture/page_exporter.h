@@ -20,6 +20,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/datetime.h"
@@ -42,6 +43,20 @@ struct export_request {
 // may name `folder` by another name (a link to it, as two installations sharing one temporary
 // folder name it): the request's path is then the page's file under `folder`'s own name.
 std::vector<export_request> read_export_requests(const std::string& script_text,
+                                                 const std::string& folder);
+
+// Every installation whose temporary folder this is keeps, beside the script, a page list of
+// its own: the script's text in a file named "Velmora.<process id>-<n>.vts" by the program
+// that writes it (the process id of that program, n told apart by the program). The one
+// exporter that writes the folder's pages writes the pages of every list whose program still
+// runs, so that two installations on one folder with different pages both have theirs
+// written, whichever exporter holds the folder.
+std::string page_list_name(long process_id, int number);
+// The writer's process id when the name (no folder) is a page list's; 0 otherwise.
+long page_list_writer(std::string_view name);
+// The pages of the script and of every page list in `folder` whose writer still runs, each
+// page once (the script's first, then the lists' by name).
+std::vector<export_request> read_folder_requests(const std::string& script_path,
                                                  const std::string& folder);
 
 struct demo_share {

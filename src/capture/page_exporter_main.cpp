@@ -6,7 +6,8 @@
 //                         [--parent <pid>]
 //
 // The script names the pages and their files; it is read again before every round, so a
-// rewritten script takes effect within a minute. The share list is the installation's
+// rewritten script takes effect within a minute. The page lists of the other installations
+// that share the script's folder are read with it (capture/page_exporter.h). The share list is the installation's
 // "stockslist.csv", one folder above the script's. The exporter ends on SIGTERM or SIGINT,
 // by itself when the program that started it has gone (the program given by --parent, else
 // whichever process started the exporter), and when a newer exporter has taken over the
@@ -134,7 +135,9 @@ int main(int argc, char** argv)
     claim.claim();
     for (;;) {
         const bool held = claim.while_held([&] {
-            const auto requests = read_export_requests(read_file_to_string(script), folder);
+            // The pages of every installation on the folder, not only of the one that
+            // started this exporter: while it holds the folder, no other exporter writes them.
+            const auto requests = read_folder_requests(script, folder);
             exporter.write_pages(requests, platform::Now());
         });
         if (!held || once)

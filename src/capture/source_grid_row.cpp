@@ -123,16 +123,23 @@ source_grid_row describe_source(const data_source& source, const decoder_control
     const auto [location, page] = place_of(source);
     const update_report report = source.get_update_report();
     std::string status = status_text(report);
-    const bool failed = report.outcome == update_report::state::failed ||
-                        report.yield.unsaved > 0 ||
-                        (report.outcome == update_report::state::ok && !report.reason.empty());
+    bool failed = report.outcome == update_report::state::failed ||
+                  report.yield.unsaved > 0 ||
+                  (report.outcome == update_report::state::ok && !report.reason.empty());
     const bool read_ok = report.outcome == update_report::state::ok ||
                          report.outcome == update_report::state::unchanged;
     if (source.kind() == source_kind::teletext && !read_ok && !decoder.serves_channel(location))
         status = (decoder.path().empty() ? std::string("no page exporter configured")
                                          : "no exporter for channel " + location) +
                  (failed ? " (" + status + ")" : std::string());
-    else if (const std::string resting = source.resting_reason(now); !resting.empty())
+    else if (source.kind() == source_kind::teletext &&
+             decoder.page_unwritten(location, static_cast<const teletext_source&>(source).get_page())) {
+        // Another installation's exporter holds the folder and does not write this page: what
+        // the file holds is no longer read news.
+        status = "page not written: another installation's exporter holds " +
+                 decoder.temp_folder() + " (" + status + ")";
+        failed = true;
+    } else if (const std::string resting = source.resting_reason(now); !resting.empty())
         status = "resting: " + resting;
     source_grid_row row;
     row.cells = {source_type_text(source.kind()), location, page,

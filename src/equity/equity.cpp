@@ -806,31 +806,67 @@ news_article as_stored(const news_article& item)
 
 } // namespace
 
+void equity::note_stored_news(const news_article& stored, platform::TDateTime file_day)
+{
+    const auto [at, fresh] = recent_news.try_emplace(stored.body);
+    stored_news_copy& copy = at->second;
+    // The story's own copy tells the story best; of the others, the first stays.
+    if (!fresh && (copy.own() || stored.origin_url.empty() || stored.origin_url != stored.link1))
+        return;
+    copy.origin_url = stored.origin_url;
+    copy.link1 = stored.link1;
+    copy.dt_1 = stored.dt_1;
+    copy.file_day = file_day;
+}
+
 void equity::read_recent_news()
 {
     const platform::TDateTime today = platform::Date();
     if (recent_news_day == today)
         return;
-    recent_news_bodies.clear();
+    recent_news.clear();
     recent_news_day = today;
     const std::string folder = get_archive_folder();
     if (folder.empty())
         return;
-    for (int back = 0; back < news_repeat_days; ++back) {
-        const std::string text = read_file_to_string(folder + news_file_name(symbol, today - back));
+    // Oldest file first, so that of copies from elsewhere the first stored stays.
+    for (int back = news_repeat_days - 1; back >= 0; --back) {
+        // The bytes as stored, as add_news wrote them: the text-mode rule would drop a CR
+        // before a line end inside a body, which then never matches the article again.
+        std::string text;
+        if (!load_file_bytes(folder + news_file_name(symbol, today - back), text))
+            continue;
         for (element_offsets at = find_tagged_element(text, "news_article"); at.found();
              at = find_tagged_element(text, "news_article", at.close_pos)) {
             news_article old;
             old.read_tagged_text(std::string_view(text).substr(at.open_pos, at.close_pos - at.open_pos));
-            recent_news_bodies.insert(std::move(old.body));
+            note_stored_news(old, today - back);
         }
     }
 }
 
-bool equity::holds_news(const news_article& item)
+equity::news_holding equity::news_held(const news_article& item)
 {
     read_recent_news();
-    return recent_news_bodies.contains(as_stored(item).body);
+    const news_article stored = as_stored(item);
+    const auto at = recent_news.find(stored.body);
+    if (at == recent_news.end())
+        return news_holding::none;
+    const stored_news_copy& copy = at->second;
+    // Another link and another day: another story under the same words.
+    const bool other_story = !stored.link1.empty() && stored.link1 != copy.link1 &&
+                             std::floor(stored.dt_1) != std::floor(copy.dt_1);
+    if (other_story)
+        return news_holding::other_story;
+    const stored_news_copy offered{stored.origin_url, stored.link1, stored.dt_1, 0.0};
+    if (offered.own() && !copy.own())
+        return news_holding::own_copy;
+    return news_holding::held;
+}
+
+bool equity::holds_news(const news_article& item)
+{
+    return news_held(item) != news_holding::none;
 }
 
 bool equity::add_news(const news_article& item)
@@ -840,7 +876,49 @@ bool equity::add_news(const news_article& item)
         log_error("News Saving : Failed : " + log_identity());
         return false;
     }
-    recent_news_bodies.insert(as_stored(item).body);
+    note_stored_news(as_stored(item), platform::Date());
     log_activity("News Update : " + key);
+    return true;
+}
+
+bool equity::correct_news(const news_article& item)
+{
+    read_recent_news();
+    const news_article offered = as_stored(item);
+    const auto at = recent_news.find(offered.body);
+    const std::string folder = get_archive_folder();
+    if (at == recent_news.end() || at->second.own() || folder.empty())
+        return add_news(item);
+    const std::string path = folder + news_file_name(symbol, at->second.file_day);
+    bool replaced = false;
+    {
+        std::lock_guard guard(instrument_folder_lock(folder));
+        std::string text;
+        if (load_file_bytes(path, text)) {
+            constexpr std::string_view closing = "</news_article>";
+            for (element_offsets el = find_tagged_element(text, "news_article"); el.found();
+                 el = find_tagged_element(text, "news_article", el.close_pos)) {
+                news_article old;
+                old.read_tagged_text(
+                    std::string_view(text).substr(el.open_pos, el.close_pos - el.open_pos));
+                if (old.body != offered.body || (!old.origin_url.empty() && old.origin_url == old.link1))
+                    continue;
+                std::size_t end = el.close_pos + closing.size();
+                if (end < text.size() && text[end] == '\n')
+                    ++end;
+                std::ostringstream own;
+                item.write_tagged_text(own);
+                text.replace(el.open_pos, end - el.open_pos, own.str());
+                replaced = platform::replace_file_contents(path, text);
+                if (!replaced)
+                    log_error("News Saving : could not correct " + path + " : " + log_identity());
+                break;
+            }
+        }
+    }
+    if (!replaced)
+        return add_news(item);
+    note_stored_news(offered, at->second.file_day);
+    log_activity("News Update : corrected : " + key + " : " + offered.origin_url);
     return true;
 }

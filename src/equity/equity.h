@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 #include <string>
 #include <utility>
@@ -186,12 +187,31 @@ public:
     // Appends the article to today's news file and logs "News Update : <key>"; a failure to
     // write goes to the error log instead. True when stored.
     bool add_news(const news_article& item);
-    // True when the news files of the last news_repeat_days days (today's included) hold the
-    // article's text already, whatever date and time it was given: a news page read at every
-    // pass repeats its items, and an item without a time of its own is given the read time
-    // each pass. The news road asks this before it adds one, so the first copy and its time
-    // stay, across midnight and restarts alike.
+    // What the news files of the last news_repeat_days days (today's included) hold of the
+    // article's text, whatever date and time it was given: a news page read at every pass
+    // repeats its items, and an item without a time of its own is given the read time each
+    // pass. The news road asks this before it adds one, so that a story is stored once, across
+    // midnight and restarts alike.
+    //
+    // A copy is the story's own when it was read from the page it links to (origin and first
+    // link alike: the story's page, with the story's own time); a headline an index or
+    // another story's "related" box gave is a copy from elsewhere.
+    enum class news_holding {
+        none,        // not held: a new story
+        held,        // held already
+        own_copy,    // held only as a copy from elsewhere, and this is the story's own copy:
+                     // correct_news puts it in that copy's place
+        other_story, // held under another link and another day: a new story whose text
+                     // repeats one stored in the last days word for word (not stored again)
+    };
+    news_holding news_held(const news_article& item);
+    // True when the text is held (news_held is not none).
     bool holds_news(const news_article& item);
+    // Puts the story's own copy in the place of the copy from elsewhere that the news files
+    // hold of its text (news_held gave own_copy), in the day file that holds it; appended to
+    // today's file when that copy is no longer found there. Logs "News Update : corrected :
+    // <key>"; true when stored.
+    bool correct_news(const news_article& item);
     // True when the article was written to today's news file.
     bool save_news(const news_article& item);
 
@@ -249,9 +269,18 @@ private:
     int read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days);
 
     // The texts of the articles of the recent news files, read once a day (and kept up by
-    // add_news), for telling an article read again.
+    // add_news), for telling an article read again: for each text, the copy that tells it
+    // best (the story's own, else the first) and the day of the file that holds it.
+    struct stored_news_copy {
+        std::string origin_url;
+        std::string link1;
+        platform::TDateTime dt_1 = 0.0;
+        platform::TDateTime file_day = 0.0;
+        bool own() const { return !origin_url.empty() && origin_url == link1; }
+    };
     void read_recent_news();
-    std::unordered_set<std::string> recent_news_bodies;
+    void note_stored_news(const news_article& stored, platform::TDateTime file_day);
+    std::unordered_map<std::string, stored_news_copy> recent_news;
     platform::TDateTime recent_news_day = -1.0;
 
     platform::critical_section lock_section;

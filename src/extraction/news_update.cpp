@@ -141,14 +141,24 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
     for (std::size_t i = 0; i < articles.size(); ++i) {
         news_article& item = articles[i];
         if (named[i]) {
-            if (share->holds_news(item)) {
+            const equity::news_holding held = share->news_held(item);
+            if (held == equity::news_holding::held) {
                 log_activity("News Update : already stored : " + share->get_key());
+                named[i] = 0;
+            } else if (held == equity::news_holding::other_story) {
+                log_activity("News Update : not stored : the same words were stored within " +
+                             int_to_string(news_repeat_days) + " days under another link : " +
+                             share->get_key() + " : " + item.link1);
                 named[i] = 0;
             } else {
                 // Classifying is the same for every share: once per article is enough.
                 if (!classified[i])
                     classified[i] = host_.classify_article(item) ? 1 : 0;
-                if (share->add_news(item)) {
+                // The story's own copy takes the place of the one another page gave.
+                const bool saved = held == equity::news_holding::own_copy
+                                       ? share->correct_news(item)
+                                       : share->add_news(item);
+                if (saved) {
                     ++added;
                     stored[i] = 1;
                 }

@@ -447,7 +447,9 @@ void local_search_job::search_news_files(const compiled_regex& query, const std:
             {
                 std::lock_guard hold(mutex_);
                 ++inbox_.news_searched;
-                inbox_.news_found += static_cast<int>(hits.size());
+                // The articles listed, not the hits: a story hit twice, or stored twice, is
+                // one item of the list.
+                inbox_.news_found += static_cast<int>(articles.size());
                 inbox_.news_caption = path;
                 inbox_.news_changed = true;
                 inbox_.news_last = true;

@@ -80,7 +80,8 @@ struct local_search_delivery {
     bool help_changed = false;  // a help page was handed over
     bool news_changed = false;  // a news file was handed over
     bool news_last = false;     // the last hand-over was a news file's
-    // The counts and the path of the last file of each kind, as they stand.
+    // The counts and the path of the last file of each kind, as they stand: found is the
+    // number of items listed (help hits; news articles, each once).
     int help_found = 0;
     int help_searched = 0;
     int news_found = 0;

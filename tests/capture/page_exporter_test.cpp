@@ -15,6 +15,7 @@
 #include "capture/data_reader.h"
 #include "capture/decoder_control.h"
 #include "capture/page_exporter.h"
+#include "capture/source_grid_row.h"
 #include "capture/teletext_source.h"
 #include "capture_fixture.h"
 #include "platform/folders.h"
@@ -352,6 +353,47 @@ TEST_F(PageExporter, AnExporterThatEndsWhileTheProgramRunsIsStartedAgain)
     end_leftover_exporter(second);
 }
 
+// The identity of a file as it stands: a file written again (a new file renamed into place)
+// is another one.
+std::pair<ino_t, std::string> file_identity(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return {0, {}};
+    return {status.st_ino, test_support::read_bytes(path)};
+}
+
+// The script the control wrote (CR LF lines) is left alone while its exporter runs, round
+// after round, and nothing is logged; a script another program changed is written again,
+// and said once.
+TEST_F(PageExporter, AScriptAsWrittenIsNotWrittenAgain)
+{
+    const std::string temp = install.path("temp");
+    decoder_control decoder(temp, VELMORA_PAGE_EXPORTER);
+    ASSERT_TRUE(decoder.restart_decoder(demo_sources(temp, {220})));
+    const int pid = static_cast<int>(decoder.process_id());
+    ASSERT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == pid; }, process_bound));
+    const std::string script = decoder.script_path();
+    ASSERT_NE(install.read_file("temp/" + std::string(decoder_control::script_name)).find("\r\n"),
+              std::string::npos);
+    const auto written = file_identity(script);
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::running);
+    EXPECT_EQ(file_identity(script), written);
+    EXPECT_FALSE(activity_logged("changed by another program"));
+
+    install.write_file("temp/" + std::string(decoder_control::script_name), "VTPLUS SCRIPT\r\n");
+    EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::running);
+    EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::running);
+    EXPECT_EQ(file_identity(script).second, written.second);
+    int said = 0;
+    for (const std::string& line : activities())
+        said += line.find("changed by another program") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(said, 1);
+    decoder.stop_decoder();
+    end_leftover_exporter(pid);
+}
+
 // Two installations whose temporary folders are one folder: the newer exporter's claim ends
 // the older one's, and the older installation does not start its own again while the newer
 // one runs (each would end the other in turn); once the newer has gone, it does.
@@ -390,6 +432,108 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderKeepOneExporter)
     older.stop_decoder();
     for (const int pid : started)
         end_leftover_exporter(pid);
+}
+
+// Two installations on one temporary folder with different pages: while the newer one's
+// exporter holds the folder, it writes the older installation's page too (from the page list
+// the older one keeps beside the script), and the page list goes with its installation.
+TEST_F(PageExporter, TwoInstallationsOnOneTempFolderWithDifferentPagesBothHaveThemWritten)
+{
+    const std::string temp = install.path("temp");
+    const std::string older_page = temp + "/DEMO_220.txt";
+    const std::string newer_page = temp + "/DEMO_221.txt";
+    std::vector<int> started;
+    auto older = std::make_unique<decoder_control>(temp, VELMORA_PAGE_EXPORTER);
+    decoder_control newer(temp, VELMORA_PAGE_EXPORTER);
+    ASSERT_TRUE(older->restart_decoder(demo_sources(temp, {220})));
+    started.push_back(static_cast<int>(older->process_id()));
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return page_folder_claim::holder(temp) == started[0] &&
+                   std::filesystem::exists(older_page);
+        },
+        process_bound));
+    // The older exporter's next round is a minute away: a page written from here on is the
+    // newer exporter's.
+    std::filesystem::remove(older_page);
+    ASSERT_TRUE(newer.restart_decoder(demo_sources(temp, {221})));
+    started.push_back(static_cast<int>(newer.process_id()));
+    EXPECT_TRUE(wait_until([&] { return !older->running(); }, process_bound)) << "both exporters write";
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(newer_page); }, process_bound));
+    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(older_page); }, process_bound))
+        << "the older installation's page is not written";
+    EXPECT_NE(install.read_file("temp/DEMO_220.txt").find("SIMULATED PRICES"), std::string::npos);
+    EXPECT_EQ(older->watch_exporter(), decoder_control::watch_outcome::left_to_other);
+    EXPECT_EQ(newer.watch_exporter(), decoder_control::watch_outcome::running);
+    // The older installation's pages are listed for the exporter that holds the folder.
+    const auto requests = read_folder_requests(newer.script_path(), temp);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].path, newer_page);
+    EXPECT_EQ(requests[1].path, older_page);
+
+    // Written round after round, the page is no fault of the grid's.
+    const auto older_sources = demo_sources(temp, {220});
+    EXPECT_TRUE(older->unwritten_pages().empty());
+    EXPECT_FALSE(describe_source(*older_sources[0], *older, now()).failed);
+    // A page the holding exporter does not write (a file it did not write itself, which it
+    // never overwrites) is said in the grid once it has stood unwritten for the grace.
+    install.write_file("temp/DEMO_220.txt", " P220 DEMO my own notes\n");
+    older->set_page_grace(1s);
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return older->watch_exporter() == decoder_control::watch_outcome::left_to_other &&
+                   older->page_unwritten("DEMO", 220);
+        },
+        process_bound));
+    EXPECT_EQ(older->unwritten_pages(), "DEMO 220");
+    const source_grid_row row = describe_source(*older_sources[0], *older, now());
+    EXPECT_TRUE(row.failed);
+    EXPECT_EQ(row.cells.back().rfind("page not written: another installation's exporter holds " + temp, 0), 0u)
+        << row.cells.back();
+    EXPECT_TRUE(error_logged("not written by another installation's exporter"));
+
+    // The older installation closes: its pages are no longer asked for.
+    older.reset();
+    EXPECT_EQ(read_folder_requests(newer.script_path(), temp).size(), 1u);
+    newer.stop_decoder();
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
+        EXPECT_EQ(page_list_writer(entry.path().filename().string()), 0) << entry.path();
+    for (const int pid : started)
+        end_leftover_exporter(pid);
+}
+
+// The page lists the exporter reads beside its script: only names of the list's form, only
+// lists whose program still runs.
+TEST_F(PageExporter, PageListsOfProgramsThatHaveEndedAreNotRead)
+{
+    struct row {
+        const char* name;
+        long writer;
+    } rows[] = {
+        {"Velmora.4711-2.vts", 4711}, {"Velmora.vts", 0},        {"Velmora.4711.vts", 0},
+        {"Velmora.-2.vts", 0},        {"Velmora.47x1-2.vts", 0}, {"Velmora.4711-2.vts.tmp", 0},
+        {"velmora.4711-2.vts", 0},    {"Velmora.0-1.vts", 0},
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(page_list_writer(r.name), r.writer) << r.name;
+    EXPECT_EQ(page_list_name(4711, 2), "Velmora.4711-2.vts");
+
+    const std::string temp = install.path("temp");
+    const platform::child_process ended = platform::start_process("/bin/true", {});
+    ASSERT_TRUE(ended.started());
+    ended.wait();
+    const auto list = [&](int page) {
+        return "EXPORT DEMO" + std::to_string(page) + " FILE=" + temp + "/DEMO_" +
+               std::to_string(page) + ".txt\r\n";
+    };
+    install.write_file("temp/Velmora.vts", list(220));
+    install.write_file("temp/" + page_list_name(::getpid(), 9), list(221) + list(220));
+    install.write_file("temp/" + page_list_name(ended.pid(), 1), list(222));
+    const auto requests = read_folder_requests(temp + "/Velmora.vts", temp);
+    std::vector<int> pages;
+    for (const auto& request : requests)
+        pages.push_back(request.page);
+    EXPECT_EQ(pages, (std::vector<int>{220, 221}));
 }
 
 // Two installations whose temporary folders are one folder under two names (a link): each

@@ -278,6 +278,55 @@ TEST_F(News, ArticlesAreAppendedToTheDayFileAndReadBack)
     EXPECT_EQ(settings->get_last_news_update(), now);
 }
 
+// The news files are read back as they were written: a body with line ends of its own (CR LF
+// from a file news source) is known again after a restart and not stored a second time.
+TEST_F(News, AStoredArticleIsKnownAgainFromItsFileWhateverItsLineEnds)
+{
+    const auto item = make_article("Abc wins\r\nand grows\r\n in Asia", today);
+    {
+        auto share = make_share();
+        ASSERT_FALSE(share->holds_news(item));
+        ASSERT_TRUE(share->add_news(item));
+        EXPECT_TRUE(share->holds_news(item));
+    }
+    auto restarted = make_share();
+    EXPECT_TRUE(restarted->holds_news(item));
+}
+
+// A headline another page gave two days ago is corrected in that day's file when the story's
+// own copy comes (after a restart too); the other articles of the file stay as they were.
+TEST_F(News, TheStorysOwnCopyTakesThePlaceOfACopyFromElsewhereInItsDayFile)
+{
+    auto box = make_article("Abc names a chair", today - 2 + clock_of(16, 42));
+    box.origin_url = "http://example.test/other-story";
+    box.link1 = "http://example.test/abc-chair";
+    const auto before = make_article("Abc before", today - 2);
+    const auto after = make_article("Abc after", today - 2);
+    now = today - 2 + clock_of(17, 0);
+    {
+        auto share = make_share();
+        ASSERT_TRUE(share->add_news(before));
+        ASSERT_TRUE(share->add_news(box));
+        ASSERT_TRUE(share->add_news(after));
+    }
+    now = today + clock_of(13, 0);
+    auto own = make_article("Abc names a chair", today - 2 + clock_of(12, 31));
+    own.origin_url = own.link1 = "http://example.test/abc-chair";
+    auto share = make_share();
+    EXPECT_EQ(share->news_held(box), equity::news_holding::held);
+    ASSERT_EQ(share->news_held(own), equity::news_holding::own_copy);
+    ASSERT_TRUE(share->correct_news(own));
+    const auto items = read_articles(install.read_file(share_dir() + "ABC_11-03-2024.news"));
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0].body, "Abc before");
+    EXPECT_EQ(items[1].origin_url, own.origin_url);
+    EXPECT_NEAR(items[1].dt_1, own.dt_1, 1e-6);
+    EXPECT_EQ(items[2].body, "Abc after");
+    EXPECT_FALSE(std::filesystem::exists(install.path(share_dir() + "ABC_13-03-2024.news")));
+    EXPECT_EQ(share->news_held(own), equity::news_holding::held);
+    EXPECT_EQ(share->news_held(box), equity::news_holding::held);
+}
+
 TEST_F(News, AnArticleAfterMidnightStartsTheNewDaysFile)
 {
     auto share = make_share();

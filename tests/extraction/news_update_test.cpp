@@ -113,6 +113,97 @@ TEST_F(NewsUpdate, WithoutANewsModelArticlesStayUnclassified)
     EXPECT_EQ(count_of(abc, "<MFI> 0 0.5 0.5 0 </MFI>"), 2);
 }
 
+// A story page published at the given time (a meta element), with a heading, one paragraph
+// and, when given, a box of related stories whose entries are links without times.
+std::string story_page(const std::string& heading, const std::string& published,
+                       const std::string& paragraph, const std::string& related = "")
+{
+    std::string page = "<html><head><meta charset=\"utf-8\"><title>" + heading +
+                       " | Citywire</title>\n<meta property=\"article:published_time\" content=\"" +
+                       published + "\">\n</head><body>\n<article>\n<h1>" + heading +
+                       "</h1>\n<p>" + paragraph + "</p>\n</article>\n";
+    if (!related.empty())
+        page += "<aside class=\"related\"><h2>Related stories</h2>\n" + related + "</aside>\n";
+    return page + "</body></html>\n";
+}
+
+// Three stories read in the order 1, 3, 2: the third's related box gives the second's
+// headline first, under the third's time and page; the second's own page then puts its own
+// time and page in that copy's place, and the box read again changes nothing. A new story
+// days later whose headline repeats the stored one word for word is not stored, and the log
+// says so.
+TEST_F(NewsUpdate, AStoryMetOnItsOwnPageIsKeptUnderItsOwnTimeNotABoxs)
+{
+    now = today + clock_of(18, 0);
+    const std::string headline = "BP Plc names a new chair as it resets its strategy";
+    const std::string first = server.url("/news/bp-terminal");
+    const std::string second = server.url("/news/bp-chair");
+    const std::string third = server.url("/news/oil-rally");
+    const std::string page_1 = story_page(
+        "BP Plc opens a new terminal in Rotterdam", "2024-03-13T08:10:00Z",
+        "BP Plc opened its new fuel terminal in Rotterdam on Wednesday morning.");
+    const std::string page_2 = story_page(
+        headline, "2024-03-13T12:31:00Z",
+        "The board of BP Plc named a former banker as its chair on Wednesday.");
+    const std::string page_3 = story_page(
+        "Oil shares rally as crude climbs above 90 dollars", "2024-03-13T16:42:00Z",
+        "Oil shares rose in London as the price of crude climbed for a third day.",
+        "<div class=\"related-item\"><a href=\"/news/bp-chair\">" + headline + "</a></div>\n");
+    news_extraction news(host, no_pauses);
+    const auto headline_copies = [&] {
+        std::vector<news_article> copies;
+        const std::string file = news_file("BP.LSE");
+        for (element_offsets at = find_tagged_element(file, "news_article"); at.found();
+             at = find_tagged_element(file, "news_article", at.close_pos)) {
+            news_article item;
+            item.read_tagged_text(std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+            if (item.body == headline)
+                copies.push_back(item);
+        }
+        return copies;
+    };
+    news.update_news(first, page_1, "FTSE_100", first);
+    news.update_news(third, page_3, "FTSE_100", third);
+    std::vector<news_article> copies = headline_copies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].origin_url, third);  // as the box gave it
+    EXPECT_EQ(copies[0].link1, second);
+
+    const news_pass own = news.update_news(second, page_2, "FTSE_100", second);
+    EXPECT_GT(own.fresh, 0);
+    for (const bool box_again : {false, true}) {
+        SCOPED_TRACE(box_again ? "the box read again" : "the story's own page read");
+        if (box_again)
+            news.update_news(third, page_3, "FTSE_100", third);
+        copies = headline_copies();
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0].origin_url, second);
+        EXPECT_EQ(copies[0].link1, second);
+        EXPECT_NEAR(copies[0].dt_1, today + clock_of(12, 31), 1e-6);
+        EXPECT_EQ(copies[0].time_1, "12:31");
+    }
+    EXPECT_EQ(starting_with(activity(), "News Update : corrected : BP.LSE").size(), 1u);
+    // Beside the headline, the heading and paragraph of the first story and the paragraph of
+    // the second, each once.
+    EXPECT_EQ(count_of(news_file("BP.LSE"), "<news_article>"), 4);
+
+    // Two days later, another story under the same words.
+    now = today + 2 + clock_of(10, 0);
+    const std::string later = server.url("/news/bp-chair-again");
+    news.update_news(later,
+                     story_page(headline, "2024-03-15T09:30:00Z",
+                                "A second chair in three days for BP Plc, after the first stood down."),
+                     "FTSE_100", later);
+    equity& bp = share_of(host, "BP.LSE");
+    const std::string later_file = test_support::read_bytes(
+        bp.get_archive_folder() + news_file_name(bp.get_symbol(), today + 2));
+    EXPECT_EQ(count_of(later_file, "<body> " + headline + " </body>"), 0);
+    EXPECT_EQ(starting_with(activity(), "News Update : not stored : the same words were stored "
+                                        "within 7 days under another link : BP.LSE : " + later)
+                  .size(),
+              1u);
+}
+
 TEST_F(NewsUpdate, PausesBetweenSharesAndArticles)
 {
     // Keys of FTSE_100 and FTSE_250 without repeats: BP, ABC, XBP, GONE, ODD.

@@ -137,7 +137,7 @@ TEST_F(LocalSearch, NewsFilesGiveEachArticleOnceOldestFirstWithinTheMarket)
 {
     local_search_delivery d = search("chart", "LSE", false, true);
     EXPECT_EQ(d.news_searched, 1);  // the .eod file has no "news" in its path
-    EXPECT_EQ(d.news_found, 3);     // hits are counted, articles shown once
+    EXPECT_EQ(d.news_found, 2);     // the articles listed: each once, however often hit
     ASSERT_EQ(d.articles.size(), 2u);
     EXPECT_EQ(d.articles[0].body, "Acme chart earlier");
     EXPECT_EQ(d.articles[1].body, "Acme wins chart award");

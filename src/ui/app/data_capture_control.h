@@ -4,6 +4,8 @@
 // shutdown. The Data Capture window lies below the main window's folder, so the main window
 // reaches it through this interface (an adapter over the window, made where the main window
 // creates it) and tests through a stand-in.
+#include <string>
+
 class QObject;
 class QWidget;
 
@@ -25,4 +27,7 @@ public:
     // The shutdown's close: capture stopped and its thread joined, the sources written. The
     // main window destroys the window afterwards.
     virtual void close_for_shutdown(QObject* sender) = 0;
+    // What keeps capture from reading all its sources (pages of this installation that no
+    // exporter writes), for the main window's System Health; "" when nothing does.
+    virtual std::string capture_problem() const { return {}; }
 };

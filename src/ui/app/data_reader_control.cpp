@@ -41,6 +41,15 @@ void data_reader_control::close_for_shutdown(QObject* sender)
     window_->capture().set_update_handler(nullptr);
 }
 
+std::string data_reader_control::capture_problem() const
+{
+    const std::string& pages = window_->capture().decoder().unwritten_pages();
+    if (pages.empty())
+        return {};
+    return "Teletext pages not written: another installation's page exporter holds " +
+           window_->capture().decoder().temp_folder() + " (" + pages + ")";
+}
+
 void data_reader_control::SetDataCaptureOn()
 {
     run_.set_data_capture_on();

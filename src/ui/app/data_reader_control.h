@@ -32,6 +32,7 @@ public:
     void start(QObject* sender) override;
     void stop(QObject* sender) override;
     void close_for_shutdown(QObject* sender) override;
+    std::string capture_problem() const override;
 
     // data_capture_owner
     void SetDataCaptureOn() override;

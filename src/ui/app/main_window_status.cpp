@@ -13,6 +13,7 @@
 #include "app/stocks_grid.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "ui/app/data_capture_control.h"
 #include "ui/app/main_window.h"
 
 namespace {
@@ -131,10 +132,13 @@ void TMain::ClockDisplayTimerTimer()
         services_.run().set_status_text(3, uptime_text(services_.run().start_time(), platform::Now()));
         // A log that cannot be written is a fault of the whole program: the panel says so and
         // its tip says which file and why (standard error has said it too).
-        const std::string log_problem = log_write_problem();
-        services_.run().set_status_text(2, log_problem.empty() ? "System Health : GOOD"
-                                                               : "System Health : POOR");
-        StatusPanels[2]->setToolTip(platform::cp1252_to_qstring(log_problem));
+        // So is capture that cannot read some of its sources: their pages are not written.
+        std::string problem = log_write_problem();
+        if (problem.empty() && data_capture_ != nullptr)
+            problem = data_capture_->capture_problem();
+        services_.run().set_status_text(2, problem.empty() ? "System Health : GOOD"
+                                                           : "System Health : POOR");
+        StatusPanels[2]->setToolTip(platform::cp1252_to_qstring(problem));
     } catch (...) {
         log_error("main : clock update error");
     }

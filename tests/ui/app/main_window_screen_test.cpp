@@ -98,7 +98,9 @@ public:
         run_.set_data_capture_off();
     }
     void close_for_shutdown(QObject* sender) override { closed_by = sender; }
+    std::string capture_problem() const override { return problem; }
 
+    std::string problem;
     QPushButton* StartBtn = nullptr;
     QPushButton* StopBtn = nullptr;
     bool has_sources = false;
@@ -259,6 +261,18 @@ TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
     capture->StartBtn->click();
     EXPECT_FALSE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
     EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+
+    // Pages capture cannot read make the health poor, and the tip says which, until they
+    // are written again.
+    main.ClockDisplayTimerTimer();
+    EXPECT_EQ(status_panel(main, 2)->text(), QStringLiteral("System Health : GOOD"));
+    capture->problem = "Teletext pages not written: DEMO 220";
+    main.ClockDisplayTimerTimer();
+    EXPECT_EQ(status_panel(main, 2)->text(), QStringLiteral("System Health : POOR"));
+    EXPECT_EQ(status_panel(main, 2)->toolTip(), QStringLiteral("Teletext pages not written: DEMO 220"));
+    capture->problem.clear();
+    main.ClockDisplayTimerTimer();
+    EXPECT_EQ(status_panel(main, 2)->text(), QStringLiteral("System Health : GOOD"));
 
     // "Data Capture" in the System menu brings a minimised window back.
     capture->showMinimized();

@@ -83,7 +83,10 @@ protected:
         install.write_file("data_archive/LSE/FTSE_100/AAA/AAA_01-03-2007.news",
                            news_element("Acme chart news", 39142.5, "https://o.example/a",
                                         "file:///etc/passwd") +
-                               news_element("Second chart story", 39142.7, "", ""));
+                               news_element("Second chart story", 39142.7, "", "") +
+                               // A copy an older capture stored again, later: listed once.
+                               news_element("Acme chart news", 39142.9, "https://o.example/b",
+                                            ""));
         owner = std::make_unique<recording_help_owner>();
     }
     void TearDown() override
@@ -216,6 +219,7 @@ TEST_F(LocalDocSearchWindow, NewsArticlesShowOnceWithTheirLinesAndOnlyWebLinksOp
     TLocalDocSearch* w = search_and_wait("chart", false, true);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Articles().size(), 2u);
+    // The count is of the articles listed, the copy not among them.
     EXPECT_EQ(w->StatusText->text(), "Found : 2 Searched : 1");
     const QTextDocument* doc = w->NewsResultsEdit->document();
     EXPECT_EQ(doc->findBlockByNumber(1).text(), "https://o.example/a");
