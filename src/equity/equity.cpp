@@ -764,10 +764,21 @@ void equity::merge_prices(std::vector<vector2D>& prices)
     // A time the series holds keeps its price: the file's point for it is a repeat, or, when
     // the file (a downloaded series, an older export) gives another price, not taken for a
     // second price at that time.
-    const auto held = [this](const vector2D& point) {
-        return std::binary_search(price_series.begin(), price_series.end(), point);
+    // (Points order by time alone: a point is held when the series has its time.)
+    int other_price = 0;
+    const auto held = [this, &other_price](const vector2D& point) {
+        const auto same_time = std::equal_range(price_series.begin(), price_series.end(), point);
+        if (same_time.first == same_time.second)
+            return false;
+        if (std::find(same_time.first, same_time.second, point) == same_time.second)
+            ++other_price;
+        return true;
     };
     std::erase_if(prices, held);
+    if (other_price > 0)
+        log_activity("Price Merge : " + int_to_string(other_price) +
+                     " prices of the file left out : their times hold other prices : " +
+                     log_identity());
     // The file's own first price of a time is its only one.
     prices.erase(std::unique(prices.begin(), prices.end(),
                              [](const vector2D& a, const vector2D& b) { return a.x == b.x; }),
