@@ -157,6 +157,17 @@ int main_services::update_all_trade_positions()
     return portfolios_.revalue_open_trades();
 }
 
+int main_services::revalue_after_prices()
+{
+    return portfolios_.revalue_open_trades();
+}
+
+void main_services::set_prices_captured_listener(std::function<void()> listener)
+{
+    std::lock_guard guard(prices_captured_lock_);
+    prices_captured_ = std::move(listener);
+}
+
 void main_services::update_market_movers()
 {
     news_.update_market_movers(shares_);
@@ -175,5 +186,11 @@ capture_yield main_services::handle_captured_text(const captured_text& captured,
             hub.news_.set_news_source_id(hub.dispatch_->current_page_address());
         }
     } keep{*this};
-    return dispatch_->handle_captured_text(captured, pauses);
+    const capture_yield yield = dispatch_->handle_captured_text(captured, pauses);
+    if (yield.what == capture_yield::unit::prices && yield.count > 0) {
+        std::lock_guard guard(prices_captured_lock_);
+        if (prices_captured_)
+            prices_captured_();
+    }
+    return yield;
 }

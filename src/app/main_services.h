@@ -121,6 +121,14 @@ public:
     // revalued at the last price of its share (portfolio_services::revalue_open_trades). The
     // number of trades revalued; 0 with capture off, when nothing is written or logged.
     int update_all_trade_positions();
+    // The pass after a capture read that stored prices: every open trade of every portfolio
+    // revalued at the last price of its share, with capture on or off (the last read before
+    // Stop ends after it). The number of trades revalued. Window thread.
+    int revalue_after_prices();
+    // Told on the capture thread each time a captured text gave prices (none for a read that
+    // found none); the window thread coalesces and revalues. Cleared with {}: once the call
+    // returns, the old listener is not called again.
+    void set_prices_captured_listener(std::function<void()> listener);
     // The market movers rebuilt from every equity of the shares.
     void update_market_movers();
 
@@ -150,6 +158,9 @@ private:
     std::mutex stock_init_lock_;
     int stock_init_job_ = 0;
     bool stock_init_finished_ = false;
+    // The listener of set_prices_captured_listener, under its lock.
+    std::mutex prices_captured_lock_;
+    std::function<void()> prices_captured_;
     // Window thread.
     bool prices_in_ = false;
     std::vector<std::function<void()>> prices_in_listeners_;

@@ -22,6 +22,11 @@ struct capture_yield {
     // Shares whose prices could not be stored in the archive (a full disk, a folder that
     // cannot be written): they are kept in memory and tried again at the next save.
     int unsaved = 0;
+    // Prices the text gave that were not stored, apart from the count: refused as too old
+    // (behind the share's last price by more than the late-tick tolerance) or not yet
+    // current; or crowded out, every second of their minute holding another price.
+    int refused = 0;
+    int crowded = 0;
 };
 
 // How a source's last update went, for the Data Capture window's grid.

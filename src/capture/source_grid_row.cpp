@@ -34,6 +34,17 @@ std::string yield_text(const capture_yield& yield)
     }
     if (yield.count > 0 && yield.fresh >= 0)
         text += ", " + int_to_string(yield.fresh) + " new";
+    if (yield.what != capture_yield::unit::prices)
+        return text;
+    // Prices found and not stored are no repeats: the grid says why they are missing.
+    if (yield.count <= 0 && yield.refused + yield.crowded > 0)
+        text = "no price stored";
+    if (yield.refused > 0)
+        text += ", " + int_to_string(yield.refused) +
+                " dropped: too old or later than now (see the logs)";
+    if (yield.crowded > 0)
+        text += ", " + int_to_string(yield.crowded) +
+                " dropped: every second of their minute holds another price";
     return text;
 }
 

@@ -15,7 +15,7 @@ missing_clock_time::missing_clock_time(const std::string& text)
 namespace {
 
 constexpr std::string_view time_trim_set = " \t\n";
-constexpr double minutes_per_day = 1440.0;
+constexpr double seconds_per_day = 86400.0;
 // White space that may stand between a clock time and its am/pm word, and between a dotted
 // "a.m." or "p.m." and a zone word.
 constexpr std::size_t max_blanks = 3;
@@ -45,7 +45,8 @@ std::size_t skip_blanks(std::string_view text, std::size_t at)
 struct clock_time {
     int hour = 0;
     int minute = 0;
-    std::size_t end = 0;  // one past the last minute digit
+    int second = 0;
+    std::size_t end = 0;  // one past the last minute (or second) digit
 };
 
 bool clock_digits_at(std::string_view text, std::size_t at, clock_time& clock);
@@ -68,7 +69,7 @@ bool number_after(std::string_view text, std::size_t at)
 }
 
 // A clock time "h:mm" or "hh:mm" (first hour digit 0-2, first minute digit 0-5) starting at
-// `at`, the longer one when both fit. A clock neither begins nor ends inside a longer number:
+// `at`, the longer one when both fit, with its seconds when ":ss" follows (first digit 0-5). A clock neither begins nor ends inside a longer number:
 // "http://192.168.0.10:5050/" or "110:505" hold no time.
 bool clock_at(std::string_view text, std::size_t at, clock_time& clock)
 {
@@ -88,14 +89,18 @@ bool clock_digits_at(std::string_view text, std::size_t at, clock_time& clock)
     if (at + 4 < text.size() && text[at] >= '0' && text[at] <= '2' && is_ascii_digit(text[at + 1])
         && minutes_at(at + 2)) {
         clock = {(text[at] - '0') * 10 + (text[at + 1] - '0'), (text[at + 3] - '0') * 10 + (text[at + 4] - '0'),
-                 at + 5};
-        return true;
+                 0, at + 5};
+    } else if (at < text.size() && is_ascii_digit(text[at]) && minutes_at(at + 1)) {
+        clock = {text[at] - '0', (text[at + 2] - '0') * 10 + (text[at + 3] - '0'), 0, at + 4};
+    } else {
+        return false;
     }
-    if (at < text.size() && is_ascii_digit(text[at]) && minutes_at(at + 1)) {
-        clock = {text[at] - '0', (text[at + 2] - '0') * 10 + (text[at + 3] - '0'), at + 4};
-        return true;
+    // Seconds that run on into a longer number ("10:30:155") are left out, as before.
+    if (minutes_at(clock.end) && !number_after(text, clock.end + 3)) {
+        clock.second = (text[clock.end + 1] - '0') * 10 + (text[clock.end + 2] - '0');
+        clock.end += 3;
     }
-    return false;
+    return true;
 }
 
 // The leftmost clock time of the text; throws missing_clock_time when there is none.
@@ -193,15 +198,15 @@ time_words words_after_clock(std::string_view text, std::size_t at, bool blank_b
     return {day_half::none, 0, start};
 }
 
-// Minutes since midnight of a 12-hour reading. 12 am is 00 and 12 pm is 12; "pm" and the zone
+// Seconds since midnight of a 12-hour reading. 12 am is 00 and 12 pm is 12; "pm" and the zone
 // shift may push the result below 0 or past one day. False for an hour that is no hour of a
 // clock ("25:10").
-bool twelve_hour_minutes(const clock_time& clock, const time_words& words, int& minutes)
+bool twelve_hour_seconds(const clock_time& clock, const time_words& words, int& seconds)
 {
     if (clock.hour > 23 || clock.minute > 59)
         return false;
     const int hour = hour_of_day(words.marker, clock.hour) + words.shift;
-    minutes = hour * 60 + clock.minute;
+    seconds = (hour * 60 + clock.minute) * 60 + clock.second;
     return true;
 }
 
@@ -229,9 +234,9 @@ date_reading read_time_in_text(const std::string& text)
     const time_words words = words_after_clock(trimmed, clock.end, false);
     if (words.end != trimmed.size())
         return {};
-    int minutes = 0;
-    if (twelve_hour_minutes(clock, words, minutes))
-        return {minutes / minutes_per_day, true};
+    int seconds = 0;
+    if (twelve_hour_seconds(clock, words, seconds))
+        return {seconds / seconds_per_day, true};
     double value = 0.0;
     if (regional_time(trimmed, value))
         return {value, true};
@@ -243,17 +248,17 @@ date_reading read_time_with_format(const std::string& format, const std::string&
 {
     const std::string trimmed(trimmed_view(text, time_trim_set));
     const double offset = hour_offset / 24.0;
-    int minutes = 0;
+    int seconds = 0;
     bool read = true;
     if (format == text_patterns::FORMAT_12H) {
         const clock_time clock = first_clock(trimmed);
-        read = twelve_hour_minutes(clock, words_after_clock(trimmed, clock.end, true), minutes);
+        read = twelve_hour_seconds(clock, words_after_clock(trimmed, clock.end, true), seconds);
     } else if (format == text_patterns::TIME_DIGIT) {
         const clock_time clock = first_clock(trimmed);
-        read = twelve_hour_minutes(clock, {}, minutes);
+        read = twelve_hour_seconds(clock, {}, seconds);
     }
     if (read)
-        return {minutes / minutes_per_day + offset, true};
+        return {seconds / seconds_per_day + offset, true};
     double value = 0.0;
     if (regional_time(trimmed, value))
         return {value + offset, true};

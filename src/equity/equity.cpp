@@ -329,23 +329,55 @@ void equity::note_filed(const price_record& tick)
     filed.insert(std::upper_bound(filed.begin(), filed.end(), written), written);
 }
 
-equity::tick_outcome equity::record_tick(const price_record& tick)
+equity::filed_time equity::place_tick(price_record& tick)
+{
+    filed_time filed = filed_at(tick);
+    if (filed != filed_time::other_price)
+        return filed;
+    // Minutes counted from the day's start; the small step keeps a whole minute stored a
+    // hair below it in that minute.
+    const auto minute_of = [](double time) { return std::floor(time * 1440.0 + 1e-6); };
+    const double minute = minute_of(tick.time);
+    const double now = platform::Now();
+    price_record moved = tick;
+    for (int step = 1; step < 60; ++step) {
+        moved.time = tick.time + step * ONE_SECOND;
+        if (minute_of(moved.time) != minute || !(moved.time <= now))
+            break;
+        filed = filed_at(moved);
+        if (filed != filed_time::other_price) {
+            tick = moved;
+            return filed;
+        }
+    }
+    return filed_time::other_price;
+}
+
+equity::tick_outcome equity::record_tick(const price_record& offered)
 {
     const vector2D last = get_last_price_point();
-    const bool in_order = last.x < tick.time;
-    const filed_time filed = filed_at(tick);
-    if (!in_order && !(tick.time > last.x - late_tick_tolerance)) {
+    const bool offered_in_order = last.x < offered.time;
+    price_record tick = offered;
+    const filed_time filed = place_tick(tick);
+    if (!offered_in_order && !(offered.time > last.x - late_tick_tolerance)) {
         // A page read again that another source has overtaken since gives its ticks again:
         // one the day file holds already is a repeat, not a stale tick lost.
-        return filed != filed_time::none ? tick_outcome::repeat : tick_outcome::refused;
+        return filed == filed_time::same_price ? tick_outcome::repeat : tick_outcome::refused;
     }
     if (filed == filed_time::other_price) {
-        // The time has its price on file already (a page written again for a minute read
-        // before, an exporter started again with new prices): the first price stays.
-        log_activity("Price Update : time stored already with another price : " +
-                     log_identity() + tick_log_values(tick));
-        return tick_outcome::repeat;
+        log_activity("Price Update : not stored : every second from its time to the end of "
+                     "its minute holds another price : " +
+                     log_identity() + tick_log_values(offered));
+        return tick_outcome::crowded;
     }
+    if (tick.time != offered.time && filed == filed_time::none) {
+        // Another source (or the page written again with new prices) stated that second
+        // first: both prices stay, this one a little later in the minute they share.
+        log_activity("Price Update : its second holds another price : stored at " +
+                     platform::FormatDateTime("hh:nn:ss", tick.time) + " : " + log_identity() +
+                     tick_log_values(offered));
+    }
+    const bool in_order = last.x < tick.time;
 
     bool due = false;
     if (in_order) {
@@ -732,10 +764,21 @@ void equity::merge_prices(std::vector<vector2D>& prices)
     // A time the series holds keeps its price: the file's point for it is a repeat, or, when
     // the file (a downloaded series, an older export) gives another price, not taken for a
     // second price at that time.
-    const auto held = [this](const vector2D& point) {
-        return std::binary_search(price_series.begin(), price_series.end(), point);
+    // (Points order by time alone: a point is held when the series has its time.)
+    int other_price = 0;
+    const auto held = [this, &other_price](const vector2D& point) {
+        const auto same_time = std::equal_range(price_series.begin(), price_series.end(), point);
+        if (same_time.first == same_time.second)
+            return false;
+        if (std::find(same_time.first, same_time.second, point) == same_time.second)
+            ++other_price;
+        return true;
     };
     std::erase_if(prices, held);
+    if (other_price > 0)
+        log_activity("Price Merge : " + int_to_string(other_price) +
+                     " prices of the file left out : their times hold other prices : " +
+                     log_identity());
     // The file's own first price of a time is its only one.
     prices.erase(std::unique(prices.begin(), prices.end(),
                              [](const vector2D& a, const vector2D& b) { return a.x == b.x; }),

@@ -114,13 +114,16 @@ public:
     // What became of a tick offered to the share: refused or dropped as stale; recorded, but
     // a repeat of a tick the share's day file holds or is about to hold (the same time and
     // price, as the file writes them), so not stored again; or recorded and due for its day
-    // file. A tick for a time the day file holds (or is about to hold) with another price is a
-    // repeat as well, and is neither stored nor recorded: the price first stored for a time
-    // stays the only one (a page written again for a minute already read, with new prices).
+    // file. A second holds one price: a tick for a second the day file holds (or is about to
+    // hold) with another price (a second source stating the same minute, a page written
+    // again for a minute already read, with new prices) goes to the first free second after
+    // it within its minute, and is a repeat when its price stands on one of the seconds
+    // passed on the way. Crowded: every second from its time to the end of its minute holds
+    // another price; it is then neither stored nor recorded, and the log says so.
     // After a start, the day file's last rows are read once, when the tick's day is first
     // met, to tell a repeat of what an earlier run stored; the whole file when a tick comes
     // for a time before them.
-    enum class tick_outcome { refused, repeat, fresh };
+    enum class tick_outcome { refused, repeat, fresh, crowded };
     // "Price Update(1)": records a tick earlier than now; never saves. Refused when the tick
     // was refused or dropped as stale (more than the late-tick tolerance behind the last
     // point), each with its own log line; a tick that far behind which the day file holds
@@ -259,6 +262,10 @@ private:
     // ticks due for that file already: nothing, this very price, or another price.
     enum class filed_time { none, same_price, other_price };
     filed_time filed_at(const price_record& tick);
+    // Where a tick is filed: at its own time when free or holding its price, else at the
+    // first second after it, within its minute and not after now, that is free or holds its
+    // price. other_price when there is none.
+    filed_time place_tick(price_record& tick);
     void note_filed(const price_record& tick);
     // The filed ticks of the day, read from the end of its day file when first asked for; the
     // whole file when `from` lies before the first tick read so far.

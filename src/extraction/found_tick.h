@@ -2,9 +2,8 @@
 // A share's own price read from a page, entering the share: the tick is recorded as a point
 // (with its own admission test and "Price Update(1)" line), the ticks it made due are saved,
 // and one line names the route. The caller holds the share's lock.
+#include "equity/equity.h"
 #include "equity/price_record.h"
-
-class equity;
 
 // How a share's price was read from the page; each route has its own log name and its own
 // sign of a result that found nothing usable.
@@ -21,6 +20,8 @@ struct tick_entry {
     bool recorded = false;     // the share took the tick
     bool fresh = false;        // and it was new: no repeat of a tick its day file holds
     bool save_failed = false;  // ticks due for the share's day files could not be written
+    bool refused = false;      // found, but refused or dropped as stale
+    bool crowded = false;      // found, but every second left in its minute holds another price
 };
 
 // A result that does not count as found records nothing and writes
@@ -28,3 +29,6 @@ struct tick_entry {
 // blank), with the numbers the search returned. A tick the share drops as stale gives
 // "<route> : dropped : <symbol> <market>".
 tick_entry record_found_tick(equity& share, const price_search_result& result, page_route route);
+
+// What became of a tick the share was offered, as a tick_entry (save_failed left false).
+tick_entry tick_entry_of(equity::tick_outcome outcome);

@@ -17,9 +17,10 @@ constexpr unsigned max_clock_matches = 1000;
 // Two-digit hours 00 to 23, a colon, minutes, with white space on both sides.
 constexpr std::string_view teletext_clock_expression =
     R"re((\s(([0-1][0-9])|(2[0-3]))(:)[0-5][0-9]\s))re";
-// One- or two-digit hour, colon, minutes, up to two letters "s", an optional AM or PM.
+// One- or two-digit hour, colon, minutes, optional seconds, up to two letters "s", an
+// optional AM or PM.
 constexpr std::string_view web_clock_expression =
-    R"re(([0-9]|(([0-1][0-9])|(2[0-3]))):[0-5][0-9](s){0,2}(AM|PM|am|pm)?)re";
+    R"re(([0-9]|(([0-1][0-9])|(2[0-3]))):[0-5][0-9](:[0-5][0-9])?(s){0,2}(AM|PM|am|pm)?)re";
 constexpr std::string_view volume_expression = R"re(\s(\d){3,15}\s)re";
 
 constexpr std::string_view white_space = " \t\n\r\f\v";

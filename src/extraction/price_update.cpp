@@ -59,6 +59,8 @@ price_tally price_extraction::update_shares(const std::vector<std::string>& keys
                 tally.recorded += entry.recorded ? 1 : 0;
                 tally.fresh += entry.fresh ? 1 : 0;
                 tally.unsaved += entry.save_failed ? 1 : 0;
+                tally.refused += entry.refused ? 1 : 0;
+                tally.crowded += entry.crowded ? 1 : 0;
             }
         }
         ++visited;
@@ -167,10 +169,7 @@ price_tally price_extraction::table_route(const std::string& text, const price_h
             return tick_entry{};
         log_activity("Price Update : loop : found symbol - " + symbol + " " + row->time_text +
                      " " + row->price_text + " " + row->volume_text + " ");
-        tick_entry entry;
-        const equity::tick_outcome outcome = share.offer_price(row->time, row->price, row->volume);
-        entry.recorded = outcome != equity::tick_outcome::refused;
-        entry.fresh = outcome == equity::tick_outcome::fresh;
+        tick_entry entry = tick_entry_of(share.offer_price(row->time, row->price, row->volume));
         // A recorded tick is saved at once: ticks still due afterwards could not be written.
         entry.save_failed = entry.recorded && share.get_unsaved_count() > 0;
         return entry;

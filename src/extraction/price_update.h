@@ -34,6 +34,8 @@ struct price_tally {
     int recorded = 0;
     int fresh = 0;
     int unsaved = 0;
+    int refused = 0;  // found, but refused or dropped as stale
+    int crowded = 0;  // found, but no second of their minute was free for them
 };
 
 class price_extraction {

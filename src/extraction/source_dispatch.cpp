@@ -20,7 +20,8 @@ capture_yield source_dispatch::handle_captured_text(const captured_text& capture
                                                         captured.market_subgroups,
                                                         captured.post_processing, pauses);
         log_activity("update Price : End");
-        return {capture_yield::unit::prices, tally.recorded, tally.fresh, tally.unsaved};
+        return {capture_yield::unit::prices, tally.recorded, tally.fresh, tally.unsaved,
+                tally.refused, tally.crowded};
     }
     case source_kind::web_news:
     case source_kind::file_news: {

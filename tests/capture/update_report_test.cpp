@@ -137,6 +137,34 @@ TEST_F(UpdateReport, PricesNotSavedStaySaidWhileThePageIsUnchanged)
     EXPECT_FALSE(row_now().failed);
 }
 
+// Prices a read found but did not store are no repeats: the row says how many and why.
+TEST_F(UpdateReport, PricesFoundAndDroppedAreSaidWithTheirReason)
+{
+    install.write_file("temp/BBC2_221.txt", "VODAFONE 100\n");
+    teletext_source page("<channel> BBC2 </channel> <page> 221 </page>" + window,
+                         install.path("temp"));
+    const decoder_control decoder(install.path("temp"), "");
+    ASSERT_EQ(run(page).outcome, state::ok);
+    const std::string at = ", " + platform::FormatDateTime("hh:nn:ss", now());
+    const struct {
+        capture_yield yield;
+        std::string shown;
+    } cases[] = {
+        {{capture_yield::unit::prices, 3, 1, 0, 0, 0}, "OK: 3 prices, 1 new" + at},
+        {{capture_yield::unit::prices, 3, 0, 0, 0, 2},
+         "OK: 3 prices, 0 new, 2 dropped: every second of their minute holds another price" + at},
+        {{capture_yield::unit::prices, 0, 0, 0, 4, 0},
+         "OK: no price stored, 4 dropped: too old or later than now (see the logs)" + at},
+        {{capture_yield::unit::prices, 1, 1, 0, 1, 1},
+         "OK: 1 price, 1 new, 1 dropped: too old or later than now (see the logs), 1 dropped: "
+         "every second of their minute holds another price" + at},
+    };
+    for (const auto& c : cases) {
+        page.set_update_yield(c.yield);
+        EXPECT_EQ(describe_source(page, decoder, now()).cells.back(), c.shown);
+    }
+}
+
 TEST_F(UpdateReport, ASourceNotDueKeepsItsLastReport)
 {
     install.write_file("feed/prices.txt", "BP 400\n");

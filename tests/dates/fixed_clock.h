@@ -26,9 +26,9 @@ inline double day_of(int year, int month, int day)
     return platform::EncodeDate(year, month, day);
 }
 
-inline double clock_of(int hour, int minute)
+inline double clock_of(int hour, int minute, int second = 0)
 {
-    return (hour * 60 + minute) / 1440.0;
+    return ((hour * 60 + minute) * 60 + second) / 86400.0;
 }
 
 // Tests run during 2025 unless they say otherwise: two-digit years up to 26 are 20xx.

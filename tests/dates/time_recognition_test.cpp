@@ -28,6 +28,10 @@ TEST(time_recognition, clock_times_with_am_pm_and_zone_words)
         {"0:30 am", clock_of(0, 30)},
         {"10:30\r", clock_of(10, 30)},
         {"\t07:45  \n", clock_of(7, 45)},
+        // A clock that gives its seconds keeps them.
+        {"10:30:15", clock_of(10, 30, 15)},
+        {"4:05:59 pm", clock_of(16, 5, 59)},
+        {"23:59:59 GMT", clock_of(23, 59, 59)},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(find_time_in_text(c.text), c.time, time_tolerance) << '"' << c.text << '"';
@@ -43,7 +47,7 @@ TEST(time_recognition, shifts_across_midnight_carry_into_the_next_or_previous_da
 
 TEST(time_recognition, texts_that_are_not_one_clock_time_give_0)
 {
-    for (const char* text : {"4:30 pm ET", "4:30 Pm", "at 10:30", "10.30", "", " \t\n", "10:30:15",
+    for (const char* text : {"4:30 pm ET", "4:30 Pm", "at 10:30", "10.30", "", " \t\n", "10:30:155", "10:30:6",
                              "25:10", "29:59", "10:30 pm\r", "10:30 BST"})
         EXPECT_EQ(find_time_in_text(text), 0.0) << '"' << text << '"';
 }
@@ -71,7 +75,9 @@ TEST(time_recognition, named_formats_with_an_hour_offset)
         {time_digit, "16:35", -1, clock_of(15, 35)},
         {format_12h, "4:00pm", 5, clock_of(21, 0)},
         {time_digit, "00:15", -1, -clock_of(0, 45)},
-        {time_digit, "10:30:15", 0, clock_of(10, 30)},
+        {time_digit, "10:30:15", 0, clock_of(10, 30, 15)},
+        {time_digit, "18:46:27", -1, clock_of(17, 46, 27)},
+        {time_digit, "10:30:155", 0, clock_of(10, 30)},
         {time_digit, "4:00pm", 0, clock_of(4, 0)},
         {format_12h, "12:15am", 5, clock_of(5, 15)},
         {format_12h, "11:00 pm", 5, 1 + clock_of(4, 0)},
@@ -174,7 +180,7 @@ TEST(time_recognition, no_clock_time_inside_a_longer_number)
         {"0.5 at 9:05", clock_of(9, 5)},
         {"closed at 4:30.", clock_of(4, 30)},
         {"(9:05)", clock_of(9, 5)},
-        {"12:30:15", clock_of(12, 30)},
+        {"12:30:15", clock_of(12, 30, 15)},
         {"v.10:45", clock_of(10, 45)},  // a dot without a digit before it is no number
         {"3 4:05", clock_of(4, 5)},
     };

@@ -176,7 +176,8 @@ TEST_F(TimeSeriesFiles, ImportTakesNumbersInPairsAcrossLines)
 
 // An import adds what is new to the series, sorted and once each: a time the series holds
 // keeps its price whatever the file gives for it, and of a file's points for one time only
-// the first is taken, so that no time ever stands with two prices.
+// the first is taken, so that no time ever stands with two prices. The file's prices left out
+// for a held time are counted in the activity log.
 TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
 {
     struct row {
@@ -184,6 +185,7 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
         std::vector<vector2D> series;
         const char* file;
         std::vector<vector2D> expected;
+        int left_out = 0;
     };
     const row rows[] = {
         {"the file repeats the series", {{1, 10}, {2, 20}, {3, 30}}, "1 10\n2 20\n3 30\n",
@@ -191,9 +193,9 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
         {"new points between and after", {{1, 10}, {3, 30}}, "2 20\n3 30\n4 40\n",
          {{1, 10}, {2, 20}, {3, 30}, {4, 40}}},
         {"held times, other prices", {{1, 10}, {2, 20}}, "2 22\n2 20\n1 10\n1 11\n",
-         {{1, 10}, {2, 20}}},
+         {{1, 10}, {2, 20}}, 2},
         {"an unsorted file, a time twice", {{5, 50}}, "9 90\n1 10\n5 50\n3 31\n5 51\n3 30\n",
-         {{1, 10}, {3, 31}, {5, 50}, {9, 90}}},
+         {{1, 10}, {3, 31}, {5, 50}, {9, 90}}, 1},
         {"an unsorted series", {{3, 30}, {1, 10}, {3, 30}}, "2 20\n1 10\n",
          {{1, 10}, {2, 20}, {3, 30}}},
         {"an empty series", {}, "2 20\n1 10\n1 10\n", {{1, 10}, {2, 20}}},
@@ -211,10 +213,22 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
         }
         auto share = make_share();
         share->get_price_series().assign(r.series.begin(), r.series.end());
+        const auto merge_lines = [&] {
+            const std::vector<std::string> lines = activity();
+            return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.rfind("Price Merge : ", 0) == 0;
+            });
+        };
+        const auto lines_before = merge_lines();
         EXPECT_EQ(share->import_prices(install.path("in.ts")), static_cast<int>(pairs));
         EXPECT_EQ(std::vector<vector2D>(share->get_price_series().begin(),
                                         share->get_price_series().end()),
                   r.expected);
+        EXPECT_EQ(merge_lines(), lines_before + (r.left_out > 0 ? 1 : 0));
+        if (r.left_out > 0)
+            EXPECT_EQ(activity().back(), "Price Merge : " + std::to_string(r.left_out) +
+                                             " prices of the file left out : their times hold "
+                                             "other prices : ABC LSE");
     }
 }
 

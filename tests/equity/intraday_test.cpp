@@ -20,6 +20,7 @@ using equity_test::archive_fixture;
 using equity_test::clock_of;
 using equity_test::day_of;
 using ::testing::ElementsAre;
+using ::testing::Contains;
 using ::testing::HasSubstr;
 
 using equity_test::day_file_header;
@@ -134,10 +135,27 @@ TEST_F(DayFiles, LateTickBeforeTheLastSavedPointIsStillWritten)
     share->offer_price(eleven, 99, 5);
     EXPECT_EQ(install.read_file(day_file(today)),
               day_file_header + tick_row(noon, 100, 10) + tick_row(eleven, 99, 5));
-    // Another price for a time stored already is not stored: a time has one price.
+    // Another price for a time stored already (a second source stating the same minute) is
+    // stored a second later: a second has one price, and neither price is lost.
+    const double second = clock_of(0, 0, 1);
+    EXPECT_EQ(share->offer_price(noon, 101, 12), equity::tick_outcome::fresh);
     EXPECT_EQ(share->offer_price(noon, 101, 12), equity::tick_outcome::repeat);
+    EXPECT_EQ(share->offer_price(noon, 100, 10), equity::tick_outcome::repeat);
+    EXPECT_EQ(share->offer_price(eleven, 98, 5), equity::tick_outcome::fresh);
     EXPECT_EQ(install.read_file(day_file(today)),
-              day_file_header + tick_row(noon, 100, 10) + tick_row(eleven, 99, 5));
+              day_file_header + tick_row(noon, 100, 10) + tick_row(eleven, 99, 5) +
+                  tick_row(noon + second, 101, 12) + tick_row(eleven + second, 98, 5));
+    EXPECT_THAT(activity(), Contains(HasSubstr("its second holds another price : stored at 12:00:01")));
+
+    // A minute whose every second from the time on holds another price takes no more: the
+    // tick is dropped, and the log and the outcome say so.
+    for (int s = 2; s < 60; ++s)
+        share->offer_price(noon + s * second, 200 + s, 1);
+    EXPECT_EQ(share->offer_price(noon, 300, 1), equity::tick_outcome::crowded);
+    EXPECT_THAT(activity().back(), HasSubstr("Price Update(2) : ABC LSE"));
+    EXPECT_THAT(activity(), Contains(HasSubstr("every second from its time to the end of its minute holds another price")));
+    // The next minute is free again.
+    EXPECT_EQ(share->offer_price(noon + clock_of(0, 1), 300, 1), equity::tick_outcome::fresh);
 }
 
 TEST_F(DayFiles, RepeatedPollOfTheSameTickIsWrittenOnce)
@@ -270,18 +288,19 @@ TEST_F(DayFiles, ATickAnEarlierRunStoredIsNotStoredAgainAfterARestart)
         EXPECT_EQ(next_run->offer_price_point({t2, 244.31, 500}), equity::tick_outcome::repeat);
         EXPECT_EQ(next_run->offer_price(t1, 244.22, -1), equity::tick_outcome::repeat);
         EXPECT_EQ(install.read_file(day_file(today)), stored);
-        // Another price for a stored time (a page written again for that minute, with new
-        // prices) is not stored: the first price stays the time's only one, in the file and
-        // in the series. A later tick is new, and its time then keeps its price as well.
-        const std::size_t points = next_run->get_price_series().size();
+        // Another price for a stored time (another source stating that second, a page
+        // written again for that minute with new prices) goes to the next free second of
+        // its minute; read again, it is a repeat, before and after a restart.
+        const double second = clock_of(0, 0, 1);
+        EXPECT_EQ(next_run->offer_price(t2, 244.5, 10), equity::tick_outcome::fresh);
         EXPECT_EQ(next_run->offer_price(t2, 244.5, 10), equity::tick_outcome::repeat);
-        EXPECT_EQ(next_run->offer_price_point({t1, 243.9, -1}), equity::tick_outcome::repeat);
-        EXPECT_EQ(next_run->get_price_series().size(), points);
-        const double t3 = t2 + clock_of(0, 0, 29);
-        EXPECT_EQ(next_run->offer_price(t3, 245, 20), equity::tick_outcome::fresh);
-        EXPECT_EQ(next_run->offer_price(t3, 245, 20), equity::tick_outcome::repeat);
-        EXPECT_EQ(next_run->offer_price(t3, 245.5, 20), equity::tick_outcome::repeat);
-        EXPECT_EQ(install.read_file(day_file(today)), stored + tick_row(t3, 245, 20));
+        EXPECT_EQ(next_run->offer_price_point({t2, 244.31, 500}), equity::tick_outcome::repeat);
+        const std::string with_moved = stored + tick_row(t2 + second, 244.5, 10);
+        EXPECT_EQ(install.read_file(day_file(today)), with_moved);
+        auto third_run = make_share();
+        EXPECT_EQ(third_run->offer_price(t2, 244.5, 10), equity::tick_outcome::repeat);
+        EXPECT_EQ(third_run->offer_price(t2, 244.31, 500), equity::tick_outcome::repeat);
+        EXPECT_EQ(install.read_file(day_file(today)), with_moved);
     }
 }
 
@@ -310,11 +329,14 @@ TEST_F(DayFiles, ACutLastRowIsNoStoredTickAndALongFileIsReadFromItsEnd)
     EXPECT_EQ(again->offer_price(last_time, 100 + 4999 * 0.01, -1), equity::tick_outcome::repeat);
     EXPECT_EQ(again->offer_price(last_time - clock_of(0, 0, 4), 100 + 4998 * 0.01, -1),
               equity::tick_outcome::repeat);
-    // A time far before the end read at first, given another price: the rest of the file is
-    // read for it, and the time keeps the price it has there.
+    // A time far before the end read at first: the rest of the file is read for it, and its
+    // own price there is a repeat; another price for it, hours behind the last, is dropped
+    // as stale, with its error line.
     now = last_time + clock_of(0, 1);
-    EXPECT_EQ(again->offer_price(start + 10 * clock_of(0, 0, 4), 55, -1),
-              equity::tick_outcome::repeat);
+    const double early = start + 10 * clock_of(0, 0, 4);
+    EXPECT_EQ(again->offer_price(early, 100 + 10 * 0.01, -1), equity::tick_outcome::repeat);
+    EXPECT_EQ(again->offer_price(early, 55, -1), equity::tick_outcome::refused);
+    EXPECT_THAT(errors().back(), HasSubstr("dropped : more than 120 minutes older"));
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + rows);
 }
 

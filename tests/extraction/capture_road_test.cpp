@@ -24,6 +24,7 @@
 #include "extraction_fixture.h"
 #include "news/news_article.h"
 #include "news_site_pages.h"
+#include "platform/number_text.h"
 #include "platform/thread.h"
 #include "support/http_server.h"
 #include "support/temp_install.h"
@@ -81,6 +82,58 @@ protected:
                 &reader->http()));
         return reader;
     }
+
+    // The capture thread reads the clock while the test moves it on between passes.
+    void follow_moving_clock()
+    {
+        moving_clock = now;
+        platform::set_clock([] { return moving_clock.load(); });
+    }
+
+    // The grid's last column for the price source `prices`, without its clock time, once the
+    // reader started at `when` has read it, and the teletext page `page` too when there is one.
+    std::string status_read_at(data_reader& reader, const data_source* prices,
+                               const data_source* page, platform::TDateTime when)
+    {
+        moving_clock = when;
+        now = when;
+        reader.start_capture();
+        std::string status;
+        const bool read = pump_until([&] {
+            std::lock_guard lock(reader.sources_lock());
+            for (const auto& source : reader.sources()) {
+                const update_report report = source->get_update_report();
+                if (source.get() == page && report.when != when)
+                    return false;
+                if (source.get() == prices) {
+                    if (report.when != when || report.yield.what != capture_yield::unit::prices)
+                        return false;
+                    status = describe_source(*source, reader.decoder(), when).cells.back();
+                }
+            }
+            return true;
+        });
+        EXPECT_TRUE(read);
+        // Stop gives up while the thread is choosing or reading a source; pressed again, it
+        // stops the thread between passes.
+        EXPECT_TRUE(pump_until([&] { return reader.try_stop_capture(); }));
+        return status.substr(0, status.rfind(", "));
+    }
+
+    // A DEMO teletext source of page 220, which the test writes into the reader's temp folder.
+    const data_source* add_demo_page(data_reader& reader, const std::string& text)
+    {
+        std::filesystem::create_directories(reader.temp_folder());
+        test_support::write_bytes(reader.temp_folder() + "/DEMO_220.txt", text);
+        reader.add_source(std::make_unique<teletext_source>(
+            "<channel> DEMO </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
+            " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>"
+            " <update_rate> 600 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
+            reader.temp_folder()));
+        return reader.sources().back().get();
+    }
+
+    static inline std::atomic<double> moving_clock;
 
     // One pass of the reader at the present clock: every source read and its page handed on.
     bool read_every_source(data_reader& reader)
@@ -180,10 +233,7 @@ TEST_F(CaptureRoad, CapturedPagesReachTheEquities)
 // logged for them and the grid counts every price of the page.
 TEST_F(CaptureRoad, AListPageReadAgainAfterALaterTeletextPageCountsEveryPriceAndLogsNoError)
 {
-    // The capture thread reads the clock while the test moves it on between passes.
-    static std::atomic<double> clock;
-    clock = now;
-    platform::set_clock([] { return clock.load(); });
+    follow_moving_clock();
     server.set_page("/list", "BP.L   512.25   10:00   1200300\nABC.L  101.50   10:00   5000\n"
                              "XBP.L  12.40   10:00   4500\n");
 
@@ -195,45 +245,13 @@ TEST_F(CaptureRoad, AListPageReadAgainAfterALaterTeletextPageCountsEveryPriceAnd
                                                           &reader->http()));
     const data_source* list = reader->sources().front().get();
 
-    // The grid's last column for the list page, without its clock time, once it was read at
-    // `when`, and the teletext page too when there is one.
-    auto read_at = [&](platform::TDateTime when, const data_source* page) {
-        clock = when;
-        now = when;
-        reader->start_capture();
-        std::string status;
-        const bool read = pump_until([&] {
-            std::lock_guard lock(reader->sources_lock());
-            for (const auto& source : reader->sources()) {
-                const update_report report = source->get_update_report();
-                if (source.get() == page && report.when != when)
-                    return false;
-                if (source.get() == list) {
-                    if (report.when != when || report.yield.what != capture_yield::unit::prices)
-                        return false;
-                    status = describe_source(*source, reader->decoder(), when).cells.back();
-                }
-            }
-            return true;
-        });
-        EXPECT_TRUE(read);
-        // Stop gives up while the thread is choosing or reading a source; pressed again, it
-        // stops the thread between passes.
-        EXPECT_TRUE(pump_until([&] { return reader->try_stop_capture(); }));
-        return status.substr(0, status.rfind(", "));
+    const auto read_at = [&](platform::TDateTime when, const data_source* page) {
+        return status_read_at(*reader, list, page, when);
     };
     EXPECT_EQ(read_at(now + 700.0 / 86400, nullptr), "OK: 3 prices, 3 new");
 
-    std::filesystem::create_directories(reader->temp_folder());
-    test_support::write_bytes(reader->temp_folder() + "/DEMO_220.txt",
-                              " P220 DEMO\n Prices at 12:55 \n\n BP AMOCO   515.00  +2.75\n"
-                              " ABCHOLD    102.00  +0.50\n");
-    reader->add_source(std::make_unique<teletext_source>(
-        "<channel> DEMO </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
-        " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>"
-        " <update_rate> 600 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
-        reader->temp_folder()));
-    const data_source* page = reader->sources().back().get();
+    const data_source* page = add_demo_page(*reader, " P220 DEMO\n Prices at 12:55 \n\n BP AMOCO   515.00  +2.75\n"
+                                                      " ABCHOLD    102.00  +0.50\n");
     // The first pass with both reads the teletext page (which may come before or after the
     // list page); at the next its file is unchanged, and only the list page gives prices.
     for (int pass = 1; pass <= 2; ++pass) {
@@ -254,6 +272,52 @@ TEST_F(CaptureRoad, AListPageReadAgainAfterALaterTeletextPageCountsEveryPriceAnd
         ASSERT_NE(first, std::string::npos) << price << " in\n" << bp_day;
         EXPECT_EQ(bp_day.find(price, first + 1), std::string::npos) << price << " in\n" << bp_day;
     }
+}
+
+// The DEMO teletext page writes its prices at the whole minute; a web quote page on 127.0.0.1
+// gives the same shares within that minute, BP with its seconds, ABC at the whole minute
+// as well. The web prices are stored beside the simulated ones and counted as new; read
+// again, nothing is stored twice.
+TEST_F(CaptureRoad, AWebQuotePageBesideTheDemoPageIsStoredAndCountedAsNew)
+{
+    follow_moving_clock();
+    auto reader = std::make_unique<data_reader>(context());
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    reader->set_pass_pause(0ms);
+    reader->set_update_handler(&dispatch);
+    const data_source* demo = add_demo_page(*reader, " P220 DEMO\n Prices at 12:55 \n\n"
+                                                     " BP AMOCO   515.00  +2.75\n"
+                                                     " ABCHOLD    102.00  +0.50\n");
+    EXPECT_EQ(status_read_at(*reader, demo, nullptr, now + 700.0 / 86400), "OK: 2 prices, 2 new");
+
+    server.set_page("/quotes", "BP.L   512.25   12:55:27   1200300\nABC.L  101.50   12:55   5000\n");
+    reader->add_source(std::make_unique<web_price_source>(source_block("/quotes", "FTSE_100"),
+                                                          &reader->http()));
+    const data_source* quotes = reader->sources().back().get();
+    EXPECT_EQ(status_read_at(*reader, quotes, demo, now + 700.0 / 86400), "OK: 2 prices, 2 new");
+    EXPECT_EQ(status_read_at(*reader, quotes, demo, now + 700.0 / 86400), "OK: 2 prices, 0 new");
+    reader->end_capture();
+
+    const auto day_file_of = [&](const char* key, const char* symbol) {
+        return test_support::read_bytes(share_of(host, key).get_archive_folder() +
+                                        intraday_file_name(symbol, today));
+    };
+    const auto row = [](double time, const char* price, const char* volume) {
+        return platform::format_g12(time) + " " + price + " " + volume + "\n";
+    };
+    const double minute = today + clock_of(12, 55);
+    const double second = 1.0 / 86400;
+    const std::string bp = day_file_of("BP.LSE", "BP");
+    EXPECT_NE(bp.find(row(minute, "515", "-1")), std::string::npos) << bp;
+    EXPECT_NE(bp.find(row(minute + 27 * second, "512.25", "1200300")), std::string::npos) << bp;
+    const std::string abc = day_file_of("ABC.LSE", "ABC");
+    EXPECT_NE(abc.find(row(minute, "102", "-1")), std::string::npos) << abc;
+    EXPECT_NE(abc.find(row(minute + second, "101.5", "5000")), std::string::npos) << abc;
+    // Four header lines, then each tick once.
+    EXPECT_EQ(std::count(bp.begin(), bp.end(), '\n'), 4 + 2) << bp;
+    EXPECT_EQ(std::count(abc.begin(), abc.end(), '\n'), 4 + 2) << abc;
+    std::lock_guard hold(share_of(host, "BP.LSE"));
+    EXPECT_DOUBLE_EQ(share_of(host, "BP.LSE").get_last_price(), 512.25);
 }
 
 // The bundled web news preset pointed at a small news site on 127.0.0.1 (an index and three

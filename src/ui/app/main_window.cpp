@@ -108,6 +108,7 @@ TMain::~TMain()
     services_.stop_start_up_threads();
     services_.jobs().shutdown();
     services_.run().set_status_listener({});
+    services_.set_prices_captured_listener({});
     // Windows still open (a main window destroyed without its close) go while the controls
     // and services they reach are still here.
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -263,6 +264,13 @@ void TMain::finish_startup()
     ClockDisplayTimer->start();
     UpdateMoversTimer->start();
     UpdatePortfolioTimer->start();
+    // Prices a capture read stored revalue the open trades when they arrive, not at the
+    // minute's pass, and also after Stop (the last read ends after it).
+    services_.set_prices_captured_listener([this] {
+        if (revalue_posted_.exchange(true))
+            return;
+        QMetaObject::invokeMethod(this, [this] { RevalueAfterPrices(); }, Qt::QueuedConnection);
+    });
     // Prices that capture records show in the grid within a fraction of a second; the
     // minute's refresh still moves every row's time on.
     services_.watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QRect>
 #include <array>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,6 +64,9 @@ public Q_SLOTS:
     void ClockDisplayTimerTimer();
     void UpdateMoversTimerTimer();
     void UpdatePortfolioTimerTimer();
+    // A capture read stored prices: the open trades are revalued at once, and the portfolio
+    // window shows them. Reads in quick succession give one pass.
+    void RevalueAfterPrices();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -140,6 +144,8 @@ private:
     long_lived_windows windows_;
     data_capture_control* data_capture_ = nullptr;
     bool closing_ = false;
+    // A RevalueAfterPrices is posted and has not begun yet.
+    std::atomic<bool> revalue_posted_{false};
     bool start_failed_ = false;
     bool shut_down_ = false;
     bool startup_completed_ = false;     // only then does the layout describe the windows

@@ -224,3 +224,17 @@ void TMain::UpdatePortfolioTimerTimer()
     if (!closing_)
         UpdatePortfolioTimer->start();
 }
+
+void TMain::RevalueAfterPrices()
+{
+    // Prices stored after this point post another pass.
+    revalue_posted_ = false;
+    if (closing_)
+        return;
+    try {
+        if (services_.revalue_after_prices() > 0)
+            portfolios_->refresh_window();
+    } catch (...) {
+        log_error("update portfolio : error : revalue after prices");
+    }
+}

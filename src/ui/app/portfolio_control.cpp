@@ -64,6 +64,12 @@ void portfolio_control::show_window()
     window_->activateWindow();
 }
 
+void portfolio_control::refresh_window()
+{
+    if (window_ != nullptr)
+        window_->UpdateTimerTimer();
+}
+
 void portfolio_control::new_portfolio(const std::string& install_dir)
 {
     portfolio_services& portfolios = portfolios_;

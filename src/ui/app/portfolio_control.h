@@ -43,6 +43,9 @@ public:
     void set_window(TPortfolioForm* window);
     // The portfolio window brought up from minimised, raised and activated.
     void show_window();
+    // The portfolio window's view of the current portfolio worked out and shown again (after
+    // its trades were revalued); nothing without the window or a current portfolio.
+    void refresh_window();
     // Asks for the name of a new portfolio of the installation, then writes it and adds it to
     // the map; the portfolio window's list follows. A name loaded already is logged; a file that
     // cannot be read back is said.

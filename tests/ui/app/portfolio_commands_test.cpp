@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include "capture/source_update_handler.h"
 #include "equity/equity.h"
 #include "main_window_fixture.h"
 #include "trades/composite_trade.h"
@@ -48,6 +49,37 @@ protected:
     std::size_t passes_logged() const
     {
         return count_activity("update trade position : all trades, all pfolio");
+    }
+    // Ann's portfolio, added once the start's loading has ended, with an open trade buying
+    // 100 shares of `symbol` on LSE; the trade as the portfolio holds it.
+    trade* add_open_trade(const std::string& symbol)
+    {
+        // The loading at start walks the portfolio folder: a file written before it ends may
+        // be loaded there too, and the portfolio added below would then be one it already
+        // holds.
+        EXPECT_TRUE(test_support::wait_until([&] {
+            return core->portfolios().with_map([](held_portfolio_map& map) { return map.loaded(); });
+        }, std::chrono::seconds(60)));
+        install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
+        EXPECT_TRUE(core->portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
+        trade* open = nullptr;
+        core->portfolios().with_map([&](held_portfolio_map& map) {
+            portfolio& ann = *map.find("Ann");
+            auto leg = std::make_unique<stock_trade>();
+            leg->set_symbol(symbol);
+            leg->set_market("LSE");
+            leg->set_action(trade_action::buy);
+            leg->set_bid_price(99);
+            leg->set_offer_price(101);
+            leg->set_num_shares(100);
+            auto made = std::make_unique<composite_trade>();
+            made->set_symbol(symbol);
+            made->set_market("LSE");
+            made->add_leg(std::move(leg));
+            open = made.get();
+            ann.add_trade(std::move(made));
+        });
+        return open;
     }
 };
 
@@ -135,30 +167,8 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     share->add_price_point({platform::Now() - 0.01, 150.0, 100.0});
     std::unique_ptr<traded_entity> entity = std::move(share);
     ASSERT_TRUE(core->shares().add("TST.LSE", entity));
-    // The loading at start walks the portfolio folder: a file written before it ends may be
-    // loaded there too, and the portfolio added below would then be one it already holds.
-    ASSERT_TRUE(test_support::wait_until([&] {
-        return core->portfolios().with_map([](held_portfolio_map& map) { return map.loaded(); });
-    }, std::chrono::seconds(60)));
-    install.write_file("portfolio/Ann.pfl", "<portfolio>\n <user_name> Ann </user_name>\n</portfolio>\n");
-    ASSERT_TRUE(core->portfolios().add_new_portfolio(install.path("portfolio/Ann.pfl"), install.install_dir()));
-    trade* open = nullptr;
-    core->portfolios().with_map([&](held_portfolio_map& map) {
-        portfolio& ann = *map.find("Ann");
-        auto leg = std::make_unique<stock_trade>();
-        leg->set_symbol("TST");
-        leg->set_market("LSE");
-        leg->set_action(trade_action::buy);
-        leg->set_bid_price(99);
-        leg->set_offer_price(101);
-        leg->set_num_shares(100);
-        auto made = std::make_unique<composite_trade>();
-        made->set_symbol("TST");
-        made->set_market("LSE");
-        made->add_leg(std::move(leg));
-        open = made.get();
-        ann.add_trade(std::move(made));
-    });
+    trade* open = add_open_trade("TST");
+    ASSERT_NE(open, nullptr);
 
     part<QTimer>(main, "UpdatePortfolioTimer")->start(5);
     // Capture off: the ticks come and go, re-arming, without a pass.
@@ -177,6 +187,44 @@ TEST_F(PortfolioCommands, TheTimerRevaluesOpenTradesWhileCaptureRunsAndRearms)
     EXPECT_TRUE(part<QTimer>(main, "UpdatePortfolioTimer")->isActive());
     QObject::disconnect(counter);
     core->run().set_data_capture_off();
+}
+
+// Prices a capture read stores revalue the open trades when they arrive, not at the minute's
+// pass, with capture on and after Stop (the last read ends after it).
+TEST_F(PortfolioCommands, PricesACaptureReadStoresRevalueTheOpenTradesAtOnce)
+{
+    const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
+    platform::set_clock([now] { return now; });
+    TMain& main = start(portfolio_shares);
+    QTimer& minute = *part<QTimer>(main, "UpdatePortfolioTimer");
+    // The start's end arms the minute's pass; it is kept from running here.
+    ASSERT_TRUE(test_support::wait_until([&] { return minute.isActive(); }, std::chrono::seconds(60)));
+    minute.stop();
+    trade* open = add_open_trade("VOD");
+    ASSERT_NE(open, nullptr);
+
+    const struct {
+        bool capture_on;
+        const char* page;
+        double price;
+    } reads[] = {
+        {true, "VOD.L  102.50  14:55  1000\n", 102.5},
+        {false, "VOD.L  103.25  14:56  1200\n", 103.25},
+    };
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.page);
+        if (read.capture_on)
+            core->run().set_data_capture_on();
+        else
+            core->run().set_data_capture_off();
+        source_update_handler& handler = *core;
+        const capture_yield yield = handler.handle_captured_text(
+            {read.page, "quotes.example", source_kind::web_price, "FTSE_100", "NONE"},
+            waiting_pause());
+        ASSERT_EQ(yield.count, 1);
+        EXPECT_TRUE(test_support::wait_until([&] { return open->get_last_price() == read.price; }));
+        EXPECT_FALSE(minute.isActive());
+    }
 }
 
 } // namespace
