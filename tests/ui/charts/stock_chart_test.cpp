@@ -740,7 +740,7 @@ TEST_F(StockChart, HelpPagesNoBrowserShowsAreSaidWithTheirFile)
         SCOPED_TRACE(item);
         dialogs->messages.clear();
         chart->menu_item(item)->trigger();
-        ASSERT_TRUE(run_events_until([&] { return !dialogs->messages.empty(); }));
+        ASSERT_TRUE(test_support::run_events_until([&] { return !dialogs->messages.empty(); }));
         EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
         EXPECT_EQ(dialogs->messages[0].text, page_not_opened_text(install.path(file)));
         const auto errors = test_support::log_messages(error_lines());
