@@ -125,7 +125,7 @@ TEST_F(DataImportWindow, ADownloadRunsWithTheControlsDisabledAndShowsThePage)
     // The progress area says the download ended, not the 0 % it showed while it ran.
     QApplication::processEvents();
     EXPECT_EQ(window->Progress->ProgressBar->value(), 100);
-    EXPECT_EQ(window->Progress->StatusLine->text(), QStringLiteral("Downloaded"));
+    EXPECT_EQ(window->Progress->StatusLine->text().toStdString(), "Downloaded");
     EXPECT_FALSE(window->Progress->CancelButton->isEnabled());
 }
 
