@@ -80,18 +80,7 @@ help_open_result open_in_browser(main_services& services, const std::string& tar
 
 bool open_with_desktop(const program_context& context, const std::string& target)
 {
-    std::string error;
-    const platform::child_process opener =
-        platform::start_document_opener(target, context.install_dir(), &error);
-    if (!opener.started()) {
-        log_error("help : could not open " + target + " : " + error);
-        return false;
-    }
-    launch_result launched;
-    launched.started = true;
-    launched.process_id = static_cast<std::uint32_t>(opener.pid());
-    watch_opener(context.jobs(), launched, target);
-    return true;
+    return open_with_desktop_opener(context.jobs(), target, context.install_dir(), "help");
 }
 
 std::string contact_link(const maker_addresses& maker)

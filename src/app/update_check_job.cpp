@@ -91,3 +91,9 @@ void update_check_job::run()
 {
     result_ = check_for_update(client_, url_, current_);
 }
+
+std::string new_version_question(std::string_view latest, std::string_view current)
+{
+    return "There is a new version available - VelmoraFree " + std::string(latest) +
+           " (this is " + std::string(current) + ") - would you like to download it?";
+}

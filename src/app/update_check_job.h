@@ -15,8 +15,12 @@
 #include "platform/http.h"
 #include "runtime/job.h"
 
-// The program's own version, as the main window's caption shows it.
-inline constexpr std::string_view program_version = "1.31";
+#ifndef VELMORA_VERSION
+#error "VELMORA_VERSION comes from the project's version in CMakeLists.txt"
+#endif
+// The program's own version, set once in CMakeLists.txt: the main window's caption, the update
+// check and the crash report all say this one.
+inline constexpr std::string_view program_version = VELMORA_VERSION;
 
 // "1.31", "2", "1.31.0.7": digits and points only, read the same in every locale. Blanks,
 // tabs and line breaks around the text are dropped first. Nothing for any other text.
@@ -41,6 +45,12 @@ struct update_check_result {
 // version with `current`. Blocks: never call it on the window thread.
 update_check_result check_for_update(platform::http_client& client, const std::string& url,
                                      std::string_view current = program_version);
+
+// The question put when a newer version is published, naming it and the one running:
+// "There is a new version available - VelmoraFree 1.32 (this is 1.31) - would you like to
+// download it?".
+std::string new_version_question(std::string_view latest,
+                                 std::string_view current = program_version);
 
 // The check as a job of the program's job owner: read result() once it has ended (its
 // finished notice comes on the window thread). A stop aborts the fetch; the owner asks again

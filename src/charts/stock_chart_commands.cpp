@@ -180,10 +180,9 @@ void stock_chart::open_help_page(chart_help_page page)
     const char* relative_path = page == chart_help_page::how_to_analyze
                                     ? "/doc/how_to_analyze_chart_data.html"
                                     : "/doc/how_to_trade.html";
+    // As the main window's help pages: an opener that finds no browser is logged and said.
     const std::string& install = context_.install_dir();
-    std::string error;
-    if (!platform::open_document(install + relative_path, install, &error))
-        log_error(std::string("chart::help : ") + relative_path + " : " + error);
+    open_with_desktop_opener(context_.jobs(), install + relative_path, install, "chart::help");
 }
 
 opened_text_view stock_chart::explain(chart_explanation which)

@@ -9,6 +9,7 @@
 #include "platform/process.h"
 #include "runtime/job_owner.h"
 #include "runtime/logs.h"
+#include "runtime/page_opener.h"
 #include "text/file_text.h"
 
 namespace {
@@ -108,10 +109,12 @@ void market_summary::open_selected(headline_link which)
                                                                 : h.link2;
     if (target.empty())
         return;
-    std::string why;
-    if (!is_web_address(target) || !platform::open_document(target, install_dir_, &why))
-        log_error("Market Summary : link not opened : " + target
-                  + (why.empty() ? "" : " : " + why));
+    // A web page only; one no browser shows is said with its address, as the help pages are.
+    if (!is_web_address(target)) {
+        log_error("Market Summary : link not opened : " + target);
+        return;
+    }
+    open_with_desktop_opener(jobs_, target, install_dir_, "Market Summary : link not opened");
 }
 
 void market_summary::delete_selected()

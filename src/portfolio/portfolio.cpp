@@ -165,9 +165,21 @@ void portfolio::take_trade(std::unique_ptr<trade> item)
     }
 }
 
-void portfolio::add_trade(std::unique_ptr<trade> item)
+bool portfolio::refuse_empty_trade(const trade* item)
 {
     if (!item)
+        return true;
+    if (item->get_num_trades() > 0)
+        return false;
+    // An open trade holding nothing would be listed nowhere and reached by no command.
+    log_error("Portfolio : the trade " + item->get_id() +
+              " has no legs and is not booked: add a stock, option, CFD or spread bet to it");
+    return true;
+}
+
+void portfolio::add_trade(std::unique_ptr<trade> item)
+{
+    if (refuse_empty_trade(item.get()))
         return;
     take_trade(std::move(item));
     save();
@@ -176,7 +188,7 @@ void portfolio::add_trade(std::unique_ptr<trade> item)
 
 void portfolio::execute_trade(std::unique_ptr<trade> item)
 {
-    if (!item)
+    if (refuse_empty_trade(item.get()))
         return;
     take_trade(std::move(item));
     save();

@@ -127,10 +127,11 @@ public:
     int count_trades() const;
 
     // Each change below is saved at once.
-    // Counted once on the default account (open and made), whatever its number of legs.
+    // Counted once on the default account (open and made), whatever its number of legs. A
+    // trade without legs is refused (logged): nothing changes.
     void add_trade(std::unique_ptr<trade> item);
     // A trade the user has just executed (its execution time set): taken as add_trade takes
-    // it, and announced as executed.
+    // it (one without legs refused), and announced as executed.
     void execute_trade(std::unique_ptr<trade> item);
     void add_broker_account(std::unique_ptr<broker_account> account);
     // All or nothing: the analyser and its icons join together, or, when a picture exists but
@@ -214,6 +215,8 @@ private:
     bool default_account_valid() const;
     // Takes the trade and counts it on the default account; no save.
     void take_trade(std::unique_ptr<trade> item);
+    // True (logged when not null) for a trade that cannot be booked: null or without legs.
+    static bool refuse_empty_trade(const trade* item);
     void announce(portfolio_change change);
     // Closes every open trade of `id` with `close`, which returns the profit it closed at; the
     // default account books each one. Saves and announces when one closed.

@@ -276,6 +276,13 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
         try {
             auto composite = std::make_unique<composite_trade>();
             composite->read_tagged_text(record);
+            // An open trade holding nothing (booked by an Execute without legs) would be
+            // listed nowhere and reached by no command; the backup keeps its text.
+            if (composite->get_num_trades() == 0) {
+                losses.push_back(where.name() + ": a composite_trade without legs is left out: "
+                                 "it holds no position");
+                return;
+            }
             item.trades.push_back(std::move(composite));
         } catch (const std::exception& e) {
             losses.push_back(where.name() + ": a composite_trade record cannot be read: " + e.what());

@@ -15,7 +15,7 @@
 // (portfolio_file_error). Parts that cannot be read back (a record or section whose closing
 // tag is missing, a record its reader refuses, the portfolio record cut short) are left out
 // and named in the losses, so the caller can keep the damaged file aside before it is ever
-// rewritten with less.
+// rewritten with less. So is a trade without legs, which holds no position.
 #include <iosfwd>
 #include <stdexcept>
 #include <string>

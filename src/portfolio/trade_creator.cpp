@@ -22,6 +22,10 @@
 #include "trades/trade_cell_text.h"
 #include "trades/trade_leg.h"
 
+const char* const trade_creator::no_legs_text =
+    "The trade has no legs, so there is nothing to execute: under Trade Selection pick Stock, "
+    "Option, CFD or Spread Bet, press Add and Create the leg, then Open and Execute.";
+
 const char* const trade_creator::how_to_make_an_analyser =
     "Make one on the share's chart (Analysis > Probabilistic Prediction (Monte-Carlo) > Random "
     "Walk); once it has finished, Load and Select it here.";
@@ -57,6 +61,16 @@ trade_creator::trade_creator(portfolio* user_portfolio, std::string install_dir)
 }
 
 trade_creator::~trade_creator() = default;
+
+namespace {
+
+// A leg not yet filled in by its entry dialog names no share ("." or ".LSE").
+bool names_a_share(const std::string& key)
+{
+    return !key.empty() && key.front() != '.';
+}
+
+} // namespace
 
 // --- The predictor ----------------------------------------------------------------------------
 
@@ -240,14 +254,28 @@ std::unique_ptr<trade> trade_creator::new_leg(trade_kind kind) const
     return leg;
 }
 
-void trade_creator::add_leg(std::unique_ptr<trade> leg)
+bool trade_creator::add_leg(std::unique_ptr<trade> leg)
 {
     if (mode_ != mode_new || !composite_ || !leg)
-        return;
+        return false;
+    // The prediction is of the loaded share's price alone: a leg on another share would be
+    // valued as if that share traded at this one's predicted prices.
+    const std::string own = composite_->get_symbol_key();
+    if (!composite_->get_symbol().empty() && names_a_share(leg->get_symbol_key()) &&
+        leg->get_symbol_key() != own) {
+        note_ = "The " + leg->get_type_name() + " on " + leg->get_symbol_key() +
+                " is not added: the Trade Creator values every leg at the predicted price of " +
+                own + ", which says nothing of the price of " + leg->get_symbol_key() +
+                ". Add legs on " + own + " here; for " + leg->get_symbol_key() +
+                ", type its symbol, choose its market and Load an analyser of it.";
+        return false;
+    }
+    note_.clear();
     leg->set_profit_target_percent(5);
     leg->set_stop_loss_percent(3);
     composite_->add_leg(std::move(leg));
     recompute();
+    return true;
 }
 
 void trade_creator::delete_leg(int index)
@@ -277,6 +305,24 @@ void trade_creator::open()
     buttons_.execute = note_.empty();
 }
 
+std::string trade_creator::other_share_text() const
+{
+    if (!composite_)
+        return {};
+    std::string named;
+    for (const std::string& key : composite_->get_other_open_shares())
+        if (names_a_share(key))
+            named += (named.empty() ? "" : ", ") + key;
+    if (named.empty())
+        return {};
+    const std::string own = composite_->get_symbol().empty() && composite_->get_market().empty()
+                                ? composite_->get_legs().front()->get_symbol_key()
+                                : composite_->get_symbol_key();
+    return "The trade holds legs on " + named + ", which the prediction of " + own +
+           " does not price, so no payoff and no Summary Output are worked out for it: the "
+           "portfolio values each leg at its own share's price.";
+}
+
 std::string trade_creator::no_analyser_text() const
 {
     return "No analyser of " + key_ + " is in this portfolio";
@@ -291,8 +337,12 @@ std::string trade_creator::execute_refusal(platform::TDateTime now) const
     if (prediction_) {
         // The slices start where the analyser's data ends, which may lie days back.
         const double closing = composite_->get_expiry();
-        if (!(closing < now))
-            return {};
+        if (!(closing < now)) {
+            if (composite_->get_num_trades() == 0)
+                return no_legs_text;
+            const std::string other = other_share_text();
+            return other.empty() ? other : "Not executed. " + other;
+        }
         const auto when = [](double t) { return platform::FormatDateTime("dd mmm yyyy hh:nn", t); };
         std::string why = "The trade would close on " + when(closing) + ", before now (" +
                           when(now) + "): a trade cannot close before it is made. ";
@@ -578,6 +628,18 @@ std::string trade_creator::close_order_text() const
 
 void trade_creator::recompute()
 {
+    summary_ = {};
+    if (const std::string other = other_share_text(); !other.empty()) {
+        // Priced at this share's prediction, a leg on another share would give figures that
+        // look sound and are not: nothing is shown, and the note says why.
+        profit_price_ = {};
+        profit_probability_ = {};
+        summary_.probabilities_known = false;
+        // Without a prediction there are no figures anyway, and the note says why.
+        if (prediction_)
+            note_ = other;
+        return;
+    }
     const histo1D* slice = closing_slice();
     if (composite_) {
         profit_price_ = compute_profit_price(*composite_, slice);
@@ -588,7 +650,6 @@ void trade_creator::recompute()
     }
     if (profit_price_.valid && !chart_chosen_ && chart_ == trade_creator_chart::price_probability)
         chart_ = trade_creator_chart::profit_price;
-    summary_ = {};
     if (profit_price_.valid) {
         summary_.max_profit = profit_price_.max_profit;
         summary_.max_loss = profit_price_.max_loss;

@@ -92,6 +92,8 @@ public:
     static constexpr int mode_inspect_only = 2;
     // Where an analyser of a share comes from, said when none is there.
     static const char* const how_to_make_an_analyser;
+    // Why a trade without legs is not executed, and what to add.
+    static const char* const no_legs_text;
 
     // The markets offered, in the list's order; the first is chosen at the start.
     static const std::vector<std::string>& markets();
@@ -129,9 +131,10 @@ public:
     // A new leg of that kind, carrying the closing slice's time as expiry and the portfolio's
     // user name and identifier; null for a composite or outside mode 0.
     std::unique_ptr<trade> new_leg(trade_kind kind) const;
-    // A leg completed by its entry dialog: 5 % profit target, 3 % stop loss, appended.
-    // Ignored outside mode 0.
-    void add_leg(std::unique_ptr<trade> leg);
+    // A leg completed by its entry dialog: 5 % profit target, 3 % stop loss, appended; true
+    // then. Ignored outside mode 0. A leg on another share than the loaded one is refused, and
+    // note() says why: the prediction prices the loaded share alone.
+    bool add_leg(std::unique_ptr<trade> leg);
     // Mode 0 only; an index outside the legs changes nothing.
     void delete_leg(int index);
     void clear_legs();
@@ -140,8 +143,9 @@ public:
     // "Open": offers Execute when it can hand the trade over now, else note() says why not.
     void open();
     // Why Execute cannot hand the trade to the portfolio at `now` (no prediction selected, no
-    // portfolio, or a closing time before `now`: a prediction's slices start where the data
-    // it learnt from ends, and a trade never closes before it is made); "" when it can, and
+    // portfolio, a closing time before `now`: a prediction's slices start where the data it
+    // learnt from ends, and a trade never closes before it is made; or no legs, which would
+    // book an open trade holding nothing); "" when it can, and
     // outside mode 0, where Execute hands nothing over.
     std::string execute_refusal(platform::TDateTime now) const;
     void paper_or_real();
@@ -225,6 +229,9 @@ private:
     void predict_for_inspection();
     // "No analyser of <key> is in this portfolio".
     std::string no_analyser_text() const;
+    // Why the payoff is not worked out for a composite with open legs on other shares than
+    // its own (an inspected trade may hold them); "" when every open leg is on its share.
+    std::string other_share_text() const;
 
     portfolio* portfolio_ = nullptr;
     std::string install_dir_;

@@ -144,7 +144,9 @@ profit_price_result compute_profit_price(const composite_trade& composite, const
     }
 
     result.frame = rectangle(result.curve);
-    result.max_loss = result.frame.bottom();
+    // The largest loss: where every price gives a profit there is none, never a loss of
+    // that profit.
+    result.max_loss = std::min(result.frame.bottom(), 0.0);
     result.max_profit = result.frame.top();
     return result;
 }

@@ -67,8 +67,8 @@ struct profit_price_result {
     // Prices where the curve crosses or touches profit 0, in curve order, each once.
     std::vector<double> break_even_prices;
     rectangle frame;  // left lowest price, right highest, top highest profit, bottom lowest
-    double max_loss = 0;
-    double max_profit = 0;
+    double max_loss = 0;    // the lowest profit, held to 0 where every price gives a profit
+    double max_profit = 0;  // the highest profit
 };
 
 profit_price_result compute_profit_price(const composite_trade& composite, const histo1D* slice);

@@ -156,3 +156,20 @@ void watch_opener(job_owner& jobs, const launch_result& launched, const std::str
     if (launched.started)
         watch_openers(jobs, {{static_cast<int>(launched.process_id), address}}, {}, patience);
 }
+
+bool open_with_desktop_opener(job_owner& jobs, const std::string& target,
+                              const std::string& install_dir, const std::string& who)
+{
+    std::string error;
+    const platform::child_process opener =
+        platform::start_document_opener(target, install_dir, &error);
+    if (!opener.started()) {
+        log_error(who + " : could not open " + target + " : " + error);
+        return false;
+    }
+    launch_result launched;
+    launched.started = true;
+    launched.process_id = static_cast<std::uint32_t>(opener.pid());
+    watch_opener(jobs, launched, target);
+    return true;
+}

@@ -32,3 +32,9 @@ std::vector<launch_result> open_pages(job_owner& jobs, const std::vector<std::st
 // own: one that gives up is logged and said with the address. Nothing for one not started.
 void watch_opener(job_owner& jobs, const launch_result& launched, const std::string& address,
                   std::chrono::milliseconds patience = std::chrono::seconds(5));
+// A document of the installation folder or an address with the desktop opener, watched as
+// watch_opener watches it. A target the opener refuses, or an opener that cannot start, goes
+// to the error log as "<who> : could not open <target> : <why>"; one that gives up is logged
+// and said with the target. True when the opener started.
+bool open_with_desktop_opener(job_owner& jobs, const std::string& target,
+                              const std::string& install_dir, const std::string& who);

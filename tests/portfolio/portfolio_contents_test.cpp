@@ -207,6 +207,35 @@ TEST_F(PortfolioContents, APortfolioWithoutAFileWritesNothing)
     EXPECT_FALSE(std::filesystem::exists(install.path("portfolio/kim.pfl")));
 }
 
+// A trade without legs would be an open trade that no list shows and no command reaches:
+// neither added nor executed, nothing booked, saved or announced, and the error log says
+// what it lacks.
+TEST_F(PortfolioContents, ATradeWithoutLegsIsNotBooked)
+{
+    auto p = loaded("ned");
+    p->set_default_account(0);
+    const std::string before = file("ned");
+    int told = 0;
+    p->add_change_listener([&told](portfolio_change) { ++told; });
+    for (const bool executed : {false, true}) {
+        SCOPED_TRACE(executed);
+        auto empty = std::make_unique<composite_trade>();
+        empty->set_symbol("VOD");
+        empty->set_market("LSE");
+        const std::string id = empty->get_id();
+        if (executed)
+            p->execute_trade(std::move(empty));
+        else
+            p->add_trade(std::move(empty));
+        EXPECT_TRUE(p->get_trades().empty());
+        EXPECT_EQ(p->get_broker_accounts()[0]->get_num_trades_made(), 0);
+        EXPECT_EQ(file("ned"), before);
+        EXPECT_EQ(told, 0);
+        EXPECT_THAT(error_lines(), ::testing::Contains(HasSubstr(
+                                       "the trade " + id + " has no legs and is not booked")));
+    }
+}
+
 // Each change is announced once, after it is in the file; a call that changes nothing
 // announces nothing, and a listener removed is told no more.
 TEST_F(PortfolioContents, EachChangeIsAnnouncedOnceItIsSaved)

@@ -357,6 +357,22 @@ TEST_F(PortfolioFile, ARefusedRecordIsNamedByItsLine)
     }
 }
 
+// A trade without legs, as an Execute without legs once booked, holds no position: it is left
+// out and named, so the file is kept aside before it is rewritten without it.
+TEST_F(PortfolioFile, ATradeWithoutLegsIsLeftOutAndNamed)
+{
+    const std::string trade = make_composite("VOD", "LSE", 2)->to_tagged_text();
+    composite_trade empty;
+    empty.set_symbol("III");
+    empty.set_market("LSE");
+    const std::string text = whole_file(trade + empty.to_tagged_text(), "", "");
+    portfolio p(context());
+    EXPECT_THAT(portfolio_file::read(p, text),
+                Contains(HasSubstr("a composite_trade without legs is left out")));
+    ASSERT_EQ(p.get_trades().size(), 1u);
+    EXPECT_EQ(p.get_trades().front()->get_num_trades(), 2);
+}
+
 TEST_F(PortfolioFile, AFileThatIsNoPortfolioOrCannotBeReadIsRefusedAndLeftAlone)
 {
     install.write_file("portfolio/junk.pfl", "just some words\n");

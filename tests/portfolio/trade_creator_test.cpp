@@ -155,6 +155,9 @@ TEST(TradeCreatorPayoff, BreakEvensAreWhereTheCurveCrossesOrTouchesZero)
                     {98, 102}, -200, 100});
     rows.push_back({"bought put crosses between grid prices", composite_of(legs_of(make_option("PUT", "BUY", 100, 0.5))),
                     {99.5}, -50, 250});
+    // The premium kept at every price: no loss, not a loss of that premium.
+    rows.push_back({"sold put below every price gains everywhere", composite_of(legs_of(make_option("PUT", "SELL", 90, 1))),
+                    {}, 0, 100});
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
         const profit_price_result p = compute_profit_price(r.composite, fan->slice(0));
@@ -623,9 +626,12 @@ TEST_F(TradeCreator, WithoutAPredictionOpenAndExecuteSayWhy)
                          row{"none selected", "xyz", "choose one of the analysers of XYZ.NYS"}}) {
         SCOPED_TRACE(r.what);
         trade_creator c(book.get(), install.install_dir());
-        if (r.symbol)
+        auto call = make_option("CALL", "BUY", 100, 2);
+        if (r.symbol) {
             c.load(r.symbol, "NYS");
-        c.add_leg(make_option("CALL", "BUY", 100, 2));
+            call->set_u_symbol(c.underlying_symbol());  // a leg on the loaded share
+        }
+        c.add_leg(std::move(call));
         c.open();
         EXPECT_FALSE(c.buttons().execute);
         EXPECT_THAT(c.note(), HasSubstr(r.says));
@@ -638,6 +644,7 @@ TEST_F(TradeCreator, WithoutAPredictionOpenAndExecuteSayWhy)
     trade_creator c(book.get(), install.install_dir());
     c.load("XYZ", "NYS");
     ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
+    c.add_leg(make_option("CALL", "BUY", 100, 2));
     c.open();
     EXPECT_TRUE(c.buttons().execute);
     EXPECT_EQ(c.note(), "");
@@ -724,7 +731,8 @@ TEST_F(TradeCreator, ExecuteByMode)
         execute_outcome outcome;
         std::size_t trades;
     };
-    for (const row& r : {row{0, execute_outcome::handed_over, 1}, row{1, execute_outcome::nothing, 0},
+    // A trade without legs is never handed over: it would be an open trade holding nothing.
+    for (const row& r : {row{0, execute_outcome::nothing, 0}, row{1, execute_outcome::nothing, 0},
                          row{7, execute_outcome::close, 0}}) {
         SCOPED_TRACE(r.mode);
         book = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
@@ -735,6 +743,8 @@ TEST_F(TradeCreator, ExecuteByMode)
         c.show_composite(std::make_unique<composite_trade>(), r.mode);  // no legs
         EXPECT_EQ(c.execute("1", 1), r.outcome);
         EXPECT_EQ(book->get_trades().size(), r.trades);
+        if (r.mode == 0)
+            EXPECT_EQ(c.note(), trade_creator::no_legs_text);
     }
 }
 
@@ -746,6 +756,7 @@ TEST_F(TradeCreator, ButtonsAndLegCommandsByMode)
     add_analyser("ST5", "XYZ.NYS", price_fan(known_weights));
     fresh.load("XYZ", "NYS");
     ASSERT_EQ(fresh.select(0, 0.5), select_outcome::selected);
+    fresh.add_leg(make_option("CALL", "BUY", 100, 2));
     fresh.open();
     start.execute = true;
     start.select = true;
@@ -774,21 +785,28 @@ TEST_F(TradeCreator, ButtonsAndLegCommandsByMode)
         trade_creator c(book.get(), install.install_dir());
         c.load("XYZ", "NYS");
         ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
+        c.add_leg(make_option("CALL", "BUY", 100, 2));
         c.open();  // Execute enabled before: every mode turns it off
         ASSERT_TRUE(c.buttons().execute);
         auto shown = std::make_unique<composite_trade>();
         shown->set_symbol("BT.A");
         shown->set_market("LSE");
         shown->set_expiry(45400.5);
-        shown->add_leg(make_option("CALL", "BUY", 100, 2));
-        shown->add_leg(make_option("PUT", "BUY", 90, 1));
+        // Options on the trade's own share.
+        const auto on_bt = [](std::unique_ptr<option_trade> leg) {
+            leg->set_u_symbol("BT.A");
+            leg->set_u_market("LSE");
+            return leg;
+        };
+        shown->add_leg(on_bt(make_option("CALL", "BUY", 100, 2)));
+        shown->add_leg(on_bt(make_option("PUT", "BUY", 90, 1)));
         c.show_composite(std::move(shown), r.mode);
         EXPECT_EQ(c.mode(), r.expected_mode);
         EXPECT_EQ(c.buttons(), r.buttons);
         EXPECT_EQ(c.chart(), trade_creator_chart::profit_price);
 
         c.delete_leg(0);
-        c.add_leg(make_option("CALL", "BUY", 100, 2));
+        c.add_leg(on_bt(make_option("CALL", "BUY", 100, 2)));
         EXPECT_EQ(c.composite()->get_num_trades(), 2);
         c.clear_legs();
         EXPECT_EQ(c.composite()->get_num_trades(), r.legs_change ? 0 : 2);
@@ -798,6 +816,40 @@ TEST_F(TradeCreator, ButtonsAndLegCommandsByMode)
             EXPECT_DOUBLE_EQ(c.closing_slice_time(), 45400.5);
         }
     }
+}
+
+// The prediction prices the loaded share alone: a leg on another share is refused with the
+// reason, and a composite holding one (shown to inspect) gets no figures, only the reason.
+TEST_F(TradeCreator, ALegOnAnotherShareGetsNoFiguresFromThisSharesPrediction)
+{
+    add_analyser("ST7", "XYZ.NYS", price_fan(known_weights));
+    trade_creator c(book.get(), install.install_dir());
+    c.load("XYZ", "NYS");
+    ASSERT_EQ(c.select(0, 0.5), select_outcome::selected);
+    auto other = make_option("CALL", "BUY", 100, 2);
+    other->set_u_symbol("VOD");
+    other->set_u_market("LSE");
+    EXPECT_FALSE(c.add_leg(std::move(other)));
+    EXPECT_EQ(c.composite()->get_num_trades(), 0);
+    EXPECT_THAT(c.note(), HasSubstr("CALL_OPTION on VOD.LSE is not added"));
+    EXPECT_TRUE(c.add_leg(make_option("CALL", "BUY", 100, 2)));
+    EXPECT_EQ(c.note(), "");
+
+    auto shown = std::make_unique<composite_trade>();
+    shown->set_symbol("XYZ");
+    shown->set_market("NYS");
+    shown->add_leg(make_option("CALL", "BUY", 100, 2));
+    auto vod = make_option("PUT", "BUY", 100, 2);
+    vod->set_u_symbol("VOD");
+    vod->set_u_market("LSE");
+    shown->add_leg(std::move(vod));
+    trade_creator inspect(book.get(), install.install_dir());
+    inspect.show_composite(std::move(shown), trade_creator::mode_inspect_open);
+    ASSERT_NE(inspect.prediction(), nullptr);
+    EXPECT_FALSE(inspect.profit_price().valid);
+    EXPECT_NE(inspect.profit_probability().status, profit_probability_status::drawn);
+    EXPECT_EQ(inspect.summary().prob_profit_text(), "n/a");
+    EXPECT_THAT(inspect.note(), HasSubstr("holds legs on VOD.LSE"));
 }
 
 TEST_F(TradeCreator, NullCompositeIsIgnored)

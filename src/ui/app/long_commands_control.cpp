@@ -170,8 +170,7 @@ void long_commands_control::update_check_done(const update_check_result& result)
         platform::show_message("You are already running the latest version");
         break;
     case update_status::newer_available:
-        if (platform::ask_yes_no(
-                "There is a new version available - would you like to download it?")) {
+        if (platform::ask_yes_no(new_version_question(result.latest_version))) {
             const QRect screen_area = window_.screen()->geometry();
             show_text_viewer(window_, "Upgrading Velmora",
                              read_installation_text(context_, "upgrading.txt"), 400, 290,

@@ -192,14 +192,17 @@ void TDataImport::DownloadCSVBtnClick()
 
 void TDataImport::download_ended()
 {
-    Progress->refresh();
     show_in_pane(core_->pane_text(), core_->current_file());
-    if (core_->download_problem().empty())
+    // The download's job has already left the owner's list: its progress is said here.
+    if (core_->download_problem().empty()) {
+        Progress->show_ended(QStringLiteral("Downloaded"));
         StatusText->setText(QStringLiteral("Downloaded the price history of %1 (%2)")
                                 .arg(q(core_->symbol()), q(core_->market())));
-    else
+    } else {
+        Progress->show_ended(QStringLiteral("Download failed: %1").arg(q(core_->download_problem())));
         StatusText->setText(QStringLiteral("The download failed: %1")
                                 .arg(q(core_->download_problem())));
+    }
     set_controls_enabled(true);
     Q_EMIT DownloadEnded();
 }

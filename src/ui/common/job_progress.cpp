@@ -76,6 +76,13 @@ void job_progress::refresh()
     show_job(info);
 }
 
+void job_progress::show_ended(const QString& line)
+{
+    ProgressBar->setValue(100);
+    StatusLine->setText(line);
+    CancelButton->setEnabled(false);
+}
+
 void job_progress::show_job(const job_info& info)
 {
     ProgressBar->setValue(static_cast<int>(std::lround(info.progress)));

@@ -25,6 +25,9 @@ public:
     // Shows the job as it stands; the owner's change notices call it. A job no longer listed
     // keeps what was last shown, with Cancel disabled.
     void refresh();
+    // The end of the bound job as the window was told it, for a job its owner has already let
+    // go of (refresh no longer finds it): the bar full, that line, Cancel disabled.
+    void show_ended(const QString& line);
 
     QProgressBar* ProgressBar = nullptr;
     QLabel* StatusLine = nullptr;

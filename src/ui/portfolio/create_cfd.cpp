@@ -16,7 +16,7 @@
 using namespace portfolio_dialogs;
 
 TCreateCFD::TCreateCFD(QWidget* parent, bool& ok, CFD& trade, const std::string& symbol,
-                       const std::string& /*market*/, market_tables shares)
+                       const std::string& market, market_tables shares)
     : QDialog(parent), ok_(ok), trade_(trade), shares_(shares)
 {
     setObjectName(QStringLiteral("CreateCFD"));
@@ -29,6 +29,7 @@ TCreateCFD::TCreateCFD(QWidget* parent, bool& ok, CFD& trade, const std::string&
                               platform::cp1252_to_qstring(symbol));
     MarketListBox = add_list_row(form, QStringLiteral("Market"), "MarketListBox",
                                  {"LSE", "NYS", "NAS", "GER", "PAR", "MIL", "MAD", "FRA"});
+    choose_entry(MarketListBox, market);  // the share's own market
     BidEdit = add_text_row(form, QStringLiteral("Bid Price"), "BidEdit");
     OfferEdit = add_text_row(form, QStringLiteral("Offer Price"), "OfferEdit");
     NumSharesEdit = add_text_row(form, QStringLiteral("Number of Shares"), "NumSharesEdit",

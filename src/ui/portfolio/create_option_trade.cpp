@@ -17,7 +17,7 @@
 using namespace portfolio_dialogs;
 
 TCreateOptionTrade::TCreateOptionTrade(QWidget* parent, bool& ok, option_trade& trade,
-                                       const std::string& symbol, const std::string& /*market*/,
+                                       const std::string& symbol, const std::string& market,
                                        market_tables shares)
     : QDialog(parent), ok_(ok), trade_(trade), shares_(shares)
 {
@@ -35,6 +35,7 @@ TCreateOptionTrade::TCreateOptionTrade(QWidget* parent, bool& ok, option_trade& 
                               platform::cp1252_to_qstring(symbol), true);
     MarketListBox = add_list_row(form, QStringLiteral("Market of Underlying"), "MarketListBox",
                                  {"LSE", "NYS", "NAS", "GER", "FRA", "PAR", "MAD", "MIL", "AEX"});
+    choose_entry(MarketListBox, market);  // the share's own market
     StrikeEdit = add_text_row(form, QStringLiteral("Strike Price"), "StrikeEdit");
     ExpiryEdit = add_text_row(
         form, QStringLiteral("Expiry Date"), "ExpiryEdit",

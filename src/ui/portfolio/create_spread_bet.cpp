@@ -16,7 +16,7 @@
 using namespace portfolio_dialogs;
 
 TCreateSpreadBet::TCreateSpreadBet(QWidget* parent, bool& ok, spread_bet& trade,
-                                   const std::string& symbol, const std::string& /*market*/,
+                                   const std::string& symbol, const std::string& market,
                                    market_tables shares)
     : QDialog(parent), ok_(ok), trade_(trade), shares_(shares)
 {
@@ -31,6 +31,7 @@ TCreateSpreadBet::TCreateSpreadBet(QWidget* parent, bool& ok, spread_bet& trade,
                               platform::cp1252_to_qstring(symbol));
     MarketListBox = add_list_row(form, QStringLiteral("Market"), "MarketListBox",
                                  {"LSE", "NYS", "NAS", "GER", "PAR", "MIL", "MAD", "FRA"});
+    choose_entry(MarketListBox, market);  // the share's own market
     BidEdit = add_text_row(form, QStringLiteral("Lower - Spread"), "BidEdit");
     OfferEdit = add_text_row(form, QStringLiteral("Upper - Spread"), "OfferEdit");
     StakeEdit = add_text_row(form, QStringLiteral("Stake (per point)"), "StakeEdit",

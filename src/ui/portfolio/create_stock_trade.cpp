@@ -16,7 +16,7 @@
 using namespace portfolio_dialogs;
 
 TCreateStockTrade::TCreateStockTrade(QWidget* parent, bool& ok, stock_trade& trade,
-                                     const std::string& symbol, const std::string& /*market*/,
+                                     const std::string& symbol, const std::string& market,
                                      market_tables shares)
     : QDialog(parent), ok_(ok), trade_(trade), shares_(shares)
 {
@@ -29,6 +29,7 @@ TCreateStockTrade::TCreateStockTrade(QWidget* parent, bool& ok, stock_trade& tra
                               platform::cp1252_to_qstring(symbol), true);
     MarketListBox = add_list_row(form, QStringLiteral("Market"), "MarketListBox",
                                  {"LSE", "NYS", "NAS", "GER", "FRA", "PAR", "MIL", "MAD", "AEX"});
+    choose_entry(MarketListBox, market);  // the share's own market
     ActionListBox = add_action_row(form);
     BidEdit = add_text_row(form, QStringLiteral("Bid Price"), "BidEdit");
     BidEdit->setToolTip(QStringLiteral("Bid price in pennies"));

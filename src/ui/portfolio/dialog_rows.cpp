@@ -36,6 +36,13 @@ QComboBox* add_list_row(QFormLayout* form, const QString& label, const char* nam
     return list;
 }
 
+void choose_entry(QComboBox* list, const std::string& entry)
+{
+    const int at = list->findText(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
+    if (at >= 0)
+        list->setCurrentIndex(at);
+}
+
 QComboBox* add_action_row(QFormLayout* form)
 {
     return add_list_row(

@@ -26,6 +26,9 @@ QLineEdit* add_text_row(QFormLayout* form, const QString& label, const char* nam
 // A one-line list with its first entry selected.
 QComboBox* add_list_row(QFormLayout* form, const QString& label, const char* name,
                         const QStringList& entries);
+// Selects the entry that reads `entry` (the share's market a dialog is opened for); the
+// selection stays where it is when none does.
+void choose_entry(QComboBox* list, const std::string& entry);
 // The "Action" list (object name "ActionListBox"): a purchase, selected, then a sale.
 QComboBox* add_action_row(QFormLayout* form);
 // List entries from the program's own words ("BUY", "CALL" ...).

@@ -1,7 +1,7 @@
 #include "ui/portfolio/trade_creator_owner.h"
 
-#include "platform/process.h"
-#include "runtime/logs.h"
+#include "context/program_context.h"
+#include "runtime/page_opener.h"
 #include "ui/portfolio/trade_dialogs.h"
 
 bool trade_creator_owner::enter_leg(QWidget* creator, const std::string&, trade& leg,
@@ -11,13 +11,9 @@ bool trade_creator_owner::enter_leg(QWidget* creator, const std::string&, trade&
     return edit_trade(creator, leg, symbol, market, shares);
 }
 
-bool trade_creator_owner::open_document(const std::string& path, const std::string& install_dir)
+bool trade_creator_owner::open_document(const std::string& path, const program_context& context)
 {
-    std::string error;
-    if (platform::open_document(path, install_dir, &error))
-        return true;
-    log_error("Trade Creator : " + path + " : " + error);
-    return false;
+    return open_with_desktop_opener(context.jobs(), path, context.install_dir(), "Trade Creator");
 }
 
 trade_creator_owner& program_trade_creator_owner()

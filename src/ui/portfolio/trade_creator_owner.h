@@ -9,6 +9,7 @@
 #include "market/market_tables.h"
 
 class QWidget;
+class program_context;
 class trade;
 
 class trade_creator_owner {
@@ -21,8 +22,10 @@ public:
     virtual bool enter_leg(QWidget* creator, const std::string& kind, trade& leg,
                            const std::string& symbol, const std::string& market,
                            market_tables shares);
-    // Opens a document of the installation folder; false when it cannot be opened.
-    virtual bool open_document(const std::string& path, const std::string& install_dir);
+    // Opens a document of the installation folder with the desktop opener, as the main
+    // window's help pages open: an opener that finds no program for it is logged and said.
+    // False when it cannot be opened.
+    virtual bool open_document(const std::string& path, const program_context& context);
 };
 
 // The defaults above, for the windows of the program (window thread).

@@ -839,7 +839,7 @@ void TTradeCreator::HowToUse1Click()
 
 void TTradeCreator::HowtoTradeMIClick()
 {
-    owner_.open_document(install_dir_ + "/doc/trading_strategies.html", install_dir_);
+    owner_.open_document(install_dir_ + "/doc/trading_strategies.html", context_);
 }
 
 void TTradeCreator::OptionStrategies1Click()
@@ -850,5 +850,5 @@ void TTradeCreator::OptionStrategies1Click()
         platform::show_message("I cannot find the required document");
         return;
     }
-    owner_.open_document(path, install_dir_);
+    owner_.open_document(path, context_);
 }

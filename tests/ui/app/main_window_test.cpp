@@ -381,8 +381,14 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
     const std::string could_not = "Could not check for a new version of VelmoraFree: ";
     const row rows[] = {
         {"1.31", false, "You are already running the latest version", false},
-        {"1.32\n", true, "", true},
-        {"2", false, "", true},
+        {"1.32\n", true,
+         "There is a new version available - VelmoraFree 1.32 (this is 1.31) - would you like "
+         "to download it?",
+         true},
+        {"2", false,
+         "There is a new version available - VelmoraFree 2 (this is 1.31) - would you like to "
+         "download it?",
+         true},
         {"<html>moved</html>", false, could_not, false},
         {nullptr, false, could_not, false},
         {"", false, could_not, false},
@@ -417,7 +423,7 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
         const auto& shown = dialogs->messages.front();
         if (r.asked) {
             EXPECT_EQ(shown.kind, platform::message_kind::question);
-            EXPECT_EQ(shown.text, "There is a new version available - would you like to download it?");
+            EXPECT_EQ(shown.text, r.message);
         } else {
             EXPECT_TRUE(shown.text.starts_with(r.message)) << shown.text;
         }

@@ -122,6 +122,11 @@ TEST_F(DataImportWindow, ADownloadRunsWithTheControlsDisabledAndShowsThePage)
     EXPECT_EQ(QString::fromStdString(pane()).remove('\r').toStdString(), import_window_history);
     EXPECT_EQ(read_bytes(window->core().current_file()), import_window_history);
     EXPECT_TRUE(window->StatusText->text().startsWith("Downloaded")) << window->StatusText->text().toStdString();
+    // The progress area says the download ended, not the 0 % it showed while it ran.
+    QApplication::processEvents();
+    EXPECT_EQ(window->Progress->ProgressBar->value(), 100);
+    EXPECT_EQ(window->Progress->StatusLine->text().toStdString(), "Downloaded");
+    EXPECT_FALSE(window->Progress->CancelButton->isEnabled());
 }
 
 // A status message longer than the window (a failed download names its address) is cut to
@@ -158,6 +163,10 @@ TEST_F(DataImportWindow, AFailedDownloadSaysSoInThePaneAndDropsTheFile)
     EXPECT_EQ(pane(), "Error : Download Failed");
     EXPECT_EQ(window->core().current_file(), "NONE");
     EXPECT_TRUE(window->StatusText->text().startsWith("The download failed"));
+    QApplication::processEvents();
+    EXPECT_EQ(window->Progress->ProgressBar->value(), 100);
+    EXPECT_TRUE(window->Progress->StatusLine->text().startsWith("Download failed: "))
+        << window->Progress->StatusLine->text().toStdString();
     EXPECT_TRUE(window->MergeBtn->isEnabled());
     // Merge now says that the pane holds no price history.
     ASSERT_TRUE(press(window->MergeBtn));

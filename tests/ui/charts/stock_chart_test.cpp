@@ -23,6 +23,7 @@
 #include "platform/canvas.h"
 #include "platform/process.h"
 #include "platform/time_units.h"
+#include "runtime/page_opener.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/printer.h"
 #include "ui/common/qt_dialogs.h"
@@ -718,6 +719,36 @@ TEST_F(StockChart, HelpPagesOpenThroughTheDesktopOpener)
     chart->menu_item("DerivTutorialMI")->trigger();
     EXPECT_EQ(chart_test::wait_for_output(opener),
               "1\n" + install.path("doc/how_to_trade.html") + "\n");
+    platform::set_document_opener({});
+}
+
+// A desktop without a web browser: the opener starts and gives up (xdg-open ends with 3). Both
+// help pages are then said with their file for the user to open by hand, and logged, as the
+// main window's help pages are.
+TEST_F(StockChart, HelpPagesNoBrowserShowsAreSaidWithTheirFile)
+{
+    install.write_file("doc/how_to_analyze_chart_data.html", "<html></html>");
+    install.write_file("doc/how_to_trade.html", "<html></html>");
+    const std::string script = install.root() + "/no_browser.sh";
+    test_support::write_bytes(script, "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    platform::set_document_opener(script);
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    for (const auto& [item, file] : {std::pair{"HowToMI", "doc/how_to_analyze_chart_data.html"},
+                                     std::pair{"DerivTutorialMI", "doc/how_to_trade.html"}}) {
+        SCOPED_TRACE(item);
+        dialogs->messages.clear();
+        chart->menu_item(item)->trigger();
+        ASSERT_TRUE(test_support::run_events_until([&] { return !dialogs->messages.empty(); }));
+        EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
+        EXPECT_EQ(dialogs->messages[0].text, page_not_opened_text(install.path(file)));
+        const auto errors = test_support::log_messages(error_lines());
+        EXPECT_NE(std::find(errors.begin(), errors.end(),
+                            "web page : could not open " + install.path(file) +
+                                " : the opener ended with code 3"),
+                  errors.end());
+    }
     platform::set_document_opener({});
 }
 

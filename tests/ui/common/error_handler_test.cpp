@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/update_check_job.h"
 #include "ui/app/velmora_application.h"
 #include "ui/common/error_handler.h"
 #include "runtime/program_settings.h"
@@ -133,6 +134,8 @@ TEST_F(ErrorHandlerTest, ExceptionInAHandlerIsReportedAndTheProgramGoesOn)
         "     -> Showing: True",
         "< APPLICATION STATE >",
         "       Severity: Unhandled exception",
+        // The version the main window's caption and the update check say.
+        "        Version: " + std::string(program_version),
         "< SYSTEM STATE >",
         "    Date & Time: 11/12/2006 09:30:00",
     };

@@ -24,7 +24,9 @@
 #include "platform/thread.h"
 #include "support/http_server.h"
 #include "runtime/job_owner.h"
+#include "runtime/page_opener.h"
 #include "support/installation_fixture.h"
+#include "support/recorded_dialogs.h"
 #include "ui/news/market_summary_window.h"
 
 namespace {
@@ -392,6 +394,27 @@ TEST_F(MarketSummary, LinksOpenOnlyAsWebPages)
     ASSERT_TRUE(wait_until([&] { return test_support::read_bytes(log).size() > 0; }));
     platform::set_document_opener("");
     EXPECT_EQ(test_support::read_bytes(log), "https://news.example/item2\n");
+}
+
+// A desktop without a web browser: the opener starts and gives up (xdg-open ends with 3). The
+// headline's page is then said with its address, for the user to open by hand, and logged.
+TEST_F(MarketSummary, ALinkNoBrowserShowsIsSaidWithItsAddress)
+{
+    test_support::recorded_dialogs dialogs;
+    install.write_file("no_browser.sh", "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(install.path("no_browser.sh"), std::filesystem::perms::owner_all);
+    platform::set_document_opener(install.path("no_browser.sh"));
+    TMarketSummary& w = make_window();
+    w.headline_store().add_headlines(feed({"BB"}, "https://news.example/item"),
+                                     "http://feed.example/rss", clock);
+    w.RenderHeadlines();
+    w.OpenLink1PMIClick();
+    EXPECT_TRUE(wait_until([&] { return !dialogs->messages.empty(); }));
+    platform::set_document_opener("");
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, page_not_opened_text("https://news.example/item2"));
+    EXPECT_TRUE(error_logged("web page : could not open https://news.example/item2 : the opener "
+                             "ended with code 3"));
 }
 
 TEST_F(MarketSummary, FeedControlsWithARealServer)

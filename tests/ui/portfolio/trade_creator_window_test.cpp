@@ -33,7 +33,9 @@
 #include "trades/stock_trade.h"
 #include "ui/common/printer.h"
 #include "platform/datetime.h"
+#include "platform/process.h"
 #include "portfolio/trade_entry.h"
+#include "runtime/page_opener.h"
 #include "ui/portfolio/create_option_trade.h"
 #include "ui/portfolio/trade_creator_owner.h"
 #include "ui/common/status_line_label.h"
@@ -66,8 +68,9 @@ public:
         if (!confirm)
             return false;
         if (auto* option = dynamic_cast<option_trade*>(&leg)) {
-            option->set_u_symbol("XYZ");
-            option->set_u_market("NYS");
+            // On the loaded share, XYZ.NYS before any Load.
+            option->set_u_symbol(symbol.empty() ? "XYZ" : symbol);
+            option->set_u_market(symbol.empty() ? "NYS" : market);
             option->set_type(option_type::call);
             option->set_action(trade_action::buy);
             option->set_strike(strike);
@@ -80,16 +83,17 @@ public:
                 option->set_expiry(expiry);  // as typed in the dialog
         }
         if (auto* shares = dynamic_cast<stock_trade*>(&leg)) {
-            shares->set_symbol(symbol);
-            shares->set_market(market);
+            // The share typed in the dialog: the loaded one unless another is given.
+            shares->set_symbol(stock_symbol.empty() ? symbol : stock_symbol);
+            shares->set_market(stock_market.empty() ? market : stock_market);
             shares->set_action(trade_action::buy);
-            shares->set_bid_price(99);
-            shares->set_offer_price(101);
+            shares->set_bid_price(stock_offer - 2);
+            shares->set_offer_price(stock_offer);
             shares->set_num_shares(100);
         }
         return true;
     }
-    bool open_document(const std::string& path, const std::string&) override
+    bool open_document(const std::string& path, const program_context&) override
     {
         documents.push_back(path);
         return true;
@@ -100,6 +104,9 @@ public:
     double premium = 2;
     int contracts = 1;
     double expiry = 0;  // 0: the one the dialog proposes
+    std::string stock_symbol;
+    std::string stock_market;
+    double stock_offer = 101;
     std::vector<std::string> kinds;
     std::vector<std::string> documents;
 };
@@ -360,6 +367,7 @@ TEST_F(TradeCreatorWindow, WithoutAnAnalyserExecuteIsNotOfferedAndTheStatusLineS
     EXPECT_FALSE(window->ExecuteBtn->isEnabled());
     EXPECT_THAT(status(), HasSubstr("choose one of the analysers of XYZ.NYS listed under Analyzers"));
     QTest::mouseClick(window->ConfirmBtn, Qt::LeftButton);
+    add_call();
     QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
     EXPECT_TRUE(window->ExecuteBtn->isEnabled());
     EXPECT_THAT(status(), HasSubstr("Use the Trade Creator to experiment"));
@@ -623,6 +631,90 @@ TEST_F(TradeCreatorWindow, APayoffTheSameAtEveryPriceIsACertainOutcome)
     }
 }
 
+// Shares bought below every predicted price gain at each of them: no loss is possible, and the
+// Summary says a largest loss of 0 beside a probability of loss of 0, never the smallest gain
+// as a loss.
+TEST_F(TradeCreatorWindow, AGainAtEveryPriceIsNoLoss)
+{
+    load_and_select();
+    owner.stock_offer = 90;
+    choose(window->TradeListBox, "STOCK_TRADE");
+    QTest::mouseClick(window->AddTradeBtn, Qt::LeftButton);
+    ASSERT_EQ(window->core().composite()->get_num_trades(), 1);
+    EXPECT_EQ(window->ProbLossEdit->text(), "0.00%");
+    EXPECT_EQ(window->ProbProfitEdit->text(), "100.00%");
+    EXPECT_EQ(window->MaxLossEdit->text(), "0.00");
+    EXPECT_GT(window->MaxProfitEdit->text().toDouble(), 0);
+}
+
+// The prediction is of the loaded share's price: a leg on another share typed in the entry
+// dialog is refused with the reason, and a trade shown to inspect that holds one gets no
+// figures from it, only the reason.
+TEST_F(TradeCreatorWindow, ALegOnAnotherShareIsNotPricedAtThisSharesPrediction)
+{
+    load_and_select();
+    owner.stock_offer = 90;
+    choose(window->TradeListBox, "STOCK_TRADE");
+    QTest::mouseClick(window->AddTradeBtn, Qt::LeftButton);
+    const QString max_profit = window->MaxProfitEdit->text();
+    owner.stock_symbol = "VOD";
+    owner.stock_market = "LSE";
+    owner.stock_offer = 732;
+    QTest::mouseClick(window->AddTradeBtn, Qt::LeftButton);
+    EXPECT_EQ(window->core().composite()->get_num_trades(), 1);
+    EXPECT_EQ(window->TradeListGrid->item(0, 2)->text(), "XYZ.NYS");
+    EXPECT_THAT(status(), HasSubstr("STOCK_TRADE on VOD.LSE is not added"));
+    EXPECT_THAT(status(), HasSubstr("predicted price of XYZ.NYS"));
+    EXPECT_EQ(window->MaxProfitEdit->text(), max_profit);
+
+    QPointer<TTradeCreator> inspect = OpenTradeCreator(nullptr, context(), owner, book.get());
+    auto open_trade = std::make_unique<composite_trade>();
+    open_trade->set_symbol("XYZ");
+    open_trade->set_market("NYS");
+    open_trade->add_leg(make_option("CALL", "BUY", 100, 2));
+    auto other = std::make_unique<stock_trade>();
+    other->set_symbol("VOD");
+    other->set_market("LSE");
+    other->set_action(trade_action::buy);
+    other->set_offer_price(732);
+    other->set_bid_price(730);
+    other->set_num_shares(100);
+    open_trade->add_leg(std::move(other));
+    inspect->ShowCompositeTrade(std::move(open_trade), trade_creator::mode_inspect_open);
+    EXPECT_FALSE(inspect->core().profit_price().valid);
+    EXPECT_EQ(inspect->ProbProfitEdit->text(), "n/a");
+    EXPECT_EQ(inspect->ProbLossEdit->text(), "n/a");
+    EXPECT_EQ(inspect->MaxLossEdit->text(), "0.00");
+    EXPECT_THAT(inspect->StatusBar->text().toStdString(),
+                HasSubstr("holds legs on VOD.LSE, which the prediction of XYZ.NYS does not price"));
+    delete inspect.data();
+}
+
+// A trade without legs is not executed: Open does not offer Execute and says what to add, and
+// Execute, when offered, books nothing.
+TEST_F(TradeCreatorWindow, ATradeWithoutLegsIsNotExecuted)
+{
+    load_and_select();
+    window->TimeControlBar->setValue(window->TimeControlBar->maximum());
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    EXPECT_FALSE(window->ExecuteBtn->isEnabled());
+    EXPECT_EQ(status(), trade_creator::no_legs_text);
+    EXPECT_THAT(status(), HasSubstr("press Add and Create the leg"));
+    // Execute reached all the same (its button enabled by hand) books nothing.
+    window->ExecuteBtn->setEnabled(true);
+    QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+    EXPECT_FALSE(window.isNull());
+    EXPECT_TRUE(book->get_trades().empty());
+    EXPECT_EQ(status(), trade_creator::no_legs_text);
+    // With a leg it goes through.
+    add_call();
+    QTest::mouseClick(window->OpenBtn, Qt::LeftButton);
+    ASSERT_TRUE(window->ExecuteBtn->isEnabled());
+    QTest::mouseClick(window->ExecuteBtn, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window.isNull(); }, 10000));
+    EXPECT_EQ(book->get_trades().size(), 1u);
+}
+
 // The Summary Output shows a figure from its sign and first digit, however long: a stake near
 // the dialogs' bounds gives figures of a dozen digits. The printed sheet copies these boxes.
 TEST_F(TradeCreatorWindow, TheSummaryShowsLongFiguresWhole)
@@ -755,6 +847,29 @@ TEST_F(TradeCreatorWindow, HelpTextsAndDocuments)
     ASSERT_EQ(owner.documents.size(), 2u);
     EXPECT_EQ(owner.documents[0], install.install_dir() + "/third_party/liffe_option_strategies.pdf");
     EXPECT_EQ(owner.documents[1], install.install_dir() + "/doc/trading_strategies.html");
+}
+
+// The program's own opener on a desktop without a web browser (xdg-open ends with 3): Trading
+// Strategy names its page for the user to open by hand and logs it, as the main window's help
+// pages do.
+TEST_F(TradeCreatorWindow, AHelpPageNoBrowserShowsIsSaidWithItsFile)
+{
+    install.write_file("doc/trading_strategies.html", "<html></html>");
+    const std::string script = install.root() + "/no_browser.sh";
+    test_support::write_bytes(script, "#!/bin/sh\nexit 3\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    platform::set_document_opener(script);
+    QPointer<TTradeCreator> own =
+        OpenTradeCreator(nullptr, context(), program_trade_creator_owner(), book.get());
+    own->menu_item("TradingStrategyMI")->trigger();
+    const std::string page = install.install_dir() + "/doc/trading_strategies.html";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs->messages.empty(); }, 20000));
+    ASSERT_FALSE(dialogs->messages.empty());
+    EXPECT_EQ(dialogs->messages[0].text, page_not_opened_text(page));
+    EXPECT_THAT(error_lines(), ::testing::Contains(HasSubstr(
+                                   "could not open " + page + " : the opener ended with code 3")));
+    platform::set_document_opener({});
+    delete own.data();
 }
 
 // Add with no kind of trade picked, and Delete Trade with no leg picked, say what to pick.

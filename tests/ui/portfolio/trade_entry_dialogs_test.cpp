@@ -53,8 +53,8 @@ TEST_F(TradeEntryDialogs, StockTradeStartsWithItsDefaultsAndFillsTheTrade)
     EXPECT_TRUE(dialog.SymbolEdit->isReadOnly());
     EXPECT_EQ(entries(dialog.MarketListBox),
               QStringList({"LSE", "NYS", "NAS", "GER", "FRA", "PAR", "MIL", "MAD", "AEX"}));
-    // The caller's market does not move the list.
-    EXPECT_EQ(dialog.MarketListBox->currentText(), "LSE");
+    // The dialog is opened for the share whole: its market is chosen.
+    EXPECT_EQ(dialog.MarketListBox->currentText(), "NYS");
     EXPECT_EQ(dialog.ActionListBox->currentText(), "BUY");
     EXPECT_EQ(dialog.NumSharesEdit->text(), "1000");
     EXPECT_EQ(dialog.FlatRateEdit->text(), "15");
@@ -123,6 +123,28 @@ TEST_F(TradeEntryDialogs, OptionShowsItsExpiryAndTakesTheSharesPerContract)
     EXPECT_EQ(o.get_transaction_cost().flat_rate, 15);
     EXPECT_EQ(o.get_transaction_cost().percentage, 0.5);
     EXPECT_DOUBLE_EQ(o.get_expiry(), platform::EncodeDate(2026, 12, 18) + 0.6875);
+}
+
+// Each entry dialog opens on the share it is opened for, market included: a leg made in the
+// Trade Creator for a share of NYS is on NYS unless the user picks another market.
+TEST_F(TradeEntryDialogs, EveryDialogOpensOnTheSharesMarket)
+{
+    bool ok = false;
+    stock_trade st;
+    option_trade op;
+    CFD cf;
+    spread_bet sb;
+    TCreateStockTrade stock(nullptr, ok, st, "IBM", "NYS");
+    TCreateOptionTrade option(nullptr, ok, op, "SAP", "GER");
+    TCreateCFD cfd(nullptr, ok, cf, "MSFT", "NAS");
+    TCreateSpreadBet bet(nullptr, ok, sb, "ENI", "MIL");
+    EXPECT_EQ(stock.MarketListBox->currentText(), "NYS");
+    EXPECT_EQ(option.MarketListBox->currentText(), "GER");
+    EXPECT_EQ(cfd.MarketListBox->currentText(), "NAS");
+    EXPECT_EQ(bet.MarketListBox->currentText(), "MIL");
+    // A market the list does not hold leaves it on its first entry.
+    TCreateCFD other(nullptr, ok, cf, "ASML", "AEX");
+    EXPECT_EQ(other.MarketListBox->currentText(), "LSE");
 }
 
 TEST_F(TradeEntryDialogs, CfdAndSpreadBetTakeTheSymbolInUpperCase)
