@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/http.h"
 #include "platform/number_text.h"
+#include "platform/text_codec.h"
 #include "runtime/job_owner.h"
 #include "runtime/logs.h"
 #include "text/string_helpers.h"
@@ -83,6 +84,12 @@ void csv_download_job::run()
     } else if (ok && body.empty()) {
         ok = false;
         problem = "the server sent nothing";
+    } else if (ok) {
+        platform::outside_text read = platform::decode_outside_text(
+            body, platform::charset_of_content_type(client_->content_type()));
+        ok = read.refused.empty();
+        problem = read.refused;
+        body = std::move(read.text);
     }
     {
         std::lock_guard hold(mutex_);
@@ -213,7 +220,9 @@ bool eod_import::open(const std::string& path, std::string& text)
     }
     current_file_ = path;
     text.clear();
-    append_file_to_string(text, path);
+    std::string bytes;
+    append_file_to_string(bytes, path);
+    text = platform::decode_outside_text(bytes).text;  // no charset: always read
     return true;
 }
 

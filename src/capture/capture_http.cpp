@@ -135,9 +135,10 @@ bool capture_http::get_lines(const std::string& url, std::string& page, std::str
             *failure = "aborted";
         return false;
     }
-    const bool ok = http_get_lines(&client_, url, page);
+    std::string why;
+    const bool ok = http_get_lines(&client_, url, page, &why);
     if (!ok && failure)
-        *failure = failure_text();
+        *failure = aborted_ ? std::string("aborted") : why;
     return ok;
 }
 

@@ -60,8 +60,15 @@ void file_source::update()
         } else if (refuse_oversize_file(filename)) {
             return;
         }
-        // A file may be written in UTF-8, Windows-1252 or a mix of both.
-        text = platform::decode_outside_text(read_file_to_string(filename));
+        // A file may be written in UTF-8, Windows-1252, a mix of both, or UTF-16.
+        platform::outside_text read = platform::decode_outside_text(read_file_to_string(filename));
+        if (!read.refused.empty()) {
+            text.clear();
+            log_error("Data Capture : " + filename + " : " + read.refused);
+            report_failure(read.refused);
+            return;
+        }
+        text = std::move(read.text);
         apply_post_processing(common.post_processing, text);
         log_activity("Read from File : " + filename);
     });

@@ -110,7 +110,7 @@ void teletext_source::read_export_file()
         return;
     }
     last_file_text = file_text;
-    text = platform::decode_outside_text(file_text);
+    text = platform::decode_outside_text(file_text).text;  // no charset: always read
     apply_post_processing(common.post_processing, text);
     log_activity("Read from Teletext : " + where);
     if (!exported)

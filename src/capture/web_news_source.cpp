@@ -70,13 +70,13 @@ void web_news_source::fetch_page()
     std::string failure = "no HTTP client";
     if (http == nullptr || !http->get_lines(base_url, text, &failure)) {
         text.clear();
-        // A reply that began well keeps its "200 OK", and no reply leaves status 0: the line
-        // then also says what ended the read, as the grid does.
+        // A status of 400 or above is the failure, said as the server said it; a reply that
+        // began well ("200 OK") and broke off, or none at all, failed for its cause alone.
         const int status = http ? http->status_code() : 0;
-        log_error("Read Error : Web News : " + base_url + " : status code : " +
-                  int_to_string(status) + " : reason phrase : " +
-                  (http ? http->reason_phrase() : std::string()) +
-                  (status < 400 ? " : " + failure : std::string()));
+        log_error("Read Error : Web News : " + base_url + " : " +
+                  (status >= 400 ? "status code : " + int_to_string(status) +
+                                       " : reason phrase : " + http->reason_phrase()
+                                 : failure));
         report_failure(failure);
         return;
     }

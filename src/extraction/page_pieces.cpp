@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "dates/month_names.h"
+#include "platform/text_codec.h"
 #include "regex/text_patterns.h"
 #include "runtime/logs.h"
 #include "text/string_helpers.h"
@@ -47,9 +48,12 @@ bool is_word_byte(char c)
 // typographic punctuation (the quotes of "bank\x92s", dashes, the no-break space), as a page
 // written in UTF-8 brings them: the chunk pattern knows only A to Z and plain punctuation, and a
 // story would end at the first of them. They are searched as the plain character they stand
-// for; 0 for any other byte.
+// for; 0 for any other byte. The mark that stands for a letter with no nearer one in the set
+// (a Chinese or Arabic name) is searched as a letter too: a name goes on a story, never ends it.
 char searched_as(unsigned char c)
 {
+    if (c == static_cast<unsigned char>(platform::unread_letter_mark))
+        return 'a';
     switch (c) {
     case 0x82: case 0x91: case 0x92: return '\'';
     case 0x84: case 0x93: case 0x94: return '"';

@@ -43,6 +43,8 @@ std::string clean_rss_title(std::string title)
     // after the tags, so that an escaped tag stays text.
     title = decode_character_references(title, false);
     html_to_text(title);
+    // Then every other named entity (&Oslash;, &Scaron; ...), as a news page's are read.
+    decode_page_entities(title);
     fold_whitespace(title);
     replace_all(title, "\n", "");
     replace_all(title, "\r", "");

@@ -66,27 +66,31 @@ void rss_news_job::run()
         if (!sleep_for(timing_.settle))
             break;
 
-        const bool fetched = http_get_lines(&http_client, current_url, page_text);
+        std::string failure;
+        const bool fetched = http_get_lines(&http_client, current_url, page_text, &failure);
         last_read_time = platform::Now();
         // A page that came but holds no feed (an error page served as 200, an empty reply,
-        // another kind of document) gives no headline: it is a failed read all the same.
-        std::string failure;
+        // another kind of document) gives no headline: it is a failed read all the same, and
+        // only a feed read whole is logged as read.
+        if (!fetched && failure.empty())
+            failure = http_failure_text(http_client);
         if (fetched) {
-            log_activity("Read OK : RSS Headline : " + current_url);
             if (page_text.empty())
                 failure = "empty reply";
             else if (!is_rss_document(page_text))
                 failure = "not an RSS feed (no \"<rss version=\")";
-            if (!failure.empty())
-                log_error("Read Error : RSS Headline : " + current_url + " : " + failure);
+        }
+        if (failure.empty()) {
+            log_activity("Read OK : RSS Headline : " + current_url);
         } else {
-            failure = http_failure_text(http_client);
-            // A reply that began well keeps its "200 OK": the line then says what ended it.
+            // A status of 400 or above is the failure as the server said it; a reply that began
+            // well ("200 OK") and broke off, or none, failed for its cause alone.
             const int status = http_client.status_code();
-            log_error("Read Error : RSS Headline : " + current_url + " : status code : "
-                      + std::to_string(status) + " : reason phrase : "
-                      + http_client.reason_phrase()
-                      + (status > 0 && status < 400 ? " : " + failure : std::string()));
+            log_error("Read Error : RSS Headline : " + current_url + " : " +
+                      (!fetched && status >= 400
+                           ? "status code : " + std::to_string(status) + " : reason phrase : " +
+                                 http_client.reason_phrase()
+                           : failure));
         }
         const std::string report =
             (failure.empty() ? "Read " : "Could not read ") + current_url + " at " +

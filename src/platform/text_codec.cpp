@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <QChar>
 #include <QFile>
+#include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -83,48 +87,85 @@ const std::unordered_map<char32_t, std::string_view>& nearest_table()
         {0x25BC, "v"}, {0x2122, "\x99"}, {0x20B9, "Rs"}, {0x20BD, "RUB"}, {0x20BA, "TL"},
         {0x20A9, "W"}, {0x20AA, "NIS"}, {0x20B4, "UAH"}, {0x20A3, "F"}, {0x20A4, "\xA3"},
         {0x2300, "\xD8"}, {0x3000, " "}, {0xFF5E, "~"},
+        // The sentence and clause marks of other scripts as their Latin forms: only a mark
+        // that ends a sentence there ends one here.
+        {0x3001, ","}, {0x3002, "."}, {0xFF61, "."}, {0xFF64, ","}, {0x300C, "\""},
+        {0x300D, "\""}, {0x300E, "\""}, {0x300F, "\""}, {0x3010, "["}, {0x3011, "]"},
+        {0x060C, ","}, {0x061B, ";"}, {0x061F, "?"}, {0x06D4, "."}, {0x066A, "%"},
+        {0x066B, "."}, {0x066C, ","}, {0x0964, "."}, {0x0965, "."},
     };
     return table;
 }
 
-std::string nearest_of(char32_t cp, int depth);
+std::optional<std::string> nearest_of(char32_t cp, int depth);
 
 // The characters of a decomposition, each as its nearest form; combining marks drop out.
-std::string nearest_of_decomposition(char32_t cp, int depth)
+std::optional<std::string> nearest_of_decomposition(char32_t cp, int depth)
 {
     if (depth > 4)
-        return "?";
+        return std::nullopt;
     const QString parts = QChar::decomposition(cp);
     if (parts.isEmpty())
-        return "?";
+        return std::nullopt;
     std::string out;
     const std::u32string units = parts.toStdU32String();
     for (char32_t part : units) {
-        const std::string piece = nearest_of(part, depth + 1);
-        if (piece == "?")
-            return "?";
-        out += piece;
+        const std::optional<std::string> piece = nearest_of(part, depth + 1);
+        if (!piece)
+            return std::nullopt;
+        out += *piece;
     }
     return out;
 }
 
-std::string nearest_of(char32_t cp, int depth)
+// The Latin letters of one Greek letter (lower case), as the Greek standard ELOT 743 (ISO 843)
+// writes it; empty for a sign that is no letter of the modern alphabet.
+std::string_view greek_letter_in_latin(char32_t lower)
+{
+    static constexpr std::string_view letters[] = {
+        "a", "v", "g", "d", "e", "z", "i", "th", "i", "k", "l", "m", "n", "x", "o", "p",
+        "r", "s", "s", "t", "y", "f", "ch", "ps", "o"};  // alpha (0x03B1) to omega (0x03C9)
+    if (lower >= 0x03B1 && lower <= 0x03C9)
+        return letters[lower - 0x03B1];
+    return {};
+}
+
+bool is_greek(char32_t cp)
+{
+    return (cp >= 0x0370 && cp <= 0x03FF) || (cp >= 0x1F00 && cp <= 0x1FFF);
+}
+
+// A Greek letter or a mark that a decomposed Greek word carries (a tonos, a diaeresis).
+bool is_greek_run_part(char32_t cp)
+{
+    return is_greek(cp) || (cp >= 0x0300 && cp <= 0x036F);
+}
+
+std::string greek_in_latin(std::u32string_view run);
+
+std::optional<std::string> nearest_of(char32_t cp, int depth)
 {
     if (const unsigned char byte = exact_byte(cp); byte != 0 || cp == 0)
         return std::string(1, static_cast<char>(byte));
     const auto& table = nearest_table();
     if (const auto it = table.find(cp); it != table.end())
         return std::string(it->second);
+    if (is_greek(cp) && depth == 0)
+        return greek_in_latin(std::u32string_view(&cp, 1));
     switch (QChar::category(cp)) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:
     case QChar::Mark_Enclosing:
     case QChar::Other_Format:  // zero-width spaces and joiners, the byte-order mark
-        return {};
+        return std::string();
+    case QChar::Number_DecimalDigit:  // Arabic-Indic, Devanagari, full-width digits
+        if (const int digit = QChar::digitValue(cp); digit >= 0 && digit <= 9)
+            return std::string(1, static_cast<char>('0' + digit));
+        break;
     default:
         break;
     }
-    if (std::string decomposed = nearest_of_decomposition(cp, depth); decomposed != "?")
+    if (std::optional<std::string> decomposed = nearest_of_decomposition(cp, depth))
         return decomposed;
     switch (QChar::category(cp)) {
     case QChar::Separator_Space:
@@ -136,10 +177,95 @@ std::string nearest_of(char32_t cp, int depth)
         return "\"";
     case QChar::Symbol_Other:  // pictographs, emoji
     case QChar::Symbol_Modifier:
-        return {};
+        return std::string();
     default:
-        return "?";
+        return std::nullopt;
     }
+}
+
+// Greek words in Latin letters by ELOT 743: the diphthongs au, eu and hu as av, ev and iv
+// before a vowel or a voiced consonant and as af, ef and if before a voiceless one or at the
+// end of the word; ou as ou; gg, gk, gx and gch as ng, gk, nx and nch; mp as b at the start of
+// a word. An accent on the first vowel or a diaeresis on the second parts a diphthong. A
+// capital that becomes two letters stays one capital in a word of small letters ("Th") and
+// two in a word of capitals ("TH").
+std::string greek_in_latin(std::u32string_view run)
+{
+    struct letter {
+        char32_t lower = 0;
+        bool upper = false;
+        bool accent = false;
+        bool diaeresis = false;
+    };
+    const QString decomposed =
+        QString::fromUcs4(run.data(), static_cast<qsizetype>(run.size()))
+            .normalized(QString::NormalizationForm_KD);
+    std::vector<letter> letters;
+    std::string out;
+    const auto voiceless = [](char32_t c) {
+        return c == 0x03B8 || c == 0x03BA || c == 0x03BE || c == 0x03C0 || c == 0x03C3 ||
+               c == 0x03C2 || c == 0x03C4 || c == 0x03C6 || c == 0x03C7 || c == 0x03C8;
+    };
+    const auto write_word = [&] {
+        std::size_t capitals = 0;
+        for (const letter& l : letters)
+            capitals += l.upper ? 1 : 0;
+        const bool all_capitals = letters.size() > 1 && capitals == letters.size();
+        for (std::size_t i = 0; i < letters.size();) {
+            const letter& l = letters[i];
+            const char32_t next = i + 1 < letters.size() ? letters[i + 1].lower : 0;
+            const bool diphthong = next == 0x03C5 && !l.accent && !letters[i + 1].diaeresis;
+            std::string unit;
+            std::size_t used = 1;
+            if (diphthong && (l.lower == 0x03B1 || l.lower == 0x03B5 || l.lower == 0x03B7)) {
+                const char32_t after = i + 2 < letters.size() ? letters[i + 2].lower : 0;
+                unit = std::string(greek_letter_in_latin(l.lower)) +
+                       (after == 0 || voiceless(after) ? "f" : "v");
+                used = 2;
+            } else if (diphthong && l.lower == 0x03BF) {
+                unit = "ou";
+                used = 2;
+            } else if (l.lower == 0x03B3 && next == 0x03B3) {
+                unit = "ng";
+                used = 2;
+            } else if (l.lower == 0x03B3 && next == 0x03BE) {
+                unit = "nx";
+                used = 2;
+            } else if (l.lower == 0x03B3 && next == 0x03C7) {
+                unit = "nch";
+                used = 2;
+            } else if (l.lower == 0x03BC && next == 0x03C0 && i == 0) {
+                unit = "b";
+                used = 2;
+            } else {
+                unit = std::string(greek_letter_in_latin(l.lower));
+            }
+            if (l.upper && !unit.empty()) {
+                for (std::size_t k = 0; k < (all_capitals ? unit.size() : 1); ++k)
+                    unit[k] = static_cast<char>(unit[k] - 'a' + 'A');
+            }
+            out += unit;
+            i += used;
+        }
+        letters.clear();
+    };
+    for (const QChar c : decomposed) {
+        const char32_t cp = c.unicode();
+        if (cp >= 0x0300 && cp <= 0x036F) {
+            if (!letters.empty())
+                (cp == 0x0308 ? letters.back().diaeresis : letters.back().accent) = true;
+            continue;
+        }
+        const char32_t lower = QChar::toLower(cp);
+        if (!greek_letter_in_latin(lower).empty()) {
+            letters.push_back({lower, lower != cp, false, false});
+            continue;
+        }
+        write_word();
+        out += nearest_of(cp, 1).value_or(std::string(1, unread_letter_mark));
+    }
+    write_word();
+    return out;
 }
 
 void append_utf8(std::string& out, char32_t cp)
@@ -197,7 +323,7 @@ std::size_t utf8_sequence_at(std::string_view bytes, std::size_t i, char32_t& cp
 
 std::string nearest_cp1252(char32_t code_point)
 {
-    return nearest_of(code_point, 0);
+    return nearest_of(code_point, 0).value_or(std::string(1, unread_letter_mark));
 }
 
 QString cp1252_to_qstring(std::string_view bytes)
@@ -222,10 +348,18 @@ std::string qstring_to_cp1252(const QString& text)
             cp = QChar::surrogateToUcs4(c, text.at(i + 1));
             ++i;
         }
-        if (const unsigned char byte = exact_byte(cp); byte != 0 || cp == 0)
+        if (const unsigned char byte = exact_byte(cp); byte != 0 || cp == 0) {
             out += static_cast<char>(byte);
-        else
+        } else if (is_greek(cp)) {
+            // A Greek word is written in Latin letters as a whole: some letters read
+            // differently beside others.
+            std::u32string run(1, cp);
+            while (i + 1 < n && is_greek_run_part(text.at(i + 1).unicode()))
+                run += text.at(++i).unicode();
+            out += greek_in_latin(run);
+        } else {
             out += nearest_cp1252(cp);
+        }
     }
     return out;
 }
@@ -261,11 +395,20 @@ std::string utf8_to_cp1252(std::string_view utf8)
             ++i;
             continue;
         }
-        if (const unsigned char byte = exact_byte(cp); byte != 0)
-            out += static_cast<char>(byte);
-        else
-            out += nearest_cp1252(cp);
         i += len;
+        if (const unsigned char byte = exact_byte(cp); byte != 0) {
+            out += static_cast<char>(byte);
+        } else if (is_greek(cp)) {
+            std::u32string run(1, cp);
+            char32_t next = 0;
+            for (std::size_t next_len = 0;
+                 i < n && (next_len = utf8_sequence_at(utf8, i, next)) != 0 && is_greek_run_part(next);
+                 i += next_len)
+                run += next;
+            out += greek_in_latin(run);
+        } else {
+            out += nearest_cp1252(cp);
+        }
     }
     return out;
 }
@@ -279,9 +422,112 @@ bool has_utf8_sequence(std::string_view bytes)
     return false;
 }
 
-std::string decode_outside_text(std::string_view bytes)
+namespace {
+
+std::string lower_ascii_copy(std::string_view text)
 {
-    return has_utf8_sequence(bytes) ? utf8_to_cp1252(bytes) : std::string(bytes);
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// The names under which pages and servers declare the program's own 8-bit set or a subset.
+bool names_the_8bit_set(std::string_view charset)
+{
+    static constexpr std::string_view names[] = {
+        "windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1", "iso_8859-1",
+        "latin1", "latin-1", "l1", "us-ascii", "ascii", "ansi_x3.4-1968", "iso-ir-100",
+        "ibm819", "cp819", "csisolatin1"};
+    return std::find(std::begin(names), std::end(names), charset) != std::end(names);
+}
+
+std::string through_qt(std::string_view bytes, QStringDecoder& decoder)
+{
+    return qstring_to_cp1252(
+        decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))));
+}
+
+std::string utf_text(std::string_view bytes, QStringConverter::Encoding encoding)
+{
+    QStringDecoder decoder(encoding);
+    return through_qt(bytes, decoder);
+}
+
+// UTF-16 without a byte-order mark, told by the zero high bytes of its Latin letters: a
+// zero in most pairs on one side and almost none on the other. 0 for none, 1 little-endian,
+// 2 big-endian.
+int unmarked_utf16_order(std::string_view bytes)
+{
+    const std::size_t pairs = std::min<std::size_t>(bytes.size() / 2, 4096);
+    if (pairs < 2)
+        return 0;
+    std::size_t even_zeros = 0;
+    std::size_t odd_zeros = 0;
+    for (std::size_t k = 0; k < pairs; ++k) {
+        even_zeros += bytes[2 * k] == '\0' ? 1 : 0;
+        odd_zeros += bytes[2 * k + 1] == '\0' ? 1 : 0;
+    }
+    if (odd_zeros * 10 >= pairs * 4 && even_zeros * 20 <= pairs)
+        return 1;
+    if (even_zeros * 10 >= pairs * 4 && odd_zeros * 20 <= pairs)
+        return 2;
+    return 0;
+}
+
+} // namespace
+
+std::string charset_of_content_type(std::string_view content_type)
+{
+    const std::string lower = lower_ascii_copy(content_type);
+    const std::size_t at = lower.find("charset=");
+    if (at == std::string::npos)
+        return {};
+    std::string_view charset = std::string_view(lower).substr(at + 8);
+    while (!charset.empty() && (charset.front() == '"' || charset.front() == '\'' || charset.front() == ' '))
+        charset.remove_prefix(1);
+    const std::size_t end = charset.find_first_of("\"'; \t\r\n");
+    return std::string(charset.substr(0, end));
+}
+
+outside_text decode_outside_text(std::string_view bytes, std::string_view charset)
+{
+    using enc = QStringConverter::Encoding;
+    const auto starts = [&](std::string_view mark) { return bytes.starts_with(mark); };
+    // A byte-order mark says how the text is written whatever a header claims.
+    if (starts(std::string_view("\xFF\xFE\0\0", 4)))
+        return {utf_text(bytes, enc::Utf32LE), {}};
+    if (starts(std::string_view("\0\0\xFE\xFF", 4)))
+        return {utf_text(bytes, enc::Utf32BE), {}};
+    if (starts("\xFF\xFE"))
+        return {utf_text(bytes, enc::Utf16LE), {}};
+    if (starts("\xFE\xFF"))
+        return {utf_text(bytes, enc::Utf16BE), {}};
+    const std::string name = lower_ascii_copy(charset);
+    if (name == "utf-16" || name == "utf-16le" || name == "utf16" || name == "utf16le")
+        return {utf_text(bytes, enc::Utf16LE), {}};  // as browsers read an unmarked "utf-16"
+    if (name == "utf-16be" || name == "utf16be")
+        return {utf_text(bytes, enc::Utf16BE), {}};
+    if (name == "utf-32" || name == "utf-32le")
+        return {utf_text(bytes, enc::Utf32LE), {}};
+    if (name == "utf-32be")
+        return {utf_text(bytes, enc::Utf32BE), {}};
+    if (names_the_8bit_set(name))
+        return {std::string(bytes), {}};
+    if (!name.empty() && name != "utf-8" && name != "utf8") {
+        // Another set (ISO-8859-7, Shift_JIS ...), where Qt knows it.
+        QStringDecoder decoder(name.c_str());
+        if (!decoder.isValid())
+            return {{}, "text in the character set \"" + std::string(charset) +
+                            "\", which is not read"};
+        return {through_qt(bytes, decoder), {}};
+    }
+    if (name.empty() && bytes.find('\0') != std::string_view::npos) {
+        if (const int order = unmarked_utf16_order(bytes))
+            return {utf_text(bytes, order == 1 ? enc::Utf16LE : enc::Utf16BE), {}};
+    }
+    return {has_utf8_sequence(bytes) ? utf8_to_cp1252(bytes) : std::string(bytes), {}};
 }
 
 bool is_utf8_text(std::string_view bytes)

@@ -8,29 +8,6 @@
 
 namespace {
 
-char lower_ascii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-// True when the Content-Type header names a charset other than UTF-8: the body is then read as
-// the 8-bit text it says it is. A page that names UTF-8 or no charset at all (an XML feed
-// without a declaration is UTF-8, and many pages say so only inside) is read as mixed bytes,
-// UTF-8 where the bytes are UTF-8 sequences and Windows-1252 elsewhere.
-bool declares_8bit_charset(std::string_view content_type)
-{
-    std::string lower(content_type);
-    for (char& c : lower)
-        c = lower_ascii(c);
-    const std::size_t at = lower.find("charset=");
-    if (at == std::string::npos)
-        return false;
-    std::string_view charset = std::string_view(lower).substr(at + 8);
-    if (!charset.empty() && charset.front() == '"')
-        charset.remove_prefix(1);
-    return !(charset.starts_with("utf-8") || charset.starts_with("utf8"));
-}
-
 std::string as_crlf_lines(std::string_view body)
 {
     std::string text;
@@ -69,7 +46,8 @@ std::string http_failure_text(const platform::http_client& client)
     return "no reply";
 }
 
-bool http_get_lines(platform::http_client* client, const std::string& url, std::string& page)
+bool http_get_lines(platform::http_client* client, const std::string& url, std::string& page,
+                    std::string* failure)
 {
     if (!client)
         return false;
@@ -78,11 +56,18 @@ bool http_get_lines(platform::http_client* client, const std::string& url, std::
     try {
         client->get(body);
     } catch (const std::exception&) {
+        if (failure)
+            *failure = http_failure_text(*client);
         return false;
     }
-    if (!declares_8bit_charset(client->content_type()))
-        body = platform::decode_outside_text(body);
-    page = as_crlf_lines(body);
+    platform::outside_text read = platform::decode_outside_text(
+        body, platform::charset_of_content_type(client->content_type()));
+    if (!read.refused.empty()) {
+        if (failure)
+            *failure = read.refused;
+        return false;
+    }
+    page = as_crlf_lines(read.text);
     return true;
 }
 

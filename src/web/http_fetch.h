@@ -1,11 +1,13 @@
 #pragma once
 // Fetching one web page by a blocking HTTP GET, as text: the body split into lines (at CR LF,
-// LF or a lone CR) with CR LF after every line, the last one included. A body the server
-// declares as UTF-8 is turned into the program's Windows-1252 text.
+// LF or a lone CR) with CR LF after every line, the last one included. The body becomes the
+// program's Windows-1252 text through platform::decode_outside_text, by the charset the reply
+// declares.
 //
 // False means nothing was received (no connection, a failed or aborted transfer, a reply
-// status of 400 or above) and the page text is left as it was. Nothing is logged here; the
-// client keeps the status code and reason phrase of the failed request for the caller's log.
+// status of 400 or above) or a body in a character set that is not read; the page text is
+// then left as it was and `failure` (when given) says why as a user is told it. Nothing is
+// logged here.
 #include <cstddef>
 #include <string>
 
@@ -19,7 +21,8 @@ std::string http_failure_text(const platform::http_client& client);
 
 // Through the caller's client, with its proxy, user agent and time-outs. False for a null
 // client. Not for one client from two threads at once.
-bool http_get_lines(platform::http_client* client, const std::string& url, std::string& page);
+bool http_get_lines(platform::http_client* client, const std::string& url, std::string& page,
+                    std::string* failure = nullptr);
 
 // Through a client of the call's own with the default settings and no proxy; safe from any
 // thread.

@@ -168,14 +168,22 @@ batch_share_outcome batch_download_job::process_share(const std::string& key)
 
     std::string text;
     bool refused = false;
+    std::string unread_encoding;
     if (!request_.servers.empty()) {
         const int draw = random_int(0, static_cast<int>(request_.servers.size()) - 1);
         refused = !download_prices(request_.tables,
                                    request_.servers[static_cast<std::size_t>(draw)],
-                                   parts.symbol, parts.market, text, client_.get());
+                                   parts.symbol, parts.market, text, client_.get(),
+                                   &unread_encoding);
     }
     if (stop_requested())
         return outcome;
+    if (!unread_encoding.empty()) {
+        outcome.result = batch_result::not_prices;
+        outcome.message = unread_encoding + ", nothing written";
+        show_text("Error : " + outcome.message);
+        return outcome;
+    }
     if (refused && client_->reason_phrase() == platform::reply_too_large_reason) {
         // Found, but more than any price history needs: not listed as not found.
         outcome.result = batch_result::too_large;

@@ -195,7 +195,7 @@ launch_result open_option_prices(market_tables tables, const option_server& serv
 
 bool download_prices(market_tables tables, const historical_downloader& server,
                      const std::string& symbol, const std::string& market, std::string& text,
-                     platform::http_client* client)
+                     platform::http_client* client, std::string* refused)
 {
     try {
         const std::string download_symbol = tables.read(
@@ -204,7 +204,7 @@ bool download_prices(market_tables tables, const historical_downloader& server,
             download_url(server, symbol, market, download_symbol, today_for_urls());
         if (!url)
             return false;
-        // The body as the server sent it: its line ends and bytes are what is saved.
+        // The body's line ends are what is saved; its bytes are read as any outside text.
         std::unique_ptr<platform::http_client> own_client;
         if (client == nullptr) {
             own_client = std::make_unique<platform::http_client>();
@@ -213,7 +213,14 @@ bool download_prices(market_tables tables, const historical_downloader& server,
         client->set_url(*url);
         std::string body;
         client->get(body);
-        text = std::move(body);
+        platform::outside_text read = platform::decode_outside_text(
+            body, platform::charset_of_content_type(client->content_type()));
+        if (!read.refused.empty()) {
+            if (refused)
+                *refused = read.refused;
+            return false;
+        }
+        text = std::move(read.text);
         return true;
     } catch (...) {
         return false;

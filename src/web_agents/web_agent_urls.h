@@ -104,16 +104,17 @@ launch_result open_option_prices(market_tables tables, const option_server& serv
                                  const std::string& symbol, const std::string& market);
 
 // --- Downloading ----------------------------------------------------------------------------
-// Fetches the server's price history of the share into `text`, byte for byte as the server
-// sent it (its line ends kept). False,
+// Fetches the server's price history of the share into `text`, read by
+// platform::decode_outside_text under the reply's charset (its line ends kept). False,
 // leaving `text` as it was, when there is no http or https address, the connection or
-// transfer fails or the server answers with a status of 400 or above. What was fetched is
+// transfer fails, the server answers with a status of 400 or above, or the body is in a
+// character set that is not read (then `refused`, when given, names it). What was fetched is
 // not looked at here. Through the caller's client when one is given (so another thread can
 // abort it), else through a client of the call's own. The download symbol in the address is
 // the tables'.
 bool download_prices(market_tables tables, const historical_downloader& server,
                      const std::string& symbol, const std::string& market, std::string& text,
-                     platform::http_client* client = nullptr);
+                     platform::http_client* client = nullptr, std::string* refused = nullptr);
 
 // A share key split at its last ".": symbols may hold dots ("BT.A.LSE" is BT.A of LSE). A
 // key without a dot is all symbol.

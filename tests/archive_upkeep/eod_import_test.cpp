@@ -1,6 +1,7 @@
 // The Import Historical Data window's core against a price server on 127.0.0.1.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <QStringEncoder>
 
 #include <cerrno>
 #include <chrono>
@@ -143,6 +144,41 @@ TEST_F(EodImport, CurrentFileFollowsOpenDownloadAndClear)
     core->clear();
     EXPECT_EQ(core->current_file(), "NONE");
     EXPECT_TRUE(std::filesystem::exists(csv));  // Clear touches no file
+}
+
+// Import Historical Data reads a history saved in UTF-16 (a spreadsheet's "Unicode text") and a
+// download whose reply says charset=utf-16be; a download in a set it cannot read fails naming
+// that set, never as an empty history.
+TEST_F(EodImport, HistoriesInUtf16AreReadAndAnUnreadCharsetIsNamed)
+{
+    const auto utf16 = [](QStringConverter::Encoding order, bool mark) {
+        QStringEncoder encoder(order, mark ? QStringConverter::Flag::WriteBom
+                                           : QStringConverter::Flag::Default);
+        const QByteArray bytes = encoder.encode(QString::fromLatin1(import_history.c_str()));
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
+    const std::string csv = install.path("unicode.csv");
+    test_support::write_bytes(csv, utf16(QStringConverter::Utf16LE, true));
+    std::string text;
+    ASSERT_TRUE(core->open(csv, text));
+    EXPECT_EQ(text, import_history);
+
+    test_support::http_route wide;
+    wide.body = utf16(QStringConverter::Utf16BE, false);
+    wide.headers = {{"Content-Type", "text/csv; charset=utf-16be"}};
+    server.set_route("/h/WIDE", wide);
+    test_support::http_route odd;
+    odd.body = import_history;
+    odd.headers = {{"Content-Type", "text/csv; charset=x-no-such-set"}};
+    server.set_route("/h/ODD", odd);
+    core->read_parameters("ABC", "");
+    ASSERT_TRUE(download("/h/WIDE"));
+    EXPECT_EQ(core->pane_text(), import_history);
+    EXPECT_EQ(core->download_problem(), "");
+    ASSERT_TRUE(download("/h/ODD"));
+    EXPECT_EQ(core->pane_text(), "Error : Download Failed");
+    EXPECT_NE(core->download_problem().find("x-no-such-set"), std::string::npos)
+        << core->download_problem();
 }
 
 TEST_F(EodImport, EveryFailedDownloadSaysSoAndWritesNothing)

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <QStringEncoder>
 
 #include "capture/file_news_source.h"
 #include "capture/file_price_source.h"
@@ -181,6 +182,39 @@ TEST_F(FileSources, FilesOfUtf8OrMixedBytesAreReadAsProgramText)
     EXPECT_EQ(news.get_text(), "Lukasz Dvor\xE1k joins Nestl\xE9, and it\x92s caf\xE9 news\n");
     EXPECT_EQ(price.get_text(), "Nestl\xE9 \xA3" "1.5\n");
     EXPECT_EQ(teletext.get_text(), "NESTL\xC9 \xA3" "2\n");
+}
+
+// A news or price file written in UTF-16 with a byte-order mark of either order, or an exported
+// teletext page so written, is read as program text, not as an empty or garbled one.
+TEST_F(FileSources, FilesInUtf16OfEitherOrderAreReadAsProgramText)
+{
+    const QString prices = QString::fromUtf8("Nestl\u00E9 \u00A3" "1.5\nGlencore \u0391\u03B8\u03AE\u03BD\u03B1 2\n");
+    const std::string expected = "Nestl\xE9 \xA3" "1.5\nGlencore Athina 2\n";
+    int minute = 5;
+    for (const auto order : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        SCOPED_TRACE(order == QStringConverter::Utf16LE ? "little-endian" : "big-endian");
+        QStringEncoder encoder(order, QStringConverter::Flag::WriteBom);
+        const QByteArray bytes = encoder.encode(prices);
+        const std::string file(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        install.write_file("feeds/prices16.txt", file);
+        install.write_file("feeds/news16.txt", file);
+        install.write_file("temp/BBC2_221.txt", file);
+        file_price_source price;
+        price.set_filename(install.path("feeds/prices16.txt"));
+        file_news_source news;
+        news.set_filename(install.path("feeds/news16.txt"));
+        teletext_source teletext;
+        teletext.set_export_folder(install.path("temp"));
+        teletext.set_channel("BBC2");
+        teletext.set_page(221);
+        set_now(wednesday_at(12, minute++));
+        price.update();
+        news.update();
+        teletext.update();
+        EXPECT_EQ(price.get_text(), expected);
+        EXPECT_EQ(news.get_text(), expected);
+        EXPECT_EQ(teletext.get_text(), expected);
+    }
 }
 
 // A file source named at something that is not a plain file says so and reads nothing: a pipe

@@ -889,4 +889,93 @@ TEST_F(CaptureRoad, APageOfMixedBytesKeepsEveryStory)
         }
 }
 
+// Stories naming Greek places and people, a Chinese name and an Arabic company, as raw UTF-8
+// and as named references of every kind a site writes: each story is stored whole, once, the
+// Greek in Latin letters, the Chinese and Arabic letters as marks that end no sentence, the
+// named references as their letters; the grid counts as many stories as the page held.
+TEST_F(CaptureRoad, StoriesInOtherScriptsAndNamedReferencesAreStoredWholeAndCounted)
+{
+    today = day_of(2026, 12, 15);
+    load_share_list(std::string(share_list_csv()) +
+                    "GLEN,LSE,FTSE_100,UK,Glencore,GLEN.LSE,GLEN.L,GLEN.L,,,\n"
+                    "ULVR,LSE,FTSE_100,UK,Unilever,ULVR.LSE,ULVR.L,ULVR.L,,,\n"
+                    "VOD,LSE,FTSE_100,UK,Vodafone Group,VOD.LSE,VOD.L,VOD.L,,,\n"
+                    "GSK,LSE,FTSE_100,UK,GSK,GSK.LSE,GSK.L,GSK.L,,,\n");
+    host.entities["GLEN.LSE"] = make_share("GLEN", "FTSE_100", "Glencore", "GLEN.L");
+    host.entities["ULVR.LSE"] = make_share("ULVR", "FTSE_100", "Unilever", "ULVR.L");
+    host.entities["VOD.LSE"] = make_share("VOD", "FTSE_100", "Vodafone", "VOD.L");
+    host.entities["GSK.LSE"] = make_share("GSK", "FTSE_100", "GSK", "GSK.L");
+    server.set_page(
+        "/news/world",
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>World</title></head><body>"
+        "<p>Glencore ships ore to \xCE\x98\xCE\xB5\xCF\x83\xCF\x83\xCE\xB1\xCE\xBB\xCE\xBF\xCE\xBD"
+        "\xCE\xAF\xCE\xBA\xCE\xB7 and \xCE\xA0\xCE\xB5\xCE\xB9\xCF\x81\xCE\xB1\xCE\xB9\xCE\xAC"
+        "\xCF\x82 this week, Glencore said. </p>"
+        "<p>Unilever opens a plant in \xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1 with 300 new jobs, "
+        "the company said. </p>"
+        "<p>Vodafone Group hires \xCE\x93\xCE\xB9\xCF\x8E\xCF\x81\xCE\xB3\xCE\xBF\xCF\x82 "
+        "\xCE\xA0\xCE\xB1\xCF\x80\xCE\xB1\xCE\xB4\xCF\x8C\xCF\x80\xCE\xBF\xCF\x85\xCE\xBB\xCE\xBF"
+        "\xCF\x82 to run its Athens arm, the company said. </p>"
+        "<p>GSK names \xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E as head of its Shanghai research "
+        "unit, the company said. </p>"
+        "<p>Unilever signs a supply deal with \xD8\xB4\xD8\xB1\xD9\x83\xD8\xA9 \xD8\xA7\xD9\x84"
+        "\xD9\x85\xD8\xB1\xD8\xA7\xD8\xB9\xD9\x8A in Riyadh, the company said. </p>"
+        "</body></html>");
+    server.set_page(
+        "/news/named",
+        "<html><body><p>Vodafone Group opens an office by the &Oslash;resund bridge and another "
+        "in S&atilde;o Paulo, the company said. </p><p>Unilever buys the &Scaron;koda Foods "
+        "plant and the &AElig;r&oslash; dairy for its &OElig;uvre range, the company said. </p>"
+        "<p>Glencore hires Ren&eacute;e Lef&egrave;vre and Lars &THORN;&oacute;r for its "
+        "&Lstrok;&oacute;d&zacute; and &Alpha;&theta;&eta;&nu;&alpha; offices, Glencore "
+        "said. </p></body></html>");
+
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    auto reader = preset_news_reader(dispatch, {"/news/world", "/news/named"});
+    now = today + clock_of(10, 0);
+    ASSERT_TRUE(read_every_source(*reader));
+    std::vector<capture_yield> yields;
+    {
+        std::lock_guard lock(reader->sources_lock());
+        for (const auto& source : reader->sources())
+            yields.push_back(source->get_update_report().yield);
+    }
+    reader->end_capture();
+
+    const struct {
+        const char* key;
+        std::string body;
+    } stories[] = {
+        {"GLEN.LSE", "Glencore ships ore to Thessaloniki and Peiraias this week, Glencore said"},
+        {"ULVR.LSE", "Unilever opens a plant in Athina with 300 new jobs, the company said"},
+        {"VOD.LSE", "Vodafone Group hires Giorgos Papadopoulos to run its Athens arm, the "
+                    "company said"},
+        {"GSK.LSE", "GSK names ___ as head of its Shanghai research unit, the company said"},
+        {"ULVR.LSE", "Unilever signs a supply deal with ____ _______ in Riyadh, the company said"},
+        {"VOD.LSE", "Vodafone Group opens an office by the \xD8resund bridge and another in "
+                    "S\xE3o Paulo, the company said"},
+        {"ULVR.LSE", "Unilever buys the \x8Akoda Foods plant and the \xC6r\xF8 dairy for its "
+                     "\x8Cuvre range, the company said"},
+        {"GLEN.LSE", "Glencore hires Ren\xE9" "e Lef\xE8vre and Lars \xDE\xF3r for its "
+                     "L\xF3" "dz and Athina offices, Glencore said"},
+    };
+    for (const auto& story : stories) {
+        SCOPED_TRACE(story.body);
+        const std::vector<std::string> bodies = stored_bodies(story.key, today);
+        EXPECT_EQ(std::count(bodies.begin(), bodies.end(), story.body), 1) << bodies.size();
+    }
+    for (const char* key : {"GLEN.LSE", "ULVR.LSE", "VOD.LSE", "GSK.LSE"})
+        for (const std::string& body : stored_bodies(key, today)) {
+            SCOPED_TRACE(body);
+            EXPECT_TRUE(std::any_of(std::begin(stories), std::end(stories),
+                                    [&](const auto& s) { return s.body == body; }));
+        }
+    // The grid says as many stories as each page held, each of them new.
+    ASSERT_EQ(yields.size(), 2u);
+    EXPECT_EQ(yields[0].count, 5);
+    EXPECT_EQ(yields[0].fresh, 5);
+    EXPECT_EQ(yields[1].count, 3);
+    EXPECT_EQ(yields[1].fresh, 3);
+}
+
 } // namespace

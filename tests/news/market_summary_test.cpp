@@ -244,8 +244,7 @@ TEST_F(MarketSummaryModel, TheStallCheckAbortsOnlyAStuckFeed)
 
     s.check_stall(clock + 11.0 / 1440);
     ASSERT_TRUE(wait_until([&] { return view.updates == 1; }));
-    EXPECT_TRUE(error_logged("Read Error : RSS Headline : " + server.url("/stuck")
-                             + " : status code : 0 : reason phrase : Aborted"));
+    EXPECT_TRUE(error_logged("Read Error : RSS Headline : " + server.url("/stuck") + " : Aborted"));
 
     // Switched off, the feed never counts as stalled.
     s.set_feed(false);

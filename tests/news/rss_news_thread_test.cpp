@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <atomic>
@@ -134,6 +135,8 @@ TEST_F(RssNewsThread, ReadsEachSourceAgainAfterFiveMinutes)
     stop(feed);
     EXPECT_TRUE(logged(activity_lines(), "Start Read : RSS Headline : " + server.url("/a")));
     EXPECT_TRUE(logged(activity_lines(), "Read OK : RSS Headline : " + server.url("/a")));
+    // The page that is no feed was never read OK.
+    EXPECT_FALSE(logged(activity_lines(), "Read OK : RSS Headline : " + server.url("/b")));
     EXPECT_TRUE(logged(activity_lines(), "RSS News : thread terminating"));
 }
 
@@ -198,9 +201,24 @@ TEST_F(RssNewsThread, AFeedIsReadInTheEncodingItDeclaresAndUtf8WithoutADeclarati
                                      "\xC5\x81ukasz Dvo\xC5\x99\xC3\xA1k</title><link>"
                                      "http://x.example/v</link></item></channel></rss>",
                                      "application/rss+xml; charset=utf-8"));
+    // A reply in UTF-16 by its charset alone; Greek in Latin letters, a Chinese name as marks
+    // that cut no title, named references as their letters.
+    const QString greek = QString::fromUtf8(
+        "<rss version=\"2.0\"><channel><item><title>Glencore ships ore to "
+        "\u0398\u03B5\u03C3\u03C3\u03B1\u03BB\u03BF\u03BD\u03AF\u03BA\u03B7</title><link>"
+        "http://x.example/g</link></item></channel></rss>");
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    const QByteArray utf16_feed = utf16.encode(greek);
+    server.set_route("/utf16", route(std::string(utf16_feed.constData(), utf16_feed.size()),
+                                     "application/rss+xml; charset=utf-16"));
+    server.set_route("/named", route("<rss version=\"2.0\"><channel><item><title>Vodafone opens "
+                                     "by the &amp;Oslash;resund bridge, &Scaron;koda and \xE7\x8E"
+                                     "\x8B\xE5\xB0\x8F\xE6\x98\x8E</title><link>http://x.example/n"
+                                     "</link></item></channel></rss>", "text/xml"));
     const int feed = start({server.url("/declared"), server.url("/bom"), server.url("/latin"),
-                            server.url("/undeclared"), server.url("/names")});
-    ASSERT_TRUE(wait_until([&] { return receiver.finished >= 5; }));
+                            server.url("/undeclared"), server.url("/names"), server.url("/utf16"),
+                            server.url("/named")});
+    ASSERT_TRUE(wait_until([&] { return receiver.finished >= 7; }));
     stop(feed);
     std::vector<std::string> titles;
     for (const news_article& h : receiver.list.snapshot())
@@ -208,8 +226,9 @@ TEST_F(RssNewsThread, AFeedIsReadInTheEncodingItDeclaresAndUtf8WithoutADeclarati
     std::sort(titles.begin(), titles.end());
     EXPECT_EQ(titles, (std::vector<std::string>{
                           "Caf\xE9 chain", "Cr\xE9" "dit Agricole and Nestl\xE9 agree a caf\xE9 deal",
-                          "It\x92s done", "Soci\xE9t\xE9 G\xE9n\xE9rale rallies",
-                          "Vodafone names Lukasz Dvor\xE1k"}));
+                          "Glencore ships ore to Thessaloniki", "It\x92s done",
+                          "Soci\xE9t\xE9 G\xE9n\xE9rale rallies", "Vodafone names Lukasz Dvor\xE1k",
+                          "Vodafone opens by the \xD8resund bridge, \x8Akoda and ___"}));
 }
 
 TEST_F(RssNewsThread, FailedReadsAreLoggedAndNotDelivered)
@@ -225,9 +244,11 @@ TEST_F(RssNewsThread, FailedReadsAreLoggedAndNotDelivered)
     EXPECT_TRUE(receiver.deliveries().empty());
     EXPECT_TRUE(logged(error_lines(), "Read Error : RSS Headline : " + server.url("/down")
                                           + " : status code : 500 : reason phrase : Internal Server Error"));
+    // A reply cut short is said by its cause, never with the "200" it began with.
     EXPECT_TRUE(logged(error_lines(), "Read Error : RSS Headline : " + server.url("/big")
-                                          + " : status code : 200 : reason phrase : Reply too large"
                                           + " : page too large (over 1000 bytes)"));
+    for (const std::string& line : error_lines())
+        EXPECT_EQ(line.find("status code : 200"), std::string::npos) << line;
 }
 
 TEST_F(RssNewsThread, StalledFetchIsAbortedAndShutdownJoinsAtOnce)
@@ -246,7 +267,7 @@ TEST_F(RssNewsThread, StalledFetchIsAbortedAndShutdownJoinsAtOnce)
     feed_job(feed).abort_fetch();
     ASSERT_TRUE(wait_until([&] { return receiver.finished >= 1; }));
     EXPECT_TRUE(logged(error_lines(), "Read Error : RSS Headline : " + server.url("/stuck")
-                                          + " : status code : 0 : reason phrase : Aborted"));
+                                          + " : Aborted"));
 
     // Due again at once (the clock moved on): shut down in the middle of that fetch.
     clock = clock + 6.0 / 1440;

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include "platform/dialogs.h"
 #include "platform/folders.h"
@@ -39,7 +41,7 @@ TEST(TextCodec, Windows1252Table)
     EXPECT_EQ(utf8_to_cp1252(cp1252_to_utf8(all)), all);
     EXPECT_EQ(qstring_to_cp1252(cp1252_to_qstring(all)), all);
     // An ideograph has no nearer letter; a pictograph gives nothing.
-    EXPECT_EQ(qstring_to_cp1252(QString::fromUtf8("\u4E2D\U0001F600x")), "?x");
+    EXPECT_EQ(qstring_to_cp1252(QString::fromUtf8("\u4E2D\U0001F600x")), "_x");
     EXPECT_EQ(utf8_to_cp1252("\xC2\xA3" "5 \xE2\x82\xAC"), "\xA3" "5 \x80");
 }
 
@@ -74,6 +76,83 @@ TEST(TextCodec, LettersBeyondTheSetBecomeTheirNearestLetters)
     EXPECT_EQ(nearest_cp1252(0x00E9), "\xE9");
 }
 
+// Greek is written in Latin letters by ELOT 743, pairs of letters and capitals included; a
+// letter of a script with no such standard (Chinese, Arabic) is one mark that ends no sentence
+// and means nothing to a search expression, while the punctuation of those scripts keeps its
+// meaning. Every road into the set gives the same text, so that a name typed finds it.
+TEST(TextCodec, GreekIsTransliteratedAndOtherScriptsKeepTheirPlace)
+{
+    const struct {
+        const char* utf8;
+        const char* cp1252;
+    } rows[] = {
+        {"\u0391\u03B8\u03AE\u03BD\u03B1", "Athina"},
+        {"\u0398\u03B5\u03C3\u03C3\u03B1\u03BB\u03BF\u03BD\u03AF\u03BA\u03B7", "Thessaloniki"},
+        {"\u03A0\u03B5\u03B9\u03C1\u03B1\u03B9\u03AC\u03C2", "Peiraias"},
+        {"\u0395\u03C5\u03C1\u03CE\u03C0\u03B7 \u03B1\u03C5\u03C4\u03CC", "Evropi afto"},
+        {"\u03A0\u03B1\u03C0\u03B1\u03B4\u03CC\u03C0\u03BF\u03C5\u03BB\u03BF\u03C2", "Papadopoulos"},
+        {"\u0393\u03B9\u03CE\u03C1\u03B3\u03BF\u03C2 \u03AC\u03B3\u03B3\u03B5\u03BB\u03BF\u03C2", "Giorgos angelos"},
+        {"\u039C\u03C0\u03AC\u03BC\u03C0\u03B7\u03C2", "Bampis"},
+        {"\u0398\u0395\u03A3\u03A3\u0391\u039B\u039F\u039D\u0399\u039A\u0397 \u03A7\u03B1\u03BD\u03B9\u03AC", "THESSALONIKI Chania"},
+        {"\u03C0\u03C1\u03C9\u03C4\u03B5\u03CA\u03BD\u03B7 \u03AC\u03C5\u03BB\u03BF\u03C2", "proteini aylos"},
+        {"\u1F08\u03B8\u1FC6\u03BD\u03B1\u03B9", "Athinai"},  // polytonic
+        {"GSK \u738B\u5C0F\u660E.", "GSK ___."},
+        {"\u0634\u0631\u0643\u0629 \u0623\u0631\u0627\u0645\u0643\u0648\u061F", "____ ______?"},
+        {"\u0663\u066B\u0665 \u4E0A\u6D77\u3002\u5317\u4EAC\u3001", "3.5 __.__,"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.utf8);
+        EXPECT_EQ(utf8_to_cp1252(r.utf8), r.cp1252);
+        EXPECT_EQ(qstring_to_cp1252(QString::fromUtf8(r.utf8)), r.cp1252);
+    }
+    EXPECT_EQ(nearest_cp1252(0x0398), "Th");
+    EXPECT_EQ(nearest_cp1252(0x03C9), "o");
+    EXPECT_EQ(nearest_cp1252(0x4E2D), "_");
+}
+
+// UTF-16 and UTF-32 with a byte-order mark (either order), UTF-16 without one, and a reply's
+// declared charset are read; a set nothing here reads is refused by name, never taken as
+// empty text.
+TEST(TextCodec, OutsideTextInOtherEncodingsIsReadOrRefusedByName)
+{
+    const std::string text = "Date,Close\nl\u00E9ger \u0391\u03B8\u03AE\u03BD\u03B1 \u20AC5\n";
+    const std::string expected = "Date,Close\nl\xE9ger Athina \x80" "5\n";
+    const QString q = QString::fromUtf8(text);
+    const auto bytes = [](const QByteArray& b) { return std::string(b.constData(), b.size()); };
+    const auto encoded = [&](QStringConverter::Encoding e, bool bom) {
+        QStringEncoder encoder(e, bom ? QStringConverter::Flag::WriteBom
+                                      : QStringConverter::Flag::Default);
+        return bytes(encoder.encode(q));
+    };
+    using enc = QStringConverter::Encoding;
+    const struct {
+        std::string bytes;
+        const char* charset;
+    } rows[] = {
+        {encoded(enc::Utf16LE, true), ""},  {encoded(enc::Utf16BE, true), ""},
+        {encoded(enc::Utf32LE, true), ""},  {encoded(enc::Utf32BE, true), ""},
+        {encoded(enc::Utf16LE, false), ""}, {encoded(enc::Utf16BE, false), ""},
+        {encoded(enc::Utf16LE, false), "utf-16"}, {encoded(enc::Utf16LE, false), "UTF-16LE"},
+        {encoded(enc::Utf16BE, false), "utf-16be"}, {encoded(enc::Utf8, true), ""},
+        {encoded(enc::Utf16BE, true), "iso-8859-1"},  // the mark outweighs the header
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.charset);
+        const outside_text read = decode_outside_text(r.bytes, r.charset);
+        EXPECT_EQ(read.text, expected);
+        EXPECT_EQ(read.refused, "");
+    }
+    EXPECT_EQ(decode_outside_text("caf\xE9", "windows-1252").text, "caf\xE9");
+    // Another 8-bit set that Qt reads: a Greek page in ISO-8859-7.
+    if (QStringDecoder("iso-8859-7").isValid())
+        EXPECT_EQ(decode_outside_text("\xC1\xE8\xDE\xED\xE1", "ISO-8859-7").text, "Athina");
+    const outside_text refused = decode_outside_text("abc", "x-no-such-set");
+    EXPECT_EQ(refused.text, "");
+    EXPECT_NE(refused.refused.find("x-no-such-set"), std::string::npos) << refused.refused;
+    EXPECT_EQ(charset_of_content_type("text/csv; Charset=\"UTF-16\""), "utf-16");
+    EXPECT_EQ(charset_of_content_type("text/html"), "");
+}
+
 // Text of mixed bytes: UTF-8 where the bytes are well-formed sequences, Windows-1252 elsewhere.
 TEST(TextCodec, MixedBytesAreReadSequenceBySequence)
 {
@@ -92,7 +171,7 @@ TEST(TextCodec, MixedBytesAreReadSequenceBySequence)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.bytes);
         EXPECT_EQ(has_utf8_sequence(r.bytes), r.has_utf8);
-        EXPECT_EQ(decode_outside_text(r.bytes), r.cp1252);
+        EXPECT_EQ(decode_outside_text(r.bytes).text, r.cp1252);
     }
 }
 

@@ -99,7 +99,16 @@ TEST(CharacterReferences, PageEntitiesBecomeText)
         {"2024&ndash;25 &mdash; or &hellip;", "2024-25 - or -"},
         {"&#8217;&#x2019;&#8220;&#8212;&#160;", "''\"- "},
         {"Soci&eacute;t&eacute; G&eacute;n&eacute;rale &euro;5 &#163;6", "Soci\xE9t\xE9 G\xE9n\xE9rale \x80" "5 \xA3" "6"},
-        {"&#x4E2D; &zwnj;x", "? x"},
+        {"&#x4E2D; &zwnj;x", "_ x"},
+        // Every named reference of HTML, letters the set lacks as their nearest ones.
+        {"&Oslash;resund &AElig;r&oslash; &OElig;uvre S&atilde;o &Scaron;koda",
+         "\xD8resund \xC6r\xF8 \x8Cuvre S\xE3o \x8Akoda"},
+        {"&egrave;&ograve;&thorn;&yuml;&fnof;&Yuml;&iexcl;&sup2;&para;",
+         "\xE8\xF2\xFE\xFF\x83\x9F\xA1\xB2\xB6"},
+        {"&Lstrok;&oacute;d&zacute; &Alpha;&theta;&eta;&nu;&alpha; &ncaron;&rarr;&CounterClockwiseContourIntegral;x",
+         "L\xF3" "dz Athina n->_x"},
+        // Markup stays escaped: the clean-up has decoded it once already.
+        {"&lt;b&gt; &LT;i&GT; &QUOT;", "&lt;b&gt; &LT;i&GT; &QUOT;"},
         {"&unknown; &middot &#; &#xZZ; & ;", "&unknown; &middot &#; &#xZZ; & ;"},
         {"no entity", "no entity"},
     };

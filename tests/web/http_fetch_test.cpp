@@ -1,6 +1,7 @@
 #include "web/http_fetch.h"
 
 #include <gtest/gtest.h>
+#include <QStringEncoder>
 
 #include "support/http_server.h"
 
@@ -105,6 +106,45 @@ TEST(HttpFetch, BodyOfUtf8OrMixedBytesBecomesProgramText)
     }
     ASSERT_TRUE(http_get(server.url("/latin"), page));
     EXPECT_EQ(page, "\xC2\xA3" "5 caf\xE9\r\n");
+}
+
+// A reply whose charset says UTF-16 (either order, with or without a byte-order mark) is read as
+// the text it is; one in a set nothing here reads fails, naming it, and leaves the page alone.
+TEST(HttpFetch, AReplyInUtf16IsReadAndAnUnreadCharsetFailsByName)
+{
+    http_server server;
+    const QString text = QString::fromUtf8("\u00A3" "5 \u0391\u03B8\u03AE\u03BD\u03B1 \u738B\nnext\n");
+    const auto encoded = [&](QStringConverter::Encoding order, bool mark) {
+        QStringEncoder encoder(order, mark ? QStringConverter::Flag::WriteBom
+                                           : QStringConverter::Flag::Default);
+        const QByteArray bytes = encoder.encode(text);
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
+    const auto route = [](std::string body, std::string type) {
+        http_route r;
+        r.body = std::move(body);
+        r.headers = {{"Content-Type", std::move(type)}};
+        return r;
+    };
+    server.set_route("/le", route(encoded(QStringConverter::Utf16LE, false), "text/html; charset=utf-16"));
+    server.set_route("/le-named", route(encoded(QStringConverter::Utf16LE, false), "text/html; charset=UTF-16LE"));
+    server.set_route("/be", route(encoded(QStringConverter::Utf16BE, false), "text/html; charset=\"utf-16be\""));
+    server.set_route("/be-marked", route(encoded(QStringConverter::Utf16BE, true), "text/html; charset=utf-16"));
+    server.set_route("/odd", route("abc\n", "text/html; charset=x-no-such-set"));
+    std::string page;
+    for (const char* path : {"/le", "/le-named", "/be", "/be-marked"}) {
+        SCOPED_TRACE(path);
+        platform::http_client client;
+        std::string failure;
+        ASSERT_TRUE(http_get_lines(&client, server.url(path), page, &failure)) << failure;
+        EXPECT_EQ(page, "\xA3" "5 Athina _\r\nnext\r\n");
+    }
+    platform::http_client client;
+    std::string failure;
+    page = "kept";
+    EXPECT_FALSE(http_get_lines(&client, server.url("/odd"), page, &failure));
+    EXPECT_EQ(page, "kept");
+    EXPECT_NE(failure.find("x-no-such-set"), std::string::npos) << failure;
 }
 
 } // namespace

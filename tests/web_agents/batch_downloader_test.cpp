@@ -1,6 +1,7 @@
 // The batch price download against a real server on 127.0.0.1: the files each action
 // writes, the not-found list, and the archive left alone by anything but a price history.
 #include <gtest/gtest.h>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <chrono>
@@ -263,6 +264,30 @@ TEST_F(BatchDownload, APageOverTheBoundOnOutsideDataIsRefusedAndNothingIsMerged)
     EXPECT_EQ(install.read_file(eod_relative("GOOD")), old_eod);
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/not_found.list")));
     EXPECT_TRUE(temp_files().empty());
+}
+
+// A history served in UTF-16 (its reply's charset says so) is stored as any other; one in a set
+// nothing here reads is named, and no file changes.
+TEST_F(BatchDownload, AHistoryInUtf16IsStoredAndAnUnreadCharsetIsNamed)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    const QByteArray wide = encoder.encode(QString::fromLatin1(csv_history.c_str()));
+    test_support::http_route good;
+    good.body.assign(wide.constData(), static_cast<std::size_t>(wide.size()));
+    good.headers = {{"Content-Type", "text/csv; charset=utf-16le"}};
+    server.set_route("/p/GOOD", good);
+    test_support::http_route odd;
+    odd.body = csv_history;
+    odd.headers = {{"Content-Type", "text/csv; charset=x-no-such-set"}};
+    server.set_route("/p/BT.A", odd);
+    const auto outcomes =
+        run(request({"GOOD.LSE", "BT.A.LSE"}, batch_action::convert_and_overwrite));
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].result, batch_result::stored) << outcomes[0].message;
+    EXPECT_NE(install.read_file(eod_relative("GOOD")).find("39142"), std::string::npos);
+    EXPECT_EQ(outcomes[1].result, batch_result::not_prices);
+    EXPECT_NE(outcomes[1].message.find("x-no-such-set"), std::string::npos) << outcomes[1].message;
+    EXPECT_EQ(install.read_file(eod_relative("BT.A")), old_eod);
 }
 
 TEST_F(BatchDownload, GroupMembersComeInSomeOrderAndUnknownGroupsGiveNone)

@@ -14,6 +14,7 @@
 #include "context/program_context.h"
 #include "archive_upkeep/stock_creation.h"
 #include "platform/dialogs.h"
+#include "platform/text_codec.h"
 #include "text/file_text.h"
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/frame_placement.h"
@@ -139,7 +140,7 @@ void TCreateSingleStock::import_into(QPlainTextEdit* pane, const char* filter)
         platform::current_dialogs().open_file("Open", std::string(), filter);
     if (path.empty())
         return;
-    pane->setPlainText(q(read_file_to_string(path)));
+    pane->setPlainText(q(platform::decode_outside_text(read_file_to_string(path)).text));
 }
 
 void TCreateSingleStock::FileImportBtnClick() { import_into(BasicInfoEdit, "All files (*)"); }

@@ -13,6 +13,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "platform/text_codec.h"
 #include "text/file_text.h"
 #include "text/string_helpers.h"
 #include "text/text_tables.h"
@@ -96,7 +97,7 @@ bool TMultiStockCreator::load_pane(QPlainTextEdit* pane, std::string& path)
                              platform::system_reason(error));
         return false;
     }
-    pane->setPlainText(q(text));
+    pane->setPlainText(q(platform::decode_outside_text(text).text));  // no charset: always read
     return true;
 }
 

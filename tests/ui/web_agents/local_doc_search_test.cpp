@@ -260,6 +260,40 @@ TEST_F(LocalDocSearchWindow, ANameTypedWithLettersBeyondTheArchiveSetFindsItsSto
     EXPECT_NEAR(w->Articles()[0].dt_1, day + 0.40347, 1e-9);
 }
 
+// Names typed in Greek, Chinese and Arabic letters are looked for as capture stores them: the
+// Greek in Latin letters, the others as their marks; the stories are found by their other
+// words too.
+TEST_F(LocalDocSearchWindow, NamesTypedInGreekChineseAndArabicFindTheirStories)
+{
+    const double day = 46371.0;
+    const std::string athens = "Unilever opens a plant in Athina with 300 new jobs, the company said";
+    const std::string gsk = "GSK names ___ as head of its Shanghai research unit, the company said";
+    const std::string riyadh = "Glencore signs a supply deal with ____ in Riyadh, Glencore said";
+    install.write_file("data_archive/LSE/FTSE_100/ULVR/ULVR_15-12-2026.news",
+                       news_element(athens, day + 0.4, "https://o.example/u", ""));
+    install.write_file("data_archive/LSE/FTSE_100/GSK/GSK_15-12-2026.news",
+                       news_element(gsk, day + 0.4, "https://o.example/g", ""));
+    install.write_file("data_archive/LSE/FTSE_100/GLEN/GLEN_15-12-2026.news",
+                       news_element(riyadh, day + 0.4, "https://o.example/r", ""));
+    const struct {
+        const char* typed;
+        std::string found;
+    } rows[] = {
+        {"\u0391\u03B8\u03AE\u03BD\u03B1", athens},
+        {"names \u738B\u5C0F\u660E as", gsk},
+        {"Shanghai research", gsk},
+        {"with \u0634\u0631\u0643\u0629 in", riyadh},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.typed);
+        TLocalDocSearch* w = search_and_wait(QString::fromUtf8(row.typed), false, true);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Articles().size(), 1u);
+        EXPECT_EQ(w->Articles()[0].body, row.found);
+        delete w;
+    }
+}
+
 // An article stored from a feed that put a whole page into its title: the pane shows its
 // head and how much more there is, on lines the pane lays out at once.
 TEST_F(LocalDocSearchWindow, AnArticleAPageLongOnOneLineShowsItsHead)
