@@ -35,11 +35,13 @@ export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan.supp:print_suppressions=0"
 
-# configure <build folder> <cmake options...>: once, with clang at -O1 (asserts stay on).
+# configure <build folder> <cmake options...>: once, with clang at -O1 (asserts stay on), and
+# VELMORA_UNITY_BATCH sources a unity unit when it is set (0: one unit a target).
 configure() {
   local dir="$1"
   shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
+    [ -z "${VELMORA_UNITY_BATCH:-}" ] || set -- "$@" -DCMAKE_UNITY_BUILD_BATCH_SIZE="$VELMORA_UNITY_BATCH"
     CC=clang CXX=clang++ cmake -S "$here" -B "$dir" -G Ninja \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 \
       -DVELMORA_BUILD_BENCH=OFF "$@" >/dev/null
