@@ -25,6 +25,7 @@
 #include "support/http_server.h"
 #include "runtime/job_owner.h"
 #include "support/installation_fixture.h"
+#include "support/process_wait.h"
 #include "ui/news/market_summary_window.h"
 
 namespace {
@@ -389,7 +390,8 @@ TEST_F(MarketSummary, LinksOpenOnlyAsWebPages)
     w.DeleteSelectedMIClick();
     ASSERT_EQ(w.headline_store().size(), 1u);
     w.OpenLink2PMIClick();
-    ASSERT_TRUE(wait_until([&] { return test_support::read_bytes(log).size() > 0; }));
+    ASSERT_TRUE(wait_until([&] { return test_support::read_bytes(log).size() > 0; },
+                           test_support::process_bound));
     platform::set_document_opener("");
     EXPECT_EQ(test_support::read_bytes(log), "https://news.example/item2\n");
 }
