@@ -4,10 +4,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/process.h"
+#include "support/process_wait.h"
 #include "support/temp_install.h"
 #include "text/file_text.h"
 
@@ -29,19 +29,17 @@ public:
     const std::string& script() const { return script_; }
 
     // The lines once `count` starts have written theirs (in the order they finished), or what
-    // is there after the time-out.
+    // is there after the time-out (a short one, to see that no more come).
     std::vector<std::string> opened(std::size_t count,
-                                    std::chrono::milliseconds limit = std::chrono::seconds(10)) const
+                                    std::chrono::milliseconds limit = process_bound) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
         std::vector<std::string> lines;
-        do {
+        const auto enough = [&] {
             auto read = read_file_lines(log_);
             lines = read ? *read : std::vector<std::string>{};
-            if (lines.size() >= count)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        } while (std::chrono::steady_clock::now() < deadline);
+            return lines.size() >= count;
+        };
+        wait_for_state(enough, limit);
         return lines;
     }
 

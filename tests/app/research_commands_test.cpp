@@ -14,6 +14,7 @@
 #include "runtime/page_opener.h"
 #include "support/event_wait.h"
 #include "support/installation_fixture.h"
+#include "support/process_wait.h"
 
 namespace {
 
@@ -163,7 +164,9 @@ TEST_F(ResearchCommands, APageNoBrowserShowsIsSaidWithItsAddress)
     select();
     show_news_archive(services);                // the grid's News Archive
     web_search(services, "Acme Holdings", 1, false);  // the chart's Automatic Query
-    const bool both = test_support::run_events_until([&] { return dialogs->messages.size() >= 2; });
+    // Said once each opener has ended.
+    const bool both = test_support::run_events_until(
+        [&] { return dialogs->messages.size() >= 2; }, test_support::process_bound);
     std::vector<std::string> texts;
     for (const auto& m : dialogs->messages)
         texts.push_back(m.text);

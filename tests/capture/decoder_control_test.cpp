@@ -11,6 +11,7 @@
 #include "capture_fixture.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "support/process_wait.h"
 
 namespace capture_test {
 namespace {
@@ -122,9 +123,7 @@ TEST_F(DecoderControl, AnExporterThatEndedByItselfIsNotEndedAgain)
     std::filesystem::permissions(install.path("bin/short"), std::filesystem::perms::owner_all);
     decoder_control decoder(temp(), install.path("bin/short"));
     ASSERT_TRUE(decoder.launch_decoder("/s" + temp() + "/Velmora.vts"));
-    for (const auto give_up = std::chrono::steady_clock::now() + 20s;
-         decoder.running() && std::chrono::steady_clock::now() < give_up;)
-        std::this_thread::sleep_for(10ms);
+    test_support::wait_for_state([&] { return !decoder.running(); });
     EXPECT_FALSE(decoder.stop_decoder());
     EXPECT_EQ(decoder.process_id(), 0u);
 }

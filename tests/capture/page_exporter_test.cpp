@@ -1,13 +1,10 @@
-#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -40,33 +37,10 @@ const char* exporter_shares =
     "BOO,LSE,FTSE_AIM,UK,Boohoo,BOO.LSE,BOO.L,BOO.L,BOOHOO,BOOHOO,BOOHOO\n";
 
 using namespace std::chrono_literals;
+using test_support::command_line;
+using test_support::process_alive;
 using test_support::process_bound;
-
-bool wait_until(const std::function<bool()>& done, std::chrono::seconds budget)
-{
-    for (const auto give_up = std::chrono::steady_clock::now() + budget; !done();) {
-        if (std::chrono::steady_clock::now() > give_up)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-// Whether a process that is not our child runs (a zombie has ended).
-bool process_alive(int pid)
-{
-    const std::string stat = read_file_to_string("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t name_end = stat.rfind(')');
-    return name_end != std::string::npos && name_end + 2 < stat.size() &&
-           stat[name_end + 2] != 'Z';
-}
-
-std::string command_line(int pid)
-{
-    std::string line = read_file_to_string("/proc/" + std::to_string(pid) + "/cmdline");
-    std::replace(line.begin(), line.end(), '\0', ' ');
-    return line;
-}
+using test_support::wait_for_state;
 
 // An exporter a failing test leaves behind is no longer our child: it is ended by its id,
 // and only while that id is still an exporter's.
@@ -249,7 +223,7 @@ TEST_F(PageExporter, TheBundledExporterEndsWithAProgramKilledWhileItStartsUp)
         {install.path("temp"), VELMORA_PAGE_EXPORTER, pid_file, std::to_string(::getpid())});
     ASSERT_TRUE(program.started());
     int exporter = 0;
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(wait_for_state(
         [&] {
             std::string text = read_file_to_string(pid_file);
             if (!text.empty() && text.back() == '\n')
@@ -258,16 +232,18 @@ TEST_F(PageExporter, TheBundledExporterEndsWithAProgramKilledWhileItStartsUp)
         },
         process_bound));
     ASSERT_GT(exporter, 0) << "the program ended before it started its exporter";
-    // The exporter is told which program to end with.
-    EXPECT_NE(command_line(exporter).find(" --parent " + std::to_string(program.pid())),
-              std::string::npos)
-        << command_line(exporter);
+    // The exporter is told which program to end with. Its pid file is written as soon as the
+    // spawn returns, while its exec may still be loading the program: until then its command
+    // line reads empty.
+    const std::string parent = " --parent " + std::to_string(program.pid());
+    const std::string exporter_command = test_support::command_line_once_it_holds(exporter, parent);
+    EXPECT_NE(exporter_command.find(parent), std::string::npos) << exporter_command;
 
     ::kill(program.pid(), SIGKILL);
     program.wait();
     // The share list comes once the program has gone (unless the exporter ended first).
     int pipe = -1;
-    wait_until(
+    wait_for_state(
         [&] {
             pipe = ::open(list.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             return pipe >= 0 || !process_alive(exporter);
@@ -278,7 +254,7 @@ TEST_F(PageExporter, TheBundledExporterEndsWithAProgramKilledWhileItStartsUp)
         EXPECT_EQ(::write(pipe, text.data(), text.size()), static_cast<ssize_t>(text.size()));
         ::close(pipe);
     }
-    EXPECT_TRUE(wait_until([&] { return !process_alive(exporter); }, process_bound))
+    EXPECT_TRUE(wait_for_state([&] { return !process_alive(exporter); }, process_bound))
         << "the exporter outlived its program: " << command_line(exporter);
     end_leftover_exporter(exporter);
 }
@@ -293,16 +269,16 @@ TEST_F(PageExporter, AnExporterStartedOnTheSameFolderTakesOverFromTheOlderOne)
                                                 "--interval", "1"};
     const platform::child_process older = platform::start_process(VELMORA_PAGE_EXPORTER, arguments);
     ASSERT_TRUE(older.started());
-    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, process_bound));
+    ASSERT_TRUE(wait_for_state([&] { return std::filesystem::exists(page); }, process_bound));
     ASSERT_TRUE(older.running());
 
     const platform::child_process newer = platform::start_process(VELMORA_PAGE_EXPORTER, arguments);
     ASSERT_TRUE(newer.started());
-    EXPECT_TRUE(wait_until([&] { return !older.running(); }, process_bound)) << "both exporters write";
+    EXPECT_TRUE(wait_for_state([&] { return !older.running(); }, process_bound)) << "both exporters write";
     EXPECT_EQ(older.wait(), 0);
     // The newer one carries on.
     std::filesystem::remove(page);
-    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, process_bound));
+    EXPECT_TRUE(wait_for_state([&] { return std::filesystem::exists(page); }, process_bound));
     EXPECT_TRUE(newer.running());
     EXPECT_EQ(install.read_file("temp/" + std::string(page_folder_claim::file_name)),
               std::to_string(newer.pid()) + "\n");
@@ -332,17 +308,17 @@ TEST_F(PageExporter, AnExporterThatEndsWhileTheProgramRunsIsStartedAgain)
     decoder_control decoder(install.path("temp"), VELMORA_PAGE_EXPORTER);
     decoder.set_restart_pause(0ms);
     ASSERT_TRUE(decoder.restart_decoder(demo_sources(install.path("temp"), {220})));
-    ASSERT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, process_bound));
+    ASSERT_TRUE(wait_for_state([&] { return std::filesystem::exists(page); }, process_bound));
     EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::running);
 
     const int first = static_cast<int>(decoder.process_id());
     ASSERT_EQ(::kill(first, SIGKILL), 0);
-    ASSERT_TRUE(wait_until([&] { return !decoder.running(); }, process_bound));
+    ASSERT_TRUE(wait_for_state([&] { return !decoder.running(); }, process_bound));
     std::filesystem::remove(page);
     EXPECT_EQ(decoder.watch_exporter(), decoder_control::watch_outcome::started_again);
     EXPECT_TRUE(decoder.running());
     EXPECT_NE(static_cast<int>(decoder.process_id()), first);
-    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, process_bound))
+    EXPECT_TRUE(wait_for_state([&] { return std::filesystem::exists(page); }, process_bound))
         << "the pages are written again";
 
     const int second = static_cast<int>(decoder.process_id());
@@ -408,10 +384,10 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderKeepOneExporter)
     std::vector<int> started;
     ASSERT_TRUE(older.restart_decoder(demo_sources(temp, {220})));
     started.push_back(static_cast<int>(older.process_id()));
-    ASSERT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == started[0]; }, process_bound));
+    ASSERT_TRUE(wait_for_state([&] { return page_folder_claim::holder(temp) == started[0]; }, process_bound));
     ASSERT_TRUE(newer.restart_decoder(demo_sources(temp, {220})));
     started.push_back(static_cast<int>(newer.process_id()));
-    EXPECT_TRUE(wait_until([&] { return !older.running(); }, process_bound)) << "both exporters write";
+    EXPECT_TRUE(wait_for_state([&] { return !older.running(); }, process_bound)) << "both exporters write";
 
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
@@ -428,7 +404,7 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderKeepOneExporter)
     started.push_back(static_cast<int>(older.process_id()));
     EXPECT_TRUE(older.running());
     EXPECT_EQ(newer.watch_exporter(), decoder_control::watch_outcome::not_wanted);
-    EXPECT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == started[2]; }, process_bound));
+    EXPECT_TRUE(wait_for_state([&] { return page_folder_claim::holder(temp) == started[2]; }, process_bound));
     older.stop_decoder();
     for (const int pid : started)
         end_leftover_exporter(pid);
@@ -559,7 +535,7 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderUnderTwoNamesKeepTheirPageWr
         newer.set_restart_pause(0ms);
         ASSERT_TRUE(older.restart_decoder(demo_sources(temp, {220})));
         started.push_back(static_cast<int>(older.process_id()));
-        ASSERT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == started.back(); }, 60s));
+        ASSERT_TRUE(wait_for_state([&] { return page_folder_claim::holder(temp) == started.back(); }, process_bound));
         const std::string older_script = read_file_to_string(script);
 
         // An installation whose exporter does not start writes its script all the same: the
@@ -574,7 +550,7 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderUnderTwoNamesKeepTheirPageWr
 
         ASSERT_TRUE(newer.restart_decoder(demo_sources(linked, {220})));
         started.push_back(static_cast<int>(newer.process_id()));
-        EXPECT_TRUE(wait_until([&] { return !older.running(); }, 60s)) << "both exporters write";
+        EXPECT_TRUE(wait_for_state([&] { return !older.running(); }, process_bound)) << "both exporters write";
         EXPECT_EQ(older.watch_exporter(), decoder_control::watch_outcome::left_to_other);
 
         decoder_control& ending = newer_ends_first ? newer : older;
@@ -591,7 +567,7 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderUnderTwoNamesKeepTheirPageWr
         if (newer_ends_first) {
             // A new exporter writes its first round at once.
             std::filesystem::remove(page);
-            EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(page); }, 60s))
+            EXPECT_TRUE(wait_for_state([&] { return std::filesystem::exists(page); }, process_bound))
                 << "the staying installation's page is written again";
         }
         staying.stop_decoder();
@@ -615,7 +591,7 @@ TEST_F(PageExporter, TheStallRestartAndStartBringBackAnExporterThatEnded)
             SCOPED_TRACE(round);
             started.push_back(static_cast<int>(reader.decoder().process_id()));
             ASSERT_EQ(::kill(started.back(), SIGKILL), 0);
-            ASSERT_TRUE(wait_until([&] { return !reader.decoder().running(); }, process_bound));
+            ASSERT_TRUE(wait_for_state([&] { return !reader.decoder().running(); }, process_bound));
             if (round == 0)
                 EXPECT_TRUE(reader.restart());
             else

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <thread>
+#include <memory>
 
 #include "support/process_wait.h"
 #include "support/temp_install.h"
@@ -16,20 +16,6 @@ using namespace platform;
 using namespace std::chrono_literals;
 
 namespace {
-
-// True once the file holds `wanted` (any text when empty); false after the bound.
-bool wait_for_file(const std::string& path, const std::string& wanted = {})
-{
-    const auto give_up = std::chrono::steady_clock::now() + test_support::process_bound;
-    for (;;) {
-        const std::string text = test_support::read_bytes(path);
-        if (!text.empty() && text.find(wanted) != std::string::npos)
-            return true;
-        if (std::chrono::steady_clock::now() > give_up)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-}
 
 TEST(Process, AwkwardArgumentsArriveIntact)
 {
@@ -47,16 +33,23 @@ TEST(Process, AwkwardArgumentsArriveIntact)
 TEST(Process, EndsOnlyItsOwnChild)
 {
     test_support::temp_install install;
-    // An unrelated process, started behind the layer's back.
+    // An unrelated process, started behind the layer's back. Both sleep for longer than any
+    // wait on them, so that a loaded machine does not see them end by themselves.
+    const std::string life = std::to_string(test_support::helper_life.count());
     pid_t stranger = 0;
-    char sh[] = "/bin/sleep", secs[] = "30";
-    char* argv[] = {sh, secs, nullptr};
+    std::string sh = "/bin/sleep", secs = life;
+    char* argv[] = {sh.data(), secs.data(), nullptr};
     ASSERT_EQ(posix_spawn(&stranger, "/bin/sleep", nullptr, nullptr, argv, environ), 0);
+    const std::unique_ptr<pid_t, void (*)(pid_t*)> end_stranger(&stranger, [](pid_t* pid) {
+        ::kill(*pid, SIGKILL);
+        ::waitpid(*pid, nullptr, 0);
+    });
 
     const std::string ready = install.path("ready");
-    child_process child = start_process("sh", {"-c", "echo up > \"$0\"; exec sleep 30", ready});
+    child_process child =
+        start_process("sh", {"-c", "echo up > \"$0\"; exec sleep " + life, ready});
     ASSERT_TRUE(child.started());
-    ASSERT_TRUE(wait_for_file(ready));
+    ASSERT_FALSE(test_support::file_text_once_it_holds(ready).empty());
     EXPECT_TRUE(child.running());
     EXPECT_TRUE(is_own_child(child.pid()));
 
@@ -71,8 +64,6 @@ TEST(Process, EndsOnlyItsOwnChild)
     EXPECT_FALSE(child.terminate());  // already ended: nothing to end
 
     EXPECT_EQ(::kill(stranger, 0), 0) << "the unrelated process must survive";
-    ::kill(stranger, SIGKILL);
-    ::waitpid(stranger, nullptr, 0);
 }
 
 TEST(Process, AStubbornChildIsForcedAfterTheGrace)
@@ -80,7 +71,7 @@ TEST(Process, AStubbornChildIsForcedAfterTheGrace)
     test_support::temp_install install;
     const std::string ready = install.path("ready");
     child_process child = start_process("/bin/sh", {"-c", "trap '' TERM; echo up > \"$0\"; while :; do sleep 1; done", ready});
-    ASSERT_TRUE(wait_for_file(ready));
+    ASSERT_FALSE(test_support::file_text_once_it_holds(ready).empty());
     EXPECT_TRUE(child.terminate(100ms));
     EXPECT_FALSE(child.running());
 }
@@ -143,12 +134,12 @@ TEST(Process, OpenerReceivesTheTargetAsOneArgument)
     set_document_opener(install.path("opener.sh"));
 
     EXPECT_TRUE(open_document(install.path("doc/help page.html"), install.install_dir()));
-    ASSERT_TRUE(wait_for_file(log));
+    ASSERT_FALSE(test_support::file_text_once_it_holds(log).empty());
     std::string error;
     EXPECT_FALSE(open_document("file:///etc/passwd", install.install_dir(), &error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(open_document("https://example.com/?q=a b", install.install_dir()));
-    EXPECT_TRUE(wait_for_file(log, "https"));
+    EXPECT_NE(test_support::file_text_once_it_holds(log, "https").find("https"), std::string::npos);
     set_document_opener("");
     EXPECT_EQ(document_opener(), "xdg-open");
 

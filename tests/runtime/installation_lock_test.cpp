@@ -12,6 +12,7 @@
 
 #include "platform/files.h"
 #include "runtime/installation_lock.h"
+#include "support/process_wait.h"
 #include "support/temp_install.h"
 #include "support/unwritable_folder.h"
 
@@ -34,9 +35,10 @@ public:
             installation_lock lock(folder);
             pid_t helper = 0;
             if (start_helper) {
+                // Longer than the test's waits: a loaded machine does not see it end early.
                 char sleep_path[] = "/bin/sleep";
-                char seconds[] = "60";
-                char* argv[] = {sleep_path, seconds, nullptr};
+                std::string seconds = std::to_string(test_support::helper_life.count());
+                char* argv[] = {sleep_path, seconds.data(), nullptr};
                 if (::posix_spawn(&helper, sleep_path, nullptr, nullptr, argv, environ) != 0)
                     helper = 0;
             }

@@ -12,6 +12,7 @@
 #include "runtime/page_opener.h"
 #include "support/event_wait.h"
 #include "support/installation_fixture.h"
+#include "support/process_wait.h"
 #include "support/recorded_dialogs.h"
 
 namespace {
@@ -39,7 +40,7 @@ protected:
 
     bool watch_ended(job_owner& jobs)
     {
-        return run_events_until([&] { return jobs.list().empty(); });
+        return run_events_until([&] { return jobs.list().empty(); }, test_support::process_bound);
     }
 
     test_support::recorded_dialogs dialogs;
@@ -77,9 +78,12 @@ TEST_F(PageOpener, AnOpenerThatEndsWellOrStaysSaysNothing)
     EXPECT_TRUE(std::filesystem::exists(ran));
 
     // A browser that stays open is left to run once the patience is spent, and reaped when
-    // it ends, never left a zombie.
+    // it ends, never left a zombie. It stays until told to go (or, left behind by a failing
+    // test, for longer than any wait on it).
     const std::string closed = install.root() + "/closed";
-    opener("stays", "for i in $(seq 600); do [ -e \"" + closed + "\" ] && break; sleep 0.05; done");
+    const std::string turns = std::to_string(test_support::helper_life.count() * 20);
+    opener("stays", "for i in $(seq " + turns + "); do [ -e \"" + closed +
+                        "\" ] && break; sleep 0.05; done");
     const launch_result launched = open_page(jobs, "https://e.example/", 200ms);
     ASSERT_TRUE(launched.started);
     ASSERT_TRUE(watch_ended(jobs));
@@ -88,7 +92,8 @@ TEST_F(PageOpener, AnOpenerThatEndsWellOrStaysSaysNothing)
     EXPECT_TRUE(dialogs->messages.empty());
     test_support::write_bytes(closed, "");
     const std::string entry = "/proc/" + std::to_string(pid);
-    EXPECT_TRUE(run_events_until([&] { return !std::filesystem::exists(entry); }, 20s))
+    EXPECT_TRUE(run_events_until([&] { return !std::filesystem::exists(entry); },
+                                 test_support::process_bound))
         << "the ended browser is still in the process table";
 }
 

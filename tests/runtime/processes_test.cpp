@@ -19,39 +19,13 @@
 #include "platform/host_info.h"
 #include "platform/process.h"
 #include "platform/registry.h"
+#include "support/argument_recorder.h"
 #include "support/installation_fixture.h"
 #include "support/process_wait.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A program that writes its argument count and then each argument on a line of its own to
-// "<its path>.out", so a test can see exactly what it was given.
-std::string write_recorder(const std::string& path)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    test_support::write_bytes(path,
-                              "#!/bin/sh\n"
-                              "out=\"$0.out\"\n"
-                              "printf '%s\\n' \"$#\" > \"$out.tmp\"\n"
-                              "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
-                              "mv \"$out.tmp\" \"$out\"\n");
-    fs::permissions(path, fs::perms::owner_all);
-    return path;
-}
-
-// The recorder's output once it has finished; "" after the time-out.
-std::string wait_for_output(const std::string& recorder)
-{
-    const auto deadline = std::chrono::steady_clock::now() + test_support::process_bound;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (platform::file_exists(recorder + ".out"))
-            return test_support::read_bytes(recorder + ".out");
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {};
-}
 
 class ProcessTest : public test_support::installation_fixture {
 protected:
@@ -64,7 +38,7 @@ protected:
 
 TEST_F(ProcessTest, ArgumentsArriveWhole)
 {
-    const std::string recorder = write_recorder(install.root() + "/recorder");
+    const std::string recorder = test_support::write_argument_recorder(install.root() + "/recorder");
     struct row {
         std::string argument;
         std::string expected;
@@ -81,12 +55,12 @@ TEST_F(ProcessTest, ArgumentsArriveWhole)
         const launch_result result = launch_program(recorder, r.argument);
         ASSERT_TRUE(result.started);
         EXPECT_GT(result.process_id, 0u);
-        EXPECT_EQ(wait_for_output(recorder), r.expected);
+        EXPECT_EQ(test_support::recorded_arguments(recorder), r.expected);
     }
 
     fs::remove(recorder + ".out");
     ASSERT_TRUE(launch_program(recorder, std::vector<std::string>{"/s", "/tmp/my script.txt"}).started);
-    EXPECT_EQ(wait_for_output(recorder), "2\n/s\n/tmp/my script.txt\n");
+    EXPECT_EQ(test_support::recorded_arguments(recorder), "2\n/s\n/tmp/my script.txt\n");
 }
 
 TEST_F(ProcessTest, MissingProgramIsNotStarted)
@@ -98,7 +72,9 @@ TEST_F(ProcessTest, MissingProgramIsNotStarted)
 
 TEST_F(ProcessTest, OnlyOurOwnChildIsEnded)
 {
-    const launch_result ours = launch_program("/bin/sleep", "30");
+    // Both sleep for longer than any wait on them: a loaded machine does not see them end.
+    const std::string life = std::to_string(test_support::helper_life.count());
+    const launch_result ours = launch_program("/bin/sleep", life);
     ASSERT_TRUE(ours.started);
     EXPECT_TRUE(find_process_window(ours.process_id));
 
@@ -106,7 +82,7 @@ TEST_F(ProcessTest, OnlyOurOwnChildIsEnded)
     const pid_t stranger = ::fork();
     ASSERT_GE(stranger, 0);
     if (stranger == 0) {
-        ::execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::execl("/bin/sleep", "sleep", life.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     EXPECT_FALSE(kill_process(static_cast<std::uint32_t>(stranger)));
@@ -128,7 +104,7 @@ TEST_F(ProcessTest, OnlyOurOwnChildIsEnded)
 
 TEST_F(ProcessTest, BrowserOpensAllowedTargetsOnly)
 {
-    const std::string browser = write_recorder(install.root() + "/browser");
+    const std::string browser = test_support::write_argument_recorder(install.root() + "/browser");
     ASSERT_TRUE(platform::write_registry_string(settings_registry_key, "Browser", browser));
     hardware host;
     global_hardware = &host;
@@ -141,7 +117,7 @@ TEST_F(ProcessTest, BrowserOpensAllowedTargetsOnly)
         fs::remove(browser + ".out");
         const launch_result result = launch_browser(target);
         ASSERT_TRUE(result.started);
-        EXPECT_EQ(wait_for_output(browser), "1\n" + target + "\n");
+        EXPECT_EQ(test_support::recorded_arguments(browser), "1\n" + target + "\n");
     }
 
     install.write_file("../outside.html", "x");
@@ -156,19 +132,19 @@ TEST_F(ProcessTest, BrowserOpensAllowedTargetsOnly)
 
 TEST_F(ProcessTest, WithoutABrowserTheDesktopOpenerIsUsed)
 {
-    const std::string opener = write_recorder(install.root() + "/opener");
+    const std::string opener = test_support::write_argument_recorder(install.root() + "/opener");
     platform::set_document_opener(opener);
     hardware host;
     global_hardware = &host;
     EXPECT_EQ(host.get_browser_path(), "");
 
     ASSERT_TRUE(launch_browser("mailto:someone@example.com").started);
-    EXPECT_EQ(wait_for_output(opener), "1\nmailto:someone@example.com\n");
+    EXPECT_EQ(test_support::recorded_arguments(opener), "1\nmailto:someone@example.com\n");
 }
 
 TEST_F(ProcessTest, HostProbe)
 {
-    const std::string viewer = write_recorder(install.root() + "/vtplus/bin/vtplus32");
+    const std::string viewer = test_support::write_argument_recorder(install.root() + "/vtplus/bin/vtplus32");
     ASSERT_TRUE(platform::write_registry_string(settings_registry_key, "Teletext Viewer", viewer));
     hardware host;
     EXPECT_TRUE(host.get_os_text().starts_with("Linux - Version ")) << host.get_os_text();

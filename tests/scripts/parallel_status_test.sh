@@ -32,14 +32,17 @@ check() {
   fi
 }
 
-# idle: returns once no background job of this shell runs.
+# idle: returns once no background job of this shell runs; the bound is the one of the
+# tests' waits on a process they started (tests/support/process_wait.h), on the clock, as a
+# loaded machine makes a count of turns take any time.
 idle() {
-  for _ in $(seq 1 3000); do
+  local give_up=$((SECONDS + 180))
+  while [ "$SECONDS" -le "$give_up" ]; do
     parallel_running
     [ "$parallel_count" -eq 0 ] && return 0
     read -r -t 0.01 -u "$parallel_tick" _ || true
   done
-  echo "FAILED: background jobs still running after 30 s"
+  echo "FAILED: background jobs still running after 180 s"
   exit 1
 }
 

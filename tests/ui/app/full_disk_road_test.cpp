@@ -233,7 +233,8 @@ TEST(FullDiskInside, RunsTheProgramOnASmallTmpfs)
         const QRegularExpression not_saved(QStringLiteral(
             "^NOT SAVED [0-9:]+ : prices of [1-9][0-9]* shares? could not be written to the "
             "archive$"));
-        ASSERT_TRUE(run_events_until([&] { return not_saved.match(state()).hasMatch(); }, 90s))
+        ASSERT_TRUE(run_events_until([&] { return not_saved.match(state()).hasMatch(); },
+                                     test_support::process_bound))
             << "source state: " << state().toStdString();
         EXPECT_NE(capture.StatusText->text().indexOf(QStringLiteral("NOT SAVED: prices of ")), -1)
             << capture.StatusText->text().toStdString();
@@ -250,7 +251,7 @@ TEST(FullDiskInside, RunsTheProgramOnASmallTmpfs)
                 status.indexOf(QStringLiteral("NOT SAVED: prices of ")) == -1)
                 waiting_unsaid.push_back(state().toStdString() + " / " + status.toStdString());
             return stored.match(state()).hasMatch();
-        }, 150s)) << "source state: " << state().toStdString();
+        }, test_support::process_bound)) << "source state: " << state().toStdString();
         EXPECT_EQ(waiting_unsaid, std::vector<std::string>{});
         EXPECT_EQ(capture.StatusText->text().indexOf(QStringLiteral("NOT SAVED")), -1)
             << capture.StatusText->text().toStdString();

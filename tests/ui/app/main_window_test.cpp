@@ -31,6 +31,7 @@
 #include "runtime/page_opener.h"
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
+#include "support/process_wait.h"
 #include "ui/analysis/cta_chart_window.h"
 #include "app/long_commands.h"
 #include "ui/app/long_commands_control.h"
@@ -248,7 +249,9 @@ TEST_F(MainWindowTest, HelpPagesNoProgramShowsAreSaidWithTheirFileOrAddress)
         SCOPED_TRACE(target);
         dialogs->messages.clear();
         command();
-        ASSERT_TRUE(wait_until([&] { return !dialogs->messages.empty(); }));
+        // Said once the opener has ended.
+        ASSERT_TRUE(wait_until([&] { return !dialogs->messages.empty(); },
+                               test_support::process_bound));
         EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
         EXPECT_EQ(dialogs->messages[0].text, page_not_opened_text(target));
         EXPECT_NE(dialogs->messages[0].text.find("\n" + target + "\n"), std::string::npos);

@@ -91,7 +91,8 @@ void capture_once(bool wait_for_the_kill)
     const auto state = [&] { return cell_text(*capture.DataSourceGrid, 0, state_column); };
     QTest::mouseClick(capture.StartBtn, Qt::LeftButton);
     const QRegularExpression stored(QStringLiteral("^OK: [1-9][0-9]* prices, [0-9]+ new, "));
-    ASSERT_TRUE(run_events_until([&] { return stored.match(state()).hasMatch(); }, 90s))
+    ASSERT_TRUE(run_events_until([&] { return stored.match(state()).hasMatch(); },
+                                 test_support::process_bound))
         << "source state: " << state().toStdString();
     std::cout << "grid state: " << state().toStdString() << std::endl;
     if (wait_for_the_kill) {

@@ -413,7 +413,7 @@ TEST_F(Road, FromFirstStartToRestart)
         const QRegularExpression prices_read(QStringLiteral("^OK: [1-9][0-9]* prices, "));
         ASSERT_TRUE(run_events_until([&] {
             return prices_read.match(cell_text(*capture.DataSourceGrid, 0, state_column)).hasMatch();
-        }, 90s)) << "source state: "
+        }, test_support::process_bound)) << "source state: "
                  << cell_text(*capture.DataSourceGrid, 0, state_column).toStdString();
         const int capture_width = capture.width();
         double captured_price = 0;

@@ -6,7 +6,6 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <filesystem>
-#include <thread>
 
 #include "capture/decoder_control.h"
 #include "platform/folders.h"
@@ -14,6 +13,7 @@
 #include "support/temp_install.h"
 #include "text/file_text.h"
 
+using test_support::process_alive;
 using test_support::process_bound;
 using test_support::process_bound_ms;
 
@@ -89,15 +89,6 @@ void write_installation(const test_support::temp_install& inst)
                               " <install_dir> " + inst.install_dir() + "/ </install_dir>\n");
 }
 
-// Whether a process that is not our child runs (a zombie has ended).
-bool process_alive(int pid)
-{
-    const std::string stat = read_file_to_string("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t name_end = stat.rfind(')');
-    return name_end != std::string::npos && name_end + 2 < stat.size() &&
-           stat[name_end + 2] != 'Z';
-}
-
 // The process id the day's activity log gives for the started page exporter; 0 when none.
 int started_exporter(const test_support::temp_install& inst)
 {
@@ -132,10 +123,8 @@ TEST(Smoke, AProgramKilledAsItStartsItsPageExporterLeavesNoExporterRunning)
     ASSERT_TRUE(program.waitForFinished(process_bound_ms));
     ASSERT_GT(exporter, 0);
 
-    const auto give_up = std::chrono::steady_clock::now() + process_bound;
-    while (process_alive(exporter) && std::chrono::steady_clock::now() < give_up)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const std::string command = read_file_to_string("/proc/" + std::to_string(exporter) + "/cmdline");
+    test_support::wait_for_state([&] { return !process_alive(exporter); });
+    const std::string command = test_support::command_line(exporter);
     const bool left = process_alive(exporter);
     if (left && command.find(page_exporter_name) != std::string::npos)
         ::kill(exporter, SIGKILL);

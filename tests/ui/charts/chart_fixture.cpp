@@ -1,9 +1,6 @@
 #include "chart_fixture.h"
 
 #include <QApplication>
-#include <chrono>
-#include <filesystem>
-#include <thread>
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
@@ -197,30 +194,6 @@ bool recording_owner::start_random_walk(QObject* chart_window, data_selection& s
     if (!services_.start_random_walk)
         return stock_chart_owner::start_random_walk(chart_window, selection);
     return services_.start_random_walk(widget(chart_window), selection);
-}
-
-std::string write_recorder(const std::string& path)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    test_support::write_bytes(path,
-                              "#!/bin/sh\n"
-                              "out=\"$0.out\"\n"
-                              "printf '%s\\n' \"$#\" > \"$out.tmp\"\n"
-                              "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out.tmp\"; done\n"
-                              "mv \"$out.tmp\" \"$out\"\n");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    return path;
-}
-
-std::string wait_for_output(const std::string& recorder)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (std::filesystem::exists(recorder + ".out"))
-            return test_support::read_bytes(recorder + ".out");
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return {};
 }
 
 std::vector<std::string> message_texts(const platform::recording_dialogs& d)

@@ -103,11 +103,6 @@ protected:
     recording_owner chart_owner{services};
 };
 
-// A program that writes its argument count and its arguments, a line each, to
-// "<its path>.out"; and that output once it has been written ("" after 10 seconds).
-std::string write_recorder(const std::string& path);
-std::string wait_for_output(const std::string& recorder);
-
 // The records of the recording dialogs, by text.
 std::vector<std::string> message_texts(const platform::recording_dialogs& d);
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "chart_fixture.h"
+#include "support/argument_recorder.h"
 #include "support/event_wait.h"
 #include "plotting/colour_schemes.h"
 #include "charts/stock_chart_render.h"
@@ -623,7 +624,7 @@ TEST_F(StockChart, DerivativePagesOnlyAsWebAddresses)
     install.write_file("data_archive/cfd.info", "ABC LSE https://broker.example.com/cfd?s=ABC 1\n");
     install.write_file("data_archive/spreadbet.info", "ABC LSE ABC.DFB\n");
     load_share_list(test_support::read_bytes(install.path("stockslist.csv")));
-    const std::string opener = chart_test::write_recorder(install.root() + "/opener");
+    const std::string opener = test_support::write_argument_recorder(install.root() + "/opener");
     platform::set_document_opener(opener);
     std::vector<std::uint32_t> children;
     services.add_child_process = [&](std::uint32_t pid) { children.push_back(pid); };
@@ -631,7 +632,7 @@ TEST_F(StockChart, DerivativePagesOnlyAsWebAddresses)
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     chart->menu_item("CFD_MI")->trigger();
-    EXPECT_EQ(chart_test::wait_for_output(opener), "1\nhttps://broker.example.com/cfd?s=ABC\n");
+    EXPECT_EQ(test_support::recorded_arguments(opener), "1\nhttps://broker.example.com/cfd?s=ABC\n");
     EXPECT_EQ(children.size(), 1u);
 
     chart->menu_item("SpreadBetMI")->trigger();  // a bare code is no page
@@ -712,12 +713,12 @@ TEST_F(StockChart, ExplanationsOpenInTextViewers)
 TEST_F(StockChart, HelpPagesOpenThroughTheDesktopOpener)
 {
     install.write_file("doc/how_to_trade.html", "<html></html>");
-    const std::string opener = chart_test::write_recorder(install.root() + "/opener");
+    const std::string opener = test_support::write_argument_recorder(install.root() + "/opener");
     platform::set_document_opener(opener);
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     chart->menu_item("DerivTutorialMI")->trigger();
-    EXPECT_EQ(chart_test::wait_for_output(opener),
+    EXPECT_EQ(test_support::recorded_arguments(opener),
               "1\n" + install.path("doc/how_to_trade.html") + "\n");
     platform::set_document_opener({});
 }

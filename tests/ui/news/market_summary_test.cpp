@@ -26,6 +26,7 @@
 #include "runtime/job_owner.h"
 #include "runtime/page_opener.h"
 #include "support/installation_fixture.h"
+#include "support/process_wait.h"
 #include "support/recorded_dialogs.h"
 #include "ui/news/market_summary_window.h"
 
@@ -391,7 +392,8 @@ TEST_F(MarketSummary, LinksOpenOnlyAsWebPages)
     w.DeleteSelectedMIClick();
     ASSERT_EQ(w.headline_store().size(), 1u);
     w.OpenLink2PMIClick();
-    ASSERT_TRUE(wait_until([&] { return test_support::read_bytes(log).size() > 0; }));
+    ASSERT_TRUE(wait_until([&] { return test_support::read_bytes(log).size() > 0; },
+                           test_support::process_bound));
     platform::set_document_opener("");
     EXPECT_EQ(test_support::read_bytes(log), "https://news.example/item2\n");
 }
