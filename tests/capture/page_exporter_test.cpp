@@ -348,7 +348,7 @@ TEST_F(PageExporter, AScriptAsWrittenIsNotWrittenAgain)
     decoder_control decoder(temp, VELMORA_PAGE_EXPORTER);
     ASSERT_TRUE(decoder.restart_decoder(demo_sources(temp, {220})));
     const int pid = static_cast<int>(decoder.process_id());
-    ASSERT_TRUE(wait_until([&] { return page_folder_claim::holder(temp) == pid; }, process_bound));
+    ASSERT_TRUE(wait_for_state([&] { return page_folder_claim::holder(temp) == pid; }, process_bound));
     const std::string script = decoder.script_path();
     ASSERT_NE(install.read_file("temp/" + std::string(decoder_control::script_name)).find("\r\n"),
               std::string::npos);
@@ -423,7 +423,7 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderWithDifferentPagesBothHaveTh
     decoder_control newer(temp, VELMORA_PAGE_EXPORTER);
     ASSERT_TRUE(older->restart_decoder(demo_sources(temp, {220})));
     started.push_back(static_cast<int>(older->process_id()));
-    ASSERT_TRUE(wait_until(
+    ASSERT_TRUE(wait_for_state(
         [&] {
             return page_folder_claim::holder(temp) == started[0] &&
                    std::filesystem::exists(older_page);
@@ -434,9 +434,9 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderWithDifferentPagesBothHaveTh
     std::filesystem::remove(older_page);
     ASSERT_TRUE(newer.restart_decoder(demo_sources(temp, {221})));
     started.push_back(static_cast<int>(newer.process_id()));
-    EXPECT_TRUE(wait_until([&] { return !older->running(); }, process_bound)) << "both exporters write";
-    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(newer_page); }, process_bound));
-    EXPECT_TRUE(wait_until([&] { return std::filesystem::exists(older_page); }, process_bound))
+    EXPECT_TRUE(wait_for_state([&] { return !older->running(); }, process_bound)) << "both exporters write";
+    EXPECT_TRUE(wait_for_state([&] { return std::filesystem::exists(newer_page); }, process_bound));
+    EXPECT_TRUE(wait_for_state([&] { return std::filesystem::exists(older_page); }, process_bound))
         << "the older installation's page is not written";
     EXPECT_NE(install.read_file("temp/DEMO_220.txt").find("SIMULATED PRICES"), std::string::npos);
     EXPECT_EQ(older->watch_exporter(), decoder_control::watch_outcome::left_to_other);
@@ -455,7 +455,7 @@ TEST_F(PageExporter, TwoInstallationsOnOneTempFolderWithDifferentPagesBothHaveTh
     // never overwrites) is said in the grid once it has stood unwritten for the grace.
     install.write_file("temp/DEMO_220.txt", " P220 DEMO my own notes\n");
     older->set_page_grace(1s);
-    EXPECT_TRUE(wait_until(
+    EXPECT_TRUE(wait_for_state(
         [&] {
             return older->watch_exporter() == decoder_control::watch_outcome::left_to_other &&
                    older->page_unwritten("DEMO", 220);
