@@ -91,9 +91,10 @@ std::string damage_notice(const portfolio& entry)
 } // namespace
 
 portfolio_view::portfolio_view(portfolio_form_owner& owner, portfolio_trading_dialogs& dialogs,
-                               std::string install_dir, std::string temp_folder)
+                               job_owner& jobs, std::string install_dir, std::string temp_folder)
     : owner_(owner),
       dialogs_(dialogs),
+      jobs_(jobs),
       install_dir_(std::move(install_dir)),
       temp_folder_(std::move(temp_folder)),
       headings_(initial_headings), widths_(initial_headings.size(), 90)
@@ -103,6 +104,8 @@ portfolio_view::portfolio_view(portfolio_form_owner& owner, portfolio_trading_di
 
 portfolio_view::~portfolio_view()
 {
+    if (mail_job_ != 0)
+        jobs_.discard(mail_job_);
     follow(nullptr);
 }
 
@@ -433,17 +436,10 @@ std::string portfolio_view::user_layout_path(const std::string& install_dir,
 
 bool portfolio_view::refill_names()
 {
-    bool loaded = false;
-    std::vector<std::string> names;
-    std::vector<std::string> notices;
-    owner_.with_portfolio_map([&](portfolio_map_view& map) {
-        names = map.get_portfolio_names();
-        notices = map.get_portfolio_load_notices();
-        loaded = map.portfolios_loaded();
-    });
-    names_ = std::move(names);
-    load_notices_ = std::move(notices);
-    loading_ = !loaded;
+    portfolio_list list = owner_.list_portfolios();
+    names_ = std::move(list.names);
+    load_notices_ = std::move(list.load_notices);
+    loading_ = !list.loaded;
     return loading_;
 }
 
@@ -460,7 +456,7 @@ void portfolio_view::load_user(const std::string& user_name)
     if (user_name.empty())
         return;
     // The layout files are written and read outside the map's lock: only the look-up and the
-    // change of the current portfolio need it.
+    // change of the current portfolio (make_current) take it.
     const std::string& install = install_dir_;
     if (current_ != nullptr) {
         const std::string leaving = user_layout_path(install, current_->get_user_name());
@@ -470,12 +466,7 @@ void portfolio_view::load_user(const std::string& user_name)
             owner_.save_layout(leaving);
         }
     }
-    portfolio* found = nullptr;
-    owner_.with_portfolio_map([&](portfolio_map_view& map) {
-        found = map.find_portfolio(user_name);
-        if (found != nullptr)
-            map.set_current_portfolio(found);
-    });
+    portfolio* found = owner_.make_current(user_name);
     caption_ = user_name;
     if (found != nullptr) {
         const std::string coming = user_layout_path(install, user_name);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <utility>
 
 #include "analysis/analyzer.h"
 #include "analysis/stochastic_analyzer.h"
@@ -23,6 +24,7 @@
 #include "portfolio/portfolio_form_owner.h"
 #include "portfolio/portfolio_trading_dialogs.h"
 #include "portfolio/trade_closing.h"
+#include "runtime/job.h"
 #include "runtime/logs.h"
 #include "text/price_text.h"
 #include "text/tagged_text.h"
@@ -476,10 +478,50 @@ void portfolio_view::set_default_account()
     clear_selection();
 }
 
-void portfolio_view::send_test_email(platform::TDateTime now)
+namespace {
+
+// The test e-mail sent on a worker; its picture is deleted once it is sent or has failed, or
+// with the job when it never ran.
+class test_mail_job : public job {
+public:
+    test_mail_job(std::function<void()> send, alert_email mail)
+        : job("Test e-mail"), send_(std::move(send)), mail_(std::move(mail))
+    {
+    }
+    ~test_mail_job() override { delete_pictures(); }
+
+protected:
+    void run() override
+    {
+        set_status("Sending the test e-mail to " + mail_.recipient);
+        try {
+            send_();
+        } catch (const std::exception& e) {
+            log_error("email send error : " + mail_.user_id + "\n" + mail_.host + "\n" +
+                      mail_.recipient + "\n" + mail_.body + " : " + e.what());
+        }
+        delete_pictures();
+    }
+
+private:
+    void delete_pictures() const
+    {
+        for (const std::string& path : mail_.attachments) {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        }
+    }
+
+    const std::function<void()> send_;
+    const alert_email mail_;
+};
+
+} // namespace
+
+int portfolio_view::send_test_email(platform::TDateTime now, job_owner::finished_notice ended)
 {
-    if (current_ == nullptr)
-        return;
+    if (current_ == nullptr || mail_sending())
+        return 0;
     std::string temp = temp_folder_;
     while (!temp.empty() && temp.back() == '/')
         temp.pop_back();
@@ -488,7 +530,7 @@ void portfolio_view::send_test_email(platform::TDateTime now)
     std::filesystem::create_directories(temp, made);
     const platform::TDateTime start = now - 31;
     if (!owner_.save_chart_image("^FTSE.LSE", start, start + 38, path, "JPEG"))
-        return;
+        return 0;
     alert_email mail;
     mail.user_id = current_->get_email_account_userid();
     mail.host = current_->get_email_account_host();
@@ -497,12 +539,27 @@ void portfolio_view::send_test_email(platform::TDateTime now)
     mail.sender = current_->get_email();
     mail.body = "this is a test alert";
     mail.attachments = {path};
-    try {
-        owner_.send_email(mail);
-    } catch (const std::exception& e) {
-        log_error("email send error : " + mail.user_id + "\n" + mail.host + "\n" +
-                  mail.recipient + "\n" + mail.body + " : " + e.what());
+    // The password, when one is asked, is asked here on the window thread; the server is
+    // talked to on a worker.
+    std::function<void()> send = owner_.prepare_email(mail);
+    if (!send) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return 0;
     }
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
+    // A job the owner refuses (it is shutting down) deletes the picture as it goes.
+    mail_job_ = jobs_.start(std::make_unique<test_mail_job>(std::move(send), std::move(mail)),
+                            [this, ended = std::move(ended)](job& done) {
+                                const int id = std::exchange(mail_job_, 0);
+                                if (ended)
+                                    ended(done);
+                                jobs_.remove(id);
+                            });
+    return mail_job_;
+}
+
+bool portfolio_view::mail_sending() const
+{
+    job_info info;
+    return mail_job_ != 0 && jobs_.info(mail_job_, info) && !job_ended(info.state);
 }

@@ -94,7 +94,7 @@ TPortfolioForm::TPortfolioForm(QWidget* parent, const program_context& context,
       install_dir_(context.install_dir()),
       temp_folder_(context.temp_folder()),
       core_(std::make_unique<portfolio_view>(owner, static_cast<portfolio_trading_dialogs&>(*this),
-                                             install_dir_, temp_folder_))
+                                             context.jobs(), install_dir_, temp_folder_))
 {
     setObjectName(QStringLiteral("PortfolioForm"));
     setWindowTitle(QStringLiteral("Portfolio"));
@@ -415,7 +415,10 @@ void TPortfolioForm::ImportAnalyzerMIClick()
 
 void TPortfolioForm::testemail1Click()
 {
-    core_->send_test_email(platform::Now());
+    // The item waits while the mail is being sent, as a window's command does while its job
+    // runs.
+    if (core_->send_test_email(platform::Now(), [this](job&) { testemail1->setEnabled(true); }) != 0)
+        testemail1->setEnabled(false);
 }
 
 void TPortfolioForm::InspectSelectedTradeMIClick()

@@ -197,6 +197,9 @@ TEST_F(PortfolioInMain, TheTestEmailMailsTheIndexChartAndDeletesIt)
     EXPECT_TRUE(facts.decoded);
     EXPECT_TRUE(facts.baseline);
     EXPECT_EQ(asked, std::vector<std::string>{"ann@127.0.0.1"});
+    // The mail is sent by a job, which deletes the picture as it ends.
+    ASSERT_TRUE(test_support::run_events_until(
+        [&] { return !main.windows().portfolio->core().mail_sending(); }));
     EXPECT_FALSE(std::filesystem::exists(install.path("temp/tmp_img.jpg")));
     for (const auto& line : error_lines())
         EXPECT_EQ(line.find("pw-not-kept"), std::string::npos);
