@@ -86,8 +86,7 @@ void TStockChart::DeleteSelectionMIClick()
     bool confirmed = false;
     {
         TDeleteDataForm dialog(this, threshold, above, confirmed);
-        const modal_box_scope box;  // the parent stays until the dialog has ended
-        dialog.exec();
+        run_modal_dialog(dialog);
     }
     // The dialog let events run: the window may have closed meanwhile.
     data = chart_->data();

@@ -80,7 +80,6 @@ std::string TCreateNewPortfolio::ask(QWidget* parent, const std::string& install
 {
     std::string path;
     TCreateNewPortfolio dialog(parent, path, install_dir, std::move(name_taken));
-    const modal_box_scope box;  // the parent stays until the dialog has ended
-    dialog.exec();
+    run_modal_dialog(dialog);
     return path;
 }
