@@ -84,7 +84,6 @@ protected:
 
 namespace {
 
-QString text_of(const std::string& bytes) { return platform::cp1252_to_qstring(bytes); }
 
 // The visible tip label QToolTip shows. Qt places a tip by the cursor's size, which only the
 // platform knows, so the tip is moved once it is up.
@@ -141,7 +140,7 @@ TStockChart::TStockChart(QWidget* parent, const program_context& context,
     build_status_bar();
     menus_ = new stock_chart_menus(*this);
     popup_menu_ = &menus_->popup();
-    setWindowTitle(text_of(chart_->caption()));
+    setWindowTitle(platform::cp1252_to_qstring(chart_->caption()));
 
     // The designed client area is 770 x 507 below the menu bar.
     resize(770, 507 + menuBar()->sizeHint().height());
@@ -233,7 +232,7 @@ QString TStockChart::status_text(int panel) const
 void TStockChart::show_state()
 {
     for (int i = 0; i < 4; ++i)
-        panels_[i]->setText(text_of(chart_->status_text(i)));
+        panels_[i]->setText(platform::cp1252_to_qstring(chart_->status_text(i)));
     set_checked("PercentageAxisMI", chart_->get_percentage_axis());
     set_checked("Inspector1MI", chart_->get_inspector());
     set_checked("ShowIsoContourMI", chart_->iso_contours_chosen());
@@ -262,13 +261,13 @@ void TStockChart::FormResize()
 void TStockChart::FormPaint(platform::canvas& canvas)
 {
     chart_->paint(canvas, client_->width(), client_->height());
-    panels_[1]->setText(text_of(chart_->status_text(1)));
+    panels_[1]->setText(platform::cp1252_to_qstring(chart_->status_text(1)));
 }
 
 std::unique_ptr<platform::bitmap> TStockChart::TakePicture()
 {
     auto picture = chart_->picture(client_->width(), client_->height());
-    panels_[1]->setText(text_of(chart_->status_text(1)));
+    panels_[1]->setText(platform::cp1252_to_qstring(chart_->status_text(1)));
     return picture;
 }
 
@@ -585,7 +584,7 @@ void TStockChart::ImportCSVMIClick()
     QWidget* parent = parentWidget() != nullptr ? parentWidget() : this;
     auto* window = new TDataImport(parent, chart_->context(), chart_->owner().archive_windows());
     if (const equity* share = chart_->get_equity())
-        window->SymbolEdit->setText(text_of(share->get_symbol()));
+        window->SymbolEdit->setText(platform::cp1252_to_qstring(share->get_symbol()));
     window->show();
 }
 void TStockChart::HowtoUseMIClick() { show_explanation(chart_explanation::how_to_use); }
