@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 #include "context/program_context.h"
 #include "platform/colour.h"
@@ -99,12 +100,13 @@ TPortfolioForm::TPortfolioForm(QWidget* parent, const program_context& context,
 {
     setObjectName(QStringLiteral("PortfolioForm"));
     setWindowTitle(QStringLiteral("Portfolio"));
-    // Any thread may change the portfolio; the view follows on this window's thread. A post
-    // to a window already destroyed is dropped by Qt, and the core stops listening first.
+    // The portfolio changes on this window's thread only (portfolio.h); the view follows once
+    // the command that changed it has returned, several changes followed once. A post to a
+    // window already destroyed is dropped by Qt, and the core stops listening first.
     core_->set_change_listener([this](portfolio_change change) {
         if (change == portfolio_change::trade_added || change == portfolio_change::trade_executed)
             trades_added_ = true;
-        if (change_posted_.exchange(true))
+        if (std::exchange(change_posted_, true))
             return;
         QMetaObject::invokeMethod(this, [this] { PortfolioChanged(); }, Qt::QueuedConnection);
     });
@@ -555,7 +557,7 @@ void TPortfolioForm::PortfolioChanged()
     if (closing_for_owner_ || core_->current_portfolio() == nullptr)
         return;
     // A new trade is valued at the prices held at once, not at the next capture.
-    if (trades_added_.exchange(false))
+    if (std::exchange(trades_added_, false))
         core_->value_trades_added();
     RefreshShownPortfolio();
     for (TTradeCreator* creator : findChildren<TTradeCreator*>())
