@@ -221,7 +221,7 @@ void TTaskProcessor::UpdateDisplay()
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const task_row& row = rows[i];
         const int r = static_cast<int>(i);
-        put(r, 0, QString::fromLatin1(readable_analyzer_id(row.id).c_str()));
+        put(r, 0, platform::cp1252_to_qstring(readable_analyzer_id(row.id)));
         put(r, 1, platform::cp1252_to_qstring(row.owner));
         put(r, 2, clock_text(row.created));
         put(r, 3, platform::cp1252_to_qstring(platform::FloatToStrF(row.percent, 2)));

@@ -119,8 +119,7 @@ void TMain::build_form()
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Velmora Basic Edition ") +
-                   QString::fromLatin1(program_version.data(),
-                                       static_cast<int>(program_version.size())));
+                   platform::cp1252_to_qstring(program_version));
     resize(620, 480);
 
     auto* central = new QWidget(this);

@@ -156,7 +156,8 @@ std::function<void()> portfolio_control::prepare_email(const alert_email& mail)
         if (run_modal_dialog(ask) != QDialog::Accepted)
             return {};
         // The server is given the password as typed, in UTF-8: it is no text of the program.
-        password = ask.textValue().toUtf8().toStdString();
+        const QByteArray typed = ask.textValue().toUtf8();
+        password.assign(typed.constData(), static_cast<std::size_t>(typed.size()));
     }
     platform::mail_message message{.recipient = mail.recipient,
                                    .sender = mail.sender,

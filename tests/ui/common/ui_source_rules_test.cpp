@@ -1,6 +1,8 @@
-// The modal box's rule kept by the sources: under src/ui a dialog runs modally only through
-// run_modal_dialog, a static box (QMessageBox, QFileDialog, QInputDialog functions) only in
-// platform::qt_dialogs, through run_modal_box, and no code places a modal_box_scope by hand.
+// Rules the sources under src/ui keep, read from the source tree. The modal box's: a dialog
+// runs modally only through run_modal_dialog, a static box (QMessageBox, QFileDialog,
+// QInputDialog functions) only in platform::qt_dialogs, through run_modal_box, and no code
+// places a modal_box_scope by hand. The program text's: it becomes Qt text and back only
+// through the Windows-1252 codec (platform/text_codec.h), never as UTF-8 or Latin-1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,6 +62,14 @@ std::string where(const source_line& line)
     return "src/ui/" + line.file + ":" + std::to_string(line.number) + ": " + line.text;
 }
 
+std::string listed(const std::vector<std::string>& faults)
+{
+    std::ostringstream all;
+    for (const std::string& fault : faults)
+        all << fault << "\n";
+    return all.str();
+}
+
 TEST(ModalDialogRule, EveryDialogAndBoxRunsThroughTheOneFunction)
 {
     const std::vector<source_line> lines = ui_source_lines();
@@ -81,10 +91,23 @@ TEST(ModalDialogRule, EveryDialogAndBoxRunsThroughTheOneFunction)
             line.file != "common/modal_box_scope.cpp")
             faults.push_back("a modal_box_scope placed by hand: " + where(line));
     }
-    std::ostringstream all;
-    for (const std::string& fault : faults)
-        all << fault << "\n";
-    EXPECT_TRUE(faults.empty()) << all.str();
+    EXPECT_TRUE(faults.empty()) << listed(faults);
+}
+
+TEST(ProgramTextRule, ProgramTextMeetsQtOnlyThroughTheCodec)
+{
+    const std::vector<source_line> lines = ui_source_lines();
+    ASSERT_GT(lines.size(), 1000u) << "the sources under src/ui were not found";
+    // A literal or a const char* constant through fromLatin1 is ASCII; a std::string's bytes
+    // are the program's text.
+    static const std::regex by_another_codec(
+        R"(QString::fromStdString\s*\(|\.toStdString\s*\(|QString::fromUtf8\s*\(|)"
+        R"(\.toLatin1\s*\(|QString::fromLatin1\s*\([^;]*\.(c_str|data)\s*\(\))");
+    std::vector<std::string> faults;
+    for (const source_line& line : lines)
+        if (std::regex_search(line.text, by_another_codec))
+            faults.push_back(where(line));
+    EXPECT_TRUE(faults.empty()) << listed(faults);
 }
 
 } // namespace
