@@ -19,6 +19,7 @@
 #include "runtime/page_opener.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/form_parts.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/window_pictures.h"
@@ -122,8 +123,8 @@ void save_placement_pictures(pictured_program& program)
     if (windows.data_reader != nullptr)
         picture_opened("Screen_DataCapture_WhatIsThis",
                        [&windows] { windows.data_reader->WhatisthisMIClick(); });
-    picture_opened("Screen_DatabaseQuery", [&main] { choose(main, "CreateQueryMI"); });
-    picture_opened("Screen_DataImport", [&main] { choose(main, "ImportDataMI"); });
+    picture_opened("Screen_DatabaseQuery", [&main] { choose(main, main_menu_item::CreateQueryMI); });
+    picture_opened("Screen_DataImport", [&main] { choose(main, main_menu_item::ImportDataMI); });
     // The grid's first share's chart with an explanation beside it and one in a corner.
     if (grid_of(main).rowCount() > 0)
         picture_opened("Screen_StockChart_Explanations", [&program, &main] {
@@ -139,9 +140,9 @@ void save_placement_pictures(pictured_program& program)
 // search for "chart", and the database query window.
 void open_web_agent_windows_for_pictures(QMainWindow& main)
 {
-    choose(main, "BatchEODDownloaderMI");
-    choose(main, "CreateQueryMI");
-    choose(main, "SearchMI");
+    choose(main, main_menu_item::BatchEODDownloaderMI);
+    choose(main, main_menu_item::CreateQueryMI);
+    choose(main, main_menu_item::SearchMI);
     const auto searches = main.findChildren<THelpSearch*>(Qt::FindDirectChildrenOnly);
     if (!searches.isEmpty()) {
         THelpSearch* dialog = searches.back();
@@ -158,7 +159,7 @@ void open_web_agent_windows_for_pictures(QMainWindow& main)
 // The archive windows of System > Data Utilities.
 void open_archive_windows_for_pictures(QMainWindow& main, program_context& context)
 {
-    choose(main, "ImportDataMI");
+    choose(main, main_menu_item::ImportDataMI);
     // A spreadsheet's history with a cell left empty: what Merge says about it.
     const auto imports = main.findChildren<TDataImport*>(Qt::FindDirectChildrenOnly);
     if (!imports.isEmpty()) {
@@ -170,7 +171,7 @@ void open_archive_windows_for_pictures(QMainWindow& main, program_context& conte
                                                           "Nov 29 2006,12,13,11,12.5,2000\n"));
         save_message_pictures(QStringLiteral("DataImport_Merge"), [import] { import->MergeBtnClick(); });
     }
-    choose(main, "DataIntegrityMI");
+    choose(main, main_menu_item::DataIntegrityMI);
     // Shown without their modality, so that the pictures of the others can still be taken.
     auto* single = new TCreateSingleStock(&main, context);
     single->setWindowModality(Qt::NonModal);
@@ -189,9 +190,11 @@ void open_archive_windows_for_pictures(QMainWindow& main, program_context& conte
 void save_menu_pictures(QMainWindow& main)
 {
     const std::pair<const char*, const char*> menus[] = {
-        {"TutorialsMenu", "Main_menu_Tutorials"}, {"SystemMenu", "Main_menu_System"},
-        {"HelpMenu", "Main_menu_Help"},           {"ResearchMenu", "Main_menu_Research"},
-        {"StocksGridPopup", "Main_grid_popup"},
+        {main_menu_item::TutorialsMenu, "Main_menu_Tutorials"},
+        {main_menu_item::SystemMenu, "Main_menu_System"},
+        {main_menu_item::HelpMenu, "Main_menu_Help"},
+        {main_menu_item::ResearchMenu, "Main_menu_Research"},
+        {main_menu_item::StocksGridPopup, "Main_grid_popup"},
     };
     for (const auto& [menu, name] : menus)
         if (QMenu* found = form_part<QMenu>(main, QString::fromLatin1(menu)))
@@ -212,7 +215,7 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
     // The stock chart of the grid's first share, as "Show Chart" opens it.
     if (grid_of(main).rowCount() > 0) {
         program.select_grid_row(0);
-        choose(main, "ShowChartPMI");
+        choose(main, main_menu_item::ShowChartPMI);
         for (TStockChart* chart : main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
             // Its technical-analysis chart, as the chart's Analysis menu opens it.
             chart->menu_item("ClassicalTAMI")->trigger();

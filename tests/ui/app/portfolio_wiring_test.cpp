@@ -15,6 +15,7 @@
 #include "support/event_wait.h"
 #include "support/jpeg_check.h"
 #include "support/smtp_server.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/portfolio/portfolio_window.h"
 #include "ui/portfolio/trade_creator_window.h"
 
@@ -91,9 +92,9 @@ TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserC
     write_portfolio("ann", "");
     TMain& main = start(wiring_shares);
     ASSERT_NE(main.windows().portfolio, nullptr);
-    ASSERT_TRUE(part<QToolButton>(main, "PortfolioBtn")->defaultAction()->isEnabled());
+    ASSERT_TRUE(part<QToolButton>(main, main_menu_item::PortfolioBtn)->defaultAction()->isEnabled());
     main.windows().portfolio->hide();
-    part<QToolButton>(main, "PortfolioBtn")->defaultAction()->trigger();
+    part<QToolButton>(main, main_menu_item::PortfolioBtn)->defaultAction()->trigger();
     EXPECT_TRUE(main.windows().portfolio->isVisible());
 
     ASSERT_TRUE(portfolios_loaded());

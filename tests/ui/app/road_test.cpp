@@ -57,6 +57,7 @@
 #include "trades/trade_cell_text.h"
 #include "ui/analysis/create_stoch_an.h"
 #include "ui/analysis/task_processor_window.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/app/main_window.h"
 #include "ui/app/splash_form.h"
 #include "ui/app/stocks_grid_model.h"
@@ -407,7 +408,7 @@ TEST_F(Road, FromFirstStartToRestart)
         ASSERT_GE(capture.DataSourceGrid->rowCount(), 1);
         QTest::mouseClick(capture.StartBtn, Qt::LeftButton);
         EXPECT_FALSE(capture.StartBtn->isEnabled());
-        EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+        EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StopDataGatherButton)->isEnabled());
         const int state_column = capture.DataSourceGrid->columnCount() - 1;
         // The state carries the time of the read after it: "OK: 110 prices, 10:02:13".
         const QRegularExpression prices_read(QStringLiteral("^OK: [1-9][0-9]* prices, "));
@@ -462,7 +463,7 @@ TEST_F(Road, FromFirstStartToRestart)
         EXPECT_GE(priced_rows, 100);
 
         // The demo portfolio: the Random Walk runs for the current user.
-        QTest::mouseClick(part<QToolButton>(main, "PortfolioBtn"), Qt::LeftButton);
+        QTest::mouseClick(part<QToolButton>(main, main_menu_item::PortfolioBtn), Qt::LeftButton);
         TPortfolioForm& book = *main.windows().portfolio;
         EXPECT_TRUE(book.isVisible());
         book.CheckForPortfolioTimer->setInterval(100);
@@ -472,7 +473,7 @@ TEST_F(Road, FromFirstStartToRestart)
         // Show Chart on the share: today's ticks over the bundled history.
         QTest::mouseClick(grid(main)->viewport(), Qt::LeftButton, {},
                           grid(main)->visualRect(grid_model(main)->index(vod_row, 0)).center());
-        part(main, "ShowChartPMI")->trigger();
+        part(main, main_menu_item::ShowChartPMI)->trigger();
         TStockChart* chart = nullptr;
         ASSERT_TRUE(run_events_until([&] {
             for (QWidget* w : QApplication::topLevelWidgets())

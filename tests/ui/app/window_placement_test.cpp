@@ -25,6 +25,7 @@
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_test_support.h"
 #include "ui/analysis/task_processor_window.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/app/splash_form.h"
 #include "ui/app/stock_chart_control.h"
@@ -249,8 +250,8 @@ TEST_F(WindowPlacement, CommandsOpenWindowsWithTheirWholeFrameOnTheScreen)
     };
     data_selection selection;  // outlives the chart shown over it
     const std::pair<const char*, std::function<void()>> commands[] = {
-        {"Tutorials > What is this?", [&] { part(main, "WhatisthisMI")->trigger(); }},
-        {"Help > Information", [&] { part(main, "ProductInfoMI")->trigger(); }},
+        {"Tutorials > What is this?", [&] { part(main, main_menu_item::WhatisthisMI)->trigger(); }},
+        {"Help > Information", [&] { part(main, main_menu_item::ProductInfoMI)->trigger(); }},
         {"Show Chart", [&] { main.charts().open_stock_chart(&main, "VOD.LSE"); }},
         {"Selected Data",
          [&] {
@@ -398,7 +399,7 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
              capture.WhatisthisMI->trigger();
          },
          {intended::beside, [&capture] { return &capture; }}},
-        {"Research > Database > Create Query", [&] { part(main, "CreateQueryMI")->trigger(); },
+        {"Research > Database > Create Query", [&] { part(main, main_menu_item::CreateQueryMI)->trigger(); },
          {intended::centred}},
         {"Show Chart",
          [&] {
@@ -450,14 +451,14 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
          },
          {intended::at, nullptr, beside_level::bottoms, QPoint(743, 417)}},
         // Last: the two creators are modal.
-        {"System > Import Historical Data", [&] { part(main, "ImportDataMI")->trigger(); },
+        {"System > Import Historical Data", [&] { part(main, main_menu_item::ImportDataMI)->trigger(); },
          {intended::centred}},
-        {"System > Data Utilities", [&] { part(main, "DataIntegrityMI")->trigger(); },
+        {"System > Data Utilities", [&] { part(main, main_menu_item::DataIntegrityMI)->trigger(); },
          {intended::centred}},
-        {"System > Create Single Stock", [&] { part(main, "SingleStockCreateMI")->trigger(); },
+        {"System > Create Single Stock", [&] { part(main, main_menu_item::SingleStockCreateMI)->trigger(); },
          {intended::centred}},
         {"System > Multiple Stock Files Creator",
-         [&] { part(main, "MultiStockCreateMI")->trigger(); },
+         [&] { part(main, main_menu_item::MultiStockCreateMI)->trigger(); },
          {intended::centred}},
     };
     for (const opening& o : openings) {
@@ -503,7 +504,7 @@ TEST_F(WindowPlacement, AllStatusPanelsAreReadableWithARegionOtherThanTheSetups)
     for (int panel = 0; panel < 5; ++panel)
         core->run().set_status_text(panel, longest[panel]);
     const std::string other = context().region_code() == "US" ? "EU" : "US";
-    part(main, other == "US" ? "USAMI" : "EUMI")->trigger();
+    part(main, other == "US" ? main_menu_item::USAMI : main_menu_item::EUMI)->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
     std::vector<const QLabel*> panels;
