@@ -220,9 +220,10 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
             // Its technical-analysis chart, as the chart's Analysis menu opens it.
             chart->menu_item("ClassicalTAMI")->trigger();
             // The windows a selection on the chart opens, over the period it shows.
-            const data_selection shown(chart->get_view().left(), chart->get_view().right(),
-                                       "HOUR", chart->get_equity(), chart->get_region());
-            analysis_windows::show_sample_windows(chart, shown, chart->get_colours());
+            const stock_chart& core = chart->core();
+            const data_selection shown(core.get_view().left(), core.get_view().right(), "HOUR",
+                                       core.get_equity(), core.get_region());
+            analysis_windows::show_sample_windows(chart, shown, chart->core().get_colours());
         }
     }
     open_web_agent_windows_for_pictures(main);
@@ -243,7 +244,7 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
             program.charts().open_stock_chart(&main, key);
             const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
             for (auto it = charts.rbegin(); it != charts.rend(); ++it)
-                if ((*it)->get_key() == key) {
+                if ((*it)->core().get_key() == key) {
                     (*it)->setObjectName(QStringLiteral("StockChartOverlays"));
                     break;
                 }

@@ -59,7 +59,7 @@ protected:
     {
         const QPoint p = e->position().toPoint();
         const bool popup =
-            e->button() == Qt::RightButton && chart_->get_mouse_mode() == mouse_zoom;
+            e->button() == Qt::RightButton && chart_->core().get_mouse_mode() == mouse_zoom;
         if (e->button() == Qt::LeftButton && rect().contains(p))
             chart_->FormClick();
         chart_->FormMouseUp(e->button(), e->buttons(), p.x(), p.y());

@@ -175,7 +175,7 @@ TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
     part(main, main_menu_item::ShowChartPMI)->trigger();
     const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(charts.size(), 1);
-    EXPECT_EQ(charts.front()->get_key(), "VOD.LSE");
+    EXPECT_EQ(charts.front()->core().get_key(), "VOD.LSE");
 
     // Auto Arrange clears the painted selection, not the selected share.
     part(main, main_menu_item::AutoArrangeMI)->trigger();

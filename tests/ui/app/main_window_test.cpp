@@ -535,7 +535,7 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
     ASSERT_EQ(charts(&main).size(), 1);
     TStockChart* chart = charts(&main).front();
     EXPECT_TRUE(chart->isVisible());
-    EXPECT_EQ(chart->get_key(), key);
+    EXPECT_EQ(chart->core().get_key(), key);
     // Charts of the main window are the ones the program's chart services serve.
     stock_chart_owner* const served_by = &main.charts();
     EXPECT_EQ(&chart->core().owner(), served_by);

@@ -481,11 +481,12 @@ TEST_F(Road, FromFirstStartToRestart)
                     chart = c;
             return chart != nullptr;
         }, 20s));
-        ASSERT_EQ(chart->get_equity(), vod);
-        EXPECT_LE(chart->get_zoom_limits().left(), today - 300) << "no bundled history";
-        EXPECT_GE(chart->get_zoom_limits().right(), captured_time - 1e-6) << "no captured tick";
-        EXPECT_TRUE(run_events_until([&] { return chart->get_points_in_view() > 200; }))
-            << chart->get_points_in_view() << " points drawn";
+        ASSERT_EQ(chart->core().get_equity(), vod);
+        EXPECT_LE(chart->core().get_zoom_limits().left(), today - 300) << "no bundled history";
+        EXPECT_GE(chart->core().get_zoom_limits().right(),
+                  captured_time - 1e-6) << "no captured tick";
+        EXPECT_TRUE(run_events_until([&] { return chart->core().get_points_in_view() > 200; }))
+            << chart->core().get_points_in_view() << " points drawn";
 
         // Select the whole history and queue a Random Walk from the chart's menu.
         modal_answerer answer;
@@ -500,7 +501,7 @@ TEST_F(Road, FromFirstStartToRestart)
         QTest::mouseRelease(chart->client(), Qt::LeftButton, {},
                             QPoint(area.width() * 19 / 20, area.height() / 2));
         ASSERT_TRUE(answer.answered());
-        ASSERT_NE(chart->get_selection(), nullptr);
+        ASSERT_NE(chart->core().get_selection(), nullptr);
         answer.answer_next<TCreateStochAn>([](TCreateStochAn& dialog) {
             choose(dialog.NumRunListBox, QStringLiteral("1000"));
             QTest::mouseClick(dialog.CreateBtn, Qt::LeftButton);

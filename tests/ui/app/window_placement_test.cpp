@@ -257,10 +257,11 @@ TEST_F(WindowPlacement, CommandsOpenWindowsWithTheirWholeFrameOnTheScreen)
          [&] {
              TStockChart* chart = first_chart();
              ASSERT_NE(chart, nullptr);
-             selection = data_selection(chart->get_view().left(), chart->get_view().right(),
-                                        "HOUR", chart->get_equity(), chart->get_region());
+             const stock_chart& core = chart->core();
+             selection = data_selection(core.get_view().left(), core.get_view().right(), "HOUR",
+                                        core.get_equity(), core.get_region());
              main.charts().open_simple_chart(chart, selection, "Selected Data - VOD",
-                                             chart->get_colours());
+                                             chart->core().get_colours());
          }},
     };
     for (const auto& [name, command] : commands) {
@@ -352,8 +353,9 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
     data_selection selection;  // outlives the dialogs shown over it
     const auto select_visible = [&] {
         ASSERT_NE(chart, nullptr);
-        selection = data_selection(chart->get_view().left(), chart->get_view().right(), "HOUR",
-                                   chart->get_equity(), chart->get_region());
+        selection = data_selection(chart->core().get_view().left(),
+                                   chart->core().get_view().right(), "HOUR",
+                                   chart->core().get_equity(), chart->core().get_region());
     };
 
     struct opening {
@@ -441,7 +443,7 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
         {"Stock Chart > Multi Chart",
          [&] {
              select_visible();
-             main.charts().open_multi_chart(chart, selection, "VOD", chart->get_colours());
+             main.charts().open_multi_chart(chart, selection, "VOD", chart->core().get_colours());
          },
          {intended::centred}, true},
         {"A text viewer opened without a place",

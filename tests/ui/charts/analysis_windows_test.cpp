@@ -362,8 +362,8 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
     QTest::mousePress(chart->client(), Qt::LeftButton, {}, QPoint(20, 200));
     QTest::mouseMove(chart->client(), QPoint(700, 200));
     QTest::mouseRelease(chart->client(), Qt::LeftButton, {}, QPoint(700, 200));
-    ASSERT_NE(chart->get_selection(), nullptr);
-    EXPECT_EQ(chart->get_selection()->detail_level, "HOUR");
+    ASSERT_NE(chart->core().get_selection(), nullptr);
+    EXPECT_EQ(chart->core().get_selection()->detail_level, "HOUR");
     EXPECT_EQ(chart->status_text(3), "DATA SELECTED");
     auto simple = windows_of<TSimpleChart>(chart);
     ASSERT_EQ(simple.size(), 1u);
@@ -439,7 +439,7 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
     chart->menu_item("SelectDataMI")->trigger();
     QTest::mousePress(chart->client(), Qt::LeftButton, {}, QPoint(100, 200));
     QTest::mouseRelease(chart->client(), Qt::LeftButton, {}, QPoint(300, 200));
-    EXPECT_EQ(chart->get_selection(), nullptr);
+    EXPECT_EQ(chart->core().get_selection(), nullptr);
     EXPECT_EQ(chart->status_text(3), "NO SELECTION");
     EXPECT_EQ(windows_of<TSimpleChart>(chart).size(), 1u);
     chart->close();
