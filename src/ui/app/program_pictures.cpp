@@ -27,6 +27,7 @@
 #include "ui/archive/data_import_window.h"
 #include "ui/archive/multi_stock_create.h"
 #include "ui/capture/data_reader_window.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/portfolio_window.h"
@@ -130,8 +131,8 @@ void save_placement_pictures(pictured_program& program)
         picture_opened("Screen_StockChart_Explanations", [&program, &main] {
             program.charts().open_stock_chart(&main, grid_of(main).row_key(0));
             for (TStockChart* chart : main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
-                chart->menu_item("BenchmarkMI")->trigger();
-                chart->menu_item("WhatisthisMI")->trigger();
+                chart->menu_item(stock_chart_item::BenchmarkMI)->trigger();
+                chart->menu_item(stock_chart_item::WhatisthisMI)->trigger();
             }
         });
 }
@@ -218,7 +219,7 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
         choose(main, main_menu_item::ShowChartPMI);
         for (TStockChart* chart : main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
             // Its technical-analysis chart, as the chart's Analysis menu opens it.
-            chart->menu_item("ClassicalTAMI")->trigger();
+            chart->menu_item(stock_chart_item::ClassicalTAMI)->trigger();
             // The windows a selection on the chart opens, over the period it shows.
             const stock_chart& core = chart->core();
             const data_selection shown(core.get_view().left(), core.get_view().right(), "HOUR",
@@ -266,11 +267,11 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
             save_window_picture(*child, name);
             if (auto* chart = qobject_cast<TStockChart*>(child)) {
                 // The preset views, each fitted to the prices in its period.
-                chart->menu_item("ZoomthisMonthMI")->trigger();
+                chart->menu_item(stock_chart_item::ZoomthisMonthMI)->trigger();
                 save_window_picture(*chart, name + QStringLiteral("_LastMonth"));
-                chart->menu_item("ZoomthisWeekMI")->trigger();
+                chart->menu_item(stock_chart_item::ZoomthisWeekMI)->trigger();
                 save_window_picture(*chart, name + QStringLiteral("_LastWeek"));
-                chart->menu_item("ZoomTodayMI")->trigger();
+                chart->menu_item(stock_chart_item::ZoomTodayMI)->trigger();
                 save_window_picture(*chart, name + QStringLiteral("_Today"));
             }
             child->close();

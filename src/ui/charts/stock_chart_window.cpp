@@ -27,6 +27,7 @@
 #include "runtime/logs.h"
 #include "equity/equity.h"
 #include "ui/archive/data_import_window.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_menus.h"
 #include "ui/common/bitmap_print.h"
 #include "ui/common/buffered_client.h"
@@ -81,6 +82,8 @@ protected:
         return mouse_chart_client::event(e);
     }
 };
+
+namespace items = stock_chart_item;
 
 namespace {
 
@@ -233,19 +236,19 @@ void TStockChart::show_state()
 {
     for (int i = 0; i < 4; ++i)
         panels_[i]->setText(platform::cp1252_to_qstring(chart_->status_text(i)));
-    set_checked("PercentageAxisMI", chart_->get_percentage_axis());
-    set_checked("Inspector1MI", chart_->get_inspector());
-    set_checked("ShowIsoContourMI", chart_->iso_contours_chosen());
-    set_checked("ShowHistogramMI", chart_->heatmap_chosen());
-    set_checked("TTOnlyMI", chart_->trading_time_only());
-    set_checked("ExpiryDatesMI", chart_->get_show_expiry_dates());
-    set_checked("ShowRegionsMI", chart_->alarm_regions());
-    set_checked("BoxMI", chart_->get_box_style());
-    set_checked("PointtoPointMI", !chart_->get_box_style());
-    set_checked("BoxZoomMI", chart_->get_box_zoom());
-    set_checked("PointZoomMI", !chart_->get_box_zoom());
-    set_checked("ManualLoadMI", !chart_->get_automatic_load());
-    set_checked("AutomaticLoadMI", chart_->get_automatic_load());
+    set_checked(items::PercentageAxisMI, chart_->get_percentage_axis());
+    set_checked(items::Inspector1MI, chart_->get_inspector());
+    set_checked(items::ShowIsoContourMI, chart_->iso_contours_chosen());
+    set_checked(items::ShowHistogramMI, chart_->heatmap_chosen());
+    set_checked(items::TTOnlyMI, chart_->trading_time_only());
+    set_checked(items::ExpiryDatesMI, chart_->get_show_expiry_dates());
+    set_checked(items::ShowRegionsMI, chart_->alarm_regions());
+    set_checked(items::BoxMI, chart_->get_box_style());
+    set_checked(items::PointtoPointMI, !chart_->get_box_style());
+    set_checked(items::BoxZoomMI, chart_->get_box_zoom());
+    set_checked(items::PointZoomMI, !chart_->get_box_zoom());
+    set_checked(items::ManualLoadMI, !chart_->get_automatic_load());
+    set_checked(items::AutomaticLoadMI, chart_->get_automatic_load());
 }
 
 void TStockChart::request_repaint() { client_->update(); }
@@ -362,16 +365,18 @@ void TStockChart::SetViewWindow(double left, double right)
 void TStockChart::choose_colours(const char* item, const colour_scheme& scheme)
 {
     chart_->choose_colours(scheme);
-    for (const char* name : {"RedBlueMI", "GreenBlackMI", "PastelMI", "FunkyMI", "HiVisibilityMI"})
+    for (const char* name : {items::RedBlueMI, items::GreenBlackMI, items::PastelMI,
+                             items::FunkyMI, items::HiVisibilityMI})
         set_checked(name, std::string_view(name) == item);
     request_repaint();
 }
 
-void TStockChart::RedBlueClick() { choose_colours("RedBlueMI", red_blue_scheme); }
-void TStockChart::GreenBlackClick() { choose_colours("GreenBlackMI", green_black_scheme); }
-void TStockChart::PastelClick() { choose_colours("PastelMI", pastel_scheme); }
-void TStockChart::FunkyClick() { choose_colours("FunkyMI", funky_scheme); }
-void TStockChart::HiVisibilityClick() { choose_colours("HiVisibilityMI", hi_visibility_scheme); }
+void TStockChart::RedBlueClick() { choose_colours(items::RedBlueMI, red_blue_scheme); }
+void TStockChart::GreenBlackClick() { choose_colours(items::GreenBlackMI, green_black_scheme); }
+void TStockChart::PastelClick() { choose_colours(items::PastelMI, pastel_scheme); }
+void TStockChart::FunkyClick() { choose_colours(items::FunkyMI, funky_scheme); }
+void TStockChart::HiVisibilityClick() { choose_colours(items::HiVisibilityMI,
+                                                       hi_visibility_scheme); }
 
 void TStockChart::PercentageAxisMIClick()
 {
@@ -395,14 +400,14 @@ void TStockChart::Inspector1MIClick()
 void TStockChart::choose_algorithm(const char* item, std::uint8_t algorithm)
 {
     chart_->set_drawing_algorithm(algorithm);
-    for (const char* name : {"SimpleMI", "SamplingMI", "CrossesOnlyMI"})
+    for (const char* name : {items::SimpleMI, items::SamplingMI, items::CrossesOnlyMI})
         set_checked(name, std::string_view(name) == item);
     request_repaint();
 }
 
-void TStockChart::SimpleClick() { choose_algorithm("SimpleMI", drawing_simple); }
-void TStockChart::SamplingClick() { choose_algorithm("SamplingMI", drawing_sampling); }
-void TStockChart::CrossesOnlyMIClick() { choose_algorithm("CrossesOnlyMI", drawing_crosses); }
+void TStockChart::SimpleClick() { choose_algorithm(items::SimpleMI, drawing_simple); }
+void TStockChart::SamplingClick() { choose_algorithm(items::SamplingMI, drawing_sampling); }
+void TStockChart::CrossesOnlyMIClick() { choose_algorithm(items::CrossesOnlyMI, drawing_crosses); }
 
 void TStockChart::BoxMIClick()
 {

@@ -90,7 +90,7 @@ public:
     QMenu* popup_menu() const { return popup_menu_; }
     // The running data command's progress, bar and Cancel; null while none runs.
     job_progress* data_progress() const { return data_progress_; }
-    // A menu item by its name ("RedBlueMI", "SaveImageMI", ...).
+    // A menu item by its name, a constant of stock_chart_menu_items.h.
     QAction* menu_item(const char* name) const;
 
     // The trading alarm regions shown or hidden, as the program shows them on an alert's

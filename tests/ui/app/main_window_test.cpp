@@ -38,6 +38,7 @@
 #include "ui/app/simple_text_view.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/frame_placement.h"
 #include "ui/news/market_summary_window.h"
@@ -572,7 +573,7 @@ TEST_F(MainWindowTest, ClassicalTechnicalAnalysisOpensFromTheStockChart)
     part(main, main_menu_item::ShowChartPMI)->trigger();
     const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(charts.size(), 1);
-    charts.front()->menu_item("ClassicalTAMI")->trigger();
+    charts.front()->menu_item(stock_chart_item::ClassicalTAMI)->trigger();
     const auto cta = main.findChildren<TCTAChart*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(cta.size(), 1);
     EXPECT_TRUE(cta.front()->isVisible());

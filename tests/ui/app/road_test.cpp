@@ -64,6 +64,7 @@
 #include "ui/app/velmora_application.h"
 #include "ui/capture/data_reader_window.h"
 #include "ui/charts/chart_creator_dialogs.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/error_handler.h"
 #include "ui/news/market_summary_window.h"
@@ -490,7 +491,7 @@ TEST_F(Road, FromFirstStartToRestart)
 
         // Select the whole history and queue a Random Walk from the chart's menu.
         modal_answerer answer;
-        chart->menu_item("SelectDataMI")->trigger();
+        chart->menu_item(stock_chart_item::SelectDataMI)->trigger();
         answer.answer_next<TCreateDataSelection>([](TCreateDataSelection& dialog) {
             choose(dialog.TypeListBox, QStringLiteral("DAY"));
             QTest::mouseClick(dialog.CreateBtn, Qt::LeftButton);
@@ -506,7 +507,7 @@ TEST_F(Road, FromFirstStartToRestart)
             choose(dialog.NumRunListBox, QStringLiteral("1000"));
             QTest::mouseClick(dialog.CreateBtn, Qt::LeftButton);
         });
-        chart->menu_item("StochasticMI")->trigger();
+        chart->menu_item(stock_chart_item::StochasticMI)->trigger();
         ASSERT_TRUE(answer.answered());
 
         TTaskProcessor& tasks = *main.windows().task_processor;

@@ -30,6 +30,7 @@
 #include "ui/app/splash_form.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/capture/data_reader_window.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/frame_placement.h"
 #include "ui/news/market_summary_window.h"
@@ -410,29 +411,33 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
              chart = charts.isEmpty() ? nullptr : charts.front();
          },
          {intended::centred}},
-        {"Stock Chart > What is this?", [&] { chart_item("WhatisthisMI")->trigger(); },
+        {"Stock Chart > What is this?",
+         [&] { chart_item(stock_chart_item::WhatisthisMI)->trigger(); },
          {intended::top_left}},
-        {"Stock Chart > How to Use", [&] { chart_item("HowtoUseMI")->trigger(); },
+        {"Stock Chart > How to Use", [&] { chart_item(stock_chart_item::HowtoUseMI)->trigger(); },
          {intended::bottom_left}},
         {"Stock Chart > News > Explain, the chart at the left",
          [&] {
              chart_at(false);
-             chart_item("ExplainEventAnalysisMI")->trigger();
+             chart_item(stock_chart_item::ExplainEventAnalysisMI)->trigger();
          },
          beside_chart(beside_level::middle)},
-        {"Stock Chart > Analysis > Explain", [&] { chart_item("ExplainSigProcMI")->trigger(); },
+        {"Stock Chart > Analysis > Explain",
+         [&] { chart_item(stock_chart_item::ExplainSigProcMI)->trigger(); },
          beside_chart(beside_level::tops)},
-        {"Stock Chart > Monte-Carlo > Explain", [&] { chart_item("ExplainMCMI")->trigger(); },
+        {"Stock Chart > Monte-Carlo > Explain",
+         [&] { chart_item(stock_chart_item::ExplainMCMI)->trigger(); },
          beside_chart(beside_level::bottoms)},
         {"Stock Chart > Benchmark, the chart at the right edge",
          [&] {
              chart_at(true);
-             chart_item("BenchmarkMI")->trigger();
+             chart_item(stock_chart_item::BenchmarkMI)->trigger();
          },
          beside_chart(beside_level::middle)},
         {"Stock Chart > Monte-Carlo > second Explain",
-         [&] { chart_item("ExplainNNMI")->trigger(); }, {intended::bottom_right}},
-        {"Stock Chart > Make Deletions", [&] { chart_item("MakeDeletionsMI")->trigger(); },
+         [&] { chart_item(stock_chart_item::ExplainNNMI)->trigger(); }, {intended::bottom_right}},
+        {"Stock Chart > Make Deletions",
+         [&] { chart_item(stock_chart_item::MakeDeletionsMI)->trigger(); },
          {intended::centred_over, the_chart}, true},
         {"Stock Chart > Select Price Data",
          [&] {
