@@ -8,17 +8,18 @@
 //
 // The sweep looks through the installation folder with every folder below it (the archive,
 // the portfolios, the temporary folder, the configuration of the share lists) and the
-// configuration folder, on a thread of its own, so that a large archive does not hold up the
-// start. It is made after the installation folder's lock is taken: no other copy of the
-// program writes there then. Its destruction stops it and waits for it.
+// configuration folder, as a job of the program's job owner, so that a large archive does not
+// hold up the start. It is made after the installation folder's lock is taken: no other copy
+// of the program writes there then. Its destruction stops the job, waits for it and removes
+// it.
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
+
+class job_owner;
 
 class leftover_sweep {
 public:
@@ -26,25 +27,20 @@ public:
         std::string path;
         bool recursive = true;
     };
-    explicit leftover_sweep(std::vector<folder> folders);
+    // `jobs` outlives the object. Window thread.
+    leftover_sweep(job_owner& jobs, std::vector<folder> folders);
     ~leftover_sweep();
     leftover_sweep(const leftover_sweep&) = delete;
     leftover_sweep& operator=(const leftover_sweep&) = delete;
 
     // Waits until the sweep has ended, at most `budget`; true when it has.
     bool wait(std::chrono::milliseconds budget);
-    // What the sweep has done so far.
-    std::size_t removed() const { return removed_.load(); }
-    std::size_t folders_looked_through() const { return folders_.load(); }
+    // The files the sweep has removed so far.
+    std::size_t removed() const { return removed_->load(); }
 
 private:
-    void run(const std::vector<folder>& folders);
-
-    std::atomic<bool> stop_{false};
-    std::atomic<std::size_t> removed_{0};
-    std::atomic<std::size_t> folders_{0};
-    std::mutex lock_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    std::thread thread_;
+    job_owner& jobs_;
+    // Shared with the job, which counts into it.
+    std::shared_ptr<std::atomic<std::size_t>> removed_;
+    int job_id_ = 0;  // 0 when the owner took no job (it was shutting down)
 };

@@ -64,16 +64,17 @@ process_objects::process_objects(std::function<void(const std::string&)> tell_re
     }
     if (lock_->unavailable())
         log_error(lock_->unavailable_message());
-    // Only one copy runs on the folder: what temporary files it holds are leftovers (those
-    // whose writer still runs, such as a page exporter's, are left alone all the same).
-    sweep_ = std::make_unique<leftover_sweep>(std::vector<leftover_sweep::folder>{
-        {install_dir_, true}, {platform::config_folder(), false}});
     host_ = std::make_unique<hardware>();
     global_hardware = host_.get();
     market_ = std::make_unique<market_info>(install_dir_);
     bench_ = std::make_unique<benchmark>(install_dir_);
     global_benchmark = bench_.get();
     context_ = program_context::from_settings(*settings_, market_.get());
+    // Only one copy runs on the folder: what temporary files it holds are leftovers (those
+    // whose writer still runs, such as a page exporter's, are left alone all the same).
+    sweep_ = std::make_unique<leftover_sweep>(
+        context_->jobs(),
+        std::vector<leftover_sweep::folder>{{install_dir_, true}, {platform::config_folder(), false}});
 }
 
 process_objects::~process_objects()

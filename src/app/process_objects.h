@@ -29,8 +29,8 @@ public:
     // running copy holds it, this one tells the user which folder and which process, logs it,
     // builds nothing else and is not ready either (refused() says why). `tell_refusal` says
     // a refusal to the user; without one, a warning box does. With the lock taken, the
-    // temporary files an earlier run left in the folder are swept away on a thread of their
-    // own (app/leftover_sweep.h).
+    // temporary files an earlier run left in the folder are swept away by a job of the
+    // context's job owner (app/leftover_sweep.h).
     explicit process_objects(std::function<void(const std::string&)> tell_refusal = {});
     ~process_objects();
     process_objects(const process_objects&) = delete;
@@ -61,6 +61,6 @@ private:
     std::unique_ptr<market_info> market_;
     std::unique_ptr<benchmark> bench_;
     std::unique_ptr<program_context> context_;
-    // Stopped and gone first, before anything it might log to.
+    // Stopped and gone first, before the job owner and anything it might log to.
     std::unique_ptr<leftover_sweep> sweep_;
 };

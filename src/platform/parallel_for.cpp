@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/signal_stack.h"
+
 namespace platform {
 
 unsigned hardware_lanes()
@@ -49,7 +51,10 @@ std::size_t parallel_for(std::size_t count, unsigned lanes,
     for (unsigned lane = 1; lane < used; ++lane) {
         // A thread the system refuses leaves its items to the lanes there are.
         try {
-            helpers.emplace_back(lane_work, lane);
+            helpers.emplace_back([&lane_work, lane] {
+                const thread_signal_stack signal_stack;
+                lane_work(lane);
+            });
         } catch (const std::system_error&) {
             break;
         }

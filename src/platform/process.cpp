@@ -1,5 +1,6 @@
 #include "platform/process.h"
 #include "platform/letter_case.h"
+#include "platform/signal_stack.h"
 
 #include <cctype>
 #include <cerrno>
@@ -287,7 +288,10 @@ void reap_when_ended(int pid)
     }
     // The thread sleeps in the system until the child ends; it holds nothing the program
     // could wait for, so it is left to end with the child or with the program.
-    std::thread([pid] { child_process(pid).wait(); }).detach();
+    std::thread([pid] {
+        const thread_signal_stack signal_stack;
+        child_process(pid).wait();
+    }).detach();
 }
 
 bool is_own_child(int pid)

@@ -9,6 +9,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/signal_stack.h"
+
 namespace platform {
 
 namespace {
@@ -178,7 +180,10 @@ void thread::start()
     if (started_)
         return;
     started_ = true;
-    worker_ = std::thread([this] { run(); });
+    worker_ = std::thread([this] {
+        const thread_signal_stack signal_stack;
+        run();
+    });
 }
 
 void thread::resume()

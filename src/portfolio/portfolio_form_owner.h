@@ -1,7 +1,7 @@
 #pragma once
-// What the portfolio window asks of the rest of the program: the portfolio map (through a view
-// that exists only under the map's lock), the window layout, prices, and the chart picture and e-mail of the alerts. Its folders
-// come from the program context, and the trading dialogs are the window's own.
+// What the portfolio window asks of the rest of the program: the portfolio map, the window
+// layout, prices, and the chart picture and e-mail of the alerts. Its folders come from the
+// program context, and the trading dialogs are the window's own.
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,45 +22,30 @@ struct alert_email {
     std::vector<std::string> attachments;
 };
 
-class portfolio_form_owner;
-
-// The portfolio map as the portfolio window reaches it: only inside with_portfolio_map, which
-// holds the map's lock while the view lives. Only the owner makes one.
-class portfolio_map_view {
-public:
-    portfolio_map_view(const portfolio_map_view&) = delete;
-    portfolio_map_view& operator=(const portfolio_map_view&) = delete;
-
-    std::vector<std::string> get_portfolio_names();
-    bool portfolios_loaded();
-    portfolio* find_portfolio(const std::string& user_name);
-    void set_current_portfolio(portfolio* entry);
+// The portfolio map as the window last read it, in one hold of the map's lock.
+struct portfolio_list {
+    // The user names in ascending order.
+    std::vector<std::string> names;
     // What the loading at start could not take of the portfolio files, one text a file
     // (which file and why), for the window to show.
-    std::vector<std::string> get_portfolio_load_notices();
-
-private:
-    friend class portfolio_form_owner;
-    explicit portfolio_map_view(portfolio_form_owner& owner) : owner_(owner) {}
-    portfolio_form_owner& owner_;
+    std::vector<std::string> load_notices;
+    // Whether the loading walked the whole folder.
+    bool loaded = false;
 };
 
 class portfolio_form_owner {
 public:
     virtual ~portfolio_form_owner() = default;
 
-    // Runs `use` under the portfolio map's lock, taken by the map's owner for that run only;
-    // what `use` raises passes on, the lock released.
-    void with_portfolio_map(const std::function<void(portfolio_map_view& map)>& use)
-    {
-        run_under_map_lock([&] {
-            portfolio_map_view map(*this);
-            use(map);
-        });
-    }
+    // The portfolio map, each call one hold of the map's lock, which only the map's owner
+    // takes. The names, the load notices and the loaded flag.
+    virtual portfolio_list list_portfolios() = 0;
+    // Makes the user's portfolio the current one (the status bar names it) and gives it; null,
+    // the current portfolio left as it was, when no portfolio has that user name.
+    virtual portfolio* make_current(const std::string& user_name) = 0;
 
-    // The layout of every window, written to or read from a layout file. Called outside
-    // with_portfolio_map: a file is never read or written under the map's lock.
+    // The layout of every window, written to or read from a layout file. A file is never
+    // read or written under the map's lock.
     virtual void save_layout(const std::string& path) = 0;
     virtual void load_layout(const std::string& path) = 0;
 
@@ -74,35 +59,9 @@ public:
     virtual bool save_chart_image(const std::string& share_key, platform::TDateTime start,
                                   platform::TDateTime end, const std::string& path,
                                   const std::string& format) = 0;
-    // Sends nothing when the host, the user id or the recipient is empty; raises when the
-    // server cannot be reached or refuses the message.
-    virtual void send_email(const alert_email& mail) = 0;
-
-private:
-    // The map's side of with_portfolio_map: reached only through portfolio_map_view.
-    friend class portfolio_map_view;
-    virtual void run_under_map_lock(const std::function<void()>& run) = 0;
-    virtual std::vector<std::string> get_portfolio_names() = 0;
-    virtual bool portfolios_loaded() = 0;
-    virtual portfolio* find_portfolio(const std::string& user_name) = 0;
-    virtual void set_current_portfolio(portfolio* entry) = 0;
-    virtual std::vector<std::string> get_portfolio_load_notices() { return {}; }
+    // The sending of one e-mail, made on the window thread, where the user is asked what it
+    // needs (the password); the sending itself runs on any thread and raises when the server
+    // cannot be reached or refuses the message. Empty, nothing to send, when the host, the
+    // user id or the recipient is empty or the user cancelled.
+    virtual std::function<void()> prepare_email(const alert_email& mail) = 0;
 };
-
-inline std::vector<std::string> portfolio_map_view::get_portfolio_names()
-{
-    return owner_.get_portfolio_names();
-}
-inline bool portfolio_map_view::portfolios_loaded() { return owner_.portfolios_loaded(); }
-inline portfolio* portfolio_map_view::find_portfolio(const std::string& user_name)
-{
-    return owner_.find_portfolio(user_name);
-}
-inline void portfolio_map_view::set_current_portfolio(portfolio* entry)
-{
-    owner_.set_current_portfolio(entry);
-}
-inline std::vector<std::string> portfolio_map_view::get_portfolio_load_notices()
-{
-    return owner_.get_portfolio_load_notices();
-}

@@ -15,6 +15,7 @@
 
 #include "platform/colour.h"
 #include "platform/datetime.h"
+#include "runtime/job_owner.h"
 
 class portfolio;
 class portfolio_form_owner;
@@ -56,12 +57,13 @@ struct analyzer_import_result {
 
 class portfolio_view {
 public:
-    // owner: the rest of the program; dialogs: the window's trading dialogs. install_dir holds
-    // the users' layout files, temp_folder (ending with "/") the reports and the alert
-    // pictures.
+    // owner: the rest of the program; dialogs: the window's trading dialogs; jobs: the
+    // program's job owner, which sends the test e-mail. install_dir holds the users' layout
+    // files, temp_folder (ending with "/") the reports and the alert pictures.
     portfolio_view(portfolio_form_owner& owner, portfolio_trading_dialogs& dialogs,
-                   std::string install_dir, std::string temp_folder);
-    // Stops listening to the current portfolio.
+                   job_owner& jobs, std::string install_dir, std::string temp_folder);
+    // Stops listening to the current portfolio; a test e-mail still being sent is waited for
+    // and nothing of it is heard afterwards.
     ~portfolio_view();
     portfolio_view(const portfolio_view&) = delete;
     portfolio_view& operator=(const portfolio_view&) = delete;
@@ -179,8 +181,13 @@ public:
     void create_account();
     void set_default_account();
     // The alert e-mail test: the chart of the index as a JPEG in temp/, mailed to the
-    // portfolio's own address through its mail account, then deleted.
-    void send_test_email(platform::TDateTime now);
+    // portfolio's own address through its mail account as a job of the job owner, then
+    // deleted. The job's id, whose end `ended` hears on the window thread before the job is
+    // removed; 0 when nothing is sent (no portfolio, no chart, no mail account, the password
+    // question cancelled, a test e-mail still being sent).
+    int send_test_email(platform::TDateTime now, job_owner::finished_notice ended = {});
+    // While the test e-mail's job has not ended.
+    bool mail_sending() const;
 
     // The per-user layout file: "<install>/layouts/<user>.layout"; "" for a name that cannot
     // stand as a file name.
@@ -230,6 +237,8 @@ private:
 
     portfolio_form_owner& owner_;
     portfolio_trading_dialogs& dialogs_;
+    job_owner& jobs_;
+    int mail_job_ = 0;  // the test e-mail's job; 0 for none
     const std::string install_dir_;
     const std::string temp_folder_;
     std::string last_export_folder_;

@@ -109,7 +109,7 @@ TEST_F(PortfolioView, TradingHistoryShowsARowPerLegAndTheTotals)
     const std::string three = add_trade(ann, "VOD", 3);
     ann.revalue_trade(one, price_of_share("BARC.LSE", 110));  // 100 bought at 101: +900 open
     ann.close_trade_at_last_prices(three, price_of_share("VOD.LSE", 90));  // closed at a loss
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
 
     EXPECT_EQ(view.view_mode(), portfolio_view_mode::trading_history);
@@ -148,7 +148,7 @@ TEST_F(PortfolioView, LoadUserValuesOpenTradesAndTheFooterFollowsTheRows)
     const std::string barc = add_trade(ann, "BARC", 1);
     const std::string vod = add_trade(ann, "VOD", 1);
     owner.prices["BARC.LSE"] = 110;  // no price for VOD
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     // 100 shares bought at 101 pence, now 110.
     EXPECT_GT(ann.find_trade(barc)->get_current_profit(), 0);
@@ -190,7 +190,7 @@ TEST_F(PortfolioView, StrikeExpiryAndIdentifiersAsAUserReadsThem)
     with_option->add_leg(std::move(call));
     const std::string option = with_option->get_id();
     ann.add_trade(std::move(with_option));
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
 
     const int share_row = row_of(view, share);
@@ -219,7 +219,7 @@ TEST_F(PortfolioView, StrikeExpiryAndIdentifiersAsAUserReadsThem)
 TEST_F(PortfolioView, DamagedPortfolioFilesAreNamedWithWhatWasKept)
 {
     owner.load_notices = {"Not loaded: /x/portfolio/junk.pfl : no portfolio record."};
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     EXPECT_TRUE(view.notices().empty());
     view.refill_names();
     EXPECT_EQ(view.notices(), owner.load_notices);
@@ -252,7 +252,7 @@ TEST_F(PortfolioView, DamagedPortfolioFilesAreNamedWithWhatWasKept)
 
 TEST_F(PortfolioView, EmptyPortfolioAndNoPortfolio)
 {
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     const std::string before = view.profit_text();
     view.show_trading_history();  // nobody loaded: headings and one empty row, nothing else
     EXPECT_EQ(view.row_count(), 2);
@@ -281,7 +281,7 @@ TEST_F(PortfolioView, CellColoursFollowTheRules)
     ann.revalue_trade(up, price_of_share("BARC.LSE", 120));
     ann.revalue_trade(down, price_of_share("VOD.LSE", 80));
     ann.close_trade_at_last_prices(down, price_of_share("VOD.LSE", 80));
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     // Rows: 1 share leg (open, +), 2 CFD leg (open, +), 3 share leg (closed, loss).
     const struct {
@@ -336,7 +336,7 @@ TEST_F(PortfolioView, AHeadingClickSortsAndTurnsTheDirectionRound)
     add_trade(ann, "VOD", 1);
     add_trade(ann, "BARC", 1);
     add_trade(ann, "TSCO", 1);
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     view.mouse_up(0, 1);
     ASSERT_EQ(view.selected_row(), 1);
@@ -361,7 +361,7 @@ TEST_F(PortfolioView, CommandsActOnTheItemPickedNeverOnARowARebuildReused)
     const std::string vod = add_trade(ann, "VOD", 1);
     const std::string barc = add_trade(ann, "BARC", 3);
     add_trade(bob, "TSCO", 1);
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
 
     // The periodic refresh follows the item to its new row.
@@ -412,7 +412,7 @@ TEST_F(PortfolioView, DeleteTradeAsksFirstAndTakesEveryLegOfTheComposite)
     portfolio& ann = add_user("ann");
     const std::string three = add_trade(ann, "BARC", 3);
     const std::string other = add_trade(ann, "VOD", 1);
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     view.mouse_up(0, 2);  // the second leg
     dialogs->yes_no_answers = {false};
@@ -433,7 +433,7 @@ TEST_F(PortfolioView, NoPriceIsNeverTakenForZero)
     portfolio& ann = add_user("ann");
     const std::string id = add_trade(ann, "BARC", 1);
     const std::string other = add_trade(ann, "VOD", 1);
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
 
     // Close at the estimated price of a share without a price: refused and told.
@@ -477,7 +477,7 @@ TEST_F(PortfolioView, EstimatePositionSaysThePositionItFound)
     portfolio& ann = add_user("ann");
     const std::string id = add_trade(ann, "BARC", 1);
     owner.prices["BARC.LSE"] = 120;
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");  // valued at the last price already
     const std::string shown = readable_trade_id(id);
 
@@ -539,7 +539,7 @@ TEST_F(PortfolioView, ALegIsValuedOnItsOwnSharesPriceAcrossReloads)
 
     reload();
     {
-        portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+        portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
         view.load_user("ann");
         EXPECT_DOUBLE_EQ(leg_last_price("VOD"), 6638.80);
         EXPECT_DOUBLE_EQ(leg_last_price("BARC"), 1724.40);
@@ -548,7 +548,7 @@ TEST_F(PortfolioView, ALegIsValuedOnItsOwnSharesPriceAcrossReloads)
     reload();
     EXPECT_DOUBLE_EQ(leg_last_price("VOD"), 6638.80);
 
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     const auto& open_trade =
         dynamic_cast<const composite_trade&>(*owner.portfolios["ann"]->get_trades().front());
@@ -568,7 +568,7 @@ TEST_F(PortfolioView, ALegIsValuedOnItsOwnSharesPriceAcrossReloads)
     // As at the next start: a new view over the portfolio read back from its file (the view
     // above showed the portfolio that the reload replaces).
     reload();
-    portfolio_view next_start(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view next_start(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     next_start.load_user("ann");
     EXPECT_EQ(next_start.profit_text(), closed_total);
     EXPECT_DOUBLE_EQ(leg_last_price("VOD"), 6638.80);
@@ -590,7 +590,7 @@ TEST_F(PortfolioView, TypedPricesCloseOnlyATradeOfOneShareAndEstimateNamesEachPr
     const std::string single = add_trade(ann, "BARC", 1);
     owner.prices["BARC.LSE"] = 244.22;
     owner.prices["VOD.LSE"] = 734.47;
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     const double balance = ann.get_broker_accounts().front()->get_account_balance();
     ASSERT_DOUBLE_EQ(vod_leg->get_last_price(), 734.47);
@@ -640,7 +640,7 @@ TEST_F(PortfolioView, ATradeOnASharePricedNowhereClosesAtTheQuotesTypedForEachSh
     const std::string id = mixed->get_id();
     ann.add_trade(std::move(mixed));
     owner.prices["BARC.LSE"] = 244.22;
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     const double balance = ann.get_broker_accounts().front()->get_account_balance();
 
@@ -695,7 +695,7 @@ TEST_F(PortfolioView, ATradeExecutedIsValuedAtOnceAtThePricesHeld)
     add_trade(ann, "BARC", 1);
     owner.prices["BARC.LSE"] = 244.22;
     owner.prices_on_reload["III.LSE"] = 1510;
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
 
     auto call = make_unvalued_call("BARC", "LSE");
@@ -752,7 +752,7 @@ TEST_F(PortfolioView, APositionIsValuedAtTheBestPriceHeldOrSaysNoneIsKnown)
 
     restart();
     {
-        portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+        portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
         view.load_user("ann");
         ASSERT_NE(worth(tsco, 150.53), 0);
         EXPECT_EQ(view.cell(6, row_of(view, tsco)), "150.53");
@@ -785,7 +785,7 @@ TEST_F(PortfolioView, APositionIsValuedAtTheBestPriceHeldOrSaysNoneIsKnown)
     owner.prices_on_reload["TSCO.LSE"] = 151;
     owner.prices.erase("TSCO.LSE");
     restart();
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     EXPECT_EQ(view.cell(6, row_of(view, tsco)), "151.00");
     EXPECT_EQ(view.cell(9, row_of(view, tsco)), platform::FloatToStrF(worth(tsco, 151), 2));
@@ -807,7 +807,7 @@ TEST_F(PortfolioView, CloseTradeSaysATradeIsClosedAlready)
     const std::string id = add_trade(ann, "BARC", 1);
     ann.close_trade_at_last_prices(id, price_of_share("BARC.LSE", 110));
     const double made = ann.find_trade(id)->get_profit_made();
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     owner.close_answer = {true, true, 0, 0, {}};
     view.mouse_up(0, row_of(view, id));
@@ -825,7 +825,7 @@ TEST_F(PortfolioView, LoadUserKeepsALayoutPerUserInItsOwnFolder)
     add_user("ann");
     add_user("bob");
     owner.on_save_layout = [](const std::string& path) { std::ofstream(path) << "layout"; };
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
 
     view.load_user("ann");  // nobody to save for; ann has no layout yet
     EXPECT_TRUE(owner.saved_layouts.empty());
@@ -872,7 +872,7 @@ TEST_F(PortfolioView, AnalysersGoOutToAnAnlFileAndComeBackIn)
     std::unique_ptr<analyzer> second = finished_analyzer("ST45356.5", "VOD.LSE", 45356.5);
     ann.add_analyzer(first);
     ann.add_analyzer(second);
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     view.show_analysis();
     ASSERT_EQ(view.row_count(), 3);
@@ -941,7 +941,7 @@ TEST_F(PortfolioView, AnExportedAnalyserComesBackWithItsTimes)
     const double created = 45355.5123456789;  // 12:17:46
     std::unique_ptr<analyzer> made = finished_analyzer("ST45355.5123456789", "BARC.LSE", created);
     ann.add_analyzer(made);
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     view.show_analysis();
     const std::string shown_created = view.cell(3, 1);
@@ -967,7 +967,7 @@ TEST_F(PortfolioView, AnAnalyserThatCannotBeWrittenSaysWhy)
     portfolio& ann = add_user("ann");
     std::unique_ptr<analyzer> made = finished_analyzer("ST45355.5", "BARC.LSE");
     ann.add_analyzer(made);
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("ann");
     view.show_analysis();
     install.write_file("temp/plain", "a file where a folder should be");
@@ -1004,7 +1004,7 @@ TEST_F(PortfolioView, ACutOrEmptyAnalyserFileSaysWhyNothingCameIn)
     portfolio& bob = add_user("bob");
     const std::string record =
         "<stochastic>\n" + stochastic_record("ST45355.5", "BARC.LSE") + "</stochastic>\n";
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.load_user("bob");
     const struct {
         const char* name;
@@ -1035,7 +1035,7 @@ TEST_F(PortfolioView, ACutOrEmptyAnalyserFileSaysWhyNothingCameIn)
 TEST_F(PortfolioView, ImportWithoutAPortfolioIsRefused)
 {
     install.write_file("temp/in.anl", stochastic_record("ST45355.5", "BARC.LSE"));
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     const auto result = view.import_analyzers(install.path("temp/in.anl"));
     EXPECT_TRUE(result.refused);
     EXPECT_EQ(result.added, 0);
@@ -1049,7 +1049,7 @@ TEST_F(PortfolioView, TheTestEmailMailsTheChartAndDeletesIt)
     ann.set_email("ann@example.org");
     ann.set_email_account_host("smtp.example.org");
     ann.set_email_account_userid("ann");
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.send_test_email(45000);  // no portfolio yet: nothing
     EXPECT_TRUE(owner.chart_requests.empty());
     view.load_user("ann");
@@ -1069,7 +1069,9 @@ TEST_F(PortfolioView, TheTestEmailMailsTheChartAndDeletesIt)
         existed_while_sending = std::filesystem::exists(mail.attachments.at(0));
         throw std::runtime_error("connection refused");
     };
-    view.send_test_email(45000);
+    const int sending = view.send_test_email(45000);
+    ASSERT_NE(sending, 0);
+    ASSERT_TRUE(owner.jobs.wait(sending, std::chrono::seconds(20)));
     const auto& chart = owner.chart_requests.back();
     EXPECT_EQ(chart.key, "^FTSE.LSE");
     EXPECT_DOUBLE_EQ(chart.start, 45000 - 31);
@@ -1096,7 +1098,7 @@ TEST_F(PortfolioView, TheUserListIsRefilledUntilTheLoadingHasEnded)
 {
     add_user("bob");
     add_user("ann");
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     EXPECT_TRUE(view.refill_names());
     EXPECT_EQ(view.portfolio_names(), (std::vector<std::string>{"ann", "bob"}));
     owner.loaded = true;
@@ -1109,7 +1111,7 @@ TEST_F(PortfolioView, TheUserListIsRefilledUntilTheLoadingHasEnded)
 
 TEST_F(PortfolioView, CreateTradeNeedsAPortfolio)
 {
-    portfolio_view view(owner, owner, owner.install_dir(), owner.temp_folder());
+    portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
     view.create_trade();
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].text,

@@ -12,6 +12,7 @@
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_form_owner.h"
 #include "portfolio/portfolio_trading_dialogs.h"
+#include "runtime/job_owner.h"
 #include "trades/broker_account.h"
 #include "trades/composite_trade.h"
 
@@ -56,11 +57,33 @@ public:
         chart_requests.push_back({key, start, end, path, format});
         return on_save_chart ? on_save_chart(path) : false;
     }
-    void send_email(const alert_email& mail) override
+    // The mail is recorded when its sending is made; on_send runs with the sending.
+    std::function<void()> prepare_email(const alert_email& mail) override
     {
         mails.push_back(mail);
-        if (on_send)
-            on_send(mail);
+        return [this, mail] {
+            if (on_send)
+                on_send(mail);
+        };
+    }
+    portfolio_list list_portfolios() override
+    {
+        const held hold(*this);
+        portfolio_list list;
+        for (const auto& [name, entry] : portfolios)
+            list.names.push_back(name);
+        list.load_notices = load_notices;
+        list.loaded = loaded;
+        return list;
+    }
+    portfolio* make_current(const std::string& user_name) override
+    {
+        const held hold(*this);
+        const auto at = portfolios.find(user_name);
+        if (at == portfolios.end())
+            return nullptr;
+        current = at->second.get();
+        return current;
     }
     void open_trade_creator(portfolio& entry) override { trade_creators.push_back(&entry); }
     void inspect_trade(portfolio& entry, std::unique_ptr<composite_trade> copy) override
@@ -120,48 +143,21 @@ public:
     close_trade_choice close_answer;
     int account_requests = 0;
     std::unique_ptr<broker_account> next_account;
+    // The job owner of the views over this owner (the test e-mail).
+    job_owner jobs;
 
 private:
-    void run_under_map_lock(const std::function<void()>& run) override
-    {
-        struct depth {
-            int& held;
-            ~depth() { --held; }
-        } hold{++lock_depth};
-        ++locks_taken;
-        run();
-    }
-    std::vector<std::string> get_portfolio_names() override
-    {
-        require_lock("names");
-        std::vector<std::string> names;
-        for (const auto& [name, entry] : portfolios)
-            names.push_back(name);
-        return names;
-    }
-    bool portfolios_loaded() override { require_lock("loaded"); return loaded; }
-    std::vector<std::string> get_portfolio_load_notices() override
-    {
-        require_lock("load notices");
-        return load_notices;
-    }
-    portfolio* find_portfolio(const std::string& user_name) override
-    {
-        require_lock("find");
-        const auto at = portfolios.find(user_name);
-        return at == portfolios.end() ? nullptr : at->second.get();
-    }
-    void set_current_portfolio(portfolio* entry) override
-    {
-        require_lock("set current");
-        current = entry;
-    }
+    // The map's lock as the owner takes it, for one call.
+    struct held {
+        explicit held(recording_portfolio_owner& owner) : owner_(owner)
+        {
+            ++owner_.lock_depth;
+            ++owner_.locks_taken;
+        }
+        ~held() { --owner_.lock_depth; }
+        recording_portfolio_owner& owner_;
+    };
 
-    void require_lock(const char* what)
-    {
-        if (lock_depth <= 0)
-            lock_faults.push_back(what);
-    }
     void forbid_lock(const char* what)
     {
         if (lock_depth > 0)

@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/thread.h"
 #include "runtime/fatal_signal_report.h"
+#include "runtime/job.h"
+#include "runtime/job_owner.h"
 #include "support/temp_install.h"
 
 namespace {
@@ -89,6 +92,61 @@ TEST(FatalSignalReport, EveryFatalSignalIsReportedAndNamed)
         }
         EXPECT_NE(read_bytes(report).find(std::string("ERROR: ") + name), std::string::npos)
             << name;
+    }
+}
+
+// Deeper and deeper until the thread's stack is gone; stop_depth is never reached.
+volatile int stop_depth = -1;
+int overflow_stack(int depth)
+{
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == stop_depth)
+        return 0;
+    return overflow_stack(depth + 1) + frame[0];
+}
+
+class overflowing_thread : public platform::thread {
+protected:
+    void execute() override { overflow_stack(0); }
+};
+
+class overflowing_job : public job {
+public:
+    overflowing_job() : job("overflow") {}
+
+protected:
+    void run() override { overflow_stack(0); }
+};
+
+// A stack overflow on a thread of the platform layer or on a job's worker writes its report
+// as one on the window thread does: each of those threads has a signal stack of its own.
+TEST(FatalSignalReport, AStackOverflowOnAWorkerThreadIsReported)
+{
+    if (sanitizer_ends_faults)
+        GTEST_SKIP() << "the sanitizer reports a stack overflow itself";
+    const std::pair<const char*, void (*)()> rows[] = {
+        {"platform thread",
+         [] {
+             overflowing_thread worker;
+             worker.start();
+             worker.wait_for();
+         }},
+        {"job worker",
+         [] {
+             job_owner jobs;
+             const int id = jobs.start(std::make_unique<overflowing_job>());
+             jobs.wait(id, std::chrono::seconds(60));
+         }},
+    };
+    for (const auto& [thread_kind, crash] : rows) {
+        test_support::temp_install install;
+        const std::string report = install.path("VelmoraFree.errorlog");
+        const int status = status_of_crashing_child(report, crash);
+        ASSERT_TRUE(WIFSIGNALED(status)) << thread_kind;
+        EXPECT_EQ(WTERMSIG(status), SIGSEGV) << thread_kind;
+        EXPECT_NE(read_bytes(report).find("ERROR: SIGSEGV - Segmentation fault"), std::string::npos)
+            << thread_kind;
     }
 }
 

@@ -85,6 +85,5 @@ void TCreateStochAn::QuitBtnClick()
 bool TCreateStochAn::ask(QWidget* parent, stochastic_analyzer& analysis)
 {
     TCreateStochAn dialog(parent, analysis);
-    const modal_box_scope box;  // the parent stays until the dialog has ended
-    return dialog.exec() == QDialog::Accepted;
+    return run_modal_dialog(dialog) == QDialog::Accepted;
 }

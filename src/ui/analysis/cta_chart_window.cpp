@@ -43,7 +43,6 @@ protected:
 
 namespace {
 
-QString text_of(const std::string& bytes) { return platform::cp1252_to_qstring(bytes); }
 
 struct overlay_item {
     const char* name;
@@ -93,7 +92,7 @@ void TCTAChart::build()
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("CTAChart"));
-    setWindowTitle(text_of(caption_));
+    setWindowTitle(platform::cp1252_to_qstring(caption_));
 
     client_ = new cta_chart_client(this);
     setCentralWidget(client_);
@@ -201,7 +200,7 @@ void TCTAChart::show_state()
     for (const sub_window_item& item : sub_window_items)
         tick(item.name, chart_->sub_window_shown(item.which));
     tick("ShowInspectorLineMI", chart_->inspector());
-    status_bar_->showMessage(text_of(chart_->status_text()));
+    status_bar_->showMessage(platform::cp1252_to_qstring(chart_->status_text()));
 }
 
 void TCTAChart::redraw()
@@ -216,7 +215,7 @@ void TCTAChart::FormPaint(platform::canvas& canvas)
 {
     chart_->paint(canvas, client_->width(), client_->height());
     // Drawing problems show in the status bar; it is updated after the paint, never inside it.
-    const QString status = text_of(chart_->status_text());
+    const QString status = platform::cp1252_to_qstring(chart_->status_text());
     if (status_bar_->currentMessage() != status)
         QTimer::singleShot(0, this, [this] { show_state(); });
 }
@@ -306,7 +305,7 @@ void TCTAChart::TimerTimer()
 {
     try {
         chart_->show_hint(static_cast<unsigned>(random_int(0, 1 << 20)));
-        status_bar_->showMessage(text_of(chart_->status_text()));
+        status_bar_->showMessage(platform::cp1252_to_qstring(chart_->status_text()));
     } catch (...) {
         // A hint is not worth an error.
     }

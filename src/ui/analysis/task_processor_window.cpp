@@ -22,6 +22,7 @@
 #include "context/program_context.h"
 #include "platform/datetime.h"
 #include "platform/number_text.h"
+#include "platform/text_codec.h"
 #include "runtime/job_owner.h"
 #include "runtime/logs.h"
 #include "trades/trade_cell_text.h"
@@ -66,7 +67,7 @@ protected:
             return;
         }
         const QString id = index.sibling(index.row(), 0).data().toString();
-        cell.fill = qcolour(task_kind_colour(id.left(2).toStdString()));
+        cell.fill = qcolour(task_kind_colour(platform::qstring_to_cp1252(id.left(2))));
         cell.ink = Qt::black;
     }
 
@@ -76,7 +77,7 @@ private:
 
 QString clock_text(double t)
 {
-    return QString::fromStdString(platform::FormatDateTime("hh:nn:ss", t));
+    return platform::cp1252_to_qstring(platform::FormatDateTime("hh:nn:ss", t));
 }
 
 } // namespace
@@ -220,10 +221,10 @@ void TTaskProcessor::UpdateDisplay()
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const task_row& row = rows[i];
         const int r = static_cast<int>(i);
-        put(r, 0, QString::fromLatin1(readable_analyzer_id(row.id).c_str()));
-        put(r, 1, QString::fromLatin1(row.owner.c_str()));
+        put(r, 0, platform::cp1252_to_qstring(readable_analyzer_id(row.id)));
+        put(r, 1, platform::cp1252_to_qstring(row.owner));
         put(r, 2, clock_text(row.created));
-        put(r, 3, QString::fromStdString(platform::FloatToStrF(row.percent, 2)));
+        put(r, 3, platform::cp1252_to_qstring(platform::FloatToStrF(row.percent, 2)));
         put(r, 4, clock_text(row.finish));
         finish_times_.push_back(row.finish);
         row_ids_.push_back(row.id);
@@ -238,7 +239,7 @@ void TTaskProcessor::UpdateDisplay()
             JobGrid->selectRow(selected_row_);
         }
     }
-    statusBar()->showMessage(QString::fromStdString(core_->status_text()));
+    statusBar()->showMessage(platform::cp1252_to_qstring(core_->status_text()));
     JobGrid->viewport()->update();
 }
 
@@ -256,7 +257,7 @@ void TTaskProcessor::CheckCompletedTasks()
         text += " : " + (last.reason.empty() ? std::string("no reason given") : last.reason);
         if (failures.size() > 1)
             text += "  (" + std::to_string(failures.size()) + " jobs failed)";
-        FailureLabel->setText(QString::fromLatin1(text.c_str()));
+        FailureLabel->setText(platform::cp1252_to_qstring(text));
         FailureLabel->show();
         show();
     }
@@ -344,7 +345,7 @@ void TTaskProcessor::KillJobMIClick()
     if (!selected_job(index))
         return;
     const QTableWidgetItem* percent = JobGrid->item(selected_row_, 3);
-    if (percent == nullptr || !task_processor::may_delete(percent->text().toStdString()))
+    if (percent == nullptr || !task_processor::may_delete(platform::qstring_to_cp1252(percent->text())))
         return;
     core_->delete_task(index);
     UpdateDisplay();

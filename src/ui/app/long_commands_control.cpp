@@ -72,7 +72,7 @@ bool long_commands_control::run(long_command command, QAction* item, item_while_
     else if (change == item_while_running::disabled)
         item->setEnabled(false);
     if (!command.caption.empty())
-        window_.setWindowTitle(QString::fromStdString(command.caption));
+        window_.setWindowTitle(platform::cp1252_to_qstring(command.caption));
     return true;
 }
 

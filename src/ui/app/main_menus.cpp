@@ -11,7 +11,9 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <map>
+#include <utility>
 
 #include "app/help_documents.h"
 #include "app/main_services.h"
@@ -24,6 +26,7 @@
 #include "ui/app/archive_windows_control.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/long_commands_control.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/app/market_summary_control.h"
 #include "ui/app/portfolio_control.h"
 #include "ui/app/stock_chart_control.h"
@@ -117,7 +120,7 @@ constexpr hidden_research_item hidden_research_items[] = {
 
 } // namespace
 
-#define MENU_PART(part) part->setObjectName(QStringLiteral(#part))
+namespace item = main_menu_item;
 
 main_menus::main_menus(main_menus_host& host, main_services& services,
                        main_menus_controls controls, QWidget& central, QWidget& progress_area)
@@ -128,7 +131,6 @@ main_menus::main_menus(main_menus_host& host, main_services& services,
     build_system_menu();
     build_help_menu();
     build_research_menu();
-    connect_commands();
     build_button_panel(central);
     build_grid_popup();
     commands_ = std::make_unique<long_commands_control>(
@@ -140,247 +142,181 @@ main_menus::main_menus(main_menus_host& host, main_services& services,
 
 main_menus::~main_menus() = default;
 
+QAction* main_menus::add_item(QMenu* menu, const char* name, const QString& text,
+                              std::function<void()> command)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    if (command)
+        connect(action, &QAction::triggered, this, std::move(command));
+    return action;
+}
+
+QMenu* main_menus::add_menu(QMenu* parent, const char* name, const QString& text)
+{
+    QMenu* menu = parent != nullptr ? parent->addMenu(text) : window_.menuBar()->addMenu(text);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
 // --- The menu bar ------------------------------------------------------------------------------
 
 void main_menus::build_tutorials_menu()
 {
-    TutorialsMenu = window_.menuBar()->addMenu(QStringLiteral("Tutorials"));
-    IntroductionMI = TutorialsMenu->addAction(QStringLiteral("Introduction"));
-    LessonsMI = TutorialsMenu->addMenu(QStringLiteral("Lessons"));
-    MarketsMI = LessonsMI->addAction(QStringLiteral("The Financial Markets"));
-    StocksandSharesMI = LessonsMI->addAction(QStringLiteral("Stocks and Shares"));
-    BondsGiltsCommoditiesMI = LessonsMI->addAction(QStringLiteral("Bonds, Gilts, Commodities"));
-    DerivativesOptionsMI = LessonsMI->addAction(QStringLiteral("Options and Futures"));
-    AnalysisMI = LessonsMI->addAction(QStringLiteral("Data Analysis - a guide"));
-    TradingMI = LessonsMI->addAction(QStringLiteral("Making a Trade"));
-    StrategyMI = LessonsMI->addAction(QStringLiteral("Advanced Strategies"));
-    GlossaryMI = TutorialsMenu->addAction(QStringLiteral("Glossary"));
-    FAQMI = TutorialsMenu->addAction(QStringLiteral("FAQ"));
-    TutorialsMenu->addSeparator();
-    WhatisthisMI = TutorialsMenu->addAction(QStringLiteral("What is this?"));
-    TutorialsMenu->addSeparator();
-    ShutdownMI = TutorialsMenu->addAction(QStringLiteral("Shutdown"));
-    MENU_PART(TutorialsMenu);
-    MENU_PART(LessonsMI);
-    MENU_PART(IntroductionMI);
-    MENU_PART(MarketsMI);
-    MENU_PART(StocksandSharesMI);
-    MENU_PART(BondsGiltsCommoditiesMI);
-    MENU_PART(DerivativesOptionsMI);
-    MENU_PART(AnalysisMI);
-    MENU_PART(TradingMI);
-    MENU_PART(StrategyMI);
-    MENU_PART(GlossaryMI);
-    MENU_PART(FAQMI);
-    MENU_PART(WhatisthisMI);
-    MENU_PART(ShutdownMI);
-}
-
-void main_menus::build_system_menu()
-{
-    SystemMenu = window_.menuBar()->addMenu(QStringLiteral("System"));
-    RegionalSettingsMI = SystemMenu->addMenu(QStringLiteral("Regional Settings"));
-    UK1 = RegionalSettingsMI->addAction(QStringLiteral("UK"));
-    USAMI = RegionalSettingsMI->addAction(QStringLiteral("US"));
-    EUMI = RegionalSettingsMI->addAction(QStringLiteral("Europe"));
-    SystemMenu->addSeparator();
-    MarketSummaryMI = SystemMenu->addAction(QStringLiteral("Market Summary"));
-    DataCaptureMI = SystemMenu->addAction(QStringLiteral("Data Capture"));
-    TaskProcessorMI = SystemMenu->addAction(QStringLiteral("Task Processor"));
-    SystemManagerMI = SystemMenu->addAction(QStringLiteral("System Manager"));
-    SystemManagerMI->setEnabled(false);
-    SystemMenu->addSeparator();
-    DataUtilitiesMI = SystemMenu->addMenu(QStringLiteral("Data Utilities"));
-    ImportDataMI = DataUtilitiesMI->addAction(QStringLiteral("Download/Import CSV data"));
-    DataIntegrityMI = DataUtilitiesMI->addAction(QStringLiteral("Data Integrity"));
-    CreateNewFilesMI = DataUtilitiesMI->addMenu(QStringLiteral("Create new files"));
-    SingleStockCreateMI = CreateNewFilesMI->addAction(QStringLiteral("Single Equity"));
-    MultiStockCreateMI = CreateNewFilesMI->addAction(QStringLiteral("Multiple Equities"));
-    // Enabled once the Data Capture window is made.
-    DataCaptureMI->setEnabled(false);
-    MENU_PART(SystemMenu);
-    MENU_PART(RegionalSettingsMI);
-    MENU_PART(UK1);
-    MENU_PART(USAMI);
-    MENU_PART(EUMI);
-    MENU_PART(MarketSummaryMI);
-    MENU_PART(DataCaptureMI);
-    MENU_PART(TaskProcessorMI);
-    MENU_PART(SystemManagerMI);
-    MENU_PART(DataUtilitiesMI);
-    MENU_PART(ImportDataMI);
-    MENU_PART(DataIntegrityMI);
-    MENU_PART(CreateNewFilesMI);
-    MENU_PART(SingleStockCreateMI);
-    MENU_PART(MultiStockCreateMI);
-}
-
-void main_menus::build_help_menu()
-{
-    HelpMenu = window_.menuBar()->addMenu(QStringLiteral("Help"));
-    AutoArrangeMI = HelpMenu->addAction(QStringLiteral("Auto Arrange"));
-    SearchMI = HelpMenu->addAction(QStringLiteral("Search"));
-    HelpMenu->addSeparator();
-    LinksMI = HelpMenu->addMenu(QStringLiteral("Web Links"));
-    NewsMI = LinksMI->addMenu(QStringLiteral("News Sources"));
-    CompanyInfoMI = LinksMI->addMenu(QStringLiteral("Company Info"));
-    OnlineBrokerageMI = LinksMI->addMenu(QStringLiteral("Online Brokerage"));
-    HelpMenu->addSeparator();
-    ProductInfoMI = HelpMenu->addAction(QStringLiteral("Information"));
-    ContactMI = HelpMenu->addAction(QStringLiteral("Contact"));
-    WebsiteMI = HelpMenu->addAction(QStringLiteral("Website"));
-    SendFeedbackMI = HelpMenu->addAction(QStringLiteral("Send Feedback"));
-    SendFeedbackMI->setVisible(false);
-    HelpMenu->addSeparator();
-    CheckforUpdateMI = HelpMenu->addAction(QStringLiteral("Check for Update"));
-    MENU_PART(HelpMenu);
-    MENU_PART(AutoArrangeMI);
-    MENU_PART(SearchMI);
-    MENU_PART(LinksMI);
-    MENU_PART(NewsMI);
-    MENU_PART(CompanyInfoMI);
-    MENU_PART(OnlineBrokerageMI);
-    MENU_PART(ProductInfoMI);
-    MENU_PART(ContactMI);
-    MENU_PART(WebsiteMI);
-    MENU_PART(SendFeedbackMI);
-    MENU_PART(CheckforUpdateMI);
-}
-
-void main_menus::build_research_menu()
-{
-    ResearchMenu = window_.menuBar()->addMenu(QStringLiteral("Research"));
-    WebAgentMI = ResearchMenu->addAction(QStringLiteral("Web Agent"));
-    WebAgentMI->setEnabled(false);
-    NewsBuilderMI = ResearchMenu->addAction(QStringLiteral("News Archive Builder"));
-    DatabaseBuilderMI = ResearchMenu->addAction(QStringLiteral("Company Info Builder"));
-    for (QAction* item : {NewsBuilderMI, DatabaseBuilderMI}) {
-        item->setVisible(false);
-        item->setEnabled(false);
-    }
-    ProcessAllNewsDefaultMI = ResearchMenu->addAction(QStringLiteral("Process All News - Default"));
-    ProcessAllNewsStatsMI = ResearchMenu->addAction(QStringLiteral("Process All News Stats"));
-    BuildConceptListsMI = ResearchMenu->addAction(QStringLiteral("Build Concept Lists"));
-    for (QAction* item : {ProcessAllNewsDefaultMI, ProcessAllNewsStatsMI, BuildConceptListsMI})
-        item->setVisible(false);
-    ResearchMenu->addSeparator();
-    BatchEODDownloaderMI = ResearchMenu->addAction(QStringLiteral("Batch Price Download"));
-    DatabaseMI = ResearchMenu->addMenu(QStringLiteral("Database"));
-    CreateQueryMI = DatabaseMI->addAction(QStringLiteral("Create Query"));
-    DataMiningMI = DatabaseMI->addAction(QStringLiteral("Data-Mining Tools"));
-    Visualise3DMI = DatabaseMI->addAction(QStringLiteral("Visualise 3D"));
-    DatabaseMI->menuAction()->setVisible(false);
-    UploadPriceDataMI = ResearchMenu->addAction(QStringLiteral("Upload Price Data"));
-    UploadPriceDataMI->setVisible(false);
-    HelpUsMI = ResearchMenu->addAction(QStringLiteral("Help Us!"));
-    HelpUsMI->setVisible(false);
-    RefreshTSFilesMI = ResearchMenu->addAction(QStringLiteral("Refresh TS Files"));
-    RefreshTSFilesMI->setVisible(false);
-
-    BatchMenu = window_.menuBar()->addMenu(QStringLiteral("Batch"));
-    LoadScriptMI = BatchMenu->addAction(QStringLiteral("Load Script"));
-    WriteScriptMI = BatchMenu->addAction(QStringLiteral("Write Script"));
-    ReferenceGuideMI = BatchMenu->addAction(QStringLiteral("Reference Guide"));
-    BatchMenu->menuAction()->setVisible(false);
-    MENU_PART(ResearchMenu);
-    MENU_PART(WebAgentMI);
-    MENU_PART(NewsBuilderMI);
-    MENU_PART(DatabaseBuilderMI);
-    MENU_PART(ProcessAllNewsDefaultMI);
-    MENU_PART(ProcessAllNewsStatsMI);
-    MENU_PART(BuildConceptListsMI);
-    MENU_PART(BatchEODDownloaderMI);
-    MENU_PART(DatabaseMI);
-    MENU_PART(CreateQueryMI);
-    MENU_PART(DataMiningMI);
-    MENU_PART(Visualise3DMI);
-    MENU_PART(UploadPriceDataMI);
-    MENU_PART(HelpUsMI);
-    MENU_PART(RefreshTSFilesMI);
-    MENU_PART(BatchMenu);
-    MENU_PART(LoadScriptMI);
-    MENU_PART(WriteScriptMI);
-    MENU_PART(ReferenceGuideMI);
-}
-
-// --- What the menu items do ----------------------------------------------------------------------
-
-void main_menus::connect_commands()
-{
-    const auto on = [this](QAction* item, auto command) {
-        connect(item, &QAction::triggered, this, command);
+    QMenu* tutorials = add_menu(nullptr, item::TutorialsMenu, QStringLiteral("Tutorials"));
+    const auto document = [this](const char* command) {
+        return [this, command] { open_document(command); };
     };
-    // Help documents, and texts in the text viewer.
-    const std::pair<QAction*, const char*> documents[] = {
-        {IntroductionMI, "IntroductionMIClick"},
-        {MarketsMI, "MarketsMIClick"},
-        {StocksandSharesMI, "StocksandSharesMIClick"},
-        {BondsGiltsCommoditiesMI, "BondsGiltsCommoditiesMIClick"},
-        {DerivativesOptionsMI, "DerivativesOptionsMIClick"},
-        {AnalysisMI, "AnalysisMIClick"},
-        {TradingMI, "TradingMIClick"},
-        {StrategyMI, "StrategyMIClick"},
-        {GlossaryMI, "GlossaryMIClick"},
-        {FAQMI, "FAQMIClick"},
-    };
-    for (const auto& [item, command] : documents)
-        on(item, [this, command = command] { open_document(command); });
-    on(WhatisthisMI, [this] {
+    add_item(tutorials, item::IntroductionMI, QStringLiteral("Introduction"),
+             document("IntroductionMIClick"));
+    QMenu* lessons = add_menu(tutorials, item::LessonsMI, QStringLiteral("Lessons"));
+    add_item(lessons, item::MarketsMI, QStringLiteral("The Financial Markets"),
+             document("MarketsMIClick"));
+    add_item(lessons, item::StocksandSharesMI, QStringLiteral("Stocks and Shares"),
+             document("StocksandSharesMIClick"));
+    add_item(lessons, item::BondsGiltsCommoditiesMI, QStringLiteral("Bonds, Gilts, Commodities"),
+             document("BondsGiltsCommoditiesMIClick"));
+    add_item(lessons, item::DerivativesOptionsMI, QStringLiteral("Options and Futures"),
+             document("DerivativesOptionsMIClick"));
+    add_item(lessons, item::AnalysisMI, QStringLiteral("Data Analysis - a guide"),
+             document("AnalysisMIClick"));
+    add_item(lessons, item::TradingMI, QStringLiteral("Making a Trade"), document("TradingMIClick"));
+    add_item(lessons, item::StrategyMI, QStringLiteral("Advanced Strategies"),
+             document("StrategyMIClick"));
+    add_item(tutorials, item::GlossaryMI, QStringLiteral("Glossary"), document("GlossaryMIClick"));
+    add_item(tutorials, item::FAQMI, QStringLiteral("FAQ"), document("FAQMIClick"));
+    tutorials->addSeparator();
+    add_item(tutorials, item::WhatisthisMI, QStringLiteral("What is this?"), [this] {
         const QRect screen_area = window_.screen()->availableGeometry();
         show_text_viewer(window_, "Main Window", std::string(main_window_explanation), 400, 280,
                          screen_area.left(), screen_area.top());
     });
-    on(ShutdownMI, [this] { window_.close(); });
+    tutorials->addSeparator();
+    add_item(tutorials, item::ShutdownMI, QStringLiteral("Shutdown"), [this] { window_.close(); });
+}
 
-    // System: the region, the long-lived windows and the archive windows.
-    const std::pair<QAction*, market_region> regions[] = {
-        {UK1, market_region::uk}, {USAMI, market_region::us}, {EUMI, market_region::eu}};
-    for (const auto& [item, region] : regions)
-        on(item, [this, region = region] {
+void main_menus::build_system_menu()
+{
+    QMenu* system = add_menu(nullptr, item::SystemMenu, QStringLiteral("System"));
+    QMenu* regions = add_menu(system, item::RegionalSettingsMI, QStringLiteral("Regional Settings"));
+    const auto choose_region = [this](market_region region) {
+        return [this, region] {
             services_.context().set_region(region);
             host_.show_region_notice();
-        });
-    on(MarketSummaryMI, [this] { controls_.market_summary.show_window(); });
-    on(DataCaptureMI, [this] {
+        };
+    };
+    add_item(regions, item::UK1, QStringLiteral("UK"), choose_region(market_region::uk));
+    add_item(regions, item::USAMI, QStringLiteral("US"), choose_region(market_region::us));
+    add_item(regions, item::EUMI, QStringLiteral("Europe"), choose_region(market_region::eu));
+    system->addSeparator();
+    MarketSummaryMI = add_item(system, item::MarketSummaryMI, QStringLiteral("Market Summary"),
+                               [this] { controls_.market_summary.show_window(); });
+    DataCaptureMI = add_item(system, item::DataCaptureMI, QStringLiteral("Data Capture"), [this] {
         if (data_capture_control* capture = host_.data_capture())
             bring_up_main_window_part(capture->capture_window());
     });
-    on(TaskProcessorMI, [this] { bring_up_main_window_part(host_.task_processor_window()); });
-    archive_windows_control& archive_windows = controls_.archive_windows;
-    on(ImportDataMI, [&archive_windows] { archive_windows.open_data_import(); });
-    on(DataIntegrityMI, [&archive_windows] { archive_windows.open_data_integrity(); });
-    on(SingleStockCreateMI, [&archive_windows] { archive_windows.open_single_stock_creation(); });
-    on(MultiStockCreateMI, [&archive_windows] { archive_windows.open_multi_stock_creation(); });
+    // Enabled once the Data Capture window is made.
+    DataCaptureMI->setEnabled(false);
+    add_item(system, item::TaskProcessorMI, QStringLiteral("Task Processor"),
+             [this] { bring_up_main_window_part(host_.task_processor_window()); });
+    add_item(system, item::SystemManagerMI, QStringLiteral("System Manager"))->setEnabled(false);
+    system->addSeparator();
+    archive_windows_control& archive = controls_.archive_windows;
+    QMenu* utilities = add_menu(system, item::DataUtilitiesMI, QStringLiteral("Data Utilities"));
+    add_item(utilities, item::ImportDataMI, QStringLiteral("Download/Import CSV data"),
+             [&archive] { archive.open_data_import(); });
+    add_item(utilities, item::DataIntegrityMI, QStringLiteral("Data Integrity"),
+             [&archive] { archive.open_data_integrity(); });
+    QMenu* create = add_menu(utilities, item::CreateNewFilesMI, QStringLiteral("Create new files"));
+    add_item(create, item::SingleStockCreateMI, QStringLiteral("Single Equity"),
+             [&archive] { archive.open_single_stock_creation(); });
+    add_item(create, item::MultiStockCreateMI, QStringLiteral("Multiple Equities"),
+             [&archive] { archive.open_multi_stock_creation(); });
+}
 
-    // Help: arrangement, the help search, the product texts and the maker's links.
+void main_menus::build_help_menu()
+{
+    QMenu* help = add_menu(nullptr, item::HelpMenu, QStringLiteral("Help"));
+    add_item(help, item::AutoArrangeMI, QStringLiteral("Auto Arrange"), [this] { host_.AutoArrange(); });
     web_agents_control& web_agents = controls_.web_agents;
+    add_item(help, item::SearchMI, QStringLiteral("Search"),
+             [&web_agents] { web_agents.open_help_search(); });
+    help->addSeparator();
+    QMenu* links = add_menu(help, item::LinksMI, QStringLiteral("Web Links"));
+    NewsMI = add_menu(links, item::NewsMI, QStringLiteral("News Sources"));
+    CompanyInfoMI = add_menu(links, item::CompanyInfoMI, QStringLiteral("Company Info"));
+    OnlineBrokerageMI = add_menu(links, item::OnlineBrokerageMI, QStringLiteral("Online Brokerage"));
+    help->addSeparator();
+    // Information stands at the top left, as high as the screen.
     program_context* context = &services_.context();
-    on(AutoArrangeMI, [this] { host_.AutoArrange(); });
-    on(SearchMI, [&web_agents] { web_agents.open_help_search(); });
-    // Information stands at the top left, as high as the screen; the appeal at the bottom
-    // right.
-    on(ProductInfoMI, [this, context] {
+    add_item(help, item::ProductInfoMI, QStringLiteral("Information"), [this, context] {
         const QRect area = window_.screen()->availableGeometry();
         show_text_viewer(window_, "Product Information",
                          read_installation_text(*context, "product.info"), 400,
                          area.height() - 30, area.left(), area.top());
     });
-    on(HelpUsMI, [this, context] {
+    // The maker's links open in the browser the help pages use.
+    const maker_addresses* maker = &services_.lists().maker();
+    add_item(help, item::ContactMI, QStringLiteral("Contact"),
+             [this, maker] { open_maker_link(contact_link(*maker)); });
+    add_item(help, item::WebsiteMI, QStringLiteral("Website"),
+             [this, maker] { open_maker_link(website_link(*maker)); });
+    add_item(help, item::SendFeedbackMI, QStringLiteral("Send Feedback"),
+             [this, maker] { open_maker_link(feedback_link(*maker)); })
+        ->setVisible(false);
+    help->addSeparator();
+    CheckforUpdateMI = add_item(help, item::CheckforUpdateMI, QStringLiteral("Check for Update"));
+}
+
+void main_menus::build_research_menu()
+{
+    QMenu* research = add_menu(nullptr, item::ResearchMenu, QStringLiteral("Research"));
+    add_item(research, item::WebAgentMI, QStringLiteral("Web Agent"))->setEnabled(false);
+    for (QAction* hidden :
+         {add_item(research, item::NewsBuilderMI, QStringLiteral("News Archive Builder")),
+          add_item(research, item::DatabaseBuilderMI, QStringLiteral("Company Info Builder"))}) {
+        hidden->setVisible(false);
+        hidden->setEnabled(false);
+    }
+    add_item(research, item::ProcessAllNewsDefaultMI, QStringLiteral("Process All News - Default"))
+        ->setVisible(false);
+    ProcessAllNewsStatsMI =
+        add_item(research, item::ProcessAllNewsStatsMI, QStringLiteral("Process All News Stats"));
+    BuildConceptListsMI =
+        add_item(research, item::BuildConceptListsMI, QStringLiteral("Build Concept Lists"));
+    ProcessAllNewsStatsMI->setVisible(false);
+    BuildConceptListsMI->setVisible(false);
+    research->addSeparator();
+    web_agents_control& web_agents = controls_.web_agents;
+    add_item(research, item::BatchEODDownloaderMI, QStringLiteral("Batch Price Download"),
+             [&web_agents] { web_agents.open_batch_downloader(); });
+    QMenu* database = add_menu(research, item::DatabaseMI, QStringLiteral("Database"));
+    add_item(database, item::CreateQueryMI, QStringLiteral("Create Query"),
+             [&web_agents] { web_agents.open_database_query(); });
+    add_item(database, item::DataMiningMI, QStringLiteral("Data-Mining Tools"));
+    add_item(database, item::Visualise3DMI, QStringLiteral("Visualise 3D"));
+    database->menuAction()->setVisible(false);
+    add_item(research, item::UploadPriceDataMI, QStringLiteral("Upload Price Data"))
+        ->setVisible(false);
+    // The appeal at the bottom right.
+    program_context* context = &services_.context();
+    add_item(research, item::HelpUsMI, QStringLiteral("Help Us!"), [this, context] {
         const QRect area = window_.screen()->availableGeometry();
         show_text_viewer(window_, "Velmora 2 : Companies Database",
                          read_installation_text(*context, "appeal.txt"), 400, 530,
                          area.right() - 400, area.bottom() - 559);
-    });
-    // The maker's links open in the browser the help pages use.
-    const maker_addresses* maker = &services_.lists().maker();
-    on(ContactMI, [this, maker] { open_maker_link(contact_link(*maker)); });
-    on(WebsiteMI, [this, maker] { open_maker_link(website_link(*maker)); });
-    on(SendFeedbackMI, [this, maker] { open_maker_link(feedback_link(*maker)); });
+    })->setVisible(false);
+    RefreshTSFilesMI = add_item(research, item::RefreshTSFilesMI, QStringLiteral("Refresh TS Files"));
+    RefreshTSFilesMI->setVisible(false);
 
-    // Research: the web-agent windows.
-    on(BatchEODDownloaderMI, [&web_agents] { web_agents.open_batch_downloader(); });
-    on(CreateQueryMI, [&web_agents] { web_agents.open_database_query(); });
+    QMenu* batch = add_menu(nullptr, item::BatchMenu, QStringLiteral("Batch"));
+    add_item(batch, item::LoadScriptMI, QStringLiteral("Load Script"));
+    add_item(batch, item::WriteScriptMI, QStringLiteral("Write Script"));
+    add_item(batch, item::ReferenceGuideMI, QStringLiteral("Reference Guide"));
+    batch->menuAction()->setVisible(false);
 }
+
+// --- What the menu items do ----------------------------------------------------------------------
 
 void main_menus::open_document(const char* command)
 {
@@ -441,26 +377,26 @@ void main_menus::open_links_item(QAction* item, int list)
 void main_menus::build_button_panel(QWidget& central)
 {
     ButtonPanel = new QWidget(&central);
-    ButtonPanel->setObjectName(QStringLiteral("ButtonPanel"));
+    ButtonPanel->setObjectName(QString::fromLatin1(item::ButtonPanel));
     ButtonPanel->setMouseTracking(true);
     auto* row = new QHBoxLayout(ButtonPanel);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(2);
 
-    TutorialBtn = main_picture_button(ButtonPanel, "TutorialBtn", QStringLiteral("Start Tutorial"),
+    TutorialBtn = main_picture_button(ButtonPanel, item::TutorialBtn, QStringLiteral("Start Tutorial"),
                                       QStringLiteral("Learn about the Stock Market"),
                                       QStyle::SP_DialogHelpButton);
-    SummaryBtn = main_picture_button(ButtonPanel, "SummaryBtn", QStringLiteral("Market News"),
+    SummaryBtn = main_picture_button(ButtonPanel, item::SummaryBtn, QStringLiteral("Market News"),
                                      QStringLiteral("Today's movers and news headlines"),
                                      QStyle::SP_FileDialogInfoView);
-    PortfolioBtn = main_picture_button(ButtonPanel, "PortfolioBtn", QStringLiteral("Portfolio"),
+    PortfolioBtn = main_picture_button(ButtonPanel, item::PortfolioBtn, QStringLiteral("Portfolio"),
                                        QStringLiteral("View your trading interests"),
                                        QStyle::SP_DirHomeIcon);
-    NewPortfolioBtn = main_picture_button(ButtonPanel, "NewPortfolioBtn",
+    NewPortfolioBtn = main_picture_button(ButtonPanel, item::NewPortfolioBtn,
                                           QStringLiteral("New Portfolio"),
                                           QStringLiteral("Create a new user Portfolio"),
                                           QStyle::SP_FileDialogNewFolder);
-    CompaniesBtn = main_picture_button(ButtonPanel, "CompaniesBtn", QStringLiteral("Research"),
+    CompaniesBtn = main_picture_button(ButtonPanel, item::CompaniesBtn, QStringLiteral("Research"),
                                        QStringLiteral("Look for specific information"),
                                        QStyle::SP_FileDialogContentsView);
     CompaniesBtn->defaultAction()->setEnabled(false);
@@ -472,14 +408,14 @@ void main_menus::build_button_panel(QWidget& central)
     row->addStretch(1);
 
     auto* capture_label = new QLabel(QStringLiteral("Data-Capture"), ButtonPanel);
-    capture_label->setObjectName(QStringLiteral("DataCaptureLabel"));
+    capture_label->setObjectName(QString::fromLatin1(item::DataCaptureLabel));
     row->addWidget(capture_label);
     auto* capture_buttons = new QVBoxLayout;
     capture_buttons->setSpacing(2);
     StartDataGatherButton =
-        main_plain_button(ButtonPanel, "StartDataGatherButton", QStringLiteral("Start"));
+        main_plain_button(ButtonPanel, item::StartDataGatherButton, QStringLiteral("Start"));
     StopDataGatherButton =
-        main_plain_button(ButtonPanel, "StopDataGatherButton", QStringLiteral("Stop"));
+        main_plain_button(ButtonPanel, item::StopDataGatherButton, QStringLiteral("Stop"));
     capture_buttons->addWidget(StartDataGatherButton);
     capture_buttons->addWidget(StopDataGatherButton);
     row->addLayout(capture_buttons);
@@ -568,72 +504,55 @@ void main_menus::start_or_stop_capture(bool start)
 void main_menus::build_grid_popup()
 {
     StocksGridPopup = new QMenu(&window_);
-    ShowChartPMI = StocksGridPopup->addAction(QStringLiteral("Show Chart"));
-    NewsFilePMI = StocksGridPopup->addAction(QStringLiteral("News Archive"));
-    StocksGridPopup->addSeparator();
-    CompanyProfilePMI = StocksGridPopup->addAction(QStringLiteral("Company Profile"));
-    FinancialsPMI = StocksGridPopup->addAction(QStringLiteral("Financials"));
-    build_research_popup_items();
-    StocksGridPopup->addSeparator();
-    DebugPMI = StocksGridPopup->addMenu(QStringLiteral("Debug"));
-    DebugPMI->menuAction()->setVisible(false);
-    YahooChartPMI = DebugPMI->addAction(QStringLiteral("Yahoo Chart"));
-    YahooProfilePMI = DebugPMI->addAction(QStringLiteral("Yahoo Profile"));
-    StocksListsPMI = DebugPMI->addAction(QStringLiteral("Stocks Lists"));
-    UpdateStocksListsPMI = DebugPMI->addAction(QStringLiteral("Update Stocks Lists"));
-    MENU_PART(StocksGridPopup);
-    MENU_PART(ShowChartPMI);
-    MENU_PART(NewsFilePMI);
-    MENU_PART(CompanyProfilePMI);
-    MENU_PART(FinancialsPMI);
-    MENU_PART(DebugPMI);
-    MENU_PART(YahooChartPMI);
-    MENU_PART(YahooProfilePMI);
-    MENU_PART(StocksListsPMI);
-    MENU_PART(UpdateStocksListsPMI);
-
-    const auto on = [this](QAction* item, auto command) {
-        connect(item, &QAction::triggered, this, command);
-    };
-    on(ShowChartPMI, [this] {
+    StocksGridPopup->setObjectName(QString::fromLatin1(item::StocksGridPopup));
+    add_item(StocksGridPopup, item::ShowChartPMI, QStringLiteral("Show Chart"), [this] {
         controls_.charts.open_stock_chart(&window_, services_.shares().selected()[0]);
     });
+    add_item(StocksGridPopup, item::NewsFilePMI, QStringLiteral("News Archive"),
+             [this] { show_news_archive(services_); });
+    StocksGridPopup->addSeparator();
+    add_item(StocksGridPopup, item::CompanyProfilePMI, QStringLiteral("Company Profile"),
+             [this] { show_company_reports(services_); });
+    add_item(StocksGridPopup, item::FinancialsPMI, QStringLiteral("Financials"),
+             [this] { topic_search(services_, "FINANCIALS"); });
+    build_research_popup_items();
+    StocksGridPopup->addSeparator();
+    QMenu* debug = add_menu(StocksGridPopup, item::DebugPMI, QStringLiteral("Debug"));
+    debug->menuAction()->setVisible(false);
     const auto quote_page = [this](std::string (*page)(std::string_view)) {
-        const auto selected = services_.shares().selected();
-        open_with_desktop(services_.context(),
-                          page(quote_symbol_for(services_.context().market(), selected[1],
-                                                selected[2])));
+        return [this, page] {
+            const auto selected = services_.shares().selected();
+            open_with_desktop(services_.context(),
+                              page(quote_symbol_for(services_.context().market(), selected[1],
+                                                    selected[2])));
+        };
     };
-    on(YahooChartPMI, [quote_page] { quote_page(&quote_chart_url); });
-    on(YahooProfilePMI, [quote_page] { quote_page(&quote_profile_url); });
-    on(StocksListsPMI, [this] {
+    add_item(debug, item::YahooChartPMI, QStringLiteral("Yahoo Chart"), quote_page(&quote_chart_url));
+    add_item(debug, item::YahooProfilePMI, QStringLiteral("Yahoo Profile"),
+             quote_page(&quote_profile_url));
+    add_item(debug, item::StocksListsPMI, QStringLiteral("Stocks Lists"), [this] {
         for (const auto& page : index_constituent_urls())
             open_with_desktop(services_.context(), page);
     });
     // Update Stocks Lists has no command: the share list is a file of the installation.
+    add_item(debug, item::UpdateStocksListsPMI, QStringLiteral("Update Stocks Lists"));
 }
 
 void main_menus::build_research_popup_items()
 {
-    connect(NewsFilePMI, &QAction::triggered, this, [this] { show_news_archive(services_); });
-    connect(CompanyProfilePMI, &QAction::triggered, this,
-            [this] { show_company_reports(services_); });
-    connect(FinancialsPMI, &QAction::triggered, this,
-            [this] { topic_search(services_, "FINANCIALS"); });
-
     std::map<std::string, QMenu*> parents;
     for (const hidden_research_item& item : hidden_research_items) {
         QAction* action = nullptr;
         if (*item.parent == '\0') {
             action = StocksGridPopup->addAction(QString::fromLatin1(item.caption));
             action->setVisible(false);
-            action->setObjectName(QStringLiteral("HiddenResearchPMI"));
+            action->setObjectName(QString::fromLatin1(item::HiddenResearchPMI));
         } else {
             QMenu*& parent = parents[item.parent];
             if (parent == nullptr) {
                 parent = StocksGridPopup->addMenu(QString::fromLatin1(item.parent));
                 parent->menuAction()->setVisible(false);
-                parent->menuAction()->setObjectName(QStringLiteral("HiddenResearchPMI"));
+                parent->menuAction()->setObjectName(QString::fromLatin1(item::HiddenResearchPMI));
             }
             action = parent->addAction(QString::fromLatin1(item.caption));
         }
@@ -646,4 +565,3 @@ void main_menus::build_research_popup_items()
     }
 }
 
-#undef MENU_PART

@@ -8,6 +8,8 @@
 // places the panel and the popup. Items and buttons keep the object names tests and the
 // pictures find them by. Window thread only.
 #include <QObject>
+#include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -77,12 +79,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // An item of `menu` named `name` whose triggering runs `command` (none: no command).
+    QAction* add_item(QMenu* menu, const char* name, const QString& text,
+                      std::function<void()> command = {});
+    // A menu of the menu bar (parent null) or a submenu of `parent`, named `name`.
+    QMenu* add_menu(QMenu* parent, const char* name, const QString& text);
     void build_tutorials_menu();
     void build_system_menu();
     void build_help_menu();
     void build_research_menu();
     void build_research_popup_items();
-    void connect_commands();
     void build_button_panel(QWidget& central);
     void build_grid_popup();
     void open_document(const char* command);
@@ -98,70 +104,17 @@ private:
     const main_menus_controls controls_;
     std::unique_ptr<long_commands_control> commands_;
 
-    // Tutorials.
-    QMenu* TutorialsMenu = nullptr;
-    QMenu* LessonsMI = nullptr;
-    QAction* IntroductionMI = nullptr;
-    QAction* MarketsMI = nullptr;
-    QAction* StocksandSharesMI = nullptr;
-    QAction* BondsGiltsCommoditiesMI = nullptr;
-    QAction* DerivativesOptionsMI = nullptr;
-    QAction* AnalysisMI = nullptr;
-    QAction* TradingMI = nullptr;
-    QAction* StrategyMI = nullptr;
-    QAction* GlossaryMI = nullptr;
-    QAction* FAQMI = nullptr;
-    QAction* WhatisthisMI = nullptr;
-    QAction* ShutdownMI = nullptr;
-    // System.
-    QMenu* SystemMenu = nullptr;
-    QMenu* RegionalSettingsMI = nullptr;
-    QAction* UK1 = nullptr;
-    QAction* USAMI = nullptr;
-    QAction* EUMI = nullptr;
+    // The items the menus reach after they are built; every item is named by its constant
+    // of main_menu_items.h, which tests and the pictures find it by.
     QAction* MarketSummaryMI = nullptr;
     QAction* DataCaptureMI = nullptr;
-    QAction* TaskProcessorMI = nullptr;
-    QAction* SystemManagerMI = nullptr;  // disabled
-    QMenu* DataUtilitiesMI = nullptr;
-    QAction* ImportDataMI = nullptr;
-    QAction* DataIntegrityMI = nullptr;
-    QMenu* CreateNewFilesMI = nullptr;
-    QAction* SingleStockCreateMI = nullptr;
-    QAction* MultiStockCreateMI = nullptr;
-    // Help.
-    QMenu* HelpMenu = nullptr;
-    QAction* AutoArrangeMI = nullptr;
-    QAction* SearchMI = nullptr;
-    QMenu* LinksMI = nullptr;            // "Web Links"
     QMenu* NewsMI = nullptr;             // "News Sources"
     QMenu* CompanyInfoMI = nullptr;      // "Company Info"
     QMenu* OnlineBrokerageMI = nullptr;  // "Online Brokerage"
-    QAction* ProductInfoMI = nullptr;
-    QAction* ContactMI = nullptr;
-    QAction* WebsiteMI = nullptr;
-    QAction* SendFeedbackMI = nullptr;  // hidden
     QAction* CheckforUpdateMI = nullptr;
-    // Research, and the hidden Batch menu.
-    QMenu* ResearchMenu = nullptr;
-    QAction* WebAgentMI = nullptr;                // disabled
-    QAction* NewsBuilderMI = nullptr;             // hidden, disabled
-    QAction* DatabaseBuilderMI = nullptr;         // hidden, disabled
-    QAction* ProcessAllNewsDefaultMI = nullptr;   // hidden
-    QAction* ProcessAllNewsStatsMI = nullptr;     // hidden
-    QAction* BuildConceptListsMI = nullptr;       // hidden
-    QAction* BatchEODDownloaderMI = nullptr;
-    QMenu* DatabaseMI = nullptr;                  // hidden
-    QAction* CreateQueryMI = nullptr;
-    QAction* DataMiningMI = nullptr;
-    QAction* Visualise3DMI = nullptr;
-    QAction* UploadPriceDataMI = nullptr;         // hidden
-    QAction* HelpUsMI = nullptr;                  // hidden
-    QAction* RefreshTSFilesMI = nullptr;          // hidden
-    QMenu* BatchMenu = nullptr;
-    QAction* LoadScriptMI = nullptr;
-    QAction* WriteScriptMI = nullptr;
-    QAction* ReferenceGuideMI = nullptr;
+    QAction* ProcessAllNewsStatsMI = nullptr;  // hidden
+    QAction* BuildConceptListsMI = nullptr;    // hidden
+    QAction* RefreshTSFilesMI = nullptr;       // hidden
 
     // The button panel: five picture buttons, then the two data-capture buttons.
     QWidget* ButtonPanel = nullptr;
@@ -173,15 +126,6 @@ private:
     QToolButton* StartDataGatherButton = nullptr;
     QToolButton* StopDataGatherButton = nullptr;
 
-    // The grid's popup menu and its hidden "Debug" submenu.
+    // The grid's popup menu.
     QMenu* StocksGridPopup = nullptr;
-    QAction* ShowChartPMI = nullptr;
-    QAction* NewsFilePMI = nullptr;
-    QAction* CompanyProfilePMI = nullptr;
-    QAction* FinancialsPMI = nullptr;
-    QMenu* DebugPMI = nullptr;
-    QAction* YahooChartPMI = nullptr;
-    QAction* YahooProfilePMI = nullptr;
-    QAction* StocksListsPMI = nullptr;
-    QAction* UpdateStocksListsPMI = nullptr;
 };

@@ -120,8 +120,7 @@ void TMain::build_form()
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Velmora Basic Edition ") +
-                   QString::fromLatin1(program_version.data(),
-                                       static_cast<int>(program_version.size())));
+                   platform::cp1252_to_qstring(program_version));
     resize(620, 480);
 
     auto* central = new QWidget(this);
@@ -215,7 +214,7 @@ void TMain::share_list_empty(const std::string& message)
 {
     // Told once the message loop runs, over the main window with its empty grid; the reason
     // stays over the grid after the box has gone.
-    StocksGridNotice->setText(QString::fromLatin1(message.c_str()));
+    StocksGridNotice->setText(platform::cp1252_to_qstring(message));
     StocksGridNotice->show();
     QTimer::singleShot(0, this, [message] {
         platform::current_dialogs().show_message(platform::message_kind::warning,

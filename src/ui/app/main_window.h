@@ -115,10 +115,8 @@ private:
     QRect screen_area_for_arrangement() const;
     void arrange_startup_view();
     void FormClose();
-    void close_data_capture_window();
     void close_market_summary_window();
     void close_task_processor_window();
-    void close_portfolio_window();
 
     main_services& services_;
     // Made before the windows, gone after them.

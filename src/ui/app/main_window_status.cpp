@@ -37,7 +37,7 @@ constexpr std::array<const char*, 3> region_codes = {"UK", "US", "EU"};
 
 QString main_region_panel_text(const std::string& code, bool in_full)
 {
-    const QString name = QString::fromStdString(code);
+    const QString name = platform::cp1252_to_qstring(code);
     return in_full ? QStringLiteral("Region : ") + name : name;
 }
 
@@ -208,7 +208,7 @@ void TMain::show_region_notice()
     RegionPanel->setText(notice.empty()
                              ? QString()
                              : main_region_panel_text(context().region_code(), region_in_full_));
-    RegionPanel->setToolTip(QString::fromLatin1(notice.c_str()));
+    RegionPanel->setToolTip(platform::cp1252_to_qstring(notice));
     RegionPanel->setVisible(!notice.empty());
 }
 

@@ -251,18 +251,6 @@ void TMain::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-void TMain::close_data_capture_window()
-{
-    if (data_capture_ == nullptr)
-        return;
-    data_capture_control* control = data_capture_;
-    QWidget* window = control->capture_window();
-    control->close_for_shutdown(this);
-    data_capture_ = nullptr;
-    windows_.data_reader = nullptr;
-    delete window;  // the control goes with its window
-}
-
 void TMain::close_market_summary_window()
 {
     if (windows_.market_summary == nullptr)
@@ -304,10 +292,27 @@ void TMain::FormClose()
     // The Task Processor hands finished analysers back to their portfolios before it ends
     // the jobs still running.
     sequence.step("Task Processor", [this] { close_task_processor_window(); });
-    sequence.step("Data Capture", [this] { close_data_capture_window(); });
+    sequence.step("Data Capture", [this] {
+        if (data_capture_ == nullptr)
+            return;
+        data_capture_control* control = data_capture_;
+        QWidget* window = control->capture_window();
+        control->close_for_shutdown(this);
+        data_capture_ = nullptr;
+        windows_.data_reader = nullptr;
+        delete window;  // the control goes with its window
+    });
     // The portfolio window and the trading windows it owns let go of the portfolios before
     // the registries destroy them.
-    sequence.step("portfolio window", [this] { close_portfolio_window(); });
+    sequence.step("portfolio window", [this] {
+        if (windows_.portfolio == nullptr)
+            return;
+        TPortfolioForm* window = windows_.portfolio;
+        windows_.portfolio = nullptr;
+        portfolios_->set_window(nullptr);
+        window->FormClose(this);
+        delete window;
+    });
     sequence.step("other windows", [this] {
         // Windows opened from this one (stock charts, text viewers) may show the entities:
         // they go before the entities do.
@@ -323,15 +328,4 @@ void TMain::FormClose()
     // A browser started to show a page may be the user's own browser session by now: it is
     // left running, and only forgotten here.
     sequence.step("child processes", [this] { services_.run().take_child_processes(); });
-}
-
-void TMain::close_portfolio_window()
-{
-    if (windows_.portfolio == nullptr)
-        return;
-    TPortfolioForm* window = windows_.portfolio;
-    windows_.portfolio = nullptr;
-    portfolios_->set_window(nullptr);
-    window->FormClose(this);
-    delete window;
 }

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QWidget>
 #include <exception>
-#include <stdexcept>
 #include <utility>
 
 #include "app/portfolio_services.h"
@@ -12,6 +11,7 @@
 #include "app/share_registry.h"
 #include "platform/dialogs.h"
 #include "platform/number_text.h"
+#include "platform/text_codec.h"
 #include "portfolio/portfolio.h"
 #include "runtime/logs.h"
 #include "runtime/program_settings.h"
@@ -91,50 +91,25 @@ void portfolio_control::new_portfolio(const std::string& install_dir)
 
 // --- The portfolio map ------------------------------------------------------------------------------
 
-void portfolio_control::run_under_map_lock(const std::function<void()>& run)
+portfolio_list portfolio_control::list_portfolios()
 {
-    portfolios_.with_map([&](held_portfolio_map& map) {
-        // The map's accessors below answer from this hold while `run` lasts.
-        held_portfolio_map* outer = std::exchange(held_, &map);
-        struct restore {
-            held_portfolio_map*& held;
-            held_portfolio_map* outer;
-            ~restore() { held = outer; }
-        } restored{held_, outer};
-        run();
+    return portfolios_.with_map([](held_portfolio_map& map) {
+        return portfolio_list{map.names(), map.load_notices(), map.loaded()};
     });
 }
 
-held_portfolio_map& portfolio_control::held_map()
+portfolio* portfolio_control::make_current(const std::string& user_name)
 {
-    if (held_ == nullptr)
-        throw std::logic_error("portfolio map reached outside its hold");
-    return *held_;
-}
-
-std::vector<std::string> portfolio_control::get_portfolio_names()
-{
-    return held_map().names();
-}
-
-bool portfolio_control::portfolios_loaded() { return held_map().loaded(); }
-
-std::vector<std::string> portfolio_control::get_portfolio_load_notices()
-{
-    return held_map().load_notices();
-}
-
-portfolio* portfolio_control::find_portfolio(const std::string& user_name)
-{
-    return held_map().find(user_name);
-}
-
-void portfolio_control::set_current_portfolio(portfolio* entry)
-{
-    held_map().set_current(entry);
-    run_.set_status_text(run_state::status_panels - 1,
-                         entry != nullptr ? "Current User : " + entry->get_user_name()
-                                          : std::string("Current User : Anonymous"));
+    portfolio* found = portfolios_.with_map([&](held_portfolio_map& map) {
+        portfolio* entry = map.find(user_name);
+        if (entry != nullptr)
+            map.set_current(entry);
+        return entry;
+    });
+    if (found != nullptr)
+        run_.set_status_text(run_state::status_panels - 1,
+                             "Current User : " + found->get_user_name());
+    return found;
 }
 
 void portfolio_control::save_layout(const std::string& path) { save_layout_(path); }
@@ -164,10 +139,10 @@ bool portfolio_control::save_chart_image(const std::string& share_key, platform:
     }
 }
 
-void portfolio_control::send_email(const alert_email& mail)
+std::function<void()> portfolio_control::prepare_email(const alert_email& mail)
 {
     if (mail.user_id.empty() || mail.host.empty() || mail.recipient.empty())
-        return;
+        return {};
     platform::smtp_settings settings = smtp_defaults;
     settings.host = mail.host;
     settings.user = mail.user_id;
@@ -176,34 +151,42 @@ void portfolio_control::send_email(const alert_email& mail)
     if (smtp_password_prompt) {
         const auto given = smtp_password_prompt(mail.user_id, mail.host);
         if (!given)
-            return;  // the user cancelled
+            return {};  // the user cancelled
         password = *given;
     } else {
-        bool ok = false;
-        const modal_box_scope box;  // the window asking stays until the box has ended
-        const QString typed = QInputDialog::getText(
-            &dialog_parent_, QStringLiteral("E-mail"),
-            QString::fromStdString("Password of " + mail.user_id + " at " + mail.host +
-                                   " (empty for none):"),
-            QLineEdit::Password, QString(), &ok);
-        if (!ok)
-            return;
-        password = typed.toStdString();
+        QInputDialog ask(&dialog_parent_);
+        ask.setWindowTitle(QStringLiteral("E-mail"));
+        ask.setLabelText(platform::cp1252_to_qstring("Password of " + mail.user_id + " at " +
+                                                     mail.host + " (empty for none):"));
+        ask.setTextEchoMode(QLineEdit::Password);
+        if (run_modal_dialog(ask) != QDialog::Accepted)
+            return {};
+        // The server is given the password as typed, in UTF-8: it is no text of the program.
+        const QByteArray typed = ask.textValue().toUtf8();
+        password.assign(typed.constData(), static_cast<std::size_t>(typed.size()));
     }
-    platform::smtp_client client(settings);
-    client.on_event = [](const std::string& line, bool error) {
-        if (error)
-            log_error(line);
-        else
-            log_activity(line);
+    platform::mail_message message{.recipient = mail.recipient,
+                                   .sender = mail.sender,
+                                   .sender_name = mail.sender_name,
+                                   .subject = mail.subject,
+                                   .body = mail.body,
+                                   .attachments = mail.attachments};
+    return [settings, message = std::move(message), password = std::move(password)] {
+        platform::smtp_client client(settings);
+        client.on_event = [](const std::string& line, bool error) {
+            if (error)
+                log_error(line);
+            else
+                log_activity(line);
+        };
+        client.send(message, password);
     };
-    client.send({.recipient = mail.recipient,
-                 .sender = mail.sender,
-                 .sender_name = mail.sender_name,
-                 .subject = mail.subject,
-                 .body = mail.body,
-                 .attachments = mail.attachments},
-                password);
+}
+
+void portfolio_control::send_email(const alert_email& mail)
+{
+    if (const std::function<void()> send = prepare_email(mail))
+        send();
 }
 
 // --- The Task Processor ---------------------------------------------------------------------------

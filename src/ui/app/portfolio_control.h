@@ -16,7 +16,6 @@
 
 class QWidget;
 class TPortfolioForm;
-class held_portfolio_map;
 class portfolio_services;
 class run_state;
 class share_registry;
@@ -56,6 +55,9 @@ public:
         smtp_password_prompt;
 
     // portfolio_form_owner
+    portfolio_list list_portfolios() override;
+    // Also the status bar's "Current User".
+    portfolio* make_current(const std::string& user_name) override;
     void save_layout(const std::string& path) override;
     void load_layout(const std::string& path) override;
     double get_last_price(const std::string& share_key) override;
@@ -65,10 +67,13 @@ public:
     bool save_chart_image(const std::string& share_key, platform::TDateTime start,
                           platform::TDateTime end, const std::string& path,
                           const std::string& format) override;
-    // One e-mail through the SMTP server `host` as `user_id`; nothing when the user id, the
-    // host or the recipient is empty, or when the user cancels the password question. Raises
+    // One e-mail through the SMTP server `host` as `user_id`: the password asked here, the
+    // server talked to by the sending given back. Empty when the user id, the host or the
+    // recipient is empty, or when the user cancels the password question. The sending raises
     // platform::smtp_error when the mail cannot be sent.
-    void send_email(const alert_email& mail) override;
+    std::function<void()> prepare_email(const alert_email& mail) override;
+    // prepare_email's sending run at once, on this thread.
+    void send_email(const alert_email& mail);
 
     // task_processor_owner
     void set_processing_on() override;
@@ -78,20 +83,7 @@ public:
     void add_analyzer_to_portfolio(std::unique_ptr<task> job) override;
 
 private:
-    // portfolio_form_owner: the map, reached through portfolio_map_view.
-    void run_under_map_lock(const std::function<void()>& run) override;
-    std::vector<std::string> get_portfolio_names() override;
-    bool portfolios_loaded() override;
-    portfolio* find_portfolio(const std::string& user_name) override;
-    std::vector<std::string> get_portfolio_load_notices() override;
-    // Also the status bar's "Current User".
-    void set_current_portfolio(portfolio* entry) override;
-    // The map while run_under_map_lock runs; raises std::logic_error outside it.
-    held_portfolio_map& held_map();
-
     portfolio_services& portfolios_;
-    // Set while run_under_map_lock holds the map.
-    held_portfolio_map* held_ = nullptr;
     share_registry& shares_;
     run_state& run_;
     stock_chart_control& charts_;

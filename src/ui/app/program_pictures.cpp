@@ -19,6 +19,7 @@
 #include "runtime/page_opener.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/form_parts.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/window_pictures.h"
@@ -26,6 +27,7 @@
 #include "ui/archive/data_import_window.h"
 #include "ui/archive/multi_stock_create.h"
 #include "ui/capture/data_reader_window.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/portfolio_window.h"
@@ -122,15 +124,15 @@ void save_placement_pictures(pictured_program& program)
     if (windows.data_reader != nullptr)
         picture_opened("Screen_DataCapture_WhatIsThis",
                        [&windows] { windows.data_reader->WhatisthisMIClick(); });
-    picture_opened("Screen_DatabaseQuery", [&main] { choose(main, "CreateQueryMI"); });
-    picture_opened("Screen_DataImport", [&main] { choose(main, "ImportDataMI"); });
+    picture_opened("Screen_DatabaseQuery", [&main] { choose(main, main_menu_item::CreateQueryMI); });
+    picture_opened("Screen_DataImport", [&main] { choose(main, main_menu_item::ImportDataMI); });
     // The grid's first share's chart with an explanation beside it and one in a corner.
     if (grid_of(main).rowCount() > 0)
         picture_opened("Screen_StockChart_Explanations", [&program, &main] {
             program.charts().open_stock_chart(&main, grid_of(main).row_key(0));
             for (TStockChart* chart : main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
-                chart->menu_item("BenchmarkMI")->trigger();
-                chart->menu_item("WhatisthisMI")->trigger();
+                chart->menu_item(stock_chart_item::BenchmarkMI)->trigger();
+                chart->menu_item(stock_chart_item::WhatisthisMI)->trigger();
             }
         });
 }
@@ -139,9 +141,9 @@ void save_placement_pictures(pictured_program& program)
 // search for "chart", and the database query window.
 void open_web_agent_windows_for_pictures(QMainWindow& main)
 {
-    choose(main, "BatchEODDownloaderMI");
-    choose(main, "CreateQueryMI");
-    choose(main, "SearchMI");
+    choose(main, main_menu_item::BatchEODDownloaderMI);
+    choose(main, main_menu_item::CreateQueryMI);
+    choose(main, main_menu_item::SearchMI);
     const auto searches = main.findChildren<THelpSearch*>(Qt::FindDirectChildrenOnly);
     if (!searches.isEmpty()) {
         THelpSearch* dialog = searches.back();
@@ -158,7 +160,7 @@ void open_web_agent_windows_for_pictures(QMainWindow& main)
 // The archive windows of System > Data Utilities.
 void open_archive_windows_for_pictures(QMainWindow& main, program_context& context)
 {
-    choose(main, "ImportDataMI");
+    choose(main, main_menu_item::ImportDataMI);
     // A spreadsheet's history with a cell left empty: what Merge says about it.
     const auto imports = main.findChildren<TDataImport*>(Qt::FindDirectChildrenOnly);
     if (!imports.isEmpty()) {
@@ -170,7 +172,7 @@ void open_archive_windows_for_pictures(QMainWindow& main, program_context& conte
                                                           "Nov 29 2006,12,13,11,12.5,2000\n"));
         save_message_pictures(QStringLiteral("DataImport_Merge"), [import] { import->MergeBtnClick(); });
     }
-    choose(main, "DataIntegrityMI");
+    choose(main, main_menu_item::DataIntegrityMI);
     // Shown without their modality, so that the pictures of the others can still be taken.
     auto* single = new TCreateSingleStock(&main, context);
     single->setWindowModality(Qt::NonModal);
@@ -189,9 +191,11 @@ void open_archive_windows_for_pictures(QMainWindow& main, program_context& conte
 void save_menu_pictures(QMainWindow& main)
 {
     const std::pair<const char*, const char*> menus[] = {
-        {"TutorialsMenu", "Main_menu_Tutorials"}, {"SystemMenu", "Main_menu_System"},
-        {"HelpMenu", "Main_menu_Help"},           {"ResearchMenu", "Main_menu_Research"},
-        {"StocksGridPopup", "Main_grid_popup"},
+        {main_menu_item::TutorialsMenu, "Main_menu_Tutorials"},
+        {main_menu_item::SystemMenu, "Main_menu_System"},
+        {main_menu_item::HelpMenu, "Main_menu_Help"},
+        {main_menu_item::ResearchMenu, "Main_menu_Research"},
+        {main_menu_item::StocksGridPopup, "Main_grid_popup"},
     };
     for (const auto& [menu, name] : menus)
         if (QMenu* found = form_part<QMenu>(main, QString::fromLatin1(menu)))
@@ -212,14 +216,15 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
     // The stock chart of the grid's first share, as "Show Chart" opens it.
     if (grid_of(main).rowCount() > 0) {
         program.select_grid_row(0);
-        choose(main, "ShowChartPMI");
+        choose(main, main_menu_item::ShowChartPMI);
         for (TStockChart* chart : main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly)) {
             // Its technical-analysis chart, as the chart's Analysis menu opens it.
-            chart->menu_item("ClassicalTAMI")->trigger();
+            chart->menu_item(stock_chart_item::ClassicalTAMI)->trigger();
             // The windows a selection on the chart opens, over the period it shows.
-            const data_selection shown(chart->get_view().left(), chart->get_view().right(),
-                                       "HOUR", chart->get_equity(), chart->get_region());
-            analysis_windows::show_sample_windows(chart, shown, chart->get_colours());
+            const stock_chart& core = chart->core();
+            const data_selection shown(core.get_view().left(), core.get_view().right(), "HOUR",
+                                       core.get_equity(), core.get_region());
+            analysis_windows::show_sample_windows(chart, shown, chart->core().get_colours());
         }
     }
     open_web_agent_windows_for_pictures(main);
@@ -240,7 +245,7 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
             program.charts().open_stock_chart(&main, key);
             const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
             for (auto it = charts.rbegin(); it != charts.rend(); ++it)
-                if ((*it)->get_key() == key) {
+                if ((*it)->core().get_key() == key) {
                     (*it)->setObjectName(QStringLiteral("StockChartOverlays"));
                     break;
                 }
@@ -262,11 +267,11 @@ void save_program_pictures(pictured_program& program, std::function<void()> done
             save_window_picture(*child, name);
             if (auto* chart = qobject_cast<TStockChart*>(child)) {
                 // The preset views, each fitted to the prices in its period.
-                chart->menu_item("ZoomthisMonthMI")->trigger();
+                chart->menu_item(stock_chart_item::ZoomthisMonthMI)->trigger();
                 save_window_picture(*chart, name + QStringLiteral("_LastMonth"));
-                chart->menu_item("ZoomthisWeekMI")->trigger();
+                chart->menu_item(stock_chart_item::ZoomthisWeekMI)->trigger();
                 save_window_picture(*chart, name + QStringLiteral("_LastWeek"));
-                chart->menu_item("ZoomTodayMI")->trigger();
+                chart->menu_item(stock_chart_item::ZoomTodayMI)->trigger();
                 save_window_picture(*chart, name + QStringLiteral("_Today"));
             }
             child->close();

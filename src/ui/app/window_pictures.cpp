@@ -299,8 +299,8 @@ void save_trade_creator_pictures(QWidget& parent, portfolio* book, const program
     const auto dot = key.rfind('.');
     if (dot == std::string::npos)
         return;
-    const QString symbol = QString::fromStdString(key.substr(0, dot));
-    const QString market = QString::fromStdString(key.substr(dot + 1));
+    const QString symbol = platform::cp1252_to_qstring(key.substr(0, dot));
+    const QString market = platform::cp1252_to_qstring(key.substr(dot + 1));
 
     picture_trade_owner answers;
     auto* creator = new TTradeCreator(&parent, context, answers, book);
@@ -315,7 +315,7 @@ void save_trade_creator_pictures(QWidget& parent, portfolio* book, const program
     if (const histo1D* slice = creator->core().closing_slice())
         answers.price = slice->mean() * 0.99;
     const auto kinds = creator->TradeListBox->findItems(
-        QString::fromStdString(std::string(trade_kind_name(trade_kind::stock))), Qt::MatchExactly);
+        platform::cp1252_to_qstring(std::string(trade_kind_name(trade_kind::stock))), Qt::MatchExactly);
     if (!kinds.isEmpty())
         creator->TradeListBox->setCurrentItem(kinds.front());
     creator->AddTradeBtnClick();

@@ -177,7 +177,7 @@ void TDataReader::StopWaitTimerTimer()
 {
     try {
         if (capture_->finish_stopping()) {
-            StatusText->setText(QString::fromStdString(capture_status_text(capture_->status())));
+            StatusText->setText(platform::cp1252_to_qstring(capture_status_text(capture_->status())));
             finish_stop();
         }
     } catch (const std::exception& e) {
@@ -206,7 +206,7 @@ void TDataReader::ShowCaptureStatus()
         if (isVisible())
             FillSourceGrid();
         if (!stopping())
-            StatusText->setText(QString::fromStdString(capture_status_text(status)));
+            StatusText->setText(platform::cp1252_to_qstring(capture_status_text(status)));
         const QColor colour = source_grid::kind_colour(status.last_kind);
         if (BufferEdit->palette().color(QPalette::Base) != colour) {
             QPalette palette = BufferEdit->palette();
@@ -251,7 +251,7 @@ void TDataReader::draw_source_file_problem()
     if (!problem.empty())
         StatusText->setText(platform::cp1252_to_qstring(source_problem_prefix + problem));
     else if (StatusText->text().startsWith(QLatin1String(source_problem_prefix)))
-        StatusText->setText(QString::fromStdString(capture_status_text(capture_->status())));
+        StatusText->setText(platform::cp1252_to_qstring(capture_status_text(capture_->status())));
 }
 
 // ---- the grid ------------------------------------------------------------------------------

@@ -33,8 +33,7 @@ void TDataReader::add_through_dialog(std::unique_ptr<Source> source, const Conte
     bool result = false;
     {
         Dialog dialog(this, context..., *source, result);
-        const modal_box_scope box;  // the parent stays until the dialog has ended
-        dialog.exec();
+        run_modal_dialog(dialog);
     }
     if (result) {
         capture_->add_source(std::move(source));

@@ -184,11 +184,11 @@ void source_dialog::CreateBtnClick()
     } catch (const creation_declined&) {
         return;
     } catch (const refused_parameters& e) {
-        log_error(windowTitle().toStdString() + " : refused : " + e.what());
+        log_error(platform::qstring_to_cp1252(windowTitle()) + " : refused : " + e.what());
         platform::show_message(e.what());
         return;
     } catch (const std::exception& e) {
-        log_error(windowTitle().toStdString() + " : " + e.what());
+        log_error(platform::qstring_to_cp1252(windowTitle()) + " : " + e.what());
         platform::show_message("Some of the parameters are invalid - please re-check their values");
         return;
     } catch (...) {

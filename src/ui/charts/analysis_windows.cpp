@@ -23,8 +23,7 @@ bool analysis_windows::create_data_selection(QObject* chart_window, data_selecti
     bool accepted = false;
     TCreateDataSelection dialog(widget_of(chart_window), selection.start, selection.end,
                                 accepted, selection);
-    const modal_box_scope box;  // the parent stays until the dialog has ended
-    dialog.exec();
+    run_modal_dialog(dialog);
     return accepted;
 }
 
@@ -46,8 +45,7 @@ void analysis_windows::open_histogram_chart(QObject* chart_window, data_selectio
     int bins = 100;
     {
         TCreateHistoChart dialog(widget_of(chart_window), accepted, bins);
-        const modal_box_scope box;  // the parent stays until the dialog has ended
-        dialog.exec();
+        run_modal_dialog(dialog);
     }
     if (!accepted)
         return;
@@ -67,8 +65,7 @@ std::unique_ptr<data_selection> analysis_windows::second_selection(QObject* char
     bool accepted = false;
     {
         Dialog dialog(widget_of(chart_window), symbol, market, accepted);
-        const modal_box_scope box;  // the parent stays until the dialog has ended
-        dialog.exec();
+        run_modal_dialog(dialog);
     }
     if (!accepted)
         return nullptr;

@@ -125,7 +125,7 @@ TCreateDataSelection::TCreateDataSelection(QWidget* parent, platform::TDateTime 
 {
     setObjectName(QStringLiteral("CreateDataSelection"));
     const auto shown = [](platform::TDateTime t) {
-        return QString::fromStdString(platform::FormatDateTime("dd mmm yyyy hh:nn", t));
+        return platform::cp1252_to_qstring(platform::FormatDateTime("dd mmm yyyy hh:nn", t));
     };
     FromEdit = add_edit("FromEdit", QStringLiteral("Start Time"), shown(start));
     FromEdit->setReadOnly(true);

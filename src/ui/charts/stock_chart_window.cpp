@@ -27,6 +27,7 @@
 #include "runtime/logs.h"
 #include "equity/equity.h"
 #include "ui/archive/data_import_window.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_menus.h"
 #include "ui/common/bitmap_print.h"
 #include "ui/common/buffered_client.h"
@@ -59,7 +60,7 @@ protected:
     {
         const QPoint p = e->position().toPoint();
         const bool popup =
-            e->button() == Qt::RightButton && chart_->get_mouse_mode() == mouse_zoom;
+            e->button() == Qt::RightButton && chart_->core().get_mouse_mode() == mouse_zoom;
         if (e->button() == Qt::LeftButton && rect().contains(p))
             chart_->FormClick();
         chart_->FormMouseUp(e->button(), e->buttons(), p.x(), p.y());
@@ -82,9 +83,10 @@ protected:
     }
 };
 
+namespace items = stock_chart_item;
+
 namespace {
 
-QString text_of(const std::string& bytes) { return platform::cp1252_to_qstring(bytes); }
 
 // The visible tip label QToolTip shows. Qt places a tip by the cursor's size, which only the
 // platform knows, so the tip is moved once it is up.
@@ -141,7 +143,7 @@ TStockChart::TStockChart(QWidget* parent, const program_context& context,
     build_status_bar();
     menus_ = new stock_chart_menus(*this);
     popup_menu_ = &menus_->popup();
-    setWindowTitle(text_of(chart_->caption()));
+    setWindowTitle(platform::cp1252_to_qstring(chart_->caption()));
 
     // The designed client area is 770 x 507 below the menu bar.
     resize(770, 507 + menuBar()->sizeHint().height());
@@ -233,20 +235,20 @@ QString TStockChart::status_text(int panel) const
 void TStockChart::show_state()
 {
     for (int i = 0; i < 4; ++i)
-        panels_[i]->setText(text_of(chart_->status_text(i)));
-    set_checked("PercentageAxisMI", chart_->get_percentage_axis());
-    set_checked("Inspector1MI", chart_->get_inspector());
-    set_checked("ShowIsoContourMI", chart_->iso_contours_chosen());
-    set_checked("ShowHistogramMI", chart_->heatmap_chosen());
-    set_checked("TTOnlyMI", chart_->trading_time_only());
-    set_checked("ExpiryDatesMI", chart_->get_show_expiry_dates());
-    set_checked("ShowRegionsMI", chart_->alarm_regions());
-    set_checked("BoxMI", chart_->get_box_style());
-    set_checked("PointtoPointMI", !chart_->get_box_style());
-    set_checked("BoxZoomMI", chart_->get_box_zoom());
-    set_checked("PointZoomMI", !chart_->get_box_zoom());
-    set_checked("ManualLoadMI", !chart_->get_automatic_load());
-    set_checked("AutomaticLoadMI", chart_->get_automatic_load());
+        panels_[i]->setText(platform::cp1252_to_qstring(chart_->status_text(i)));
+    set_checked(items::PercentageAxisMI, chart_->get_percentage_axis());
+    set_checked(items::Inspector1MI, chart_->get_inspector());
+    set_checked(items::ShowIsoContourMI, chart_->iso_contours_chosen());
+    set_checked(items::ShowHistogramMI, chart_->heatmap_chosen());
+    set_checked(items::TTOnlyMI, chart_->trading_time_only());
+    set_checked(items::ExpiryDatesMI, chart_->get_show_expiry_dates());
+    set_checked(items::ShowRegionsMI, chart_->alarm_regions());
+    set_checked(items::BoxMI, chart_->get_box_style());
+    set_checked(items::PointtoPointMI, !chart_->get_box_style());
+    set_checked(items::BoxZoomMI, chart_->get_box_zoom());
+    set_checked(items::PointZoomMI, !chart_->get_box_zoom());
+    set_checked(items::ManualLoadMI, !chart_->get_automatic_load());
+    set_checked(items::AutomaticLoadMI, chart_->get_automatic_load());
 }
 
 void TStockChart::request_repaint() { client_->update(); }
@@ -262,13 +264,13 @@ void TStockChart::FormResize()
 void TStockChart::FormPaint(platform::canvas& canvas)
 {
     chart_->paint(canvas, client_->width(), client_->height());
-    panels_[1]->setText(text_of(chart_->status_text(1)));
+    panels_[1]->setText(platform::cp1252_to_qstring(chart_->status_text(1)));
 }
 
 std::unique_ptr<platform::bitmap> TStockChart::TakePicture()
 {
     auto picture = chart_->picture(client_->width(), client_->height());
-    panels_[1]->setText(text_of(chart_->status_text(1)));
+    panels_[1]->setText(platform::cp1252_to_qstring(chart_->status_text(1)));
     return picture;
 }
 
@@ -363,16 +365,18 @@ void TStockChart::SetViewWindow(double left, double right)
 void TStockChart::choose_colours(const char* item, const colour_scheme& scheme)
 {
     chart_->choose_colours(scheme);
-    for (const char* name : {"RedBlueMI", "GreenBlackMI", "PastelMI", "FunkyMI", "HiVisibilityMI"})
+    for (const char* name : {items::RedBlueMI, items::GreenBlackMI, items::PastelMI,
+                             items::FunkyMI, items::HiVisibilityMI})
         set_checked(name, std::string_view(name) == item);
     request_repaint();
 }
 
-void TStockChart::RedBlueClick() { choose_colours("RedBlueMI", red_blue_scheme); }
-void TStockChart::GreenBlackClick() { choose_colours("GreenBlackMI", green_black_scheme); }
-void TStockChart::PastelClick() { choose_colours("PastelMI", pastel_scheme); }
-void TStockChart::FunkyClick() { choose_colours("FunkyMI", funky_scheme); }
-void TStockChart::HiVisibilityClick() { choose_colours("HiVisibilityMI", hi_visibility_scheme); }
+void TStockChart::RedBlueClick() { choose_colours(items::RedBlueMI, red_blue_scheme); }
+void TStockChart::GreenBlackClick() { choose_colours(items::GreenBlackMI, green_black_scheme); }
+void TStockChart::PastelClick() { choose_colours(items::PastelMI, pastel_scheme); }
+void TStockChart::FunkyClick() { choose_colours(items::FunkyMI, funky_scheme); }
+void TStockChart::HiVisibilityClick() { choose_colours(items::HiVisibilityMI,
+                                                       hi_visibility_scheme); }
 
 void TStockChart::PercentageAxisMIClick()
 {
@@ -396,14 +400,14 @@ void TStockChart::Inspector1MIClick()
 void TStockChart::choose_algorithm(const char* item, std::uint8_t algorithm)
 {
     chart_->set_drawing_algorithm(algorithm);
-    for (const char* name : {"SimpleMI", "SamplingMI", "CrossesOnlyMI"})
+    for (const char* name : {items::SimpleMI, items::SamplingMI, items::CrossesOnlyMI})
         set_checked(name, std::string_view(name) == item);
     request_repaint();
 }
 
-void TStockChart::SimpleClick() { choose_algorithm("SimpleMI", drawing_simple); }
-void TStockChart::SamplingClick() { choose_algorithm("SamplingMI", drawing_sampling); }
-void TStockChart::CrossesOnlyMIClick() { choose_algorithm("CrossesOnlyMI", drawing_crosses); }
+void TStockChart::SimpleClick() { choose_algorithm(items::SimpleMI, drawing_simple); }
+void TStockChart::SamplingClick() { choose_algorithm(items::SamplingMI, drawing_sampling); }
+void TStockChart::CrossesOnlyMIClick() { choose_algorithm(items::CrossesOnlyMI, drawing_crosses); }
 
 void TStockChart::BoxMIClick()
 {
@@ -585,7 +589,7 @@ void TStockChart::ImportCSVMIClick()
     QWidget* parent = parentWidget() != nullptr ? parentWidget() : this;
     auto* window = new TDataImport(parent, chart_->context(), chart_->owner().archive_windows());
     if (const equity* share = chart_->get_equity())
-        window->SymbolEdit->setText(text_of(share->get_symbol()));
+        window->SymbolEdit->setText(platform::cp1252_to_qstring(share->get_symbol()));
     window->show();
 }
 void TStockChart::HowtoUseMIClick() { show_explanation(chart_explanation::how_to_use); }

@@ -51,6 +51,8 @@ public:
                 equity* share);
     ~TStockChart() override;
 
+    // The chart's state (the share, the view and its axis arithmetic, the selection, the
+    // settings), for the windows that use the chart and for tests.
     stock_chart& core() { return *chart_; }
     const stock_chart& core() const { return *chart_; }
 
@@ -81,37 +83,6 @@ public:
     // move (the read-out follows the cursor); false leaves the tip to Qt.
     bool ClientToolTip(const QPoint& pos, const QPoint& global_pos);
 
-    // Axis arithmetic over the current view.
-    double view_width() const { return chart_->view_width(); }
-    double time_step() const { return chart_->time_step(); }
-    double next_time_tick(double step, double t) const { return chart_->next_time_tick(step, t); }
-    double first_time_tick() const { return chart_->first_time_tick(); }
-    double price_step() const { return chart_->price_step(); }
-    double first_price_tick() const { return chart_->first_price_tick(); }
-    double gap_pixels() const { return chart_->gap_pixels(); }
-
-    // State, for the windows that use the chart and for tests.
-    equity* get_equity() const { return chart_->get_equity(); }
-    const rectangle& get_view() const { return chart_->get_view(); }
-    const rectangle& get_screen() const { return chart_->get_screen(); }
-    const rectangle& get_zoom_limits() const { return chart_->get_zoom_limits(); }
-    std::size_t zoom_history_size() const { return chart_->zoom_history_size(); }
-    data_selection* get_selection() const { return chart_->get_selection(); }
-    const colour_scheme& get_colours() const { return chart_->get_colours(); }
-    std::uint8_t get_mouse_mode() const { return chart_->get_mouse_mode(); }
-    std::uint8_t get_drawing_algorithm() const { return chart_->get_drawing_algorithm(); }
-    bool get_box_zoom() const { return chart_->get_box_zoom(); }
-    bool get_box_style() const { return chart_->get_box_style(); }
-    bool get_percentage_axis() const { return chart_->get_percentage_axis(); }
-    bool get_inspector() const { return chart_->get_inspector(); }
-    label_box inspector_readout() const { return chart_->inspector_readout(); }
-    bool get_show_iso_contours() const { return chart_->get_show_iso_contours(); }
-    bool get_show_heatmap() const { return chart_->get_show_heatmap(); }
-    bool get_show_expiry_dates() const { return chart_->get_show_expiry_dates(); }
-    int get_points_in_view() const { return chart_->get_points_in_view(); }
-    double get_bottom_margin() const { return chart_->get_bottom_margin(); }
-    market_region get_region() const { return chart_->get_region(); }
-    const std::string& get_key() const { return chart_->get_key(); }
     // The client area the chart paints in (below the menu bar, the status bar inside it).
     QWidget* client() const;
     QStatusBar* status() const { return status_bar_; }
@@ -119,7 +90,7 @@ public:
     QMenu* popup_menu() const { return popup_menu_; }
     // The running data command's progress, bar and Cancel; null while none runs.
     job_progress* data_progress() const { return data_progress_; }
-    // A menu item by its name ("RedBlueMI", "SaveImageMI", ...).
+    // A menu item by its name, a constant of stock_chart_menu_items.h.
     QAction* menu_item(const char* name) const;
 
     // The trading alarm regions shown or hidden, as the program shows them on an alert's

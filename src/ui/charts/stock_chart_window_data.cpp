@@ -61,7 +61,7 @@ stock_chart_data* data_of(stock_chart& chart, const std::function<void()>& chang
 void TStockChart::LoadDataMIClick()
 {
     if (auto* data = data_of(*chart_, [this] { data_changed(); }))
-        data->load_more(get_view().left(), get_view().right());
+        data->load_more(chart_->get_view().left(), chart_->get_view().right());
 }
 
 void TStockChart::LoadAllMIClick()
@@ -73,7 +73,7 @@ void TStockChart::LoadAllMIClick()
 void TStockChart::CleanDataMIClick()
 {
     if (auto* data = data_of(*chart_, [this] { data_changed(); }))
-        data->clean_visible(get_view().left(), get_view().right());
+        data->clean_visible(chart_->get_view().left(), chart_->get_view().right());
 }
 
 void TStockChart::DeleteSelectionMIClick()
@@ -86,19 +86,19 @@ void TStockChart::DeleteSelectionMIClick()
     bool confirmed = false;
     {
         TDeleteDataForm dialog(this, threshold, above, confirmed);
-        const modal_box_scope box;  // the parent stays until the dialog has ended
-        dialog.exec();
+        run_modal_dialog(dialog);
     }
     // The dialog let events run: the window may have closed meanwhile.
     data = chart_->data();
     if (confirmed && data)
-        data->make_deletions(above, threshold, get_view().left(), get_view().right());
+        data->make_deletions(above, threshold, chart_->get_view().left(),
+                             chart_->get_view().right());
 }
 
 void TStockChart::UpdateEODMIClick()
 {
     if (auto* data = data_of(*chart_, [this] { data_changed(); }))
-        data->update_end_of_day(get_view().left(), get_view().right());
+        data->update_end_of_day(chart_->get_view().left(), chart_->get_view().right());
 }
 
 void TStockChart::ExportPricesToFileMIClick()

@@ -1,4 +1,5 @@
 #include "ui/common/error_handler.h"
+#include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "platform/files.h"
 
@@ -76,7 +77,7 @@ thrown_facts facts_of(const std::exception_ptr& error)
 
 std::string name_of(const QObject* object)
 {
-    return object ? object->objectName().toStdString() : std::string();
+    return object ? platform::qstring_to_cp1252(object->objectName()) : std::string();
 }
 
 std::string read_small_file(const char* path)
@@ -345,7 +346,7 @@ void ErrorHandler::write_object_details(QObject* sender)
     write_label_value("-> Showing", control->isVisible() ? "True" : "False");
     if (auto* pages = qobject_cast<QTabWidget*>(control))
         write_label_value("-> Tab", pages->currentIndex() >= 0
-                                        ? pages->tabText(pages->currentIndex()).toStdString()
+                                        ? platform::qstring_to_cp1252(pages->tabText(pages->currentIndex()))
                                         : std::string());
 }
 
@@ -360,7 +361,7 @@ void ErrorHandler::write_form_details(QWidget* form)
         write_label_value("-> Active Cntrl", name_of(active));
         if (auto* pages = qobject_cast<QTabWidget*>(active))
             write_label_value("-> Tab", pages->currentIndex() >= 0
-                                            ? pages->tabText(pages->currentIndex()).toStdString()
+                                            ? platform::qstring_to_cp1252(pages->tabText(pages->currentIndex()))
                                             : std::string());
     }
     QObject* owner = form->parent();

@@ -1,6 +1,7 @@
 #include "ui/common/modal_box_scope.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
@@ -78,4 +79,10 @@ modal_box_scope::~modal_box_scope()
 bool modal_box_scope::active()
 {
     return box_depth > 0;
+}
+
+int run_modal_dialog(QDialog& dialog)
+{
+    const modal_box_scope box;
+    return dialog.exec();
 }

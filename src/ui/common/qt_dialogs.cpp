@@ -27,10 +27,7 @@ template <typename Result, typename F>
 Result on_window_thread(F&& f)
 {
     Result result{};
-    run_on_main_thread([&] {
-        const modal_box_scope box;
-        result = f();
-    });
+    run_on_main_thread([&] { result = run_modal_box(f); });
     return result;
 }
 
@@ -73,21 +70,22 @@ QString qt_file_filter(const std::string& filter)
 void qt_dialogs::show_message(message_kind kind, const std::string& caption, const std::string& text)
 {
     run_on_main_thread([&] {
-        const modal_box_scope box;
-        const QString title = cp1252_to_qstring(caption);
-        const QString body = cp1252_to_qstring(text);
-        switch (kind) {
-        case message_kind::warning:
-            QMessageBox::warning(dialog_parent(), title, body);
-            break;
-        case message_kind::error:
-            QMessageBox::critical(dialog_parent(), title, body);
-            break;
-        case message_kind::question:
-        case message_kind::information:
-            QMessageBox::information(dialog_parent(), title, body);
-            break;
-        }
+        run_modal_box([&] {
+            const QString title = cp1252_to_qstring(caption);
+            const QString body = cp1252_to_qstring(text);
+            switch (kind) {
+            case message_kind::warning:
+                QMessageBox::warning(dialog_parent(), title, body);
+                break;
+            case message_kind::error:
+                QMessageBox::critical(dialog_parent(), title, body);
+                break;
+            case message_kind::question:
+            case message_kind::information:
+                QMessageBox::information(dialog_parent(), title, body);
+                break;
+            }
+        });
     });
 }
 

@@ -52,10 +52,6 @@ const QColor dark_green(0, 128, 0);
 const QColor lime(0, 255, 0);
 const QColor red(255, 0, 0);
 
-QString q(const std::string& s)
-{
-    return platform::cp1252_to_qstring(s);
-}
 
 QColor line_colour(headline_colour c)
 {
@@ -118,7 +114,7 @@ TMarketSummary::TMarketSummary(QWidget* parent, const program_context& context,
     summary_->set_view(this);
     build_form();
     setWindowTitle(QStringLiteral("Market Summary ")
-                   + q(platform::FormatDateTime("dd mmm yyyy", platform::Now())));
+                   + platform::cp1252_to_qstring(platform::FormatDateTime("dd mmm yyyy", platform::Now())));
     ResetMoversGrid();
     MoversGrid->setColumnWidth(0, 65);
     MoversGrid->setColumnWidth(1, 65);
@@ -199,7 +195,7 @@ void TMarketSummary::build_form()
     FeedHintLabel->setWordWrap(true);
     // The path and the example line are there to be copied.
     FeedHintLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    FeedHintLabel->setText(q(no_feed_hint(summary_->sources_file())));
+    FeedHintLabel->setText(platform::cp1252_to_qstring(no_feed_hint(summary_->sources_file())));
     right->addWidget(FeedHintLabel);
     columns->addWidget(GroupBox2, 1);
 
@@ -348,7 +344,7 @@ void TMarketSummary::UpdateMoversTimerTimer()
         summary_->take_movers();
         FillMoversGrid();
         setWindowTitle(QStringLiteral("Market Summary : Price Movers Update - ")
-                       + q(platform::FormatDateTime("hh:mm", platform::Now())));
+                       + platform::cp1252_to_qstring(platform::FormatDateTime("hh:mm", platform::Now())));
         log_activity("Market Summary : price movers update : finish");
     } catch (...) {
         log_error("Error loading price movers in Market Summary");
@@ -375,7 +371,7 @@ void TMarketSummary::FillMoversGrid()
     GroupBox1->setTitle(day == 0 || day == platform::Date()
                             ? QStringLiteral("Movers")
                             : QStringLiteral("Movers of ") +
-                                  q(platform::FormatDateTime("ddd dd mmm yyyy", day)));
+                                  platform::cp1252_to_qstring(platform::FormatDateTime("ddd dd mmm yyyy", day)));
     const std::vector<mover>& movers = summary_->movers();
     if (movers.empty()) {
         ResetMoversGrid();
@@ -392,13 +388,13 @@ void TMarketSummary::FillMoversGrid()
         for (std::size_t i = 0; i < movers.size(); ++i) {
             const mover& m = movers[i];
             const int row = static_cast<int>(i);
-            auto* key = new QTableWidgetItem(q(dotted_name(m)));
+            auto* key = new QTableWidgetItem(platform::cp1252_to_qstring(dotted_name(m)));
             key->setToolTip(key->text());  // a long key is cut by its column
             MoversGrid->setItem(row, 0, key);
-            MoversGrid->setItem(row, 1, new QTableWidgetItem(q(m.market_subgroup)));
-            MoversGrid->setItem(row, 2, new QTableWidgetItem(q(price_text(m.last_price))));
+            MoversGrid->setItem(row, 1, new QTableWidgetItem(platform::cp1252_to_qstring(m.market_subgroup)));
+            MoversGrid->setItem(row, 2, new QTableWidgetItem(platform::cp1252_to_qstring(price_text(m.last_price))));
             MoversGrid->setItem(row, 3,
-                                new QTableWidgetItem(q(news_number_text(m.day_change_percent, 15))));
+                                new QTableWidgetItem(platform::cp1252_to_qstring(news_number_text(m.day_change_percent, 15))));
         }
         // Keys longer than the column (an index's or an exchange's) stay readable.
         MoversGrid->setUpdatesEnabled(true);
@@ -474,7 +470,7 @@ void TMarketSummary::RenderHeadlines()
     NewsEdit->setUpdatesEnabled(false);
     NewsEdit->clear();
     if (list.empty()) {
-        NewsEdit->setPlainText(q(summary_->empty_headlines_text()));
+        NewsEdit->setPlainText(platform::cp1252_to_qstring(summary_->empty_headlines_text()));
         NewsEdit->setUpdatesEnabled(true);
         return;
     }
@@ -495,7 +491,7 @@ void TMarketSummary::RenderHeadlines()
         add_line(QStringLiteral(" "), Qt::black);
         headline_starts.push_back(cursor.position() + 1);
         for (const headline_line& line : headline_lines(h))
-            add_line(q(line.text), line_colour(line.colour));
+            add_line(platform::cp1252_to_qstring(line.text), line_colour(line.colour));
     }
     NewsEdit->setTextCursor(cursor);
     NewsEdit->ensureCursorVisible();
@@ -507,7 +503,7 @@ void TMarketSummary::NewsUpdateFinished()
     try {
         RenderHeadlines();
         setWindowTitle(QStringLiteral("Market Summary : RSS Update - ")
-                       + q(platform::FormatDateTime("hh:mm", platform::Now())));
+                       + platform::cp1252_to_qstring(platform::FormatDateTime("hh:mm", platform::Now())));
         show_feed_report();
         log_activity("Market Summary : news update : finish - OK");
     } catch (...) {
@@ -520,7 +516,7 @@ void TMarketSummary::show_feed_report()
     // An address can be a page wide: the panel shows what fits, the tip the whole report.
     const QString report = summary_->feed_report().empty()
                                ? QStringLiteral("Today's action on the Markets")
-                               : q(summary_->feed_report());
+                               : platform::cp1252_to_qstring(summary_->feed_report());
     const int width = std::max(status_panel_0->width(), status_panel_0->minimumWidth());
     status_panel_0->setText(status_panel_0->fontMetrics().elidedText(report, Qt::ElideMiddle, width));
     status_panel_0->setToolTip(report);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/dialogs.h"
+#include "platform/text_codec.h"
 #include "portfolio/trade_closing.h"
 #include "ui/portfolio/dialog_rows.h"
 
@@ -40,7 +41,7 @@ TCloseTradeForm::TCloseTradeForm(QWidget* parent, close_trade_request& request,
     if (shares_.size() > 1) {
         // A leg closes only at prices of its own share: a pair for each share of the trade.
         for (std::size_t i = 0; i < shares_.size(); ++i) {
-            const QString share = QString::fromStdString(shares_[i]);
+            const QString share = platform::cp1252_to_qstring(shares_[i]);
             const std::string n = std::to_string(i);
             ShareBidEdits.push_back(add_text_row(form, QStringLiteral("Bid Price of ") + share,
                                                  ("BidEdit" + n).c_str()));
@@ -80,7 +81,7 @@ void TCloseTradeForm::CloseTradeBtnClick()
                                             text_of(OfferEdit), request_)
                       : confirm_close_trade(EstRadioButton->isChecked(), typed, request_);
     if (!refused.empty()) {
-        StatusBar->showMessage(QString::fromLatin1(refused.c_str()));
+        StatusBar->showMessage(platform::cp1252_to_qstring(refused));
         platform::current_dialogs().show_message(platform::message_kind::warning, "Close Trade",
                                                  refused);
         return;

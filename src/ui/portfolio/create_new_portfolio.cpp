@@ -11,6 +11,7 @@
 #include "market/region.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/text_codec.h"
 #include "portfolio/new_portfolio.h"
 #include "ui/portfolio/dialog_rows.h"
 #include "ui/common/modal_box_scope.h"
@@ -36,10 +37,8 @@ TCreateNewPortfolio::TCreateNewPortfolio(QWidget* parent, std::string& portfolio
     EmailEdit = add_text_row(form, QStringLiteral("E-mail"), "EmailEdit");
     TelEdit = add_text_row(form, QStringLiteral("Telephone"), "TelEdit");
     QStringList region_codes;
-    for (const market_region region : known_market_regions) {
-        const std::string_view code = market_region_code(region);
-        region_codes << QString::fromLatin1(code.data(), static_cast<qsizetype>(code.size()));
-    }
+    for (const market_region region : known_market_regions)
+        region_codes << platform::cp1252_to_qstring(market_region_code(region));
     RegionListBox = add_list_row(form, QStringLiteral("Region"), "RegionListBox", region_codes);
     HostEdit = add_text_row(form, QStringLiteral("Email Host"), "HostEdit");
     UserIdEdit = add_text_row(form, QStringLiteral("Email User ID"), "UserIdEdit");
@@ -80,7 +79,6 @@ std::string TCreateNewPortfolio::ask(QWidget* parent, const std::string& install
 {
     std::string path;
     TCreateNewPortfolio dialog(parent, path, install_dir, std::move(name_taken));
-    const modal_box_scope box;  // the parent stays until the dialog has ended
-    dialog.exec();
+    run_modal_dialog(dialog);
     return path;
 }

@@ -54,7 +54,7 @@ QStringList entries_of(std::initializer_list<std::string_view> words)
 {
     QStringList entries;
     for (const std::string_view word : words)
-        entries << QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
+        entries << platform::cp1252_to_qstring(word);
     return entries;
 }
 

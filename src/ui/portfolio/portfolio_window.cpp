@@ -23,11 +23,13 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <utility>
 
 #include "context/program_context.h"
 #include "platform/colour.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/text_codec.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_form_owner.h"
 #include "runtime/logs.h"
@@ -94,16 +96,17 @@ TPortfolioForm::TPortfolioForm(QWidget* parent, const program_context& context,
       install_dir_(context.install_dir()),
       temp_folder_(context.temp_folder()),
       core_(std::make_unique<portfolio_view>(owner, static_cast<portfolio_trading_dialogs&>(*this),
-                                             install_dir_, temp_folder_))
+                                             context.jobs(), install_dir_, temp_folder_))
 {
     setObjectName(QStringLiteral("PortfolioForm"));
     setWindowTitle(QStringLiteral("Portfolio"));
-    // Any thread may change the portfolio; the view follows on this window's thread. A post
-    // to a window already destroyed is dropped by Qt, and the core stops listening first.
+    // The portfolio changes on this window's thread only (portfolio.h); the view follows once
+    // the command that changed it has returned, several changes followed once. A post to a
+    // window already destroyed is dropped by Qt, and the core stops listening first.
     core_->set_change_listener([this](portfolio_change change) {
         if (change == portfolio_change::trade_added || change == portfolio_change::trade_executed)
             trades_added_ = true;
-        if (change_posted_.exchange(true))
+        if (std::exchange(change_posted_, true))
             return;
         QMetaObject::invokeMethod(this, [this] { PortfolioChanged(); }, Qt::QueuedConnection);
     });
@@ -298,8 +301,8 @@ void TPortfolioForm::apply_menu_states()
 void TPortfolioForm::ShowView()
 {
     const portfolio_view& view = *core_;
-    setWindowTitle(QString::fromStdString(view.caption()));
-    GridBox->setTitle(QString::fromStdString(view.group_caption()));
+    setWindowTitle(platform::cp1252_to_qstring(view.caption()));
+    GridBox->setTitle(platform::cp1252_to_qstring(view.group_caption()));
     const int columns = view.column_count();
     const int rows = view.row_count() - 1;
     InfoGrid->setUpdatesEnabled(false);
@@ -308,17 +311,17 @@ void TPortfolioForm::ShowView()
     InfoGrid->setRowCount(rows);
     QStringList headings;
     for (int c = 0; c < columns; ++c)
-        headings << QString::fromStdString(view.cell(c, 0));
+        headings << platform::cp1252_to_qstring(view.cell(c, 0));
     InfoGrid->setHorizontalHeaderLabels(headings);
     const auto& widths = view.column_widths();
     for (int c = 0; c < columns && c < static_cast<int>(widths.size()); ++c)
         InfoGrid->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            InfoGrid->setItem(r, c, new QTableWidgetItem(QString::fromStdString(view.cell(c, r + 1))));
+            InfoGrid->setItem(r, c, new QTableWidgetItem(platform::cp1252_to_qstring(view.cell(c, r + 1))));
     InfoGrid->setUpdatesEnabled(true);
-    StatusProfit->setText(QString::fromStdString(view.profit_text()));
-    StatusPosition->setText(QString::fromStdString(view.position_text()));
+    StatusProfit->setText(platform::cp1252_to_qstring(view.profit_text()));
+    StatusPosition->setText(platform::cp1252_to_qstring(view.position_text()));
     // The shares left out of the total, whole even where the panel is narrow.
     StatusPosition->setToolTip(StatusPosition->text());
     apply_menu_states();
@@ -330,7 +333,7 @@ void TPortfolioForm::show_notices()
 {
     QStringList lines;
     for (const std::string& notice : core_->notices())
-        lines << QString::fromStdString(notice);
+        lines << platform::cp1252_to_qstring(notice);
     NoticeLabel->setText(lines.join(QLatin1Char('\n')));
     NoticeLabel->setVisible(!lines.isEmpty());
 }
@@ -356,10 +359,10 @@ void TPortfolioForm::LoadPortfolioBtnClick()
                                                      "then pick its user and press Load User."))
                 : QStringLiteral("No user is picked: click a user's name in the list, then "
                                  "press Load User.");
-        platform::show_message(why.toStdString());
+        platform::show_message(platform::qstring_to_cp1252(why));
         return;
     }
-    core_->load_user(picked.front()->text().toStdString());
+    core_->load_user(platform::qstring_to_cp1252(picked.front()->text()));
     ShowView();
 }
 
@@ -415,7 +418,10 @@ void TPortfolioForm::ImportAnalyzerMIClick()
 
 void TPortfolioForm::testemail1Click()
 {
-    core_->send_test_email(platform::Now());
+    // The item waits while the mail is being sent, as a window's command does while its job
+    // runs.
+    if (core_->send_test_email(platform::Now(), [this](job&) { testemail1->setEnabled(true); }) != 0)
+        testemail1->setEnabled(false);
 }
 
 void TPortfolioForm::InspectSelectedTradeMIClick()
@@ -464,7 +470,7 @@ void TPortfolioForm::ShowReportMIClick()
         std::string text;
         append_file_via_string_list(text, path);
         QDialog* view = show_text_view(this, QStringLiteral("Analyzer Report"),
-                                       QString::fromLatin1(text.c_str()), 400, 300);
+                                       platform::cp1252_to_qstring(text), 400, 300);
         QFont fixed(QStringLiteral("Courier"), 6);
         fixed.setStyleHint(QFont::Monospace);
         for (QWidget* child : view->findChildren<QWidget*>())
@@ -551,7 +557,7 @@ void TPortfolioForm::PortfolioChanged()
     if (closing_for_owner_ || core_->current_portfolio() == nullptr)
         return;
     // A new trade is valued at the prices held at once, not at the next capture.
-    if (trades_added_.exchange(false))
+    if (std::exchange(trades_added_, false))
         core_->value_trades_added();
     RefreshShownPortfolio();
     for (TTradeCreator* creator : findChildren<TTradeCreator*>())
@@ -564,7 +570,7 @@ void TPortfolioForm::CheckForPortfolioTimerTimer()
     const bool again = core_->refill_names();
     QStringList names;
     for (const std::string& name : core_->portfolio_names())
-        names << QString::fromStdString(name);
+        names << platform::cp1252_to_qstring(name);
     // A refill while the user is picking keeps the pick.
     const auto picked = PfolioListBox->selectedItems();
     const QString kept = picked.isEmpty() ? QString() : picked.front()->text();

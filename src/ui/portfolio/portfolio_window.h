@@ -9,7 +9,6 @@
 // and dialogs the core asks for (the Trade Creator, Close Trade, New Account) over itself. The
 // rest of the program is reached through portfolio_form_owner.
 #include <QMainWindow>
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -68,7 +67,7 @@ public:
     void SetDefaultAccountPMIClick();
     // The loaded portfolio has changed (a trade executed in a Trade Creator, closed or
     // deleted, an analyser handed over or removed): the view shown is rebuilt and open Trade
-    // Creators drop analysers gone. Changes are posted here from the thread that made them;
+    // Creators drop analysers gone. Changes are posted here by the command that made them;
     // several posted before the window gets to them are followed once.
     void PortfolioChanged();
     // Timers. The update timer's tick revalues the rows at the shares' latest prices.
@@ -153,8 +152,8 @@ private:
     const std::string temp_folder_;
     std::unique_ptr<portfolio_view> core_;
     bool closing_for_owner_ = false;
-    // A change posted and not yet followed; set on the changing thread.
-    std::atomic<bool> change_posted_{false};
+    // A change posted and not yet followed.
+    bool change_posted_ = false;
     // A trade was added or executed since the last change handled: it is valued at once.
-    std::atomic<bool> trades_added_{false};
+    bool trades_added_ = false;
 };

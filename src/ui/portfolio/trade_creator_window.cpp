@@ -69,7 +69,6 @@ private:
 
 namespace {
 
-QString text_of(const std::string& bytes) { return platform::cp1252_to_qstring(bytes); }
 std::string bytes_of(const QString& text) { return platform::qstring_to_cp1252(text); }
 
 // A Summary Output box: a figure is always shown from its sign and first digit, in a smaller
@@ -222,7 +221,7 @@ void TTradeCreator::build()
     grid->addWidget(build_action_box(), 3, 0, 1, 4);
     // One line whatever the message: a long reason is cut to the line (whole in its tip)
     // rather than pushing the rest of the window up.
-    StatusBar = new status_line_label(text_of(standing_text), central);
+    StatusBar = new status_line_label(platform::cp1252_to_qstring(standing_text), central);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     StatusBar->setMargin(2);
@@ -243,7 +242,7 @@ QGroupBox* TTradeCreator::build_choice_box()
     SymbolEdit = new QLineEdit;
     MarketListBox = new QListWidget;
     for (const std::string& market : trade_creator::markets())
-        MarketListBox->addItem(text_of(market));
+        MarketListBox->addItem(platform::cp1252_to_qstring(market));
     MarketListBox->setCurrentRow(0);
     MarketListBox->setMaximumHeight(60);
     LoadPredictorBtn = new QPushButton(QStringLiteral("Load"));
@@ -304,7 +303,7 @@ QGroupBox* TTradeCreator::build_trade_selection()
     auto* grid = new QGridLayout(box);
     TradeListBox = new QListWidget;
     for (const trade_kind kind : trade_creator::leg_kinds())
-        TradeListBox->addItem(text_of(std::string(trade_kind_name(kind))));
+        TradeListBox->addItem(platform::cp1252_to_qstring(std::string(trade_kind_name(kind))));
     TradeListBox->setMaximumHeight(70);
     AddTradeBtn = new QPushButton(QStringLiteral("Add"));
     // More text than the box has room for: it scrolls rather than being cut off.
@@ -458,9 +457,9 @@ void TTradeCreator::show_state()
         item->setEnabled(b.delete_trade);
     if (QAction* item = menu_item("ClearAllMI"))
         item->setEnabled(b.clear_all);
-    TimeSliceEdit->setText(text_of(creator_->time_slice_text()));
+    TimeSliceEdit->setText(platform::cp1252_to_qstring(creator_->time_slice_text()));
     const std::string& note = creator_->note();
-    const QString status = text_of(note.empty() ? std::string(standing_text) : note);
+    const QString status = platform::cp1252_to_qstring(note.empty() ? std::string(standing_text) : note);
     if (StatusBar->text() != status)
         StatusBar->set_message(status);
     fill_trade_list();
@@ -487,7 +486,7 @@ void TTradeCreator::fill_trade_list()
         const QColor background(platform::red_of(row.colour), platform::green_of(row.colour),
                                 platform::blue_of(row.colour));
         for (int c = 0; c < 6; ++c) {
-            auto* item = new QTableWidgetItem(text_of(cells[c]));
+            auto* item = new QTableWidgetItem(platform::cp1252_to_qstring(cells[c]));
             item->setBackground(background);
             item->setForeground(Qt::black);
             TradeListGrid->setItem(r, c, item);
@@ -503,7 +502,7 @@ void TTradeCreator::fill_summary()
     // Setting a text puts the cursor at its end, even the same text again: a figure is read
     // from its start.
     const auto show = [](QLineEdit* edit, const std::string& text) {
-        edit->setText(text_of(text));
+        edit->setText(platform::cp1252_to_qstring(text));
         edit->setCursorPosition(0);
     };
     show(MaxProfitEdit, s.max_profit_text());
@@ -517,8 +516,8 @@ void TTradeCreator::fill_candidates()
 {
     PredictorListBox->clear();
     for (const trade_creator_candidate& candidate : creator_->candidates()) {
-        auto* item = new QListWidgetItem(text_of(candidate.entry), PredictorListBox);
-        item->setToolTip(text_of(candidate.detail));
+        auto* item = new QListWidgetItem(platform::cp1252_to_qstring(candidate.entry), PredictorListBox);
+        item->setToolTip(platform::cp1252_to_qstring(candidate.detail));
     }
 }
 
@@ -640,11 +639,11 @@ void TTradeCreator::ShowCompositeTrade(std::unique_ptr<composite_trade> composit
     if (!composite)
         return;
     creator_->show_composite(std::move(composite), mode);
-    SymbolEdit->setText(text_of(creator_->underlying_symbol()));
+    SymbolEdit->setText(platform::cp1252_to_qstring(creator_->underlying_symbol()));
     if (mode != trade_creator::mode_new) {
         // The analysers the core chose from, the one it chose, and where its closing time
         // stands, as after Load and Select by hand.
-        const auto markets = MarketListBox->findItems(text_of(creator_->underlying_market()),
+        const auto markets = MarketListBox->findItems(platform::cp1252_to_qstring(creator_->underlying_market()),
                                                       Qt::MatchExactly);
         if (!markets.isEmpty())
             MarketListBox->setCurrentItem(markets.front());
@@ -744,7 +743,7 @@ std::unique_ptr<platform::bitmap> TTradeCreator::RenderPayoff(trade_creator_char
 QDialog* TTradeCreator::show_text(const QString& caption, const std::string& text, int width,
                                   int height)
 {
-    QDialog* view = show_text_view(this, caption, text_of(text), width, height);
+    QDialog* view = show_text_view(this, caption, platform::cp1252_to_qstring(text), width, height);
     if (view) {
         show_window_in_corner(*view, screen_corner::bottom_right);
         // Guarded: the view may go first, or with this window.

@@ -23,8 +23,7 @@ bool run_entry(QWidget* parent, Kind& item, const std::string& symbol, const std
 {
     bool ok = false;
     Dialog dialog(parent, ok, item, symbol, market, shares);
-    const modal_box_scope box;  // the parent stays until the dialog has ended
-    dialog.exec();
+    run_modal_dialog(dialog);
     return ok;
 }
 
@@ -55,8 +54,7 @@ bool ask_close_trade(QWidget* parent, close_trade_request& request,
 {
     request = close_trade_request{};
     TCloseTradeForm dialog(parent, request, shares);
-    const modal_box_scope box;  // the parent stays until the dialog has ended
-    dialog.exec();
+    run_modal_dialog(dialog);
     return request.confirmed;
 }
 
@@ -86,8 +84,7 @@ std::unique_ptr<broker_account> ask_new_broker_account(QWidget* parent,
     auto account = std::make_unique<broker_account>(read_broker_account_defaults(install_dir));
     bool ok = false;
     TCreateBrokerAccount dialog(parent, ok, *account);
-    const modal_box_scope box;  // the parent stays until the dialog has ended
-    dialog.exec();
+    run_modal_dialog(dialog);
     if (!ok)
         return nullptr;
     return account;

@@ -8,6 +8,7 @@
 
 #include "capture/file_price_source.h"
 #include "main_window_fixture.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/capture/data_reader_window.h"
 
 namespace {
@@ -42,23 +43,23 @@ TEST_F(DataCaptureInMain, StartAndStopTheCaptureFromEitherWindowAndSaveItsSource
     TDataReader& capture = *main.windows().data_reader;
     EXPECT_EQ(capture.parent(), &main);
     EXPECT_TRUE(capture.isVisible());  // the start-up view shows it
-    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
-    EXPECT_FALSE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StartDataGatherButton)->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, main_menu_item::StopDataGatherButton)->isEnabled());
 
     // No sources in this installation: the Data Capture window asks for some.
-    part<QToolButton>(main, "StartDataGatherButton")->click();
+    part<QToolButton>(main, main_menu_item::StartDataGatherButton)->click();
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].text, "Please select some sources first! Try again ...");
-    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StartDataGatherButton)->isEnabled());
 
     install.write_file("feed/prices.txt", "VOD 72.18\n");
     capture.capture().add_source(std::make_unique<file_price_source>(
         "<filename> " + install.path("feed/prices.txt") + " </filename> <start> 24 </start>"
         " <stop> 2376 </stop> <localtime> 0 </localtime>"));
-    part<QToolButton>(main, "StartDataGatherButton")->click();
+    part<QToolButton>(main, main_menu_item::StartDataGatherButton)->click();
     EXPECT_FALSE(capture.StartBtn->isEnabled());
-    EXPECT_FALSE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
-    EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, main_menu_item::StartDataGatherButton)->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StopDataGatherButton)->isEnabled());
     EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : ON"));
 
     // The text goes to the main window's dispatch, and is counted once it has.
@@ -70,8 +71,8 @@ TEST_F(DataCaptureInMain, StartAndStopTheCaptureFromEitherWindowAndSaveItsSource
         wait_until([] { return false; }, 5ms);
     }
     ASSERT_TRUE(capture.StartBtn->isEnabled());
-    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
-    EXPECT_FALSE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StartDataGatherButton)->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, main_menu_item::StopDataGatherButton)->isEnabled());
     EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : OFF"));
 
     const QPointer<QWidget> window = &capture;

@@ -18,6 +18,7 @@
 #include <set>
 
 #include "app/opener_recorder.h"
+#include "ui/app/main_menu_items.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -258,8 +259,8 @@ TEST_F(EveryWindow, EveryCommandOpensAndClosesCleanly)
     // source's own program.
     for (QToolButton* button : main.findChildren<QToolButton*>()) {
         if (button->window() != &main || !button->isVisible() ||
-            button == part<QToolButton>(main, "StartDataGatherButton") ||
-            button == part<QToolButton>(main, "StopDataGatherButton"))
+            button == part<QToolButton>(main, main_menu_item::StartDataGatherButton) ||
+            button == part<QToolButton>(main, main_menu_item::StopDataGatherButton))
             continue;
         const std::string name = "Main / button " + button->text().toStdString();
         if (!button->isEnabled()) {
@@ -272,7 +273,7 @@ TEST_F(EveryWindow, EveryCommandOpensAndClosesCleanly)
     // The grid's pop-up menu over the first share.
     test_support::click(grid(main)->viewport(), cell_point(0));
     settle();
-    walk.walk_menu(*part<QMenu>(main, "StocksGridPopup"), "Main / grid pop-up", 0);
+    walk.walk_menu(*part<QMenu>(main, main_menu_item::StocksGridPopup), "Main / grid pop-up", 0);
 
     std::cout << "Commands tried:\n";
     for (const auto& line : report.lines)

@@ -22,6 +22,7 @@
 #include "main_window_fixture.h"
 #include "platform/datetime.h"
 #include "platform/time_units.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/charts/stock_chart_window.h"
 
@@ -169,15 +170,15 @@ TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
     EXPECT_EQ(selected_key(), "VOD.LSE");
     EXPECT_TRUE(row_painted_selected(5));
     EXPECT_FALSE(row_painted_selected(2));
-    EXPECT_TRUE(part<QMenu>(main, "StocksGridPopup")->isVisible());
-    part<QMenu>(main, "StocksGridPopup")->hide();
-    part(main, "ShowChartPMI")->trigger();
+    EXPECT_TRUE(part<QMenu>(main, main_menu_item::StocksGridPopup)->isVisible());
+    part<QMenu>(main, main_menu_item::StocksGridPopup)->hide();
+    part(main, main_menu_item::ShowChartPMI)->trigger();
     const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(charts.size(), 1);
-    EXPECT_EQ(charts.front()->get_key(), "VOD.LSE");
+    EXPECT_EQ(charts.front()->core().get_key(), "VOD.LSE");
 
     // Auto Arrange clears the painted selection, not the selected share.
-    part(main, "AutoArrangeMI")->trigger();
+    part(main, main_menu_item::AutoArrangeMI)->trigger();
     EXPECT_FALSE(any_row_painted_selected());
     EXPECT_EQ(selected_key(), "VOD.LSE");
 }
@@ -185,7 +186,7 @@ TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
 TEST_F(MainWindowGrid, ShowChartBeforeAnySelectionDoesNothing)
 {
     TMain& main = start(grid_shares);
-    part(main, "ShowChartPMI")->trigger();
+    part(main, main_menu_item::ShowChartPMI)->trigger();
     EXPECT_TRUE(main.findChildren<TStockChart*>().empty());
 }
 
@@ -336,8 +337,8 @@ TEST_F(MainWindowGrid, ThePictureButtonUnderThePointerTakesTheFocusAndTheGridTak
     TMain& main = start(grid_shares);
     main.show();
     QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(part<QToolButton>(main, "SummaryBtn"), &enter);
-    EXPECT_EQ(main.focusWidget(), part<QToolButton>(main, "SummaryBtn"));
+    QApplication::sendEvent(part<QToolButton>(main, main_menu_item::SummaryBtn), &enter);
+    EXPECT_EQ(main.focusWidget(), part<QToolButton>(main, main_menu_item::SummaryBtn));
     const QPoint at = cell_point(1);
     QMouseEvent move(QEvent::MouseMove, QPointF(at),
                      grid(main)->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
@@ -345,7 +346,7 @@ TEST_F(MainWindowGrid, ThePictureButtonUnderThePointerTakesTheFocusAndTheGridTak
     QApplication::sendEvent(grid(main)->viewport(), &move);
     EXPECT_EQ(main.focusWidget(), grid(main));
     // The Research button is disabled and never takes the focus.
-    QApplication::sendEvent(part<QToolButton>(main, "CompaniesBtn"), &enter);
+    QApplication::sendEvent(part<QToolButton>(main, main_menu_item::CompaniesBtn), &enter);
     EXPECT_EQ(main.focusWidget(), grid(main));
 }
 

@@ -14,6 +14,7 @@
 #include "app/opener_recorder.h"
 #include "main_window_fixture.h"
 #include "ui/app/long_commands_control.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/web_agents/batch_downloader_window.h"
 #include "ui/web_agents/cpy_db_query_frm.h"
@@ -65,18 +66,18 @@ protected:
 TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
 {
     TMain& main = start(shares);
-    EXPECT_TRUE(part(main, "NewsFilePMI")->isEnabled());
-    EXPECT_TRUE(part(main, "CompanyProfilePMI")->isEnabled());
-    EXPECT_TRUE(part(main, "FinancialsPMI")->isEnabled());
-    const auto hidden_items = form_parts<QAction>(main, QStringLiteral("HiddenResearchPMI"));
+    EXPECT_TRUE(part(main, main_menu_item::NewsFilePMI)->isEnabled());
+    EXPECT_TRUE(part(main, main_menu_item::CompanyProfilePMI)->isEnabled());
+    EXPECT_TRUE(part(main, main_menu_item::FinancialsPMI)->isEnabled());
+    const auto hidden_items = form_parts<QAction>(main, QString::fromLatin1(main_menu_item::HiddenResearchPMI));
     EXPECT_EQ(hidden_items.size(), 13);  // 8 items and 5 submenus
     for (QAction* hidden : hidden_items)
         EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();
 
-    part(main, "NewsFilePMI")->trigger();  // nothing selected yet: nothing opens
+    part(main, main_menu_item::NewsFilePMI)->trigger();  // nothing selected yet: nothing opens
     core->shares().set_selected("VOD", "LSE");
-    part(main, "NewsFilePMI")->trigger();
-    part(main, "CompanyProfilePMI")->trigger();
+    part(main, main_menu_item::NewsFilePMI)->trigger();
+    part(main, main_menu_item::CompanyProfilePMI)->trigger();
     std::vector<std::string> lines = opener->opened(2);
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (std::vector<std::string>{"https://n.example/?q=vodafone%20group",
@@ -94,12 +95,12 @@ TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
 TEST_F(MainWindowResearch, MenuItemsOpenTheWebAgentWindows)
 {
     TMain& main = start(shares);
-    ASSERT_TRUE(part(main, "SearchMI")->isEnabled());
-    ASSERT_TRUE(part(main, "BatchEODDownloaderMI")->isEnabled());
-    part(main, "SearchMI")->trigger();
-    part(main, "BatchEODDownloaderMI")->trigger();
-    part(main, "BatchEODDownloaderMI")->trigger();  // every use makes another window
-    part(main, "CreateQueryMI")->trigger();
+    ASSERT_TRUE(part(main, main_menu_item::SearchMI)->isEnabled());
+    ASSERT_TRUE(part(main, main_menu_item::BatchEODDownloaderMI)->isEnabled());
+    part(main, main_menu_item::SearchMI)->trigger();
+    part(main, main_menu_item::BatchEODDownloaderMI)->trigger();
+    part(main, main_menu_item::BatchEODDownloaderMI)->trigger();  // every use makes another window
+    part(main, main_menu_item::CreateQueryMI)->trigger();
     EXPECT_EQ(children<THelpSearch>().size(), 1u);
     EXPECT_EQ(children<TBatchDownloader>().size(), 2u);
     ASSERT_EQ(children<TCompanyDatabaseQueryFrm>().size(), 1u);
@@ -120,7 +121,7 @@ TEST_F(MainWindowResearch, TheMainWindowGoesCleanlyWithASearchStillRunning)
                            "<news_article> <body> chart " + std::to_string(i) +
                                " </body> </news_article>\n");
     TMain& main = start(shares);
-    part(main, "SearchMI")->trigger();
+    part(main, main_menu_item::SearchMI)->trigger();
     THelpSearch* dialog = children<THelpSearch>().at(0);
     dialog->SearchTextEdit->setText("chart");
     dialog->CheckBox2->setChecked(true);
@@ -138,7 +139,7 @@ TEST_F(MainWindowResearch, TheNewsStatisticsCommandsShowTheirRunInTheCaption)
     const QString caption = main.windowTitle();
 
     // Hidden in the menu; the handler still works.
-    QAction* build = part(main, "BuildConceptListsMI");
+    QAction* build = part(main, main_menu_item::BuildConceptListsMI);
     bool built = false;
     QObject::connect(&main.commands(), &long_commands_control::ConceptListsBuilt,
                      [&built] { built = true; });
@@ -156,7 +157,7 @@ TEST_F(MainWindowResearch, TheNewsStatisticsCommandsShowTheirRunInTheCaption)
     bool processed = false;
     QObject::connect(&main.commands(), &long_commands_control::NewsStatsProcessed,
                      [&processed] { processed = true; });
-    part(main, "ProcessAllNewsStatsMI")->trigger();
+    part(main, main_menu_item::ProcessAllNewsStatsMI)->trigger();
     ASSERT_TRUE(test_support::wait_until([&processed] { return processed; }));
     EXPECT_EQ(captions, (QStringList{"BARC.LSE", "VOD.LSE", caption}));
     EXPECT_TRUE(main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly).isEmpty());

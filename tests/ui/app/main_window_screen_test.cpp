@@ -28,6 +28,7 @@
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/long_commands_control.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/app/splash_form.h"
 #include "ui/capture/data_reader_window.h"
 #include "ui/app/stocks_grid_model.h"
@@ -229,38 +230,38 @@ TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
     // The Data Capture window made at start is replaced by a stand-in for this test.
     auto* capture = new stand_in_data_capture(main, core->run());
     main.set_data_capture_control(capture);
-    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
-    EXPECT_FALSE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StartDataGatherButton)->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, main_menu_item::StopDataGatherButton)->isEnabled());
 
     // No sources: the Data Capture window says so, and both buttons stay as they were.
-    part<QToolButton>(main, "StartDataGatherButton")->click();
+    part<QToolButton>(main, main_menu_item::StartDataGatherButton)->click();
     EXPECT_TRUE(capture->isVisible());
     EXPECT_EQ(dialogs->messages.size(), 1u);
-    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
-    EXPECT_FALSE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StartDataGatherButton)->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, main_menu_item::StopDataGatherButton)->isEnabled());
     EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : OFF"));
 
     capture->has_sources = true;
-    part<QToolButton>(main, "StartDataGatherButton")->click();
-    EXPECT_FALSE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
-    EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    part<QToolButton>(main, main_menu_item::StartDataGatherButton)->click();
+    EXPECT_FALSE(part<QToolButton>(main, main_menu_item::StartDataGatherButton)->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StopDataGatherButton)->isEnabled());
     EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : ON"));
 
     // An update still in progress: the stop gives up and nothing changes.
     capture->update_in_progress = true;
-    part<QToolButton>(main, "StopDataGatherButton")->click();
-    EXPECT_FALSE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
-    EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    part<QToolButton>(main, main_menu_item::StopDataGatherButton)->click();
+    EXPECT_FALSE(part<QToolButton>(main, main_menu_item::StartDataGatherButton)->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StopDataGatherButton)->isEnabled());
     capture->update_in_progress = false;
-    part<QToolButton>(main, "StopDataGatherButton")->click();
-    EXPECT_TRUE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
-    EXPECT_FALSE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    part<QToolButton>(main, main_menu_item::StopDataGatherButton)->click();
+    EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StartDataGatherButton)->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, main_menu_item::StopDataGatherButton)->isEnabled());
     EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : OFF"));
 
     // The Data Capture window's own Start: the main window's buttons follow.
     capture->StartBtn->click();
-    EXPECT_FALSE(part<QToolButton>(main, "StartDataGatherButton")->isEnabled());
-    EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+    EXPECT_FALSE(part<QToolButton>(main, main_menu_item::StartDataGatherButton)->isEnabled());
+    EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StopDataGatherButton)->isEnabled());
 
     // Pages capture cannot read make the health poor, and the tip says which, until they
     // are written again.
@@ -276,7 +277,7 @@ TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
 
     // "Data Capture" in the System menu brings a minimised window back.
     capture->showMinimized();
-    part(main, "DataCaptureMI")->trigger();
+    part(main, main_menu_item::DataCaptureMI)->trigger();
     EXPECT_FALSE(capture->isMinimized());
 
     // The shutdown closes it with the main window as sender and destroys it.
@@ -290,13 +291,13 @@ TEST_F(MainWindowScreen, StartAndStopAgreeWithTheDataCaptureWindow)
 TEST_F(MainWindowScreen, RegionalSettingsSetOnlyTheRegion)
 {
     TMain& main = start(screen_shares);
-    part(main, "USAMI")->trigger();
+    part(main, main_menu_item::USAMI)->trigger();
     EXPECT_EQ(context().region_code(), "US");
-    part(main, "USAMI")->trigger();
+    part(main, main_menu_item::USAMI)->trigger();
     EXPECT_EQ(context().region_code(), "US");
-    part(main, "EUMI")->trigger();
+    part(main, main_menu_item::EUMI)->trigger();
     EXPECT_EQ(context().region_code(), "EU");  // "Europe" sets "EU"
-    part(main, "UK1")->trigger();
+    part(main, main_menu_item::UK1)->trigger();
     EXPECT_EQ(context().region_code(), "UK");
 }
 
@@ -312,7 +313,7 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
         ASSERT_NE(part<QLabel>(main, "RegionPanel"), nullptr);
         EXPECT_FALSE(part<QLabel>(main, "RegionPanel")->isVisible());
         const int width = main.width();
-        part(main, "USAMI")->trigger();
+        part(main, main_menu_item::USAMI)->trigger();
         EXPECT_TRUE(part<QLabel>(main, "RegionPanel")->isVisible());
         // In full where the screen is wide (the placement test sees that), else by the code.
         const auto names = [&](const char* code) {
@@ -324,9 +325,9 @@ TEST_F(MainWindowScreen, TheStatusLineNamesARegionThatIsNotTheSetups)
         EXPECT_EQ(part<QLabel>(main, "RegionPanel")->toolTip(),
                   QStringLiteral("Region : US (setup : UK)"));
         EXPECT_EQ(main.width(), width);
-        part(main, "UK1")->trigger();
+        part(main, main_menu_item::UK1)->trigger();
         EXPECT_FALSE(part<QLabel>(main, "RegionPanel")->isVisible());
-        part(main, "EUMI")->trigger();
+        part(main, main_menu_item::EUMI)->trigger();
         EXPECT_TRUE(names("EU"));
         // The panel has its room: the text is not cut.
         const QLabel* region = part<QLabel>(main, "RegionPanel");
@@ -359,13 +360,13 @@ TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
     // The main window's frame stays on the screen however wide the window is.
     const int frame_width = main.frameGeometry().width();
     main.arrangement_area = QRect(0, 0, 1024, 768);
-    part(main, "AutoArrangeMI")->trigger();
+    part(main, main_menu_item::AutoArrangeMI)->trigger();
     EXPECT_EQ(main.pos(), QPoint(std::min(409 + 1 + 306 - width / 2 + 1, 1024 - frame_width), 0));
     EXPECT_EQ(main.height(), 307);
     EXPECT_EQ(summary.pos(), QPoint(512 - summary.width() / 2, 768 - summary.height() - 30));
 
     main.arrangement_area = QRect(0, 0, 1280, 600);
-    part(main, "AutoArrangeMI")->trigger();
+    part(main, main_menu_item::AutoArrangeMI)->trigger();
     EXPECT_EQ(main.height(), 300);  // the least the window takes, not 240
     EXPECT_EQ(main.x(), std::min(512 + 1 + 383 - width / 2 + 1, 1280 - frame_width));
     EXPECT_EQ(summary.pos(), QPoint(640 - summary.width() / 2, 600 - summary.height() - 30));
@@ -374,7 +375,7 @@ TEST_F(MainWindowScreen, AutoArrangeOnTwoScreens)
     summary.hide();
     summary.move(11, 12);
     main.arrangement_area = QRect(0, 0, 1024, 768);
-    part(main, "AutoArrangeMI")->trigger();
+    part(main, main_menu_item::AutoArrangeMI)->trigger();
     EXPECT_FALSE(summary.isVisible());
     EXPECT_EQ(summary.pos(), QPoint(11, 12));
 
@@ -528,7 +529,7 @@ TEST_F(MainWindowScreen, TheCloseWritesTheLayoutAndEndsInOrder)
     ASSERT_EQ(charts.size(), 1);
     const QPointer<TStockChart> chart = charts.front();
 
-    part(main, "ShutdownMI")->trigger();
+    part(main, main_menu_item::ShutdownMI)->trigger();
     EXPECT_TRUE(chart.isNull());
     EXPECT_FALSE(main.isVisible());
     EXPECT_EQ(main.windows().market_summary, nullptr);
@@ -610,15 +611,15 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
     TMain& main = start(screen_shares);
     main.show();
     const QString caption = main.windowTitle();
-    EXPECT_FALSE(part(main, "RefreshTSFilesMI")->isVisible());
+    EXPECT_FALSE(part(main, main_menu_item::RefreshTSFilesMI)->isVisible());
 
     bool finished = false;
     QObject::connect(&main.commands(), &long_commands_control::TimeSeriesRefreshFinished,
                      [&finished] { finished = true; });
-    part(main, "RefreshTSFilesMI")->trigger();
+    part(main, main_menu_item::RefreshTSFilesMI)->trigger();
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Refreshing Price TS files ... please wait"));
-    EXPECT_FALSE(part(main, "RefreshTSFilesMI")->isVisible());
-    part(main, "RefreshTSFilesMI")->trigger();  // a second run does not start
+    EXPECT_FALSE(part(main, main_menu_item::RefreshTSFilesMI)->isVisible());
+    part(main, main_menu_item::RefreshTSFilesMI)->trigger();  // a second run does not start
     // The caption names the share in hand while the run goes on.
     bool named_a_share = false;
     QObject::connect(&main, &QWidget::windowTitleChanged, [&named_a_share](const QString& title) {
@@ -627,7 +628,7 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
     ASSERT_TRUE(wait_until([&finished] { return finished; }));
     EXPECT_EQ(main.windowTitle(), caption);
     EXPECT_TRUE(named_a_share);
-    EXPECT_TRUE(part(main, "RefreshTSFilesMI")->isVisible());  // shown once a run has finished
+    EXPECT_TRUE(part(main, main_menu_item::RefreshTSFilesMI)->isVisible());  // shown once a run has finished
     for (const char* key : {"VOD.LSE", "AAPL.NAS", "SAP.GER", "BARC.LSE", "AIM1.LSE"})
         EXPECT_EQ(count_activity(std::string("TS refresh ") + key), 1u) << key;
     EXPECT_TRUE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/VOD/VOD_LSE.ts")));
@@ -651,7 +652,7 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
         });
     };
     const auto refreshed_before = refreshed();
-    part(main, "RefreshTSFilesMI")->trigger();
+    part(main, main_menu_item::RefreshTSFilesMI)->trigger();
     auto* progress = main.findChild<job_progress*>(QStringLiteral("TSRefreshProgress"));
     ASSERT_NE(progress, nullptr);
     EXPECT_TRUE(progress->isVisible());
@@ -667,10 +668,10 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
     EXPECT_LE(refreshed(), refreshed_before + 1);
     EXPECT_EQ(main.findChild<job_progress*>(QStringLiteral("TSRefreshProgress")), nullptr);
     EXPECT_EQ(main.windowTitle(), caption);
-    EXPECT_TRUE(part(main, "RefreshTSFilesMI")->isVisible());
+    EXPECT_TRUE(part(main, main_menu_item::RefreshTSFilesMI)->isVisible());
 
     // A close in the middle of a run: the share in hand ends, no further one starts.
-    part(main, "RefreshTSFilesMI")->trigger();
+    part(main, main_menu_item::RefreshTSFilesMI)->trigger();
     main.close();
     const std::size_t after_close = log_messages(activity_lines()).size();
     wait_until([] { return false; }, 100ms);

@@ -35,9 +35,11 @@
 #include "ui/analysis/cta_chart_window.h"
 #include "app/long_commands.h"
 #include "ui/app/long_commands_control.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/frame_placement.h"
 #include "ui/news/market_summary_window.h"
@@ -166,16 +168,16 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     core->run().set_data_capture_on();
     EXPECT_EQ(status_panel(main, 0)->text(), QStringLiteral("Datacapture : ON"));
 
-    EXPECT_EQ(captions(part<QMenu>(main, "LinksMI")),
+    EXPECT_EQ(captions(part<QMenu>(main, main_menu_item::LinksMI)),
               (std::vector<std::string>{"News Sources", "Company Info", "Online Brokerage"}));
-    EXPECT_EQ(captions(part<QMenu>(main, "NewsMI")),
+    EXPECT_EQ(captions(part<QMenu>(main, main_menu_item::NewsMI)),
               (std::vector<std::string>{"BBC Business ", "Reuters Markets ", ""}));
-    EXPECT_EQ(captions(part<QMenu>(main, "CompanyInfoMI")),
+    EXPECT_EQ(captions(part<QMenu>(main, main_menu_item::CompanyInfoMI)),
               (std::vector<std::string>{"Companies House "}));
-    EXPECT_TRUE(part<QMenu>(main, "OnlineBrokerageMI")->actions().empty());
+    EXPECT_TRUE(part<QMenu>(main, main_menu_item::OnlineBrokerageMI)->actions().empty());
 
     // The third news item opens the third line's address, and no child process is kept.
-    part<QMenu>(main, "NewsMI")->actions().at(2)->trigger();
+    part<QMenu>(main, main_menu_item::NewsMI)->actions().at(2)->trigger();
     EXPECT_EQ(opener->opened(1), (std::vector<std::string>{"https://www.ft.com/markets"}));
     EXPECT_TRUE(core->run().child_process_ids().empty());
 
@@ -187,9 +189,9 @@ TEST_F(MainWindowTest, StartsIntoTheGridAndTheWebLinksMenus)
     // destroyed, its feed ended, when the main window closes.
     ASSERT_NE(main.windows().market_summary, nullptr);
     EXPECT_TRUE(main.windows().market_summary->isVisible());
-    part<QMenu>(main, "NewsMI")->popup(main.mapToGlobal(QPoint(40, 40)));
-    save_picture(*part<QMenu>(main, "NewsMI"), "main_window_news_sources_menu");
-    part<QMenu>(main, "NewsMI")->hide();
+    part<QMenu>(main, main_menu_item::NewsMI)->popup(main.mapToGlobal(QPoint(40, 40)));
+    save_picture(*part<QMenu>(main, main_menu_item::NewsMI), "main_window_news_sources_menu");
+    part<QMenu>(main, main_menu_item::NewsMI)->hide();
     const QPointer<TMarketSummary> summary = main.windows().market_summary;
     main.close();
     EXPECT_TRUE(summary.isNull());
@@ -201,8 +203,8 @@ TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
     TMain& main = start();
     install.write_file("doc/introduction.html", "<html></html>");
     install.write_file("doc/tutorials.html", "<html></html>");
-    part(main, "IntroductionMI")->trigger();
-    part<QToolButton>(main, "TutorialBtn")->click();
+    part(main, main_menu_item::IntroductionMI)->trigger();
+    part<QToolButton>(main, main_menu_item::TutorialBtn)->click();
     auto opened = opener->opened(2);
     std::sort(opened.begin(), opened.end());
     EXPECT_EQ(opened, (std::vector<std::string>{install.path("doc/introduction.html"),
@@ -213,9 +215,9 @@ TEST_F(MainWindowTest, HelpDocumentsAndTheirFailures)
     // No browser can start: the two texts differ by one word.
     platform::set_document_opener(install.root() + "/missing browser");
     install.write_file("doc/faqs.html", "x");
-    part(main, "IntroductionMI")->trigger();
-    part(main, "FAQMI")->trigger();
-    part(main, "MarketsMI")->trigger();  // opened by the desktop: no message
+    part(main, main_menu_item::IntroductionMI)->trigger();
+    part(main, main_menu_item::FAQMI)->trigger();
+    part(main, main_menu_item::MarketsMI)->trigger();  // opened by the desktop: no message
     EXPECT_EQ(messages(), (std::vector<std::string>{"Could not start Web Browser!",
                                                     "Could not start the Web Browser!"}));
     EXPECT_EQ(core->run().child_process_ids().size(), 1u);
@@ -236,13 +238,13 @@ TEST_F(MainWindowTest, HelpPagesNoProgramShowsAreSaidWithTheirFileOrAddress)
     platform::set_document_opener(script);
 
     const std::pair<std::function<void()>, std::string> commands[] = {
-        {[&] { part<QToolButton>(main, "TutorialBtn")->click(); },
+        {[&] { part<QToolButton>(main, main_menu_item::TutorialBtn)->click(); },
          install.path("doc/tutorials.html")},
-        {[&] { part(main, "IntroductionMI")->trigger(); }, install.path("doc/introduction.html")},
-        {[&] { part(main, "GlossaryMI")->trigger(); }, install.path("doc/glossary.html")},
-        {[&] { part(main, "ContactMI")->trigger(); }, "mailto:help@example.org"},
-        {[&] { part(main, "WebsiteMI")->trigger(); }, "https://www.example.org"},
-        {[&] { part<QMenu>(main, "NewsMI")->actions().at(2)->trigger(); },
+        {[&] { part(main, main_menu_item::IntroductionMI)->trigger(); }, install.path("doc/introduction.html")},
+        {[&] { part(main, main_menu_item::GlossaryMI)->trigger(); }, install.path("doc/glossary.html")},
+        {[&] { part(main, main_menu_item::ContactMI)->trigger(); }, "mailto:help@example.org"},
+        {[&] { part(main, main_menu_item::WebsiteMI)->trigger(); }, "https://www.example.org"},
+        {[&] { part<QMenu>(main, main_menu_item::NewsMI)->actions().at(2)->trigger(); },
          "https://www.ft.com/markets"},
     };
     for (const auto& [command, target] : commands) {
@@ -279,9 +281,9 @@ TEST_F(MainWindowTest, WebsiteAndContactOpenInTheConfiguredBrowser)
     install.write_file("doc/introduction.html", "<html></html>");
 
     TMain& main = start();
-    part(main, "WebsiteMI")->trigger();
-    part(main, "ContactMI")->trigger();
-    part(main, "IntroductionMI")->trigger();
+    part(main, main_menu_item::WebsiteMI)->trigger();
+    part(main, main_menu_item::ContactMI)->trigger();
+    part(main, main_menu_item::IntroductionMI)->trigger();
     std::vector<std::string> opened;
     ASSERT_TRUE(wait_until([&] {
         const auto lines = read_file_lines(log);
@@ -304,10 +306,10 @@ TEST_F(MainWindowTest, InformationTextsOpenInViewers)
     install.write_file("product.info", "VelmoraFree\nthe product\n");
     const QRect screen = main.screen()->geometry();
 
-    part(main, "WhatisthisMI")->trigger();
-    part(main, "ProductInfoMI")->trigger();
+    part(main, main_menu_item::WhatisthisMI)->trigger();
+    part(main, main_menu_item::ProductInfoMI)->trigger();
     // Hidden in the menu; its handler still works (no appeal.txt).
-    part(main, "HelpUsMI")->trigger();
+    part(main, main_menu_item::HelpUsMI)->trigger();
     const auto views = viewers();
     ASSERT_EQ(views.size(), 3u);
 
@@ -343,24 +345,24 @@ TEST_F(MainWindowTest, InformationTextsOpenInViewers)
 TEST_F(MainWindowTest, MakerLinksAndQuoteServicePages)
 {
     TMain& main = start();
-    part(main, "ContactMI")->trigger();
+    part(main, main_menu_item::ContactMI)->trigger();
     EXPECT_EQ(opener->opened(1).back(), "mailto:help@example.org");
-    part(main, "WebsiteMI")->trigger();
+    part(main, main_menu_item::WebsiteMI)->trigger();
     EXPECT_EQ(opener->opened(2).back(), "https://www.example.org");
-    part(main, "SendFeedbackMI")->trigger();
+    part(main, main_menu_item::SendFeedbackMI)->trigger();
     EXPECT_EQ(opener->opened(3).back(),
               "mailto:feedback@velmora.example?subject=questionnaire&body=");
 
     // Before any selection the symbol is empty; a selected index's symbol is encoded.
-    part(main, "YahooProfilePMI")->trigger();
+    part(main, main_menu_item::YahooProfilePMI)->trigger();
     EXPECT_EQ(opener->opened(4).back(), "https://uk.finance.yahoo.com/q/pr?s=");
     core->shares().set_selected("^FTSE", "LSE");
-    part(main, "YahooChartPMI")->trigger();
+    part(main, main_menu_item::YahooChartPMI)->trigger();
     EXPECT_EQ(opener->opened(5).back(),
               "https://uk.finance.yahoo.com/q/ta?s=%5EFTSE&t=my&l=off&z=l&q=l&p=&a=&c=");
-    part(main, "StocksListsPMI")->trigger();
+    part(main, main_menu_item::StocksListsPMI)->trigger();
     EXPECT_EQ(opener->opened(13).size(), 13u);
-    part(main, "UpdateStocksListsPMI")->trigger();  // opens nothing
+    part(main, main_menu_item::UpdateStocksListsPMI)->trigger();  // opens nothing
     EXPECT_EQ(opener->opened(14, 300ms).size(), 13u);
 }
 
@@ -413,15 +415,15 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
         const auto connection = QObject::connect(&main.commands(),
                                                  &long_commands_control::UpdateCheckFinished,
                                                  [&finished] { finished = true; });
-        part(main, "CheckforUpdateMI")->trigger();
+        part(main, main_menu_item::CheckforUpdateMI)->trigger();
         EXPECT_EQ(main.windowTitle(),
                   QStringLiteral("Checking website for new version of program ..."));
-        EXPECT_FALSE(part(main, "CheckforUpdateMI")->isEnabled());
+        EXPECT_FALSE(part(main, main_menu_item::CheckforUpdateMI)->isEnabled());
         ASSERT_TRUE(wait_until([&finished] { return finished; }));
         QObject::disconnect(connection);
 
         EXPECT_EQ(main.windowTitle(), QStringLiteral("Velmora Basic Edition 1.31"));
-        EXPECT_TRUE(part(main, "CheckforUpdateMI")->isEnabled());
+        EXPECT_TRUE(part(main, main_menu_item::CheckforUpdateMI)->isEnabled());
         ASSERT_EQ(dialogs->messages.size(), 1u);
         const auto& shown = dialogs->messages.front();
         if (r.asked) {
@@ -458,7 +460,7 @@ TEST_F(MainWindowTest, ClosingDuringAnUpdateCheckEndsTheFetch)
     TMain& main = start();
     core->lists().set_update_check_url(server.url("/latest_version.txt"));
     main.show();
-    part(main, "CheckforUpdateMI")->trigger();
+    part(main, main_menu_item::CheckforUpdateMI)->trigger();
     ASSERT_TRUE(server.wait_for_requests(1, 20s));
     const auto started = std::chrono::steady_clock::now();
     main.close();
@@ -534,16 +536,16 @@ TEST_F(MainWindowTest, StockChartsOpenFromTheGridAndForOtherWindows)
     };
 
     // "Show Chart" on the grid's second share (the popup acts on the row under the pointer).
-    ASSERT_EQ(part<QMenu>(main, "StocksGridPopup")->actions().front()->text(),
+    ASSERT_EQ(part<QMenu>(main, main_menu_item::StocksGridPopup)->actions().front()->text(),
               QStringLiteral("Show Chart"));
     test_support::click(grid(main)->viewport(),
                         grid(main)->visualRect(grid_model(main)->index(1, 0)).center());
     const std::string key = core->shares().selected()[0];
-    part(main, "ShowChartPMI")->trigger();
+    part(main, main_menu_item::ShowChartPMI)->trigger();
     ASSERT_EQ(charts(&main).size(), 1);
     TStockChart* chart = charts(&main).front();
     EXPECT_TRUE(chart->isVisible());
-    EXPECT_EQ(chart->get_key(), key);
+    EXPECT_EQ(chart->core().get_key(), key);
     // Charts of the main window are the ones the program's chart services serve.
     stock_chart_owner* const served_by = &main.charts();
     EXPECT_EQ(&chart->core().owner(), served_by);
@@ -577,10 +579,10 @@ TEST_F(MainWindowTest, ClassicalTechnicalAnalysisOpensFromTheStockChart)
     main.show();
     test_support::click(grid(main)->viewport(),
                         grid(main)->visualRect(grid_model(main)->index(0, 0)).center());
-    part(main, "ShowChartPMI")->trigger();
+    part(main, main_menu_item::ShowChartPMI)->trigger();
     const auto charts = main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(charts.size(), 1);
-    charts.front()->menu_item("ClassicalTAMI")->trigger();
+    charts.front()->menu_item(stock_chart_item::ClassicalTAMI)->trigger();
     const auto cta = main.findChildren<TCTAChart*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(cta.size(), 1);
     EXPECT_TRUE(cta.front()->isVisible());

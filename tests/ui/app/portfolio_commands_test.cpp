@@ -16,6 +16,7 @@
 #include "main_window_fixture.h"
 #include "trades/composite_trade.h"
 #include "trades/stock_trade.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/portfolio/create_new_portfolio.h"
 #include "ui/portfolio/portfolio_window.h"
 
@@ -87,15 +88,15 @@ TEST_F(PortfolioCommands, NewPortfolioAddsTheUsersPortfolioToTheMap)
 {
     TMain& main = start(portfolio_shares);
     const QString user_before = status_panel(main, 4)->text();
-    ASSERT_TRUE(part<QToolButton>(main, "NewPortfolioBtn")->defaultAction()->isEnabled());
-    EXPECT_EQ(part<QToolButton>(main, "NewPortfolioBtn")->toolTip(), "Create a new user Portfolio");
+    ASSERT_TRUE(part<QToolButton>(main, main_menu_item::NewPortfolioBtn)->defaultAction()->isEnabled());
+    EXPECT_EQ(part<QToolButton>(main, main_menu_item::NewPortfolioBtn)->toolTip(), "Create a new user Portfolio");
 
     // Quit: nothing made.
     answer_new_portfolio([](TCreateNewPortfolio& d) {
         d.NameEdit->setText("Ann");
         d.QuitBtn->click();
     });
-    part<QToolButton>(main, "NewPortfolioBtn")->defaultAction()->trigger();
+    part<QToolButton>(main, main_menu_item::NewPortfolioBtn)->defaultAction()->trigger();
     EXPECT_TRUE(names().empty());
     EXPECT_FALSE(std::filesystem::exists(install.path("portfolio/Ann.pfl")));
 
@@ -104,7 +105,7 @@ TEST_F(PortfolioCommands, NewPortfolioAddsTheUsersPortfolioToTheMap)
         d.EmailEdit->setText("ann@example.org");
         d.CreateBtn->click();
     });
-    part<QToolButton>(main, "NewPortfolioBtn")->defaultAction()->trigger();
+    part<QToolButton>(main, main_menu_item::NewPortfolioBtn)->defaultAction()->trigger();
     EXPECT_EQ(names(), std::vector<std::string>{"Ann"});
     EXPECT_THAT(install.read_file("portfolio/Ann.pfl"), HasSubstr("ann@example.org"));
     // Not made the current one.
@@ -119,7 +120,7 @@ TEST_F(PortfolioCommands, NewPortfolioAddsTheUsersPortfolioToTheMap)
         EXPECT_FALSE(dialogs->messages.empty());
         d.QuitBtn->click();
     });
-    part<QToolButton>(main, "NewPortfolioBtn")->defaultAction()->trigger();
+    part<QToolButton>(main, main_menu_item::NewPortfolioBtn)->defaultAction()->trigger();
     EXPECT_EQ(names(), std::vector<std::string>{"Ann"});
     EXPECT_EQ(install.read_file("portfolio/Ann.pfl"), ann_file);
 }
@@ -142,7 +143,7 @@ TEST_F(PortfolioCommands, ANewPortfolioIsListedInThePortfolioWindowAtOnce)
             d.NameEdit->setText(name);
             d.CreateBtn->click();
         });
-        part<QToolButton>(main, "NewPortfolioBtn")->defaultAction()->trigger();
+        part<QToolButton>(main, main_menu_item::NewPortfolioBtn)->defaultAction()->trigger();
         if (std::string(name) == "Bob")
             form.PfolioListBox->item(0)->setSelected(true);
     }

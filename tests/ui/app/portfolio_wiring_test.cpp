@@ -15,6 +15,7 @@
 #include "support/event_wait.h"
 #include "support/jpeg_check.h"
 #include "support/smtp_server.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/portfolio/portfolio_window.h"
 #include "ui/portfolio/trade_creator_window.h"
 
@@ -91,9 +92,9 @@ TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserC
     write_portfolio("ann", "");
     TMain& main = start(wiring_shares);
     ASSERT_NE(main.windows().portfolio, nullptr);
-    ASSERT_TRUE(part<QToolButton>(main, "PortfolioBtn")->defaultAction()->isEnabled());
+    ASSERT_TRUE(part<QToolButton>(main, main_menu_item::PortfolioBtn)->defaultAction()->isEnabled());
     main.windows().portfolio->hide();
-    part<QToolButton>(main, "PortfolioBtn")->defaultAction()->trigger();
+    part<QToolButton>(main, main_menu_item::PortfolioBtn)->defaultAction()->trigger();
     EXPECT_TRUE(main.windows().portfolio->isVisible());
 
     ASSERT_TRUE(portfolios_loaded());
@@ -197,6 +198,9 @@ TEST_F(PortfolioInMain, TheTestEmailMailsTheIndexChartAndDeletesIt)
     EXPECT_TRUE(facts.decoded);
     EXPECT_TRUE(facts.baseline);
     EXPECT_EQ(asked, std::vector<std::string>{"ann@127.0.0.1"});
+    // The mail is sent by a job, which deletes the picture as it ends.
+    ASSERT_TRUE(test_support::run_events_until(
+        [&] { return !main.windows().portfolio->core().mail_sending(); }));
     EXPECT_FALSE(std::filesystem::exists(install.path("temp/tmp_img.jpg")));
     for (const auto& line : error_lines())
         EXPECT_EQ(line.find("pw-not-kept"), std::string::npos);

@@ -57,12 +57,14 @@
 #include "trades/trade_cell_text.h"
 #include "ui/analysis/create_stoch_an.h"
 #include "ui/analysis/task_processor_window.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/app/main_window.h"
 #include "ui/app/splash_form.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/velmora_application.h"
 #include "ui/capture/data_reader_window.h"
 #include "ui/charts/chart_creator_dialogs.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/error_handler.h"
 #include "ui/news/market_summary_window.h"
@@ -407,7 +409,7 @@ TEST_F(Road, FromFirstStartToRestart)
         ASSERT_GE(capture.DataSourceGrid->rowCount(), 1);
         QTest::mouseClick(capture.StartBtn, Qt::LeftButton);
         EXPECT_FALSE(capture.StartBtn->isEnabled());
-        EXPECT_TRUE(part<QToolButton>(main, "StopDataGatherButton")->isEnabled());
+        EXPECT_TRUE(part<QToolButton>(main, main_menu_item::StopDataGatherButton)->isEnabled());
         const int state_column = capture.DataSourceGrid->columnCount() - 1;
         // The state carries the time of the read after it: "OK: 110 prices, 10:02:13".
         const QRegularExpression prices_read(QStringLiteral("^OK: [1-9][0-9]* prices, "));
@@ -462,7 +464,7 @@ TEST_F(Road, FromFirstStartToRestart)
         EXPECT_GE(priced_rows, 100);
 
         // The demo portfolio: the Random Walk runs for the current user.
-        QTest::mouseClick(part<QToolButton>(main, "PortfolioBtn"), Qt::LeftButton);
+        QTest::mouseClick(part<QToolButton>(main, main_menu_item::PortfolioBtn), Qt::LeftButton);
         TPortfolioForm& book = *main.windows().portfolio;
         EXPECT_TRUE(book.isVisible());
         book.CheckForPortfolioTimer->setInterval(100);
@@ -472,7 +474,7 @@ TEST_F(Road, FromFirstStartToRestart)
         // Show Chart on the share: today's ticks over the bundled history.
         QTest::mouseClick(grid(main)->viewport(), Qt::LeftButton, {},
                           grid(main)->visualRect(grid_model(main)->index(vod_row, 0)).center());
-        part(main, "ShowChartPMI")->trigger();
+        part(main, main_menu_item::ShowChartPMI)->trigger();
         TStockChart* chart = nullptr;
         ASSERT_TRUE(run_events_until([&] {
             for (QWidget* w : QApplication::topLevelWidgets())
@@ -480,15 +482,16 @@ TEST_F(Road, FromFirstStartToRestart)
                     chart = c;
             return chart != nullptr;
         }, 20s));
-        ASSERT_EQ(chart->get_equity(), vod);
-        EXPECT_LE(chart->get_zoom_limits().left(), today - 300) << "no bundled history";
-        EXPECT_GE(chart->get_zoom_limits().right(), captured_time - 1e-6) << "no captured tick";
-        EXPECT_TRUE(run_events_until([&] { return chart->get_points_in_view() > 200; }))
-            << chart->get_points_in_view() << " points drawn";
+        ASSERT_EQ(chart->core().get_equity(), vod);
+        EXPECT_LE(chart->core().get_zoom_limits().left(), today - 300) << "no bundled history";
+        EXPECT_GE(chart->core().get_zoom_limits().right(),
+                  captured_time - 1e-6) << "no captured tick";
+        EXPECT_TRUE(run_events_until([&] { return chart->core().get_points_in_view() > 200; }))
+            << chart->core().get_points_in_view() << " points drawn";
 
         // Select the whole history and queue a Random Walk from the chart's menu.
         modal_answerer answer;
-        chart->menu_item("SelectDataMI")->trigger();
+        chart->menu_item(stock_chart_item::SelectDataMI)->trigger();
         answer.answer_next<TCreateDataSelection>([](TCreateDataSelection& dialog) {
             choose(dialog.TypeListBox, QStringLiteral("DAY"));
             QTest::mouseClick(dialog.CreateBtn, Qt::LeftButton);
@@ -499,12 +502,12 @@ TEST_F(Road, FromFirstStartToRestart)
         QTest::mouseRelease(chart->client(), Qt::LeftButton, {},
                             QPoint(area.width() * 19 / 20, area.height() / 2));
         ASSERT_TRUE(answer.answered());
-        ASSERT_NE(chart->get_selection(), nullptr);
+        ASSERT_NE(chart->core().get_selection(), nullptr);
         answer.answer_next<TCreateStochAn>([](TCreateStochAn& dialog) {
             choose(dialog.NumRunListBox, QStringLiteral("1000"));
             QTest::mouseClick(dialog.CreateBtn, Qt::LeftButton);
         });
-        chart->menu_item("StochasticMI")->trigger();
+        chart->menu_item(stock_chart_item::StochasticMI)->trigger();
         ASSERT_TRUE(answer.answered());
 
         TTaskProcessor& tasks = *main.windows().task_processor;

@@ -13,6 +13,7 @@
 #include "support/event_wait.h"
 #include "ui/analysis/task_processor_window.h"
 #include "portfolio/portfolio.h"
+#include "ui/app/main_menu_items.h"
 
 namespace {
 
@@ -81,10 +82,10 @@ TEST_F(TaskProcessorInMain, MadeAtStartAndShownByItsMenuItem)
 {
     TMain& main = start(task_shares);
     ASSERT_NE(main.windows().task_processor, nullptr);
-    EXPECT_TRUE(part(main, "TaskProcessorMI")->isEnabled());
+    EXPECT_TRUE(part(main, main_menu_item::TaskProcessorMI)->isEnabled());
     main.windows().task_processor->HideMIClick();
     EXPECT_FALSE(main.windows().task_processor->isVisible());
-    part(main, "TaskProcessorMI")->trigger();
+    part(main, main_menu_item::TaskProcessorMI)->trigger();
     EXPECT_TRUE(main.windows().task_processor->isVisible());
 }
 

@@ -25,10 +25,12 @@
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_test_support.h"
 #include "ui/analysis/task_processor_window.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/app/splash_form.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/capture/data_reader_window.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/frame_placement.h"
 #include "ui/news/market_summary_window.h"
@@ -249,17 +251,18 @@ TEST_F(WindowPlacement, CommandsOpenWindowsWithTheirWholeFrameOnTheScreen)
     };
     data_selection selection;  // outlives the chart shown over it
     const std::pair<const char*, std::function<void()>> commands[] = {
-        {"Tutorials > What is this?", [&] { part(main, "WhatisthisMI")->trigger(); }},
-        {"Help > Information", [&] { part(main, "ProductInfoMI")->trigger(); }},
+        {"Tutorials > What is this?", [&] { part(main, main_menu_item::WhatisthisMI)->trigger(); }},
+        {"Help > Information", [&] { part(main, main_menu_item::ProductInfoMI)->trigger(); }},
         {"Show Chart", [&] { main.charts().open_stock_chart(&main, "VOD.LSE"); }},
         {"Selected Data",
          [&] {
              TStockChart* chart = first_chart();
              ASSERT_NE(chart, nullptr);
-             selection = data_selection(chart->get_view().left(), chart->get_view().right(),
-                                        "HOUR", chart->get_equity(), chart->get_region());
+             const stock_chart& core = chart->core();
+             selection = data_selection(core.get_view().left(), core.get_view().right(), "HOUR",
+                                        core.get_equity(), core.get_region());
              main.charts().open_simple_chart(chart, selection, "Selected Data - VOD",
-                                             chart->get_colours());
+                                             chart->core().get_colours());
          }},
     };
     for (const auto& [name, command] : commands) {
@@ -351,8 +354,9 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
     data_selection selection;  // outlives the dialogs shown over it
     const auto select_visible = [&] {
         ASSERT_NE(chart, nullptr);
-        selection = data_selection(chart->get_view().left(), chart->get_view().right(), "HOUR",
-                                   chart->get_equity(), chart->get_region());
+        selection = data_selection(chart->core().get_view().left(),
+                                   chart->core().get_view().right(), "HOUR",
+                                   chart->core().get_equity(), chart->core().get_region());
     };
 
     struct opening {
@@ -398,7 +402,7 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
              capture.WhatisthisMI->trigger();
          },
          {intended::beside, [&capture] { return &capture; }}},
-        {"Research > Database > Create Query", [&] { part(main, "CreateQueryMI")->trigger(); },
+        {"Research > Database > Create Query", [&] { part(main, main_menu_item::CreateQueryMI)->trigger(); },
          {intended::centred}},
         {"Show Chart",
          [&] {
@@ -407,29 +411,33 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
              chart = charts.isEmpty() ? nullptr : charts.front();
          },
          {intended::centred}},
-        {"Stock Chart > What is this?", [&] { chart_item("WhatisthisMI")->trigger(); },
+        {"Stock Chart > What is this?",
+         [&] { chart_item(stock_chart_item::WhatisthisMI)->trigger(); },
          {intended::top_left}},
-        {"Stock Chart > How to Use", [&] { chart_item("HowtoUseMI")->trigger(); },
+        {"Stock Chart > How to Use", [&] { chart_item(stock_chart_item::HowtoUseMI)->trigger(); },
          {intended::bottom_left}},
         {"Stock Chart > News > Explain, the chart at the left",
          [&] {
              chart_at(false);
-             chart_item("ExplainEventAnalysisMI")->trigger();
+             chart_item(stock_chart_item::ExplainEventAnalysisMI)->trigger();
          },
          beside_chart(beside_level::middle)},
-        {"Stock Chart > Analysis > Explain", [&] { chart_item("ExplainSigProcMI")->trigger(); },
+        {"Stock Chart > Analysis > Explain",
+         [&] { chart_item(stock_chart_item::ExplainSigProcMI)->trigger(); },
          beside_chart(beside_level::tops)},
-        {"Stock Chart > Monte-Carlo > Explain", [&] { chart_item("ExplainMCMI")->trigger(); },
+        {"Stock Chart > Monte-Carlo > Explain",
+         [&] { chart_item(stock_chart_item::ExplainMCMI)->trigger(); },
          beside_chart(beside_level::bottoms)},
         {"Stock Chart > Benchmark, the chart at the right edge",
          [&] {
              chart_at(true);
-             chart_item("BenchmarkMI")->trigger();
+             chart_item(stock_chart_item::BenchmarkMI)->trigger();
          },
          beside_chart(beside_level::middle)},
         {"Stock Chart > Monte-Carlo > second Explain",
-         [&] { chart_item("ExplainNNMI")->trigger(); }, {intended::bottom_right}},
-        {"Stock Chart > Make Deletions", [&] { chart_item("MakeDeletionsMI")->trigger(); },
+         [&] { chart_item(stock_chart_item::ExplainNNMI)->trigger(); }, {intended::bottom_right}},
+        {"Stock Chart > Make Deletions",
+         [&] { chart_item(stock_chart_item::MakeDeletionsMI)->trigger(); },
          {intended::centred_over, the_chart}, true},
         {"Stock Chart > Select Price Data",
          [&] {
@@ -440,7 +448,7 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
         {"Stock Chart > Multi Chart",
          [&] {
              select_visible();
-             main.charts().open_multi_chart(chart, selection, "VOD", chart->get_colours());
+             main.charts().open_multi_chart(chart, selection, "VOD", chart->core().get_colours());
          },
          {intended::centred}, true},
         {"A text viewer opened without a place",
@@ -450,14 +458,14 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
          },
          {intended::at, nullptr, beside_level::bottoms, QPoint(743, 417)}},
         // Last: the two creators are modal.
-        {"System > Import Historical Data", [&] { part(main, "ImportDataMI")->trigger(); },
+        {"System > Import Historical Data", [&] { part(main, main_menu_item::ImportDataMI)->trigger(); },
          {intended::centred}},
-        {"System > Data Utilities", [&] { part(main, "DataIntegrityMI")->trigger(); },
+        {"System > Data Utilities", [&] { part(main, main_menu_item::DataIntegrityMI)->trigger(); },
          {intended::centred}},
-        {"System > Create Single Stock", [&] { part(main, "SingleStockCreateMI")->trigger(); },
+        {"System > Create Single Stock", [&] { part(main, main_menu_item::SingleStockCreateMI)->trigger(); },
          {intended::centred}},
         {"System > Multiple Stock Files Creator",
-         [&] { part(main, "MultiStockCreateMI")->trigger(); },
+         [&] { part(main, main_menu_item::MultiStockCreateMI)->trigger(); },
          {intended::centred}},
     };
     for (const opening& o : openings) {
@@ -503,7 +511,7 @@ TEST_F(WindowPlacement, AllStatusPanelsAreReadableWithARegionOtherThanTheSetups)
     for (int panel = 0; panel < 5; ++panel)
         core->run().set_status_text(panel, longest[panel]);
     const std::string other = context().region_code() == "US" ? "EU" : "US";
-    part(main, other == "US" ? "USAMI" : "EUMI")->trigger();
+    part(main, other == "US" ? main_menu_item::USAMI : main_menu_item::EUMI)->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
     std::vector<const QLabel*> panels;

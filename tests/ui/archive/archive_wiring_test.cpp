@@ -12,6 +12,7 @@
 
 #include "support/event_wait.h"
 #include "support/http_server.h"
+#include "ui/app/main_menu_items.h"
 #include "ui/app/main_window_fixture.h"
 #include "ui/archive/create_single_stock.h"
 #include "ui/archive/data_import_window.h"
@@ -67,16 +68,16 @@ protected:
 TEST_F(ArchiveWiring, DataUtilitiesItemsOpenTheirWindows)
 {
     TMain& main = start(shares);
-    for (QAction* item : {part(main, "ImportDataMI"), part(main, "DataIntegrityMI"),
-                          part(main, "SingleStockCreateMI"), part(main, "MultiStockCreateMI"),
-                          part<QMenu>(main, "CreateNewFilesMI")->menuAction()}) {
+    for (QAction* item : {part(main, main_menu_item::ImportDataMI), part(main, main_menu_item::DataIntegrityMI),
+                          part(main, main_menu_item::SingleStockCreateMI), part(main, main_menu_item::MultiStockCreateMI),
+                          part<QMenu>(main, main_menu_item::CreateNewFilesMI)->menuAction()}) {
         EXPECT_TRUE(item->isVisible()) << item->text().toStdString();
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
     }
-    part(main, "ImportDataMI")->trigger();
-    part(main, "DataIntegrityMI")->trigger();
-    part(main, "SingleStockCreateMI")->trigger();
-    part(main, "MultiStockCreateMI")->trigger();
+    part(main, main_menu_item::ImportDataMI)->trigger();
+    part(main, main_menu_item::DataIntegrityMI)->trigger();
+    part(main, main_menu_item::SingleStockCreateMI)->trigger();
+    part(main, main_menu_item::MultiStockCreateMI)->trigger();
     ASSERT_EQ(windows_of<TDataImport>(&main).size(), 1u);
     ASSERT_EQ(windows_of<TDataUtility>(&main).size(), 1u);
     ASSERT_EQ(windows_of<TCreateSingleStock>(&main).size(), 1u);
@@ -114,7 +115,7 @@ TEST_F(ArchiveWiring, TheMainWindowsEndEndsADownloadInHand)
     silent.silent = true;
     server.set_route("/h/VOD", silent);
     TMain& main = start(shares);
-    part(main, "ImportDataMI")->trigger();
+    part(main, main_menu_item::ImportDataMI)->trigger();
     TDataImport* import = windows_of<TDataImport>(&main).front();
     import->SymbolEdit->setText("VOD");
     import->DownloadCSVBtn->click();

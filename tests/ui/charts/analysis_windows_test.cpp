@@ -25,6 +25,7 @@
 #include "ui/charts/multi_chart_window.h"
 #include "ui/charts/scatter_chart_window.h"
 #include "ui/charts/simple_chart_window.h"
+#include "ui/charts/stock_chart_menu_items.h"
 
 namespace chart_test {
 namespace {
@@ -341,9 +342,9 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
     TStockChart* chart = open_chart(share.get());
 
     // Nothing selected: each command says so and opens nothing.
-    chart->menu_item("HistogramMI")->trigger();
-    chart->menu_item("ScatterChartMI")->trigger();
-    chart->menu_item("MultiChartMI")->trigger();
+    chart->menu_item(stock_chart_item::HistogramMI)->trigger();
+    chart->menu_item(stock_chart_item::ScatterChartMI)->trigger();
+    chart->menu_item(stock_chart_item::MultiChartMI)->trigger();
     EXPECT_EQ(message_texts(*dialogs),
               (std::vector<std::string>{
                   "You need to select some data before using the Histogram Chart",
@@ -352,7 +353,7 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
     dialogs->messages.clear();
 
     // A drag: the dialog, then the simple chart at the top right of the screen.
-    chart->menu_item("SelectDataMI")->trigger();
+    chart->menu_item(stock_chart_item::SelectDataMI)->trigger();
     answer_next_dialog([](QWidget* d) {
         auto* dialog = qobject_cast<TCreateDataSelection*>(d);
         ASSERT_NE(dialog, nullptr);
@@ -362,8 +363,8 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
     QTest::mousePress(chart->client(), Qt::LeftButton, {}, QPoint(20, 200));
     QTest::mouseMove(chart->client(), QPoint(700, 200));
     QTest::mouseRelease(chart->client(), Qt::LeftButton, {}, QPoint(700, 200));
-    ASSERT_NE(chart->get_selection(), nullptr);
-    EXPECT_EQ(chart->get_selection()->detail_level, "HOUR");
+    ASSERT_NE(chart->core().get_selection(), nullptr);
+    EXPECT_EQ(chart->core().get_selection()->detail_level, "HOUR");
     EXPECT_EQ(chart->status_text(3), "DATA SELECTED");
     auto simple = windows_of<TSimpleChart>(chart);
     ASSERT_EQ(simple.size(), 1u);
@@ -378,7 +379,7 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
         dialog->NumEdit->setText("12");
         QTest::mouseClick(dialog->CreateBtn, Qt::LeftButton);
     });
-    chart->menu_item("HistogramMI")->trigger();
+    chart->menu_item(stock_chart_item::HistogramMI)->trigger();
     auto histograms = windows_of<THistogramChart>(chart);
     ASSERT_EQ(histograms.size(), 1u);
     EXPECT_EQ(histograms[0]->windowTitle(), "Price Movements - ABC LSE");
@@ -388,7 +389,7 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
     answer_next_dialog([](QWidget* d) {
         QTest::mouseClick(qobject_cast<TCreateHistoChart*>(d)->QuitBtn, Qt::LeftButton);
     });
-    chart->menu_item("HistogramMI")->trigger();
+    chart->menu_item(stock_chart_item::HistogramMI)->trigger();
     EXPECT_EQ(windows_of<THistogramChart>(chart).size(), 1u);
 
     // Scatter and multi-chart against the index, typed in lower case.
@@ -398,7 +399,7 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
         QTest::keyClicks(dialog->SymbolEdit, "^ftse");
         QTest::mouseClick(dialog->SetBtn, Qt::LeftButton);
     });
-    chart->menu_item("ScatterChartMI")->trigger();
+    chart->menu_item(stock_chart_item::ScatterChartMI)->trigger();
     auto scatters = windows_of<TScatterChart>(chart);
     ASSERT_EQ(scatters.size(), 1u);
     EXPECT_EQ(scatters[0]->windowTitle(), "ABC LSE - ^FTSE LSE");
@@ -411,7 +412,7 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
         QTest::keyClicks(dialog->SymbolEdit, "^FTSE");
         QTest::mouseClick(dialog->CreateBtn, Qt::LeftButton);
     });
-    chart->menu_item("MultiChartMI")->trigger();
+    chart->menu_item(stock_chart_item::MultiChartMI)->trigger();
     auto multis = windows_of<TMultiChart>(chart);
     ASSERT_EQ(multis.size(), 1u);
     EXPECT_EQ(multis[0]->windowTitle(), "ABC LSE - ^FTSE LSE");
@@ -428,7 +429,7 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
         QTest::keyClicks(dialog->SymbolEdit, "NOPE");
         QTest::mouseClick(dialog->SetBtn, Qt::LeftButton);
     });
-    chart->menu_item("ScatterChartMI")->trigger();
+    chart->menu_item(stock_chart_item::ScatterChartMI)->trigger();
     EXPECT_EQ(windows_of<TScatterChart>(chart).size(), 1u);
     EXPECT_TRUE(message_texts(*dialogs).empty());
 
@@ -436,10 +437,10 @@ TEST_F(AnalysisWindows, StockChartOpensThemOnItsSelection)
     answer_next_dialog([](QWidget* d) {
         QTest::mouseClick(qobject_cast<TCreateDataSelection*>(d)->QuitBtn, Qt::LeftButton);
     });
-    chart->menu_item("SelectDataMI")->trigger();
+    chart->menu_item(stock_chart_item::SelectDataMI)->trigger();
     QTest::mousePress(chart->client(), Qt::LeftButton, {}, QPoint(100, 200));
     QTest::mouseRelease(chart->client(), Qt::LeftButton, {}, QPoint(300, 200));
-    EXPECT_EQ(chart->get_selection(), nullptr);
+    EXPECT_EQ(chart->core().get_selection(), nullptr);
     EXPECT_EQ(chart->status_text(3), "NO SELECTION");
     EXPECT_EQ(windows_of<TSimpleChart>(chart).size(), 1u);
     chart->close();

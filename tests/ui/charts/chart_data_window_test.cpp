@@ -26,10 +26,13 @@
 #include "support/temp_install.h"
 #include "ui/archive/data_import_window.h"
 #include "ui/charts/delete_data_form.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/qt_dialogs.h"
 
 namespace {
+
+using namespace stock_chart_item;
 
 using chart_test::chart_fixture;
 using chart_test::message_texts;
@@ -149,7 +152,7 @@ TEST_F(ChartDataCommands, MakeDeletionsConfirmedDeletesAndQuitDeletesNothing)
         ASSERT_NE(form, nullptr);
         QTest::mouseClick(form->QuitBtn, Qt::LeftButton);
     });
-    chart->menu_item("MakeDeletionsMI")->trigger();
+    chart->menu_item(MakeDeletionsMI)->trigger();
     EXPECT_FALSE(chart->core().data()->busy());
     EXPECT_EQ(monday_prices(), (std::vector<double>{100, 400, 101}));
     EXPECT_TRUE(message_texts(*dialogs).empty());
@@ -161,7 +164,7 @@ TEST_F(ChartDataCommands, MakeDeletionsConfirmedDeletesAndQuitDeletesNothing)
         QTest::keyClicks(form->ValueEdit, "300");
         QTest::mouseClick(form->DeleteBtn, Qt::LeftButton);
     });
-    chart->menu_item("MakeDeletionsMI")->trigger();
+    chart->menu_item(MakeDeletionsMI)->trigger();
     ASSERT_TRUE(wait_idle(chart));
     EXPECT_EQ(monday_prices(), (std::vector<double>{100, 101}));
     EXPECT_EQ(message_texts(*dialogs), std::vector<std::string>{"Deletions made : 1"});
@@ -178,13 +181,13 @@ TEST_F(ChartDataCommands, CleanVisibleDataSaysWhatItRemovedOrThatThereWasNothing
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     chart->SetViewWindow(monday + 8.0 / 24, monday + 14.0 / 24);
-    chart->menu_item("CleanDataMI")->trigger();
+    chart->menu_item(CleanDataMI)->trigger();
     ASSERT_TRUE(wait_idle(chart));
     const std::vector<double> cleaned{100, 101, 101, 100};
     EXPECT_EQ(monday_prices(), cleaned);
     EXPECT_EQ(message_texts(*dialogs), std::vector<std::string>{"Deletions made : 1"});
 
-    chart->menu_item("CleanDataMI")->trigger();
+    chart->menu_item(CleanDataMI)->trigger();
     ASSERT_TRUE(wait_idle(chart));
     EXPECT_EQ(monday_prices(), cleaned);
     EXPECT_EQ(message_texts(*dialogs),
@@ -199,20 +202,20 @@ TEST_F(ChartDataCommands, WhileACommandRunsTheDataItemsWaitAndItsProgressShows)
     write_monday();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    const char* items[] = {"LoadMorePricesMI", "LoadAllPricesMI", "CleanDataMI", "MakeDeletionsMI",
-                           "UpdateEODMI",      "ExportPricesMI",  "DownloadIntradayMI",
-                           "ResetTSFileMI"};
+    const char* items[] = {LoadMorePricesMI, LoadAllPricesMI, CleanDataMI, MakeDeletionsMI,
+                           UpdateEODMI,      ExportPricesMI,  DownloadIntradayMI,
+                           ResetTSFileMI};
     {
         // The share held: the load waits at its first step.
         std::lock_guard guard(*share);
-        chart->menu_item("LoadAllPricesMI")->trigger();
+        chart->menu_item(LoadAllPricesMI)->trigger();
         ASSERT_NE(chart->data_progress(), nullptr);
         EXPECT_TRUE(chart->data_progress()->isVisible());
         EXPECT_TRUE(chart->data_progress()->CancelButton->isEnabled());
         for (const char* item : items)
             EXPECT_FALSE(chart->menu_item(item)->isEnabled()) << item;
         // The import of another window stays available.
-        EXPECT_TRUE(chart->menu_item("ImportCSVMI")->isEnabled());
+        EXPECT_TRUE(chart->menu_item(ImportCSVMI)->isEnabled());
     }
     ASSERT_TRUE(wait_idle(chart));
     for (const char* item : items)
@@ -231,7 +234,7 @@ TEST_F(ChartDataCommands, ClosingTheChartCancelsItsCommandAndWaits)
     QPointer<TStockChart> chart = open_chart(share.get());
     {
         std::lock_guard guard(*share);
-        chart->menu_item("LoadAllPricesMI")->trigger();
+        chart->menu_item(LoadAllPricesMI)->trigger();
         chart->data_progress()->CancelButtonClick();
     }
     chart->close();
@@ -252,7 +255,7 @@ TEST_F(ChartDataCommands, CancelDuringLoadAllKeepsTheChartsHistoryAndItsFile)
     {
         // The share held: the load, under way, waits for it before its first file.
         std::lock_guard guard(*share);
-        chart->menu_item("LoadAllPricesMI")->trigger();
+        chart->menu_item(LoadAllPricesMI)->trigger();
         ASSERT_NE(chart->data_progress(), nullptr);
         ASSERT_TRUE(test_support::run_events_until([&] {
             return chart->data_progress()->StatusLine->text() ==
@@ -262,7 +265,7 @@ TEST_F(ChartDataCommands, CancelDuringLoadAllKeepsTheChartsHistoryAndItsFile)
     }
     ASSERT_TRUE(wait_idle(chart));
     EXPECT_EQ(install.read_file("data_archive/LSE/FTSE_100/ABC/ABC_LSE.ts"), before);
-    EXPECT_TRUE(chart->menu_item("LoadAllPricesMI")->isEnabled());
+    EXPECT_TRUE(chart->menu_item(LoadAllPricesMI)->isEnabled());
     EXPECT_TRUE(message_texts(*dialogs).empty());
     // The chart still holds the history it showed.
     std::lock_guard guard(*share);
@@ -280,20 +283,20 @@ TEST_F(ChartDataCommands, ExportWritesTheChosenFileAndACancelWritesNothing)
 
     // The proposal lies where the user keeps files, not over the share's time-series file.
     dialogs->file_answers.push_back("");
-    chart->menu_item("ExportPricesMI")->trigger();
+    chart->menu_item(ExportPricesMI)->trigger();
     ASSERT_EQ(dialogs->file_requests.size(), 1u);
     EXPECT_EQ(dialogs->file_requests[0].folder, platform::user_documents_folder() + "/ABC_LSE.ts");
     EXPECT_FALSE(std::filesystem::exists(chosen));
 
     dialogs->file_answers.push_back(chosen);
-    chart->menu_item("ExportPricesMI")->trigger();
+    chart->menu_item(ExportPricesMI)->trigger();
     std::vector<vector2D> written;
     EXPECT_EQ(read_time_series_file(chosen, written), 3);
     EXPECT_TRUE(message_texts(*dialogs).empty());
 
     // The next proposal is in the folder of that export.
     dialogs->file_answers.push_back("");
-    chart->menu_item("ExportPricesMI")->trigger();
+    chart->menu_item(ExportPricesMI)->trigger();
     EXPECT_EQ(dialogs->file_requests.back().folder, install.path("temp") + "/ABC_LSE.ts");
 
     // A file of the archive, however it is written, is refused and left as it was.
@@ -306,7 +309,7 @@ TEST_F(ChartDataCommands, ExportWritesTheChosenFileAndACancelWritesNothing)
         SCOPED_TRACE(target);
         dialogs->messages.clear();
         dialogs->file_answers.push_back(target);
-        chart->menu_item("ExportPricesMI")->trigger();
+        chart->menu_item(ExportPricesMI)->trigger();
         ASSERT_EQ(message_texts(*dialogs).size(), 1u);
         EXPECT_NE(message_texts(*dialogs)[0].find("is in the data archive"), std::string::npos);
     }
@@ -316,7 +319,7 @@ TEST_F(ChartDataCommands, ExportWritesTheChosenFileAndACancelWritesNothing)
 
     dialogs->messages.clear();
     dialogs->file_answers.push_back(install.path("no/such/folder/prices.txt"));
-    chart->menu_item("ExportPricesMI")->trigger();
+    chart->menu_item(ExportPricesMI)->trigger();
     ASSERT_EQ(message_texts(*dialogs).size(), 1u);
     EXPECT_NE(message_texts(*dialogs)[0].find("no/such/folder/prices.txt"), std::string::npos);
 }
@@ -325,7 +328,7 @@ TEST_F(ChartDataCommands, DownloadWithoutAConfiguredServerSaysSoAndStartsNothing
 {
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->menu_item("DownloadIntradayMI")->trigger();
+    chart->menu_item(DownloadIntradayMI)->trigger();
     ASSERT_EQ(message_texts(*dialogs).size(), 1u);
     EXPECT_NE(message_texts(*dialogs)[0].find("no price server is configured"), std::string::npos);
     EXPECT_FALSE(chart->core().data()->busy());
@@ -336,7 +339,7 @@ TEST_F(ChartDataCommands, ImportFromAChartWhoseOwnerServesNoHistoryOpensFilesBut
 {
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->menu_item("ImportCSVMI")->trigger();
+    chart->menu_item(ImportCSVMI)->trigger();
     const auto imports = owner->findChildren<TDataImport*>();
     ASSERT_EQ(imports.size(), 1u);
     TDataImport& import = *imports.front();

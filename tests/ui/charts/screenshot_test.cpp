@@ -22,8 +22,11 @@
 #include "ui/charts/multi_chart_window.h"
 #include "ui/charts/scatter_chart_window.h"
 #include "ui/charts/simple_chart_window.h"
+#include "ui/charts/stock_chart_menu_items.h"
 
 namespace {
+
+using namespace stock_chart_item;
 
 using chart_test::chart_fixture;
 
@@ -41,20 +44,20 @@ TEST_F(ChartScreenshot, DemoPrices)
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart.png");
-    chart->menu_item("ZoomthisWeekMI")->trigger();
-    chart->menu_item("PercentageAxisMI")->trigger();
+    chart->menu_item(ZoomthisWeekMI)->trigger();
+    chart->menu_item(PercentageAxisMI)->trigger();
     QApplication::processEvents();
     chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_week.png");
-    chart->menu_item("ZoomTodayMI")->trigger();
-    chart->menu_item("GreenBlackMI")->trigger();
-    chart->menu_item("Inspector1MI")->trigger();
+    chart->menu_item(ZoomTodayMI)->trigger();
+    chart->menu_item(GreenBlackMI)->trigger();
+    chart->menu_item(Inspector1MI)->trigger();
     chart->FormMouseMove(Qt::NoButton, 300, 200);
     QApplication::processEvents();
     chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_today.png");
     // The explanation viewer, the pop-up menu and the Display menu.
     install.write_file("doc/what_is/chart_whatis.txt",
                        test_support::read_bytes(VELMORA_SOURCE_DIR "/default_install/doc/what_is/chart_whatis.txt"));
-    chart->menu_item("WhatisthisMI")->trigger();
+    chart->menu_item(WhatisthisMI)->trigger();
     QApplication::processEvents();
     for (QWidget* w : chart->findChildren<QWidget*>())
         if (w->isWindow() && w->windowTitle() == "Stock Chart")
@@ -63,7 +66,7 @@ TEST_F(ChartScreenshot, DemoPrices)
     QApplication::processEvents();
     chart->popup_menu()->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_popup.png");
     chart->popup_menu()->hide();
-    QMenu* display = chart->findChild<QMenu*>("DisplayMI");
+    QMenu* display = chart->findChild<QMenu*>(DisplayMI);
     display->popup(QPoint(0, 0));
     QApplication::processEvents();
     display->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_display_menu.png");
@@ -87,7 +90,7 @@ TEST_F(ChartScreenshot, ZoomTodayOnASaturdayCleanAndSaveImage)
     ASSERT_TRUE(write_demo_prices("ABC", "LSE", demo));
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->menu_item("ZoomTodayMI")->trigger();
+    chart->menu_item(ZoomTodayMI)->trigger();
     QApplication::processEvents();
     chart->grab().save(folder + "stock_chart_saturday_today.png");
     // What a message box of the program shows, with the text the command gave.
@@ -100,14 +103,14 @@ TEST_F(ChartScreenshot, ZoomTodayOnASaturdayCleanAndSaveImage)
         QApplication::processEvents();
         box.grab().save(folder + name);
     };
-    chart->menu_item("ZoomthisWeekMI")->trigger();
-    chart->menu_item("CleanDataMI")->trigger();
+    chart->menu_item(ZoomthisWeekMI)->trigger();
+    chart->menu_item(CleanDataMI)->trigger();
     ASSERT_TRUE(test_support::run_events_until([&] { return !chart->core().data()->busy(); }));
     QApplication::processEvents();
     chart->grab().save(folder + "stock_chart_saturday_cleaned.png");
     grab_message("stock_chart_clean_message.png");
     dialogs->file_answers.push_back(install.path("temp/chart"));
-    chart->menu_item("SaveImageMI")->trigger();
+    chart->menu_item(SaveImageMI)->trigger();
     ASSERT_FALSE(dialogs->file_requests.empty());
     std::cout << "Save Image proposed " << dialogs->file_requests.back().folder << "\n";
     QImage(QString::fromStdString(install.path("temp/chart.bmp"))).save(folder + "stock_chart_saved_image.png");

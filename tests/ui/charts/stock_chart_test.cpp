@@ -25,11 +25,14 @@
 #include "platform/process.h"
 #include "platform/time_units.h"
 #include "runtime/page_opener.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/printer.h"
 #include "ui/common/qt_dialogs.h"
 
 namespace {
+
+using namespace stock_chart_item;
 
 namespace fs = std::filesystem;
 using chart_test::chart_fixture;
@@ -52,7 +55,8 @@ protected:
     // The pixel of a data point in the chart's plotting area.
     QPoint pixel_of(const TStockChart& chart, double t, double p) const
     {
-        const vector2D v = map_point(chart.get_view(), chart.get_screen(), vector2D(t, p));
+        const vector2D v =
+            map_point(chart.core().get_view(), chart.core().get_screen(), vector2D(t, p));
         return QPoint(to_pixel(v.x), to_pixel(v.y));
     }
 
@@ -80,45 +84,45 @@ TEST_F(StockChart, OpensOnTheFittedPrices)
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     EXPECT_EQ(chart->windowTitle(), "ABC LSE");
-    EXPECT_EQ(chart->get_key(), "ABC.LSE");
-    EXPECT_EQ(chart->get_region(), market_region::uk);
+    EXPECT_EQ(chart->core().get_key(), "ABC.LSE");
+    EXPECT_EQ(chart->core().get_region(), market_region::uk);
     const rectangle extent(120, 100, today - 2 + 9.0 / 24, today - 1 + 17.0 / 24);
-    expect_same_frame(chart->get_view(), fitted_chart_view(extent, now));
+    expect_same_frame(chart->core().get_view(), fitted_chart_view(extent, now));
     rectangle limits = extent;
     limits.zoom(2);
-    expect_same_frame(chart->get_zoom_limits(), limits);
-    EXPECT_EQ(chart->zoom_history_size(), 1u);
+    expect_same_frame(chart->core().get_zoom_limits(), limits);
+    EXPECT_EQ(chart->core().zoom_history_size(), 1u);
     EXPECT_EQ(chart->status_text(0), "DISPLAY");
     EXPECT_EQ(chart->status_text(2), "BOX ZOOM");
     EXPECT_EQ(chart->status_text(3), "NO DATA SELECTED");
     chart->client()->grab();
-    EXPECT_EQ(chart->status_text(1), QString::number(chart->get_points_in_view()));
-    EXPECT_GT(chart->get_points_in_view(), 900);
+    EXPECT_EQ(chart->status_text(1), QString::number(chart->core().get_points_in_view()));
+    EXPECT_GT(chart->core().get_points_in_view(), 900);
     const auto log = test_support::log_messages(activity_lines());
     EXPECT_NE(std::find(log.begin(), log.end(), "Stock Chart created : ABC LSE"), log.end());
     // Zoom Previous right after opening stays on the opening view.
-    chart->menu_item("ZoomOutMI")->trigger();
-    expect_same_frame(chart->get_view(), fitted_chart_view(extent, now));
+    chart->menu_item(ZoomOutMI)->trigger();
+    expect_same_frame(chart->core().get_view(), fitted_chart_view(extent, now));
 }
 
 TEST_F(StockChart, AShareWithoutPricesOpensOnTheDefaultFrame)
 {
     auto share = make_share();
     auto* chart = new TStockChart(owner.get(), context(), chart_owner, share.get());
-    expect_same_frame(chart->get_view(), default_chart_frame(now));
+    expect_same_frame(chart->core().get_view(), default_chart_frame(now));
     EXPECT_EQ(chart->status_text(1), "CHART");  // until the first paint
-    EXPECT_EQ(chart->get_colours(), red_blue_scheme);
-    EXPECT_EQ(chart->get_drawing_algorithm(), drawing_sampling);
-    EXPECT_TRUE(chart->get_box_zoom() && chart->get_box_style());
-    EXPECT_TRUE(chart->get_show_iso_contours());
-    EXPECT_FALSE(chart->get_show_heatmap() || chart->get_percentage_axis());
+    EXPECT_EQ(chart->core().get_colours(), red_blue_scheme);
+    EXPECT_EQ(chart->core().get_drawing_algorithm(), drawing_sampling);
+    EXPECT_TRUE(chart->core().get_box_zoom() && chart->core().get_box_style());
+    EXPECT_TRUE(chart->core().get_show_iso_contours());
+    EXPECT_FALSE(chart->core().get_show_heatmap() || chart->core().get_percentage_axis());
     // Reset keeps a view it cannot fit but empties the history down to it.
-    chart->menu_item("ZoomTodayMI")->trigger();
-    EXPECT_EQ(chart->zoom_history_size(), 2u);
-    const rectangle today_view = chart->get_view();
-    chart->menu_item("ResetViewPMI")->trigger();
-    EXPECT_EQ(chart->zoom_history_size(), 1u);
-    expect_same_frame(chart->get_view(), today_view);
+    chart->menu_item(ZoomTodayMI)->trigger();
+    EXPECT_EQ(chart->core().zoom_history_size(), 2u);
+    const rectangle today_view = chart->core().get_view();
+    chart->menu_item(ResetViewPMI)->trigger();
+    EXPECT_EQ(chart->core().zoom_history_size(), 1u);
+    expect_same_frame(chart->core().get_view(), today_view);
     EXPECT_THROW(TStockChart(owner.get(), context(), chart_owner, nullptr), std::invalid_argument);
 }
 
@@ -127,34 +131,34 @@ TEST_F(StockChart, BoxZoomWithTheMouseAndZoomPrevious)
     write_two_days();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    const rectangle opened = chart->get_view();
+    const rectangle opened = chart->core().get_view();
 
     drag(*chart, {100, 100}, {104, 300});  // not 5 pixels to the right: ignored
-    expect_same_frame(chart->get_view(), opened);
-    EXPECT_EQ(chart->zoom_history_size(), 1u);
+    expect_same_frame(chart->core().get_view(), opened);
+    EXPECT_EQ(chart->core().zoom_history_size(), 1u);
     drag(*chart, {300, 300}, {100, 100});  // up and to the left: ignored
-    expect_same_frame(chart->get_view(), opened);
+    expect_same_frame(chart->core().get_view(), opened);
 
     drag(*chart, {100, 100}, {300, 300});
-    const rectangle first = chart->get_view();
-    EXPECT_EQ(chart->zoom_history_size(), 2u);
-    EXPECT_DOUBLE_EQ(first.left(), map_point(chart->get_screen(), opened, {100, 100}).x);
-    EXPECT_DOUBLE_EQ(first.bottom(), map_point(chart->get_screen(), opened, {300, 300}).y);
+    const rectangle first = chart->core().get_view();
+    EXPECT_EQ(chart->core().zoom_history_size(), 2u);
+    EXPECT_DOUBLE_EQ(first.left(), map_point(chart->core().get_screen(), opened, {100, 100}).x);
+    EXPECT_DOUBLE_EQ(first.bottom(), map_point(chart->core().get_screen(), opened, {300, 300}).y);
     EXPECT_EQ(chart->status_text(0), "DISPLAY");
 
     drag(*chart, {50, 50}, {400, 200});
-    EXPECT_EQ(chart->zoom_history_size(), 3u);
-    chart->menu_item("ZoomOutMI")->trigger();
-    expect_same_frame(chart->get_view(), first);
-    chart->menu_item("ZoomOutMI")->trigger();
-    expect_same_frame(chart->get_view(), opened);
-    chart->menu_item("ZoomOutMI")->trigger();
-    expect_same_frame(chart->get_view(), opened);
+    EXPECT_EQ(chart->core().zoom_history_size(), 3u);
+    chart->menu_item(ZoomOutMI)->trigger();
+    expect_same_frame(chart->core().get_view(), first);
+    chart->menu_item(ZoomOutMI)->trigger();
+    expect_same_frame(chart->core().get_view(), opened);
+    chart->menu_item(ZoomOutMI)->trigger();
+    expect_same_frame(chart->core().get_view(), opened);
 
     drag(*chart, {100, 100}, {300, 300});
-    chart->menu_item("ResetViewPMI")->trigger();
-    EXPECT_EQ(chart->zoom_history_size(), 1u);
-    expect_same_frame(chart->get_view(), opened);
+    chart->menu_item(ResetViewPMI)->trigger();
+    EXPECT_EQ(chart->core().zoom_history_size(), 1u);
+    expect_same_frame(chart->core().get_view(), opened);
 }
 
 TEST_F(StockChart, PointZoomShrinksToOneSecond)
@@ -162,19 +166,20 @@ TEST_F(StockChart, PointZoomShrinksToOneSecond)
     write_two_days();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->menu_item("PointZoomMI")->trigger();
+    chart->menu_item(PointZoomMI)->trigger();
     EXPECT_EQ(chart->status_text(2), "POINT ZOOM");
-    const double width = chart->view_width();
-    const vector2D target = map_point(chart->get_screen(), chart->get_view(), {200, 150});
+    const double width = chart->core().view_width();
+    const vector2D target = map_point(chart->core().get_screen(), chart->core().get_view(), {200,
+                                      150});
     QTest::mouseClick(chart->client(), Qt::LeftButton, {}, QPoint(200, 150));
-    EXPECT_NEAR(chart->view_width(), 0.8 * width, 1e-9);
-    EXPECT_NEAR(chart->get_view().centre().x, target.x, 1e-9);
-    EXPECT_EQ(chart->zoom_history_size(), 2u);
+    EXPECT_NEAR(chart->core().view_width(), 0.8 * width, 1e-9);
+    EXPECT_NEAR(chart->core().get_view().centre().x, target.x, 1e-9);
+    EXPECT_EQ(chart->core().zoom_history_size(), 2u);
     for (int i = 0; i < 80; ++i)
         chart->FormMouseUp(Qt::LeftButton, Qt::NoButton, 200, 150);
-    EXPECT_NEAR(chart->view_width(), ONE_SECOND, 1e-9);
-    EXPECT_NEAR(chart->get_view().height(), 0.0001 * 20, 1e-12);
-    chart->menu_item("BoxZoomMI")->trigger();
+    EXPECT_NEAR(chart->core().view_width(), ONE_SECOND, 1e-9);
+    EXPECT_NEAR(chart->core().get_view().height(), 0.0001 * 20, 1e-12);
+    chart->menu_item(BoxZoomMI)->trigger();
     EXPECT_EQ(chart->status_text(2), "BOX ZOOM");
 }
 
@@ -189,29 +194,29 @@ TEST_F(StockChart, DraggingRightToLeftSelectsTheSamePeriod)
         EXPECT_LT(s.start, s.end);
     };
     TStockChart* chart = open_chart(share.get());
-    chart->menu_item("SelectDataMI")->trigger();
-    EXPECT_EQ(chart->get_mouse_mode(), mouse_select_data);
+    chart->menu_item(SelectDataMI)->trigger();
+    EXPECT_EQ(chart->core().get_mouse_mode(), mouse_select_data);
     EXPECT_EQ(chart->status_text(0), "SELECT DATA");
-    const rectangle view = chart->get_view();
+    const rectangle view = chart->core().get_view();
     drag(*chart, {400, 200}, {100, 220});
-    const data_selection* s = chart->get_selection();
+    const data_selection* s = chart->core().get_selection();
     ASSERT_NE(s, nullptr);
-    EXPECT_DOUBLE_EQ(s->start, map_point(chart->get_screen(), view, {100, 0}).x);
-    EXPECT_DOUBLE_EQ(s->end, map_point(chart->get_screen(), view, {400, 0}).x);
+    EXPECT_DOUBLE_EQ(s->start, map_point(chart->core().get_screen(), view, {100, 0}).x);
+    EXPECT_DOUBLE_EQ(s->end, map_point(chart->core().get_screen(), view, {400, 0}).x);
     EXPECT_EQ(s->detail_level, "DAILY");
     EXPECT_EQ(s->equity, share.get());
     EXPECT_EQ(s->region, market_region::uk);
     EXPECT_EQ(simple_caption, "Selected Data - ABC LSE");
     EXPECT_EQ(chart->status_text(3), "DATA SELECTED");
     EXPECT_EQ(chart->status_text(0), "DISPLAY");
-    EXPECT_EQ(chart->get_mouse_mode(), mouse_zoom);
-    expect_same_frame(chart->get_view(), view);  // selecting does not zoom
+    EXPECT_EQ(chart->core().get_mouse_mode(), mouse_zoom);
+    expect_same_frame(chart->core().get_view(), view);  // selecting does not zoom
 
     // A cancelled dialog leaves no selection; a right-button release selects too.
     services.create_data_selection = [](QWidget*, data_selection&) { return false; };
-    chart->menu_item("SelectData_MI")->trigger();
+    chart->menu_item(SelectData_MI)->trigger();
     QTest::mouseClick(chart->client(), Qt::RightButton, {}, QPoint(200, 200));
-    EXPECT_EQ(chart->get_selection(), nullptr);
+    EXPECT_EQ(chart->core().get_selection(), nullptr);
     EXPECT_EQ(chart->status_text(3), "NO SELECTION");
 }
 
@@ -226,8 +231,9 @@ TEST_F(StockChart, SavedPictureIsTheChartArea)
     platform::bitmap saved;
     saved.load_from_file(path);
     EXPECT_EQ(saved.width(), chart->client()->width());
-    EXPECT_EQ(saved.height(), chart->client()->height() - static_cast<int>(chart->get_bottom_margin()));
-    EXPECT_GT(chart->get_bottom_margin(), 10);
+    EXPECT_EQ(saved.height(),
+              chart->client()->height() - static_cast<int>(chart->core().get_bottom_margin()));
+    EXPECT_GT(chart->core().get_bottom_margin(), 10);
     // The price line where it climbs from the first day's price to the second's, background
     // at 105 on the first day's noon.
     const QPoint line = pixel_of(*chart, today - 1 + 9.0 / 24, 110);
@@ -248,17 +254,17 @@ TEST_F(StockChart, SaveImageProposesAFileNamedAfterTheShareAndTheImageNamesIt)
     write_two_days();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->menu_item("SaveImageMI")->trigger();  // cancelled
+    chart->menu_item(SaveImageMI)->trigger();  // cancelled
     ASSERT_EQ(dialogs->file_requests.size(), 1u);
     EXPECT_TRUE(dialogs->file_requests[0].save);
     EXPECT_EQ(dialogs->file_requests[0].folder,
               platform::user_documents_folder() + "/ABC_LSE_2024-03-13.bmp");
     EXPECT_TRUE(fs::is_empty(install.path("temp")));
     dialogs->file_answers.push_back(install.path("temp/picture"));
-    chart->menu_item("SaveImageMI")->trigger();
+    chart->menu_item(SaveImageMI)->trigger();
     EXPECT_TRUE(fs::exists(install.path("temp/picture.bmp")));
     // The next proposal starts where the last image went.
-    chart->menu_item("SaveImageMI")->trigger();
+    chart->menu_item(SaveImageMI)->trigger();
     EXPECT_EQ(dialogs->file_requests[2].folder, install.path("temp/ABC_LSE_2024-03-13.bmp"));
 
     // The image names the share, its name and when it was taken, over its top left corner.
@@ -283,12 +289,12 @@ TEST_F(StockChart, SaveImageProposesAFileNamedAfterTheShareAndTheImageNamesIt)
     // An index's symbol keeps only the characters a file name takes.
     auto index = make_share("^FTSE");
     TStockChart* index_chart = open_chart(index.get());
-    index_chart->menu_item("SaveImageMI")->trigger();
+    index_chart->menu_item(SaveImageMI)->trigger();
     EXPECT_EQ(dialogs->file_requests.back().folder,
               platform::user_documents_folder() + "/FTSE_LSE_2024-03-13.bmp");
 
     dialogs->file_answers.push_back(install.path("no/such/folder/p.bmp"));
-    chart->menu_item("SaveImageMI")->trigger();
+    chart->menu_item(SaveImageMI)->trigger();
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
     // The message names the file and why.
@@ -313,7 +319,7 @@ TEST_F(StockChart, ZoomTodayOnASaturdaySaysThereAreNoPricesToday)
     // above the time axis: the price line is navy, the grid silver, the present moment red.
     const auto note_pixels = [chart] {
         const auto picture = chart->TakePicture();
-        const rectangle& screen = chart->get_screen();
+        const rectangle& screen = chart->core().get_screen();
         int n = 0;
         for (int y = to_pixel(0.4 * screen.bottom()); y < to_pixel(0.6 * screen.bottom()); ++y)
             for (int x = 10; x < to_pixel(screen.right()) - 10; ++x) {
@@ -323,10 +329,10 @@ TEST_F(StockChart, ZoomTodayOnASaturdaySaysThereAreNoPricesToday)
         return n;
     };
     EXPECT_EQ(note_pixels(), 0);
-    chart->menu_item("ZoomTodayMI")->trigger();
-    EXPECT_NEAR(chart->get_view().left(), now - 8.0 / 24, 1e-9);
+    chart->menu_item(ZoomTodayMI)->trigger();
+    EXPECT_NEAR(chart->core().get_view().left(), now - 8.0 / 24, 1e-9);
     EXPECT_GT(note_pixels(), 100);
-    const rectangle view = chart->get_view();
+    const rectangle view = chart->core().get_view();
     std::lock_guard guard(*share);
     EXPECT_EQ(empty_view_note(view, share->get_price_series(), now),
               (std::vector<std::string>{
@@ -342,7 +348,7 @@ TEST_F(StockChart, PrintsOnePageToAPdfFile)
     platform::printer& printer = platform::shared_printer();
     const std::string pdf = install.path("print/chart.pdf");
     printer.set_output_file(pdf);
-    chart->menu_item("PrintChartMI")->trigger();
+    chart->menu_item(PrintChartMI)->trigger();
     printer.set_output_file("");
     EXPECT_EQ(printer.orientation(), platform::print_orientation::landscape);
     const std::string bytes = test_support::read_bytes(pdf);
@@ -361,13 +367,13 @@ TEST_F(StockChart, ClosingTrimsTheSharesPrices)
     auto share = make_share();
     QPointer<TStockChart> first = open_chart(share.get());
     QPointer<TStockChart> second = open_chart(share.get());
-    second->menu_item("ZoomTodayMI")->trigger();
-    const rectangle second_view = second->get_view();
+    second->menu_item(ZoomTodayMI)->trigger();
+    const rectangle second_view = second->core().get_view();
     {
         std::lock_guard guard(*share);
         EXPECT_GT(share->get_price_count(), 980);
     }
-    first->menu_item("CloseMI")->trigger();
+    first->menu_item(CloseMI)->trigger();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
@@ -377,7 +383,7 @@ TEST_F(StockChart, ClosingTrimsTheSharesPrices)
         EXPECT_EQ(share->get_price_count(), 1 + 962);
         EXPECT_DOUBLE_EQ(share->get_last_price(), 120);
     }
-    expect_same_frame(second->get_view(), second_view);
+    expect_same_frame(second->core().get_view(), second_view);
     const auto log = test_support::log_messages(activity_lines());
     EXPECT_NE(std::find(log.begin(), log.end(), "Stock Chart destroyed : ABC LSE"), log.end());
 }
@@ -405,55 +411,55 @@ TEST_F(StockChart, TimerFollowsAnIntradayViewAndViewWindow)
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     // Prices 0 .. 1000 narrow to 5 % about the latest price, 120.
-    chart->menu_item("ZoomTodayMI")->trigger();
+    chart->menu_item(ZoomTodayMI)->trigger();
     chart->SetViewWindow(today + 9.0 / 24, today + 15.0 / 24);
-    EXPECT_NEAR(chart->get_view().top(), 121, 1e-9);  // the fitted 99 .. 121 only narrows
-    EXPECT_NEAR(chart->get_view().bottom(), 114, 1e-9);
+    EXPECT_NEAR(chart->core().get_view().top(), 121, 1e-9);  // the fitted 99 .. 121 only narrows
+    EXPECT_NEAR(chart->core().get_view().bottom(), 114, 1e-9);
     now = today + 14.0 / 24;
     minute_timer_fires(*chart);
-    EXPECT_NEAR(chart->get_view().left(), today + 6.0 / 24, 1e-9);
-    EXPECT_NEAR(chart->get_view().right(), today + 16.5 / 24, 1e-9);
-    chart->menu_item("ZoomthisWeekMI")->trigger();
-    const rectangle week = chart->get_view();
+    EXPECT_NEAR(chart->core().get_view().left(), today + 6.0 / 24, 1e-9);
+    EXPECT_NEAR(chart->core().get_view().right(), today + 16.5 / 24, 1e-9);
+    chart->menu_item(ZoomthisWeekMI)->trigger();
+    const rectangle week = chart->core().get_view();
     now += 1.0 / 24;
     minute_timer_fires(*chart);
-    expect_same_frame(chart->get_view(), week);
+    expect_same_frame(chart->core().get_view(), week);
 }
 
 TEST_F(StockChart, DisplaySettings)
 {
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->menu_item("GreenBlackMI")->trigger();
-    EXPECT_EQ(chart->get_colours(), green_black_scheme);
-    EXPECT_TRUE(chart->menu_item("GreenBlackMI")->isChecked());
-    EXPECT_FALSE(chart->menu_item("RedBlueMI")->isChecked());
-    chart->menu_item("HiVisibilityMI")->trigger();
-    EXPECT_EQ(chart->get_colours(), hi_visibility_scheme);
-    EXPECT_FALSE(chart->menu_item("PastelMI")->isVisible());
+    chart->menu_item(GreenBlackMI)->trigger();
+    EXPECT_EQ(chart->core().get_colours(), green_black_scheme);
+    EXPECT_TRUE(chart->menu_item(GreenBlackMI)->isChecked());
+    EXPECT_FALSE(chart->menu_item(RedBlueMI)->isChecked());
+    chart->menu_item(HiVisibilityMI)->trigger();
+    EXPECT_EQ(chart->core().get_colours(), hi_visibility_scheme);
+    EXPECT_FALSE(chart->menu_item(PastelMI)->isVisible());
 
-    chart->menu_item("PercentageAxisMI")->trigger();
-    EXPECT_TRUE(chart->get_percentage_axis());
+    chart->menu_item(PercentageAxisMI)->trigger();
+    EXPECT_TRUE(chart->core().get_percentage_axis());
     // The mark follows the setting, not the item's own turn: put out of step before the
     // choice, it is set right by it.
-    chart->menu_item("PercentageAxisMI")->setChecked(false);
-    chart->menu_item("PercentageAxisMI")->trigger();
-    EXPECT_FALSE(chart->get_percentage_axis());
-    EXPECT_FALSE(chart->menu_item("PercentageAxisMI")->isChecked());
+    chart->menu_item(PercentageAxisMI)->setChecked(false);
+    chart->menu_item(PercentageAxisMI)->trigger();
+    EXPECT_FALSE(chart->core().get_percentage_axis());
+    EXPECT_FALSE(chart->menu_item(PercentageAxisMI)->isChecked());
 
-    chart->menu_item("Inspector1MI")->trigger();
-    EXPECT_TRUE(chart->get_inspector());
+    chart->menu_item(Inspector1MI)->trigger();
+    EXPECT_TRUE(chart->core().get_inspector());
     EXPECT_EQ(chart->client()->cursor().shape(), Qt::CrossCursor);
-    chart->menu_item("Inspector1MI")->trigger();
+    chart->menu_item(Inspector1MI)->trigger();
     EXPECT_EQ(chart->client()->cursor().shape(), Qt::ArrowCursor);
 
-    chart->menu_item("CrossesOnlyMI")->trigger();
-    EXPECT_EQ(chart->get_drawing_algorithm(), drawing_crosses);
-    EXPECT_FALSE(chart->menu_item("SamplingMI")->isChecked());
-    chart->menu_item("SimpleMI")->trigger();
-    EXPECT_EQ(chart->get_drawing_algorithm(), drawing_simple);
-    chart->menu_item("PointtoPointMI")->trigger();
-    EXPECT_FALSE(chart->get_box_style());
+    chart->menu_item(CrossesOnlyMI)->trigger();
+    EXPECT_EQ(chart->core().get_drawing_algorithm(), drawing_crosses);
+    EXPECT_FALSE(chart->menu_item(SamplingMI)->isChecked());
+    chart->menu_item(SimpleMI)->trigger();
+    EXPECT_EQ(chart->core().get_drawing_algorithm(), drawing_simple);
+    chart->menu_item(PointtoPointMI)->trigger();
+    EXPECT_FALSE(chart->core().get_box_style());
 }
 
 TEST_F(StockChart, TheTooltipLeavesTheInspectorReadoutInSight)
@@ -461,7 +467,7 @@ TEST_F(StockChart, TheTooltipLeavesTheInspectorReadoutInSight)
     write_two_days();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->menu_item("Inspector1MI")->trigger();
+    chart->menu_item(Inspector1MI)->trigger();
     QWidget* client = chart->client();
     // The window's bottom on the screen's: low in the client, a tip placed by the cursor
     // would go above it.
@@ -473,7 +479,7 @@ TEST_F(StockChart, TheTooltipLeavesTheInspectorReadoutInSight)
     const QPoint right(client->width() - 20, client->height() / 2);
     for (const QPoint& at : {middle, low, right}) {
         QTest::mouseMove(client, at);
-        const label_box box = chart->inspector_readout();
+        const label_box box = chart->core().inspector_readout();
         ASSERT_TRUE(box.shown);
         const QRect readout(client->mapToGlobal(QPoint(box.left, box.top)),
                             client->mapToGlobal(QPoint(box.right - 1, box.bottom - 1)));
@@ -507,32 +513,32 @@ TEST_F(StockChart, ProbabilityDisplaysAndAlarmRegions)
 {
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    QAction* regions = chart->menu_item("ShowRegionsMI");
+    QAction* regions = chart->menu_item(ShowRegionsMI);
     EXPECT_FALSE(regions->isEnabled());
     // On a fresh window the heatmap item is checked while the heatmap is off; a click on
     // the chart copies the marks into the flags.
-    EXPECT_TRUE(chart->menu_item("ShowHistogramMI")->isChecked());
+    EXPECT_TRUE(chart->menu_item(ShowHistogramMI)->isChecked());
     QTest::mouseClick(chart->client(), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(chart->get_show_heatmap());
+    EXPECT_TRUE(chart->core().get_show_heatmap());
 
     chart->ShowRegionsMIClick();  // as the main window calls it
     EXPECT_TRUE(regions->isChecked());
-    EXPECT_FALSE(chart->menu_item("ShowIsoContourMI")->isChecked());
-    EXPECT_FALSE(chart->menu_item("ShowHistogramMI")->isChecked());
-    EXPECT_FALSE(chart->get_show_iso_contours() || chart->get_show_heatmap());
+    EXPECT_FALSE(chart->menu_item(ShowIsoContourMI)->isChecked());
+    EXPECT_FALSE(chart->menu_item(ShowHistogramMI)->isChecked());
+    EXPECT_FALSE(chart->core().get_show_iso_contours() || chart->core().get_show_heatmap());
 
-    chart->menu_item("ShowHistogramMI")->trigger();
-    EXPECT_TRUE(chart->get_show_heatmap());
+    chart->menu_item(ShowHistogramMI)->trigger();
+    EXPECT_TRUE(chart->core().get_show_heatmap());
     EXPECT_FALSE(regions->isChecked());
-    EXPECT_FALSE(chart->menu_item("ShowIsoContourMI")->isChecked());
+    EXPECT_FALSE(chart->menu_item(ShowIsoContourMI)->isChecked());
 
     chart->ShowRegionsMIClick();
     chart->ShowRegionsMIClick();
     EXPECT_FALSE(regions->isChecked());
-    EXPECT_FALSE(chart->get_show_iso_contours() || chart->get_show_heatmap());
+    EXPECT_FALSE(chart->core().get_show_iso_contours() || chart->core().get_show_heatmap());
 
-    chart->menu_item("ExpiryDatesMI")->trigger();
-    EXPECT_TRUE(chart->get_show_expiry_dates());
+    chart->menu_item(ExpiryDatesMI)->trigger();
+    EXPECT_TRUE(chart->core().get_show_expiry_dates());
 }
 
 TEST_F(StockChart, OverlaysOnlyForChartsOfTheMainWindow)
@@ -555,7 +561,7 @@ TEST_F(StockChart, OverlaysOnlyForChartsOfTheMainWindow)
     EXPECT_EQ(seen.key, "ABC.LSE");
     EXPECT_TRUE(seen.trading_time_only);
     EXPECT_EQ(seen.contour_colour, red_blue_scheme.frame_colour);
-    chart->menu_item("ZoomTodayMI")->trigger();  // 10.5 hours: no overlays
+    chart->menu_item(ZoomTodayMI)->trigger();  // 10.5 hours: no overlays
     chart->client()->grab();
     EXPECT_EQ(painted, 1);
 }
@@ -565,10 +571,10 @@ TEST_F(StockChart, AnalysisCommandsNeedASelection)
     write_two_days();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->menu_item("HistogramMI")->trigger();
-    chart->menu_item("ScatterChartMI")->trigger();
-    chart->menu_item("MultiChartMI")->trigger();
-    chart->menu_item("StochasticMI")->trigger();
+    chart->menu_item(HistogramMI)->trigger();
+    chart->menu_item(ScatterChartMI)->trigger();
+    chart->menu_item(MultiChartMI)->trigger();
+    chart->menu_item(StochasticMI)->trigger();
     EXPECT_EQ(message_texts(*dialogs),
               (std::vector<std::string>{
                   "You need to select some data before using the Histogram Chart",
@@ -577,10 +583,10 @@ TEST_F(StockChart, AnalysisCommandsNeedASelection)
                   "To use this function - 1) open a portfolio and 2) select data"}));
     dialogs->messages.clear();
 
-    chart->menu_item("SelectDataMI")->trigger();
+    chart->menu_item(SelectDataMI)->trigger();
     drag(*chart, {100, 200}, {300, 200});
-    ASSERT_NE(chart->get_selection(), nullptr);
-    chart->menu_item("HistogramMI")->trigger();
+    ASSERT_NE(chart->core().get_selection(), nullptr);
+    chart->menu_item(HistogramMI)->trigger();
     EXPECT_EQ(message_texts(*dialogs),
               std::vector<std::string>{"Histogram of Movements : not available in this version"});
 
@@ -588,16 +594,16 @@ TEST_F(StockChart, AnalysisCommandsNeedASelection)
     services.open_histogram_chart = [&](QWidget* c, data_selection& s,
                                                 const std::string& caption,
                                                 const colour_scheme&) {
-        EXPECT_EQ(&s, chart->get_selection());
+        EXPECT_EQ(&s, chart->core().get_selection());
         EXPECT_EQ(c, chart);
         histogram_caption = caption;
     };
-    chart->menu_item("HistogramMI")->trigger();
+    chart->menu_item(HistogramMI)->trigger();
     EXPECT_EQ(histogram_caption, "Price Movements - ABC LSE");
 
     services.start_random_walk = [](QWidget*, data_selection&) { return false; };
     dialogs->messages.clear();
-    chart->menu_item("StochasticMI")->trigger();
+    chart->menu_item(StochasticMI)->trigger();
     EXPECT_EQ(message_texts(*dialogs),
               std::vector<std::string>{
                   "To use this function - 1) open a portfolio and 2) select data"});
@@ -611,9 +617,9 @@ TEST_F(StockChart, AnalysisCommandsNeedASelection)
         seen_owner = o;
         EXPECT_EQ(caption, "ABC LSE");
     };
-    chart->menu_item("ClassicalTAMI")->trigger();
-    EXPECT_DOUBLE_EQ(seen.start, chart->get_view().left());
-    EXPECT_DOUBLE_EQ(seen.end, chart->get_view().right());
+    chart->menu_item(ClassicalTAMI)->trigger();
+    EXPECT_DOUBLE_EQ(seen.start, chart->core().get_view().left());
+    EXPECT_DOUBLE_EQ(seen.end, chart->core().get_view().right());
     EXPECT_EQ(seen.detail_level, "30_MINUTE");
     EXPECT_EQ(seen_owner, owner.get());
 }
@@ -631,12 +637,12 @@ TEST_F(StockChart, DerivativePagesOnlyAsWebAddresses)
 
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->menu_item("CFD_MI")->trigger();
+    chart->menu_item(CFD_MI)->trigger();
     EXPECT_EQ(test_support::recorded_arguments(opener), "1\nhttps://broker.example.com/cfd?s=ABC\n");
     EXPECT_EQ(children.size(), 1u);
 
-    chart->menu_item("SpreadBetMI")->trigger();  // a bare code is no page
-    chart->menu_item("LiffePrices1MI")->trigger();
+    chart->menu_item(SpreadBetMI)->trigger();  // a bare code is no page
+    chart->menu_item(LiffePrices1MI)->trigger();
     EXPECT_EQ(message_texts(*dialogs),
               (std::vector<std::string>{"SpreadBets are not available for this stock",
                                         "Option prices are not available for this stock"}));
@@ -649,7 +655,7 @@ TEST_F(StockChart, DerivativePagesOnlyAsWebAddresses)
         return true;
     };
     dialogs->messages.clear();
-    chart->menu_item("LiffePrices1MI")->trigger();
+    chart->menu_item(LiffePrices1MI)->trigger();
     EXPECT_EQ(asked, "ABC LSE FTSE_100 UK");
     EXPECT_TRUE(dialogs->messages.empty());
     platform::set_document_opener({});
@@ -663,13 +669,13 @@ TEST_F(StockChart, AutomaticQueryFromTheMainWindowsCharts)
     services.web_search = [&](const std::string& q, int count, bool random) {
         queries.push_back(q + " " + std::to_string(count) + (random ? " random" : ""));
     };
-    chart->menu_item("AutoQueryMI")->trigger();
+    chart->menu_item(AutoQueryMI)->trigger();
     EXPECT_TRUE(queries.empty());
     services.is_main_window = [](const QWidget*) { return true; };
-    chart->menu_item("AutoQueryMI")->trigger();
+    chart->menu_item(AutoQueryMI)->trigger();
     EXPECT_EQ(queries, std::vector<std::string>{"Abc Plc 2"});
     services.web_search = nullptr;
-    chart->menu_item("AutoQueryMI")->trigger();
+    chart->menu_item(AutoQueryMI)->trigger();
     EXPECT_EQ(message_texts(*dialogs),
               std::vector<std::string>{"Automatic Query : not available in this version"});
 }
@@ -687,8 +693,8 @@ TEST_F(StockChart, ExplanationsOpenInTextViewers)
                 found.push_back(w);
         return found;
     };
-    chart->menu_item("WhatisthisMI")->trigger();
-    chart->menu_item("WhatisthisMI")->trigger();
+    chart->menu_item(WhatisthisMI)->trigger();
+    chart->menu_item(WhatisthisMI)->trigger();
     const auto what = viewers("Stock Chart");
     ASSERT_EQ(what.size(), 2);
     for (QWidget* v : what) {
@@ -696,7 +702,7 @@ TEST_F(StockChart, ExplanationsOpenInTextViewers)
         EXPECT_EQ(v->pos(), QPoint(0, 0));
         EXPECT_EQ(v->findChild<QTextEdit*>()->toPlainText(), "The chart of a share.\n");
     }
-    chart->menu_item("BenchmarkMI")->trigger();
+    chart->menu_item(BenchmarkMI)->trigger();
     const auto bench = viewers("Performance");
     ASSERT_EQ(bench.size(), 1);
     // Right of the chart from its middle down, moved in where that would pass the screen's edge.
@@ -705,7 +711,7 @@ TEST_F(StockChart, ExplanationsOpenInTextViewers)
               fit_frame_in(QRect(QPoint(next_to.right() + 2, next_to.top() + next_to.height() / 2),
                                  bench[0]->frameGeometry().size()),
                            chart->screen()->availableGeometry()));
-    chart->menu_item("HowtoUseMI")->trigger();  // no such document: nothing opens, nothing is said
+    chart->menu_item(HowtoUseMI)->trigger();  // no such document: nothing opens, nothing is said
     EXPECT_TRUE(viewers("Stock Chart Controls").empty());
     EXPECT_TRUE(dialogs->messages.empty());
 }
@@ -717,7 +723,7 @@ TEST_F(StockChart, HelpPagesOpenThroughTheDesktopOpener)
     platform::set_document_opener(opener);
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    chart->menu_item("DerivTutorialMI")->trigger();
+    chart->menu_item(DerivTutorialMI)->trigger();
     EXPECT_EQ(test_support::recorded_arguments(opener),
               "1\n" + install.path("doc/how_to_trade.html") + "\n");
     platform::set_document_opener({});
@@ -757,18 +763,18 @@ TEST_F(StockChart, MenusAsTheFormHasThem)
 {
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    for (const char* hidden : {"PastelMI", "ShowEndOfDayMI", "AutoRangingMI", "SimpleMI",
-                               "AutocorrelationMI", "ARMAMI", "BuildNewsStatsMI", "SymbolsMI"})
+    for (const char* hidden : {PastelMI, ShowEndOfDayMI, AutoRangingMI, SimpleMI,
+                               AutocorrelationMI, ARMAMI, BuildNewsStatsMI, SymbolsMI})
         EXPECT_FALSE(chart->menu_item(hidden)->isVisible()) << hidden;
-    for (const char* disabled : {"SearchBotMI", "BuildNewsArchiveMI", "NewsEventAnalysisMI",
-                                 "MLFFMI", "RecurrentMI", "SOMMI", "BayesianMI",
-                                 "AdvancedFilteringMI", "ShowRegionsMI", "SelectNewsMI",
-                                 "ShowNewsPositionMI", "ShowEventStreamMI"})
+    for (const char* disabled : {SearchBotMI, BuildNewsArchiveMI, NewsEventAnalysisMI,
+                                 MLFFMI, RecurrentMI, SOMMI, BayesianMI,
+                                 AdvancedFilteringMI, ShowRegionsMI, SelectNewsMI,
+                                 ShowNewsPositionMI, ShowEventStreamMI})
         EXPECT_FALSE(chart->menu_item(disabled)->isEnabled()) << disabled;
-    for (const char* checked : {"RedBlueMI", "SamplingMI", "BoxMI", "BoxZoomMI", "ManualLoadMI",
-                                "ShowIsoContourMI", "ShowHistogramMI", "TTOnlyMI"})
+    for (const char* checked : {RedBlueMI, SamplingMI, BoxMI, BoxZoomMI, ManualLoadMI,
+                                ShowIsoContourMI, ShowHistogramMI, TTOnlyMI})
         EXPECT_TRUE(chart->menu_item(checked)->isChecked()) << checked;
-    EXPECT_EQ(chart->menu_item("Inspector1MI")->text(), "Inspector ");
+    EXPECT_EQ(chart->menu_item(Inspector1MI)->text(), "Inspector ");
     // The pop-up menu opens on the right button over the chart.
     QTest::mouseClick(chart->client(), Qt::RightButton, {}, QPoint(100, 100));
     EXPECT_TRUE(chart->popup_menu()->isVisible());

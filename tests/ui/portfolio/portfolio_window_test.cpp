@@ -622,6 +622,39 @@ TEST_F(PortfolioWindow, DamagedPortfolioFilesAreNamedInTheWindow)
     EXPECT_TRUE(window->NoticeLabel->isVisible());
 }
 
+// Names are the program's Windows-1252 text: a user and a broker with an accented letter
+// read from the portfolio file are shown as typed, and the user is loaded from the list.
+TEST_F(PortfolioWindow, AccentedUserAndBrokerNamesAreShownAndLoaded)
+{
+    const std::string rene = "Ren\xE9";
+    install.write_file("portfolio/" + rene + ".pfl",
+                       "<portfolio>\n <user_name> " + rene + " </user_name>\n</portfolio>\n");
+    auto read = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+    read->load_from_file(install.path("portfolio/" + rene + ".pfl"));
+    ASSERT_EQ(read->get_user_name(), rene);
+    auto account = std::make_unique<broker_account>();
+    account->set_broker_name("Soci\xE9t\xE9 G\xE9n\xE9rale");
+    read->add_broker_account(std::move(account));
+    owner.portfolios[rene] = std::move(read);
+    add_user("eve");
+    open();
+
+    window->CheckForPortfolioTimerTimer();
+    const auto listed = window->PfolioListBox->findItems(QStringLiteral(u"Ren\u00e9"), Qt::MatchExactly);
+    ASSERT_EQ(listed.size(), 1);
+    listed.front()->setSelected(true);
+    window->LoadPortfolioBtn->click();
+    EXPECT_EQ(owner.current, owner.portfolios[rene].get());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(u"Ren\u00e9"));
+
+    window->BrokerInfoBtnClick();
+    QStringList brokers;
+    for (int r = 0; r < window->InfoGrid->rowCount(); ++r)
+        if (const QTableWidgetItem* cell = window->InfoGrid->item(r, 0))
+            brokers << cell->text();
+    EXPECT_TRUE(brokers.contains(QStringLiteral(u"Soci\u00e9t\u00e9 G\u00e9n\u00e9rale"))) << brokers.join(u'|').toStdString();
+}
+
 TEST_F(PortfolioWindow, HideKeepsThePortfolioAndTheOwnersCloseForgetsIt)
 {
     add_user("ann");

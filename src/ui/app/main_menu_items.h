@@ -1,0 +1,89 @@
+#pragma once
+// The object names of the main window's menus, menu items and buttons (main_menus): each item
+// is made with its constant here, and tests and the pictures find it by the same constant, so
+// a misspelt name does not build.
+namespace main_menu_item {
+
+inline constexpr char AnalysisMI[] = "AnalysisMI";
+inline constexpr char AutoArrangeMI[] = "AutoArrangeMI";
+inline constexpr char BatchEODDownloaderMI[] = "BatchEODDownloaderMI";
+inline constexpr char BatchMenu[] = "BatchMenu";
+inline constexpr char BondsGiltsCommoditiesMI[] = "BondsGiltsCommoditiesMI";
+inline constexpr char BuildConceptListsMI[] = "BuildConceptListsMI";
+inline constexpr char CheckforUpdateMI[] = "CheckforUpdateMI";
+inline constexpr char CompanyInfoMI[] = "CompanyInfoMI";
+inline constexpr char CompanyProfilePMI[] = "CompanyProfilePMI";
+inline constexpr char ContactMI[] = "ContactMI";
+inline constexpr char CreateNewFilesMI[] = "CreateNewFilesMI";
+inline constexpr char CreateQueryMI[] = "CreateQueryMI";
+inline constexpr char DataCaptureMI[] = "DataCaptureMI";
+inline constexpr char DataIntegrityMI[] = "DataIntegrityMI";
+inline constexpr char DataMiningMI[] = "DataMiningMI";
+inline constexpr char DataUtilitiesMI[] = "DataUtilitiesMI";
+inline constexpr char DatabaseBuilderMI[] = "DatabaseBuilderMI";
+inline constexpr char DatabaseMI[] = "DatabaseMI";
+inline constexpr char DebugPMI[] = "DebugPMI";
+inline constexpr char DerivativesOptionsMI[] = "DerivativesOptionsMI";
+inline constexpr char EUMI[] = "EUMI";
+inline constexpr char FAQMI[] = "FAQMI";
+inline constexpr char FinancialsPMI[] = "FinancialsPMI";
+inline constexpr char GlossaryMI[] = "GlossaryMI";
+inline constexpr char HelpMenu[] = "HelpMenu";
+inline constexpr char HelpUsMI[] = "HelpUsMI";
+inline constexpr char ImportDataMI[] = "ImportDataMI";
+inline constexpr char IntroductionMI[] = "IntroductionMI";
+inline constexpr char LessonsMI[] = "LessonsMI";
+inline constexpr char LinksMI[] = "LinksMI";
+inline constexpr char LoadScriptMI[] = "LoadScriptMI";
+inline constexpr char MarketSummaryMI[] = "MarketSummaryMI";
+inline constexpr char MarketsMI[] = "MarketsMI";
+inline constexpr char MultiStockCreateMI[] = "MultiStockCreateMI";
+inline constexpr char NewsBuilderMI[] = "NewsBuilderMI";
+inline constexpr char NewsFilePMI[] = "NewsFilePMI";
+inline constexpr char NewsMI[] = "NewsMI";
+inline constexpr char OnlineBrokerageMI[] = "OnlineBrokerageMI";
+inline constexpr char ProcessAllNewsDefaultMI[] = "ProcessAllNewsDefaultMI";
+inline constexpr char ProcessAllNewsStatsMI[] = "ProcessAllNewsStatsMI";
+inline constexpr char ProductInfoMI[] = "ProductInfoMI";
+inline constexpr char ReferenceGuideMI[] = "ReferenceGuideMI";
+inline constexpr char RefreshTSFilesMI[] = "RefreshTSFilesMI";
+inline constexpr char RegionalSettingsMI[] = "RegionalSettingsMI";
+inline constexpr char ResearchMenu[] = "ResearchMenu";
+inline constexpr char SearchMI[] = "SearchMI";
+inline constexpr char SendFeedbackMI[] = "SendFeedbackMI";
+inline constexpr char ShowChartPMI[] = "ShowChartPMI";
+inline constexpr char ShutdownMI[] = "ShutdownMI";
+inline constexpr char SingleStockCreateMI[] = "SingleStockCreateMI";
+inline constexpr char StocksGridPopup[] = "StocksGridPopup";
+inline constexpr char StocksListsPMI[] = "StocksListsPMI";
+inline constexpr char StocksandSharesMI[] = "StocksandSharesMI";
+inline constexpr char StrategyMI[] = "StrategyMI";
+inline constexpr char SystemManagerMI[] = "SystemManagerMI";
+inline constexpr char SystemMenu[] = "SystemMenu";
+inline constexpr char TaskProcessorMI[] = "TaskProcessorMI";
+inline constexpr char TradingMI[] = "TradingMI";
+inline constexpr char TutorialsMenu[] = "TutorialsMenu";
+inline constexpr char UK1[] = "UK1";
+inline constexpr char USAMI[] = "USAMI";
+inline constexpr char UpdateStocksListsPMI[] = "UpdateStocksListsPMI";
+inline constexpr char UploadPriceDataMI[] = "UploadPriceDataMI";
+inline constexpr char Visualise3DMI[] = "Visualise3DMI";
+inline constexpr char WebAgentMI[] = "WebAgentMI";
+inline constexpr char WebsiteMI[] = "WebsiteMI";
+inline constexpr char WhatisthisMI[] = "WhatisthisMI";
+inline constexpr char WriteScriptMI[] = "WriteScriptMI";
+inline constexpr char YahooChartPMI[] = "YahooChartPMI";
+inline constexpr char YahooProfilePMI[] = "YahooProfilePMI";
+inline constexpr char part[] = "part";
+inline constexpr char TutorialBtn[] = "TutorialBtn";
+inline constexpr char SummaryBtn[] = "SummaryBtn";
+inline constexpr char PortfolioBtn[] = "PortfolioBtn";
+inline constexpr char NewPortfolioBtn[] = "NewPortfolioBtn";
+inline constexpr char CompaniesBtn[] = "CompaniesBtn";
+inline constexpr char StartDataGatherButton[] = "StartDataGatherButton";
+inline constexpr char StopDataGatherButton[] = "StopDataGatherButton";
+inline constexpr char ButtonPanel[] = "ButtonPanel";
+inline constexpr char DataCaptureLabel[] = "DataCaptureLabel";
+inline constexpr char HiddenResearchPMI[] = "HiddenResearchPMI";
+
+} // namespace main_menu_item

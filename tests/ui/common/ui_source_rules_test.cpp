@@ -1,0 +1,113 @@
+// Rules the sources under src/ui keep, read from the source tree. The modal box's: a dialog
+// runs modally only through run_modal_dialog, a static box (QMessageBox, QFileDialog,
+// QInputDialog functions) only in platform::qt_dialogs, through run_modal_box, and no code
+// places a modal_box_scope by hand. The program text's: it becomes Qt text and back only
+// through the Windows-1252 codec (platform/text_codec.h), never as UTF-8 or Latin-1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct source_line {
+    std::string file;  // relative to src/ui
+    int number = 0;
+    std::string text;  // without a trailing // comment
+};
+
+std::vector<source_line> ui_source_lines()
+{
+    const fs::path root = fs::path(VELMORA_SOURCE_DIR) / "src" / "ui";
+    std::vector<source_line> lines;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+            continue;
+        std::ifstream in(entry.path());
+        std::string text;
+        int number = 0;
+        while (std::getline(in, text)) {
+            ++number;
+            if (const auto comment = text.find("//"); comment != std::string::npos)
+                text.erase(comment);
+            lines.push_back({fs::relative(entry.path(), root).generic_string(), number, text});
+        }
+    }
+    return lines;
+}
+
+// The names a file declares as QEventLoop: their exec() runs no dialog.
+std::set<std::string> event_loops_of(const std::vector<source_line>& lines, const std::string& file)
+{
+    static const std::regex declared(R"(QEventLoop\s+(\w+))");
+    std::set<std::string> names;
+    for (const source_line& line : lines) {
+        std::smatch m;
+        if (line.file == file && std::regex_search(line.text, m, declared))
+            names.insert(m[1]);
+    }
+    return names;
+}
+
+std::string where(const source_line& line)
+{
+    return "src/ui/" + line.file + ":" + std::to_string(line.number) + ": " + line.text;
+}
+
+std::string listed(const std::vector<std::string>& faults)
+{
+    std::ostringstream all;
+    for (const std::string& fault : faults)
+        all << fault << "\n";
+    return all.str();
+}
+
+TEST(ModalDialogRule, EveryDialogAndBoxRunsThroughTheOneFunction)
+{
+    const std::vector<source_line> lines = ui_source_lines();
+    ASSERT_GT(lines.size(), 1000u) << "the sources under src/ui were not found";
+    static const std::regex exec_call(R"((\w+)\s*(\.|->)\s*exec\s*\()");
+    static const std::regex static_box(
+        R"(Q(MessageBox::(information|warning|critical|question|about)|InputDialog::get\w+|)"
+        R"(FileDialog::get\w+|ColorDialog::getColor|FontDialog::getFont)\s*\()");
+    static const std::regex scope_by_hand(R"(\bmodal_box_scope\s+\w+)");
+    std::vector<std::string> faults;
+    for (const source_line& line : lines) {
+        std::smatch m;
+        if (std::regex_search(line.text, m, exec_call) && line.file != "common/modal_box_scope.cpp" &&
+            event_loops_of(lines, line.file).count(m[1]) == 0)
+            faults.push_back("exec() outside run_modal_dialog: " + where(line));
+        if (std::regex_search(line.text, static_box) && line.file != "common/qt_dialogs.cpp")
+            faults.push_back("a static box outside platform::qt_dialogs: " + where(line));
+        if (std::regex_search(line.text, scope_by_hand) && line.file != "common/modal_box_scope.h" &&
+            line.file != "common/modal_box_scope.cpp")
+            faults.push_back("a modal_box_scope placed by hand: " + where(line));
+    }
+    EXPECT_TRUE(faults.empty()) << listed(faults);
+}
+
+TEST(ProgramTextRule, ProgramTextMeetsQtOnlyThroughTheCodec)
+{
+    const std::vector<source_line> lines = ui_source_lines();
+    ASSERT_GT(lines.size(), 1000u) << "the sources under src/ui were not found";
+    // A literal or a const char* constant through fromLatin1 is ASCII; a std::string's bytes
+    // are the program's text.
+    static const std::regex by_another_codec(
+        R"(QString::fromStdString\s*\(|\.toStdString\s*\(|QString::fromUtf8\s*\(|)"
+        R"(\.toLatin1\s*\(|QString::fromLatin1\s*\([^;]*\.(c_str|data)\s*\(\))");
+    std::vector<std::string> faults;
+    for (const source_line& line : lines)
+        if (std::regex_search(line.text, by_another_codec))
+            faults.push_back(where(line));
+    EXPECT_TRUE(faults.empty()) << listed(faults);
+}
+
+} // namespace
