@@ -38,7 +38,7 @@ QComboBox* add_list_row(QFormLayout* form, const QString& label, const char* nam
 
 void choose_entry(QComboBox* list, const std::string& entry)
 {
-    const int at = list->findText(QString::fromLatin1(entry.data(), static_cast<qsizetype>(entry.size())));
+    const int at = list->findText(platform::cp1252_to_qstring(entry));
     if (at >= 0)
         list->setCurrentIndex(at);
 }
