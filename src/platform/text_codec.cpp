@@ -143,10 +143,9 @@ bool is_greek_run_part(char32_t cp)
 
 std::string greek_in_latin(std::u32string_view run);
 
-std::optional<std::string> nearest_of(char32_t cp, int depth)
+// The nearest letters of a code point that the set does not hold as it is.
+std::optional<std::string> nearest_beyond_set(char32_t cp, int depth)
 {
-    if (const unsigned char byte = exact_byte(cp); byte != 0 || cp == 0)
-        return std::string(1, static_cast<char>(byte));
     const auto& table = nearest_table();
     if (const auto it = table.find(cp); it != table.end())
         return std::string(it->second);
@@ -319,6 +318,13 @@ std::size_t utf8_sequence_at(std::string_view bytes, std::size_t i, char32_t& cp
     return len;
 }
 
+std::optional<std::string> nearest_of(char32_t cp, int depth)
+{
+    if (const unsigned char byte = exact_byte(cp); byte != 0 || cp == 0)
+        return std::string(1, static_cast<char>(byte));
+    return nearest_beyond_set(cp, depth);
+}
+
 } // namespace
 
 std::string nearest_cp1252(char32_t code_point)
@@ -358,7 +364,7 @@ std::string qstring_to_cp1252(const QString& text)
                 run += text.at(++i).unicode();
             out += greek_in_latin(run);
         } else {
-            out += nearest_cp1252(cp);
+            out += nearest_beyond_set(cp, 0).value_or(std::string(1, unread_letter_mark));
         }
     }
     return out;
@@ -407,7 +413,7 @@ std::string utf8_to_cp1252(std::string_view utf8)
                 run += next;
             out += greek_in_latin(run);
         } else {
-            out += nearest_cp1252(cp);
+            out += nearest_beyond_set(cp, 0).value_or(std::string(1, unread_letter_mark));
         }
     }
     return out;
@@ -528,25 +534,6 @@ outside_text decode_outside_text(std::string_view bytes, std::string_view charse
             return {utf_text(bytes, order == 1 ? enc::Utf16LE : enc::Utf16BE), {}};
     }
     return {has_utf8_sequence(bytes) ? utf8_to_cp1252(bytes) : std::string(bytes), {}};
-}
-
-bool is_utf8_text(std::string_view bytes)
-{
-    bool multibyte = false;
-    const std::size_t n = bytes.size();
-    char32_t cp = 0;
-    for (std::size_t i = 0; i < n;) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t len = utf8_sequence_at(bytes, i, cp);
-        if (len == 0)
-            return false;
-        multibyte = true;
-        i += len;
-    }
-    return multibyte;
 }
 
 QString path_to_qstring(std::string_view path)

@@ -51,10 +51,6 @@ struct outside_text {
 outside_text decode_outside_text(std::string_view bytes, std::string_view charset = {});
 // The charset a Content-Type header names, lower case without quotes; "" for none.
 std::string charset_of_content_type(std::string_view content_type);
-// True when the bytes hold at least one UTF-8 sequence beyond ASCII and every byte above 0x7F
-// belongs to a well-formed one: text written in UTF-8, which Windows-1252 text with accented
-// letters ("caf\xE9") almost never is.
-bool is_utf8_text(std::string_view bytes);
 
 // Paths are the file system's bytes in std::string (UTF-8 names on Linux); Qt's file classes
 // and dialogs take them as QString. Not for texts: a path is never Windows-1252.
