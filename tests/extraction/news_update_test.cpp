@@ -14,6 +14,7 @@
 #include "news/mfi_scale.h"
 #include "support/http_server.h"
 #include "support/temp_install.h"
+#include "text/tagged_text.h"
 #include "web/http_fetch.h"
 
 namespace {

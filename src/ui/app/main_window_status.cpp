@@ -15,6 +15,7 @@
 #include "runtime/logs.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/main_window.h"
+#include "ui/app/portfolio_control.h"
 
 namespace {
 
