@@ -126,6 +126,9 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
     }
     if (with_time_series)
         share.load_time_series();
+    // The view's days may end before the share's last tick: the end-of-day row of a later day
+    // would then stand as the latest price.
+    share.restore_latest_prices();
 }
 
 int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
@@ -142,8 +145,11 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
     if (folder.empty())
         return 0;
     bool stopped = false;
-    return read_day_files(share, visible_day_files(folder, share.get_symbol(), left, right),
-                          progress, stopped);
+    const int points = read_day_files(
+        share, visible_day_files(folder, share.get_symbol(), left, right), progress, stopped);
+    std::lock_guard guard(share);
+    share.restore_latest_prices();
+    return points;
 }
 
 load_all_outcome load_all_prices(equity& share, const load_progress& progress,

@@ -29,8 +29,8 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
                                            platform::TDateTime left, platform::TDateTime right);
 
 // The end-of-day file, then the day files of the visible days (the series is emptied first,
-// so earlier loads outside the view go). The prices the day files added; nothing when right
-// is before left.
+// so earlier loads outside the view go), then the share's latest stored prices. The prices
+// the visible day files added; nothing when right is before left.
 int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                      const load_progress& progress = {});
 
@@ -103,6 +103,8 @@ bool export_chart_prices(equity& share, const std::string& path);
 void remove_time_series_file(equity& share);
 
 // The reload of the series after an archive rewrite: the end-of-day file, the day files of the
-// visible days, and, when asked, the time-series file. The caller holds the share's lock.
+// visible days, and, when asked, the time-series file; then the share's latest stored prices
+// (equity::restore_latest_prices), so that the latest price stays the last one stored. The
+// caller holds the share's lock.
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                            bool with_time_series);

@@ -621,6 +621,67 @@ int equity::load_recent_intraday(int days)
     return load_intraday(today - days, today);
 }
 
+namespace {
+
+// The points of a time the series does not hold with that value, merged into it in time order.
+int merge_missing_points(time_series& series, std::vector<vector2D>& points)
+{
+    if (!std::is_sorted(series.begin(), series.end()))
+        time_series::sort_by_time(series);
+    std::sort(points.begin(), points.end());
+    std::erase_if(points, [&series](const vector2D& point) {
+        return std::binary_search(series.begin(), series.end(), point);
+    });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.empty())
+        return 0;
+    const std::size_t end = series.size();
+    series.insert(series.end(), points.begin(), points.end());
+    time_series::sort_appended(series, end);
+    return static_cast<int>(points.size());
+}
+
+} // namespace
+
+int equity::restore_latest_prices()
+{
+    std::vector<vector2D> prices;
+    std::vector<vector2D> volumes;
+    for (const price_record& tick : unsaved_ticks) {
+        prices.emplace_back(tick.time, tick.price);
+        if (tick.volume != -1.0)
+            volumes.emplace_back(tick.time, tick.volume);
+    }
+    // The newest tick held; the points of end-of-day rows stand for whole days, not moments.
+    double latest = 0.0;
+    for (auto point = price_series.rbegin(); point != price_series.rend(); ++point)
+        if (!is_eod_price_time(point->x)) {
+            latest = point->x;
+            break;
+        }
+    for (const vector2D& p : prices)
+        latest = std::max(latest, p.x);
+    if (const std::string folder = get_archive_folder(); !folder.empty()) {
+        const std::vector<std::string> paths = day_files_in_date_order(folder);
+        std::lock_guard guard(instrument_folder_lock(folder));
+        for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
+            std::vector<vector2D> day_prices;
+            std::vector<vector2D> day_volumes;
+            read_day_file_ticks(*path, day_prices, day_volumes);
+            if (day_prices.empty())
+                continue;  // a day file whose ticks were all deleted
+            const auto newest = std::max_element(day_prices.begin(), day_prices.end());
+            if (newest->x > latest) {
+                prices.insert(prices.end(), day_prices.begin(), day_prices.end());
+                volumes.insert(volumes.end(), day_volumes.begin(), day_volumes.end());
+            }
+            break;
+        }
+    }
+    merge_missing_points(volume_series, volumes);
+    return merge_missing_points(price_series, prices);
+}
+
 // --- End-of-day and time-series files ----------------------------------------------------
 
 int equity::load_end_of_day()

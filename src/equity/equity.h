@@ -152,6 +152,12 @@ public:
     int load_all_intraday();
     // Today and the `days` days before.
     int load_recent_intraday(int days);
+    // After a reload of part of the history (a chart's visible days, the last few days): the
+    // newest day file that holds a tick, when the series holds nothing as late, and the ticks
+    // recorded but not yet written, so that the latest price is again the latest one stored,
+    // not an end-of-day row's open. Points the series holds already are not added twice.
+    // The prices added.
+    int restore_latest_prices();
 
     // --- End-of-day and time-series files (caller holds the lock) --------------------------
     // Empties the six series and fills them from "<symbol>.eod".

@@ -170,6 +170,40 @@ TEST_F(ChartDataCommands, MakeDeletionsConfirmedDeletesAndQuitDeletesNothing)
         EXPECT_NE(p.y, 400);
 }
 
+TEST_F(ChartDataCommands, ACommandOverEarlierDaysKeepsTheSharesLastStoredPrice)
+{
+    // The last tick is Tuesday 16:30; the end-of-day row of Tuesday opens at 2487.53. Each
+    // command reloads Monday only, which must not make that open the share's last price.
+    const double tuesday = monday + 1;
+    const char* items[] = {"MakeDeletionsMI", "CleanDataMI", "UpdateEODMI", "LoadMorePricesMI"};
+    for (const char* item : items) {
+        write_monday();
+        write_day_file({{tuesday + 10.0 / 24, 2490.0}, {tuesday + 16.5 / 24, 2446.23}});
+        write_eod_file({{monday, 99, 401, 99, 101, 1000}, {tuesday, 2487.53, 2500, 2440, 2446.23, 900}});
+        auto share = make_share();
+        QPointer<TStockChart> chart = open_chart(share.get());
+        chart->SetViewWindow(monday + 9.0 / 24, monday + 13.0 / 24);
+        if (std::string(item) == "MakeDeletionsMI")
+            answer_next_dialog([](QWidget* dialog) {
+                auto* form = qobject_cast<TDeleteDataForm*>(dialog);
+                ASSERT_NE(form, nullptr);
+                QTest::keyClicks(form->ValueEdit, "1");
+                QTest::mouseClick(form->DeleteBtn, Qt::LeftButton);
+            });
+        chart->menu_item(item)->trigger();
+        ASSERT_TRUE(wait_idle(chart)) << item;
+        {
+            std::lock_guard guard(*share);
+            EXPECT_EQ(share->get_last_price(), 2446.23) << item;
+            EXPECT_NEAR(share->get_last_price_point().x, tuesday + 16.5 / 24, 1e-6) << item;
+        }
+        chart->close();
+        ASSERT_TRUE(test_support::run_events_until([&] { return chart.isNull(); })) << item;
+        std::lock_guard guard(*share);
+        EXPECT_EQ(share->get_last_price(), 2446.23) << item;
+    }
+}
+
 TEST_F(ChartDataCommands, CleanVisibleDataSaysWhatItRemovedOrThatThereWasNothingToClean)
 {
     // A spike at 11:00 between steady prices.
