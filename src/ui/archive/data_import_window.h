@@ -35,6 +35,8 @@ public:
     ~TDataImport() override;
 
     eod_import& core() { return *core_; }
+    // The window set for one share: its symbol in the Symbol box and its market chosen.
+    void TakeShare(const std::string& symbol, const std::string& market);
 
     void OpenBtnClick();
     void DownloadCSVBtnClick();
