@@ -715,25 +715,45 @@ std::size_t equity::exported_price_count() const
 
 bool equity::export_prices(const std::string& path)
 {
+    bool stopped = false;
+    return export_prices(path, {}, stopped);
+}
+
+bool equity::export_prices(const std::string& path, const std::function<bool()>& keep_going,
+                           bool& stopped)
+{
+    stopped = false;
     time_series::sort_by_time(price_series);
     time_series::remove_repeats(price_series);
     const std::size_t count = exported_price_count();
     if (count == price_series.size())
-        return write_time_series_file(path, price_series);
+        return write_time_series_file(path, price_series, keep_going, stopped);
     return write_time_series_file(
-        path, std::vector<vector2D>(price_series.begin(),
-                                    price_series.begin() + static_cast<std::ptrdiff_t>(count)));
+        path,
+        std::vector<vector2D>(price_series.begin(),
+                              price_series.begin() + static_cast<std::ptrdiff_t>(count)),
+        keep_going, stopped);
 }
 
 bool equity::save_time_series()
 {
+    bool stopped = false;
+    return save_time_series({}, stopped);
+}
+
+bool equity::save_time_series(const std::function<bool()>& keep_going, bool& stopped)
+{
+    stopped = false;
     const std::string folder = get_archive_folder();
     bool written = false;
     if (!folder.empty()) {
         std::lock_guard guard(instrument_folder_lock(folder));
         written = make_instrument_folder(folder) &&
-                  export_prices(folder + time_series_file_name(symbol, market));
+                  export_prices(folder + time_series_file_name(symbol, market), keep_going,
+                                stopped);
     }
+    if (stopped)
+        return false;
     if (!written) {
         // The caller tells the user why: the log line must not change errno.
         const int error = folder.empty() ? ENOENT : errno;

@@ -168,9 +168,14 @@ public:
     // end-of-day rows, in the future or behind their day's ticks); false when the file could
     // not be written (an old file then stays as it was).
     bool export_prices(const std::string& path);
+    bool export_prices(const std::string& path, const std::function<bool()>& keep_going,
+                       bool& stopped);
     // export_prices to "<symbol>_<market>.ts" in the share's folder, creating the folder;
     // false leaves in errno the system's reason (ENOENT when the share has no folder).
     bool save_time_series();
+    // The same, asking `keep_going` while the file's text is made and before it is written
+    // (write_time_series_file): when it answers false nothing is written and `stopped` is set.
+    bool save_time_series(const std::function<bool()>& keep_going, bool& stopped);
     // Why the time-series file could not be written, for the errno a failed write left:
     // "<path>: <the system's reason>", or "the share has no archive folder".
     std::string time_series_write_failure(int error) const;
