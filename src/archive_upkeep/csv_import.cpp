@@ -246,6 +246,37 @@ std::string_view first_cell(std::string_view line)
     return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+void note_left_out(csv_reading& reading, std::uint32_t number, const std::string& why)
+{
+    if (reading.lines_left_out++ == 0)
+        reading.first_problem = "line " + std::to_string(number) + why;
+}
+
+// The day's cells after its date, appended to the history's cells.
+void add_history_day(csv_history& history, platform::TDateTime date, std::uint32_t number,
+                     const std::vector<std::string>& cells)
+{
+    csv_day day;
+    day.date = date;
+    day.offset = history.cells.size();
+    day.line = number;
+    for (std::size_t c = 1; c < cells.size(); ++c)
+        history.cells.append(cells[c]).push_back(' ');
+    day.length = static_cast<std::uint32_t>(history.cells.size() - day.offset);
+    history.days.push_back(day);
+}
+
+// Servers list the newest day first and spreadsheets the oldest; some histories are in no
+// order at all. Days of one date keep the order they had.
+history_read finish_history(csv_history& history, const csv_progress& progress)
+{
+    std::stable_sort(history.days.begin(), history.days.end(),
+                     [](const csv_day& a, const csv_day& b) { return a.date < b.date; });
+    if (progress && !progress(1.0))
+        return history_read::stopped;
+    return history.days.empty() ? history_read::no_day : history_read::days;
+}
+
 // Whether the first line that holds anything starts the layout Save to File writes: the
 // end-of-day header block ("<end_of_day>"), or a row whose date is a day number.
 bool converted_layout(std::string_view line)
@@ -274,9 +305,8 @@ history_read read_converted_history(const make_feed& feed_of, csv_history& histo
         return history_read::unreadable;
     history.cells.reserve(static_cast<std::size_t>(feed.size()));
     csv_reading& out = history.reading;
-    const auto leave_out = [&](std::uint32_t number, const std::string& why) {
-        if (out.lines_left_out++ == 0)
-            out.first_problem = "line " + std::to_string(number) + why;
+    const auto leave_out = [&out](std::uint32_t number, const std::string& why) {
+        note_left_out(out, number, why);
     };
     std::size_t headers_left = archive_header_rows;
     std::uint32_t number = 0;
@@ -321,22 +351,11 @@ history_read read_converted_history(const make_feed& feed_of, csv_history& histo
                                   "\" is no number");
             continue;
         }
-        csv_day day;
-        day.date = date;
-        day.offset = history.cells.size();
-        day.line = number;
-        for (std::size_t c = 1; c < cells.size(); ++c)
-            history.cells.append(cells[c]).push_back(' ');
-        day.length = static_cast<std::uint32_t>(history.cells.size() - day.offset);
-        history.days.push_back(day);
+        add_history_day(history, date, number, cells);
     }
     if (feed.failed())
         return history_read::unreadable;
-    std::stable_sort(history.days.begin(), history.days.end(),
-                     [](const csv_day& a, const csv_day& b) { return a.date < b.date; });
-    if (progress && !progress(1.0))
-        return history_read::stopped;
-    return history.days.empty() ? history_read::no_day : history_read::days;
+    return finish_history(history, progress);
 }
 
 // Reading a history: the first pass finds the titles and the order of the dates, the second
@@ -434,9 +453,8 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
         columns.by_name ? columns.needed : adjusted ? csv_day_cells : csv_day_cells - 1;
 
     csv_reading& out = history.reading;
-    const auto leave_out = [&](std::uint32_t number, const std::string& why) {
-        if (out.lines_left_out++ == 0)
-            out.first_problem = "line " + std::to_string(number) + why;
+    const auto leave_out = [&out](std::uint32_t number, const std::string& why) {
+        note_left_out(out, number, why);
     };
 
     csv_line_feed feed = feed_of();
@@ -499,24 +517,11 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
                 cells[c] = double_to_string(values[c] * factor);
             cells[4] = cells[6];
         }
-        csv_day day;
-        day.date = date;
-        day.offset = history.cells.size();
-        day.line = number;
-        for (std::size_t c = 1; c < cells.size(); ++c)
-            history.cells.append(cells[c]).push_back(' ');
-        day.length = static_cast<std::uint32_t>(history.cells.size() - day.offset);
-        history.days.push_back(day);
+        add_history_day(history, date, number, cells);
     }
     if (feed.failed())
         return history_read::unreadable;
-    // Servers list the newest day first and spreadsheets the oldest; some histories are in no
-    // order at all. Days of one date keep the order they had.
-    std::stable_sort(history.days.begin(), history.days.end(),
-                     [](const csv_day& a, const csv_day& b) { return a.date < b.date; });
-    if (progress && !progress(1.0))
-        return history_read::stopped;
-    return history.days.empty() ? history_read::no_day : history_read::days;
+    return finish_history(history, progress);
 }
 
 } // namespace

@@ -305,6 +305,32 @@ TEST_F(ChartDataCommands, CancelDuringLoadAllKeepsTheChartsHistoryAndItsFile)
                             [&](const vector2D& p) { return p.x == old_point && p.y == 70; }));
 }
 
+TEST_F(ChartDataCommands, CancelOnceLoadAllHasReadEverythingStillWritesNothing)
+{
+    // A repeated point: the file the load would write differs from this one.
+    write_ts_file({{monday - 30 + 0.5, 70}, {monday - 30 + 0.5, 70}, {monday - 20 + 0.5, 80}});
+    const std::string path = "data_archive/LSE/FTSE_100/ABC/ABC_LSE.ts";
+    const std::string before = install.read_file(path);
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    {
+        // The folder held as a save holds it: the load reads all there is, then waits to
+        // write. Cancel comes after the reading, before or during the merge and the write.
+        std::lock_guard folder(instrument_folder_lock(share_folder()));
+        chart->menu_item("LoadAllPricesMI")->trigger();
+        ASSERT_NE(chart->data_progress(), nullptr);
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            return chart->data_progress()->StatusLine->text() ==
+                   "Loading all available data ... please wait";
+        }));
+        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+    }
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(install.read_file(path), before);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+    EXPECT_TRUE(chart->menu_item("LoadAllPricesMI")->isEnabled());
+}
+
 TEST_F(ChartDataCommands, ExportWritesTheChosenFileAndACancelWritesNothing)
 {
     write_monday();
