@@ -12,9 +12,11 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
@@ -315,15 +317,24 @@ TEST_F(ChartDataCommands, CancelOnceLoadAllHasReadEverythingStillWritesNothing)
     TStockChart* chart = open_chart(share.get());
     {
         // The folder held as a save holds it: the load reads all there is, then waits to
-        // write. Cancel comes after the reading, before or during the merge and the write.
+        // write. Cancel comes after the reading began, before or during the merge and the
+        // write. No event is handled meanwhile: the load holds the share, which a repaint
+        // would wait for.
         std::lock_guard folder(instrument_folder_lock(share_folder()));
         chart->menu_item("LoadAllPricesMI")->trigger();
         ASSERT_NE(chart->data_progress(), nullptr);
-        ASSERT_TRUE(test_support::run_events_until([&] {
-            return chart->data_progress()->StatusLine->text() ==
-                   "Loading all available data ... please wait";
-        }));
-        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+        const auto reading = [this] {
+            for (const job_info& info : context().jobs().list())
+                if (info.state == job_state::running &&
+                    info.status == "Loading all available data ... please wait")
+                    return true;
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!reading() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(reading());
+        chart->data_progress()->CancelButtonClick();
     }
     ASSERT_TRUE(wait_idle(chart));
     EXPECT_EQ(install.read_file(path), before);
