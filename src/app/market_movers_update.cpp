@@ -121,6 +121,7 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
                               now - days_checked, now, jump_limit, upper_factor, lower_factor);
         share.clear_prices();
         share.load_recent_intraday(days_checked);
+        share.restore_latest_prices();
         return reading_of(share, day);
     });
 }

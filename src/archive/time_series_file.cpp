@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 
 #include "archive/archive_rows.h"
 #include "archive/day_file.h"
@@ -9,14 +10,18 @@
 #include "text/number_format.h"
 #include "text/file_text.h"
 
-void append_time_series_text(std::string& text, const std::vector<vector2D>& points)
+namespace {
+
+constexpr std::size_t longest_ts_line = 2 * g12_max_length + 3;
+
+// The caller reserves the room (longest_ts_line a point).
+void append_points_text(std::string& text, std::span<const vector2D> points)
 {
     // Lines are made in a small buffer and appended a chunk at a time: sizing the text for
     // the longest lines up front would fill megabytes with zeros before a digit is written.
-    constexpr std::size_t longest_line = 2 * g12_max_length + 3;
+    constexpr std::size_t longest_line = longest_ts_line;
     constexpr std::size_t chunk_points = 1024;
     char chunk[chunk_points * longest_line];
-    text.reserve(text.size() + points.size() * longest_line);
     for (std::size_t first = 0; first < points.size(); first += chunk_points) {
         const std::size_t last = std::min(points.size(), first + chunk_points);
         char* out = chunk;
@@ -31,6 +36,14 @@ void append_time_series_text(std::string& text, const std::vector<vector2D>& poi
     }
 }
 
+} // namespace
+
+void append_time_series_text(std::string& text, const std::vector<vector2D>& points)
+{
+    text.reserve(text.size() + points.size() * longest_ts_line);
+    append_points_text(text, points);
+}
+
 std::string time_series_text(const std::vector<vector2D>& points)
 {
     std::string text;
@@ -40,18 +53,48 @@ std::string time_series_text(const std::vector<vector2D>& points)
 
 bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points)
 {
+    bool stopped = false;
+    return write_time_series_file(path, points, {}, stopped);
+}
+
+bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points,
+                            const std::function<bool()>& keep_going, bool& stopped)
+{
     // One buffer per thread, kept between files up to a limit: fresh memory for every file
     // costs a page fault per page written.
     constexpr std::size_t kept_capacity = std::size_t{16} << 20;
     thread_local std::string text;
+    const auto release = [] {
+        if (text.capacity() > kept_capacity)
+            std::string().swap(text);
+    };
+    stopped = false;
     text.clear();
-    append_time_series_text(text, points);
+    if (!keep_going) {
+        append_time_series_text(text, points);
+    } else {
+        const std::size_t slice = ts_points_between_looks;
+        const std::span<const vector2D> all(points);
+        text.reserve(all.size() * longest_ts_line);
+        for (std::size_t first = 0; first < all.size(); first += slice) {
+            if (!keep_going()) {
+                stopped = true;
+                break;
+            }
+            append_points_text(text, all.subspan(first, std::min(slice, all.size() - first)));
+        }
+        stopped = stopped || !keep_going();
+    }
+    if (stopped) {
+        release();
+        errno = 0;
+        return false;
+    }
     bool same = false;
     with_file_bytes(path, [&](std::string_view old) { same = old == text; });
     const bool written = same || platform::replace_file_contents(path, text);
     const int error = errno;
-    if (text.capacity() > kept_capacity)
-        std::string().swap(text);
+    release();
     errno = error;
     return written;
 }

@@ -7,6 +7,9 @@
 
 #include "geometry/geometry.h"
 
+// How many points a long read or write of a file handles between two looks at a stop.
+inline constexpr int ts_points_between_looks = 65536;
+
 // The file's text for the points, in their order.
 std::string time_series_text(const std::vector<vector2D>& points);
 // The same text appended to text.
@@ -17,6 +20,11 @@ void append_time_series_text(std::string& text, const std::vector<vector2D>& poi
 // series rewrites, and flushes to the disk, only those that changed). False when the file could
 // not be written, errno then saying why; an old file then stays as it was.
 bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points);
+// The same, asking `keep_going` every ts_points_between_looks points while the text is made and
+// once more before the file is replaced: when it answers false nothing is written, `stopped`
+// is set and the answer is false (errno 0). Years of ticks take seconds to write.
+bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points,
+                            const std::function<bool()>& keep_going, bool& stopped);
 
 // Appends the (time, value) pairs of the file, read as a stream of blank-separated numbers
 // that ends at the first item that is no number; a time written for a whole second is that
@@ -25,7 +33,6 @@ int read_time_series_file(const std::string& path, std::vector<vector2D>& points
 // The same, asking `keep_going` every ts_points_between_looks points: when it answers false
 // the reading ends there, with the points read so far, and `stopped` is set. A file of years
 // of ticks takes seconds to read; a stop need not wait for its end.
-inline constexpr int ts_points_between_looks = 65536;
 int read_time_series_file(const std::string& path, std::vector<vector2D>& points,
                           const std::function<bool()>& keep_going, bool& stopped);
 

@@ -75,6 +75,8 @@ struct stored_line {
 };
 // The lines of `bytes`, split at LF only, as the table reader splits rows; they point into it.
 std::vector<stored_line> stored_lines(std::string_view bytes);
+// How many lines a whole-file rewrite goes through between two looks at a stop request.
+inline constexpr std::size_t upkeep_lines_between_looks = 65536;
 
 // A file a rewrite could not write, and why in the system's words ("Read-only file system",
 // "No space left on device"); the file then stays as it was.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -43,8 +44,9 @@ bool all_digits(std::string_view text)
 
 const char* const csv_history_expected =
     "a title line, then one line a day: Date,Open,High,Low,Close,Volume,Adj Close (Adj Close may "
-    "be left out), the date as 27-Nov-06, 27/11/2006 or 2006-11-27 and every price and the "
-    "volume a number";
+    "be left out; a title line that names these columns in another order is read by its "
+    "names), the date as 27-Nov-06, 27/11/2006 or 2006-11-27 and every price and the volume a "
+    "number";
 
 std::string csv_left_out_text(const csv_reading& reading)
 {
@@ -108,6 +110,105 @@ bool names_adjusted_close(const std::vector<std::string>& titles)
     });
 }
 
+// Where each cell of a day lies in a line: date, open, high, low, close, volume, adjusted
+// close (none: the close stands for it), then the columns named otherwise.
+struct column_order {
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    std::size_t at[csv_day_cells] = {0, 1, 2, 3, 4, 5, 6};
+    std::size_t needed = 0;            // cells a line must hold
+    bool by_name = false;
+    std::string problem;               // the title line cannot be read by its names
+};
+
+const char* const day_cell_names[csv_day_cells] = {"Date",  "Open",   "High",     "Low",
+                                                   "Close", "Volume", "Adj Close"};
+
+// The cell a column title names; none for a title that names no cell of a day.
+std::size_t named_cell(const std::string& title)
+{
+    std::string word;
+    for (char c : to_upper_copy(title))
+        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            word.push_back(c);
+    if (word.find("ADJ") != std::string::npos)
+        return 6;
+    static const std::pair<const char*, std::size_t> names[] = {
+        {"DATE", 0}, {"DAY", 0},   {"OPEN", 1},       {"HIGH", 2},   {"LOW", 3},
+        {"CLOSE", 4}, {"LAST", 4}, {"CLOSELAST", 4},  {"VOLUME", 5}, {"VOL", 5}};
+    for (const auto& [name, cell] : names)
+        if (word == name)
+            return cell;
+    return column_order::none;
+}
+
+std::string titles_text(const std::vector<std::string>& titles)
+{
+    std::string text;
+    for (const std::string& t : titles)
+        text += (text.empty() ? "" : ",") + t;
+    return text;
+}
+
+// The order the title line gives, by the names of its columns; positions when it names none.
+column_order columns_of(const std::vector<std::string>& titles)
+{
+    column_order order;
+    std::size_t found[csv_day_cells];
+    std::fill(std::begin(found), std::end(found), column_order::none);
+    bool any = false;
+    for (std::size_t c = 0; c < titles.size(); ++c) {
+        const std::size_t cell = named_cell(titles[c]);
+        if (cell == column_order::none)
+            continue;
+        any = true;
+        if (found[cell] != column_order::none && order.problem.empty())
+            order.problem = "the title line \"" + titles_text(titles) + "\" names " +
+                            day_cell_names[cell] + " twice (columns " +
+                            std::to_string(found[cell] + 1) + " and " + std::to_string(c + 1) +
+                            ")";
+        if (found[cell] == column_order::none)
+            found[cell] = c;
+    }
+    if (!any)
+        return order;  // no title line: read by position, as always
+    std::string missing;
+    for (std::size_t cell = 0; cell + 1 < csv_day_cells; ++cell)
+        if (found[cell] == column_order::none)
+            missing += std::string(missing.empty() ? "" : ", ") + day_cell_names[cell];
+    if (!missing.empty() && order.problem.empty())
+        order.problem = "the title line \"" + titles_text(titles) + "\" names no " + missing +
+                        " column, and the columns are read by the names it gives (Date, Open, "
+                        "High, Low, Close, Volume and Adj Close where there is one)";
+    if (!order.problem.empty())
+        return order;
+    order.by_name = true;
+    std::size_t last = 0;
+    for (std::size_t cell = 0; cell < csv_day_cells; ++cell) {
+        order.at[cell] = found[cell];
+        if (found[cell] != column_order::none)
+            last = std::max(last, found[cell]);
+    }
+    order.needed = last + 1;
+    return order;
+}
+
+// The cells of a line read by the title line's names, put in the order of a day: date, open,
+// high, low, close, volume, adjusted close (the close where none is named), then every other
+// cell in its order.
+std::vector<std::string> cells_by_name(std::vector<std::string>& cells, const column_order& order)
+{
+    std::vector<std::string> day;
+    day.reserve(cells.size() + 1);
+    for (std::size_t cell = 0; cell < csv_day_cells; ++cell) {
+        const std::size_t at = order.at[cell] == column_order::none ? order.at[4] : order.at[cell];
+        day.push_back(cells[at]);
+    }
+    for (std::size_t c = 0; c < cells.size(); ++c)
+        if (std::find(std::begin(order.at), std::end(order.at), c) == std::end(order.at))
+            day.push_back(std::move(cells[c]));
+    return day;
+}
+
 bool numeric_date_pieces(const std::string& cell, std::vector<std::string>& pieces)
 {
     pieces = split_string(cell, "-/.");
@@ -145,6 +246,118 @@ std::string_view first_cell(std::string_view line)
     return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
 }
 
+void note_left_out(csv_reading& reading, std::uint32_t number, const std::string& why)
+{
+    if (reading.lines_left_out++ == 0)
+        reading.first_problem = "line " + std::to_string(number) + why;
+}
+
+// The day's cells after its date, appended to the history's cells.
+void add_history_day(csv_history& history, platform::TDateTime date, std::uint32_t number,
+                     const std::vector<std::string>& cells)
+{
+    csv_day day;
+    day.date = date;
+    day.offset = history.cells.size();
+    day.line = number;
+    for (std::size_t c = 1; c < cells.size(); ++c)
+        history.cells.append(cells[c]).push_back(' ');
+    day.length = static_cast<std::uint32_t>(history.cells.size() - day.offset);
+    history.days.push_back(day);
+}
+
+// Servers list the newest day first and spreadsheets the oldest; some histories are in no
+// order at all. Days of one date keep the order they had.
+history_read finish_history(csv_history& history, const csv_progress& progress)
+{
+    std::stable_sort(history.days.begin(), history.days.end(),
+                     [](const csv_day& a, const csv_day& b) { return a.date < b.date; });
+    if (progress && !progress(1.0))
+        return history_read::stopped;
+    return history.days.empty() ? history_read::no_day : history_read::days;
+}
+
+// Whether the first line that holds anything starts the layout Save to File writes: the
+// end-of-day header block ("<end_of_day>"), or a row whose date is a day number.
+bool converted_layout(std::string_view line)
+{
+    if (line.starts_with(utf8_byte_order_mark))
+        line.remove_prefix(utf8_byte_order_mark.size());
+    line = trimmed_view(line, cell_blanks());
+    if (line.starts_with("<end_of_day>"))
+        return true;
+    if (line.find(',') != std::string_view::npos)
+        return false;
+    // Day 2958465 is 31 Dec 9999: a larger number is no day ("20061127" is a date).
+    double day = 0.0;
+    return cell_number(first_cell(line), day) && day >= 1.0 && day <= 2958465.0;
+}
+
+// A history in the layout Save to File writes: up to four header lines, then rows of a day
+// number and the cells after it, blank-separated, which are taken as they stand (their
+// prices were scaled when they were converted).
+template <typename make_feed>
+history_read read_converted_history(const make_feed& feed_of, csv_history& history,
+                                    const csv_progress& progress)
+{
+    csv_line_feed feed = feed_of();
+    if (feed.failed())
+        return history_read::unreadable;
+    history.cells.reserve(static_cast<std::size_t>(feed.size()));
+    csv_reading& out = history.reading;
+    const auto leave_out = [&out](std::uint32_t number, const std::string& why) {
+        note_left_out(out, number, why);
+    };
+    std::size_t headers_left = archive_header_rows;
+    std::uint32_t number = 0;
+    std::string_view line;
+    while (feed.next(line)) {
+        if (++number % lines_between_looks == 0 && progress &&
+            !progress(feed.size() > 0 ? static_cast<double>(feed.done()) /
+                                            static_cast<double>(feed.size())
+                                      : 0.0))
+            return history_read::stopped;
+        if (number == 1 && line.starts_with(utf8_byte_order_mark))
+            line.remove_prefix(utf8_byte_order_mark.size());
+        if (trimmed_view(line, cell_blanks()).empty())
+            continue;
+        if (headers_left > 0 && history.days.empty() && out.lines_left_out == 0 &&
+            is_eod_header_line(line)) {
+            --headers_left;
+            continue;
+        }
+        headers_left = 0;
+        const std::vector<std::string> cells = split_string(line, " \t\r");
+        if (cells.size() < csv_day_cells) {
+            leave_out(number, " holds " + std::to_string(cells.size()) +
+                                  (cells.size() == 1 ? " cell" : " cells") + " where " +
+                                  std::to_string(csv_day_cells) + " are expected");
+            continue;
+        }
+        double date = 0.0;
+        if (!cell_number(cells[0], date))
+            date = parse_eod_date(cells[0]);
+        if (!(date >= 1.0) || date != std::floor(date)) {
+            leave_out(number, ", column 1: \"" + cells[0] + "\" is no date");
+            continue;
+        }
+        std::size_t bad = 0;
+        double value = 0.0;
+        for (std::size_t c = 1; c < csv_day_cells && bad == 0; ++c)
+            if (!cell_number(cells[c], value))
+                bad = c;
+        if (bad != 0) {
+            leave_out(number, ", column " + std::to_string(bad + 1) + ": \"" + cells[bad] +
+                                  "\" is no number");
+            continue;
+        }
+        add_history_day(history, date, number, cells);
+    }
+    if (feed.failed())
+        return history_read::unreadable;
+    return finish_history(history, progress);
+}
+
 // Reading a history: the first pass finds the titles and the order of the dates, the second
 // converts the lines. Both passes share the share of the work told to `progress`.
 template <typename make_feed>
@@ -152,6 +365,21 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
                           const csv_progress& progress)
 {
     history = csv_history();
+    {
+        // Text in the layout Save to File writes (the pane after a Save, edited) is read in
+        // that layout, not as columns of a CSV history.
+        csv_line_feed feed = feed_of();
+        if (feed.failed())
+            return history_read::unreadable;
+        std::string_view line;
+        while (feed.next(line)) {
+            if (trimmed_view(line, cell_blanks()).empty())
+                continue;
+            if (converted_layout(line))
+                return read_converted_history(feed_of, history, progress);
+            break;
+        }
+    }
     constexpr double first_pass_share = 0.2;
     const auto tell = [&](const csv_line_feed& feed, double from, double share) {
         const double whole = feed.size() > 0 ? static_cast<double>(feed.size()) : 1.0;
@@ -168,6 +396,7 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
         if (feed.failed())
             return history_read::unreadable;
         bool title_seen = false;
+        std::size_t date_column = 0;
         std::vector<std::string> pieces;
         std::string cell;
         std::uint32_t number = 0;
@@ -180,10 +409,17 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
             if (!title_seen) {
                 titles = title_cells(line);
                 title_seen = true;
+                const column_order columns = columns_of(titles);
+                date_column = columns.by_name ? columns.at[0] : 0;
                 continue;
             }
             ++day_lines;
-            cell.assign(first_cell(line));
+            if (date_column == 0) {
+                cell.assign(first_cell(line));
+            } else {
+                const std::vector<std::string> cells = line_cells(line);
+                cell = date_column < cells.size() ? cells[date_column] : std::string();
+            }
             if (!numeric_date_pieces(cell, pieces) || pieces[0].size() == 4)
                 continue;
             const int first = parse_day_number(pieces[0]);
@@ -205,14 +441,20 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
     // above 12) and none can only be read day first: a whole file is read in one order.
     const date_order order =
         month_first && !day_first ? date_order::month_first : date_order::day_first;
+    const column_order columns = columns_of(titles);
+    if (!columns.problem.empty()) {
+        history.reading.first_problem = columns.problem;
+        return history_read::titles_refused;
+    }
     // The adjusted close may be missing only where the titles say so.
-    const bool adjusted = !(titles.size() == 6 && !names_adjusted_close(titles));
-    const std::size_t needed = adjusted ? csv_day_cells : csv_day_cells - 1;
+    const bool adjusted =
+        columns.by_name || !(titles.size() == 6 && !names_adjusted_close(titles));
+    const std::size_t needed =
+        columns.by_name ? columns.needed : adjusted ? csv_day_cells : csv_day_cells - 1;
 
     csv_reading& out = history.reading;
-    const auto leave_out = [&](std::uint32_t number, const std::string& why) {
-        if (out.lines_left_out++ == 0)
-            out.first_problem = "line " + std::to_string(number) + why;
+    const auto leave_out = [&out](std::uint32_t number, const std::string& why) {
+        note_left_out(out, number, why);
     };
 
     csv_line_feed feed = feed_of();
@@ -240,9 +482,12 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
                                   std::to_string(needed) + " are expected");
             continue;
         }
+        if (columns.by_name)
+            cells = cells_by_name(cells, columns);
         const platform::TDateTime date = parse_eod_date(cells[0], order);
         if (date == -1.0) {
-            leave_out(number, ", " + column_name(titles, 0) + ": \"" + cells[0] + "\" is no date");
+            leave_out(number, ", " + column_name(titles, columns.at[0]) + ": \"" + cells[0] +
+                                  "\" is no date");
             continue;
         }
         if (!adjusted)
@@ -255,7 +500,9 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
             if (!cell_number(cells[c], values[c]))
                 bad = c;
         if (bad != 0) {
-            leave_out(number, ", " + column_name(titles, bad) +
+            const std::size_t column =
+                columns.by_name && columns.at[bad] != column_order::none ? columns.at[bad] : bad;
+            leave_out(number, ", " + column_name(titles, column) +
                                   (cells[bad].empty() ? std::string(" is empty")
                                                       : ": \"" + cells[bad] + "\" is no number"));
             continue;
@@ -270,24 +517,11 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
                 cells[c] = double_to_string(values[c] * factor);
             cells[4] = cells[6];
         }
-        csv_day day;
-        day.date = date;
-        day.offset = history.cells.size();
-        day.line = number;
-        for (std::size_t c = 1; c < cells.size(); ++c)
-            history.cells.append(cells[c]).push_back(' ');
-        day.length = static_cast<std::uint32_t>(history.cells.size() - day.offset);
-        history.days.push_back(day);
+        add_history_day(history, date, number, cells);
     }
     if (feed.failed())
         return history_read::unreadable;
-    // Servers list the newest day first and spreadsheets the oldest; some histories are in no
-    // order at all. Days of one date keep the order they had.
-    std::stable_sort(history.days.begin(), history.days.end(),
-                     [](const csv_day& a, const csv_day& b) { return a.date < b.date; });
-    if (progress && !progress(1.0))
-        return history_read::stopped;
-    return history.days.empty() ? history_read::no_day : history_read::days;
+    return finish_history(history, progress);
 }
 
 } // namespace

@@ -57,9 +57,18 @@ struct csv_history {
     }
 };
 
-enum class history_read { days, no_day, unreadable, stopped };
+// titles_refused: the title line names the columns, but not every one the days need, or one
+// twice; reading.first_problem then says what it names and what it lacks, and nothing is read.
+enum class history_read { days, no_day, unreadable, stopped, titles_refused };
 // The history held in a text, or in a file read piece by piece (unreadable when it cannot be
 // opened or read). `days` when it holds a day that can be stored.
+//
+// A title line that names the columns (Date, Open, High, Low, Close, Volume, Adj Close, in any
+// letter case and order) is read by those names; columns it names otherwise come after the
+// adjusted close as further cells. A first line that names none is passed over and the
+// columns are read in the order above. A text in the layout Save to File writes (the
+// end-of-day header block, or rows whose date is a day number) is read in that layout, its
+// rows as they stand.
 history_read read_csv_history_text(std::string_view text, csv_history& history,
                                    const csv_progress& progress = {});
 history_read read_csv_history_file(const std::string& path, csv_history& history,

@@ -1,6 +1,7 @@
 #include "archive_upkeep/eod_import.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -295,6 +296,15 @@ std::string unreadable_history(const std::string& headline, const csv_reading& r
     return why + ".\n\nExpected: " + csv_history_expected + ".";
 }
 
+// A title line that cannot be read by its names: nothing was read.
+std::string refused_titles_text(const csv_reading& reading)
+{
+    std::string why = reading.first_problem;
+    if (!why.empty())
+        why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    return why + ". Nothing was read.\n\nExpected: " + csv_history_expected + ".";
+}
+
 import_result failure(std::string message)
 {
     log_error("Import Historical Data : " + on_one_line(message));
@@ -427,6 +437,9 @@ import_result write_history_into_eod(import_write kind, const import_source& sou
         return stopped;
     if (read == history_read::unreadable)
         return failed_because("Could not read " + source.path + ".");
+    if (read == history_read::titles_refused)
+        return failed_because(eod_import::import_failed_text,
+                              refused_titles_text(history.reading));
     if (read == history_read::no_day)
         return failure(unreadable_history(eod_import::import_failed_text, history.reading));
 
@@ -594,6 +607,8 @@ import_result eod_import::save_to_file(const import_source& source,
                                                   : read_csv_history_file(source.path, history);
     if (read == history_read::unreadable)
         return failed_because(conversion_failed_text, "Could not read " + source.path + ".");
+    if (read == history_read::titles_refused)
+        return failed_because(conversion_failed_text, refused_titles_text(history.reading));
     if (read != history_read::days)
         return failure(unreadable_history(conversion_failed_text, history.reading));
     // With the header block of the share in the boxes, so that the file serves as its end-of-day

@@ -17,15 +17,22 @@ namespace {
 // cell are not rows (the table reader passes over them) and stay; so do rows of fewer than two
 // cells, which have no price to test.
 int delete_rows(const std::string& path, std::size_t header_rows, bool above, double level,
-                platform::TDateTime start, platform::TDateTime end, unwritten_files* unwritten)
+                platform::TDateTime start, platform::TDateTime end, unwritten_files* unwritten,
+                const std::function<bool()>& keep_going = {})
 {
     std::lock_guard guard(archive_file_lock(path));
     std::string content;
     int deleted = 0;
+    bool stopped = false;
     const bool read = with_file_bytes(path, [&](std::string_view bytes) {
         content.reserve(bytes.size());
         std::size_t rows = 0;
+        std::size_t looked = 0;
         for (const stored_line& line : stored_lines(bytes)) {
+            if (keep_going && ++looked % upkeep_lines_between_looks == 0 && !keep_going()) {
+                stopped = true;
+                return;
+            }
             if (line.cells > 0 && rows++ >= header_rows && line.cells >= 2) {
                 double time = 0.0;
                 double price = 0.0;
@@ -39,7 +46,7 @@ int delete_rows(const std::string& path, std::size_t header_rows, bool above, do
             content.append(line.bytes);
         }
     });
-    if (!read || deleted == 0)
+    if (!read || deleted == 0 || stopped || (keep_going && !keep_going()))
         return 0;
     return rewrite_archive_file(path, content, unwritten) ? deleted : 0;
 }
@@ -57,9 +64,9 @@ int delete_intraday_file_rows(const std::string& path, bool above, double level,
 
 int delete_ts_file_rows(const std::string& path, bool above, double level,
                         platform::TDateTime start, platform::TDateTime end,
-                        unwritten_files* unwritten)
+                        unwritten_files* unwritten, const std::function<bool()>& keep_going)
 {
-    return delete_rows(path, 0, above, level, start, end, unwritten);
+    return delete_rows(path, 0, above, level, start, end, unwritten, keep_going);
 }
 
 int delete_intraday_selection(const archive_location& archive, const std::string& symbol,
@@ -76,14 +83,14 @@ int delete_intraday_selection(const archive_location& archive, const std::string
 int delete_ts_selection(const archive_location& archive, const std::string& symbol,
                         const std::string& market, bool above, double level,
                         platform::TDateTime start, platform::TDateTime end,
-                        unwritten_files* unwritten)
+                        unwritten_files* unwritten, const std::function<bool()>& keep_going)
 {
     const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return 0;
     try {
         return delete_ts_file_rows(folder + time_series_file_name(symbol, market), above, level,
-                                   start, end, unwritten);
+                                   start, end, unwritten, keep_going);
     } catch (...) {
         return 0;
     }

@@ -8,6 +8,7 @@
 // that a tick being appended meanwhile is kept; every line that stays keeps its bytes. Counts are
 // of rows deleted from files that were written; a file that could not be written stays as it
 // was and counts 0.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,19 +23,23 @@ int delete_intraday_selection(const archive_location& archive, const std::string
                               const std::string& market, bool above, double level,
                               platform::TDateTime first, platform::TDateTime last,
                               unwritten_files* unwritten = nullptr);
-// The share's time-series file "<symbol>_<market>.ts"; a missing file is not created.
+// The share's time-series file "<symbol>_<market>.ts"; a missing file is not created. Years
+// of ticks take seconds to read: `keep_going`, when given, is asked every so many lines and
+// before the file is written, and when it answers false the file is left as it was (0).
 int delete_ts_selection(const archive_location& archive, const std::string& symbol,
                         const std::string& market, bool above, double level,
                         platform::TDateTime start, platform::TDateTime end,
-                        unwritten_files* unwritten = nullptr);
+                        unwritten_files* unwritten = nullptr,
+                        const std::function<bool()>& keep_going = {});
 
 // One day file (four header lines, then time, price, volume).
 int delete_intraday_file_rows(const std::string& path, bool above, double level,
                               platform::TDateTime start, platform::TDateTime end,
                               unwritten_files* unwritten = nullptr);
-// One time-series file (time, value).
+// One time-series file (time, value); `keep_going` as delete_ts_selection.
 int delete_ts_file_rows(const std::string& path, bool above, double level,
                         platform::TDateTime start, platform::TDateTime end,
-                        unwritten_files* unwritten = nullptr);
+                        unwritten_files* unwritten = nullptr,
+                        const std::function<bool()>& keep_going = {});
 
 bool is_empty_text_row(const std::vector<std::string>& row);

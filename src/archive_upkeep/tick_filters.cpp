@@ -112,17 +112,23 @@ int mark_bad_rows(const std::vector<data_row>& rows, std::size_t judged_width,
 // A file that held bad rows and could not be rewritten is added to `unwritten` when given.
 int filter_file(const std::string& path, std::size_t header_rows, std::size_t judged_width,
                 const filter_limits& limits, const filter_window& window,
-                unwritten_files* unwritten = nullptr)
+                unwritten_files* unwritten = nullptr,
+                const std::function<bool()>& keep_going = {})
 {
     std::lock_guard guard(archive_file_lock(path));
     std::string content;
     int count = 0;
+    bool stopped = false;
     const bool read = with_file_bytes(path, [&](std::string_view bytes) {
         const std::vector<stored_line> lines = stored_lines(bytes);
         std::vector<std::size_t> data_lines;
         std::vector<data_row> rows;
         std::size_t table_rows = 0;
         for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (keep_going && (i + 1) % upkeep_lines_between_looks == 0 && !keep_going()) {
+                stopped = true;
+                return;
+            }
             const stored_line& line = lines[i];
             if (line.cells == 0 || table_rows++ < header_rows)
                 continue;
@@ -152,21 +158,22 @@ int filter_file(const std::string& path, std::size_t header_rows, std::size_t ju
             if (!dropped[i])
                 content.append(lines[i].bytes);
     });
-    if (!read || count == 0)
+    if (!read || count == 0 || stopped || (keep_going && !keep_going()))
         return 0;
     return rewrite_archive_file(path, content, unwritten) ? count : 0;
 }
 
 int filter_ts_in(const archive_location& archive, const std::string& symbol,
                  const std::string& market, const filter_limits& limits,
-                 const filter_window& window, unwritten_files* unwritten = nullptr)
+                 const filter_window& window, unwritten_files* unwritten = nullptr,
+                 const std::function<bool()>& keep_going = {})
 {
     const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return 0;
     try {
         return filter_file(folder + time_series_file_name(symbol, market), 0, ts_row_width,
-                           limits, window, unwritten);
+                           limits, window, unwritten, keep_going);
     } catch (...) {
         return 0;
     }
@@ -245,10 +252,11 @@ int filter_ts_file(const archive_location& archive, const std::string& symbol,
 int filter_ts_selection(const archive_location& archive, const std::string& symbol,
                         const std::string& market, platform::TDateTime start,
                         platform::TDateTime end, double tolerance, double upper_factor,
-                        double lower_factor, unwritten_files* unwritten)
+                        double lower_factor, unwritten_files* unwritten,
+                        const std::function<bool()>& keep_going)
 {
     return filter_ts_in(archive, symbol, market, {tolerance, upper_factor, lower_factor},
-                        filter_window::between(start, end), unwritten);
+                        filter_window::between(start, end), unwritten, keep_going);
 }
 
 int filter_group_intraday_files(const archive_location& archive, const std::string& group,

@@ -56,10 +56,13 @@ int filter_intraday_selection(const archive_location& archive, const std::string
                               const std::string& market, platform::TDateTime start,
                               platform::TDateTime end, double tolerance, double upper_factor,
                               double lower_factor, unwritten_files* unwritten = nullptr);
+// `keep_going`, when given, is asked every so many lines of the time-series file and before it
+// is written: when it answers false the file is left as it was (0).
 int filter_ts_selection(const archive_location& archive, const std::string& symbol,
                         const std::string& market, platform::TDateTime start,
                         platform::TDateTime end, double tolerance, double upper_factor,
-                        double lower_factor, unwritten_files* unwritten = nullptr);
+                        double lower_factor, unwritten_files* unwritten = nullptr,
+                        const std::function<bool()>& keep_going = {});
 // filter_intraday_files for every share of a group (keys "symbol.market" of two pieces);
 // after each share `after_each_share` runs, by default letting the windows handle their
 // pending events.

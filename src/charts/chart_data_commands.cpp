@@ -126,6 +126,9 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
     }
     if (with_time_series)
         share.load_time_series();
+    // The view's days may end before the share's last tick: the end-of-day row of a later day
+    // would then stand as the latest price.
+    share.restore_latest_prices();
 }
 
 int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
@@ -142,8 +145,11 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
     if (folder.empty())
         return 0;
     bool stopped = false;
-    return read_day_files(share, visible_day_files(folder, share.get_symbol(), left, right),
-                          progress, stopped);
+    const int points = read_day_files(
+        share, visible_day_files(folder, share.get_symbol(), left, right), progress, stopped);
+    std::lock_guard guard(share);
+    share.restore_latest_prices();
+    return points;
 }
 
 load_all_outcome load_all_prices(equity& share, const load_progress& progress,
@@ -170,10 +176,14 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
         stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
                    : std::function<bool()>();
     share.load_time_series(keep_going, file_stopped);
-    outcome.stopped = outcome.stopped || file_stopped;
+    // The merge of the file's points takes its time on a long history: a stop asked meanwhile
+    // is met before the write, and the write itself looks for one as it goes.
+    outcome.stopped = outcome.stopped || file_stopped || (stop_asked && stop_asked());
     if (!outcome.stopped) {
-        outcome.written = share.save_time_series();
+        bool write_stopped = false;
+        outcome.written = share.save_time_series(keep_going, write_stopped);
         outcome.error = outcome.written ? 0 : errno;
+        outcome.stopped = write_stopped;
     }
     return outcome;
 }
@@ -185,30 +195,42 @@ std::string unwritten_time_series_message(const equity& share, const load_all_ou
 }
 
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
-                                 platform::TDateTime right)
+                                 platform::TDateTime right, const std::function<bool()>& stop_asked)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
+    const std::function<bool()> keep_going =
+        stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
+                   : std::function<bool()>();
     // Only the ticks the user sees go, from the day files and the time-series file alike; the
     // ticks of a visible day outside the view, and every line that stays, are left as stored.
+    // The time-series file, which may hold years of ticks, goes first: a stop asked while it is
+    // read leaves every file as it was.
     clean_outcome outcome;
+    unwritten_files ts_unwritten;  // named after the day files, in the order the user reads
     try {
-        outcome.removed = filter_intraday_selection(share.get_archive(), symbol, market, left,
-                                                    right, clean_tolerance, clean_upper_factor,
-                                                    clean_lower_factor, &outcome.unwritten);
-    } catch (const std::exception&) {
-        outcome.removed = 0;
-        outcome.day_files_failed = true;
-        log_error("Filter failed : 1 : " + symbol + " " + market);
-    }
-    try {
-        outcome.removed +=
+        outcome.removed =
             filter_ts_selection(share.get_archive(), symbol, market, left, right, clean_tolerance,
-                                clean_upper_factor, clean_lower_factor, &outcome.unwritten);
+                                clean_upper_factor, clean_lower_factor, &ts_unwritten,
+                                keep_going);
     } catch (const std::exception&) {
         outcome.time_series_failed = true;
         log_error("Filter failed : 2 : " + symbol + " " + market);
     }
+    // A file written before the stop came is not taken back: the command then ends its work.
+    if (outcome.removed == 0 && stop_asked && stop_asked()) {
+        outcome.stopped = true;
+        return outcome;
+    }
+    try {
+        outcome.removed += filter_intraday_selection(share.get_archive(), symbol, market, left,
+                                                     right, clean_tolerance, clean_upper_factor,
+                                                     clean_lower_factor, &outcome.unwritten);
+    } catch (const std::exception&) {
+        outcome.day_files_failed = true;
+        log_error("Filter failed : 1 : " + symbol + " " + market);
+    }
+    outcome.unwritten.insert(outcome.unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
     log_unwritten("Clean Visible Data", outcome.unwritten, share);
     std::lock_guard guard(share);
     reload_visible_prices(share, left, right, true);
@@ -216,18 +238,29 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
 }
 
 deletion_outcome delete_visible_data(equity& share, bool above, double threshold,
-                                     platform::TDateTime left, platform::TDateTime right)
+                                     platform::TDateTime left, platform::TDateTime right,
+                                     const std::function<bool()>& stop_asked)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
+    const std::function<bool()> keep_going =
+        stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
+                   : std::function<bool()>();
     // One window for both files: a tick of a visible day that lies outside the view is a
     // price the user cannot see, and the day file and the time-series file would no longer
-    // hold the same ticks.
+    // hold the same ticks. The time-series file first, as for a clean.
     deletion_outcome outcome;
+    unwritten_files ts_unwritten;  // named after the day files, as for a clean
+    outcome.time_series_rows =
+        delete_ts_selection(share.get_archive(), symbol, market, above, threshold, left, right,
+                            &ts_unwritten, keep_going);
+    if (outcome.time_series_rows == 0 && stop_asked && stop_asked()) {
+        outcome.stopped = true;
+        return outcome;
+    }
     outcome.day_rows = delete_intraday_selection(share.get_archive(), symbol, market, above,
                                                  threshold, left, right, &outcome.unwritten);
-    outcome.time_series_rows = delete_ts_selection(share.get_archive(), symbol, market, above,
-                                                   threshold, left, right, &outcome.unwritten);
+    outcome.unwritten.insert(outcome.unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
     log_unwritten("Make Deletions", outcome.unwritten, share);
     std::lock_guard guard(share);
     reload_visible_prices(share, left, right, true);

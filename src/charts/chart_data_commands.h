@@ -29,8 +29,8 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
                                            platform::TDateTime left, platform::TDateTime right);
 
 // The end-of-day file, then the day files of the visible days (the series is emptied first,
-// so earlier loads outside the view go). The prices the day files added; nothing when right
-// is before left.
+// so earlier loads outside the view go), then the share's latest stored prices. The prices
+// the visible day files added; nothing when right is before left.
 int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                      const load_progress& progress = {});
 
@@ -47,8 +47,9 @@ std::string unwritten_time_series_message(const equity& share, const load_all_ou
 // time-series file merged in; the whole series, sorted and without repeats, is written back as
 // the time-series file. A stopped load keeps in the series what it read and the time-series
 // file's points, and writes nothing.
-// `stop_asked`, when given, is asked while the time-series file is read (with the share's
-// lock held, so it must not wait): a stop then ends the reading and leaves the file alone.
+// `stop_asked`, when given, is asked while the time-series file is read, after its points are
+// merged and while the file is written (with the share's lock held, so it must not wait): a
+// stop in any of them leaves the file as it was.
 load_all_outcome load_all_prices(equity& share, const load_progress& progress = {},
                                  const std::function<bool()>& stop_asked = {});
 
@@ -61,6 +62,7 @@ inline constexpr double clean_lower_factor = 0.35;
 // it could not write (each logged with why; they stay as they were).
 struct clean_outcome {
     int removed = 0;
+    bool stopped = false;  // stopped while the time-series file was read: nothing was written
     bool day_files_failed = false;
     bool time_series_failed = false;
     unwritten_files unwritten;
@@ -69,13 +71,17 @@ struct clean_outcome {
 // removing only the bad ticks whose time lies strictly inside the view (the ticks around it
 // still judge them); every other line keeps its bytes. Each failure is logged apart ("Filter
 // failed : 1 : ..." and "... 2 : ..."), then the series reloaded for the view.
+// `stop_asked`, when given, is asked while the time-series file is read (the first file): a
+// stop then leaves every file and the series as they were.
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
-                                 platform::TDateTime right);
+                                 platform::TDateTime right,
+                                 const std::function<bool()>& stop_asked = {});
 
 // The rows Make Deletions took from each kind of file, and the files it could not write (each
 // logged with why; they stay as they were).
 struct deletion_outcome {
     int day_rows = 0;
+    bool stopped = false;  // stopped while the time-series file was read: nothing was written
     int time_series_rows = 0;
     unwritten_files unwritten;
     int total() const { return day_rows + time_series_rows; }
@@ -83,8 +89,10 @@ struct deletion_outcome {
 // Deletes the prices at or above (above) or at or below the threshold whose time lies strictly
 // inside the view, from the day files of the visible days and from the time-series file alike;
 // every other row keeps its text. Then reloads.
+// `stop_asked` as for a clean.
 deletion_outcome delete_visible_data(equity& share, bool above, double threshold,
-                                     platform::TDateTime left, platform::TDateTime right);
+                                     platform::TDateTime left, platform::TDateTime right,
+                                     const std::function<bool()>& stop_asked = {});
 
 // The end-of-day rows of the visible days rebuilt from their day files ("EOD Update failed :
 // ..." logged on a failure, which counts 0), then the end-of-day file and the visible days
@@ -103,6 +111,8 @@ bool export_chart_prices(equity& share, const std::string& path);
 void remove_time_series_file(equity& share);
 
 // The reload of the series after an archive rewrite: the end-of-day file, the day files of the
-// visible days, and, when asked, the time-series file. The caller holds the share's lock.
+// visible days, and, when asked, the time-series file; then the share's latest stored prices
+// (equity::restore_latest_prices), so that the latest price stays the last one stored. The
+// caller holds the share's lock.
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                            bool with_time_series);

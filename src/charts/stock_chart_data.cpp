@@ -227,7 +227,9 @@ bool stock_chart_data::clean_visible(platform::TDateTime left, platform::TDateTi
     equity* share = &share_;
     return start("Clean Visible Data", [share, left, right](chart_data_job& self) {
         self.report(0, "Filtering Bad Data ... please wait");
-        return clean_visible_message(clean_visible_data(*share, left, right), left, right);
+        const clean_outcome outcome =
+            clean_visible_data(*share, left, right, [&self] { return self.stop_requested(); });
+        return outcome.stopped ? std::string() : clean_visible_message(outcome, left, right);
     });
 }
 
@@ -238,9 +240,11 @@ bool stock_chart_data::make_deletions(bool above, double threshold, platform::TD
     return start("Make Deletions", [share, above, threshold, left, right](chart_data_job& self) {
         self.report(0, "Deleting Corrupted Data ... please wait");
         try {
-            return make_deletions_message(
-                delete_visible_data(*share, above, threshold, left, right), above, threshold,
-                left, right);
+            const deletion_outcome outcome = delete_visible_data(
+                *share, above, threshold, left, right, [&self] { return self.stop_requested(); });
+            return outcome.stopped
+                       ? std::string()
+                       : make_deletions_message(outcome, above, threshold, left, right);
         } catch (const std::exception&) {
             return std::string(deletion_failed_message);
         }

@@ -653,6 +653,67 @@ int equity::load_recent_intraday(int days)
     return load_intraday(today - days, today);
 }
 
+namespace {
+
+// The points of a time the series does not hold with that value, merged into it in time order.
+int merge_missing_points(time_series& series, std::vector<vector2D>& points)
+{
+    if (!std::is_sorted(series.begin(), series.end()))
+        time_series::sort_by_time(series);
+    std::sort(points.begin(), points.end());
+    std::erase_if(points, [&series](const vector2D& point) {
+        return std::binary_search(series.begin(), series.end(), point);
+    });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.empty())
+        return 0;
+    const std::size_t end = series.size();
+    series.insert(series.end(), points.begin(), points.end());
+    time_series::sort_appended(series, end);
+    return static_cast<int>(points.size());
+}
+
+} // namespace
+
+int equity::restore_latest_prices()
+{
+    std::vector<vector2D> prices;
+    std::vector<vector2D> volumes;
+    for (const price_record& tick : unsaved_ticks) {
+        prices.emplace_back(tick.time, tick.price);
+        if (tick.volume != -1.0)
+            volumes.emplace_back(tick.time, tick.volume);
+    }
+    // The newest tick held; the points of end-of-day rows stand for whole days, not moments.
+    double latest = 0.0;
+    for (auto point = price_series.rbegin(); point != price_series.rend(); ++point)
+        if (!is_eod_price_time(point->x)) {
+            latest = point->x;
+            break;
+        }
+    for (const vector2D& p : prices)
+        latest = std::max(latest, p.x);
+    if (const std::string folder = get_archive_folder(); !folder.empty()) {
+        const std::vector<std::string> paths = day_files_in_date_order(folder);
+        std::lock_guard guard(instrument_folder_lock(folder));
+        for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
+            std::vector<vector2D> day_prices;
+            std::vector<vector2D> day_volumes;
+            read_day_file_ticks(*path, day_prices, day_volumes);
+            if (day_prices.empty())
+                continue;  // a day file whose ticks were all deleted
+            const auto newest = std::max_element(day_prices.begin(), day_prices.end());
+            if (newest->x > latest) {
+                prices.insert(prices.end(), day_prices.begin(), day_prices.end());
+                volumes.insert(volumes.end(), day_volumes.begin(), day_volumes.end());
+            }
+            break;
+        }
+    }
+    merge_missing_points(volume_series, volumes);
+    return merge_missing_points(price_series, prices);
+}
+
 // --- End-of-day and time-series files ----------------------------------------------------
 
 int equity::load_end_of_day()
@@ -686,25 +747,45 @@ std::size_t equity::exported_price_count() const
 
 bool equity::export_prices(const std::string& path)
 {
+    bool stopped = false;
+    return export_prices(path, {}, stopped);
+}
+
+bool equity::export_prices(const std::string& path, const std::function<bool()>& keep_going,
+                           bool& stopped)
+{
+    stopped = false;
     time_series::sort_by_time(price_series);
     time_series::remove_repeats(price_series);
     const std::size_t count = exported_price_count();
     if (count == price_series.size())
-        return write_time_series_file(path, price_series);
+        return write_time_series_file(path, price_series, keep_going, stopped);
     return write_time_series_file(
-        path, std::vector<vector2D>(price_series.begin(),
-                                    price_series.begin() + static_cast<std::ptrdiff_t>(count)));
+        path,
+        std::vector<vector2D>(price_series.begin(),
+                              price_series.begin() + static_cast<std::ptrdiff_t>(count)),
+        keep_going, stopped);
 }
 
 bool equity::save_time_series()
 {
+    bool stopped = false;
+    return save_time_series({}, stopped);
+}
+
+bool equity::save_time_series(const std::function<bool()>& keep_going, bool& stopped)
+{
+    stopped = false;
     const std::string folder = get_archive_folder();
     bool written = false;
     if (!folder.empty()) {
         std::lock_guard guard(instrument_folder_lock(folder));
         written = make_instrument_folder(folder) &&
-                  export_prices(folder + time_series_file_name(symbol, market));
+                  export_prices(folder + time_series_file_name(symbol, market), keep_going,
+                                stopped);
     }
+    if (stopped)
+        return false;
     if (!written) {
         // The caller tells the user why: the log line must not change errno.
         const int error = folder.empty() ? ENOENT : errno;

@@ -156,6 +156,12 @@ public:
     int load_all_intraday();
     // Today and the `days` days before.
     int load_recent_intraday(int days);
+    // After a reload of part of the history (a chart's visible days, the last few days): the
+    // newest day file that holds a tick, when the series holds nothing as late, and the ticks
+    // recorded but not yet written, so that the latest price is again the latest one stored,
+    // not an end-of-day row's open. Points the series holds already are not added twice.
+    // The prices added.
+    int restore_latest_prices();
 
     // --- End-of-day and time-series files (caller holds the lock) --------------------------
     // Empties the six series and fills them from "<symbol>.eod".
@@ -166,9 +172,14 @@ public:
     // end-of-day rows, in the future or behind their day's ticks); false when the file could
     // not be written (an old file then stays as it was).
     bool export_prices(const std::string& path);
+    bool export_prices(const std::string& path, const std::function<bool()>& keep_going,
+                       bool& stopped);
     // export_prices to "<symbol>_<market>.ts" in the share's folder, creating the folder;
     // false leaves in errno the system's reason (ENOENT when the share has no folder).
     bool save_time_series();
+    // The same, asking `keep_going` while the file's text is made and before it is written
+    // (write_time_series_file): when it answers false nothing is written and `stopped` is set.
+    bool save_time_series(const std::function<bool()>& keep_going, bool& stopped);
     // Why the time-series file could not be written, for the errno a failed write left:
     // "<path>: <the system's reason>", or "the share has no archive folder".
     std::string time_series_write_failure(int error) const;

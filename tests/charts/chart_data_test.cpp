@@ -265,6 +265,76 @@ TEST_F(ChartData, AStopWhileTheTimeSeriesFileIsReadEndsItAndWritesNothing)
     EXPECT_EQ(share->get_price_count(), count);
 }
 
+// After the reading come the merge of the file's points and the write of the whole series,
+// seconds each on years of ticks: a stop in either leaves the file as it was.
+TEST_F(ChartData, AStopAfterTheTimeSeriesFileIsReadOrWhileItIsWrittenWritesNothing)
+{
+    std::vector<vector2D> points;
+    for (int i = 0; i < 3 * ts_points_between_looks; ++i)
+        points.emplace_back(at(monday - 400, 12) + i / 86400.0, 100.0 + i % 7);
+    write_ts(points);
+    write_day(monday, {{9, 101}, {10, 102}});  // so that a write would change the file
+    const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
+    // The reading asks three times (once every ts_points_between_looks points); then the
+    // merged series is looked at, then each slice of the text and the file's replacement.
+    struct row {
+        const char* what;
+        int stop_at;
+    };
+    const row rows[] = {
+        {"after the merge", 4}, {"as the write begins", 5}, {"part way through the write", 7},
+        {"just before the file is replaced", 9}};
+    for (const auto& r : rows) {
+        auto share = make_share();
+        int asked = 0;
+        const auto outcome =
+            load_all_prices(*share, {}, [&] { return ++asked >= r.stop_at; });
+        EXPECT_EQ(asked, r.stop_at) << r.what;
+        EXPECT_TRUE(outcome.stopped) << r.what;
+        EXPECT_FALSE(outcome.written) << r.what;
+        EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before) << r.what;
+    }
+    auto share = make_share();
+    int asked = 0;
+    const auto whole = load_all_prices(*share, {}, [&] { return ++asked, false; });
+    EXPECT_EQ(asked, 9);
+    EXPECT_TRUE(whole.written);
+    EXPECT_EQ(ts_points().size(), points.size() + 2);
+}
+
+// Cleaning and deletion read the whole time-series file; a stop while they read it leaves it,
+// and the day files, as they were.
+TEST_F(ChartData, AStopWhileCleaningOrDeletingReadsTheTimeSeriesFileWritesNothing)
+{
+    std::vector<vector2D> points;
+    for (int i = 0; i < 2 * ts_points_between_looks; ++i)
+        points.emplace_back(at(monday, 9) + i / 86400.0, i % 1000 == 500 ? 900.0 : 100.0);
+    write_ts(points);
+    write_day(monday, {{9, 100}, {10, 101}, {11, 900}, {12, 101}, {13, 100}});
+    const std::string ts_before = install.read_file(share_dir() + "ABC_LSE.ts");
+    const std::string day_before = install.read_file(day_file(monday));
+    for (const bool clean : {true, false}) {
+        auto share = make_share();
+        int asked = 0;
+        const auto stop = [&asked] { return ++asked >= 1; };
+        const bool stopped =
+            clean ? clean_visible_data(*share, at(monday, 8), at(monday, 14), stop).stopped
+                  : delete_visible_data(*share, true, 500, at(monday, 8), at(monday, 14), stop)
+                        .stopped;
+        EXPECT_TRUE(stopped) << clean;
+        EXPECT_GE(asked, 1) << clean;
+        EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), ts_before) << clean;
+        EXPECT_EQ(install.read_file(day_file(monday)), day_before) << clean;
+    }
+    // Not stopped, both take the spikes from both files.
+    auto share = make_share();
+    const auto deleted =
+        delete_visible_data(*share, true, 500, at(monday, 8), at(monday, 14), [] { return false; });
+    EXPECT_FALSE(deleted.stopped);
+    EXPECT_EQ(deleted.day_rows, 1);
+    EXPECT_EQ(deleted.time_series_rows, 18);
+}
+
 TEST_F(ChartData, CleanFiltersEveryVisibleDayAndTheTimeSeriesThenReloads)
 {
     // A spike inside the view on each of its three days (the last one a width-based count

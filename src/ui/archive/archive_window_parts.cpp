@@ -67,6 +67,19 @@ void select_first(QListWidget* list)
     list->scrollToItem(list->item(0));
 }
 
+void select_item(QListWidget* list, const std::string& text)
+{
+    const QString wanted = q(text);
+    int row = 0;
+    while (row < list->count() && list->item(row)->text() != wanted)
+        ++row;
+    if (row == list->count())
+        list->addItem(wanted);
+    list->setCurrentRow(row);
+    list->item(row)->setSelected(true);
+    list->scrollToItem(list->item(row));
+}
+
 QPushButton* named_button(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);

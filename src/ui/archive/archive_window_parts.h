@@ -22,6 +22,9 @@ QListWidget* one_row_list(QWidget* parent, const char* name, std::initializer_li
 // The selected item's text; "" when none is selected.
 std::string selected_item(const QListWidget* list);
 void select_first(QListWidget* list);
+// Selects the item of that text, brought into view; one is added at the end when the list has
+// none, so that the choice is the text given, never another item.
+void select_item(QListWidget* list, const std::string& text);
 
 // A push button with the object name that tests find it by.
 QPushButton* named_button(QWidget* parent, const char* name, const char* caption);

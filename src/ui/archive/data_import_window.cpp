@@ -131,6 +131,13 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context,
 
 TDataImport::~TDataImport() = default;
 
+void TDataImport::TakeShare(const std::string& symbol, const std::string& market)
+{
+    SymbolEdit->setText(q(symbol));
+    archive_windows::select_item(MarketListBox, market);
+    read_parameters();
+}
+
 void TDataImport::read_parameters()
 {
     core_->read_parameters(text_of(SymbolEdit->text()),

@@ -4,7 +4,7 @@
 // over it or converted into a file (archive_upkeep/eod_import.h does the work). The pane's
 // text, edits included, is what is written; after Save to File the pane shows the file's
 // converted rows, and the history that was converted is still what is written until other
-// text is put in the pane.
+// text is put in the pane (an edit of those rows is read in their layout).
 //
 // A download, a Merge and an Overwrite run as jobs of the context's job owner, shown under
 // the controls with their Cancel; the controls are disabled meanwhile and the window refuses
@@ -35,6 +35,8 @@ public:
     ~TDataImport() override;
 
     eod_import& core() { return *core_; }
+    // The window set for one share: its symbol in the Symbol box and its market chosen.
+    void TakeShare(const std::string& symbol, const std::string& market);
 
     void OpenBtnClick();
     void DownloadCSVBtnClick();

@@ -588,8 +588,9 @@ void TStockChart::ImportCSVMIClick()
     // The chart's owner serves the import window too.
     QWidget* parent = parentWidget() != nullptr ? parentWidget() : this;
     auto* window = new TDataImport(parent, chart_->context(), chart_->owner().archive_windows());
+    // The share whole: a symbol is listed on more than one market (BA on LSE and NYS).
     if (const equity* share = chart_->get_equity())
-        window->SymbolEdit->setText(platform::cp1252_to_qstring(share->get_symbol()));
+        window->TakeShare(share->get_symbol(), share->get_market());
     window->show();
 }
 void TStockChart::HowtoUseMIClick() { show_explanation(chart_explanation::how_to_use); }

@@ -5,13 +5,17 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <chrono>
+#include <filesystem>
 
+#include "archive/eod_file.h"
 #include "support/event_wait.h"
 #include "support/http_server.h"
+#include "support/temp_install.h"
 #include "ui/app/main_menu_items.h"
 #include "ui/app/main_window_fixture.h"
 #include "ui/archive/create_single_stock.h"
@@ -107,6 +111,43 @@ TEST_F(ArchiveWiring, TheChartsImportItemOpensTheWindowForItsShare)
     EXPECT_EQ(imports.front()->core().market(), "LSE");
     ASSERT_TRUE(download(imports.front()));
     EXPECT_NE(imports.front()->core().current_file(), "NONE");
+}
+
+TEST_F(ArchiveWiring, TheChartsImportWindowTakesTheSharesMarketAndMergesIntoThatShareOnly)
+{
+    // One symbol on two markets: the import from Boeing's chart must not reach BAE Systems.
+    TMain& main = start("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol\n"
+                        "BA,LSE,FTSE_100,UK,BAE Systems,BA.LSE,BA.L,BA.L\n"
+                        "BA,NYS,DOW,US,Boeing,BA.NYS,BA,BA\n");
+    main.charts().open_stock_chart(&main, "BA.NYS");
+    const auto charts = windows_of<TStockChart>(&main);
+    ASSERT_EQ(charts.size(), 1u);
+    charts.front()->findChild<QAction*>(QStringLiteral("ImportCSVMI"))->trigger();
+    const auto imports = windows_of<TDataImport>(&main);
+    ASSERT_EQ(imports.size(), 1u);
+    TDataImport& import = *imports.front();
+    EXPECT_EQ(import.SymbolEdit->text(), "BA");
+    ASSERT_EQ(import.MarketListBox->selectedItems().size(), 1);
+    EXPECT_EQ(import.MarketListBox->selectedItems().front()->text(), "NYS");
+
+    // Both shares have their end-of-day files, each with its own row of 27 Nov 2006.
+    const archive_location place = archive();
+    const std::string lse_eod = eod_file_path(place, "BA", "LSE");
+    const std::string nys_eod = eod_file_path(place, "BA", "NYS");
+    const std::string lse_text = write_eod_header("BA", "LSE") + "39048 500 510 490 505 7 505 \n";
+    for (const std::string& path : {lse_eod, nys_eod})
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    test_support::write_bytes(lse_eod, lse_text);
+    test_support::write_bytes(nys_eod, write_eod_header("BA", "NYS") + "39048 1 1 1 1 1 1 \n");
+    import.DataRichEdit->setPlainText(QString::fromStdString(history));
+    bool ended = false;
+    QObject::connect(&import, &TDataImport::WriteEnded, &import, [&] { ended = true; });
+    import.MergeBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return ended; }));
+    EXPECT_EQ(test_support::read_bytes(lse_eod), lse_text);
+    EXPECT_NE(test_support::read_bytes(nys_eod).find("39048 10 11 9 10.5 1000 10.5"),
+              std::string::npos)
+        << test_support::read_bytes(nys_eod);
 }
 
 TEST_F(ArchiveWiring, TheMainWindowsEndEndsADownloadInHand)

@@ -459,6 +459,100 @@ TEST_F(DataImportWindow, AfterSaveToFileMergeAndOverwriteWorkOnTheConvertedHisto
     EXPECT_THAT(messages()[3], StartsWith("Data import has failed"));
 }
 
+TEST_F(DataImportWindow, AHistoryIsReadByTheNamesOfItsTitleLine)
+{
+    // Volume after the adjusted close, as many servers write it: read by the names, never as
+    // the close.
+    window->SymbolEdit->setText("ABC");
+    window->DataRichEdit->setPlainText("Date,Open,High,Low,Close,Adj Close,Volume\n"
+                                       "01-Dec-25,100,104,99,102,51,96000\n"
+                                       "02-Dec-25,102,103,101,101.5,50.75,97000\n");
+    ASSERT_TRUE(press(window->OverwriteBtn));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], StartsWith("Data Import : success"));
+    auto rows = read_string_matrix(eod_path());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 6u);
+    // Scaled to the adjusted close (half the close): open, high, low, close, volume, adjusted.
+    EXPECT_EQ((*rows)[4], (std::vector<std::string>{"45992", "50", "52", "49.5", "51", "96000",
+                                                    "51"}));
+
+    // Columns in another order altogether, a further column among them.
+    window->DataRichEdit->setPlainText("volume,Date,close,LOW,High,Open,Note\n"
+                                       "1000,03-Dec-25,10.5,9,11,10,quiet\n");
+    ASSERT_TRUE(press(window->OverwriteBtn));
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_THAT(messages()[1], StartsWith("Data Import : success"));
+    rows = read_string_matrix(eod_path());
+    ASSERT_EQ(rows->size(), 5u);
+    EXPECT_EQ((*rows)[4], (std::vector<std::string>{"45994", "10", "11", "9", "10.5", "1000",
+                                                    "10.5", "quiet"}));
+
+    // A title line that names the columns but not all a day needs: refused, naming what is
+    // missing, and the stored file stays as it was.
+    const std::string before = read_bytes(eod_path());
+    window->DataRichEdit->setPlainText("Date,Open,High,Low,Adj Close,Volume\n"
+                                       "04-Dec-25,100,104,99,51,96000\n");
+    ASSERT_TRUE(press(window->MergeBtn));
+    ASSERT_EQ(messages().size(), 3u);
+    EXPECT_EQ(dialogs->messages[2].kind, platform::message_kind::error);
+    EXPECT_THAT(messages()[2], HasSubstr("names no Close column"));
+    EXPECT_EQ(read_bytes(eod_path()), before);
+    window->DataRichEdit->setPlainText("Date,Open,High,Low,Close,Close,Volume\n"
+                                       "04-Dec-25,100,104,99,51,51,96000\n");
+    ASSERT_TRUE(press(window->MergeBtn));
+    ASSERT_EQ(messages().size(), 4u);
+    EXPECT_THAT(messages()[3], HasSubstr("names Close twice (columns 5 and 6)"));
+    EXPECT_EQ(read_bytes(eod_path()), before);
+
+    // A first line that names no column is passed over, and the columns read in their order.
+    window->DataRichEdit->setPlainText("VOD prices\n"
+                                       "05-Dec-25,10,11,9,10.5,1000,10.5\n");
+    ASSERT_TRUE(press(window->OverwriteBtn));
+    ASSERT_EQ(messages().size(), 5u);
+    EXPECT_THAT(messages()[4], StartsWith("Data Import : success"));
+    EXPECT_EQ((*read_string_matrix(eod_path()))[4][4], "10.5");
+}
+
+// The pane after Save to File shows the converted rows; edited, they are still read as rows of
+// that layout, by Merge, Overwrite and another Save alike.
+TEST_F(DataImportWindow, AnEditOfTheConvertedRowsIsReadInTheirLayout)
+{
+    window->SymbolEdit->setText("ABC");
+    ASSERT_TRUE(download("/h/ABC"));
+    const std::string out = install.path("out.eod");
+    dialogs->file_answers.push_back(out);
+    window->SaveFileBtn->click();
+    ASSERT_EQ(pane(), read_bytes(out));
+    // Only the last line break removed.
+    std::string edited = pane();
+    ASSERT_EQ(edited.back(), '\n');
+    edited.pop_back();
+    window->DataRichEdit->setPlainText(QString::fromStdString(edited));
+    ASSERT_TRUE(press(window->MergeBtn));
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_THAT(messages()[0], StartsWith("Data Import : success"));
+    EXPECT_THAT(messages()[0], HasSubstr("2 days written"));
+    const auto rows = read_string_matrix(eod_path());
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 6u);
+    EXPECT_EQ((*rows)[4], (std::vector<std::string>{"39048", "10", "11", "9", "10.5", "1000",
+                                                    "10.5"}));
+    EXPECT_EQ((*rows)[5][0], "39049");
+
+    // A price changed by hand, and the header block taken away: the rows as they stand.
+    edited = "39048 10 11 9 10.75 1000 10.75 \n39049 12 13 11 12.5 2000 12.5 \n";
+    window->DataRichEdit->setPlainText(QString::fromStdString(edited));
+    ASSERT_TRUE(press(window->OverwriteBtn));
+    ASSERT_EQ(messages().size(), 2u);
+    EXPECT_THAT(messages()[1], StartsWith("Data Import : success"));
+    EXPECT_EQ((*read_string_matrix(eod_path()))[4][4], "10.75");
+    dialogs->file_answers.push_back(out);
+    window->SaveFileBtn->click();
+    EXPECT_EQ(messages().size(), 2u);
+    EXPECT_EQ(read_bytes(out), write_eod_header("ABC", "LSE") + edited);
+}
+
 // A long history, or a page on one line, is shown by its head, read-only; Merge and Overwrite
 // take the whole text, and a text put in the pane afterwards is the history again.
 TEST_F(DataImportWindow, ALongFileShowsItsHeadAndOverwriteWritesItWhole)

@@ -12,9 +12,11 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
@@ -173,6 +175,40 @@ TEST_F(ChartDataCommands, MakeDeletionsConfirmedDeletesAndQuitDeletesNothing)
         EXPECT_NE(p.y, 400);
 }
 
+TEST_F(ChartDataCommands, ACommandOverEarlierDaysKeepsTheSharesLastStoredPrice)
+{
+    // The last tick is Tuesday 16:30; the end-of-day row of Tuesday opens at 2487.53. Each
+    // command reloads Monday only, which must not make that open the share's last price.
+    const double tuesday = monday + 1;
+    const char* items[] = {"MakeDeletionsMI", "CleanDataMI", "UpdateEODMI", "LoadMorePricesMI"};
+    for (const char* item : items) {
+        write_monday();
+        write_day_file({{tuesday + 10.0 / 24, 2490.0}, {tuesday + 16.5 / 24, 2446.23}});
+        write_eod_file({{monday, 99, 401, 99, 101, 1000}, {tuesday, 2487.53, 2500, 2440, 2446.23, 900}});
+        auto share = make_share();
+        QPointer<TStockChart> chart = open_chart(share.get());
+        chart->SetViewWindow(monday + 9.0 / 24, monday + 13.0 / 24);
+        if (std::string(item) == "MakeDeletionsMI")
+            answer_next_dialog([](QWidget* dialog) {
+                auto* form = qobject_cast<TDeleteDataForm*>(dialog);
+                ASSERT_NE(form, nullptr);
+                QTest::keyClicks(form->ValueEdit, "1");
+                QTest::mouseClick(form->DeleteBtn, Qt::LeftButton);
+            });
+        chart->menu_item(item)->trigger();
+        ASSERT_TRUE(wait_idle(chart)) << item;
+        {
+            std::lock_guard guard(*share);
+            EXPECT_EQ(share->get_last_price(), 2446.23) << item;
+            EXPECT_NEAR(share->get_last_price_point().x, tuesday + 16.5 / 24, 1e-6) << item;
+        }
+        chart->close();
+        ASSERT_TRUE(test_support::run_events_until([&] { return chart.isNull(); })) << item;
+        std::lock_guard guard(*share);
+        EXPECT_EQ(share->get_last_price(), 2446.23) << item;
+    }
+}
+
 TEST_F(ChartDataCommands, CleanVisibleDataSaysWhatItRemovedOrThatThereWasNothingToClean)
 {
     // A spike at 11:00 between steady prices.
@@ -272,6 +308,41 @@ TEST_F(ChartDataCommands, CancelDuringLoadAllKeepsTheChartsHistoryAndItsFile)
     const auto& prices = share->get_price_series();
     EXPECT_TRUE(std::any_of(prices.begin(), prices.end(),
                             [&](const vector2D& p) { return p.x == old_point && p.y == 70; }));
+}
+
+TEST_F(ChartDataCommands, CancelOnceLoadAllHasReadEverythingStillWritesNothing)
+{
+    // A repeated point: the file the load would write differs from this one.
+    write_ts_file({{monday - 30 + 0.5, 70}, {monday - 30 + 0.5, 70}, {monday - 20 + 0.5, 80}});
+    const std::string path = "data_archive/LSE/FTSE_100/ABC/ABC_LSE.ts";
+    const std::string before = install.read_file(path);
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    {
+        // The folder held as a save holds it: the load reads all there is, then waits to
+        // write. Cancel comes after the reading began, before or during the merge and the
+        // write. No event is handled meanwhile: the load holds the share, which a repaint
+        // would wait for.
+        std::lock_guard folder(instrument_folder_lock(share_folder()));
+        chart->menu_item("LoadAllPricesMI")->trigger();
+        ASSERT_NE(chart->data_progress(), nullptr);
+        const auto reading = [this] {
+            for (const job_info& info : context().jobs().list())
+                if (info.state == job_state::running &&
+                    info.status == "Loading all available data ... please wait")
+                    return true;
+            return false;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!reading() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(reading());
+        chart->data_progress()->CancelButtonClick();
+    }
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(install.read_file(path), before);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+    EXPECT_TRUE(chart->menu_item("LoadAllPricesMI")->isEnabled());
 }
 
 TEST_F(ChartDataCommands, ExportWritesTheChosenFileAndACancelWritesNothing)
