@@ -13,16 +13,6 @@
 
 namespace archive_windows {
 
-QString q(const std::string& text)
-{
-    return platform::cp1252_to_qstring(text);
-}
-
-std::string text_of(const QString& text)
-{
-    return platform::qstring_to_cp1252(text);
-}
-
 QListWidget* one_row_list(QWidget* parent, const char* name,
                           std::initializer_list<const char*> items)
 {
@@ -55,7 +45,7 @@ QListWidget* one_row_list(QWidget* parent, const char* name,
 std::string selected_item(const QListWidget* list)
 {
     const QList<QListWidgetItem*> chosen = list->selectedItems();
-    return chosen.isEmpty() ? std::string() : text_of(chosen.front()->text());
+    return chosen.isEmpty() ? std::string() : platform::qstring_to_cp1252(chosen.front()->text());
 }
 
 void select_first(QListWidget* list)
@@ -69,7 +59,7 @@ void select_first(QListWidget* list)
 
 void select_item(QListWidget* list, const std::string& text)
 {
-    const QString wanted = q(text);
+    const QString wanted = platform::cp1252_to_qstring(text);
     int row = 0;
     while (row < list->count() && list->item(row)->text() != wanted)
         ++row;

@@ -13,9 +13,6 @@ class QWidget;
 
 namespace archive_windows {
 
-QString q(const std::string& text);
-std::string text_of(const QString& text);
-
 // Single selection, the first item selected, tall enough for one row and a scroll bar; the row
 // in view is always the one selected.
 QListWidget* one_row_list(QWidget* parent, const char* name, std::initializer_list<const char*> items);

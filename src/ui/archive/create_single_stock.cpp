@@ -20,8 +20,6 @@
 #include "ui/common/frame_placement.h"
 #include "ui/common/status_line_label.h"
 
-using archive_windows::q;
-using archive_windows::text_of;
 
 namespace {
 
@@ -126,12 +124,12 @@ TCreateSingleStock::TCreateSingleStock(QWidget* parent, const program_context& c
 
 void TCreateSingleStock::BasicInfoEditChange()
 {
-    basic_info_ = text_of(BasicInfoEdit->toPlainText());
+    basic_info_ = platform::qstring_to_cp1252(BasicInfoEdit->toPlainText());
 }
 
 void TCreateSingleStock::EndOfDayEditChange()
 {
-    end_of_day_ = text_of(EndOfDayEdit->toPlainText());
+    end_of_day_ = platform::qstring_to_cp1252(EndOfDayEdit->toPlainText());
 }
 
 void TCreateSingleStock::import_into(QPlainTextEdit* pane, const char* filter)
@@ -140,7 +138,7 @@ void TCreateSingleStock::import_into(QPlainTextEdit* pane, const char* filter)
         platform::current_dialogs().open_file("Open", std::string(), filter);
     if (path.empty())
         return;
-    pane->setPlainText(q(platform::decode_outside_text(read_file_to_string(path)).text));
+    pane->setPlainText(platform::cp1252_to_qstring(platform::decode_outside_text(read_file_to_string(path)).text));
 }
 
 void TCreateSingleStock::FileImportBtnClick() { import_into(BasicInfoEdit, "All files (*)"); }
@@ -163,7 +161,7 @@ void TCreateSingleStock::ClearAllBtnClick()
 
 void TCreateSingleStock::SubmitBtnClick()
 {
-    symbol_ = text_of(SymbolEdit->text());
+    symbol_ = platform::qstring_to_cp1252(SymbolEdit->text());
     if (const std::string market = archive_windows::selected_item(MarketListBox); !market.empty())
         market_ = market;
     single_stock_input input;
@@ -171,12 +169,12 @@ void TCreateSingleStock::SubmitBtnClick()
     input.tables = context_.market();
     input.symbol = symbol_;
     input.market = market_;
-    input.basic_info_pane = text_of(BasicInfoEdit->toPlainText());
-    input.end_of_day_pane = text_of(EndOfDayEdit->toPlainText());
+    input.basic_info_pane = platform::qstring_to_cp1252(BasicInfoEdit->toPlainText());
+    input.end_of_day_pane = platform::qstring_to_cp1252(EndOfDayEdit->toPlainText());
     single_stock_result result = create_single_stock(input);
     if (result.already_kept) {
         if (!platform::ask_yes_no(result.message)) {
-            StatusText->setText(q("The files of " + symbol_ + " (" + market_ +
+            StatusText->setText(platform::cp1252_to_qstring("The files of " + symbol_ + " (" + market_ +
                                   ") were left as they were"));
             return;
         }
@@ -185,7 +183,7 @@ void TCreateSingleStock::SubmitBtnClick()
     }
     basic_info_ = result.basic_info;
     if (!result.message.empty()) {
-        StatusText->setText(q(result.message));
+        StatusText->setText(platform::cp1252_to_qstring(result.message));
         platform::show_error(result.message);
         // The window stays while its files are not all in place, so the user can try again.
         if (!result.created)

@@ -17,6 +17,7 @@
 
 #include "context/program_context.h"
 #include "platform/dialogs.h"
+#include "platform/text_codec.h"
 #include "text/display_excerpt.h"
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/frame_placement.h"
@@ -24,8 +25,6 @@
 #include "app/archive_of.h"
 #include "ui/common/status_line_label.h"
 
-using archive_windows::q;
-using archive_windows::text_of;
 
 namespace {
 
@@ -133,14 +132,14 @@ TDataImport::~TDataImport() = default;
 
 void TDataImport::TakeShare(const std::string& symbol, const std::string& market)
 {
-    SymbolEdit->setText(q(symbol));
+    SymbolEdit->setText(platform::cp1252_to_qstring(symbol));
     archive_windows::select_item(MarketListBox, market);
     read_parameters();
 }
 
 void TDataImport::read_parameters()
 {
-    core_->read_parameters(text_of(SymbolEdit->text()),
+    core_->read_parameters(platform::qstring_to_cp1252(SymbolEdit->text()),
                            archive_windows::selected_item(MarketListBox));
 }
 
@@ -185,15 +184,15 @@ void TDataImport::DownloadCSVBtnClick()
         StatusText->setText(core_->symbol().empty()
                                 ? QStringLiteral("The download did not start: no symbol")
                                 : QStringLiteral("The download did not start: no address for %1 (%2)")
-                                      .arg(q(core_->symbol()), q(core_->market())));
-        StatusText->setToolTip(q(why));
+                                      .arg(platform::cp1252_to_qstring(core_->symbol()), platform::cp1252_to_qstring(core_->market())));
+        StatusText->setToolTip(platform::cp1252_to_qstring(why));
         platform::show_message(why);
         return;
     }
     StatusText->setToolTip(QString());
     set_controls_enabled(false);
     StatusText->setText(QStringLiteral("Downloading the price history of %1 (%2) ...")
-                            .arg(q(core_->symbol()), q(core_->market())));
+                            .arg(platform::cp1252_to_qstring(core_->symbol()), platform::cp1252_to_qstring(core_->market())));
     Progress->bind(core_->job_id());
 }
 
@@ -204,11 +203,11 @@ void TDataImport::download_ended()
     if (core_->download_problem().empty()) {
         Progress->show_ended(QStringLiteral("Downloaded"));
         StatusText->setText(QStringLiteral("Downloaded the price history of %1 (%2)")
-                                .arg(q(core_->symbol()), q(core_->market())));
+                                .arg(platform::cp1252_to_qstring(core_->symbol()), platform::cp1252_to_qstring(core_->market())));
     } else {
-        Progress->show_ended(QStringLiteral("Download failed: %1").arg(q(core_->download_problem())));
+        Progress->show_ended(QStringLiteral("Download failed: %1").arg(platform::cp1252_to_qstring(core_->download_problem())));
         StatusText->setText(QStringLiteral("The download failed: %1")
-                                .arg(q(core_->download_problem())));
+                                .arg(platform::cp1252_to_qstring(core_->download_problem())));
     }
     set_controls_enabled(true);
     Q_EMIT DownloadEnded();
@@ -239,7 +238,7 @@ void TDataImport::start_write(import_write kind)
     StatusText->setText((kind == import_write::merge
                              ? QStringLiteral("Merging the price history of %1 (%2) ...")
                              : QStringLiteral("Writing the price history of %1 (%2) ..."))
-                            .arg(q(core_->symbol()), q(core_->market())));
+                            .arg(platform::cp1252_to_qstring(core_->symbol()), platform::cp1252_to_qstring(core_->market())));
     Progress->bind(core_->job_id());
 }
 
@@ -250,10 +249,10 @@ void TDataImport::write_ended(const import_result& result)
     switch (result.outcome) {
     case import_outcome::succeeded:
         StatusText->setText(QStringLiteral("Written: the price history of %1 (%2)")
-                                .arg(q(core_->symbol()), q(core_->market())));
+                                .arg(platform::cp1252_to_qstring(core_->symbol()), platform::cp1252_to_qstring(core_->market())));
         break;
     case import_outcome::stopped:
-        StatusText->setText(q(eod_import::write_stopped_text));
+        StatusText->setText(platform::cp1252_to_qstring(eod_import::write_stopped_text));
         break;
     default:
         StatusText->setText(QStringLiteral("Nothing was written"));
@@ -297,7 +296,7 @@ void TDataImport::show_in_pane(const std::string& text, const std::string& file)
     pane_cut_ = shown != text && !file.empty() && file != eod_import::no_file;
     pane_file_ = pane_cut_ ? file : std::string();
     DataRichEdit->setReadOnly(pane_cut_);
-    DataRichEdit->setPlainText(q(shown));
+    DataRichEdit->setPlainText(platform::cp1252_to_qstring(shown));
     filling_pane_ = false;
 }
 
@@ -307,7 +306,7 @@ import_source TDataImport::pane_history() const
         return *saved_history_;
     if (pane_cut_)
         return {pane_file_, std::string()};
-    return {std::string(), text_of(DataRichEdit->toPlainText())};
+    return {std::string(), platform::qstring_to_cp1252(DataRichEdit->toPlainText())};
 }
 
 void TDataImport::ClearBtnClick()

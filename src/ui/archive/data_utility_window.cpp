@@ -19,6 +19,7 @@
 #include "market/market_tables.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
+#include "platform/text_codec.h"
 #include "runtime/job_owner.h"
 #include "ui/archive/archive_window_parts.h"
 #include "ui/common/frame_placement.h"
@@ -26,8 +27,6 @@
 #include "ui/common/standard_icons.h"
 #include "ui/common/status_line_label.h"
 
-using archive_windows::q;
-using archive_windows::text_of;
 
 namespace {
 
@@ -89,7 +88,7 @@ TDataUtility::TDataUtility(QWidget* parent, const program_context& context)
         const std::size_t dot = key.rfind('.');
         if (dot == std::string::npos || dot + 1 == key.size())
             continue;
-        const QString market = q(key.substr(dot + 1));
+        const QString market = platform::cp1252_to_qstring(key.substr(dot + 1));
         if (MarketListBox->findItems(market, Qt::MatchExactly).isEmpty())
             MarketListBox->addItem(market);
     }
@@ -186,12 +185,12 @@ void TDataUtility::run_operation(utility_operation operation)
     if (operation != utility_operation::delete_logs) {
         // Every input is read, those the operation ignores too: an unreadable Number of Days
         // stops them all.
-        std::string symbol = text_of(SymbolEdit->text());
+        std::string symbol = platform::qstring_to_cp1252(SymbolEdit->text());
         std::transform(symbol.begin(), symbol.end(), symbol.begin(), [](unsigned char c) {
             return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         });
         symbol_ = std::move(symbol);
-        const std::optional<int> days = read_day_count(text_of(NumDaysEdit->text()));
+        const std::optional<int> days = read_day_count(platform::qstring_to_cp1252(NumDaysEdit->text()));
         if (const std::string market = archive_windows::selected_item(MarketListBox);
             !market.empty())
             market_ = market;
@@ -209,7 +208,7 @@ void TDataUtility::run_operation(utility_operation operation)
         request.group = group_;
         request.days = days_;
         if (const std::string refusal = utility_request_refusal(request); !refusal.empty()) {
-            StatusText->setText(q(refusal));
+            StatusText->setText(platform::cp1252_to_qstring(refusal));
             Q_EMIT OperationEnded();
             return;
         }
@@ -237,7 +236,7 @@ void TDataUtility::operation_ended()
         last_summary_ = done->summary();
         if (done->state() == job_state::cancelled)
             last_summary_ = "Cancelled: " + last_summary_;
-        StatusText->setText(q(last_summary_));
+        StatusText->setText(platform::cp1252_to_qstring(last_summary_));
         // The status line is too short for the reason; what could not be done is not left to
         // be read from its cut end. The message names the files, the first ten in full.
         if (const unwritten_files failures = done->failures(); !failures.empty()) {

@@ -22,7 +22,6 @@
 #include "app/archive_of.h"
 #include "ui/common/status_line_label.h"
 
-using archive_windows::q;
 
 namespace {
 
@@ -97,7 +96,7 @@ bool TMultiStockCreator::load_pane(QPlainTextEdit* pane, std::string& path)
                              platform::system_reason(error));
         return false;
     }
-    pane->setPlainText(q(platform::decode_outside_text(text).text));  // no charset: always read
+    pane->setPlainText(platform::cp1252_to_qstring(platform::decode_outside_text(text).text));  // no charset: always read
     return true;
 }
 
@@ -139,7 +138,7 @@ void TMultiStockCreator::CreateBtnClick()
                 : "Nothing to create: the symbol file " + symbol_file_ +
                       " holds no share (" + line + ").";
         // The status line keeps it short enough to be read whole; the message names the file.
-        StatusText->setText(q(symbol_file_.empty() ? why
+        StatusText->setText(platform::cp1252_to_qstring(symbol_file_.empty() ? why
                                                    : "Nothing to create: the symbol file holds "
                                                      "no share (" + line + ")."));
         platform::show_message(why);
@@ -151,7 +150,7 @@ void TMultiStockCreator::CreateBtnClick()
     symbol_file_.clear();
     const std::string summary = stock_list_summary(result);
     if (!result.failed.empty()) {
-        StatusText->setText(q(summary));
+        StatusText->setText(platform::cp1252_to_qstring(summary));
         platform::show_error(summary);
         return;
     }
