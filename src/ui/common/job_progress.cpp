@@ -1,7 +1,6 @@
 #include "ui/common/job_progress.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,7 +42,7 @@ job_progress::job_progress(QWidget* parent, job_owner& jobs, int job_id)
     bar_row->addWidget(ProgressBar, 1);
     bar_row->addWidget(CancelButton);
     rows->addLayout(bar_row);
-    StatusLine = new QLabel(this);
+    StatusLine = new status_line_label(QString(), this);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
     rows->addWidget(StatusLine);
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });

@@ -4,7 +4,8 @@
 // the job to stop; once the job has ended the line says how, and Cancel is disabled.
 #include <QWidget>
 
-class QLabel;
+#include "ui/common/status_line_label.h"
+
 class QProgressBar;
 class QPushButton;
 class job_owner;
@@ -30,7 +31,9 @@ public:
     void show_ended(const QString& line);
 
     QProgressBar* ProgressBar = nullptr;
-    QLabel* StatusLine = nullptr;
+    // One line whatever its text: a long failure (a download naming its address) is cut to the
+    // window's width, whole in its tip, and never widens the window.
+    status_line_label* StatusLine = nullptr;
     QPushButton* CancelButton = nullptr;
 
 private:

@@ -107,4 +107,17 @@ TEST_F(JobProgress, ShowsHowAJobEnded)
     }
 }
 
+// A job that ends on a long line (a failed download names its whole address) does not make
+// the window that shows it any wider.
+TEST_F(JobProgress, ALongLineNeverWidensTheWindow)
+{
+    view->show();
+    QApplication::processEvents();
+    const int least = view->minimumSizeHint().width();
+    view->show_ended(QStringLiteral("Download failed: ") + QString(400, QLatin1Char('x')));
+    QApplication::processEvents();
+    EXPECT_EQ(view->minimumSizeHint().width(), least);
+    EXPECT_TRUE(line().endsWith(QString(400, QLatin1Char('x'))));
+}
+
 } // namespace
