@@ -159,6 +159,7 @@ TStockChart::TStockChart(QWidget* parent, const program_context& context,
     connect(redraw_timer_, &QTimer::timeout, this, &TStockChart::RedrawTimerTimer);
     redraw_timer_->start();
     chart_->watch_prices([this] { PricesChanged(); });
+    start_price_load();
 
     log_activity("Stock Chart created : " + chart_->caption());
 }

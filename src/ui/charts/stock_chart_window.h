@@ -199,6 +199,9 @@ private:
     void show_explanation(chart_explanation which);
     // A data command began or ended: the items, the progress display, the picture.
     void data_changed();
+    // A share with a long history: its prices load as the chart's data command, shown with
+    // its progress and Cancel while the window answers; the view fits them once they are in.
+    void start_price_load();
 
     std::unique_ptr<stock_chart> chart_;
 
