@@ -21,7 +21,8 @@
 
 // --- Construction and closing -----------------------------------------------------------------
 
-stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_context& context)
+stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_context& context,
+                         chart_price_load load)
     : owner_(owner), context_(context)
 {
     if (!share)
@@ -39,7 +40,8 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
     key_ = share_->get_key();
     caption_ = symbol_ + " " + market_;
 
-    load_waiting_ = chart_time_series_bytes(*share_) >= chart_background_load_bytes;
+    load_waiting_ = load == chart_price_load::by_size &&
+                    chart_time_series_bytes(*share_) >= chart_background_load_bytes;
     open_on(load_waiting_ ? chart_load_result{share_->get_price_count(), share_->get_price_extent()}
                           : load_chart_prices(*share_));
     region_ = parse_market_region(share_->get_region());

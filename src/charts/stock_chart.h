@@ -76,17 +76,23 @@ struct opened_text_view {
     text_view_place place = text_view_place::top_left;
 };
 
+// How a chart opening loads its share's prices: a long history as a job (start_loading), or
+// everything before the constructor returns, for a picture taken at once.
+enum class chart_price_load { by_size, at_once };
+
 class stock_chart {
 public:
     // Loads the share's prices for charting (charts/stock_chart_prices) and opens on the view
     // that fits them, or on the default frame when there are too few. A share whose
     // time-series file takes a second or more to read (chart_background_load_bytes) opens on
-    // what it holds, and start_loading() loads the rest as a job. Raises
+    // what it holds, and start_loading() loads the rest as a job, unless `load` says at_once.
+    // Raises
     // std::invalid_argument without a share or an owner. owner: who serves the analysis,
     // trading and help commands. context: the program's region, read at every paint for the
     // time labels, so that a change of region shows at once, and the job owner that runs the
     // chart's data commands.
-    stock_chart(equity* share, stock_chart_owner* owner, const program_context& context);
+    stock_chart(equity* share, stock_chart_owner* owner, const program_context& context,
+                chart_price_load load = chart_price_load::by_size);
     ~stock_chart();
     stock_chart(const stock_chart&) = delete;
     stock_chart& operator=(const stock_chart&) = delete;

@@ -46,9 +46,11 @@ public:
     // context: the program's region, which the time labels follow, and the job owner of the
     // data commands. owner: the services the chart's commands reach (the main window's; the
     // defaults of stock_chart_owner say that the analysis and search commands are not
-    // available). Both outlive the window.
+    // available). Both outlive the window. load: a long history loads as a job while the
+    // window answers (by_size), or before the constructor returns (at_once), for a picture
+    // taken at once.
     TStockChart(QWidget* parent, const program_context& context, stock_chart_owner& owner,
-                equity* share);
+                equity* share, chart_price_load load = chart_price_load::by_size);
     ~TStockChart() override;
 
     // The chart's state (the share, the view and its axis arithmetic, the selection, the
