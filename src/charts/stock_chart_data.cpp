@@ -119,6 +119,13 @@ bool chart_data_job::report(double percent, std::string status)
     return pause_point();
 }
 
+bool chart_data_job::note(double percent, std::string status)
+{
+    set_progress(percent);
+    set_status(std::move(status));
+    return !stop_requested();
+}
+
 void chart_data_job::run()
 {
     message_ = work_(*this);
@@ -231,10 +238,13 @@ bool stock_chart_data::load_chart(std::function<void(const chart_load_result& re
             bool stopped = false;
             done->result = load_chart_prices(
                 *share,
-                [&self, bytes](int points) {
+                [&self, bytes](int points, bool file_read) {
                     // About 20 bytes a point.
                     const double percent = std::min(99.0, 2000.0 * points / bytes);
-                    return self.report(percent, "Loading Price Data ... " + std::to_string(points));
+                    std::string status = "Loading Price Data ... " + std::to_string(points);
+                    // A pause holds the load once the file is read, when it holds no lock.
+                    return file_read ? self.report(percent, std::move(status))
+                                     : self.note(percent, std::move(status));
                 },
                 stopped);
             done->complete = !stopped;

@@ -29,8 +29,10 @@ public:
     // Runs on the window thread once the job has ended, unless it ended failed; the chart's
     // data commands call it before they tell the window.
     std::function<void()> after_end;
-    // For the body: progress and status line; false once a stop is asked.
+    // For the body: progress and status line; false once a stop is asked. report() waits
+    // while the job is paused; note() never waits, for a body that holds a lock.
     bool report(double percent, std::string status);
+    bool note(double percent, std::string status);
 
 protected:
     void run() override;

@@ -68,7 +68,7 @@ std::uintmax_t chart_time_series_bytes(const equity& share)
     return ec ? 0 : size;
 }
 
-chart_load_result load_chart_prices(equity& share, const std::function<bool(int points)>& progress,
+chart_load_result load_chart_prices(equity& share, const chart_load_progress& progress,
                                     bool& stopped)
 {
     stopped = false;
@@ -85,13 +85,14 @@ chart_load_result load_chart_prices(equity& share, const std::function<bool(int 
         std::lock_guard folder(archive_file_lock(ts_file));
         count = read_time_series_file(
             ts_file, points,
-            [&] { return !progress || progress(static_cast<int>(points.size())); }, stopped);
+            [&] { return !progress || progress(static_cast<int>(points.size()), false); },
+            stopped);
     }
     // Sorted here, outside the lock, the merge finds them in order (a stable sort: of two
     // points of one time the file's first stays first, as the merge keeps that one).
     if (!stopped)
         std::stable_sort(points.begin(), points.end());
-    if (stopped || (progress && !progress(count))) {
+    if (stopped || (progress && !progress(count, true))) {
         stopped = true;
         return {};
     }

@@ -29,10 +29,12 @@ std::uintmax_t chart_time_series_bytes(const equity& share);
 
 // The same load for a job; the caller holds no lock. The time-series file is read outside the
 // share's lock (under its folder's lock, so a save is never read half-written), telling
-// `progress` the points read so far every so many points; the rest runs under the share's
-// lock. When `progress` answers false the load stops before anything goes into the share:
-// `stopped` is set and the share holds what it held.
-chart_load_result load_chart_prices(equity& share, const std::function<bool(int points)>& progress,
+// `progress` the points read so far every so many points (file_read false: the folder's lock
+// is held, so it must not wait) and once the file is read (file_read true, no lock held); the
+// rest runs under the share's lock. When `progress` answers false the load stops before
+// anything goes into the share: `stopped` is set and the share holds what it held.
+using chart_load_progress = std::function<bool(int points, bool file_read)>;
+chart_load_result load_chart_prices(equity& share, const chart_load_progress& progress,
                                     bool& stopped);
 
 // True when the loaded prices give the chart something to fit: at least 10 points spread

@@ -109,8 +109,9 @@ TEST_F(StockChartPrices, AStoppedLoadOfAJobLeavesTheShareAsItWas)
     bool stopped = false;
     const chart_load_result loaded = load_chart_prices(
         *share,
-        [&looks](int points) {
+        [&looks](int points, bool file_read) {
             ++looks;
+            EXPECT_FALSE(file_read);
             EXPECT_GE(points, ts_points_between_looks);
             return false;
         },

@@ -428,27 +428,37 @@ TEST_F(LongHistoryChart, AFinishedLoadShowsTheHistoryOnTheFittedView)
     EXPECT_TRUE(context().jobs().list().empty());
 }
 
-TEST_F(LongHistoryChart, ClosingTheChartWhileItLoadsStopsTheLoadFirst)
+TEST_F(LongHistoryChart, ClosingTheChartOrShuttingDownWhileItLoadsStopsTheLoadFirst)
 {
-    auto share = make_share();
-    QPointer<TStockChart> chart;
-    int id = 0;
-    {
-        std::lock_guard folder(instrument_folder_lock(share_folder()));
-        chart = open_chart(share.get());
-        ASSERT_NE(chart->data_progress(), nullptr);
-        id = chart->data_progress()->job_id();
-        // Held at its next look at the stop request, before or while it reads the file.
-        ASSERT_TRUE(context().jobs().pause(id));
+    for (const bool shut_down : {false, true}) {
+        auto share = make_share();
+        QPointer<TStockChart> chart;
+        int id = 0;
+        {
+            std::lock_guard folder(instrument_folder_lock(share_folder()));
+            chart = open_chart(share.get());
+            ASSERT_NE(chart->data_progress(), nullptr);
+            id = chart->data_progress()->job_id();
+            // Held at a pause point, at its start or once it has read the file: no lock held.
+            ASSERT_TRUE(context().jobs().pause(id));
+        }
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            const job* load = context().jobs().find(id);
+            return load && load->held();
+        }));
+        if (shut_down) {
+            // The program's end: the jobs first, then the windows.
+            context().jobs().shutdown();
+            EXPECT_TRUE(context().jobs().list().empty());
+            delete chart.data();
+            EXPECT_TRUE(chart.isNull());
+        } else {
+            chart->close();
+            EXPECT_TRUE(context().jobs().list().empty());
+        }
+        EXPECT_EQ(share_points(*share), 0) << shut_down;
+        EXPECT_TRUE(message_texts(*dialogs).empty()) << shut_down;
     }
-    ASSERT_TRUE(test_support::run_events_until([&] {
-        const job* load = context().jobs().find(id);
-        return load && load->held();
-    }));
-    chart->close();
-    EXPECT_TRUE(context().jobs().list().empty());
-    EXPECT_EQ(share_points(*share), 0);
-    EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
 TEST_F(ChartDataCommands, ExportWritesTheChosenFileAndACancelWritesNothing)
