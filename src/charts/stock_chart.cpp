@@ -21,7 +21,8 @@
 
 // --- Construction and closing -----------------------------------------------------------------
 
-stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_context& context)
+stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_context& context,
+                         chart_price_load load)
     : owner_(owner), context_(context)
 {
     if (!share)
@@ -39,7 +40,16 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
     key_ = share_->get_key();
     caption_ = symbol_ + " " + market_;
 
-    const chart_load_result loaded = load_chart_prices(*share_);
+    load_waiting_ = load == chart_price_load::by_size &&
+                    chart_time_series_bytes(*share_) >= chart_background_load_bytes;
+    open_on(load_waiting_ ? chart_load_result{share_->get_price_count(), share_->get_price_extent()}
+                          : load_chart_prices(*share_));
+    region_ = parse_market_region(share_->get_region());
+    share_->on_chart_open();
+}
+
+void stock_chart::open_on(const chart_load_result& loaded)
+{
     if (has_chart_extent(loaded)) {
         view_ = loaded.extent;
         zoom_limits_ = loaded.extent;
@@ -54,8 +64,25 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
         view_ = frame;
     }
     zoom_history_.reset(view_);
-    region_ = parse_market_region(share_->get_region());
-    share_->on_chart_open();
+}
+
+bool stock_chart::start_loading(std::function<void()> loaded)
+{
+    stock_chart_data* commands = load_waiting_ ? data() : nullptr;
+    if (!commands)
+        return false;
+    load_waiting_ = false;
+    // The notice comes only while data_ lives: close() and the destructor discard the job.
+    return commands->load_chart([this, loaded = std::move(loaded)](const chart_load_result& result) {
+        if (!share_)
+            return;
+        {
+            std::lock_guard guard(*share_);
+            open_on(result);
+        }
+        if (loaded)
+            loaded();
+    });
 }
 
 stock_chart::~stock_chart()

@@ -19,6 +19,7 @@
 #include "charts/stock_chart_render.h"
 #include "charts/stock_chart_view.h"
 #include "charts/stock_chart_owner.h"
+#include "charts/stock_chart_prices.h"
 #include "platform/datetime.h"
 
 class QObject;
@@ -75,15 +76,23 @@ struct opened_text_view {
     text_view_place place = text_view_place::top_left;
 };
 
+// How a chart opening loads its share's prices: a long history as a job (start_loading), or
+// everything before the constructor returns, for a picture taken at once.
+enum class chart_price_load { by_size, at_once };
+
 class stock_chart {
 public:
     // Loads the share's prices for charting (charts/stock_chart_prices) and opens on the view
-    // that fits them, or on the default frame when there are too few; raises
+    // that fits them, or on the default frame when there are too few. A share whose
+    // time-series file takes a second or more to read (chart_background_load_bytes) opens on
+    // what it holds, and start_loading() loads the rest as a job, unless `load` says at_once.
+    // Raises
     // std::invalid_argument without a share or an owner. owner: who serves the analysis,
     // trading and help commands. context: the program's region, read at every paint for the
     // time labels, so that a change of region shows at once, and the job owner that runs the
     // chart's data commands.
-    stock_chart(equity* share, stock_chart_owner* owner, const program_context& context);
+    stock_chart(equity* share, stock_chart_owner* owner, const program_context& context,
+                chart_price_load load = chart_price_load::by_size);
     ~stock_chart();
     stock_chart(const stock_chart&) = delete;
     stock_chart& operator=(const stock_chart&) = delete;
@@ -106,6 +115,12 @@ public:
     // The data commands over the share's archive, run as jobs of the context's job owner;
     // null once the chart has closed. close() cancels a running one and waits for its end.
     stock_chart_data* data();
+
+    // When the prices wait for a job (see the constructor): starts it as the chart's data
+    // command; once it has loaded them the chart opens afresh on the view that fits them and
+    // `loaded` runs, on the window thread. A cancelled load leaves the chart as it was. False
+    // when nothing waits or the job could not start.
+    bool start_loading(std::function<void()> loaded);
 
     // After the share records ticks, calls on_change on the window thread, no more often
     // than every interval, until close(): an open chart follows capture.
@@ -267,6 +282,9 @@ private:
     QObject* owner_window() const;
 
     void stop_watching_prices();
+    // The view, its limits and its history for the prices loaded: the fitted view, or the
+    // default frame when there are too few.
+    void open_on(const chart_load_result& loaded);
 
     stock_chart_owner* owner_;
     const program_context& context_;
@@ -301,6 +319,8 @@ private:
     std::string selection_status_ = "NO DATA SELECTED";
     int points_in_view_ = 0;
     bool painted_ = false;
+    // The prices wait for start_loading().
+    bool load_waiting_ = false;
 
     vector2D cursor_point_;
     vector2D press_point_;

@@ -1,5 +1,6 @@
 #include "charts/stock_chart_data.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -118,6 +119,13 @@ bool chart_data_job::report(double percent, std::string status)
     return pause_point();
 }
 
+bool chart_data_job::note(double percent, std::string status)
+{
+    set_progress(percent);
+    set_status(std::move(status));
+    return !stop_requested();
+}
+
 void chart_data_job::run()
 {
     message_ = work_(*this);
@@ -137,12 +145,13 @@ stock_chart_data::~stock_chart_data()
 }
 
 bool stock_chart_data::start(const std::string& title, chart_data_job::body work,
-                             std::function<void()> stop_hook)
+                             std::function<void()> stop_hook, std::function<void()> after_end)
 {
     if (busy())
         return false;
     auto command = std::make_unique<chart_data_job>(share_.get_symbol() + " : " + title,
                                                     std::move(work), std::move(stop_hook));
+    command->after_end = std::move(after_end);
     job_id_ = jobs_.start(std::move(command), [this](job& finished) { ended(finished); });
     if (job_id_ == 0)
         return false;
@@ -156,12 +165,17 @@ void stock_chart_data::ended(job& finished)
     const int id = job_id_;
     job_id_ = 0;
     std::string message;
-    if (finished.state() == job_state::failed)
+    std::function<void()> after_end;
+    if (finished.state() == job_state::failed) {
         message = finished.title() + " failed : " + finished.error();
-    else if (auto* command = dynamic_cast<chart_data_job*>(&finished))
+    } else if (auto* command = dynamic_cast<chart_data_job*>(&finished)) {
         message = command->message();
+        after_end = std::move(command->after_end);
+    }
     // The owner keeps an ended job listed; this chart shows only its own running one.
     jobs_.remove(id);
+    if (after_end)
+        after_end();
     if (on_change)
         on_change();
     if (!message.empty())
@@ -205,6 +219,42 @@ bool stock_chart_data::load_all()
             return unwritten_time_series_message(*share, outcome);
         return std::string();
     });
+}
+
+bool stock_chart_data::load_chart(std::function<void(const chart_load_result& result)> loaded)
+{
+    equity* share = &share_;
+    // Written by the job before its end is handed over, read on the window thread after.
+    struct outcome {
+        chart_load_result result;
+        bool complete = false;
+    };
+    auto done = std::make_shared<outcome>();
+    return start(
+        "Load Chart Prices",
+        [share, done](chart_data_job& self) {
+            self.report(0, "Loading the chart's prices ... please wait");
+            const std::uintmax_t bytes = std::max<std::uintmax_t>(chart_time_series_bytes(*share), 1);
+            bool stopped = false;
+            done->result = load_chart_prices(
+                *share,
+                [&self, bytes](int points, bool file_read) {
+                    // About 20 bytes a point.
+                    const double percent = std::min(99.0, 2000.0 * points / bytes);
+                    std::string status = "Loading Price Data ... " + std::to_string(points);
+                    // A pause holds the load once the file is read, when it holds no lock.
+                    return file_read ? self.report(percent, std::move(status))
+                                     : self.note(percent, std::move(status));
+                },
+                stopped);
+            done->complete = !stopped;
+            return std::string();
+        },
+        {},
+        [done, loaded = std::move(loaded)] {
+            if (done->complete && loaded)
+                loaded(done->result);
+        });
 }
 
 bool stock_chart_data::reset_time_series()

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "charts/stock_chart_prices.h"
 #include "platform/datetime.h"
 #include "runtime/job.h"
 
@@ -25,8 +26,13 @@ public:
     chart_data_job(std::string title, body work, std::function<void()> stop_hook = {});
 
     const std::string& message() const { return message_; }
-    // For the body: progress and status line; false once a stop is asked.
+    // Runs on the window thread once the job has ended, unless it ended failed; the chart's
+    // data commands call it before they tell the window.
+    std::function<void()> after_end;
+    // For the body: progress and status line; false once a stop is asked. report() waits
+    // while the job is paused; note() never waits, for a body that holds a lock.
     bool report(double percent, std::string status);
+    bool note(double percent, std::string status);
 
 protected:
     void run() override;
@@ -73,6 +79,11 @@ public:
     // is a file of the data archive.
     bool export_prices(const std::string& path);
 
+    // The prices of a chart opening on a long history (charts/stock_chart_prices), read as
+    // a job. `loaded` runs on the window thread once they are in the share; a stopped load
+    // leaves the share as it was and calls nothing.
+    bool load_chart(std::function<void(const chart_load_result& result)> loaded);
+
     // Asks the running command to stop.
     void cancel();
     // Cancels the running command and waits for its end; its message is dropped.
@@ -80,7 +91,7 @@ public:
 
 private:
     bool start(const std::string& title, chart_data_job::body work,
-               std::function<void()> stop_hook = {});
+               std::function<void()> stop_hook = {}, std::function<void()> after_end = {});
     void ended(job& finished);
 
     equity& share_;

@@ -1,20 +1,51 @@
 #include "charts/stock_chart_prices.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "archive/archive_folder.h"
+#include "archive/time_series_file.h"
+#include "archive_upkeep/archive_upkeep.h"
 #include "equity/equity.h"
+
+namespace {
+
+// The share's time-series file; "" without an archive folder.
+std::string chart_time_series_file(const equity& share)
+{
+    const std::string folder = share.get_archive_folder();
+    return folder.empty() ? std::string()
+                          : folder + time_series_file_name(share.get_symbol(), share.get_market());
+}
+
+bool is_chart_file(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// After the first loads gave `count` points: the last 1000 days of day files as well when the
+// chart has too little to fit.
+chart_load_result widened_when_too_few(equity& share, int count)
+{
+    chart_load_result result{count, share.get_price_extent()};
+    if (!has_chart_extent(result)) {
+        result.count += share.load_recent_intraday(1000);
+        result.extent = share.get_price_extent();
+    }
+    return result;
+}
+
+} // namespace
 
 chart_load_result load_chart_prices(equity& share)
 {
-    const std::string folder = share.get_archive_folder();
-    const std::string ts_file =
-        folder.empty() ? std::string()
-                       : folder + time_series_file_name(share.get_symbol(), share.get_market());
-    std::error_code ec;
+    const std::string ts_file = chart_time_series_file(share);
     int n = 0;
-    if (!ts_file.empty() && std::filesystem::is_regular_file(ts_file, ec)) {
+    if (is_chart_file(ts_file)) {
         n += share.load_recent_intraday(3);
         n += share.import_prices(ts_file);
     } else {
@@ -24,12 +55,52 @@ chart_load_result load_chart_prices(equity& share)
         else
             n += share.load_all_intraday();
     }
-    chart_load_result result{n, share.get_price_extent()};
-    if (!has_chart_extent(result)) {
-        result.count += share.load_recent_intraday(1000);
-        result.extent = share.get_price_extent();
+    return widened_when_too_few(share, n);
+}
+
+std::uintmax_t chart_time_series_bytes(const equity& share)
+{
+    const std::string ts_file = chart_time_series_file(share);
+    if (!is_chart_file(ts_file))
+        return 0;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(ts_file, ec);
+    return ec ? 0 : size;
+}
+
+chart_load_result load_chart_prices(equity& share, const chart_load_progress& progress,
+                                    bool& stopped)
+{
+    stopped = false;
+    std::string ts_file;
+    {
+        std::lock_guard guard(share);
+        ts_file = chart_time_series_file(share);
+        if (!is_chart_file(ts_file))
+            return load_chart_prices(share);
     }
-    return result;
+    std::vector<vector2D> points;
+    int count = 0;
+    {
+        std::lock_guard folder(archive_file_lock(ts_file));
+        count = read_time_series_file(
+            ts_file, points,
+            [&] { return !progress || progress(static_cast<int>(points.size()), false); },
+            stopped);
+    }
+    // Sorted here, outside the lock, the merge finds them in order (a stable sort: of two
+    // points of one time the file's first stays first, as the merge keeps that one).
+    if (!stopped)
+        std::stable_sort(points.begin(), points.end());
+    if (stopped || (progress && !progress(count, true))) {
+        stopped = true;
+        return {};
+    }
+    std::lock_guard guard(share);
+    int n = share.load_recent_intraday(3);
+    share.merge_price_points(points);
+    n += count;
+    return widened_when_too_few(share, n);
 }
 
 bool has_chart_extent(const chart_load_result& loaded)

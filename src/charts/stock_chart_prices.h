@@ -2,6 +2,9 @@
 // The prices a stock chart loads into its share when it opens, and what the share keeps when
 // the chart closes. The chart works on the shared equity, not a copy, so both run under the
 // share's lock, which the caller holds.
+#include <cstdint>
+#include <functional>
+
 #include "geometry/geometry.h"
 
 class equity;
@@ -16,6 +19,23 @@ struct chart_load_result {
 // nothing. When that leaves fewer than 10 points, or all at one time or one price, the last
 // 1000 days of day files as well.
 chart_load_result load_chart_prices(equity& share);
+
+// A time-series file of this size or more takes about a second or longer to read and merge
+// (some 20 bytes a point): a chart opening on it loads its prices as a job rather than on the
+// window thread. Smaller files load at once, so a chart opens with its prices.
+inline constexpr std::uintmax_t chart_background_load_bytes = std::uintmax_t{8} << 20;
+// The size of the share's time-series file, 0 when it has none.
+std::uintmax_t chart_time_series_bytes(const equity& share);
+
+// The same load for a job; the caller holds no lock. The time-series file is read outside the
+// share's lock (under its folder's lock, so a save is never read half-written), telling
+// `progress` the points read so far every so many points (file_read false: the folder's lock
+// is held, so it must not wait) and once the file is read (file_read true, no lock held); the
+// rest runs under the share's lock. When `progress` answers false the load stops before
+// anything goes into the share: `stopped` is set and the share holds what it held.
+using chart_load_progress = std::function<bool(int points, bool file_read)>;
+chart_load_result load_chart_prices(equity& share, const chart_load_progress& progress,
+                                    bool& stopped);
 
 // True when the loaded prices give the chart something to fit: at least 10 points spread
 // over some time and some price.

@@ -186,6 +186,9 @@ public:
     // Adds the (time, value) pairs of a file to the price series, but none for a time the
     // series holds already; returns how many pairs the file held.
     int import_prices(const std::string& path);
+    // The merge import_prices makes, of points read beforehand (outside the lock): a time the
+    // series holds keeps its price; `points` is sorted in place and left with those added.
+    void merge_price_points(std::vector<vector2D>& points) { merge_prices(points); }
     int load_time_series();
     // The same, ending early when `keep_going` answers false (asked every so many points,
     // read_time_series_file): `stopped` then says so and the series holds what was read.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
+#include "archive/time_series_file.h"
 #include "charts/stock_chart_prices.h"
 #include "equity/equity_fixture.h"
 #include "platform/number_text.h"
@@ -58,6 +61,66 @@ TEST_F(StockChartPrices, TimeSeriesFileWithTheLastThreeDays)
     EXPECT_TRUE(has_chart_extent(loaded));
     EXPECT_DOUBLE_EQ(loaded.extent.left(), today - 200);
     EXPECT_DOUBLE_EQ(loaded.extent.top(), 319);
+}
+
+TEST_F(StockChartPrices, TheLoadOfAJobGivesWhatTheLoadUnderTheLockGives)
+{
+    struct row {
+        const char* what;
+        std::function<void()> write;
+    };
+    const std::vector<row> rows = {
+        {"a time-series file and recent days",
+         [this] {
+             write_day(today, 5);
+             write_ts(20);
+         }},
+        {"a short time-series file, widened", [this] {
+             write_ts(3);
+             write_day(today - 500, 12, 10);
+         }},
+        {"no time-series file", [this] {
+             write_eod(30);
+             write_day(today - 80, 6);
+         }},
+    };
+    for (const row& r : rows) {
+        std::filesystem::remove_all(share_folder());
+        r.write();
+        auto by_window = make_share();
+        auto by_job = make_share();
+        std::lock_guard guard(*by_window);
+        const chart_load_result expected = load_chart_prices(*by_window);
+        bool stopped = true;
+        const chart_load_result loaded = load_chart_prices(*by_job, {}, stopped);
+        EXPECT_FALSE(stopped) << r.what;
+        EXPECT_EQ(loaded.count, expected.count) << r.what;
+        std::lock_guard job_guard(*by_job);
+        EXPECT_EQ(by_job->get_price_series(), by_window->get_price_series()) << r.what;
+    }
+}
+
+TEST_F(StockChartPrices, AStoppedLoadOfAJobLeavesTheShareAsItWas)
+{
+    write_day(today, 5);
+    write_ts(ts_points_between_looks + 10);
+    auto share = make_share();
+    int looks = 0;
+    bool stopped = false;
+    const chart_load_result loaded = load_chart_prices(
+        *share,
+        [&looks](int points, bool file_read) {
+            ++looks;
+            EXPECT_FALSE(file_read);
+            EXPECT_GE(points, ts_points_between_looks);
+            return false;
+        },
+        stopped);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(loaded.count, 0);
+    std::lock_guard guard(*share);
+    EXPECT_EQ(share->get_price_count(), 0);
 }
 
 TEST_F(StockChartPrices, TooFewPointsLoadAThousandDays)

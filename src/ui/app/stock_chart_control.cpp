@@ -74,8 +74,11 @@ bool stock_chart_control::save_chart_image(const std::string& key, platform::TDa
     std::unique_ptr<platform::bitmap> picture;
     const bool found = shares_.with_equity(key, [&](equity& share) {
         // Laid out as on the screen but never put there: the picture is painted afresh from
-        // the chart, whatever covers the screen.
-        auto chart = std::make_unique<TStockChart>(&main_window_, context_, *this, &share);
+        // the chart, whatever covers the screen. The prices load at once, however long the
+        // history: the picture is taken straight away, under the share's lock, which a load
+        // as a job would wait for.
+        auto chart = std::make_unique<TStockChart>(&main_window_, context_, *this, &share,
+                                                   chart_price_load::at_once);
         chart->setAttribute(Qt::WA_DontShowOnScreen);
         chart->show();
         chart->SetViewWindow(start, end);

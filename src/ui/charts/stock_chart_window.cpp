@@ -130,8 +130,9 @@ QPoint tip_clear_of(const QRect& readout, const QSize& size, const QPoint& curso
 // --- Construction and closing -------------------------------------------------------------
 
 TStockChart::TStockChart(QWidget* parent, const program_context& context,
-                         stock_chart_owner& owner, equity* share)
-    : QMainWindow(parent, Qt::Window), chart_(std::make_unique<stock_chart>(share, &owner, context))
+                         stock_chart_owner& owner, equity* share, chart_price_load load)
+    : QMainWindow(parent, Qt::Window),
+      chart_(std::make_unique<stock_chart>(share, &owner, context, load))
 {
     chart_->set_window(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -159,6 +160,7 @@ TStockChart::TStockChart(QWidget* parent, const program_context& context,
     connect(redraw_timer_, &QTimer::timeout, this, &TStockChart::RedrawTimerTimer);
     redraw_timer_->start();
     chart_->watch_prices([this] { PricesChanged(); });
+    start_price_load();
 
     log_activity("Stock Chart created : " + chart_->caption());
 }

@@ -46,9 +46,11 @@ public:
     // context: the program's region, which the time labels follow, and the job owner of the
     // data commands. owner: the services the chart's commands reach (the main window's; the
     // defaults of stock_chart_owner say that the analysis and search commands are not
-    // available). Both outlive the window.
+    // available). Both outlive the window. load: a long history loads as a job while the
+    // window answers (by_size), or before the constructor returns (at_once), for a picture
+    // taken at once.
     TStockChart(QWidget* parent, const program_context& context, stock_chart_owner& owner,
-                equity* share);
+                equity* share, chart_price_load load = chart_price_load::by_size);
     ~TStockChart() override;
 
     // The chart's state (the share, the view and its axis arithmetic, the selection, the
@@ -199,6 +201,9 @@ private:
     void show_explanation(chart_explanation which);
     // A data command began or ended: the items, the progress display, the picture.
     void data_changed();
+    // A share with a long history: its prices load as the chart's data command, shown with
+    // its progress and Cancel while the window answers; the view fits them once they are in.
+    void start_price_load();
 
     std::unique_ptr<stock_chart> chart_;
 

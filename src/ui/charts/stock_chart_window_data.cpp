@@ -58,6 +58,15 @@ stock_chart_data* data_of(stock_chart& chart, const std::function<void()>& chang
 
 } // namespace
 
+void TStockChart::start_price_load()
+{
+    if (data_of(*chart_, [this] { data_changed(); }))
+        chart_->start_loading([this] {
+            show_state();
+            request_repaint();
+        });
+}
+
 void TStockChart::LoadDataMIClick()
 {
     if (auto* data = data_of(*chart_, [this] { data_changed(); }))

@@ -10,7 +10,10 @@
 #include <iterator>
 #include <mutex>
 
+#include "charts/stock_chart_prices.h"
+#include "equity/equity.h"
 #include "main_window_fixture.h"
+#include "platform/number_text.h"
 #include "portfolio/portfolio.h"
 #include "support/event_wait.h"
 #include "support/jpeg_check.h"
@@ -170,6 +173,28 @@ TEST_F(PortfolioInMain, TheChartPictureIsABaselineJpegAtThePathWithItsExtensionR
     // No chart window is left behind.
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->inherits("TStockChart") && w->isVisible());
+}
+
+TEST_F(PortfolioInMain, TheChartPictureOfALongHistoryIsTakenWithAllOfIt)
+{
+    // Long enough that a chart opened on the screen loads it as a job; the picture, taken
+    // under the share's lock, loads it at once.
+    const double now = platform::Now();
+    const int points = 450000;
+    std::string text;
+    for (int i = 0; i < points; ++i)
+        text += platform::format_g12(now - 400 + i / 1440.0) + "  " +
+                platform::format_g12(100 + (i % 1000) * 0.01) + "\n";
+    ASSERT_GE(text.size(), chart_background_load_bytes);
+    install.write_file("data_archive/LSE/FTSE_100/VOD/VOD_LSE.ts", text);
+    TMain& main = start(wiring_shares);
+    const std::string path = install.path("temp/long.bmp");
+    ASSERT_TRUE(main.charts().save_chart_image("VOD.LSE", now - 31, now + 7, path, "BMP"));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    int held = 0;
+    core->shares().with_equity("VOD.LSE",
+                               [&held](equity& share) { held = share.get_price_count(); });
+    EXPECT_GE(held, points);
 }
 
 TEST_F(PortfolioInMain, TheTestEmailMailsTheIndexChartAndDeletesIt)

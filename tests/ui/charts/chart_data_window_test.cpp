@@ -23,6 +23,7 @@
 #include "archive/time_series_file.h"
 #include "chart_fixture.h"
 #include "charts/stock_chart_data.h"
+#include "charts/stock_chart_view.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
 #include "support/temp_install.h"
@@ -343,6 +344,121 @@ TEST_F(ChartDataCommands, CancelOnceLoadAllHasReadEverythingStillWritesNothing)
     EXPECT_EQ(install.read_file(path), before);
     EXPECT_TRUE(message_texts(*dialogs).empty());
     EXPECT_TRUE(chart->menu_item("LoadAllPricesMI")->isEnabled());
+}
+
+// A time-series file long enough that the chart loads it as a job: 450,000 points a minute
+// apart, ending 100 days before the fixed today.
+class LongHistoryChart : public ChartDataCommands {
+protected:
+    static constexpr int points = 450000;
+    void SetUp() override
+    {
+        ChartDataCommands::SetUp();
+        std::vector<std::pair<double, double>> history;
+        history.reserve(points);
+        for (int i = 0; i < points; ++i)
+            history.emplace_back(first + i * step, 100.0 + (i % 1000) * 0.01);
+        write_ts_file(history);
+        ASSERT_GE(std::filesystem::file_size(share_folder() + "ABC_LSE.ts"),
+                  chart_background_load_bytes);
+    }
+    int share_points(equity& share)
+    {
+        std::lock_guard guard(share);
+        return share.get_price_count();
+    }
+    const double step = 1.0 / 1440;
+    const double first = today - 100 - points * step;
+};
+
+TEST_F(LongHistoryChart, TheWindowAnswersWhileItLoadsAndCancelLeavesTheChartAsItWas)
+{
+    auto share = make_share();
+    int timer_ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&timer_ticks] { ++timer_ticks; });
+    timer.start();
+    TStockChart* chart = nullptr;
+    {
+        // The folder held as a save holds it: the load waits before it reads the file.
+        std::lock_guard folder(instrument_folder_lock(share_folder()));
+        chart = open_chart(share.get());
+        ASSERT_NE(chart->data_progress(), nullptr);
+        EXPECT_TRUE(chart->data_progress()->CancelButton->isEnabled());
+        EXPECT_FALSE(chart->menu_item(LoadAllPricesMI)->isEnabled());
+        const int ticks_at_open = timer_ticks;
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            return timer_ticks >= ticks_at_open + 3 &&
+                   chart->data_progress()->StatusLine->text() ==
+                       "Loading the chart's prices ... please wait";
+        }));
+        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+    }
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_TRUE(chart->isVisible());
+    EXPECT_TRUE(chart->core().is_open());
+    EXPECT_EQ(share_points(*share), 0);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+    EXPECT_TRUE(chart->menu_item(LoadAllPricesMI)->isEnabled());
+    EXPECT_TRUE(context().jobs().list().empty());
+}
+
+TEST_F(LongHistoryChart, AFinishedLoadShowsTheHistoryOnTheFittedView)
+{
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    ASSERT_NE(chart->data_progress(), nullptr);
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(share_points(*share), points);
+    rectangle extent;
+    {
+        std::lock_guard guard(*share);
+        extent = share->get_price_extent();
+    }
+    EXPECT_NEAR(extent.left(), first, 1e-6);
+    const rectangle fitted = fitted_chart_view(extent, platform::Now());
+    const rectangle& view = chart->core().get_view();
+    EXPECT_EQ(view.left(), fitted.left());
+    EXPECT_EQ(view.right(), fitted.right());
+    EXPECT_EQ(view.top(), fitted.top());
+    EXPECT_EQ(view.bottom(), fitted.bottom());
+    EXPECT_EQ(chart->core().zoom_history_size(), 1u);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+    EXPECT_TRUE(context().jobs().list().empty());
+}
+
+TEST_F(LongHistoryChart, ClosingTheChartOrShuttingDownWhileItLoadsStopsTheLoadFirst)
+{
+    for (const bool shut_down : {false, true}) {
+        auto share = make_share();
+        QPointer<TStockChart> chart;
+        int id = 0;
+        {
+            std::lock_guard folder(instrument_folder_lock(share_folder()));
+            chart = open_chart(share.get());
+            ASSERT_NE(chart->data_progress(), nullptr);
+            id = chart->data_progress()->job_id();
+            // Held at a pause point, at its start or once it has read the file: no lock held.
+            ASSERT_TRUE(context().jobs().pause(id));
+        }
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            const job* load = context().jobs().find(id);
+            return load && load->held();
+        }));
+        if (shut_down) {
+            // The program's end: the jobs first, then the windows.
+            context().jobs().shutdown();
+            EXPECT_TRUE(context().jobs().list().empty());
+            delete chart.data();
+            EXPECT_TRUE(chart.isNull());
+        } else {
+            chart->close();
+            EXPECT_TRUE(context().jobs().list().empty());
+        }
+        EXPECT_EQ(share_points(*share), 0) << shut_down;
+        EXPECT_TRUE(message_texts(*dialogs).empty()) << shut_down;
+    }
 }
 
 TEST_F(ChartDataCommands, ExportWritesTheChosenFileAndACancelWritesNothing)
