@@ -3,7 +3,8 @@
 # and with precompiled headers:
 #
 #   sanitizers.sh asan         AddressSanitizer + UndefinedBehaviorSanitizer with the standard
-#                              library's assertions: every suite, the window suites included,
+#                              library's assertions: every suite but the road suite (it starts
+#                              the built program under X and on a tmpfs), the window suites included,
 #                              and every fuzz target over its seed corpus (build-asan/)
 #   sanitizers.sh tsan         ThreadSanitizer: the suites that start threads, those of
 #                              VELMORA_THREADED_SUITES in cmake/velmora.cmake (build-tsan/)
@@ -28,8 +29,13 @@ suppressions="$here/scripts/sanitizers"
 . "$here/scripts/parallel.sh"
 
 export QT_QPA_PLATFORM=offscreen
-# Qt wants a private runtime folder and warns in every program without one.
-export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+# Qt wants a private runtime folder and warns in every program without one; one made here goes
+# with the run.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR="$(mktemp -d)"
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"

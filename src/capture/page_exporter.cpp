@@ -10,7 +10,6 @@
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "market/region.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/process.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
 
@@ -150,17 +150,6 @@ long page_list_writer(std::string_view name)
     return id > 0 ? id : 0;
 }
 
-namespace {
-
-// Whether a process runs under the id (one of another user's counts too).
-bool process_runs(long process_id)
-{
-    return process_id > 0 &&
-           (::kill(static_cast<pid_t>(process_id), 0) == 0 || errno == EPERM);
-}
-
-} // namespace
-
 std::vector<export_request> read_folder_requests(const std::string& script_path,
                                                  const std::string& folder)
 {
@@ -181,7 +170,7 @@ std::vector<export_request> read_folder_requests(const std::string& script_path,
         paths.insert(request.path);
     for (const std::string& name : lists) {
         // A list whose program has gone (killed, crashed) names pages nobody reads any more.
-        if (!process_runs(page_list_writer(name)))
+        if (!platform::process_exists(page_list_writer(name)))
             continue;
         for (auto& request : read_export_requests(read_file_to_string(folder + "/" + name), folder))
             if (paths.insert(request.path).second)

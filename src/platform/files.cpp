@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/process.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +12,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,12 +80,6 @@ bool all_digits_text(std::string_view text)
     return !text.empty() && text.size() <= 18 &&
            std::all_of(text.begin(), text.end(),
                        [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Whether a process of that id runs (or has ended and not yet been waited for).
-bool process_exists(long process_id)
-{
-    return process_id > 0 && (::kill(static_cast<pid_t>(process_id), 0) == 0 || errno == EPERM);
 }
 
 } // namespace

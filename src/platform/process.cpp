@@ -299,6 +299,11 @@ bool is_own_child(int pid)
     return child_running(pid);
 }
 
+bool process_exists(long process_id)
+{
+    return process_id > 0 && (::kill(static_cast<pid_t>(process_id), 0) == 0 || errno == EPERM);
+}
+
 bool child_running(int pid)
 {
     if (pid <= 0)

@@ -43,6 +43,9 @@ child_process start_process(const std::string& program, const std::vector<std::s
 bool is_own_child(int pid);
 bool child_running(int pid);
 bool terminate_child(int pid, std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+// Whether any process runs under the id, this program's child or not (another user's counts
+// too, and so does one that has ended and not yet been waited for).
+bool process_exists(long process_id);
 // For a child nobody waits for any more (a browser that stays open): it is reaped as soon as
 // it ends, so it never lingers as a zombie. Its id still answers the calls above until then.
 void reap_when_ended(int pid);

@@ -21,7 +21,7 @@ thread_signal_stack::thread_signal_stack()
     stack_t stack{};
     stack.ss_sp = memory_;
     stack.ss_size = signal_stack_size;
-    set_ = ::sigaltstack(&stack, nullptr) == 0;
+    set_ = ::sigaltstack(&stack, &previous_) == 0;
 }
 
 thread_signal_stack::~thread_signal_stack()
@@ -29,11 +29,8 @@ thread_signal_stack::~thread_signal_stack()
     if (set_) {
         stack_t current{};
         if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == memory_ &&
-            (current.ss_flags & SS_ONSTACK) == 0) {
-            stack_t none{};
-            none.ss_flags = SS_DISABLE;
-            ::sigaltstack(&none, nullptr);
-        }
+            (current.ss_flags & SS_ONSTACK) == 0)
+            ::sigaltstack(&previous_, nullptr);
     }
     ::operator delete(memory_, std::nothrow);
 }

@@ -23,10 +23,6 @@ struct crash_report_state {
     char path[4096] = {};
     char version[128] = {};
     struct sigaction previous[fatal_signal_count] = {};
-    void* alternate_stack = nullptr;
-    std::size_t alternate_stack_size = 0;
-    bool had_alternate_stack = false;
-    stack_t previous_alternate_stack{};
 };
 
 crash_report_state report_state;
@@ -212,13 +208,7 @@ fatal_signal_report::fatal_signal_report(const std::string& report_path,
     ::backtrace(frames, 2);
 
     // A stack of its own for the handler on this thread: a stack overflow leaves none.
-    report_state.alternate_stack_size = 256 * 1024;
-    report_state.alternate_stack = ::operator new(report_state.alternate_stack_size);
-    stack_t stack{};
-    stack.ss_sp = report_state.alternate_stack;
-    stack.ss_size = report_state.alternate_stack_size;
-    report_state.had_alternate_stack =
-        ::sigaltstack(&stack, &report_state.previous_alternate_stack) == 0;
+    signal_stack_ = std::make_unique<platform::thread_signal_stack>();
 
     struct sigaction action {};
     action.sa_sigaction = on_fatal_signal;
@@ -234,14 +224,7 @@ fatal_signal_report::~fatal_signal_report()
         return;
     for (std::size_t n = 0; n < fatal_signal_count; ++n)
         ::sigaction(fatal_signals[n], &report_state.previous[n], nullptr);
-    if (report_state.had_alternate_stack) {
-        // Only the stack this object set is taken back.
-        stack_t current{};
-        if (::sigaltstack(nullptr, &current) == 0 && current.ss_sp == report_state.alternate_stack &&
-            (current.ss_flags & SS_ONSTACK) == 0)
-            ::sigaltstack(&report_state.previous_alternate_stack, nullptr);
-    }
-    ::operator delete(report_state.alternate_stack);
+    signal_stack_.reset();
     report_state = crash_report_state{};
     report_installed.store(false);
 }

@@ -11,7 +11,10 @@
 // its own for the handler, so that a stack overflow can be reported too. The handler itself
 // makes async-signal-safe calls only (open, write, close, sigaction, raise). One report is
 // installed at a time; the object puts the previous handlers back when it goes.
+#include <memory>
 #include <string>
+
+#include "platform/signal_stack.h"
 
 class fatal_signal_report {
 public:
@@ -27,6 +30,8 @@ public:
 
 private:
     bool installed_ = false;
+    // The installing thread's (the window thread's) stack for the handler.
+    std::unique_ptr<platform::thread_signal_stack> signal_stack_;
 };
 
 // The report's line naming the signal: "SIGABRT - Aborted", "SIGSEGV - Segmentation fault", ...

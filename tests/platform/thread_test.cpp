@@ -1,10 +1,13 @@
 #include "platform/thread.h"
+#include "platform/signal_stack.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -207,3 +210,37 @@ TEST(Thread, DestroyingARunningThreadStopsIt)
 }
 
 } // namespace
+
+namespace {
+
+void* current_signal_stack()
+{
+    stack_t current{};
+    return ::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0
+               ? current.ss_sp
+               : nullptr;
+}
+
+} // namespace
+
+// The crash report's stack and a thread's own are the same object: the one made last is used,
+// and each puts back the stack the thread had before it.
+TEST(Thread, ASignalStackPutsBackTheOneTheThreadHad)
+{
+    std::thread([] {
+        void* const before = current_signal_stack();
+        {
+            const thread_signal_stack outer;
+            ASSERT_TRUE(outer.set());
+            void* const outer_stack = current_signal_stack();
+            EXPECT_NE(outer_stack, before);
+            {
+                const thread_signal_stack inner;
+                ASSERT_TRUE(inner.set());
+                EXPECT_NE(current_signal_stack(), outer_stack);
+            }
+            EXPECT_EQ(current_signal_stack(), outer_stack);
+        }
+        EXPECT_EQ(current_signal_stack(), before);
+    }).join();
+}

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/coalesced_notice.h"
 #include "platform/dialogs.h"
 #include "platform/text_codec.h"
 #include "ui/analysis/task_processor_window.h"
@@ -265,11 +266,9 @@ void TMain::finish_startup()
     UpdatePortfolioTimer->start();
     // Prices a capture read stored revalue the open trades when they arrive, not at the
     // minute's pass, and also after Stop (the last read ends after it).
-    services_.set_prices_captured_listener([this] {
-        if (revalue_posted_.exchange(true))
-            return;
-        QMetaObject::invokeMethod(this, [this] { RevalueAfterPrices(); }, Qt::QueuedConnection);
-    });
+    prices_stored_ = std::make_unique<platform::coalesced_notice>(std::chrono::milliseconds(0),
+                                                                  [this] { RevalueAfterPrices(); });
+    services_.set_prices_captured_listener([notice = prices_stored_.get()] { notice->notify(); });
     // Prices that capture records show in the grid within a fraction of a second; the
     // minute's refresh still moves every row's time on.
     services_.watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {

@@ -7,7 +7,6 @@
 #include <QMainWindow>
 #include <QRect>
 #include <array>
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +22,9 @@ class QLabel;
 class QTableView;
 class QTimer;
 class TSplash2Form;
+namespace platform {
+class coalesced_notice;
+}
 class stocks_grid_model;
 class market_summary_control;
 class portfolio_control;
@@ -64,9 +66,6 @@ public Q_SLOTS:
     void ClockDisplayTimerTimer();
     void UpdateMoversTimerTimer();
     void UpdatePortfolioTimerTimer();
-    // A capture read stored prices: the open trades are revalued at once, and the portfolio
-    // window shows them. Reads in quick succession give one pass.
-    void RevalueAfterPrices();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,6 +73,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Revalues the open trades after a capture read stored prices, and shows them.
+    void RevalueAfterPrices();
     // pictured_program
     QMainWindow& main_window() override { return *this; }
     web_agents_control& web_agents() override { return *web_agents_; }
@@ -142,8 +143,8 @@ private:
     long_lived_windows windows_;
     data_capture_control* data_capture_ = nullptr;
     bool closing_ = false;
-    // A RevalueAfterPrices is posted and has not begun yet.
-    std::atomic<bool> revalue_posted_{false};
+    // Prices a capture read stored: one revaluation pass however many reads came since the last.
+    std::unique_ptr<platform::coalesced_notice> prices_stored_;
     bool start_failed_ = false;
     bool shut_down_ = false;
     bool startup_completed_ = false;     // only then does the layout describe the windows

@@ -228,8 +228,6 @@ void TMain::UpdatePortfolioTimerTimer()
 
 void TMain::RevalueAfterPrices()
 {
-    // Prices stored after this point post another pass.
-    revalue_posted_ = false;
     if (closing_)
         return;
     try {

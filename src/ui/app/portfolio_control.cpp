@@ -183,12 +183,6 @@ std::function<void()> portfolio_control::prepare_email(const alert_email& mail)
     };
 }
 
-void portfolio_control::send_email(const alert_email& mail)
-{
-    if (const std::function<void()> send = prepare_email(mail))
-        send();
-}
-
 // --- The Task Processor ---------------------------------------------------------------------------
 
 void portfolio_control::set_processing_on() { run_.set_processing_on(); }

@@ -72,8 +72,6 @@ public:
     // recipient is empty, or when the user cancels the password question. The sending raises
     // platform::smtp_error when the mail cannot be sent.
     std::function<void()> prepare_email(const alert_email& mail) override;
-    // prepare_email's sending run at once, on this thread.
-    void send_email(const alert_email& mail);
 
     // task_processor_owner
     void set_processing_on() override;

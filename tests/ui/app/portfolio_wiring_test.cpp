@@ -257,8 +257,8 @@ TEST_F(PortfolioInMain, NoMailServerNoConnection)
     main.portfolios().smtp_password_prompt = [](const std::string&, const std::string&) {
         return std::optional<std::string>();
     };
-    main.portfolios().send_email(
-        {"bob", "127.0.0.1", "bob@example.org", "s", "bob@example.org", "", "b", {}});
+    EXPECT_FALSE(main.portfolios().prepare_email(
+        {"bob", "127.0.0.1", "bob@example.org", "s", "bob@example.org", "", "b", {}}));
     EXPECT_EQ(server.connection_count(), 0u);
 }
 

@@ -5,8 +5,11 @@
 // through the Windows-1252 codec (platform/text_codec.h), never as UTF-8 or Latin-1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -57,6 +60,40 @@ std::set<std::string> event_loops_of(const std::vector<source_line>& lines, cons
     return names;
 }
 
+// Every exec() call of one file that is not a QEventLoop's, found across line ends: `d.exec()`,
+// `d->exec()`, `(*d).exec()`, `QMessageBox(...).exec()`, and a call whose `.exec()` stands on
+// the next line. The lines of the file as source_line, in order.
+std::vector<source_line> exec_calls_in(const std::vector<source_line>& file_lines,
+                                       const std::set<std::string>& event_loops)
+{
+    std::string text;
+    std::vector<std::size_t> line_starts;
+    for (const source_line& line : file_lines) {
+        line_starts.push_back(text.size());
+        text += line.text;
+        text += '\n';
+    }
+    static const std::regex exec_call(R"((\.|->)\s*exec\s*\()");
+    std::vector<source_line> calls;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), exec_call);
+         it != std::sregex_iterator(); ++it) {
+        const auto at = static_cast<std::size_t>(it->position());
+        std::size_t end = at;
+        while (end > 0 && std::isspace(static_cast<unsigned char>(text[end - 1])))
+            --end;
+        std::size_t begin = end;
+        while (begin > 0 && (std::isalnum(static_cast<unsigned char>(text[begin - 1])) ||
+                             text[begin - 1] == '_'))
+            --begin;
+        if (begin < end && event_loops.count(text.substr(begin, end - begin)) != 0)
+            continue;
+        const auto line = static_cast<std::size_t>(
+            std::upper_bound(line_starts.begin(), line_starts.end(), at) - line_starts.begin() - 1);
+        calls.push_back(file_lines[line]);
+    }
+    return calls;
+}
+
 std::string where(const source_line& line)
 {
     return "src/ui/" + line.file + ":" + std::to_string(line.number) + ": " + line.text;
@@ -74,17 +111,21 @@ TEST(ModalDialogRule, EveryDialogAndBoxRunsThroughTheOneFunction)
 {
     const std::vector<source_line> lines = ui_source_lines();
     ASSERT_GT(lines.size(), 1000u) << "the sources under src/ui were not found";
-    static const std::regex exec_call(R"((\w+)\s*(\.|->)\s*exec\s*\()");
     static const std::regex static_box(
         R"(Q(MessageBox::(information|warning|critical|question|about)|InputDialog::get\w+|)"
         R"(FileDialog::get\w+|ColorDialog::getColor|FontDialog::getFont)\s*\()");
     static const std::regex scope_by_hand(R"(\bmodal_box_scope\s+\w+)");
     std::vector<std::string> faults;
+    std::map<std::string, std::vector<source_line>> files;
+    for (const source_line& line : lines)
+        files[line.file].push_back(line);
+    for (const auto& [file, file_lines] : files) {
+        if (file == "common/modal_box_scope.cpp")
+            continue;
+        for (const source_line& call : exec_calls_in(file_lines, event_loops_of(file_lines, file)))
+            faults.push_back("exec() outside run_modal_dialog: " + where(call));
+    }
     for (const source_line& line : lines) {
-        std::smatch m;
-        if (std::regex_search(line.text, m, exec_call) && line.file != "common/modal_box_scope.cpp" &&
-            event_loops_of(lines, line.file).count(m[1]) == 0)
-            faults.push_back("exec() outside run_modal_dialog: " + where(line));
         if (std::regex_search(line.text, static_box) && line.file != "common/qt_dialogs.cpp")
             faults.push_back("a static box outside platform::qt_dialogs: " + where(line));
         if (std::regex_search(line.text, scope_by_hand) && line.file != "common/modal_box_scope.h" &&
@@ -92,6 +133,26 @@ TEST(ModalDialogRule, EveryDialogAndBoxRunsThroughTheOneFunction)
             faults.push_back("a modal_box_scope placed by hand: " + where(line));
     }
     EXPECT_TRUE(faults.empty()) << listed(faults);
+}
+
+// The rule's reading of exec() calls, on forms that a line-by-line look misses.
+TEST(ModalDialogRule, FindsEveryFormOfAnExecCall)
+{
+    const auto calls_in = [](const std::vector<std::string>& texts) {
+        std::vector<source_line> file;
+        for (const std::string& text : texts)
+            file.push_back({"x.cpp", static_cast<int>(file.size()) + 1, text});
+        std::vector<int> numbers;
+        for (const source_line& call : exec_calls_in(file, {"loop"}))
+            numbers.push_back(call.number);
+        return numbers;
+    };
+    EXPECT_EQ(calls_in({"QMessageBox(QMessageBox::Warning, t, m).exec();"}), std::vector<int>{1});
+    EXPECT_EQ(calls_in({"(*dialog).exec();"}), std::vector<int>{1});
+    EXPECT_EQ(calls_in({"dialog->exec();", "dialog.exec ();"}), (std::vector<int>{1, 2}));
+    EXPECT_EQ(calls_in({"make_dialog(owner)", "    .exec();"}), std::vector<int>{2});
+    EXPECT_EQ(calls_in({"dialog", "    ->", "    exec();"}), std::vector<int>{2});
+    EXPECT_TRUE(calls_in({"loop.exec();", "loop", "  .exec();", "executor.run();"}).empty());
 }
 
 TEST(ProgramTextRule, ProgramTextMeetsQtOnlyThroughTheCodec)
