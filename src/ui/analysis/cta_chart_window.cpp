@@ -16,8 +16,10 @@
 #include "platform/random_numbers.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
+#include "ui/analysis/cta_chart_menu_items.h"
 #include "ui/common/buffered_client.h"
 #include "ui/common/bitmap_print.h"
+#include "ui/common/menu_items.h"
 #include "ui/common/qt_dialogs.h"
 
 // The client area: the chart paints here through a picture buffer.
@@ -41,33 +43,35 @@ protected:
     }
 };
 
+namespace items = cta_chart_item;
+
 namespace {
 
 
 struct overlay_item {
-    const char* name;
+    menu_item_name name;
     const char* caption;
     cta_overlay which;
 };
 const overlay_item average_items[] = {
-    {"MA10MI", "10", cta_overlay::ma10},     {"MA20MI", "20", cta_overlay::ma20},
-    {"MA50MI", "50", cta_overlay::ma50},     {"MA100MI", "100", cta_overlay::ma100},
-    {"MA200MI", "200", cta_overlay::ma200},  {"EMA10MI", "10", cta_overlay::ema10},
-    {"EMA20MI", "20", cta_overlay::ema20},   {"EMA50MI", "50", cta_overlay::ema50},
-    {"EMA100MI", "100", cta_overlay::ema100}, {"EMA200MI", "200", cta_overlay::ema200},
+    {items::MA10MI, "10", cta_overlay::ma10},     {items::MA20MI, "20", cta_overlay::ma20},
+    {items::MA50MI, "50", cta_overlay::ma50},     {items::MA100MI, "100", cta_overlay::ma100},
+    {items::MA200MI, "200", cta_overlay::ma200},  {items::EMA10MI, "10", cta_overlay::ema10},
+    {items::EMA20MI, "20", cta_overlay::ema20},   {items::EMA50MI, "50", cta_overlay::ema50},
+    {items::EMA100MI, "100", cta_overlay::ema100}, {items::EMA200MI, "200", cta_overlay::ema200},
 };
 
 struct sub_window_item {
-    const char* name;
+    menu_item_name name;
     const char* caption;
     cta_sub_window which;
 };
 const sub_window_item sub_window_items[] = {
-    {"VolumeMI", "Volume", cta_sub_window::volume},
-    {"RSIMI", "RSI", cta_sub_window::rsi},
-    {"StochasticMI", "Stochastic", cta_sub_window::stochastic},
-    {"MACDMI", "MACD", cta_sub_window::macd},
-    {"WRMI", "W%R", cta_sub_window::williams},
+    {items::VolumeMI, "Volume", cta_sub_window::volume},
+    {items::RSIMI, "RSI", cta_sub_window::rsi},
+    {items::StochasticMI, "Stochastic", cta_sub_window::stochastic},
+    {items::MACDMI, "MACD", cta_sub_window::macd},
+    {items::WRMI, "W%R", cta_sub_window::williams},
 };
 
 } // namespace
@@ -111,35 +115,24 @@ void TCTAChart::build()
     timer_->start();
 }
 
-QAction* TCTAChart::add_item(QMenu* menu, const char* name, const QString& text, bool checkable)
-{
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setCheckable(checkable);
-    return action;
-}
-
 void TCTAChart::build_menus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    connect(add_item(file, "PrintMI", QStringLiteral("Print"), false), &QAction::triggered, this,
-            &TCTAChart::PrintMIClick);
-    connect(add_item(file, "SaveMI", QStringLiteral("Save"), false), &QAction::triggered, this,
-            &TCTAChart::SaveMIClick);
-    connect(add_item(file, "ExportToFileMI", QStringLiteral("Export to File"), false),
-            &QAction::triggered, this, &TCTAChart::ExportToFileMIClick);
+    add_menu_item(file, items::PrintMI, QStringLiteral("Print"), this, [this] { PrintMIClick(); });
+    add_menu_item(file, items::SaveMI, QStringLiteral("Save"), this, [this] { SaveMIClick(); });
+    add_menu_item(file, items::ExportToFileMI, QStringLiteral("Export to File"), this,
+                  [this] { ExportToFileMIClick(); });
     file->addSeparator();
-    connect(add_item(file, "CloseMI", QStringLiteral("Close"), false), &QAction::triggered, this,
-            &TCTAChart::CloseMIClick);
+    add_menu_item(file, items::CloseMI, QStringLiteral("Close"), this, [this] { CloseMIClick(); });
 
     QMenu* display = menuBar()->addMenu(QStringLiteral("Display"));
     QMenu* style = display->addMenu(QStringLiteral("Plot Style"));
-    connect(add_item(style, "LineMI", QStringLiteral("Line"), true), &QAction::triggered, this,
-            &TCTAChart::LineMIClick);
-    connect(add_item(style, "BarMI", QStringLiteral("Bar"), true), &QAction::triggered, this,
-            &TCTAChart::BarMIClick);
-    connect(add_item(style, "CandlestickMI", QStringLiteral("Candlestick"), true),
-            &QAction::triggered, this, &TCTAChart::CandlestickMIClick);
+    checkable_item(add_menu_item(style, items::LineMI, QStringLiteral("Line"), this,
+                                 [this] { LineMIClick(); }));
+    checkable_item(
+        add_menu_item(style, items::BarMI, QStringLiteral("Bar"), this, [this] { BarMIClick(); }));
+    checkable_item(add_menu_item(style, items::CandlestickMI, QStringLiteral("Candlestick"), this,
+                                 [this] { CandlestickMIClick(); }));
 
     QMenu* overlay = display->addMenu(QStringLiteral("Overlay"));
     QMenu* ma = overlay->addMenu(QStringLiteral("MA"));
@@ -147,59 +140,50 @@ void TCTAChart::build_menus()
     for (const overlay_item& item : average_items) {
         QMenu* menu = static_cast<int>(item.which) % 2 == 0 ? ma : ema;
         const cta_overlay which = item.which;
-        connect(add_item(menu, item.name, QString::fromLatin1(item.caption), true),
-                &QAction::triggered, this, [this, which] { overlay_click(which); });
+        checkable_item(add_menu_item(menu, item.name, QString::fromLatin1(item.caption), this,
+                                     [this, which] { overlay_click(which); }));
     }
-    connect(add_item(overlay, "BollingerMI", QStringLiteral("Bollinger Bands"), true),
-            &QAction::triggered, this, [this] { overlay_click(cta_overlay::bollinger); });
-    connect(add_item(overlay, "ParabolicSARMI", QStringLiteral("Parabolic SAR"), true),
-            &QAction::triggered, this, [this] { overlay_click(cta_overlay::sar); });
+    checkable_item(add_menu_item(overlay, items::BollingerMI, QStringLiteral("Bollinger Bands"),
+                                 this, [this] { overlay_click(cta_overlay::bollinger); }));
+    checkable_item(add_menu_item(overlay, items::ParabolicSARMI, QStringLiteral("Parabolic SAR"),
+                                 this, [this] { overlay_click(cta_overlay::sar); }));
 
     QMenu* sub = display->addMenu(QStringLiteral("Sub-Window"));
     for (const sub_window_item& item : sub_window_items) {
         const cta_sub_window which = item.which;
-        connect(add_item(sub, item.name, QString::fromLatin1(item.caption), true),
-                &QAction::triggered, this, [this, which] { sub_window_click(which); });
+        checkable_item(add_menu_item(sub, item.name, QString::fromLatin1(item.caption), this,
+                                     [this, which] { sub_window_click(which); }));
     }
-    connect(add_item(display, "ShowInspectorLineMI", QStringLiteral("Show Inspector Line"), true),
-            &QAction::triggered, this, &TCTAChart::ShowInspectorLineMIClick);
+    checkable_item(add_menu_item(display, items::ShowInspectorLineMI,
+                                 QStringLiteral("Show Inspector Line"), this,
+                                 [this] { ShowInspectorLineMIClick(); }));
 
     popup_menu_ = new QMenu(this);
-    popup_menu_->setObjectName(QStringLiteral("PopupMenu"));
-    connect(add_item(popup_menu_, "ZoomPreviousPositionPMI",
-                     QStringLiteral("Zoom - Previous Position"), false),
-            &QAction::triggered, this, &TCTAChart::ZoomPreviousPositionPMIClick);
-    connect(add_item(popup_menu_, "ResetViewPMI", QStringLiteral("Reset View"), false),
-            &QAction::triggered, this, &TCTAChart::ResetViewPMIClick);
+    popup_menu_->setObjectName(items::PopupMenu.qt());
+    add_menu_item(popup_menu_, items::ZoomPreviousPositionPMI,
+                  QStringLiteral("Zoom - Previous Position"), this,
+                  [this] { ZoomPreviousPositionPMIClick(); });
+    add_menu_item(popup_menu_, items::ResetViewPMI, QStringLiteral("Reset View"), this,
+                  [this] { ResetViewPMIClick(); });
 }
 
 QWidget* TCTAChart::client() const { return client_; }
 
-QAction* TCTAChart::menu_item(const char* name) const
-{
-    const QString wanted = QString::fromLatin1(name);
-    for (QAction* a : findChildren<QAction*>())
-        if (a->objectName() == wanted)
-            return a;
-    return nullptr;
-}
+QAction* TCTAChart::menu_item(menu_item_name name) const { return find_menu_item(*this, name); }
 
 void TCTAChart::show_state()
 {
-    const auto tick = [this](const char* name, bool on) {
-        if (QAction* a = menu_item(name))
-            a->setChecked(on);
-    };
-    tick("LineMI", chart_->line_ticked());
-    tick("BarMI", chart_->bar_ticked());
-    tick("CandlestickMI", chart_->candlestick_ticked());
+    const auto tick = [this](menu_item_name name, bool on) { menu_item(name)->setChecked(on); };
+    tick(items::LineMI, chart_->line_ticked());
+    tick(items::BarMI, chart_->bar_ticked());
+    tick(items::CandlestickMI, chart_->candlestick_ticked());
     for (const overlay_item& item : average_items)
         tick(item.name, chart_->overlay_shown(item.which));
-    tick("BollingerMI", chart_->overlay_shown(cta_overlay::bollinger));
-    tick("ParabolicSARMI", chart_->overlay_shown(cta_overlay::sar));
+    tick(items::BollingerMI, chart_->overlay_shown(cta_overlay::bollinger));
+    tick(items::ParabolicSARMI, chart_->overlay_shown(cta_overlay::sar));
     for (const sub_window_item& item : sub_window_items)
         tick(item.name, chart_->sub_window_shown(item.which));
-    tick("ShowInspectorLineMI", chart_->inspector());
+    tick(items::ShowInspectorLineMI, chart_->inspector());
     status_bar_->showMessage(platform::cp1252_to_qstring(chart_->status_text()));
 }
 

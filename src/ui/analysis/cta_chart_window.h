@@ -12,6 +12,7 @@
 #include <string>
 
 #include "analysis/cta_chart.h"
+#include "ui/common/menu_items.h"
 
 class QAction;
 class QMenu;
@@ -40,8 +41,9 @@ public:
     QWidget* client() const;
     QStatusBar* status() const { return status_bar_; }
     QMenu* popup_menu() const { return popup_menu_; }
-    // A menu item by its name ("BarMI", "MA20MI", "RSIMI", ...).
-    QAction* menu_item(const char* name) const;
+    // A menu item by its name, a constant of cta_chart_menu_items.h; raises std::logic_error
+    // naming it when the window has none.
+    QAction* menu_item(menu_item_name name) const;
 
     // The plot area (the client area less the status bar) as a picture, painted afresh.
     std::unique_ptr<platform::bitmap> TakePicture();
@@ -70,7 +72,6 @@ private:
 
     void build();
     void build_menus();
-    QAction* add_item(QMenu* menu, const char* name, const QString& text, bool checkable);
     void overlay_click(cta_overlay which);
     void sub_window_click(cta_sub_window which);
     // Menu ticks and the status text as the core has them.

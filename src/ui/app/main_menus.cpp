@@ -42,14 +42,14 @@ QString main_menu_caption(const std::string& name)
     return platform::cp1252_to_qstring(name).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-QToolButton* main_picture_button(QWidget* parent, const char* name, const QString& caption,
+QToolButton* main_picture_button(QWidget* parent, menu_item_name name, const QString& caption,
                                  const QString& hint, QStyle::StandardPixmap glyph)
 {
     auto* button = new QToolButton(parent);
     auto* action = new QAction(standard_icon(*parent->style(), glyph), caption, button);
     action->setToolTip(hint);
     button->setDefaultAction(action);
-    button->setObjectName(QString::fromLatin1(name));
+    button->setObjectName(name.qt());
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(28, 28));
     button->setMinimumSize(80, 61);
@@ -57,11 +57,11 @@ QToolButton* main_picture_button(QWidget* parent, const char* name, const QStrin
     return button;
 }
 
-QToolButton* main_plain_button(QWidget* parent, const char* name, const QString& caption)
+QToolButton* main_plain_button(QWidget* parent, menu_item_name name, const QString& caption)
 {
     auto* button = new QToolButton(parent);
     button->setDefaultAction(new QAction(caption, button));
-    button->setObjectName(QString::fromLatin1(name));
+    button->setObjectName(name.qt());
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setFixedSize(75, 25);
     return button;
@@ -142,20 +142,10 @@ main_menus::main_menus(main_menus_host& host, main_services& services,
 
 main_menus::~main_menus() = default;
 
-QAction* main_menus::add_item(QMenu* menu, const char* name, const QString& text,
-                              std::function<void()> command)
-{
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QString::fromLatin1(name));
-    if (command)
-        connect(action, &QAction::triggered, this, std::move(command));
-    return action;
-}
-
-QMenu* main_menus::add_menu(QMenu* parent, const char* name, const QString& text)
+QMenu* main_menus::add_menu(QMenu* parent, menu_item_name name, const QString& text)
 {
     QMenu* menu = parent != nullptr ? parent->addMenu(text) : window_.menuBar()->addMenu(text);
-    menu->setObjectName(QString::fromLatin1(name));
+    menu->setObjectName(name.qt());
     return menu;
 }
 
@@ -167,32 +157,36 @@ void main_menus::build_tutorials_menu()
     const auto document = [this](const char* command) {
         return [this, command] { open_document(command); };
     };
-    add_item(tutorials, item::IntroductionMI, QStringLiteral("Introduction"),
-             document("IntroductionMIClick"));
+    add_menu_item(tutorials, item::IntroductionMI, QStringLiteral("Introduction"), this,
+                  document("IntroductionMIClick"));
     QMenu* lessons = add_menu(tutorials, item::LessonsMI, QStringLiteral("Lessons"));
-    add_item(lessons, item::MarketsMI, QStringLiteral("The Financial Markets"),
-             document("MarketsMIClick"));
-    add_item(lessons, item::StocksandSharesMI, QStringLiteral("Stocks and Shares"),
-             document("StocksandSharesMIClick"));
-    add_item(lessons, item::BondsGiltsCommoditiesMI, QStringLiteral("Bonds, Gilts, Commodities"),
-             document("BondsGiltsCommoditiesMIClick"));
-    add_item(lessons, item::DerivativesOptionsMI, QStringLiteral("Options and Futures"),
-             document("DerivativesOptionsMIClick"));
-    add_item(lessons, item::AnalysisMI, QStringLiteral("Data Analysis - a guide"),
-             document("AnalysisMIClick"));
-    add_item(lessons, item::TradingMI, QStringLiteral("Making a Trade"), document("TradingMIClick"));
-    add_item(lessons, item::StrategyMI, QStringLiteral("Advanced Strategies"),
-             document("StrategyMIClick"));
-    add_item(tutorials, item::GlossaryMI, QStringLiteral("Glossary"), document("GlossaryMIClick"));
-    add_item(tutorials, item::FAQMI, QStringLiteral("FAQ"), document("FAQMIClick"));
+    add_menu_item(lessons, item::MarketsMI, QStringLiteral("The Financial Markets"), this,
+                  document("MarketsMIClick"));
+    add_menu_item(lessons, item::StocksandSharesMI, QStringLiteral("Stocks and Shares"), this,
+                  document("StocksandSharesMIClick"));
+    add_menu_item(lessons, item::BondsGiltsCommoditiesMI,
+                  QStringLiteral("Bonds, Gilts, Commodities"), this,
+                  document("BondsGiltsCommoditiesMIClick"));
+    add_menu_item(lessons, item::DerivativesOptionsMI, QStringLiteral("Options and Futures"), this,
+                  document("DerivativesOptionsMIClick"));
+    add_menu_item(lessons, item::AnalysisMI, QStringLiteral("Data Analysis - a guide"), this,
+                  document("AnalysisMIClick"));
+    add_menu_item(lessons, item::TradingMI, QStringLiteral("Making a Trade"), this,
+                  document("TradingMIClick"));
+    add_menu_item(lessons, item::StrategyMI, QStringLiteral("Advanced Strategies"), this,
+                  document("StrategyMIClick"));
+    add_menu_item(tutorials, item::GlossaryMI, QStringLiteral("Glossary"), this,
+                  document("GlossaryMIClick"));
+    add_menu_item(tutorials, item::FAQMI, QStringLiteral("FAQ"), this, document("FAQMIClick"));
     tutorials->addSeparator();
-    add_item(tutorials, item::WhatisthisMI, QStringLiteral("What is this?"), [this] {
+    add_menu_item(tutorials, item::WhatisthisMI, QStringLiteral("What is this?"), this, [this] {
         const QRect screen_area = window_.screen()->availableGeometry();
         show_text_viewer(window_, "Main Window", std::string(main_window_explanation), 400, 280,
                          screen_area.left(), screen_area.top());
     });
     tutorials->addSeparator();
-    add_item(tutorials, item::ShutdownMI, QStringLiteral("Shutdown"), [this] { window_.close(); });
+    add_menu_item(tutorials, item::ShutdownMI, QStringLiteral("Shutdown"), this,
+                  [this] { window_.close(); });
 }
 
 void main_menus::build_system_menu()
@@ -205,42 +199,47 @@ void main_menus::build_system_menu()
             host_.show_region_notice();
         };
     };
-    add_item(regions, item::UK1, QStringLiteral("UK"), choose_region(market_region::uk));
-    add_item(regions, item::USAMI, QStringLiteral("US"), choose_region(market_region::us));
-    add_item(regions, item::EUMI, QStringLiteral("Europe"), choose_region(market_region::eu));
+    add_menu_item(regions, item::UK1, QStringLiteral("UK"), this, choose_region(market_region::uk));
+    add_menu_item(regions, item::USAMI, QStringLiteral("US"), this,
+                  choose_region(market_region::us));
+    add_menu_item(regions, item::EUMI, QStringLiteral("Europe"), this,
+                  choose_region(market_region::eu));
     system->addSeparator();
-    MarketSummaryMI = add_item(system, item::MarketSummaryMI, QStringLiteral("Market Summary"),
-                               [this] { controls_.market_summary.show_window(); });
-    DataCaptureMI = add_item(system, item::DataCaptureMI, QStringLiteral("Data Capture"), [this] {
-        if (data_capture_control* capture = host_.data_capture())
-            bring_up_main_window_part(capture->capture_window());
-    });
+    MarketSummaryMI = add_menu_item(system, item::MarketSummaryMI, QStringLiteral("Market Summary"),
+                                    this, [this] { controls_.market_summary.show_window(); });
+    DataCaptureMI =
+        add_menu_item(system, item::DataCaptureMI, QStringLiteral("Data Capture"), this, [this] {
+            if (data_capture_control* capture = host_.data_capture())
+                bring_up_main_window_part(capture->capture_window());
+        });
     // Enabled once the Data Capture window is made.
     DataCaptureMI->setEnabled(false);
-    add_item(system, item::TaskProcessorMI, QStringLiteral("Task Processor"),
-             [this] { bring_up_main_window_part(host_.task_processor_window()); });
-    add_item(system, item::SystemManagerMI, QStringLiteral("System Manager"))->setEnabled(false);
+    add_menu_item(system, item::TaskProcessorMI, QStringLiteral("Task Processor"), this,
+                  [this] { bring_up_main_window_part(host_.task_processor_window()); });
+    add_menu_item(system, item::SystemManagerMI, QStringLiteral("System Manager"))
+        ->setEnabled(false);
     system->addSeparator();
     archive_windows_control& archive = controls_.archive_windows;
     QMenu* utilities = add_menu(system, item::DataUtilitiesMI, QStringLiteral("Data Utilities"));
-    add_item(utilities, item::ImportDataMI, QStringLiteral("Download/Import CSV data"),
-             [&archive] { archive.open_data_import(); });
-    add_item(utilities, item::DataIntegrityMI, QStringLiteral("Data Integrity"),
-             [&archive] { archive.open_data_integrity(); });
+    add_menu_item(utilities, item::ImportDataMI, QStringLiteral("Download/Import CSV data"), this,
+                  [&archive] { archive.open_data_import(); });
+    add_menu_item(utilities, item::DataIntegrityMI, QStringLiteral("Data Integrity"), this,
+                  [&archive] { archive.open_data_integrity(); });
     QMenu* create = add_menu(utilities, item::CreateNewFilesMI, QStringLiteral("Create new files"));
-    add_item(create, item::SingleStockCreateMI, QStringLiteral("Single Equity"),
-             [&archive] { archive.open_single_stock_creation(); });
-    add_item(create, item::MultiStockCreateMI, QStringLiteral("Multiple Equities"),
-             [&archive] { archive.open_multi_stock_creation(); });
+    add_menu_item(create, item::SingleStockCreateMI, QStringLiteral("Single Equity"), this,
+                  [&archive] { archive.open_single_stock_creation(); });
+    add_menu_item(create, item::MultiStockCreateMI, QStringLiteral("Multiple Equities"), this,
+                  [&archive] { archive.open_multi_stock_creation(); });
 }
 
 void main_menus::build_help_menu()
 {
     QMenu* help = add_menu(nullptr, item::HelpMenu, QStringLiteral("Help"));
-    add_item(help, item::AutoArrangeMI, QStringLiteral("Auto Arrange"), [this] { host_.AutoArrange(); });
+    add_menu_item(help, item::AutoArrangeMI, QStringLiteral("Auto Arrange"), this,
+                  [this] { host_.AutoArrange(); });
     web_agents_control& web_agents = controls_.web_agents;
-    add_item(help, item::SearchMI, QStringLiteral("Search"),
-             [&web_agents] { web_agents.open_help_search(); });
+    add_menu_item(help, item::SearchMI, QStringLiteral("Search"), this,
+                  [&web_agents] { web_agents.open_help_search(); });
     help->addSeparator();
     QMenu* links = add_menu(help, item::LinksMI, QStringLiteral("Web Links"));
     NewsMI = add_menu(links, item::NewsMI, QStringLiteral("News Sources"));
@@ -249,70 +248,74 @@ void main_menus::build_help_menu()
     help->addSeparator();
     // Information stands at the top left, as high as the screen.
     program_context* context = &services_.context();
-    add_item(help, item::ProductInfoMI, QStringLiteral("Information"), [this, context] {
+    add_menu_item(help, item::ProductInfoMI, QStringLiteral("Information"), this, [this, context] {
         const QRect area = window_.screen()->availableGeometry();
         show_text_viewer(window_, "Product Information",
-                         read_installation_text(*context, "product.info"), 400,
-                         area.height() - 30, area.left(), area.top());
+                         read_installation_text(*context, "product.info"), 400, area.height() - 30,
+                         area.left(), area.top());
     });
     // The maker's links open in the browser the help pages use.
     const maker_addresses* maker = &services_.lists().maker();
-    add_item(help, item::ContactMI, QStringLiteral("Contact"),
-             [this, maker] { open_maker_link(contact_link(*maker)); });
-    add_item(help, item::WebsiteMI, QStringLiteral("Website"),
-             [this, maker] { open_maker_link(website_link(*maker)); });
-    add_item(help, item::SendFeedbackMI, QStringLiteral("Send Feedback"),
-             [this, maker] { open_maker_link(feedback_link(*maker)); })
-        ->setVisible(false);
+    add_menu_item(help, item::ContactMI, QStringLiteral("Contact"), this,
+                  [this, maker] { open_maker_link(contact_link(*maker)); });
+    add_menu_item(help, item::WebsiteMI, QStringLiteral("Website"), this,
+                  [this, maker] { open_maker_link(website_link(*maker)); });
+    add_menu_item(help, item::SendFeedbackMI, QStringLiteral("Send Feedback"), this, [this, maker] {
+        open_maker_link(feedback_link(*maker));
+    })->setVisible(false);
     help->addSeparator();
-    CheckforUpdateMI = add_item(help, item::CheckforUpdateMI, QStringLiteral("Check for Update"));
+    CheckforUpdateMI =
+        add_menu_item(help, item::CheckforUpdateMI, QStringLiteral("Check for Update"));
 }
 
 void main_menus::build_research_menu()
 {
     QMenu* research = add_menu(nullptr, item::ResearchMenu, QStringLiteral("Research"));
-    add_item(research, item::WebAgentMI, QStringLiteral("Web Agent"))->setEnabled(false);
+    add_menu_item(research, item::WebAgentMI, QStringLiteral("Web Agent"))->setEnabled(false);
     for (QAction* hidden :
-         {add_item(research, item::NewsBuilderMI, QStringLiteral("News Archive Builder")),
-          add_item(research, item::DatabaseBuilderMI, QStringLiteral("Company Info Builder"))}) {
+         {add_menu_item(research, item::NewsBuilderMI, QStringLiteral("News Archive Builder")),
+          add_menu_item(research, item::DatabaseBuilderMI,
+                        QStringLiteral("Company Info Builder"))}) {
         hidden->setVisible(false);
         hidden->setEnabled(false);
     }
-    add_item(research, item::ProcessAllNewsDefaultMI, QStringLiteral("Process All News - Default"))
+    add_menu_item(research, item::ProcessAllNewsDefaultMI,
+                  QStringLiteral("Process All News - Default"))
         ->setVisible(false);
-    ProcessAllNewsStatsMI =
-        add_item(research, item::ProcessAllNewsStatsMI, QStringLiteral("Process All News Stats"));
+    ProcessAllNewsStatsMI = add_menu_item(research, item::ProcessAllNewsStatsMI,
+                                          QStringLiteral("Process All News Stats"));
     BuildConceptListsMI =
-        add_item(research, item::BuildConceptListsMI, QStringLiteral("Build Concept Lists"));
+        add_menu_item(research, item::BuildConceptListsMI, QStringLiteral("Build Concept Lists"));
     ProcessAllNewsStatsMI->setVisible(false);
     BuildConceptListsMI->setVisible(false);
     research->addSeparator();
     web_agents_control& web_agents = controls_.web_agents;
-    add_item(research, item::BatchEODDownloaderMI, QStringLiteral("Batch Price Download"),
-             [&web_agents] { web_agents.open_batch_downloader(); });
+    add_menu_item(research, item::BatchEODDownloaderMI, QStringLiteral("Batch Price Download"),
+                  this, [&web_agents] { web_agents.open_batch_downloader(); });
     QMenu* database = add_menu(research, item::DatabaseMI, QStringLiteral("Database"));
-    add_item(database, item::CreateQueryMI, QStringLiteral("Create Query"),
-             [&web_agents] { web_agents.open_database_query(); });
-    add_item(database, item::DataMiningMI, QStringLiteral("Data-Mining Tools"));
-    add_item(database, item::Visualise3DMI, QStringLiteral("Visualise 3D"));
+    add_menu_item(database, item::CreateQueryMI, QStringLiteral("Create Query"), this,
+                  [&web_agents] { web_agents.open_database_query(); });
+    add_menu_item(database, item::DataMiningMI, QStringLiteral("Data-Mining Tools"));
+    add_menu_item(database, item::Visualise3DMI, QStringLiteral("Visualise 3D"));
     database->menuAction()->setVisible(false);
-    add_item(research, item::UploadPriceDataMI, QStringLiteral("Upload Price Data"))
+    add_menu_item(research, item::UploadPriceDataMI, QStringLiteral("Upload Price Data"))
         ->setVisible(false);
     // The appeal at the bottom right.
     program_context* context = &services_.context();
-    add_item(research, item::HelpUsMI, QStringLiteral("Help Us!"), [this, context] {
+    add_menu_item(research, item::HelpUsMI, QStringLiteral("Help Us!"), this, [this, context] {
         const QRect area = window_.screen()->availableGeometry();
         show_text_viewer(window_, "Velmora 2 : Companies Database",
                          read_installation_text(*context, "appeal.txt"), 400, 530,
                          area.right() - 400, area.bottom() - 559);
     })->setVisible(false);
-    RefreshTSFilesMI = add_item(research, item::RefreshTSFilesMI, QStringLiteral("Refresh TS Files"));
+    RefreshTSFilesMI =
+        add_menu_item(research, item::RefreshTSFilesMI, QStringLiteral("Refresh TS Files"));
     RefreshTSFilesMI->setVisible(false);
 
     QMenu* batch = add_menu(nullptr, item::BatchMenu, QStringLiteral("Batch"));
-    add_item(batch, item::LoadScriptMI, QStringLiteral("Load Script"));
-    add_item(batch, item::WriteScriptMI, QStringLiteral("Write Script"));
-    add_item(batch, item::ReferenceGuideMI, QStringLiteral("Reference Guide"));
+    add_menu_item(batch, item::LoadScriptMI, QStringLiteral("Load Script"));
+    add_menu_item(batch, item::WriteScriptMI, QStringLiteral("Write Script"));
+    add_menu_item(batch, item::ReferenceGuideMI, QStringLiteral("Reference Guide"));
     batch->menuAction()->setVisible(false);
 }
 
@@ -377,7 +380,7 @@ void main_menus::open_links_item(QAction* item, int list)
 void main_menus::build_button_panel(QWidget& central)
 {
     ButtonPanel = new QWidget(&central);
-    ButtonPanel->setObjectName(QString::fromLatin1(item::ButtonPanel));
+    ButtonPanel->setObjectName(item::ButtonPanel.qt());
     ButtonPanel->setMouseTracking(true);
     auto* row = new QHBoxLayout(ButtonPanel);
     row->setContentsMargins(0, 2, 0, 2);
@@ -408,7 +411,7 @@ void main_menus::build_button_panel(QWidget& central)
     row->addStretch(1);
 
     auto* capture_label = new QLabel(QStringLiteral("Data-Capture"), ButtonPanel);
-    capture_label->setObjectName(QString::fromLatin1(item::DataCaptureLabel));
+    capture_label->setObjectName(item::DataCaptureLabel.qt());
     row->addWidget(capture_label);
     auto* capture_buttons = new QVBoxLayout;
     capture_buttons->setSpacing(2);
@@ -504,17 +507,17 @@ void main_menus::start_or_stop_capture(bool start)
 void main_menus::build_grid_popup()
 {
     StocksGridPopup = new QMenu(&window_);
-    StocksGridPopup->setObjectName(QString::fromLatin1(item::StocksGridPopup));
-    add_item(StocksGridPopup, item::ShowChartPMI, QStringLiteral("Show Chart"), [this] {
+    StocksGridPopup->setObjectName(item::StocksGridPopup.qt());
+    add_menu_item(StocksGridPopup, item::ShowChartPMI, QStringLiteral("Show Chart"), this, [this] {
         controls_.charts.open_stock_chart(&window_, services_.shares().selected()[0]);
     });
-    add_item(StocksGridPopup, item::NewsFilePMI, QStringLiteral("News Archive"),
-             [this] { show_news_archive(services_); });
+    add_menu_item(StocksGridPopup, item::NewsFilePMI, QStringLiteral("News Archive"), this,
+                  [this] { show_news_archive(services_); });
     StocksGridPopup->addSeparator();
-    add_item(StocksGridPopup, item::CompanyProfilePMI, QStringLiteral("Company Profile"),
-             [this] { show_company_reports(services_); });
-    add_item(StocksGridPopup, item::FinancialsPMI, QStringLiteral("Financials"),
-             [this] { topic_search(services_, "FINANCIALS"); });
+    add_menu_item(StocksGridPopup, item::CompanyProfilePMI, QStringLiteral("Company Profile"), this,
+                  [this] { show_company_reports(services_); });
+    add_menu_item(StocksGridPopup, item::FinancialsPMI, QStringLiteral("Financials"), this,
+                  [this] { topic_search(services_, "FINANCIALS"); });
     build_research_popup_items();
     StocksGridPopup->addSeparator();
     QMenu* debug = add_menu(StocksGridPopup, item::DebugPMI, QStringLiteral("Debug"));
@@ -527,15 +530,16 @@ void main_menus::build_grid_popup()
                                                     selected[2])));
         };
     };
-    add_item(debug, item::YahooChartPMI, QStringLiteral("Yahoo Chart"), quote_page(&quote_chart_url));
-    add_item(debug, item::YahooProfilePMI, QStringLiteral("Yahoo Profile"),
-             quote_page(&quote_profile_url));
-    add_item(debug, item::StocksListsPMI, QStringLiteral("Stocks Lists"), [this] {
+    add_menu_item(debug, item::YahooChartPMI, QStringLiteral("Yahoo Chart"), this,
+                  quote_page(&quote_chart_url));
+    add_menu_item(debug, item::YahooProfilePMI, QStringLiteral("Yahoo Profile"), this,
+                  quote_page(&quote_profile_url));
+    add_menu_item(debug, item::StocksListsPMI, QStringLiteral("Stocks Lists"), this, [this] {
         for (const auto& page : index_constituent_urls())
             open_with_desktop(services_.context(), page);
     });
     // Update Stocks Lists has no command: the share list is a file of the installation.
-    add_item(debug, item::UpdateStocksListsPMI, QStringLiteral("Update Stocks Lists"));
+    add_menu_item(debug, item::UpdateStocksListsPMI, QStringLiteral("Update Stocks Lists"));
 }
 
 void main_menus::build_research_popup_items()
@@ -546,13 +550,13 @@ void main_menus::build_research_popup_items()
         if (*item.parent == '\0') {
             action = StocksGridPopup->addAction(QString::fromLatin1(item.caption));
             action->setVisible(false);
-            action->setObjectName(QString::fromLatin1(item::HiddenResearchPMI));
+            action->setObjectName(item::HiddenResearchPMI.qt());
         } else {
             QMenu*& parent = parents[item.parent];
             if (parent == nullptr) {
                 parent = StocksGridPopup->addMenu(QString::fromLatin1(item.parent));
                 parent->menuAction()->setVisible(false);
-                parent->menuAction()->setObjectName(QString::fromLatin1(item::HiddenResearchPMI));
+                parent->menuAction()->setObjectName(item::HiddenResearchPMI.qt());
             }
             action = parent->addAction(QString::fromLatin1(item.caption));
         }

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/common/menu_items.h"
+
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -79,11 +81,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // An item of `menu` named `name` whose triggering runs `command` (none: no command).
-    QAction* add_item(QMenu* menu, const char* name, const QString& text,
-                      std::function<void()> command = {});
     // A menu of the menu bar (parent null) or a submenu of `parent`, named `name`.
-    QMenu* add_menu(QMenu* parent, const char* name, const QString& text);
+    QMenu* add_menu(QMenu* parent, menu_item_name name, const QString& text);
     void build_tutorials_menu();
     void build_system_menu();
     void build_help_menu();

@@ -18,7 +18,7 @@
 #include "portfolio/portfolio.h"
 #include "runtime/page_opener.h"
 #include "ui/analysis/task_processor_window.h"
-#include "ui/app/form_parts.h"
+#include "ui/common/form_parts.h"
 #include "ui/app/main_menu_items.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/app/stocks_grid_model.h"
@@ -37,9 +37,9 @@
 namespace {
 
 // The menu item of the main window's form, chosen as the user chooses it.
-void choose(QMainWindow& main, const char* item)
+void choose(QMainWindow& main, menu_item_name item)
 {
-    if (QAction* action = form_part<QAction>(main, QString::fromLatin1(item)))
+    if (QAction* action = form_part<QAction>(main, item.qt()))
         action->trigger();
 }
 
@@ -190,7 +190,7 @@ void open_archive_windows_for_pictures(QMainWindow& main, program_context& conte
 
 void save_menu_pictures(QMainWindow& main)
 {
-    const std::pair<const char*, const char*> menus[] = {
+    const std::pair<menu_item_name, const char*> menus[] = {
         {main_menu_item::TutorialsMenu, "Main_menu_Tutorials"},
         {main_menu_item::SystemMenu, "Main_menu_System"},
         {main_menu_item::HelpMenu, "Main_menu_Help"},
@@ -198,7 +198,7 @@ void save_menu_pictures(QMainWindow& main)
         {main_menu_item::StocksGridPopup, "Main_grid_popup"},
     };
     for (const auto& [menu, name] : menus)
-        if (QMenu* found = form_part<QMenu>(main, QString::fromLatin1(menu)))
+        if (QMenu* found = form_part<QMenu>(main, menu.qt()))
             save_menu_picture(*found, QString::fromLatin1(name));
 }
 

@@ -28,7 +28,6 @@
 #include "equity/equity.h"
 #include "ui/archive/data_import_window.h"
 #include "ui/charts/stock_chart_menu_items.h"
-#include "ui/charts/stock_chart_menus.h"
 #include "ui/common/bitmap_print.h"
 #include "ui/common/buffered_client.h"
 #include "ui/common/frame_placement.h"
@@ -198,15 +197,14 @@ void TStockChart::RedrawTimerTimer()
 
 // --- Status and marks ---------------------------------------------------------------------
 
-QAction* TStockChart::menu_item(const char* name) const
+QAction* TStockChart::menu_item(menu_item_name name) const
 {
-    return findChild<QAction*>(QString::fromLatin1(name));
+    return find_menu_item(*this, name);
 }
 
-void TStockChart::set_checked(const char* name, bool on)
+void TStockChart::set_checked(menu_item_name name, bool on)
 {
-    if (QAction* a = menu_item(name))
-        a->setChecked(on);
+    menu_item(name)->setChecked(on);
 }
 
 void TStockChart::build_status_bar()
@@ -364,12 +362,12 @@ void TStockChart::SetViewWindow(double left, double right)
 
 // --- Display settings -----------------------------------------------------------------------
 
-void TStockChart::choose_colours(const char* item, const colour_scheme& scheme)
+void TStockChart::choose_colours(menu_item_name item, const colour_scheme& scheme)
 {
     chart_->choose_colours(scheme);
-    for (const char* name : {items::RedBlueMI, items::GreenBlackMI, items::PastelMI,
-                             items::FunkyMI, items::HiVisibilityMI})
-        set_checked(name, std::string_view(name) == item);
+    for (const menu_item_name name : {items::RedBlueMI, items::GreenBlackMI, items::PastelMI,
+                                      items::FunkyMI, items::HiVisibilityMI})
+        set_checked(name, name == item);
     request_repaint();
 }
 
@@ -399,11 +397,11 @@ void TStockChart::Inspector1MIClick()
     }
 }
 
-void TStockChart::choose_algorithm(const char* item, std::uint8_t algorithm)
+void TStockChart::choose_algorithm(menu_item_name item, std::uint8_t algorithm)
 {
     chart_->set_drawing_algorithm(algorithm);
-    for (const char* name : {items::SimpleMI, items::SamplingMI, items::CrossesOnlyMI})
-        set_checked(name, std::string_view(name) == item);
+    for (const menu_item_name name : {items::SimpleMI, items::SamplingMI, items::CrossesOnlyMI})
+        set_checked(name, name == item);
     request_repaint();
 }
 

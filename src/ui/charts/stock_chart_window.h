@@ -19,6 +19,7 @@
 #include "plotting/colour_scheme.h"
 #include "geometry/geometry.h"
 #include "charts/stock_chart.h"
+#include "ui/charts/stock_chart_menus.h"
 
 class QAction;
 class QLabel;
@@ -34,11 +35,10 @@ class canvas;
 }
 
 class stock_chart_client;
-class stock_chart_menus;
 class job_progress;
 class program_context;
 
-class TStockChart : public QMainWindow {
+class TStockChart : public QMainWindow, private stock_chart_menus_host {
     Q_OBJECT
 public:
     // The caller shows the window. parent: the main window or the window that asked it to
@@ -92,8 +92,9 @@ public:
     QMenu* popup_menu() const { return popup_menu_; }
     // The running data command's progress, bar and Cancel; null while none runs.
     job_progress* data_progress() const { return data_progress_; }
-    // A menu item by its name, a constant of stock_chart_menu_items.h.
-    QAction* menu_item(const char* name) const;
+    // A menu item by its name, a constant of stock_chart_menu_items.h; raises
+    // std::logic_error naming it when the window has none.
+    QAction* menu_item(menu_item_name name) const;
 
     // The trading alarm regions shown or hidden, as the program shows them on an alert's
     // picture; their menu item stands disabled.
@@ -104,7 +105,11 @@ protected:
 
 private:
     friend class stock_chart_client;
-    friend class stock_chart_menus;
+
+    // stock_chart_menus_host
+    QMainWindow& frame() override { return *this; }
+    std::function<void()> command(menu_item_name item) override;
+    const QObject& commands_context() const override { return *this; }
 
     // The share's prices changed: repaint. Callers coalesce their notices.
     void PricesChanged();
@@ -192,9 +197,9 @@ private:
     void ImportCSVMIClick();
 
     void build_status_bar();
-    void set_checked(const char* name, bool on);
-    void choose_colours(const char* item, const colour_scheme& scheme);
-    void choose_algorithm(const char* item, std::uint8_t algorithm);
+    void set_checked(menu_item_name name, bool on);
+    void choose_colours(menu_item_name item, const colour_scheme& scheme);
+    void choose_algorithm(menu_item_name item, std::uint8_t algorithm);
     // The status panels and the marks of the items whose state the model keeps.
     void show_state();
     void request_repaint();

@@ -9,6 +9,7 @@
 #include "platform/dialogs.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/charts/delete_data_form.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/modal_box_scope.h"
@@ -16,9 +17,11 @@
 namespace {
 
 // The items that start a data command, which wait while one runs.
-constexpr const char* data_items[] = {"LoadMorePricesMI", "LoadAllPricesMI", "CleanDataMI",
-                                      "MakeDeletionsMI",  "UpdateEODMI",     "DownloadIntradayMI",
-                                      "ResetTSFileMI",    "ExportPricesMI"};
+constexpr menu_item_name data_items[] = {
+    stock_chart_item::LoadMorePricesMI, stock_chart_item::LoadAllPricesMI,
+    stock_chart_item::CleanDataMI,      stock_chart_item::MakeDeletionsMI,
+    stock_chart_item::UpdateEODMI,      stock_chart_item::DownloadIntradayMI,
+    stock_chart_item::ResetTSFileMI,    stock_chart_item::ExportPricesMI};
 
 } // namespace
 
@@ -26,9 +29,8 @@ void TStockChart::data_changed()
 {
     stock_chart_data* data = chart_->data();
     const bool busy = data && data->busy();
-    for (const char* name : data_items)
-        if (QAction* item = menu_item(name))
-            item->setEnabled(!busy);
+    for (const menu_item_name name : data_items)
+        menu_item(name)->setEnabled(!busy);
     // The display lives only while a command runs, so an idle chart holds nothing of the job
     // owner and may outlive it.
     if (busy && !data_progress_) {

@@ -38,6 +38,7 @@
 #include "ui/common/buffered_client.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
+#include "ui/portfolio/trade_creator_menu_items.h"
 #include "ui/portfolio/trade_creator_owner.h"
 
 // A chart box: its caption above, its drawing area below, painted by the given painter.
@@ -66,6 +67,8 @@ private:
     std::string caption_;
     painter paint_;
 };
+
+namespace items = trade_creator_item;
 
 namespace {
 
@@ -354,10 +357,11 @@ QGroupBox* TTradeCreator::build_trade_box()
             [this](int row, int) { TradeListGridMouseUp(row); });
 
     TradeListPopup = new QMenu(this);
-    add_item(TradeListPopup, "DeleteTradeMI", QStringLiteral("Delete Trade"),
-             &TTradeCreator::DeleteTradeMIClick);
+    add_menu_item(TradeListPopup, items::DeleteTradeMI, QStringLiteral("Delete Trade"), this,
+                  [this] { DeleteTradeMIClick(); });
     TradeListPopup->addSeparator();
-    add_item(TradeListPopup, "ClearAllMI", QStringLiteral("Clear All"), &TTradeCreator::ClearAllMIClick);
+    add_menu_item(TradeListPopup, items::ClearAllMI, QStringLiteral("Clear All"), this,
+                  [this] { ClearAllMIClick(); });
     TradeListGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TradeListGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const int row = TradeListGrid->rowAt(at.y());
@@ -411,33 +415,29 @@ QGroupBox* TTradeCreator::build_action_box()
     return box;
 }
 
-QAction* TTradeCreator::add_item(QMenu* menu, const char* name, const QString& text,
-                                 void (TTradeCreator::*handler)())
-{
-    auto* item = menu->addAction(text);
-    item->setObjectName(QString::fromLatin1(name));
-    connect(item, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-    return item;
-}
-
 void TTradeCreator::build_menu()
 {
     QMenu* info = menuBar()->addMenu(QStringLiteral("Info"));
-    add_item(info, "TradingStrategyMI", QStringLiteral("Trading Strategy"), &TTradeCreator::HowtoTradeMIClick);
-    add_item(info, "OptionStrategiesMI", QStringLiteral("Option Strategies"),
-             &TTradeCreator::OptionStrategies1Click);
-    add_item(info, "WhatisthisMI", QStringLiteral("What is this?"), &TTradeCreator::WhatisthisMIClick);
-    add_item(info, "HowToUseMI", QStringLiteral("How To Use"), &TTradeCreator::HowToUse1Click);
+    add_menu_item(info, items::TradingStrategyMI, QStringLiteral("Trading Strategy"), this,
+                  [this] { HowtoTradeMIClick(); });
+    add_menu_item(info, items::OptionStrategiesMI, QStringLiteral("Option Strategies"), this,
+                  [this] { OptionStrategies1Click(); });
+    add_menu_item(info, items::WhatisthisMI, QStringLiteral("What is this?"), this,
+                  [this] { WhatisthisMIClick(); });
+    add_menu_item(info, items::HowToUseMI, QStringLiteral("How To Use"), this,
+                  [this] { HowToUse1Click(); });
     info->addSeparator();
-    add_item(info, "ClearAnalyzerMI", QStringLiteral("Clear Analyzer"), &TTradeCreator::ClearAnalyzerMIClick);
-    add_item(info, "ClearTradeMI", QStringLiteral("Clear Trade"), &TTradeCreator::ClearTradeMIClick);
+    add_menu_item(info, items::ClearAnalyzerMI, QStringLiteral("Clear Analyzer"), this,
+                  [this] { ClearAnalyzerMIClick(); });
+    add_menu_item(info, items::ClearTradeMI, QStringLiteral("Clear Trade"), this,
+                  [this] { ClearTradeMIClick(); });
     info->addSeparator();
-    add_item(info, "CloseMI", QStringLiteral("Close"), &TTradeCreator::CloseMIClick);
+    add_menu_item(info, items::CloseMI, QStringLiteral("Close"), this, [this] { CloseMIClick(); });
 }
 
-QAction* TTradeCreator::menu_item(const char* name) const
+QAction* TTradeCreator::menu_item(menu_item_name name) const
 {
-    return findChild<QAction*>(QString::fromLatin1(name));
+    return find_menu_item(*this, name);
 }
 
 // --- What the core says -----------------------------------------------------------------------
@@ -453,10 +453,8 @@ void TTradeCreator::show_state()
     AddTradeBtn->setEnabled(b.add);
     TradeSearchBtn->setEnabled(b.trade_search);
     PrintBtn->setEnabled(b.print);
-    if (QAction* item = menu_item("DeleteTradeMI"))
-        item->setEnabled(b.delete_trade);
-    if (QAction* item = menu_item("ClearAllMI"))
-        item->setEnabled(b.clear_all);
+    menu_item(items::DeleteTradeMI)->setEnabled(b.delete_trade);
+    menu_item(items::ClearAllMI)->setEnabled(b.clear_all);
     TimeSliceEdit->setText(platform::cp1252_to_qstring(creator_->time_slice_text()));
     const std::string& note = creator_->note();
     const QString status = platform::cp1252_to_qstring(note.empty() ? std::string(standing_text) : note);

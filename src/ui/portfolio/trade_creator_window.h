@@ -19,6 +19,7 @@
 #include <string>
 
 #include "portfolio/trade_creator.h"
+#include "ui/common/menu_items.h"
 #include "ui/common/status_line_label.h"
 
 class QAction;
@@ -66,8 +67,9 @@ public:
     std::unique_ptr<platform::bitmap> RenderPayoff(trade_creator_chart kind, bool* drawn = nullptr);
     // The last text window opened (Text to Open/Close, help texts); null when none.
     QDialog* LastTextView() const { return last_text_view_; }
-    // A menu item by its name ("TradingStrategyMI", "WhatisthisMI", "ClearAnalyzerMI", ...).
-    QAction* menu_item(const char* name) const;
+    // A menu item by its name, a constant of trade_creator_menu_items.h; raises
+    // std::logic_error naming it when the window has none.
+    QAction* menu_item(menu_item_name name) const;
 
     // Handlers.
     void LoadPredictorBtnClick();
@@ -144,8 +146,6 @@ private:
     QGroupBox* build_summary_box();
     QGroupBox* build_action_box();
     void build_menu();
-    QAction* add_item(QMenu* menu, const char* name, const QString& text,
-                      void (TTradeCreator::*handler)());
     // Controls from the core's state: buttons, the trade list, the Summary Output, the time
     // text, the status line; then both boxes repainted.
     void show_state();

@@ -27,9 +27,12 @@
 #include "platform/folders.h"
 #include "support/event_wait.h"
 #include "support/installation_fixture.h"
+#include "ui/analysis/cta_chart_menu_items.h"
 #include "ui/analysis/cta_chart_window.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/printer.h"
+
+namespace items = cta_chart_item;
 
 namespace {
 
@@ -97,17 +100,17 @@ TEST_F(CtaChartWindow, OpensOnBarsOfTheSharesPrices)
 {
     TCTAChart* window = open();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("ABC LSE - Classical Technical Analysis"));
-    EXPECT_TRUE(window->menu_item("BarMI")->isChecked());
-    EXPECT_FALSE(window->menu_item("LineMI")->isChecked());
-    EXPECT_FALSE(window->menu_item("CandlestickMI")->isChecked());
-    EXPECT_FALSE(window->menu_item("MA10MI")->isChecked());
+    EXPECT_TRUE(window->menu_item(items::BarMI)->isChecked());
+    EXPECT_FALSE(window->menu_item(items::LineMI)->isChecked());
+    EXPECT_FALSE(window->menu_item(items::CandlestickMI)->isChecked());
+    EXPECT_FALSE(window->menu_item(items::MA10MI)->isChecked());
     // The status line says what is shown, and follows the plot style chosen in the menu.
     EXPECT_TRUE(window->status()->currentMessage().startsWith(QStringLiteral("Daily bars of ABC from ")))
         << window->status()->currentMessage().toStdString();
-    window->menu_item("LineMI")->trigger();
+    window->menu_item(items::LineMI)->trigger();
     EXPECT_TRUE(window->status()->currentMessage().startsWith(QStringLiteral("Prices of ABC from ")))
         << window->status()->currentMessage().toStdString();
-    window->menu_item("BarMI")->trigger();
+    window->menu_item(items::BarMI)->trigger();
     EXPECT_GT(window->core().price_series().size(), 100u);
     EXPECT_GT(window->core().open_series().size(), 20u);
     // The share's own series are as they were: empty, as the share was made.
@@ -131,9 +134,9 @@ TEST_F(CtaChartWindow, ZoomHistoryAndResetWithTheMouse)
     drag(client, QPoint(50, 50), QPoint(250, 150));
     EXPECT_EQ(window->core().zoom_history_size(), 3u);
 
-    window->menu_item("ZoomPreviousPositionPMI")->trigger();
+    window->menu_item(items::ZoomPreviousPositionPMI)->trigger();
     EXPECT_EQ(window->core().view().corner1, first.corner1);
-    window->menu_item("ResetViewPMI")->trigger();
+    window->menu_item(items::ResetViewPMI)->trigger();
     EXPECT_EQ(window->core().view().corner1, initial.corner1);
     EXPECT_EQ(window->core().view().corner2, initial.corner2);
     EXPECT_EQ(window->core().zoom_history_size(), 1u);
@@ -148,32 +151,32 @@ TEST_F(CtaChartWindow, ZoomHistoryAndResetWithTheMouse)
 TEST_F(CtaChartWindow, MenusSwitchOverlaysAndSubWindows)
 {
     TCTAChart* window = open();
-    window->menu_item("MA20MI")->trigger();
-    window->menu_item("BollingerMI")->trigger();
-    window->menu_item("RSIMI")->trigger();
-    window->menu_item("VolumeMI")->trigger();
-    EXPECT_TRUE(window->menu_item("MA20MI")->isChecked());
+    window->menu_item(items::MA20MI)->trigger();
+    window->menu_item(items::BollingerMI)->trigger();
+    window->menu_item(items::RSIMI)->trigger();
+    window->menu_item(items::VolumeMI)->trigger();
+    EXPECT_TRUE(window->menu_item(items::MA20MI)->isChecked());
     EXPECT_TRUE(window->core().overlay_shown(cta_overlay::ma20));
     EXPECT_TRUE(window->core().overlay_shown(cta_overlay::bollinger));
     EXPECT_EQ(window->core().sub_window_slots().at("RSI"), 1);
     EXPECT_EQ(window->core().sub_window_slots().at("VOLUME"), 2);
     EXPECT_EQ(window->core().panels().size(), 3u);
-    window->menu_item("MA20MI")->trigger();
+    window->menu_item(items::MA20MI)->trigger();
     EXPECT_FALSE(window->core().overlay_shown(cta_overlay::ma20));
-    EXPECT_FALSE(window->menu_item("MA20MI")->isChecked());
-    window->menu_item("BarMI")->trigger();
-    EXPECT_TRUE(window->menu_item("LineMI")->isChecked());
-    EXPECT_TRUE(window->menu_item("CandlestickMI")->isChecked());
-    EXPECT_FALSE(window->menu_item("BarMI")->isChecked());
+    EXPECT_FALSE(window->menu_item(items::MA20MI)->isChecked());
+    window->menu_item(items::BarMI)->trigger();
+    EXPECT_TRUE(window->menu_item(items::LineMI)->isChecked());
+    EXPECT_TRUE(window->menu_item(items::CandlestickMI)->isChecked());
+    EXPECT_FALSE(window->menu_item(items::BarMI)->isChecked());
 }
 
 TEST_F(CtaChartWindow, SavedPictureIsTheClientAreaWithoutTheStatusBar)
 {
     TCTAChart* window = open();
-    window->menu_item("MACDMI")->trigger();
+    window->menu_item(items::MACDMI)->trigger();
     const std::string path = install.path("chart.bmp");
     dialogs->file_answers.push_back(install.path("chart"));
-    window->menu_item("SaveMI")->trigger();
+    window->menu_item(items::SaveMI)->trigger();
     platform::bitmap saved;
     ASSERT_TRUE(saved.try_load_from_file(path));
     QWidget* client = window->client();
@@ -192,7 +195,7 @@ TEST_F(CtaChartWindow, SavedPictureIsTheClientAreaWithoutTheStatusBar)
 
     // Cancelled: nothing written.
     std::filesystem::remove(path);
-    window->menu_item("SaveMI")->trigger();
+    window->menu_item(items::SaveMI)->trigger();
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -201,7 +204,7 @@ TEST_F(CtaChartWindow, ExportProposesANewFileAndWritesThePrices)
     TCTAChart* window = open();
     const std::string chosen = install.path("export.csv");
     dialogs->file_answers.push_back(chosen);
-    window->menu_item("ExportToFileMI")->trigger();
+    window->menu_item(items::ExportToFileMI)->trigger();
     ASSERT_EQ(dialogs->file_requests.size(), 1u);
     const std::string proposed = dialogs->file_requests[0].folder;
     EXPECT_EQ(std::filesystem::path(proposed).filename(), "ABC_LSE_cta.csv");
@@ -215,7 +218,7 @@ TEST_F(CtaChartWindow, ExportProposesANewFileAndWritesThePrices)
     // A file chosen inside the data archive is refused in a message that says why.
     const std::string archived = install.path("data_archive/prices.csv");
     dialogs->file_answers.push_back(archived);
-    window->menu_item("ExportToFileMI")->trigger();
+    window->menu_item(items::ExportToFileMI)->trigger();
     EXPECT_FALSE(std::filesystem::exists(archived));
     ASSERT_EQ(dialogs->messages.size(), 1u);
     EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
@@ -295,7 +298,7 @@ TEST_F(CtaChartWindow, ExportsTheSameStoredPricesOnEveryOpening)
         window->show();
         QApplication::processEvents();
         dialogs->file_answers.push_back(install.path(name));
-        window->menu_item("ExportToFileMI")->trigger();
+        window->menu_item(items::ExportToFileMI)->trigger();
         window->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_TRUE(window.isNull());
@@ -340,7 +343,7 @@ TEST_F(CtaChartWindow, PrintsThePlotArea)
     platform::printer& printer = platform::shared_printer();
     const std::string pdf = install.path("print/cta.pdf");
     printer.set_output_file(pdf);
-    window->menu_item("PrintMI")->trigger();
+    window->menu_item(items::PrintMI)->trigger();
     printer.set_output_file("");
     const std::string bytes = test_support::read_bytes(pdf);
     ASSERT_GT(bytes.size(), 5u);
@@ -380,16 +383,17 @@ TEST_F(CtaChartWindow, Screenshots)
     window->resize(900, 640);
     QApplication::processEvents();
     window->grab().save(QString::fromLocal8Bit(dir) + "/cta_chart.png");
-    for (const char* item : {"MA20MI", "EMA50MI", "BollingerMI", "ParabolicSARMI", "VolumeMI",
-                             "RSIMI", "MACDMI"})
+    for (const menu_item_name item : {items::MA20MI, items::EMA50MI, items::BollingerMI,
+                                      items::ParabolicSARMI, items::VolumeMI, items::RSIMI,
+                                      items::MACDMI})
         window->menu_item(item)->trigger();
-    window->menu_item("CandlestickMI")->trigger();
+    window->menu_item(items::CandlestickMI)->trigger();
     QApplication::processEvents();
     window->grab().save(QString::fromLocal8Bit(dir) + "/cta_chart_indicators.png");
-    window->menu_item("LineMI")->trigger();
-    window->menu_item("StochasticMI")->trigger();
-    window->menu_item("WRMI")->trigger();
-    window->menu_item("ShowInspectorLineMI")->trigger();
+    window->menu_item(items::LineMI)->trigger();
+    window->menu_item(items::StochasticMI)->trigger();
+    window->menu_item(items::WRMI)->trigger();
+    window->menu_item(items::ShowInspectorLineMI)->trigger();
     window->FormMouseMove(Qt::NoButton, 450, 100);
     QApplication::processEvents();
     window->grab().save(QString::fromLocal8Bit(dir) + "/cta_chart_all.png");

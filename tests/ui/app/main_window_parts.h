@@ -7,7 +7,8 @@
 #include <QString>
 #include <QTableView>
 
-#include "ui/app/form_parts.h"
+#include "ui/common/form_parts.h"
+#include "ui/common/menu_items.h"
 #include "ui/app/stocks_grid_model.h"
 
 // The part of the main window's form of that name; a test failure when there is none.
@@ -18,6 +19,12 @@ T* part(const QWidget& main, const char* name)
     if (found == nullptr)
         ADD_FAILURE() << "the main window has no part named " << name;
     return found;
+}
+
+template <class T = QAction>
+T* part(const QWidget& main, menu_item_name name)
+{
+    return part<T>(main, name.text());
 }
 
 inline QTableView* grid(const QWidget& main)

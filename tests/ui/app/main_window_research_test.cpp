@@ -69,7 +69,7 @@ TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
     EXPECT_TRUE(part(main, main_menu_item::NewsFilePMI)->isEnabled());
     EXPECT_TRUE(part(main, main_menu_item::CompanyProfilePMI)->isEnabled());
     EXPECT_TRUE(part(main, main_menu_item::FinancialsPMI)->isEnabled());
-    const auto hidden_items = form_parts<QAction>(main, QString::fromLatin1(main_menu_item::HiddenResearchPMI));
+    const auto hidden_items = form_parts<QAction>(main, main_menu_item::HiddenResearchPMI.qt());
     EXPECT_EQ(hidden_items.size(), 13);  // 8 items and 5 submenus
     for (QAction* hidden : hidden_items)
         EXPECT_FALSE(hidden->isVisible()) << hidden->text().toStdString();

@@ -28,6 +28,7 @@
 #include "ui/app/main_menu_items.h"
 #include "ui/app/simple_text_view.h"
 #include "ui/app/splash_form.h"
+#include "ui/portfolio/trade_creator_menu_items.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/capture/data_reader_window.h"
 #include "ui/charts/stock_chart_menu_items.h"
@@ -342,7 +343,7 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
         return open.isEmpty() ? nullptr : open.front();
     };
     TStockChart* chart = nullptr;
-    const auto chart_item = [&chart](const char* name) {
+    const auto chart_item = [&chart](menu_item_name name) {
         return chart != nullptr ? chart->menu_item(name) : nullptr;
     };
     // As narrow as it goes, at an edge of the area, for what opens beside it.
@@ -385,7 +386,7 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
         {"Trade Creator > What is this?",
          [&] {
              ASSERT_NE(trade_creator(), nullptr);
-             trade_creator()->menu_item("WhatisthisMI")->trigger();
+             trade_creator()->menu_item(trade_creator_item::WhatisthisMI)->trigger();
          },
          {intended::bottom_right}},
         {"Task Processor > What is this?",

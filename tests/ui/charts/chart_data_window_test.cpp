@@ -181,15 +181,15 @@ TEST_F(ChartDataCommands, ACommandOverEarlierDaysKeepsTheSharesLastStoredPrice)
     // The last tick is Tuesday 16:30; the end-of-day row of Tuesday opens at 2487.53. Each
     // command reloads Monday only, which must not make that open the share's last price.
     const double tuesday = monday + 1;
-    const char* items[] = {"MakeDeletionsMI", "CleanDataMI", "UpdateEODMI", "LoadMorePricesMI"};
-    for (const char* item : items) {
+    const menu_item_name items[] = {MakeDeletionsMI, CleanDataMI, UpdateEODMI, LoadMorePricesMI};
+    for (const menu_item_name item : items) {
         write_monday();
         write_day_file({{tuesday + 10.0 / 24, 2490.0}, {tuesday + 16.5 / 24, 2446.23}});
         write_eod_file({{monday, 99, 401, 99, 101, 1000}, {tuesday, 2487.53, 2500, 2440, 2446.23, 900}});
         auto share = make_share();
         QPointer<TStockChart> chart = open_chart(share.get());
         chart->SetViewWindow(monday + 9.0 / 24, monday + 13.0 / 24);
-        if (std::string(item) == "MakeDeletionsMI")
+        if (item == MakeDeletionsMI)
             answer_next_dialog([](QWidget* dialog) {
                 auto* form = qobject_cast<TDeleteDataForm*>(dialog);
                 ASSERT_NE(form, nullptr);
@@ -239,7 +239,7 @@ TEST_F(ChartDataCommands, WhileACommandRunsTheDataItemsWaitAndItsProgressShows)
     write_monday();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    const char* items[] = {LoadMorePricesMI, LoadAllPricesMI, CleanDataMI, MakeDeletionsMI,
+    const menu_item_name items[] = {LoadMorePricesMI, LoadAllPricesMI, CleanDataMI, MakeDeletionsMI,
                            UpdateEODMI,      ExportPricesMI,  DownloadIntradayMI,
                            ResetTSFileMI};
     {
@@ -249,13 +249,13 @@ TEST_F(ChartDataCommands, WhileACommandRunsTheDataItemsWaitAndItsProgressShows)
         ASSERT_NE(chart->data_progress(), nullptr);
         EXPECT_TRUE(chart->data_progress()->isVisible());
         EXPECT_TRUE(chart->data_progress()->CancelButton->isEnabled());
-        for (const char* item : items)
+        for (const menu_item_name item : items)
             EXPECT_FALSE(chart->menu_item(item)->isEnabled()) << item;
         // The import of another window stays available.
         EXPECT_TRUE(chart->menu_item(ImportCSVMI)->isEnabled());
     }
     ASSERT_TRUE(wait_idle(chart));
-    for (const char* item : items)
+    for (const menu_item_name item : items)
         EXPECT_TRUE(chart->menu_item(item)->isEnabled()) << item;
     std::vector<vector2D> written;
     read_time_series_file(share_folder() + "ABC_LSE.ts", written);
@@ -325,7 +325,7 @@ TEST_F(ChartDataCommands, CancelOnceLoadAllHasReadEverythingStillWritesNothing)
         // write. No event is handled meanwhile: the load holds the share, which a repaint
         // would wait for.
         std::lock_guard folder(instrument_folder_lock(share_folder()));
-        chart->menu_item("LoadAllPricesMI")->trigger();
+        chart->menu_item(LoadAllPricesMI)->trigger();
         ASSERT_NE(chart->data_progress(), nullptr);
         const auto reading = [this] {
             for (const job_info& info : context().jobs().list())
@@ -343,7 +343,7 @@ TEST_F(ChartDataCommands, CancelOnceLoadAllHasReadEverythingStillWritesNothing)
     ASSERT_TRUE(wait_idle(chart));
     EXPECT_EQ(install.read_file(path), before);
     EXPECT_TRUE(message_texts(*dialogs).empty());
-    EXPECT_TRUE(chart->menu_item("LoadAllPricesMI")->isEnabled());
+    EXPECT_TRUE(chart->menu_item(LoadAllPricesMI)->isEnabled());
 }
 
 // A time-series file long enough that the chart loads it as a job: 450,000 points a minute

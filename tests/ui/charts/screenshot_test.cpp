@@ -66,7 +66,7 @@ TEST_F(ChartScreenshot, DemoPrices)
     QApplication::processEvents();
     chart->popup_menu()->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_popup.png");
     chart->popup_menu()->hide();
-    QMenu* display = chart->findChild<QMenu*>(DisplayMI);
+    QMenu* display = chart->findChild<QMenu*>(DisplayMI.qt());
     display->popup(QPoint(0, 0));
     QApplication::processEvents();
     display->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_display_menu.png");

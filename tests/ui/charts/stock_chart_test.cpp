@@ -742,8 +742,8 @@ TEST_F(StockChart, HelpPagesNoBrowserShowsAreSaidWithTheirFile)
     platform::set_document_opener(script);
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    for (const auto& [item, file] : {std::pair{"HowToMI", "doc/how_to_analyze_chart_data.html"},
-                                     std::pair{"DerivTutorialMI", "doc/how_to_trade.html"}}) {
+    for (const auto& [item, file] : {std::pair{HowToMI, "doc/how_to_analyze_chart_data.html"},
+                                     std::pair{DerivTutorialMI, "doc/how_to_trade.html"}}) {
         SCOPED_TRACE(item);
         dialogs->messages.clear();
         chart->menu_item(item)->trigger();
@@ -763,15 +763,15 @@ TEST_F(StockChart, MenusAsTheFormHasThem)
 {
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    for (const char* hidden : {PastelMI, ShowEndOfDayMI, AutoRangingMI, SimpleMI,
+    for (const menu_item_name hidden : {PastelMI, ShowEndOfDayMI, AutoRangingMI, SimpleMI,
                                AutocorrelationMI, ARMAMI, BuildNewsStatsMI, SymbolsMI})
         EXPECT_FALSE(chart->menu_item(hidden)->isVisible()) << hidden;
-    for (const char* disabled : {SearchBotMI, BuildNewsArchiveMI, NewsEventAnalysisMI,
+    for (const menu_item_name disabled : {SearchBotMI, BuildNewsArchiveMI, NewsEventAnalysisMI,
                                  MLFFMI, RecurrentMI, SOMMI, BayesianMI,
                                  AdvancedFilteringMI, ShowRegionsMI, SelectNewsMI,
                                  ShowNewsPositionMI, ShowEventStreamMI})
         EXPECT_FALSE(chart->menu_item(disabled)->isEnabled()) << disabled;
-    for (const char* checked : {RedBlueMI, SamplingMI, BoxMI, BoxZoomMI, ManualLoadMI,
+    for (const menu_item_name checked : {RedBlueMI, SamplingMI, BoxMI, BoxZoomMI, ManualLoadMI,
                                 ShowIsoContourMI, ShowHistogramMI, TTOnlyMI})
         EXPECT_TRUE(chart->menu_item(checked)->isChecked()) << checked;
     EXPECT_EQ(chart->menu_item(Inspector1MI)->text(), "Inspector ");

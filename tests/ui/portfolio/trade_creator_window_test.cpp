@@ -37,12 +37,15 @@
 #include "portfolio/trade_entry.h"
 #include "runtime/page_opener.h"
 #include "ui/portfolio/create_option_trade.h"
+#include "ui/portfolio/trade_creator_menu_items.h"
 #include "ui/portfolio/trade_creator_owner.h"
 #include "ui/common/status_line_label.h"
 #include "ui/portfolio/trade_creator_window.h"
 #include "modal_answer.h"
 #include "readable.h"
 #include "trades/trade_cell_text.h"
+
+namespace items = trade_creator_item;
 
 namespace {
 
@@ -271,7 +274,7 @@ TEST_F(TradeCreatorWindow, LoadSelectAndTheCharts)
     EXPECT_GT(count_colour(payoff, payoff.rect(), qRgb(0, 255, 0)), 0);
 
     // Clear Analyzer: only the backgrounds.
-    window->menu_item("ClearAnalyzerMI")->trigger();
+    window->menu_item(items::ClearAnalyzerMI)->trigger();
     payoff = window->GroupBox2->grab().toImage();
     EXPECT_EQ(count_colour(payoff, payoff.rect(), qRgb(0, 255, 0)), 0);
     prediction = window->GroupBox1->grab().toImage();
@@ -309,12 +312,12 @@ TEST_F(TradeCreatorWindow, LegsFillTheListAndTheSummary)
     ASSERT_EQ(window->TradeListGrid->rowCount(), 2);
     const QRect second = window->TradeListGrid->visualItemRect(window->TradeListGrid->item(1, 0));
     QTest::mouseClick(window->TradeListGrid->viewport(), Qt::LeftButton, {}, second.center());
-    window->menu_item("DeleteTradeMI")->trigger();
+    window->menu_item(items::DeleteTradeMI)->trigger();
     EXPECT_EQ(window->core().composite()->get_num_trades(), 1);
     // Delete with no row clicked since the rebuild: nothing.
-    window->menu_item("DeleteTradeMI")->trigger();
+    window->menu_item(items::DeleteTradeMI)->trigger();
     EXPECT_EQ(window->core().composite()->get_num_trades(), 1);
-    window->menu_item("ClearTradeMI")->trigger();
+    window->menu_item(items::ClearTradeMI)->trigger();
     EXPECT_EQ(window->core().composite()->get_num_trades(), 0);
     EXPECT_EQ(window->TradeListGrid->rowCount(), 1);
     EXPECT_EQ(window->TradeListGrid->item(0, 0), nullptr);
@@ -426,7 +429,7 @@ TEST_F(TradeCreatorWindow, InspectModesFixTheLegsAndTheButtons)
         EXPECT_FALSE(inspect->ExecuteBtn->isEnabled());
         EXPECT_EQ(inspect->AddTradeBtn->isEnabled(), r.add);
         EXPECT_EQ(inspect->PrintBtn->isEnabled(), r.print);
-        inspect->menu_item("ClearAllMI")->trigger();
+        inspect->menu_item(items::ClearAllMI)->trigger();
         EXPECT_EQ(inspect->core().composite()->get_num_trades(), 1);
         if (r.mode == 1) {
             QTest::mouseClick(inspect->TxtToCloseBtn, Qt::LeftButton);
@@ -729,7 +732,7 @@ TEST_F(TradeCreatorWindow, TheSummaryShowsLongFiguresWhole)
     for (const row& r : {row{126000000, 2, "-25200000000.00"},
                          row{2000000000, 1000000, "-200000000000000000.00"}}) {
         SCOPED_TRACE(r.max_loss);
-        window->menu_item("ClearTradeMI")->trigger();
+        window->menu_item(items::ClearTradeMI)->trigger();
         owner.contracts = r.contracts;
         owner.premium = r.premium;
         add_call();
@@ -817,10 +820,10 @@ TEST_F(TradeCreatorWindow, ExecuteRefusesANumberOfTradesTheFileCannotHold)
 TEST_F(TradeCreatorWindow, HelpTextsAndDocuments)
 {
     // Missing documents: no window, and the option strategies say so.
-    window->menu_item("WhatisthisMI")->trigger();
-    window->menu_item("HowToUseMI")->trigger();
+    window->menu_item(items::WhatisthisMI)->trigger();
+    window->menu_item(items::HowToUseMI)->trigger();
     EXPECT_EQ(window->LastTextView(), nullptr);
-    window->menu_item("OptionStrategiesMI")->trigger();
+    window->menu_item(items::OptionStrategiesMI)->trigger();
     ASSERT_FALSE(dialogs->messages.empty());
     EXPECT_EQ(dialogs->messages.back().text, "I cannot find the required document");
     EXPECT_TRUE(owner.documents.empty());
@@ -829,21 +832,21 @@ TEST_F(TradeCreatorWindow, HelpTextsAndDocuments)
     install.write_file("doc/how_to/tradecreate_howto.txt", "How to use it.\n");
     install.write_file("third_party/liffe_option_strategies.pdf", "%PDF-1.4\n");
     struct row {
-        const char* item;
+        menu_item_name item;
         const char* caption;
         const char* text;
         int width, height;
     };
-    for (const row& r : {row{"WhatisthisMI", "Trade Creator", "What the creator is.", 350, 400},
-                         row{"HowToUseMI", "Trade Creator Controls", "How to use it.", 350, 305}}) {
+    for (const row& r : {row{items::WhatisthisMI, "Trade Creator", "What the creator is.", 350, 400},
+                         row{items::HowToUseMI, "Trade Creator Controls", "How to use it.", 350, 305}}) {
         window->menu_item(r.item)->trigger();
         ASSERT_NE(window->LastTextView(), nullptr) << r.item;
         EXPECT_EQ(window->LastTextView()->windowTitle(), r.caption);
         EXPECT_THAT(shown_text(), HasSubstr(r.text));
         EXPECT_EQ(window->LastTextView()->size(), QSize(r.width, r.height));
     }
-    window->menu_item("OptionStrategiesMI")->trigger();
-    window->menu_item("TradingStrategyMI")->trigger();
+    window->menu_item(items::OptionStrategiesMI)->trigger();
+    window->menu_item(items::TradingStrategyMI)->trigger();
     ASSERT_EQ(owner.documents.size(), 2u);
     EXPECT_EQ(owner.documents[0], install.install_dir() + "/third_party/liffe_option_strategies.pdf");
     EXPECT_EQ(owner.documents[1], install.install_dir() + "/doc/trading_strategies.html");
@@ -861,7 +864,7 @@ TEST_F(TradeCreatorWindow, AHelpPageNoBrowserShowsIsSaidWithItsFile)
     platform::set_document_opener(script);
     QPointer<TTradeCreator> own =
         OpenTradeCreator(nullptr, context(), program_trade_creator_owner(), book.get());
-    own->menu_item("TradingStrategyMI")->trigger();
+    own->menu_item(items::TradingStrategyMI)->trigger();
     const std::string page = install.install_dir() + "/doc/trading_strategies.html";
     EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs->messages.empty(); }, 20000));
     ASSERT_FALSE(dialogs->messages.empty());
@@ -883,7 +886,7 @@ TEST_F(TradeCreatorWindow, AddAndDeleteWithNothingPickedSaySo)
     EXPECT_TRUE(owner.kinds.empty());
     add_call();
     ASSERT_EQ(window->core().composite()->get_num_trades(), 1);
-    window->menu_item("DeleteTradeMI")->trigger();
+    window->menu_item(items::DeleteTradeMI)->trigger();
     EXPECT_EQ(status(), "No leg is picked: click a leg's row in the list of the trade, then "
                         "choose Delete Trade.");
     EXPECT_EQ(window->core().composite()->get_num_trades(), 1);

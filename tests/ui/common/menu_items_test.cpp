@@ -1,0 +1,72 @@
+#include "ui/common/menu_items.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+namespace names {
+inline constexpr menu_item_name OpenMI{"OpenMI"};
+inline constexpr menu_item_name CloseMI{"CloseMI"};
+inline constexpr menu_item_name MissingMI{"MissingMI"};
+} // namespace names
+
+// A name is one of the constants: a string typed in place does not make one.
+static_assert(!std::is_convertible_v<const char*, menu_item_name>);
+
+TEST(MenuItems, ItemsAreMadeAndFoundByTheirConstants)
+{
+    QMainWindow window;
+    window.setObjectName(QStringLiteral("TestWindow"));
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("File"));
+    int opened = 0;
+    QAction* open = add_menu_item(file, names::OpenMI, QStringLiteral("Open"), &window,
+                                  [&opened] { ++opened; });
+    add_menu_item(file, names::CloseMI, QStringLiteral("Close"));
+
+    EXPECT_EQ(find_menu_item(window, names::OpenMI), open);
+    EXPECT_EQ(open->objectName(), QStringLiteral("OpenMI"));
+    find_menu_item(window, names::OpenMI)->trigger();
+    find_menu_item(window, names::CloseMI)->trigger();  // no command: nothing runs
+    EXPECT_EQ(opened, 1);
+}
+
+TEST(MenuItems, AnItemTheWindowLacksIsNamedInTheFailure)
+{
+    QMainWindow window;
+    window.setObjectName(QStringLiteral("TestWindow"));
+    // An item of a window that this one opened is not this window's.
+    auto* other = new QMainWindow(&window);
+    add_menu_item(other->menuBar()->addMenu(QStringLiteral("File")), names::MissingMI,
+                  QStringLiteral("Elsewhere"));
+    try {
+        find_menu_item(window, names::MissingMI);
+        FAIL() << "a missing item was found";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("MissingMI"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("TestWindow"), std::string::npos) << e.what();
+    }
+}
+
+TEST(MenuItems, ACommandStopsWithItsContext)
+{
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("File"));
+    int runs = 0;
+    auto* context = new QObject;
+    QAction* open =
+        add_menu_item(file, names::OpenMI, QStringLiteral("Open"), context, [&runs] { ++runs; });
+    open->trigger();
+    delete context;
+    open->trigger();
+    EXPECT_EQ(runs, 1);
+}
+
+} // namespace
