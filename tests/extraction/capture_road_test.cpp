@@ -816,7 +816,7 @@ TEST_F(CaptureRoad, StoriesWithLettersBeyondTheEightBitSetAreStoredWholeUnderThe
         {"VOD.LSE", "Vodafone Group appoints Lukasz Dvor\xE1k to run its Polish arm"},
         {"VOD.LSE", "Lukasz Dvor\xE1k will lead Vodafone Group\x92s business in Poznan and "
                     "L\xF3" "dz from March, the company said"},
-        {"VOD.LSE", "Tom\xE1\x9A Dvor\xE1k will lead Vodafone Group's Czech unit in Brno from "
+        {"VOD.LSE", "Tom\xE1\x9A Dvor\xE1k will lead Vodafone Group\x92s Czech unit in Brno from "
                     "January, the company said"},
         {"TSCO.LSE", "Lukasz Nowak joins Tesco as finance director for its stores in Gdansk "
                      "next spring, the chain said"},
