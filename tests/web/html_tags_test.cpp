@@ -53,6 +53,9 @@ TEST(HtmlTags, ScriptsStylesAndCommentsAreNoText)
         {"A<noscript><img src=x.gif></noscript>B<template><p>T</p></template>C<svg><title>S</title></svg>", "A B C "},
         {"A<script>if (a < b) x = '</p>';</script >B", "A B"},
         {"A<script>never closed <p>B</p>", "A "},
+        // The window's name, which repeats the headline with the site's after it.
+        {"<head><title>BP sets a date | Newswire</title></head><h1>BP sets a date</h1>",
+         "<head> </head><h1>BP sets a date</h1>"},
         {"A <scripted> B", "A <scripted> B"},
         {"x < y and a<b", "x < y and a<b"},
     };
