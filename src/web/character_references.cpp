@@ -79,9 +79,10 @@ struct named_entity {
 // standard keeps for old pages are not read), sorted by name for the search. The four that
 // make markup (&amp;, &lt;, &gt;, &quot; and their capital forms) are not here: the HTML
 // clean-up has decoded them already, and decoding twice would turn escaped text into markup.
-// tests/web/data/html_named_references.tsv is that list as the standard gives it; the test
-// beside it checks every name against this table, so a name added or changed here or there
-// shows.
+// tests/web/data/html_named_references.tsv is that list as the standard gives it, and the
+// table is made from it: each line "name;<tab>U+XXXX [U+YYYY]" is a row {"name", 0xXXXX
+// [, 0xYYYY]}, in the list's order, without the four. A test checks every name of the list
+// against this table, so a name added, lost or changed on either side shows.
 constexpr std::array<named_entity, 2117> named_entities = {{
     {"AElig", 0xC6}, {"Aacute", 0xC1}, {"Abreve", 0x102}, {"Acirc", 0xC2}, {"Acy", 0x410},
     {"Afr", 0x1D504}, {"Agrave", 0xC0}, {"Alpha", 0x391}, {"Amacr", 0x100}, {"And", 0x2A53},
