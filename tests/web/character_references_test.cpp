@@ -53,7 +53,8 @@ TEST(CharacterReferences, NumberedReferencesGiveTheirCharacters)
         std::string decoded;
     } rows[] = {
         // 0x80-0x9F by their Windows code page bytes, as browsers read them.
-        {"&#145;a&#146; &#147;b&#148; &#128;5 &#133; &#150;", "\x91" "a\x92 \x93" "b\x94 \x80" "5 \x85 \x96"},
+        {"&#145;a&#146; &#147;b&#148; &#128;5 &#133; &#150;",
+         "\x91" "a\x92 \x93" "b\x94 \x80" "5 \x85 \x96"},
         {"&#x2019;&#8220;&#8212;&#160;&#x2026;", "\x92\x93\x97\xA0\x85"},
         // Greek as the same word written raw: pairs of letters by the word rules.
         {"&#917;&#965;&#961;&#974;&#960;&#951; &#956;&#960;&#945;&#961;", "Evropi bar"},
@@ -64,7 +65,8 @@ TEST(CharacterReferences, NumberedReferencesGiveTheirCharacters)
         EXPECT_EQ(decode_character_references(row.written, true), row.decoded);
     }
     // Without `named`, references that would make markup stay escaped for the clean-up.
-    EXPECT_EQ(decode_character_references("&#60;b&#62; &#38; &#8364;", false), "&lt;b&gt; &amp; \x80");
+    EXPECT_EQ(decode_character_references("&#60;b&#62; &#38; &#8364;", false),
+              "&lt;b&gt; &amp; \x80");
     EXPECT_EQ(decode_character_references("&lt;b&gt; &apos;&#8364;", true), "<b> '\x80");
 }
 

@@ -98,7 +98,8 @@ TEST(CharacterReferences, PageEntitiesBecomeText)
     };
     const row rows[] = {
         {"Newswire &middot; Published", "Newswire \xB7 Published"},
-        {"We&rsquo;re &lsquo;up&rsquo; &ldquo;a lot&rdquo;", "We\x92re \x91up\x92 \x93" "a lot\x94"},
+        {"We&rsquo;re &lsquo;up&rsquo; &ldquo;a lot&rdquo;",
+         "We\x92re \x91up\x92 \x93" "a lot\x94"},
         {"2024&ndash;25 &mdash; or &hellip;", "2024\x96" "25 \x97 or \x85"},
         {"&#8217;&#x2019;&#8220;&#8212;&#160;", "\x92\x92\x93\x97\xA0"},
         {"Soci&eacute;t&eacute; G&eacute;n&eacute;rale &euro;5 &#163;6", "Soci\xE9t\xE9 G\xE9n\xE9rale \x80" "5 \xA3" "6"},
