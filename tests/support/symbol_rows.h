@@ -14,7 +14,7 @@ struct symbol_row {
     std::string_view name;
 };
 
-inline constexpr std::array<symbol_row, 74> symbol_rows = {{
+inline constexpr std::array<symbol_row, 75> symbol_rows = {{
     {"\xE2\x82\xAC", "&euro;", "euro"},
     {"\xC2\xA3", "&pound;", "pound"},
     {"\xC2\xA5", "&yen;", "yen"},
@@ -90,6 +90,8 @@ inline constexpr std::array<symbol_row, 74> symbol_rows = {{
      "&#917;&#965;&#961;&#974;&#960;&#951;", "Greek word Evropi"},
     {"\xCE\xBC\xCF\x80\xCE\xB1\xCF\x81", "&#x3BC;&#x3C0;&#x3B1;&#x3C1;", "Greek word bar"},
     {"\xC5\xA0koda's", "&Scaron;koda&apos;s", "name with an apostrophe"},
+    {"\xE2\x88\x92" "20\xC2\xB0" "C in \xC5\xBD" "ilina \xE2\x86\x92 Bratislava",
+     "&minus;20&deg;C in &Zcaron;ilina &rarr; Bratislava", "a temperature and a route"},
 }};
 
 } // namespace test_support
