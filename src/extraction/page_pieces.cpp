@@ -44,28 +44,64 @@ bool is_word_byte(char c)
     return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// The letters of Windows-1252 beyond ASCII ("caf\xE9", "Cr\xE8me", "\xC9lys\xE9e") and its
-// typographic punctuation (the quotes of "bank\x92s", dashes, the no-break space), as a page
-// written in UTF-8 brings them: the chunk pattern knows only A to Z and plain punctuation, and a
-// story would end at the first of them. They are searched as the plain character they stand
-// for; 0 for any other byte. The mark that stands for a letter with no nearer one in the set
-// (a Chinese or Arabic name) is searched as a letter too: a name goes on a story, never ends it.
+// The letters of Windows-1252 beyond ASCII ("caf\xE9", "Cr\xE8me", "\xC9lys\xE9e"), its
+// typographic punctuation (the quotes of "bank\x92s", dashes, the no-break space) and every
+// sign a sentence holds (\x80 2bn, 20\xB0, \xBD, \x99, \x95, \xB1, \xD7, \xAB \xBB, \x85, +, =,
+// @, ~, |), as a page written in UTF-8 or Windows-1252 or with references brings them: the
+// chunk pattern knows only A to Z and a few plain signs, and a story would end at the first of
+// the others, or lose all it had read. They are searched as a plain character the pattern
+// reads inside a story; 0 for any other byte, which keeps its own meaning (the marks that end
+// a sentence, and markup). The mark that stands for a letter with no nearer one in the set (a
+// Chinese or Arabic name) is searched as a letter too: a name goes on a story, never ends it.
 char searched_as(unsigned char c)
 {
     if (c == static_cast<unsigned char>(platform::unread_letter_mark))
         return 'a';
     switch (c) {
-    case 0x82: case 0x91: case 0x92: return '\'';
+    case 0x82: case 0x91: case 0x92: case '`': return '\'';
     case 0x84: case 0x93: case 0x94: return '"';
-    case 0x96: case 0x97: return '-';
+    case 0x85: case 0x96: case 0x97: return '-';
     case 0xA0: return ' ';
+    case '+': case '=': case '@': case '~': case '|': case '\\': return '#';
     default: break;
     }
     if (c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9F || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
         return 'A';
     if (c == 0x9A || c == 0x9C || c == 0x9E || (c >= 0xDF && c != 0xF7))
         return 'a';
+    if (c >= 0x80)  // the signs of the set: currency, units, fractions, marks, arrows' parts
+        return '#';
     return 0;
+}
+
+// Whether the "<" at `at` opens a tag: a letter, "/", "!" or "?" follows it, as a browser
+// reads it. Any other "<" ("3<4", "x <= y", the "<-" of an arrow) is a sign of the text.
+bool opens_tag(std::string_view text, std::size_t at)
+{
+    if (at + 1 >= text.size())
+        return false;
+    const char next = text[at + 1];
+    return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '/' ||
+           next == '!' || next == '?';
+}
+
+// "<" and ">" of the text (a comparison, the "->" of an arrow, a decoded "&gt;") are searched
+// as a plain sign; those of the tags the clean-up leaves (links, list items, tables) keep
+// ending and starting stories.
+void search_text_angles_as_signs(std::string& searched)
+{
+    bool in_tag = false;
+    for (std::size_t i = 0; i < searched.size(); ++i) {
+        const char c = searched[i];
+        if (in_tag) {
+            in_tag = c != '>';
+            continue;
+        }
+        if (c == '<' && opens_tag(searched, i))
+            in_tag = true;
+        else if (c == '<' || c == '>')
+            searched[i] = '#';
+    }
 }
 
 // What may follow a full stop that ends no sentence.
@@ -167,6 +203,7 @@ std::unique_ptr<std::vector<text_match>> ExtractChunks(std::string_view text, in
     // all it had read. Such points are searched as commas, accented letters and typographic
     // punctuation as plain ones, and the chunks found are copied from the text itself.
     std::string searched(text);
+    search_text_angles_as_signs(searched);
     for (std::size_t i = 0; i < searched.size(); ++i)
         if (const char plain = searched_as(static_cast<unsigned char>(searched[i])))
             searched[i] = plain;
@@ -186,6 +223,8 @@ std::unique_ptr<std::vector<text_match>> ExtractChunks(std::string_view text, in
         chunk.text.assign(text.substr(static_cast<std::size_t>(chunk.offset), chunk.text.size()));
 
     for (auto& chunk : chunks) {
+        // A no-break space is a blank of the story, as "&nbsp;" written in the page is.
+        std::replace(chunk.text.begin(), chunk.text.end(), '\xA0', ' ');
         tabs_to_blanks(chunk);
         decode_basic_entities(chunk);
         carriage_returns_to_blanks(chunk);

@@ -10,10 +10,12 @@
 
 #include "regex/regex_finders.h"
 
-// The CHUNK matches, cleaned (tabs and carriage returns to blanks, basic entities decoded,
-// runs of blanks folded, punctuation trimmed at both ends), of min_length to max_length
-// characters (never under 10 nor over 1000), one of each text, in offset order. Null when the
-// page has no CHUNK match; empty when none is of a fitting length.
+// The CHUNK matches, cleaned (tabs, no-break spaces and carriage returns to blanks, basic
+// entities decoded, runs of blanks folded, punctuation trimmed at both ends), of min_length to
+// max_length characters (never under 10 nor over 1000), one of each text, in offset order.
+// Null when the page has no CHUNK match; empty when none is of a fitting length. Only what
+// ends a sentence and markup end a chunk: letters, signs and symbols of the 8-bit set, and
+// "<" or ">" that open or close no tag, are read as part of it.
 std::unique_ptr<std::vector<text_match>> ExtractChunks(std::string_view text, int min_length,
                                                        int max_length);
 

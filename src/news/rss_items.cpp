@@ -1,5 +1,6 @@
 #include "news/rss_items.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -45,6 +46,8 @@ std::string clean_rss_title(std::string title)
     html_to_text(title);
     // Then every other named entity (&Oslash;, &Scaron; ...), as a news page's are read.
     decode_page_entities(title);
+    // A no-break space, raw or "&#160;", is the blank "&nbsp;" gives.
+    std::replace(title.begin(), title.end(), '\xA0', ' ');
     fold_whitespace(title);
     replace_all(title, "\n", "");
     replace_all(title, "\r", "");

@@ -9,26 +9,36 @@
 
 namespace {
 
-// The code point as Windows-1252 bytes (through UTF-8, which the codec reads).
-std::string code_point_text(unsigned long code)
+void append_utf8(std::string& out, char32_t code)
 {
-    std::string utf8;
     if (code < 0x80) {
-        utf8.push_back(static_cast<char>(code));
+        out.push_back(static_cast<char>(code));
     } else if (code < 0x800) {
-        utf8.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     } else if (code < 0x10000) {
-        utf8.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     } else {
-        utf8.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        utf8.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
-    return platform::utf8_to_cp1252(utf8);
+}
+
+// Pages number the typographic quotes, dashes, the euro sign and the rest of 0x80-0x9F by
+// their Windows code page bytes ("&#146;"); browsers read them as those characters, and so
+// does this.
+char32_t referenced_character(unsigned long code)
+{
+    if (code >= 0x80 && code <= 0x9F) {
+        const char byte = static_cast<char>(code);
+        const QString character = platform::cp1252_to_qstring(std::string_view(&byte, 1));
+        return character.isEmpty() ? static_cast<char32_t>(code) : character.at(0).unicode();
+    }
+    return static_cast<char32_t>(code);
 }
 
 // The value of "&#NNN;" or "&#xHH;" at `at`, with its length; false when it is none or names
@@ -58,33 +68,22 @@ bool read_character_reference(std::string_view text, std::size_t at, unsigned lo
     return true;
 }
 
-// Punctuation that news pages set typographically, in the plain form that page text is read
-// in; an empty text: the code point as it is.
-std::string_view plain_punctuation(unsigned long code)
-{
-    switch (code) {
-    case 0xA0: return " ";
-    case 0x2018: case 0x2019: case 0x201A: case 0x2032: return "'";
-    case 0x201C: case 0x201D: case 0x201E: case 0x2033: return "\"";
-    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2015: case 0x2212:
-        return "-";
-    case 0x2026: return "-";
-    default: return {};
-    }
-}
-
 struct named_entity {
     std::string_view name;  // without "&" and ";"
     char32_t code;
     char32_t second = 0;  // a few names stand for two characters (a sign and its slash)
 };
 
-// Every named character reference of HTML (the whole HTML5 list, written with the ";" that
-// ends it), sorted by name for the search. Those that would make markup or that the HTML
-// clean-up decodes as markup (&amp;, &lt;, &gt;, &quot;, &apos; and their capital forms) are
-// not here: it has decoded them already, and decoding twice would turn escaped text into
-// markup.
-constexpr std::array<named_entity, 2116> named_entities = {{
+// The named character references of the HTML standard (its list of named character
+// references, the names written with the ";" that ends them; the forms without ";" that the
+// standard keeps for old pages are not read), sorted by name for the search. The four that
+// make markup (&amp;, &lt;, &gt;, &quot; and their capital forms) are not here: the HTML
+// clean-up has decoded them already, and decoding twice would turn escaped text into markup.
+// tests/web/data/html_named_references.tsv is that list as the standard gives it, and the
+// table is made from it: each line "name;<tab>U+XXXX [U+YYYY]" is a row {"name", 0xXXXX
+// [, 0xYYYY]}, in the list's order, without the four. A test checks every name of the list
+// against this table, so a name added, lost or changed on either side shows.
+constexpr std::array<named_entity, 2117> named_entities = {{
     {"AElig", 0xC6}, {"Aacute", 0xC1}, {"Abreve", 0x102}, {"Acirc", 0xC2}, {"Acy", 0x410},
     {"Afr", 0x1D504}, {"Agrave", 0xC0}, {"Alpha", 0x391}, {"Amacr", 0x100}, {"And", 0x2A53},
     {"Aogon", 0x104}, {"Aopf", 0x1D538}, {"ApplyFunction", 0x2061}, {"Aring", 0xC5},
@@ -256,7 +255,7 @@ constexpr std::array<named_entity, 2116> named_entities = {{
     {"angmsdaf", 0x29AD}, {"angmsdag", 0x29AE}, {"angmsdah", 0x29AF}, {"angrt", 0x221F},
     {"angrtvb", 0x22BE}, {"angrtvbd", 0x299D}, {"angsph", 0x2222}, {"angst", 0xC5},
     {"angzarr", 0x237C}, {"aogon", 0x105}, {"aopf", 0x1D552}, {"ap", 0x2248}, {"apE", 0x2A70},
-    {"apacir", 0x2A6F}, {"ape", 0x224A}, {"apid", 0x224B}, {"approx", 0x2248},
+    {"apacir", 0x2A6F}, {"ape", 0x224A}, {"apid", 0x224B}, {"apos", 0x27}, {"approx", 0x2248},
     {"approxeq", 0x224A}, {"aring", 0xE5}, {"ascr", 0x1D4B6}, {"ast", 0x2A}, {"asymp", 0x2248},
     {"asympeq", 0x224D}, {"atilde", 0xE3}, {"auml", 0xE4}, {"awconint", 0x2233}, {"awint", 0x2A11},
     {"bNot", 0x2AED}, {"backcong", 0x224C}, {"backepsilon", 0x3F6}, {"backprime", 0x2035},
@@ -625,80 +624,94 @@ const named_entity* read_named_entity(std::string_view text, std::size_t at, std
 
 } // namespace
 
-std::string decode_character_references(std::string_view text, bool named)
+namespace {
+
+enum class reference_kinds { numeric, numeric_and_xml, every_named };
+
+// The references of the text decoded to the characters they name, then the whole text through
+// the one conversion into the 8-bit set, so that a reference gives exactly what the character
+// written raw gives: its own byte where the set has one ("&rsquo;" 0x92, "&hellip;" 0x85), its
+// nearest letters by the same word rules as a raw word where not (Greek "&#917;&#965;..." as
+// Evropi, not letter by letter). Text between references is already 8-bit; it goes through
+// UTF-8 and back unchanged, and gives the word rules their neighbours.
+std::string decode_references(std::string_view text, reference_kinds kinds)
 {
     static constexpr std::pair<std::string_view, char> xml_entities[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t i = text.find('&');
+    if (i == std::string_view::npos)
+        return std::string(text);
+    std::string utf8 = platform::cp1252_to_utf8(text.substr(0, i));
+    utf8.reserve(text.size() + text.size() / 4);
+    bool decoded = false;
+    std::size_t plain_from = i;
+    const auto flush_plain = [&](std::size_t to) {
+        utf8 += platform::cp1252_to_utf8(text.substr(plain_from, to - plain_from));
+    };
+    while (i < text.size()) {
         if (text[i] != '&') {
-            out.push_back(text[i++]);
+            ++i;
             continue;
         }
-        unsigned long code = 0;
         std::size_t length = 0;
+        unsigned long code = 0;
+        char32_t first = 0;
+        char32_t second = 0;
+        std::string_view markup;
         if (read_character_reference(text, i, code, length)) {
-            if (!named && code == '&')
-                out += "&amp;";
-            else if (!named && code == '<')
-                out += "&lt;";
-            else if (!named && code == '>')
-                out += "&gt;";
+            if (kinds == reference_kinds::numeric && code == '&')
+                markup = "&amp;";
+            else if (kinds == reference_kinds::numeric && code == '<')
+                markup = "&lt;";
+            else if (kinds == reference_kinds::numeric && code == '>')
+                markup = "&gt;";
             else
-                out += code_point_text(code);
-            i += length;
-            continue;
-        }
-        bool done = false;
-        if (named)
+                first = referenced_character(code);
+        } else if (kinds == reference_kinds::numeric_and_xml) {
             for (const auto& [entity, c] : xml_entities)
                 if (text.substr(i, entity.size()) == entity) {
-                    out.push_back(c);
-                    i += entity.size();
-                    done = true;
+                    first = static_cast<char32_t>(c);
+                    length = entity.size();
                     break;
                 }
-        if (!done)
-            out.push_back(text[i++]);
+        } else if (kinds == reference_kinds::every_named) {
+            if (const named_entity* entity = read_named_entity(text, i, length)) {
+                first = entity->code;
+                second = entity->second;
+            }
+        }
+        if (first == 0 && markup.empty()) {
+            ++i;
+            continue;
+        }
+        flush_plain(i);
+        if (!markup.empty())
+            utf8 += markup;
+        else
+            append_utf8(utf8, first);
+        if (second != 0)
+            append_utf8(utf8, second);
+        i += length;
+        plain_from = i;
+        decoded = true;
     }
-    return out;
+    if (!decoded)
+        return std::string(text);
+    flush_plain(text.size());
+    return platform::utf8_to_cp1252(utf8);
+}
+
+} // namespace
+
+std::string decode_character_references(std::string_view text, bool named)
+{
+    return decode_references(text, named ? reference_kinds::numeric_and_xml
+                                          : reference_kinds::numeric);
 }
 
 void decode_page_entities(std::string& text)
 {
-    std::size_t i = text.find('&');
-    if (i == std::string::npos)
+    if (text.find('&') == std::string::npos)
         return;
-    std::string out(text, 0, i);
-    out.reserve(text.size());
-    while (i < text.size()) {
-        if (text[i] != '&') {
-            out.push_back(text[i++]);
-            continue;
-        }
-        unsigned long code = 0;
-        unsigned long second = 0;
-        std::size_t length = 0;
-        bool found = read_character_reference(text, i, code, length);
-        if (!found)
-            if (const named_entity* entity = read_named_entity(text, i, length)) {
-                code = entity->code;
-                second = entity->second;
-                found = true;
-            }
-        if (found) {
-            const std::string_view plain = plain_punctuation(code);
-            if (!plain.empty())
-                out += plain;
-            else if (code != 0x200C)  // a joiner hint, no character of the text
-                out += code_point_text(code);
-            if (second != 0)
-                out += code_point_text(second);
-            i += length;
-            continue;
-        }
-        out.push_back(text[i++]);
-    }
-    text.swap(out);
+    text = decode_references(text, reference_kinds::every_named);
 }

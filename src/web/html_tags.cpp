@@ -62,8 +62,8 @@ std::size_t tag_close(std::string_view text, std::size_t start)
 }
 
 // Elements whose content is raw text: its first "</name" closes it, whatever stands inside.
-constexpr std::array<std::string_view, 5> non_text_elements = {"script", "style", "noscript",
-                                                               "template", "svg"};
+constexpr std::array<std::string_view, 6> non_text_elements = {"script", "style", "noscript",
+                                                               "template", "svg", "title"};
 
 // Elements that have no content and no closing tag.
 constexpr std::array<std::string_view, 14> void_elements = {

@@ -33,8 +33,10 @@ std::string html_attribute(std::string_view tag, std::string_view name, bool* pr
 // element without content (<meta>, <img>, "<x/>") ends with its opening tag.
 std::size_t html_element_end(std::string_view text, const html_tag& opening);
 
-// Scripts, style sheets, <noscript>, <template> and <svg> elements and comments: none of
-// their content is page text. Each becomes one blank.
+// Scripts, style sheets, <noscript>, <template> and <svg> elements, the document's <title>
+// and comments: none of their content is page text (a title names the window; the headline it
+// repeats stands in the page, and with the site's name after a "|" or a "\xB7" it would be a
+// second story). Each becomes one blank.
 void remove_non_text_elements(std::string& text);
 
 // Every element whose opening tag `wanted` picks becomes one blank, its content with it; of

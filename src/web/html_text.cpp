@@ -53,16 +53,17 @@ constexpr std::array<entity, 26> entities = {{
     {"&pound;", "\xA3"},
     {"&copy;", "\xA9"},  // again, for "&#38;copy;"
     {"&reg;", "\xAE"},
-    {"&apos;", ""},
+    {"&apos;", "'"},
     {"&#37;", "%"},
     {"&#40;", "("},
     {"&#41;", ")"},
     // Pages number the typographic quotes by their Windows code page bytes (0x91-0x94):
-    // single opening and closing, double opening and closing. They become plain quotes.
-    {"&#145;", "'"},
-    {"&#146;", "'"},
-    {"&#147;", "\""},
-    {"&#148;", "\""},
+    // single opening and closing, double opening and closing. Each gives the quote the same
+    // character written raw gives, as every other reference does.
+    {"&#145;", "\x91"},
+    {"&#146;", "\x92"},
+    {"&#147;", "\x93"},
+    {"&#148;", "\x94"},
 }};
 
 // Removes every opening that starts with `prefix` through the next ">", leaving one blank in

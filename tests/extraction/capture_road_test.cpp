@@ -25,9 +25,12 @@
 #include "news/news_article.h"
 #include "news_site_pages.h"
 #include "platform/number_text.h"
+#include "platform/text_codec.h"
 #include "platform/thread.h"
 #include "support/http_server.h"
+#include "support/symbol_rows.h"
 #include "support/temp_install.h"
+#include "text/string_helpers.h"
 #include "text/tagged_text.h"
 
 namespace {
@@ -816,7 +819,7 @@ TEST_F(CaptureRoad, StoriesWithLettersBeyondTheEightBitSetAreStoredWholeUnderThe
         {"VOD.LSE", "Vodafone Group appoints Lukasz Dvor\xE1k to run its Polish arm"},
         {"VOD.LSE", "Lukasz Dvor\xE1k will lead Vodafone Group\x92s business in Poznan and "
                     "L\xF3" "dz from March, the company said"},
-        {"VOD.LSE", "Tom\xE1\x9A Dvor\xE1k will lead Vodafone Group's Czech unit in Brno from "
+        {"VOD.LSE", "Tom\xE1\x9A Dvor\xE1k will lead Vodafone Group\x92s Czech unit in Brno from "
                     "January, the company said"},
         {"TSCO.LSE", "Lukasz Nowak joins Tesco as finance director for its stores in Gdansk "
                      "next spring, the chain said"},
@@ -976,6 +979,103 @@ TEST_F(CaptureRoad, StoriesInOtherScriptsAndNamedReferencesAreStoredWholeAndCoun
     EXPECT_EQ(yields[0].fresh, 5);
     EXPECT_EQ(yields[1].count, 3);
     EXPECT_EQ(yields[1].fresh, 3);
+}
+
+// A page of stories, each holding one everyday symbol (currency, units, fractions, marks,
+// quotes, arrows, plain signs, Greek words), served in UTF-8, in Windows-1252 bytes and written
+// as references: every story is stored whole, as the codec stores the same sentence written in
+// UTF-8 (a reference as its raw character), and the grid counts the stories each page held.
+TEST_F(CaptureRoad, StoriesHoldingSymbolsAreStoredWholeInEveryEncodingAndCounted)
+{
+    today = day_of(2026, 12, 15);
+    load_share_list(std::string(share_list_csv()) +
+                    "ULVR,LSE,FTSE_100,UK,Unilever,ULVR.LSE,ULVR.L,ULVR.L,,,\n");
+    host.entities["ULVR.LSE"] = make_share("ULVR", "FTSE_100", "Unilever", "ULVR.L");
+
+    // Each story differs by its page and row, so that none repeats another's words.
+    const auto story = [](std::string_view symbol, std::string_view island, std::string_view desk,
+                          std::size_t row) {
+        return "Unilever pays 3" + std::string(symbol) + "4 bn or " + std::string(symbol) +
+               "2 more for a dairy on " + std::string(island) + " island at its " +
+               std::string(desk) + " desk " + std::to_string(row) + ", Unilever said";
+    };
+    const std::string island_utf8 = "\xC3\x86r\xC3\xB8";
+    struct page {
+        std::string route;
+        std::string content_type;
+        std::string body;
+        std::vector<std::string> stored;  // what each story is stored as
+    };
+    page pages[] = {{"/news/utf8", "text/html; charset=utf-8", {}, {}},
+                    {"/news/cp1252", "text/html; charset=windows-1252", {}, {}},
+                    {"/news/references", "text/html", {}, {}}};
+    for (page& p : pages)
+        p.body = "<!DOCTYPE html><html><head><title>Markets</title></head><body><main>";
+    for (std::size_t row = 0; row < test_support::symbol_rows.size(); ++row) {
+        const test_support::symbol_row& symbol = test_support::symbol_rows[row];
+        const std::string desk[] = {"raw", "bytes", "written"};
+        for (std::size_t at = 0; at < std::size(pages); ++at) {
+            const std::string utf8 = story(symbol.raw, island_utf8, desk[at], row);
+            // A no-break space is a blank of the story, as "&nbsp;" is.
+            std::string expected = platform::utf8_to_cp1252(utf8);
+            std::replace(expected.begin(), expected.end(), '\xA0', ' ');
+            replace_all(expected, "  ", " ");
+            std::string written;
+            if (at == 0) {
+                written = utf8;
+            } else if (at == 1) {
+                // Characters the 8-bit set lacks cannot be written in its bytes.
+                written = platform::utf8_to_cp1252(utf8);
+                if (platform::cp1252_to_utf8(written) != utf8)
+                    continue;
+            } else {
+                written = story(symbol.reference, "&AElig;r&oslash;", desk[at], row);
+            }
+            pages[at].body += "<article><p>" + written + ". </p></article>";
+            pages[at].stored.push_back(expected);
+        }
+    }
+    for (page& p : pages) {
+        p.body += "</main></body></html>";
+        test_support::http_route route;
+        route.body = p.body;
+        route.headers = {{"Content-Type", p.content_type}};
+        server.set_route(p.route, route);
+    }
+
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    auto reader = preset_news_reader(dispatch, {pages[0].route, pages[1].route, pages[2].route});
+    now = today + clock_of(10, 0);
+    ASSERT_TRUE(read_every_source(*reader));
+    std::map<std::string, capture_yield> yields;  // by the page's address
+    {
+        std::lock_guard lock(reader->sources_lock());
+        for (const auto& source : reader->sources())
+            yields[dynamic_cast<const web_news_source&>(*source).get_base_url()] =
+                source->get_update_report().yield;
+    }
+    reader->end_capture();
+
+    const std::vector<std::string> bodies = stored_bodies("ULVR.LSE", today);
+    std::vector<std::string> every_story;
+    for (const page& p : pages)
+        for (const std::string& expected : p.stored) {
+            SCOPED_TRACE(p.route + ": " + expected);
+            EXPECT_EQ(std::count(bodies.begin(), bodies.end(), expected), 1);
+            every_story.push_back(expected);
+        }
+    // Nothing else: no story cut to a fragment.
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        EXPECT_NE(std::find(every_story.begin(), every_story.end(), body), every_story.end());
+    }
+    ASSERT_EQ(yields.size(), std::size(pages));
+    for (const page& p : pages) {
+        SCOPED_TRACE(p.route);
+        const capture_yield& yield = yields[server.url(p.route)];
+        EXPECT_EQ(yield.count, static_cast<int>(p.stored.size()));
+        EXPECT_EQ(yield.fresh, static_cast<int>(p.stored.size()));
+    }
 }
 
 } // namespace

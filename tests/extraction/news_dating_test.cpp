@@ -342,8 +342,8 @@ TEST_F(NewsDating, ScriptsStylesAndBylinesAreNoNewsAndEntitiesAreDecoded)
     }
     const auto abc = articles_of(news_site::abc_story());
     EXPECT_EQ(with_body(abc, "Our customers have stayed resilient").body,
-              "Our customers have stayed resilient,\" chief executive Martin Hale said");
-    with_body(abc, "Abc Holdings Plc's board is confident about the year ahead");
+              "Our customers have stayed resilient,\x94 chief executive Martin Hale said");
+    with_body(abc, "Abc Holdings Plc\x92s board is confident about the year ahead");
     const auto xbp = articles_of(news_site::xbp_story());
     with_body(xbp, "revenue of \xA3" "1.42bn for the year, against the \xA3" "1.5bn");
     with_body(xbp, "Analysts at Halden & Co said");

@@ -62,15 +62,16 @@ TEST_F(PagePieces, ChunkLengthWindow)
 
 TEST_F(PagePieces, ChunksAreCleanedAndOnePerText)
 {
-    const std::string page = ">Shares\tof Abc &amp;amp; Co\r rose  sharply today! "
+    const std::string page = "<td>Shares\tof Abc &amp;amp; Co\r rose  sharply today! "
                              "Unrelated line of text here! "
                              "Shares of Abc & Co rose sharply today! ";
     const auto chunks = ExtractChunks(page, 15, 1000);
     ASSERT_NE(chunks, nullptr);
     EXPECT_THAT(texts(*chunks), ElementsAre("Shares of Abc & Co rose sharply today!",
                                             "Unrelated line of text here!"));
-    // The first of two equal chunks keeps its place; offsets are those of the raw matches.
-    EXPECT_EQ((*chunks)[0].offset, 0);
+    // The first of two equal chunks keeps its place; offsets are those of the raw matches,
+    // which begin at the ">" that closes a tag.
+    EXPECT_EQ((*chunks)[0].offset, 3);
     EXPECT_EQ((*chunks)[1].offset, static_cast<int>(page.find("Unrelated")));
 }
 

@@ -2,6 +2,8 @@
 
 #include "news/rss_items.h"
 #include "platform/datetime.h"
+#include "platform/text_codec.h"
+#include "support/symbol_rows.h"
 
 namespace {
 
@@ -131,6 +133,30 @@ TEST(RssItems, EntitiesAreDecodedInEveryField)
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0].body, r.body);
         EXPECT_EQ(items[0].link1, r.link);
+    }
+}
+
+// A title written with references reads as the same title written raw: its own byte where
+// the set has one, the same nearest letters where not (a Greek word spelled by its word rules).
+TEST(RssItems, AReferenceInATitleGivesWhatTheCharacterWrittenRawGives)
+{
+    const auto title_of = [](const std::string& title) {
+        const auto items = parse_rss_items(
+            "<rss version=\"2.0\"><channel>" + item("<title>" + title + "</title>") +
+                "</channel></rss>",
+            "http://feed.example/rss");
+        return items.empty() ? std::string("(no item)") : items[0].body;
+    };
+    for (const test_support::symbol_row& row : test_support::symbol_rows) {
+        // A feed cannot hold a raw "<" or "&": it writes them as references only.
+        if (row.raw.find_first_of("<&") != std::string_view::npos)
+            continue;
+        SCOPED_TRACE(std::string(row.name));
+        const std::string raw = platform::utf8_to_cp1252(
+            "Unilever 3" + std::string(row.raw) + "4 at " + std::string(row.raw) + " x");
+        const std::string written =
+            "Unilever 3" + std::string(row.reference) + "4 at " + std::string(row.reference) + " x";
+        EXPECT_EQ(title_of(written), title_of(raw));
     }
 }
 

@@ -53,6 +53,9 @@ TEST(HtmlTags, ScriptsStylesAndCommentsAreNoText)
         {"A<noscript><img src=x.gif></noscript>B<template><p>T</p></template>C<svg><title>S</title></svg>", "A B C "},
         {"A<script>if (a < b) x = '</p>';</script >B", "A B"},
         {"A<script>never closed <p>B</p>", "A "},
+        // The window's name, which repeats the headline with the site's after it.
+        {"<head><title>BP sets a date | Newswire</title></head><h1>BP sets a date</h1>",
+         "<head> </head><h1>BP sets a date</h1>"},
         {"A <scripted> B", "A <scripted> B"},
         {"x < y and a<b", "x < y and a<b"},
     };
@@ -95,9 +98,10 @@ TEST(CharacterReferences, PageEntitiesBecomeText)
     };
     const row rows[] = {
         {"Newswire &middot; Published", "Newswire \xB7 Published"},
-        {"We&rsquo;re &lsquo;up&rsquo; &ldquo;a lot&rdquo;", "We're 'up' \"a lot\""},
-        {"2024&ndash;25 &mdash; or &hellip;", "2024-25 - or -"},
-        {"&#8217;&#x2019;&#8220;&#8212;&#160;", "''\"- "},
+        {"We&rsquo;re &lsquo;up&rsquo; &ldquo;a lot&rdquo;",
+         "We\x92re \x91up\x92 \x93" "a lot\x94"},
+        {"2024&ndash;25 &mdash; or &hellip;", "2024\x96" "25 \x97 or \x85"},
+        {"&#8217;&#x2019;&#8220;&#8212;&#160;", "\x92\x92\x93\x97\xA0"},
         {"Soci&eacute;t&eacute; G&eacute;n&eacute;rale &euro;5 &#163;6", "Soci\xE9t\xE9 G\xE9n\xE9rale \x80" "5 \xA3" "6"},
         {"&#x4E2D; &zwnj;x", "_ x"},
         // Every named reference of HTML, letters the set lacks as their nearest ones.

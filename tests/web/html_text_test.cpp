@@ -35,9 +35,10 @@ TEST(HtmlText, DecodesEntityTableInOrder)
         {"&pound;5 &#163;6 &#162; &reg; &#174; &copy; &#169;", "\xA3" "5 \xA3" "6 \xA2 \xAE \xAE \xA9 \xA9"},
         {"&#36;1 &#64; &#35; &#37; &#39;", "$1 @ # % '"},
         {"&#40;x&#41;", "(x)"},
-        {"it&apos;s", "its"},
-        // The typographic quotes: single opening and closing, double opening and closing.
-        {"&#145;a&#146; &#147;b&#148;", "'a' \"b\""},
+        {"it&apos;s", "it's"},
+        // The typographic quotes: single opening and closing, double opening and closing, as
+        // the same characters written raw.
+        {"&#145;a&#146; &#147;b&#148;", "\x91" "a\x92 \x93" "b\x94"},
         // Everything else stays: case, unknown names, hexadecimal, no semicolon.
         {"&LT; &Nbsp; &euro; &#x41; &#65 &quot", "&LT; &Nbsp; &euro; &#x41; &#65 &quot"},
     });
@@ -153,7 +154,7 @@ TEST(HtmlText, NewsPageComesOutAsText)
     EXPECT_EQ(page,
               " <TITLE>Markets</TITLE></HEAD><BODY>\n"
               " FTSE closes higher</H1>\n"
-              " London shares rose \"sharply\" on Monday's trading- \n"
+              " London shares rose \x93sharply\x94 on Monday\x92s trading- \n"
               " Vodafone gained 2% to \xA3" "1.25 & BP fell.. \n"
               " </BODY></HTML>");
     EXPECT_EQ(page.find("  "), std::string::npos);
