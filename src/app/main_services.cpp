@@ -187,7 +187,7 @@ capture_yield main_services::handle_captured_text(const captured_text& captured,
         }
     } keep{*this};
     const capture_yield yield = dispatch_->handle_captured_text(captured, pauses);
-    if (yield.what == capture_yield::unit::prices && yield.count > 0) {
+    if (yield.what == capture_yield::unit::prices && yield.count() > 0) {
         std::lock_guard guard(prices_captured_lock_);
         if (prices_captured_)
             prices_captured_();

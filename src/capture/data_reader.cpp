@@ -2,6 +2,7 @@
 
 #include "capture/scheduled_source.h"
 #include "capture/source_factory.h"
+#include "capture/source_grid_row.h"
 #include "context/program_context.h"
 #include "market/region.h"
 #include "platform/data_path.h"
@@ -77,6 +78,22 @@ std::size_t data_reader::source_count()
 {
     std::lock_guard lock(sources_lock_);
     return sources_.size();
+}
+
+std::string data_reader::sources_storing_nothing()
+{
+    std::lock_guard lock(sources_lock_);
+    follow_list_with_listing(false);
+    std::string names;
+    for (const data_source* source : listing_) {
+        const update_report report = source->get_update_report();
+        if (report.outcome != update_report::state::ok || !report.yield.stored_nothing_found())
+            continue;
+        const source_grid_row row = describe_source(*source, decoder_, platform::Now());
+        names += (names.empty() ? "" : "; ") + row.cells[0] + " " +
+                 row.cells[source_grid_row::location_column];
+    }
+    return names;
 }
 
 void data_reader::add_source(std::unique_ptr<data_source> source)

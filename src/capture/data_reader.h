@@ -135,6 +135,10 @@ public:
     // window shows them so. The caller holds the sources lock.
     std::vector<data_source*> listed_sources();
     std::size_t source_count();
+    // The sources whose last read found prices and stored none of them, each named by its
+    // row's Type and Location ("Web Price http://..."), separated by "; "; "" when none.
+    // Takes the sources lock.
+    std::string sources_storing_nothing();
     // Appends the source; the page list follows (follow_sources_with_page_list). The first
     // source of an empty list clears the source file problem: the file no longer explains
     // the list.

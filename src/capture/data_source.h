@@ -8,25 +8,53 @@
 #include <vector>
 
 #include "capture/source_kind.h"
+#include "equity/tick_outcome.h"
 #include "platform/datetime.h"
 
-// What the extraction made of one captured text: how many prices it recorded or how many
-// articles it read. Unknown when the receiver of the text does not say.
+// What the extraction made of one captured text: what became of each price it gave, or how
+// many articles it read. Unknown when the receiver of the text does not say.
 struct capture_yield {
     enum class unit { unknown, prices, articles };
     unit what = unit::unknown;
-    int count = 0;
-    // Of the prices or articles, how many were stored for the first time (not repeats of what
-    // the archive holds); -1 when not told.
-    int fresh = -1;
+    // Prices: each price the text gave, counted by its fate (stored new, a repeat of what the
+    // archive holds, dropped and why).
+    tick_tally ticks;
+    // Articles: how many the text gave, and of them how many were stored for the first time
+    // (-1 when not told).
+    int articles = 0;
+    int fresh_articles = -1;
     // Shares whose prices could not be stored in the archive (a full disk, a folder that
     // cannot be written): they are kept in memory and tried again at the next save.
     int unsaved = 0;
-    // Prices the text gave that were not stored, apart from the count: refused as too old
-    // (behind the share's last price by more than the late-tick tolerance) or not yet
-    // current; or crowded out, every second of their minute holding another price.
-    int refused = 0;
-    int crowded = 0;
+
+    static capture_yield of_prices(const tick_tally& ticks, int unsaved = 0)
+    {
+        capture_yield yield;
+        yield.what = unit::prices;
+        yield.ticks = ticks;
+        yield.unsaved = unsaved;
+        return yield;
+    }
+    static capture_yield of_articles(int found, int fresh = -1)
+    {
+        capture_yield yield;
+        yield.what = unit::articles;
+        yield.articles = found;
+        yield.fresh_articles = fresh;
+        return yield;
+    }
+    // The prices the shares took (new or repeats) or the articles read.
+    int count() const { return what == unit::prices ? ticks.recorded() : articles; }
+    // Of them, how many were new; -1 when not told.
+    int fresh() const
+    {
+        return what == unit::prices ? ticks[tick_outcome::fresh] : fresh_articles;
+    }
+    // Prices found, and not one of them stored or held already: the read lost all it found.
+    bool stored_nothing_found() const
+    {
+        return what == unit::prices && ticks.recorded() == 0 && ticks.dropped() > 0;
+    }
 };
 
 // How a source's last update went, for the Data Capture window's grid.

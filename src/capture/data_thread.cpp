@@ -78,8 +78,8 @@ DataThread::pass_end DataThread::run_pass()
         // An empty page or file goes to no extraction: it still gave nothing, which the row
         // says rather than a bare "OK".
         const bool news = kind_ == source_kind::web_news || kind_ == source_kind::file_news;
-        reader_.note_update_yield(
-            updated_, {news ? capture_yield::unit::articles : capture_yield::unit::prices, 0});
+        reader_.note_update_yield(updated_, news ? capture_yield::of_articles(0)
+                                                 : capture_yield::of_prices({}));
     }
     reader_.clear_updating_flag();
     if (terminated()) {

@@ -15,37 +15,45 @@ std::string clock_text(platform::TDateTime when)
     return platform::FormatDateTime("hh:nn:ss", when);
 }
 
+// "14 prices" / "1 article"; `none` for no such thing.
+std::string counted(int count, const char* one, const char* many, const char* none)
+{
+    if (count <= 0)
+        return none;
+    return int_to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The fates of the prices a text gave, in their own words: those of the stored prices
+// whenever some were stored ("0 new" is news), those of the dropped ones when some were.
+std::string fates_text(const tick_tally& ticks)
+{
+    std::string text;
+    for (const tick_fate& fate : tick_fates) {
+        const int count = ticks[fate.outcome];
+        if (fate.words.empty() || (fate.recorded ? ticks.recorded() <= 0 : count <= 0))
+            continue;
+        text += ", " + int_to_string(count) + " " + std::string(fate.words);
+    }
+    return text;
+}
+
 // What an OK update's text gave: "14 prices, 2 new", "no price found", "3 articles, 1 new";
 // "" when the receiver of the text did not say.
 std::string yield_text(const capture_yield& yield)
 {
-    const auto counted = [&](const char* one, const char* many, const char* none) {
-        if (yield.count <= 0)
-            return std::string(none);
-        return int_to_string(yield.count) + " " + (yield.count == 1 ? one : many);
-    };
-    std::string text;
     switch (yield.what) {
     case capture_yield::unit::unknown: return {};
-    case capture_yield::unit::prices: text = counted("price", "prices", "no price found"); break;
-    case capture_yield::unit::articles:
-        text = counted("article", "articles", "no article found");
-        break;
-    }
-    if (yield.count > 0 && yield.fresh >= 0)
-        text += ", " + int_to_string(yield.fresh) + " new";
-    if (yield.what != capture_yield::unit::prices)
+    case capture_yield::unit::prices:
+        return counted(yield.count(), "price", "prices", "no price found") +
+               fates_text(yield.ticks);
+    case capture_yield::unit::articles: {
+        std::string text = counted(yield.count(), "article", "articles", "no article found");
+        if (yield.count() > 0 && yield.fresh() >= 0)
+            text += ", " + int_to_string(yield.fresh()) + " new";
         return text;
-    // Prices found and not stored are no repeats: the grid says why they are missing.
-    if (yield.count <= 0 && yield.refused + yield.crowded > 0)
-        text = "no price stored";
-    if (yield.refused > 0)
-        text += ", " + int_to_string(yield.refused) +
-                " dropped: too old or later than now (see the logs)";
-    if (yield.crowded > 0)
-        text += ", " + int_to_string(yield.crowded) +
-                " dropped: every second of their minute holds another price";
-    return text;
+    }
+    }
+    return {};
 }
 
 // What part of an OK read failed (some of a source's requests), after the OK.
@@ -70,6 +78,10 @@ std::string status_text(const update_report& report)
     case update_report::state::ok:
         if (report.yield.unsaved > 0)
             return unsaved_text(report);
+        if (report.yield.stored_nothing_found())
+            return "NOTHING STORED " + clock_text(report.when) + " : " +
+                   counted(report.yield.ticks.dropped(), "price", "prices", "") + " found" +
+                   fates_text(report.yield.ticks) + partial_text(report);
         if (const std::string yielded = yield_text(report.yield); !yielded.empty())
             return "OK: " + yielded + ", " + clock_text(report.when) + partial_text(report);
         return "OK " + clock_text(report.when) + partial_text(report);
@@ -136,6 +148,9 @@ source_grid_row describe_source(const data_source& source, const decoder_control
     std::string status = status_text(report);
     bool failed = report.outcome == update_report::state::failed ||
                   report.yield.unsaved > 0 ||
+                  // A read that lost every price it found is no success.
+                  (report.outcome == update_report::state::ok &&
+                   report.yield.stored_nothing_found()) ||
                   (report.outcome == update_report::state::ok && !report.reason.empty());
     const bool read_ok = report.outcome == update_report::state::ok ||
                          report.outcome == update_report::state::unchanged;

@@ -18,6 +18,7 @@
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
 #include "archive/time_series_file.h"
+#include "dates/clock_day.h"
 #include "equity/latest_price.h"
 #include "platform/data_path.h"
 #include "text/conversions.h"
@@ -342,7 +343,7 @@ equity::filed_time equity::place_tick(price_record& tick)
     price_record moved = tick;
     for (int step = 1; step < 60; ++step) {
         moved.time = tick.time + step * ONE_SECOND;
-        if (minute_of(moved.time) != minute || !(moved.time <= now))
+        if (minute_of(moved.time) != minute || !(moved.time <= latest_clock_moment(now)))
             break;
         filed = filed_at(moved);
         if (filed != filed_time::other_price) {
@@ -451,7 +452,7 @@ void equity::log_stale_tick(const std::string& update, const price_record& tick)
 
 equity::tick_outcome equity::offer_price_point(const price_record& tick)
 {
-    if (!(tick.time < platform::Now()) || !std::isfinite(tick.time)) {
+    if (!(tick.time <= latest_clock_moment(platform::Now())) || !std::isfinite(tick.time)) {
         log_activity("Price Update(1) : Failed : " + log_identity() + tick_log_values(tick));
         return tick_outcome::refused;
     }
@@ -466,7 +467,7 @@ equity::tick_outcome equity::offer_price(platform::TDateTime time, double price,
 {
     const price_record tick{time, price, volume};
     // A time that is no number, or no finite one, is refused like a future one.
-    if (!(price >= 0) || !(time <= platform::Now()) || !std::isfinite(time)) {
+    if (!(price >= 0) || !(time <= latest_clock_moment(platform::Now())) || !std::isfinite(time)) {
         log_activity("Price Update(2) : Failed : " + log_identity() + tick_log_values(tick));
         return tick_outcome::refused;
     }

@@ -23,6 +23,7 @@
 #include "archive/archive_folder.h"
 #include "geometry/geometry.h"
 #include "equity/price_record.h"
+#include "equity/tick_outcome.h"
 #include "equity/time_series.h"
 #include "equity/traded_entity.h"
 #include "market/market_tables.h"
@@ -123,8 +124,11 @@ public:
     // After a start, the day file's last rows are read once, when the tick's day is first
     // met, to tell a repeat of what an earlier run stored; the whole file when a tick comes
     // for a time before them.
-    enum class tick_outcome { refused, repeat, fresh, crowded };
-    // "Price Update(1)": records a tick earlier than now; never saves. Refused when the tick
+    using tick_outcome = ::tick_outcome;  // equity/tick_outcome.h
+    // A tick's time may lie ahead of now by as much as another machine's clock may run ahead
+    // of ours (dates/clock_day.h): a page stamping its quotes with its own clock is read at
+    // once. Later than that, it is refused.
+    // "Price Update(1)": records a tick not later than that; never saves. Refused when the tick
     // was refused or dropped as stale (more than the late-tick tolerance behind the last
     // point), each with its own log line; a tick that far behind which the day file holds
     // already is a repeat, recorded nowhere again and logged as no fault.
@@ -133,7 +137,7 @@ public:
     {
         return offer_price_point(tick) != tick_outcome::refused;
     }
-    // "Price Update(2)": records a tick of price >= 0 not later than now, then saves.
+    // "Price Update(2)": records a tick of price >= 0 not later than that, then saves.
     // Refused as offer_price_point.
     tick_outcome offer_price(platform::TDateTime time, double price, double volume);
     void update_extra() override {}
@@ -277,8 +281,8 @@ private:
     enum class filed_time { none, same_price, other_price };
     filed_time filed_at(const price_record& tick);
     // Where a tick is filed: at its own time when free or holding its price, else at the
-    // first second after it, within its minute and not after now, that is free or holds its
-    // price. other_price when there is none.
+    // first second after it, within its minute and not later than a tick may be, that is
+    // free or holds its price. other_price when there is none.
     filed_time place_tick(price_record& tick);
     void note_filed(const price_record& tick);
     // The filed ticks of the day, read from the end of its day file when first asked for; the

@@ -4,7 +4,8 @@
 // time that stands for the whole day, not for a moment of it; so that point is never the
 // latest price while it lies in the future (today's row before 08:00:57), nor when the series
 // holds a tick of its day before it (the row condenses that day's ticks, so they are the
-// newer prices). Ticks count whatever their time: capture stores none later than now.
+// newer prices). Ticks count whatever their time: capture stores none later than a
+// clock running a little ahead of ours may name.
 #include <cstddef>
 #include <span>
 

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "dates/clock_day.h"
 #include "dates/date_time_combinations.h"
+#include "dates/time_recognition.h"
 #include "platform/datetime.h"
 #include "runtime/logs.h"
 #include "web/html_tags.h"
@@ -26,10 +28,17 @@ std::vector<text_match>::const_iterator first_after(const std::vector<text_match
 }
 
 // Fills the date-time from the article's texts, keeping the default when reading fails, and
-// repairs a value that is negative or in the future.
-void settle_date_time(double& value, const std::string& date_text, const std::string& time_text,
+// repairs a value that is negative or in the future. A date the page did not give ("") is the
+// day the time alone falls on by the rule for clock times without a date, written "dd mmm
+// yyyy" into the date text.
+void settle_date_time(double& value, std::string& date_text, const std::string& time_text,
                       double now, const char* check_number, bool keep_written_years)
 {
+    if (date_text.empty()) {
+        value = place_clock_time(find_time_in_text(time_text), now);
+        date_text = platform::FormatDateTime("dd mmm yyyy", value);
+        return;
+    }
     try {
         value = guess_date_time_in_text(date_text, time_text);
     } catch (...) {
@@ -136,7 +145,8 @@ std::vector<std::pair<int, int>> find_list_items(std::string_view text)
 namespace {
 
 // A fresh article for the chunk, every field at its default.
-article article_for(const std::string& identifier, const text_match& chunk, const std::string& today,
+// Its dates are left empty: the page's, or its clock times', settle them.
+article article_for(const std::string& identifier, const text_match& chunk,
                     const std::string& clock, double now)
 {
     article item;
@@ -145,7 +155,6 @@ article article_for(const std::string& identifier, const text_match& chunk, cons
     item.body = chunk.text;
     item.p_rel = item.s_rel = item.t_rel = 0.0;
     item.time_created = platform::Now();
-    item.date_1 = item.date_2 = today;
     item.time_1 = item.time_2 = clock;
     item.dt_1 = item.dt_2 = now;
     return item;
@@ -200,13 +209,12 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         return nullptr;
 
     const double now = platform::Now();
-    const std::string today = platform::FormatDateTime("dd mmm yyyy", now);
     const std::string clock = platform::FormatDateTime("hh:mm", now);
 
     auto articles = std::make_unique<std::vector<article>>();
     articles->reserve(chunks->size());
     for (const text_match& chunk : *chunks) {
-        article item = article_for(identifier, chunk, today, clock, now);
+        article item = article_for(identifier, chunk, clock, now);
         associate_nearby(links, chunk.offset, item.link1, item.link2);
         associate_nearby(dates, chunk.offset, item.date_1, item.date_2);
         associate_nearby(times, chunk.offset, item.time_1, item.time_2);
@@ -230,14 +238,13 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         return nullptr;
 
     const double now = platform::Now();
-    const std::string today = platform::FormatDateTime("dd mmm yyyy", now);
     const std::string clock = platform::FormatDateTime("hh:mm", now);
     const publication_stamp& published = dating.published;
 
     auto articles = std::make_unique<std::vector<article>>();
     articles->reserve(chunks->size());
     for (const text_match& chunk : *chunks) {
-        article item = article_for(identifier, chunk, today, clock, now);
+        article item = article_for(identifier, chunk, clock, now);
         const std::pair<int, int>* own = list_item_holding(dating.list_items, chunk.offset);
 
         if (!take_own(links, own, item.link1, item.link2)) {

@@ -5,7 +5,9 @@
 // a chunk after every item takes nothing from that list. Date-times are read from the date
 // and time texts; one that is negative or in the future gets the current year, except, with
 // keep_written_years, a future one whose date text writes its year (the news road asks for
-// that: "10 February 2026" on a page is meant as written).
+// that: "10 February 2026" on a page is meant as written). A chunk without a date takes the
+// day its time (the page's, else the time of the call) falls on by the rule for clock times
+// without a date (dates/clock_day.h): a headline's "23:50" read at 00:05 is yesterday's.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -5,17 +5,7 @@
 #include "equity/equity.h"
 #include "runtime/logs.h"
 
-tick_entry tick_entry_of(equity::tick_outcome outcome)
-{
-    tick_entry entry;
-    entry.recorded = outcome == equity::tick_outcome::fresh || outcome == equity::tick_outcome::repeat;
-    entry.fresh = outcome == equity::tick_outcome::fresh;
-    entry.refused = outcome == equity::tick_outcome::refused;
-    entry.crowded = outcome == equity::tick_outcome::crowded;
-    return entry;
-}
-
-tick_entry record_found_tick(equity& share, const price_search_result& result, page_route route)
+share_tick record_found_tick(equity& share, const price_search_result& result, page_route route)
 {
     const bool plain = route == page_route::plain;
     const std::string label = plain ? "Price Update(3)" : "Price Update(5)";
@@ -27,9 +17,10 @@ tick_entry record_found_tick(equity& share, const price_search_result& result, p
                      price_log_number(result.record.price) + " ");
         return {};
     }
-    tick_entry entry = tick_entry_of(share.offer_price_point(result.record));
+    share_tick entry{share.offer_price_point(result.record)};
     if (share.get_unsaved_count() > 0)
         entry.save_failed = !share.save_intraday();
-    log_activity(label + (entry.recorded ? " : " : " : dropped : ") + share.log_identity());
+    log_activity(label + (fate_of(*entry.outcome).recorded ? " : " : " : dropped : ") +
+                 share.log_identity());
     return entry;
 }

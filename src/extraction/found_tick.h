@@ -2,6 +2,8 @@
 // A share's own price read from a page, entering the share: the tick is recorded as a point
 // (with its own admission test and "Price Update(1)" line), the ticks it made due are saved,
 // and one line names the route. The caller holds the share's lock.
+#include <optional>
+
 #include "equity/equity.h"
 #include "equity/price_record.h"
 
@@ -15,20 +17,14 @@ enum class page_route {
     hint,
 };
 
-// What became of a share's price read from a page.
-struct tick_entry {
-    bool recorded = false;     // the share took the tick
-    bool fresh = false;        // and it was new: no repeat of a tick its day file holds
+// What became of a share's price read from a page: no outcome when the page held none.
+struct share_tick {
+    std::optional<tick_outcome> outcome;
     bool save_failed = false;  // ticks due for the share's day files could not be written
-    bool refused = false;      // found, but refused or dropped as stale
-    bool crowded = false;      // found, but every second left in its minute holds another price
 };
 
 // A result that does not count as found records nothing and writes
 // "<route> : Failed : price not found <symbol> <market> t <time> p <price> " (ending with a
 // blank), with the numbers the search returned. A tick the share drops as stale gives
 // "<route> : dropped : <symbol> <market>".
-tick_entry record_found_tick(equity& share, const price_search_result& result, page_route route);
-
-// What became of a tick the share was offered, as a tick_entry (save_failed left false).
-tick_entry tick_entry_of(equity::tick_outcome outcome);
+share_tick record_found_tick(equity& share, const price_search_result& result, page_route route);

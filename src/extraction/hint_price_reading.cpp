@@ -6,7 +6,9 @@
 
 #include <boost/regex.hpp>
 
+#include "dates/clock_day.h"
 #include "dates/date_time_combinations.h"
+#include "dates/time_recognition.h"
 #include "equity/equity.h"
 #include "platform/datetime.h"
 #include "regex/text_patterns.h"
@@ -18,17 +20,10 @@ namespace {
 
 constexpr unsigned max_stamp_candidates = 1000;
 
-std::string today_text()
-{
-    return platform::FormatDateTime("dd/mm/yyyy", platform::Now());
-}
-
-// What shapes a prepared text besides the text itself: the hint's settings and, for a text
-// without date stamps, the day.
+// What shapes a prepared text besides the text itself: the hint's settings.
 std::string memo_key(const price_hint& hint)
 {
-    std::string key = today_text();
-    key.push_back('\0');
+    std::string key;
     for (const std::string* part :
          {&hint.preprocessing, &hint.decimal_separator, &hint.thousands_separator,
           &hint.field_separator, &hint.datestamp_pattern, &hint.timestamp_pattern,
@@ -186,8 +181,6 @@ std::shared_ptr<const hint_price_reader::prepared_text> hint_price_reader::prepa
         std::erase_if(prepared.volumes, [](const text_match& m) { return m.text.empty(); });
         std::erase_if(prepared.dates, [](const text_match& m) { return m.text.empty(); });
         std::erase_if(prepared.times, [](const text_match& m) { return m.text.empty(); });
-        if (prepared.dates.empty())
-            prepared.dates.push_back({0, today_text()});
         return prepared;
     });
 }
@@ -219,7 +212,6 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
     if (prepared->times.empty())
         return not_found;
 
-    const text_match& date = associate_candidate(prepared->dates, symbol.offset, hint.assoc_sp_d);
     const text_match& time = associate_candidate(prepared->times, symbol.offset, hint.assoc_sp_t);
     double hours = 0.0;
     if (!try_string_to_double(hint.localtime, hours))
@@ -227,7 +219,15 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
 
     price_search_result result;
     result.found = true;
-    result.record.time = find_date_time_in_text(date.text, time.text) + hours / 24.0;
+    if (prepared->dates.empty()) {
+        // A clock time alone, shifted to our zone first: the day is the reader's.
+        result.record.time =
+            place_clock_time(find_time_in_text(time.text) + hours / 24.0, platform::Now());
+    } else {
+        const text_match& date =
+            associate_candidate(prepared->dates, symbol.offset, hint.assoc_sp_d);
+        result.record.time = find_date_time_in_text(date.text, time.text) + hours / 24.0;
+    }
     result.record.price = price;
     result.record.volume = 0.0;
     if (!hint.volume_pattern.empty()) {

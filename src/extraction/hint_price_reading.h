@@ -9,9 +9,10 @@
 //    a number (at least two digits, at most one point) and one white-space character gives
 //    the price: the number after the gap, never digits of the identifier;
 // 3. the date and time stamps of the text are found by the hint's patterns and the stamp
-//    belonging to the price is chosen by the hint's association modes; no date stamp means
-//    today, no time stamp means no price;
-// 4. the hint's localtime hours are added;
+//    belonging to the price is chosen by the hint's association modes; no time stamp means
+//    no price;
+// 4. the hint's localtime hours are added; without a date stamp, the clock time is then put
+//    on its day by the one rule for clock times without a date (dates/clock_day.h);
 // 5. with a volume pattern, the volume stamp the hint's volume association mode ties to the
 //    price gives the volume (its first number); -1 when the pattern finds none. A hint
 //    without a volume pattern asks for no volume: the result carries 0, which the price road
@@ -40,7 +41,7 @@ public:
 private:
     struct prepared_text {
         std::string text;                  // after preprocessing and separators
-        std::vector<text_match> dates;     // never empty: today at offset 0 when none
+        std::vector<text_match> dates;     // empty: the clock times alone say when
         std::vector<text_match> times;
         std::vector<text_match> volumes;
         bool usable = true;                // false when a stamp pattern does not compile

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dates/clock_day.h"
 #include "equity/equity.h"
 #include "market/market_tables.h"
 #include "platform/datetime.h"
@@ -82,11 +83,8 @@ int quote_host_shift(std::string_view kind)
 
 double date_clock_time(double clock, int shift_hours, double now)
 {
-    double when = std::floor(now) + clock + shift_hours / 24.0;
-    // A shift can carry the time past midnight either way; at most two steps back.
-    for (int step = 0; step < 2 && when > now; ++step)
-        when -= 1.0;
-    return when;
+    // Shifted first: the page's clock is of another zone, the day is the reader's.
+    return place_clock_time(clock + shift_hours / 24.0, now);
 }
 
 price_locator::price_locator()

@@ -13,7 +13,7 @@
 // "First web clock after" is the first clock time at or after the identifier, else the
 // page's first. A share without the identifier its page kind needs finds nothing: an empty
 // identifier would take the page's first number. The clock time is moved by the shift and
-// then dated today, or yesterday when that would lie in the future.
+// then put on its day by the one rule for clock times without a date (dates/clock_day.h).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +59,6 @@ private:
 // The hour shift a page kind selects: +5 for the US quote host, -1 for the German one, else 0.
 int quote_host_shift(std::string_view kind);
 
-// A clock time (a fraction of a day) seen at `now`, moved by the shift, on the latest day on
-// which it is not later than now: today, or the day before.
+// A clock time (a fraction of a day) seen at `now`, moved by the shift, on its day
+// (place_clock_time): today, or the day before, or tomorrow just before midnight.
 double date_clock_time(double clock, int shift_hours, double now);

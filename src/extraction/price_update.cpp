@@ -46,21 +46,19 @@ const price_hint* price_extraction::find_hint(const std::string& text)
 }
 
 template <class Update>
-price_tally price_extraction::update_shares(const std::vector<std::string>& keys, handover_pause& pauses,
-                                    Update&& update)
+capture_yield price_extraction::update_shares(const std::vector<std::string>& keys,
+                                              handover_pause& pauses, Update&& update)
 {
-    price_tally tally;
+    capture_yield tally = capture_yield::of_prices({});
     std::size_t visited = 0;
     for (const auto& key : keys) {
         {
             share_hold hold(host_, key);
             if (equity* share = hold.share()) {
-                const tick_entry entry = update(*share);
-                tally.recorded += entry.recorded ? 1 : 0;
-                tally.fresh += entry.fresh ? 1 : 0;
+                const share_tick entry = update(*share);
+                if (entry.outcome)
+                    tally.ticks.add(*entry.outcome);
                 tally.unsaved += entry.save_failed ? 1 : 0;
-                tally.refused += entry.refused ? 1 : 0;
-                tally.crowded += entry.crowded ? 1 : 0;
             }
         }
         ++visited;
@@ -74,9 +72,9 @@ price_tally price_extraction::update_shares(const std::vector<std::string>& keys
     return tally;
 }
 
-price_tally price_extraction::plain_route(const std::vector<std::string>& keys,
-                                  const std::string& text, const std::string& source,
-                                  handover_pause& pauses)
+capture_yield price_extraction::plain_route(const std::vector<std::string>& keys,
+                                            const std::string& text, const std::string& source,
+                                            handover_pause& pauses)
 {
     const market_tables tables = host_.reference_tables();
     return update_shares(keys, pauses, [&](equity& share) {
@@ -85,8 +83,9 @@ price_tally price_extraction::plain_route(const std::vector<std::string>& keys,
     });
 }
 
-price_tally price_extraction::hint_route(const std::vector<std::string>& keys, const std::string& text,
-                                 const price_hint& hint, handover_pause& pauses)
+capture_yield price_extraction::hint_route(const std::vector<std::string>& keys,
+                                           const std::string& text, const price_hint& hint,
+                                           handover_pause& pauses)
 {
     return update_shares(keys, pauses, [&](equity& share) {
         price_search_result result = reader_.find_price_by_hint(share, text, hint);
@@ -102,12 +101,13 @@ std::vector<std::string> price_extraction::group_keys(const std::string& subgrou
     return group_member_keys(host_.reference_tables(), split_group_names(subgroups));
 }
 
-price_tally price_extraction::update_prices(const std::string& text, const std::string& source,
-                                    const std::string& subgroups, const std::string& already_run,
-                                    handover_pause& pauses)
+capture_yield price_extraction::update_prices(const std::string& text, const std::string& source,
+                                              const std::string& subgroups,
+                                              const std::string& already_run,
+                                              handover_pause& pauses)
 {
     if (text.empty())
-        return {};
+        return capture_yield::of_prices({});
     host_.refresh_price_hints();
     const price_hint* found = find_hint(text);
     if (found == nullptr) {
@@ -125,28 +125,30 @@ price_tally price_extraction::update_prices(const std::string& text, const std::
     return hint_route(group_keys(subgroups), text, chosen, pauses);
 }
 
-price_tally price_extraction::update_group_prices(const std::string& text, const std::string& source,
-                                          const std::string& subgroup, handover_pause& pauses)
+capture_yield price_extraction::update_group_prices(const std::string& text,
+                                                    const std::string& source,
+                                                    const std::string& subgroup,
+                                                    handover_pause& pauses)
 {
     if (text.empty() || subgroup.empty())
-        return {};
+        return capture_yield::of_prices({});
     return plain_route(group_member_keys(host_.reference_tables(), {subgroup}), text, source,
                        pauses);
 }
 
-price_tally price_extraction::update_group_prices_with_hint(const std::string& text,
-                                                    const std::string& subgroup,
-                                                    const price_hint& hint,
-                                                    handover_pause& pauses)
+capture_yield price_extraction::update_group_prices_with_hint(const std::string& text,
+                                                              const std::string& subgroup,
+                                                              const price_hint& hint,
+                                                              handover_pause& pauses)
 {
     if (text.empty() || subgroup.empty())
-        return {};
+        return capture_yield::of_prices({});
     return hint_route(group_member_keys(host_.reference_tables(), {subgroup}), text, hint,
                       pauses);
 }
 
-price_tally price_extraction::table_route(const std::string& text, const price_hint& hint,
-                                  const std::string& subgroups, handover_pause& pauses)
+capture_yield price_extraction::table_route(const std::string& text, const price_hint& hint,
+                                            const std::string& subgroups, handover_pause& pauses)
 {
     log_activity("Price Update : csv matrix");
     std::string working = text;
@@ -154,24 +156,24 @@ price_tally price_extraction::table_route(const std::string& text, const price_h
     const quote_table table = read_quote_table(working);
     if (table.lines == 0) {
         log_activity("Price Update : matrix size zero");
-        return {};
+        return capture_yield::of_prices({});
     }
     const std::vector<std::string> keys = group_keys(subgroups);
     if (keys.empty()) {
         log_error("Price Update : empty stocks list");
-        return {};
+        return capture_yield::of_prices({});
     }
     log_activity("Price Update : begin loop");
-    const price_tally tally = update_shares(keys, pauses, [&](equity& share) {
+    const capture_yield tally = update_shares(keys, pauses, [&](equity& share) {
         const std::string symbol = share.get_quote_symbol();
         const quote_row* row = find_quote_row(table, symbol);
         if (row == nullptr)
-            return tick_entry{};
+            return share_tick{};
         log_activity("Price Update : loop : found symbol - " + symbol + " " + row->time_text +
                      " " + row->price_text + " " + row->volume_text + " ");
-        tick_entry entry = tick_entry_of(share.offer_price(row->time, row->price, row->volume));
+        share_tick entry{share.offer_price(row->time, row->price, row->volume)};
         // A recorded tick is saved at once: ticks still due afterwards could not be written.
-        entry.save_failed = entry.recorded && share.get_unsaved_count() > 0;
+        entry.save_failed = fate_of(*entry.outcome).recorded && share.get_unsaved_count() > 0;
         return entry;
     });
     log_activity("Price Update : loop : ended");

@@ -25,36 +25,29 @@
 
 class equity;
 class price_hint;
-struct tick_entry;
-
-// What a price text came to: the shares whose price was recorded, of them the shares whose
-// price was new (not a repeat of a tick their day file holds), and the shares whose ticks
-// could not be written to their day files (a full disk, a folder that cannot be written).
-struct price_tally {
-    int recorded = 0;
-    int fresh = 0;
-    int unsaved = 0;
-    int refused = 0;  // found, but refused or dropped as stale
-    int crowded = 0;  // found, but no second of their minute was free for them
-};
 
 class price_extraction {
 public:
     explicit price_extraction(extraction_host& host, extraction_pauses pauses = {});
 
+    // Each answers what became of the shares' prices: each share's price counted by its fate
+    // (capture_yield::ticks), and the shares whose ticks could not be written to their day
+    // files (a full disk, a folder that cannot be written).
     // Nothing happens for an empty text. already_run: the post-processing commands the
     // source has run on the text, which the hint's preprocessing does not run again. Pauses
     // at `pauses` after every share, and leaves the rest of the shares once it asks to stop.
-    price_tally update_prices(const std::string& text, const std::string& source,
-                      const std::string& subgroups, const std::string& already_run = {},
-                      handover_pause& pauses = waiting_pause());
+    capture_yield update_prices(const std::string& text, const std::string& source,
+                                const std::string& subgroups, const std::string& already_run = {},
+                                handover_pause& pauses = waiting_pause());
     // One subgroup's shares, each finding its own price in the page.
-    price_tally update_group_prices(const std::string& text, const std::string& source,
-                            const std::string& subgroup, handover_pause& pauses = waiting_pause());
-    // One subgroup's shares, each reading its price by the hint.
-    price_tally update_group_prices_with_hint(const std::string& text, const std::string& subgroup,
-                                      const price_hint& hint,
+    capture_yield update_group_prices(const std::string& text, const std::string& source,
+                                      const std::string& subgroup,
                                       handover_pause& pauses = waiting_pause());
+    // One subgroup's shares, each reading its price by the hint.
+    capture_yield update_group_prices_with_hint(const std::string& text,
+                                                const std::string& subgroup,
+                                                const price_hint& hint,
+                                                handover_pause& pauses = waiting_pause());
 
     // The first hint whose identifier occurs in the text; null when none does. A hint whose
     // identifier is no valid expression is logged once and never chosen.
@@ -63,16 +56,16 @@ public:
 private:
     // The share keys of a source's market subgroups text (share_groups.h).
     std::vector<std::string> group_keys(const std::string& subgroups) const;
-    price_tally table_route(const std::string& text, const price_hint& hint,
-                    const std::string& subgroups, handover_pause& pauses);
-    // update(share) answers what became of the share's price (tick_entry).
+    capture_yield table_route(const std::string& text, const price_hint& hint,
+                              const std::string& subgroups, handover_pause& pauses);
+    // update(share) answers what became of the share's price (share_tick).
     template <class Update>
-    price_tally update_shares(const std::vector<std::string>& keys, handover_pause& pauses,
-                      Update&& update);
-    price_tally plain_route(const std::vector<std::string>& keys, const std::string& text,
-                    const std::string& source, handover_pause& pauses);
-    price_tally hint_route(const std::vector<std::string>& keys, const std::string& text,
-                   const price_hint& hint, handover_pause& pauses);
+    capture_yield update_shares(const std::vector<std::string>& keys, handover_pause& pauses,
+                                Update&& update);
+    capture_yield plain_route(const std::vector<std::string>& keys, const std::string& text,
+                              const std::string& source, handover_pause& pauses);
+    capture_yield hint_route(const std::vector<std::string>& keys, const std::string& text,
+                             const price_hint& hint, handover_pause& pauses);
 
     extraction_host& host_;
     extraction_pauses pauses_;

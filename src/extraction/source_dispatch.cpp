@@ -16,12 +16,11 @@ capture_yield source_dispatch::handle_captured_text(const captured_text& capture
     case source_kind::file_price: {
         current_page_address_.clear();
         log_activity("Update Price : Begin");
-        const price_tally tally = prices_.update_prices(captured.text, captured.identifier,
-                                                        captured.market_subgroups,
-                                                        captured.post_processing, pauses);
+        const capture_yield yield = prices_.update_prices(captured.text, captured.identifier,
+                                                          captured.market_subgroups,
+                                                          captured.post_processing, pauses);
         log_activity("update Price : End");
-        return {capture_yield::unit::prices, tally.recorded, tally.fresh, tally.unsaved,
-                tally.refused, tally.crowded};
+        return yield;
     }
     case source_kind::web_news:
     case source_kind::file_news: {
@@ -31,7 +30,7 @@ capture_yield source_dispatch::handle_captured_text(const captured_text& capture
                                                  captured.market_subgroups,
                                                  current_page_address_, pauses);
         log_activity("Update News : End");
-        return {capture_yield::unit::articles, pass.found, pass.fresh};
+        return capture_yield::of_articles(pass.found, pass.fresh);
     }
     case source_kind::unknown:
         break;

@@ -93,7 +93,7 @@ TEST_F(SourceUpdates, AHintWrittenWhileRunningIsUsedForTheNextText)
     // symbols: nothing is found.
     capture_yield yield = handler.handle_captured_text(captured, waiting_pause());
     EXPECT_EQ(yield.what, capture_yield::unit::prices);
-    EXPECT_EQ(yield.count, 0);
+    EXPECT_EQ(yield.count(), 0);
 
     price_hint hint;
     hint.identifier = R"(quotes\.example)";
@@ -107,7 +107,7 @@ TEST_F(SourceUpdates, AHintWrittenWhileRunningIsUsedForTheNextText)
     hint.localtime = "0";
     ASSERT_TRUE(append_price_hint(install.path("price_hint.info"), hint));
     yield = handler.handle_captured_text(captured, waiting_pause());
-    EXPECT_EQ(yield.count, 1);
+    EXPECT_EQ(yield.count(), 1);
     ASSERT_EQ(services.lists().price_hints().size(), 1u);
     std::lock_guard hold(*bp);
     EXPECT_DOUBLE_EQ(bp->get_last_price(), 512.25);

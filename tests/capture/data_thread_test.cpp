@@ -372,7 +372,9 @@ public:
     {
         std::lock_guard lock(mutex);
         post_processing.push_back(captured.post_processing);
-        return {capture_yield::unit::prices, static_cast<int>(captured.text.size() % 7)};
+        tick_tally ticks;
+        ticks.add(tick_outcome::repeat, static_cast<int>(captured.text.size() % 7));
+        return capture_yield::of_prices(ticks);
     }
     std::vector<std::string> seen() const
     {
@@ -410,7 +412,7 @@ TEST_F(CaptureThreadYield, TheYieldOfEachTextIsNotedOnItsSource)
         return source->get_update_report().yield.what == capture_yield::unit::prices;
     }));
     reader->end_capture();
-    EXPECT_EQ(source->get_update_report().yield.count,
+    EXPECT_EQ(source->get_update_report().yield.count(),
               static_cast<int>(source->get_text().size() % 7));
     // The commands the source ran go with its text, so that none runs twice.
     ASSERT_FALSE(handler.seen().empty());

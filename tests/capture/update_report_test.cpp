@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/capture_http.h"
+#include "capture/data_reader.h"
 #include "capture/decoder_control.h"
 #include "capture/file_price_source.h"
 #include "capture/source_grid_row.h"
@@ -119,7 +120,7 @@ TEST_F(UpdateReport, PricesNotSavedStaySaidWhileThePageIsUnchanged)
     const auto row_now = [&] { return describe_source(page, decoder, now()); };
 
     ASSERT_EQ(run(page).outcome, state::ok);
-    page.set_update_yield({capture_yield::unit::prices, 1, -1, 1});
+    page.set_update_yield(capture_yield::of_prices({tick_outcome::fresh}, 1));
     const std::string not_saved = "prices of 1 share could not be written to the archive";
     EXPECT_NE(row_now().cells.back().find(not_saved), std::string::npos);
 
@@ -131,13 +132,14 @@ TEST_F(UpdateReport, PricesNotSavedStaySaidWhileThePageIsUnchanged)
 
     install.write_file("temp/BBC2_221.txt", "VODAFONE 101\n");
     ASSERT_EQ(run(page).outcome, state::ok);
-    page.set_update_yield({capture_yield::unit::prices, 1, -1, 0});
+    page.set_update_yield(capture_yield::of_prices({tick_outcome::fresh}));
     ASSERT_EQ(run(page).outcome, state::unchanged);
     EXPECT_EQ(row_now().cells.back().rfind("unchanged ", 0), 0u) << row_now().cells.back();
     EXPECT_FALSE(row_now().failed);
 }
 
-// Prices a read found but did not store are no repeats: the row says how many and why.
+// Prices a read found but did not store are no repeats: the row says how many and why; a read
+// that stored none of the prices it found is no success, and its row is drawn as failed.
 TEST_F(UpdateReport, PricesFoundAndDroppedAreSaidWithTheirReason)
 {
     install.write_file("temp/BBC2_221.txt", "VODAFONE 100\n");
@@ -145,24 +147,64 @@ TEST_F(UpdateReport, PricesFoundAndDroppedAreSaidWithTheirReason)
                          install.path("temp"));
     const decoder_control decoder(install.path("temp"), "");
     ASSERT_EQ(run(page).outcome, state::ok);
-    const std::string at = ", " + platform::FormatDateTime("hh:nn:ss", now());
+    const std::string clock = platform::FormatDateTime("hh:nn:ss", now());
+    const std::string at = ", " + clock;
+    using enum tick_outcome;
+    const auto ticks = [](std::initializer_list<std::pair<tick_outcome, int>> counts) {
+        tick_tally tally;
+        for (const auto& [outcome, count] : counts)
+            tally.add(outcome, count);
+        return capture_yield::of_prices(tally);
+    };
     const struct {
         capture_yield yield;
         std::string shown;
+        bool failed;
     } cases[] = {
-        {{capture_yield::unit::prices, 3, 1, 0, 0, 0}, "OK: 3 prices, 1 new" + at},
-        {{capture_yield::unit::prices, 3, 0, 0, 0, 2},
-         "OK: 3 prices, 0 new, 2 dropped: every second of their minute holds another price" + at},
-        {{capture_yield::unit::prices, 0, 0, 0, 4, 0},
-         "OK: no price stored, 4 dropped: too old or later than now (see the logs)" + at},
-        {{capture_yield::unit::prices, 1, 1, 0, 1, 1},
+        {ticks({{fresh, 1}, {repeat, 2}}), "OK: 3 prices, 1 new" + at, false},
+        {ticks({}), "OK: no price found" + at, false},
+        {ticks({{repeat, 3}, {crowded, 2}}),
+         "OK: 3 prices, 0 new, 2 dropped: every second of their minute holds another price" + at,
+         false},
+        {ticks({{fresh, 1}, {refused, 1}, {crowded, 1}}),
          "OK: 1 price, 1 new, 1 dropped: too old or later than now (see the logs), 1 dropped: "
-         "every second of their minute holds another price" + at},
+         "every second of their minute holds another price" + at,
+         false},
+        {ticks({{refused, 101}}),
+         "NOTHING STORED " + clock +
+             " : 101 prices found, 101 dropped: too old or later than now (see the logs)",
+         true},
+        {ticks({{refused, 1}, {crowded, 2}}),
+         "NOTHING STORED " + clock +
+             " : 3 prices found, 1 dropped: too old or later than now (see the logs), 2 dropped: "
+             "every second of their minute holds another price",
+         true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
         page.set_update_yield(c.yield);
-        EXPECT_EQ(describe_source(page, decoder, now()).cells.back(), c.shown);
+        const source_grid_row row = describe_source(page, decoder, now());
+        EXPECT_EQ(row.cells.back(), c.shown);
+        EXPECT_EQ(row.failed, c.failed);
     }
+}
+
+// A source whose last read lost every price it found is named, as its row names it, for the
+// main window's System Health; one that stored some of them is not.
+TEST_F(UpdateReport, ASourceThatStoresNothingItFindsIsNamedForTheSystemHealth)
+{
+    install.write_file("feed/prices.txt", "BP 400\n");
+    data_reader reader(context());
+    auto owned = std::make_unique<file_price_source>(
+        "<filename> " + install.path("feed/prices.txt") + " </filename>" + window);
+    file_price_source& source = *owned;
+    reader.add_source(std::move(owned));
+    ASSERT_EQ(run(source).outcome, state::ok);
+    source.set_update_yield(capture_yield::of_prices({tick_outcome::fresh, tick_outcome::refused}));
+    EXPECT_EQ(reader.sources_storing_nothing(), "");
+    source.set_update_yield(
+        capture_yield::of_prices({tick_outcome::refused, tick_outcome::crowded}));
+    EXPECT_EQ(reader.sources_storing_nothing(), "File Price " + install.path("feed/prices.txt"));
 }
 
 TEST_F(UpdateReport, ASourceNotDueKeepsItsLastReport)
@@ -218,14 +260,14 @@ TEST_F(UpdateReport, TheYieldOfAnUpdateIsKeptWithItsReport)
 {
     test_source source("S");
     EXPECT_EQ(run(source).yield.what, capture_yield::unit::unknown);
-    source.set_update_yield({capture_yield::unit::prices, 14});
-    EXPECT_EQ(source.get_update_report().yield.what, capture_yield::unit::prices);
-    EXPECT_EQ(source.get_update_report().yield.count, 14);
+    source.set_update_yield(capture_yield::of_articles(14));
+    EXPECT_EQ(source.get_update_report().yield.what, capture_yield::unit::articles);
+    EXPECT_EQ(source.get_update_report().yield.count(), 14);
     EXPECT_EQ(run(source).yield.what, capture_yield::unit::unknown);
 
     test_source failing("F", []() -> std::string { throw std::runtime_error("down"); });
     EXPECT_EQ(run(failing).outcome, state::failed);
-    failing.set_update_yield({capture_yield::unit::prices, 3});
+    failing.set_update_yield(capture_yield::of_articles(3));
     EXPECT_EQ(failing.get_update_report().yield.what, capture_yield::unit::unknown);
 }
 

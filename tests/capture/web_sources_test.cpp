@@ -238,7 +238,8 @@ TEST_F(WebSources, ABatchThatFailsAmongOthersIsSaidBesideTheOk)
     EXPECT_EQ(report.outcome, update_report::state::ok);
     EXPECT_EQ(report.reason, "1 of " + std::to_string(requests) +
                                  " requests failed (HTTP 500 Internal Server Error)");
-    source->set_update_yield({capture_yield::unit::prices, 2, 2});
+    source->set_update_yield(
+        capture_yield::of_prices({tick_outcome::fresh, tick_outcome::fresh}));
     const decoder_control decoder(install.path("temp"), "");
     const source_grid_row row = describe_source(*source, decoder, now());
     EXPECT_EQ(row.cells.back(), "OK: 2 prices, 2 new, " + platform::FormatDateTime("hh:nn:ss", now()) +

@@ -166,7 +166,13 @@ TEST_F(Equity, AdmissionAndLateTickRules)
         {"negative price refused by update 2", {}, 2, 10, -1, false, true},
         {"negative price taken by update 1", {}, 1, 10, -1, true, false},
         {"the present moment, update 2", {}, 2, 13, 100, true, false},
-        {"the present moment, update 1", {}, 1, 13, 100, false, true},
+        {"the present moment, update 1", {}, 1, 13, 100, true, false},
+        // A page's own clock a little ahead of ours.
+        {"5 s ahead", {12}, 1, 13 + 5 / 3600.0, 100, true, false},
+        {"5 s ahead", {12}, 2, 13 + 5 / 3600.0, 100, true, false},
+        {"four minutes ahead", {12}, 1, 13 + 4 / 60.0, 100, true, false},
+        {"six minutes ahead", {12}, 1, 13 + 6 / 60.0, 100, false, true},
+        {"six minutes ahead", {12}, 2, 13 + 6 / 60.0, 100, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.label) + " update " + std::to_string(c.update));

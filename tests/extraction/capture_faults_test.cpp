@@ -78,7 +78,8 @@ TEST_F(CaptureFaults, AStaleTickIsDroppedAndLoggedAsDropped)
         share.get_volume_series().emplace_back(today + clock_of(12, 40), 1);
         const std::size_t before = errors().size();
         price_search_result found{true, {today + r.hour / 24, 101, 500}};
-        EXPECT_EQ(record_found_tick(share, found, page_route::plain).recorded, r.recorded);
+        EXPECT_EQ(fate_of(*record_found_tick(share, found, page_route::plain).outcome).recorded,
+                  r.recorded);
         EXPECT_EQ(activity().back(), r.line);
         const auto new_errors = errors().size() - before;
         EXPECT_EQ(new_errors, r.recorded ? 0u : 1u);
@@ -129,7 +130,7 @@ TEST_F(CaptureFaults, EachPostProcessingCommandRunsOnceOnAText)
         price_extraction prices(host, no_pauses);
         EXPECT_EQ(prices.update_prices(r.text + "\nuk.finance.yahoo.com", "uk.finance.yahoo.com",
                                        "FTSE_100 FTSE_250", r.already_run)
-                      .recorded,
+                      .count(),
                   r.recorded);
         EXPECT_DOUBLE_EQ(share_of(host, "BP.LSE").get_last_price(), 512.25);
         EXPECT_DOUBLE_EQ(share_of(host, "XBP.LSE").get_last_price(), 12.4);
@@ -183,7 +184,7 @@ TEST_F(CaptureFaults, TheHintRoadRecordsTheVolumeItsRulesFind)
         hint.thousands_separator = ",";
         hints = {hint};
         price_extraction prices(host, no_pauses);
-        EXPECT_EQ(prices.update_prices(page, "quotes.example", "FTSE_100").recorded, 2);
+        EXPECT_EQ(prices.update_prices(page, "quotes.example", "FTSE_100").count(), 2);
         EXPECT_DOUBLE_EQ(share_of(host, "BP.LSE").get_last_price(), 512.25);
         EXPECT_DOUBLE_EQ(share_of(host, "BP.LSE").get_volume_series().back().y, r.bp);
         EXPECT_DOUBLE_EQ(share_of(host, "ABC.LSE").get_volume_series().back().y, r.abc);
@@ -334,15 +335,15 @@ TEST_F(CaptureFaults, ATickThatCannotBeStoredIsCountedAndStoredLater)
         std::filesystem::create_directories(std::filesystem::path(folder).parent_path());
         test_support::write_bytes(folder, "not a folder");
         price_extraction prices(host, no_pauses);
-        const price_tally blocked = prices.update_prices(r.text, r.source, "FTSE_100 FTSE_250");
-        EXPECT_GE(blocked.recorded, 1);
+        const capture_yield blocked = prices.update_prices(r.text, r.source, "FTSE_100 FTSE_250");
+        EXPECT_GE(blocked.count(), 1);
         EXPECT_EQ(blocked.unsaved, 1);
         EXPECT_GT(bp.get_unsaved_count(), 0);
         EXPECT_NE(errors().back().find("Data Saving : Failed : BP LSE"), std::string::npos)
             << errors().back();
 
         std::filesystem::remove(folder);
-        const price_tally stored = prices.update_prices(r.text, r.source, "FTSE_100 FTSE_250");
+        const capture_yield stored = prices.update_prices(r.text, r.source, "FTSE_100 FTSE_250");
         EXPECT_EQ(stored.unsaved, 0);
         EXPECT_EQ(bp.get_unsaved_count(), 0);
         EXPECT_EQ(count_of(test_support::read_bytes(day_file), "512.25"), 1)

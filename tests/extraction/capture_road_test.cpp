@@ -975,10 +975,10 @@ TEST_F(CaptureRoad, StoriesInOtherScriptsAndNamedReferencesAreStoredWholeAndCoun
         }
     // The grid says as many stories as each page held, each of them new.
     ASSERT_EQ(yields.size(), 2u);
-    EXPECT_EQ(yields[0].count, 5);
-    EXPECT_EQ(yields[0].fresh, 5);
-    EXPECT_EQ(yields[1].count, 3);
-    EXPECT_EQ(yields[1].fresh, 3);
+    EXPECT_EQ(yields[0].count(), 5);
+    EXPECT_EQ(yields[0].fresh(), 5);
+    EXPECT_EQ(yields[1].count(), 3);
+    EXPECT_EQ(yields[1].fresh(), 3);
 }
 
 // A page of stories, each holding one everyday symbol (currency, units, fractions, marks,

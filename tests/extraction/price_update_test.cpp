@@ -272,10 +272,10 @@ TEST_F(PriceUpdate, AStopLeavesThePageAtTheNextPauseBetweenShares)
         const auto stops_before = starting_with(activity(), "Price Update : stopped").size();
         price_extraction prices(host, no_pauses);
         // Five share keys: BP and ABC, then XBP, GONE and ODD.
-        const price_tally tally = prices.update_prices(r.text, "CEEFAX", "FTSE_100 FTSE_250", {},
-                                                       stopping);
+        const capture_yield tally = prices.update_prices(r.text, "CEEFAX", "FTSE_100 FTSE_250",
+                                                         {}, stopping);
         EXPECT_EQ(stopping.clears, 1);
-        EXPECT_LE(tally.recorded, 1);
+        EXPECT_LE(tally.count(), 1);
         EXPECT_EQ(prices_of("XBP.LSE"), 0);
         const auto stops = starting_with(activity(), "Price Update : stopped");
         ASSERT_EQ(stops.size(), stops_before + 1);

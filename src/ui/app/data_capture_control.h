@@ -28,6 +28,7 @@ public:
     // main window destroys the window afterwards.
     virtual void close_for_shutdown(QObject* sender) = 0;
     // What keeps capture from reading all its sources (pages of this installation that no
-    // exporter writes), for the main window's System Health; "" when nothing does.
+    // exporter writes, sources whose reads store none of the prices they find), for the main
+    // window's System Health; "" when nothing does.
     virtual std::string capture_problem() const { return {}; }
 };

@@ -43,11 +43,17 @@ void data_reader_control::close_for_shutdown(QObject* sender)
 
 std::string data_reader_control::capture_problem() const
 {
+    std::string problem;
     const std::string& pages = window_->capture().decoder().unwritten_pages();
-    if (pages.empty())
-        return {};
-    return "Teletext pages not written: another installation's page exporter holds " +
-           window_->capture().decoder().temp_folder() + " (" + pages + ")";
+    if (!pages.empty())
+        problem = "Teletext pages not written: another installation's page exporter holds " +
+                  window_->capture().decoder().temp_folder() + " (" + pages + ")";
+    // A source whose prices are all dropped brings nothing in, however often it reads.
+    if (const std::string lost = window_->capture().sources_storing_nothing(); !lost.empty())
+        problem += (problem.empty() ? "" : "\n") +
+                   std::string("Prices found and none stored (see the Data Capture window): ") +
+                   lost;
+    return problem;
 }
 
 void data_reader_control::SetDataCaptureOn()

@@ -222,7 +222,7 @@ TEST_F(PortfolioCommands, PricesACaptureReadStoresRevalueTheOpenTradesAtOnce)
         const capture_yield yield = handler.handle_captured_text(
             {read.page, "quotes.example", source_kind::web_price, "FTSE_100", "NONE"},
             waiting_pause());
-        ASSERT_EQ(yield.count, 1);
+        ASSERT_EQ(yield.count(), 1);
         EXPECT_TRUE(test_support::wait_until([&] { return open->get_last_price() == read.price; }));
         EXPECT_FALSE(minute.isActive());
     }

@@ -1113,6 +1113,45 @@ TEST_F(DataCaptureRun, WhileSavesFailTheGridAndTheStatusLineSaySo)
     EXPECT_EQ(count_of(archive_file("ABC", "intra"), "101.5"), 1);
 }
 
+// A page whose prices are all dropped (its clock times lie further ahead than another
+// machine's clock may run, so they are yesterday's, a day behind the shares' last prices) is
+// no success: the row says that nothing was stored and why, in the failed colour, never a
+// green "OK".
+TEST_F(DataCaptureRun, AReadThatStoresNothingItFoundIsShownAsFailed)
+{
+    server.set_page("/quotes", "BP.L   512.25   12:30   1200300\nABC.L  101.50   12:31   4500\n");
+    TDataReader& w = make_window();
+    two_share_host host{info, archive()};
+    for (auto& [key, entity] : host.shares) {
+        auto& share = dynamic_cast<equity&>(*entity);
+        share.get_price_series().emplace_back(platform::Date() + 12.0 / 24, 500);
+        share.get_volume_series().emplace_back(platform::Date() + 12.0 / 24, 1);
+    }
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    w.capture().set_update_handler(&dispatch);
+    add_web_source("price", server.url("/quotes"), all_day);
+    w.FillSourceGrid();
+    w.show();
+
+    advance_seconds(610);
+    const QString at = QString::fromStdString(platform::FormatDateTime("hh:nn:ss", now()));
+    w.StartBtn->click();
+    ASSERT_TRUE(pump_until([&] { return status_of("/quotes").contains(at); }))
+        << status_of("/quotes").toStdString();
+    ASSERT_TRUE(stop_capture());
+    EXPECT_EQ(status_of("/quotes").toStdString(),
+              "NOTHING STORED " + at.toStdString() +
+                  " : 2 prices found, 2 dropped: too old or later than now (see the logs)");
+    QTableWidget* grid = w.DataSourceGrid;
+    const int row = row_ending("/quotes");
+    grid->scrollToItem(grid->item(row, 5));
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect status = grid->visualRect(grid->model()->index(row, 5));
+    EXPECT_EQ(QColor(shot.pixelColor(status.right() - 3, status.bottom() - 2).rgb()),
+              QColor(255, 205, 205));
+    EXPECT_EQ(w.capture().sources_storing_nothing(), "Web Price " + server.url("/quotes"));
+}
+
 // Stop pressed while a long page is worked through share by share ends the extraction at the
 // next pause between shares, not at the end of the page.
 TEST_F(DataCaptureRun, StopEndsALongExtractionBetweenShares)

@@ -1,0 +1,26 @@
+#pragma once
+// A clock time without a date read at a moment of one day, and the day it belongs to: the
+// cases every reader of such a time (the quote page, the teletext page, a price hint's page,
+// a news page's headline times) is run through, so that all of them answer alike.
+namespace test_support {
+
+struct clock_day_case {
+    const char* what;
+    int now_hour, now_minute, now_second;     // when the page is read
+    int page_hour, page_minute, page_second;  // the clock time the page writes
+    int day;  // the day of the page's time: -1 the day before, 0 the day of reading, 1 the next
+};
+
+inline constexpr clock_day_case clock_day_cases[] = {
+    {"a page 5 s ahead", 22, 56, 33, 22, 56, 38, 0},
+    {"a page 1 s ahead", 22, 56, 33, 22, 56, 34, 0},
+    {"the same second", 22, 56, 33, 22, 56, 33, 0},
+    {"a page behind", 22, 56, 33, 22, 50, 0, 0},
+    {"a page four minutes ahead", 12, 0, 0, 12, 4, 0, 0},
+    {"a time later in the day than a clock runs ahead", 10, 0, 0, 16, 30, 0, -1},
+    {"a page six minutes ahead", 12, 0, 0, 12, 6, 0, -1},
+    {"a time before midnight read just after it", 0, 0, 2, 23, 59, 58, -1},
+    {"a time after midnight on a clock ahead, read just before it", 23, 59, 58, 0, 0, 3, 1},
+};
+
+} // namespace test_support
