@@ -1073,8 +1073,8 @@ TEST_F(CaptureRoad, StoriesHoldingSymbolsAreStoredWholeInEveryEncodingAndCounted
     for (const page& p : pages) {
         SCOPED_TRACE(p.route);
         const capture_yield& yield = yields[server.url(p.route)];
-        EXPECT_EQ(yield.count, static_cast<int>(p.stored.size()));
-        EXPECT_EQ(yield.fresh, static_cast<int>(p.stored.size()));
+        EXPECT_EQ(yield.count(), static_cast<int>(p.stored.size()));
+        EXPECT_EQ(yield.fresh(), static_cast<int>(p.stored.size()));
     }
 }
 
