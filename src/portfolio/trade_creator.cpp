@@ -263,10 +263,12 @@ bool trade_creator::add_leg(std::unique_ptr<trade> leg)
     const std::string own = composite_->get_symbol_key();
     if (!composite_->get_symbol().empty() && names_a_share(leg->get_symbol_key()) &&
         leg->get_symbol_key() != own) {
-        note_ = "The " + leg->get_type_name() + " on " + leg->get_symbol_key() +
-                " is not added: the Trade Creator values every leg at the predicted price of " +
-                own + ", which says nothing of the price of " + leg->get_symbol_key() +
-                ". Add legs on " + own + " here; for " + leg->get_symbol_key() +
+        // The reason leads: the status line is one line, and cuts what stands further on.
+        const std::string other = leg->get_symbol_key();
+        note_ = "The prediction of " + own + " does not price " + other + ": the " +
+                leg->get_type_name() + " on " + other +
+                " is not added. The Trade Creator values every leg at the predicted price of " +
+                own + ", so add legs on " + own + " here; for " + other +
                 ", type its symbol, choose its market and Load an analyser of it.";
         return false;
     }
@@ -635,6 +637,7 @@ void trade_creator::recompute()
         profit_price_ = {};
         profit_probability_ = {};
         summary_.probabilities_known = false;
+        summary_.extremes_known = false;
         // Without a prediction there are no figures anyway, and the note says why.
         if (prediction_)
             note_ = other;
