@@ -74,8 +74,6 @@ std::string path_under(std::string_view folder, std::string_view relative)
     std::string path(folder);
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    if (path.empty())
-        return std::string(relative);
     if (path != "/")
         path += '/';
     path.append(relative);

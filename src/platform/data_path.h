@@ -20,5 +20,5 @@ std::string build_data_path(std::string_view base, const std::vector<std::string
 
 // A fixed path of the program's own under a folder ("doc/faqs.html" under the installation
 // folder): the folder, one "/" and the relative path, whether or not the folder ends with "/"
-// or the relative path starts with one; the relative path alone under an empty folder.
+// or the relative path starts with one (an empty folder gives "/" and the relative path).
 std::string path_under(std::string_view folder, std::string_view relative);
