@@ -320,9 +320,11 @@ std::string trade_creator::other_share_text() const
     const std::string own = composite_->get_symbol().empty() && composite_->get_market().empty()
                                 ? composite_->get_legs().front()->get_symbol_key()
                                 : composite_->get_symbol_key();
-    return "The trade holds legs on " + named + ", which the prediction of " + own +
-           " does not price, so no payoff and no Summary Output are worked out for it: the "
-           "portfolio values each leg at its own share's price.";
+    // The reason leads, as in the refusal of such a leg: the status line cuts what stands
+    // further on.
+    return "The prediction of " + own + " does not price the trade's legs on " + named +
+           ": no payoff and no Summary Output are worked out for it; the portfolio values each "
+           "leg at its own share's price.";
 }
 
 std::string trade_creator::no_analyser_text() const

@@ -690,8 +690,8 @@ TEST_F(TradeCreatorWindow, ALegOnAnotherShareIsNotPricedAtThisSharesPrediction)
                                  inspect->ProbProfitEdit, inspect->ProbLossEdit,
                                  inspect->AvgProfitEdit})
         EXPECT_EQ(box->text(), "n/a") << box->objectName().toStdString();
-    EXPECT_THAT(inspect->StatusBar->text().toStdString(),
-                HasSubstr("holds legs on VOD.LSE, which the prediction of XYZ.NYS does not price"));
+    EXPECT_THAT(inspect->StatusBar->shown_text().toStdString(),
+                HasSubstr("The prediction of XYZ.NYS does not price the trade's legs on VOD.LSE"));
     delete inspect.data();
 }
 
