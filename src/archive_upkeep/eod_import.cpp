@@ -540,13 +540,14 @@ void eod_write_job::run()
     set_status(result.outcome == import_outcome::succeeded ? "Written"
                : result.outcome == import_outcome::stopped ? "Stopped: nothing written"
                                                            : "Failed: nothing written");
-    const bool written = result.outcome == import_outcome::succeeded ||
-                         result.outcome == import_outcome::stopped;
+    // A stop ends the job cancelled; a refusal or a failed write is a failed job.
+    const bool refused = result.outcome == import_outcome::failed ||
+                         result.outcome == import_outcome::nothing;
     {
         std::lock_guard hold(mutex_);
         result_ = std::move(result);
     }
-    if (!written)
+    if (refused)
         set_failure("nothing written");
 }
 
