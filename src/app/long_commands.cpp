@@ -8,6 +8,7 @@
 #include "app/ts_refresh_job.h"
 #include "context/program_context.h"
 #include "market/market_tables.h"
+#include "platform/data_path.h"
 #include "platform/thread.h"
 #include "runtime/job_owner.h"
 
@@ -142,7 +143,7 @@ long_command concept_build_command(const program_context& context)
                 const std::string install = context.install_dir();
                 if (install.empty())
                     return nullptr;
-                return std::make_unique<concept_build_job>(install + "/data_archive/");
+                return std::make_unique<concept_build_job>(path_under(install, "data_archive") + "/");
             }};
 }
 

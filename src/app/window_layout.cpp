@@ -5,6 +5,7 @@
 #include "context/program_context.h"
 #include "market/region.h"
 #include "platform/data_path.h"
+#include "platform/text_codec.h"
 #include "platform/files.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
@@ -160,7 +161,8 @@ std::string user_layout_path(const std::string& install_dir, const std::string& 
 {
     if (!is_safe_path_part(user_name))
         return {};
-    return build_data_path(install_dir, {user_name + ".layout"});
+    // The user's name is program text; the file system names files in UTF-8.
+    return build_data_path(install_dir, {platform::cp1252_to_utf8(user_name) + ".layout"});
 }
 
 void set_region_from_locale(program_context& context, const std::string& locale)

@@ -22,14 +22,14 @@ void append_two_digits(std::string& text, int value)
 bool within_data_archive(const archive_location& archive, const std::string& path)
 {
     return !archive.install_dir.empty() &&
-           platform::path_is_within(path, archive.install_dir + "/data_archive");
+           platform::path_is_within(path, path_under(archive.install_dir, "data_archive"));
 }
 
 std::string export_into_archive_text(const archive_location& archive, const std::string& path)
 {
     return "The prices were not exported: " + path +
            " is in the data archive, whose files the program keeps itself. Choose a file "
-           "outside " + archive.install_dir + "/data_archive.";
+           "outside " + path_under(archive.install_dir, "data_archive") + ".";
 }
 
 std::string instrument_archive_folder(const archive_location& archive, const std::string& symbol,

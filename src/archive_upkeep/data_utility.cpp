@@ -226,4 +226,12 @@ void data_utility_job::run()
     if (!stop_requested())
         set_progress(100);
     set_status(summary());
+    // A run in which every file it came to failed did nothing: it did not finish its work.
+    bool nothing_done = false;
+    {
+        std::lock_guard hold(mutex_);
+        nothing_done = count_ == 0 && !failed_.empty();
+    }
+    if (nothing_done)
+        set_failure(summary());
 }

@@ -13,6 +13,7 @@
 #include "archive/eod_file.h"
 #include "archive_upkeep/archive_windows_owner.h"
 #include "archive_upkeep/csv_import.h"
+#include "archive_upkeep/price_csv_check.h"
 #include "platform/datetime.h"
 #include "platform/files.h"
 #include "platform/http.h"
@@ -92,14 +93,49 @@ void csv_download_job::run()
         problem = read.refused;
         body = std::move(read.text);
     }
+    if (ok) {
+        // A server answers a share it does not know with a page of its own (an HTML error
+        // page with a success status): that is no history, and the pane is not filled with it
+        // as if it were one.
+        const std::string why = not_a_price_history(body);
+        if (stop_requested()) {
+            ok = false;
+            problem = "cancelled";
+        } else if (!why.empty()) {
+            ok = false;
+            problem = "not price data (" + why + "), nothing written";
+        }
+    }
     {
         std::lock_guard hold(mutex_);
         succeeded_ = ok;
         text_ = ok ? std::move(body) : std::string();
         problem_ = problem;
     }
-    set_progress(100);
+    if (ok)
+        set_progress(100);
     set_status(ok ? "Downloaded" : "Download failed: " + problem);
+    if (!ok && !stop_requested())
+        set_failure(problem);
+}
+
+std::string csv_download_job::not_a_price_history(const std::string& text) const
+{
+    if (std::string markup = price_markup_problem(text); !markup.empty())
+        return markup;
+    // The import's own reader decides, so that every history it can store is taken.
+    csv_history history;
+    switch (read_csv_history_text(text, history, [this](double) { return !stop_requested(); })) {
+    case history_read::days:
+    case history_read::stopped:
+        return {};
+    case history_read::titles_refused:
+        return history.reading.first_problem;
+    default:
+        return history.reading.first_problem.empty()
+                   ? std::string("no line is a day")
+                   : "no line is a day: " + history.reading.first_problem;
+    }
 }
 
 // --- Files of our own -----------------------------------------------------------------------
@@ -504,8 +540,15 @@ void eod_write_job::run()
     set_status(result.outcome == import_outcome::succeeded ? "Written"
                : result.outcome == import_outcome::stopped ? "Stopped: nothing written"
                                                            : "Failed: nothing written");
-    std::lock_guard hold(mutex_);
-    result_ = std::move(result);
+    // A stop ends the job cancelled; a refusal or a failed write is a failed job.
+    const bool refused = result.outcome == import_outcome::failed ||
+                         result.outcome == import_outcome::nothing;
+    {
+        std::lock_guard hold(mutex_);
+        result_ = std::move(result);
+    }
+    if (refused)
+        set_failure("nothing written");
 }
 
 std::string eod_import::write_target(const import_source& source, import_write kind,
@@ -574,7 +617,7 @@ void eod_import::write_ended()
                                ? done->result()
                                : import_result{import_outcome::failed, "The merge was lost."};
     // A job that failed by throwing has no outcome of its own.
-    if (done != nullptr && done->state() == job_state::failed)
+    if (done != nullptr && done->state() == job_state::failed && result.message.empty())
         result = failed_because("The merge failed: " + done->error());
     else if (done != nullptr && done->state() == job_state::cancelled &&
              result.outcome == import_outcome::nothing)

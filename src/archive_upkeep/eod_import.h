@@ -46,6 +46,9 @@ protected:
     void on_stop() override;
 
 private:
+    // Why the text is no price history the import can store; "" when it is one.
+    std::string not_a_price_history(const std::string& text) const;
+
     const std::string url_;
     std::unique_ptr<platform::http_client> client_;
     mutable std::mutex mutex_;

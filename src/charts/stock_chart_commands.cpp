@@ -182,13 +182,14 @@ void stock_chart::open_help_page(chart_help_page page)
                                     : "/doc/how_to_trade.html";
     // As the main window's help pages: an opener that finds no browser is logged and said.
     const std::string& install = context_.install_dir();
-    open_with_desktop_opener(context_.jobs(), install + relative_path, install, "chart::help");
+    open_with_desktop_opener(context_.jobs(), context_.installation_file(relative_path), install,
+                             "chart::help");
 }
 
 opened_text_view stock_chart::explain(chart_explanation which)
 {
     const text_document& document = document_of(which);
-    const std::string path = context_.install_dir() + document.relative_path;
+    const std::string path = context_.installation_file(document.relative_path);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return {};

@@ -1,5 +1,6 @@
 #include "context/program_context.h"
 
+#include "platform/data_path.h"
 #include "runtime/job_owner.h"
 #include "runtime/program_settings.h"
 
@@ -25,11 +26,7 @@ program_context::~program_context() = default;
 
 std::string program_context::installation_file(std::string_view relative_path) const
 {
-    std::string path = install_dir_;
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    path.append(relative_path);
-    return path;
+    return path_under(install_dir_, relative_path);
 }
 
 std::string program_context::region_code() const

@@ -66,3 +66,16 @@ std::string build_data_path(std::string_view base, const std::vector<std::string
 {
     return join_parts(base, parts);
 }
+
+std::string path_under(std::string_view folder, std::string_view relative)
+{
+    while (!relative.empty() && relative.front() == '/')
+        relative.remove_prefix(1);
+    std::string path(folder);
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    if (path != "/")
+        path += '/';
+    path.append(relative);
+    return path;
+}

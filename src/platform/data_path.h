@@ -17,3 +17,8 @@ bool is_safe_path_part(std::string_view part);
 // of base is not doubled. No trailing "/" is added.
 std::string build_data_path(std::string_view base, std::initializer_list<std::string_view> parts);
 std::string build_data_path(std::string_view base, const std::vector<std::string>& parts);
+
+// A fixed path of the program's own under a folder ("doc/faqs.html" under the installation
+// folder): the folder, one "/" and the relative path, whether or not the folder ends with "/"
+// or the relative path starts with one (an empty folder gives "/" and the relative path).
+std::string path_under(std::string_view folder, std::string_view relative);

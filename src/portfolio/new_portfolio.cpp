@@ -6,6 +6,7 @@
 #include "platform/data_path.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/text_codec.h"
 #include "portfolio/portfolio_file.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
@@ -14,9 +15,20 @@
 
 namespace {
 
+// Letters of every alphabet the program's 8-bit text holds (Windows-1252): "Ren\xE9", "M\xFCller",
+// "\x8Akoda"; not the signs beside them (\xD7 and \xF7, the currency and punctuation marks).
 bool is_letter_or_digit(char c)
 {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    const auto u = static_cast<unsigned char>(c);
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+        return true;
+    switch (u) {
+    case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
+    case 0xAA: case 0xB5: case 0xBA:
+        return true;
+    default:
+        return u >= 0xC0 && u != 0xD7 && u != 0xF7;
+    }
 }
 
 } // namespace
@@ -51,7 +63,9 @@ std::string create_new_portfolio_file(const std::string& install_dir,
     if (details.region == market_region::unknown)
         throw new_portfolio_error("The region must be UK, US or EU - please try again");
     const std::string folder = build_data_path(install_dir, {"portfolio"});
-    const std::string path = build_data_path(install_dir, {"portfolio", details.name + ".pfl"});
+    // The name is program text; the file system names files in UTF-8.
+    const std::string path = build_data_path(
+        install_dir, {"portfolio", platform::cp1252_to_utf8(details.name) + ".pfl"});
     if (folder.empty() || path.empty())
         throw new_portfolio_error("There is no installation folder to keep the portfolio in");
     if ((name_taken && name_taken(details.name)) || platform::file_exists(path))

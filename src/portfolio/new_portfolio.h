@@ -31,8 +31,8 @@ public:
 
 inline constexpr std::size_t max_portfolio_name_length = 40;
 
-// 1 to 40 letters, digits, blanks, "_", "-" and "."; it starts with a letter or a digit and
-// ends with neither a blank nor a ".".
+// 1 to 40 letters (accented ones too: "Ren\xE9 M\xFCller"), digits, blanks, "_", "-" and "."; it
+// starts with a letter or a digit and ends with neither a blank nor a ".".
 bool is_valid_portfolio_name(std::string_view name);
 
 // "PFL_", the date-time in 15 significant digits, then ten random lower-case letters.

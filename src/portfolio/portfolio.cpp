@@ -78,6 +78,7 @@ void portfolio::load_from_file(const std::string& path)
         throw portfolio_file_error(path + " : " + e.what());
     }
     read_losses = losses;
+    read_kept = {trades.size(), broker_accounts.size(), analyzers.size()};
     if (!read_losses.empty()) {
         for (const auto& loss : read_losses)
             log_error("Portfolio : " + path + " : " + loss);

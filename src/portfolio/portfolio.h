@@ -110,6 +110,13 @@ public:
     // True when the file read had parts that could not be read back (see portfolio_file.h).
     bool read_with_losses() const { return !read_losses.empty(); }
     const std::vector<std::string>& get_read_losses() const { return read_losses; }
+    // What the read of the file kept, as it was then: later edits do not change it.
+    struct read_counts {
+        std::size_t trades = 0;
+        std::size_t broker_accounts = 0;
+        std::size_t analysers = 0;
+    };
+    const read_counts& get_read_kept() const { return read_kept; }
     std::string get_backup_path() const { return backup_path; }
 
     // ---- change listeners -----------------------------------------------------------------
@@ -237,6 +244,7 @@ private:
     int default_account_index = -1;
 
     std::vector<std::string> read_losses;
+    read_counts read_kept;
     // The copy of a file that read with losses; made before its first rewrite.
     std::string backup_path;
     bool save_failed = false;

@@ -6,6 +6,7 @@
 
 #include "analysis/analyzer.h"
 #include "platform/data_path.h"
+#include "platform/text_codec.h"
 #include "platform/number_text.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_form_owner.h"
@@ -78,9 +79,12 @@ std::string damage_notice(const portfolio& entry)
     const auto& losses = entry.get_read_losses();
     for (std::size_t i = 0; i < losses.size(); ++i)
         text += (i == 0 ? "" : "; ") + losses[i];
-    text += ". Kept: " + counted(entry.get_trades().size(), "trade", "trades") + ", " +
-            counted(entry.get_broker_accounts().size(), "broker account", "broker accounts") +
-            ", " + counted(entry.get_analyzers().size(), "analyser", "analysers") + ". ";
+    // What the read kept, as it was then: a trade deleted or added since changes the
+    // portfolio, not what the damaged file gave.
+    const portfolio::read_counts& kept = entry.get_read_kept();
+    text += ". Kept when read: " + counted(kept.trades, "trade", "trades") + ", " +
+            counted(kept.broker_accounts, "broker account", "broker accounts") + ", " +
+            counted(kept.analysers, "analyser", "analysers") + ". ";
     if (!entry.get_backup_path().empty())
         text += "The file as it was is kept as " + entry.get_backup_path() + ".";
     else
@@ -429,9 +433,11 @@ void portfolio_view::update_status_totals()
 std::string portfolio_view::user_layout_path(const std::string& install_dir,
                                              const std::string& user_name)
 {
-    if (!is_safe_path_part(user_name + ".layout"))
+    // The user's name is program text; the file system names files in UTF-8.
+    const std::string file = platform::cp1252_to_utf8(user_name) + ".layout";
+    if (!is_safe_path_part(file))
         return {};
-    return build_data_path(install_dir, {"layouts", user_name + ".layout"});
+    return build_data_path(install_dir, {"layouts", file});
 }
 
 bool portfolio_view::refill_names()

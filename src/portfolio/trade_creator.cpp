@@ -263,10 +263,12 @@ bool trade_creator::add_leg(std::unique_ptr<trade> leg)
     const std::string own = composite_->get_symbol_key();
     if (!composite_->get_symbol().empty() && names_a_share(leg->get_symbol_key()) &&
         leg->get_symbol_key() != own) {
-        note_ = "The " + leg->get_type_name() + " on " + leg->get_symbol_key() +
-                " is not added: the Trade Creator values every leg at the predicted price of " +
-                own + ", which says nothing of the price of " + leg->get_symbol_key() +
-                ". Add legs on " + own + " here; for " + leg->get_symbol_key() +
+        // The reason leads: the status line is one line, and cuts what stands further on.
+        const std::string other = leg->get_symbol_key();
+        note_ = "The prediction of " + own + " does not price " + other + ": the " +
+                leg->get_type_name() + " on " + other +
+                " is not added. The Trade Creator values every leg at the predicted price of " +
+                own + ", so add legs on " + own + " here; for " + other +
                 ", type its symbol, choose its market and Load an analyser of it.";
         return false;
     }
@@ -318,9 +320,11 @@ std::string trade_creator::other_share_text() const
     const std::string own = composite_->get_symbol().empty() && composite_->get_market().empty()
                                 ? composite_->get_legs().front()->get_symbol_key()
                                 : composite_->get_symbol_key();
-    return "The trade holds legs on " + named + ", which the prediction of " + own +
-           " does not price, so no payoff and no Summary Output are worked out for it: the "
-           "portfolio values each leg at its own share's price.";
+    // The reason leads, as in the refusal of such a leg: the status line cuts what stands
+    // further on.
+    return "The prediction of " + own + " does not price the trade's legs on " + named +
+           ": no payoff and no Summary Output are worked out for it; the portfolio values each "
+           "leg at its own share's price.";
 }
 
 std::string trade_creator::no_analyser_text() const
@@ -635,6 +639,7 @@ void trade_creator::recompute()
         profit_price_ = {};
         profit_probability_ = {};
         summary_.probabilities_known = false;
+        summary_.extremes_known = false;
         // Without a prediction there are no figures anyway, and the note says why.
         if (prediction_)
             note_ = other;

@@ -210,12 +210,12 @@ profit_probability_result compute_profit_probability(const composite_trade& comp
 
 std::string trade_creator_summary::max_profit_text() const
 {
-    return platform::FloatToStrF(max_profit, 2);
+    return extremes_known ? platform::FloatToStrF(max_profit, 2) : "n/a";
 }
 
 std::string trade_creator_summary::max_loss_text() const
 {
-    return platform::FloatToStrF(max_loss, 2);
+    return extremes_known ? platform::FloatToStrF(max_loss, 2) : "n/a";
 }
 
 std::string trade_creator_summary::prob_profit_text() const

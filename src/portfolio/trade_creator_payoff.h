@@ -107,10 +107,12 @@ profit_probability_result compute_profit_probability(const composite_trade& comp
                                                      const histo1D* slice);
 
 // The five Summary Output values and their texts ("0.00"; the probabilities as per cent with
-// "%"). Probabilities and the average read "n/a" while they are unknown.
+// "%"). Probabilities and the average read "n/a" while they are unknown, the largest profit
+// and loss while no payoff was worked out for a trade that has legs (one on another share).
 struct trade_creator_summary {
     double max_profit = 0;
     double max_loss = 0;
+    bool extremes_known = true;
     bool probabilities_known = true;
     double prob_profit = 0;
     double prob_loss = 0;

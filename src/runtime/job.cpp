@@ -150,6 +150,12 @@ bool job::sleep_for(std::chrono::milliseconds duration)
     return !stop_;
 }
 
+void job::set_failure(std::string why)
+{
+    std::lock_guard lock(mutex_);
+    failure_ = why.empty() ? std::string("failed") : std::move(why);
+}
+
 void job::set_state(job_state state, std::string error)
 {
     {
@@ -188,5 +194,17 @@ void job::execute()
         set_state(job_state::failed, "unknown error");
         return;
     }
-    set_state(stop_requested() ? job_state::cancelled : job_state::finished);
+    if (stop_requested()) {
+        set_state(job_state::cancelled);
+        return;
+    }
+    std::string failure;
+    {
+        std::lock_guard lock(mutex_);
+        failure = failure_;
+    }
+    if (!failure.empty())
+        set_state(job_state::failed, std::move(failure));
+    else
+        set_state(job_state::finished);
 }

@@ -80,6 +80,11 @@ protected:
     bool pause_point();
     // Sleeps up to the duration, waking early on a stop request; false once one is.
     bool sleep_for(std::chrono::milliseconds duration);
+    // The work did not do what it was for (a write refused, a download that brought no data):
+    // once run() returns the job ends failed with that reason, not finished, so that no view
+    // shows a full bar and "Finished" beside a failure. A stop requested meanwhile still ends
+    // it cancelled.
+    void set_failure(std::string why);
 
 private:
     void set_state(job_state state, std::string error = {});
@@ -97,5 +102,6 @@ private:
     std::string status_;
     job_state state_ = job_state::queued;
     std::string error_;
+    std::string failure_;
     std::function<void()> change_notice_;
 };

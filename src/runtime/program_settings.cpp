@@ -1,5 +1,6 @@
 #include "runtime/program_settings.h"
 
+#include "platform/data_path.h"
 #include "platform/files.h"
 
 #include <cerrno>
@@ -105,7 +106,7 @@ program_settings::program_settings()
         termination_requested_ = true;
     }
     if (!install_dir.empty())
-        region = element_of_file(install_dir + "/velmora.setup", "region");
+        region = element_of_file(path_under(install_dir, "velmora.setup"), "region");
     // The folder may be written with a trailing "/" (the start file's own example has one);
     // the temporary folder's paths reach the user's eyes, so no "//" is formed here.
     std::string folder = install_dir;

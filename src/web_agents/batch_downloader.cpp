@@ -16,7 +16,7 @@
 #include "text/conversions.h"
 #include "text/file_text.h"
 #include "web/http_fetch.h"
-#include "web_agents/price_csv_check.h"
+#include "archive_upkeep/price_csv_check.h"
 #include "web_agents/web_agent_urls.h"
 
 namespace {

@@ -43,9 +43,10 @@ protected:
         request.today = today;
         data_utility_job job(request);
         job.execute();
-        EXPECT_EQ(job.state(), job_state::finished);
+        last_state = job.state();
         return job.summary();
     }
+    job_state last_state = job_state::queued;
 
     // Day files with ticks for the three days up to today, and an end-of-day file.
     void write_days(const std::string& symbol = "ABC")
@@ -227,9 +228,12 @@ TEST_F(DataUtility, FilesThatCouldNotBeWrittenAreNamedWithTheReasonAndLeftAsThey
         EXPECT_EQ(run(utility_operation::filter, 1),
                   "0 bad ticks removed, 1 share; 2 files could not be written and are as they "
                   "were: " + yesterday + " (" + reason + ") and 1 more, each named in the error log");
+        // Nothing done and something failed: the job failed, it did not finish its work.
+        EXPECT_EQ(last_state, job_state::failed);
         EXPECT_EQ(run(utility_operation::update, 1),
                   "0 end-of-day rows written, 1 share; 1 file could not be written and is as "
                   "it was: " + folder + "ABC.eod (" + reason + ")");
+        EXPECT_EQ(last_state, job_state::failed);
     }
     std::vector<std::string> logged;
     for (const std::string& line : error_lines())
@@ -242,6 +246,7 @@ TEST_F(DataUtility, FilesThatCouldNotBeWrittenAreNamedWithTheReasonAndLeftAsThey
     EXPECT_EQ(files_in(folder), before);
     // Written, the same run says nothing more than what it did.
     EXPECT_EQ(run(utility_operation::filter, 1), "2 bad ticks removed, 1 share");
+    EXPECT_EQ(last_state, job_state::finished);
 }
 
 TEST_F(DataUtility, AStoppedGroupRunEndsBetweenShares)

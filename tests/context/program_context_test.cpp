@@ -30,6 +30,8 @@ TEST(ProgramContextFiles, OneSeparatorBetweenTheFolderAndTheFile)
     } cases[] = {
         {"/home/u/velmora", "price_hint.info", "/home/u/velmora/price_hint.info"},
         {"/home/u/velmora/", "doc/faqs.html", "/home/u/velmora/doc/faqs.html"},
+        {"/home/u/velmora/", "/doc/how_to_trade.html", "/home/u/velmora/doc/how_to_trade.html"},
+        {"/home/u/velmora//", "doc/faqs.html", "/home/u/velmora/doc/faqs.html"},
         {"", "velmora.setup", "/velmora.setup"},
     };
     for (const auto& c : cases) {

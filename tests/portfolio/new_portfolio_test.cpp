@@ -62,7 +62,12 @@ TEST(PortfolioName, AllowedCharactersOnly)
         {"ann<unique_id>", false},
         {"tab\there", false},
         {"line\nend", false},
-        {"caf\xe9", false},
+        {"caf\xe9", true},
+        {"Ren\xe9 M\xfcller", true},
+        {"\xc9mile", true},
+        {"a\xd7" "b", false},
+        {"\xa3" "100", false},
+        {"x\x80", false},
         {"1234567890123456789012345678901234567890", true},
         {"12345678901234567890123456789012345678901", false},
     };

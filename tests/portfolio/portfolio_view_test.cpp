@@ -241,7 +241,7 @@ TEST_F(PortfolioView, DamagedPortfolioFilesAreNamedWithWhatWasKept)
     const int cut_line = 4 + static_cast<int>(std::count(trade.begin(), trade.end(), '\n'));
     EXPECT_THAT(said, ::testing::HasSubstr("line " + std::to_string(cut_line) +
                                           ": 1 composite_trade record(s) not closed"));
-    EXPECT_THAT(said, ::testing::HasSubstr("Kept: 1 trade, 0 broker accounts, 0 analysers."));
+    EXPECT_THAT(said, ::testing::HasSubstr("Kept when read: 1 trade, 0 broker accounts, 0 analysers."));
     EXPECT_THAT(said, ::testing::HasSubstr("kept as " + install.path("portfolio/dan.pfl.bak")));
     EXPECT_TRUE(std::filesystem::exists(install.path("portfolio/dan.pfl.bak")));
 

@@ -849,7 +849,7 @@ TEST_F(TradeCreator, ALegOnAnotherShareGetsNoFiguresFromThisSharesPrediction)
     EXPECT_FALSE(inspect.profit_price().valid);
     EXPECT_NE(inspect.profit_probability().status, profit_probability_status::drawn);
     EXPECT_EQ(inspect.summary().prob_profit_text(), "n/a");
-    EXPECT_THAT(inspect.note(), HasSubstr("holds legs on VOD.LSE"));
+    EXPECT_THAT(inspect.note(), HasSubstr("the trade's legs on VOD.LSE"));
 }
 
 TEST_F(TradeCreator, NullCompositeIsIgnored)

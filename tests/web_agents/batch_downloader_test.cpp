@@ -11,7 +11,7 @@
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
 #include "web_agents/batch_downloader.h"
-#include "web_agents/price_csv_check.h"
+#include "archive_upkeep/price_csv_check.h"
 
 namespace {
 

@@ -205,7 +205,9 @@ void TDataImport::download_ended()
         StatusText->setText(QStringLiteral("Downloaded the price history of %1 (%2)")
                                 .arg(platform::cp1252_to_qstring(core_->symbol()), platform::cp1252_to_qstring(core_->market())));
     } else {
-        Progress->show_ended(QStringLiteral("Download failed: %1").arg(platform::cp1252_to_qstring(core_->download_problem())));
+        Progress->show_ended(QStringLiteral("Download failed: %1")
+                                 .arg(platform::cp1252_to_qstring(core_->download_problem())),
+                             false);
         StatusText->setText(QStringLiteral("The download failed: %1")
                                 .arg(platform::cp1252_to_qstring(core_->download_problem())));
     }

@@ -75,9 +75,9 @@ void job_progress::refresh()
     show_job(info);
 }
 
-void job_progress::show_ended(const QString& line)
+void job_progress::show_ended(const QString& line, bool work_done)
 {
-    ProgressBar->setValue(100);
+    ProgressBar->setValue(work_done ? 100 : 0);
     StatusLine->setText(line);
     CancelButton->setEnabled(false);
 }

@@ -27,8 +27,9 @@ public:
     // keeps what was last shown, with Cancel disabled.
     void refresh();
     // The end of the bound job as the window was told it, for a job its owner has already let
-    // go of (refresh no longer finds it): the bar full, that line, Cancel disabled.
-    void show_ended(const QString& line);
+    // go of (refresh no longer finds it): that line, Cancel disabled, and the bar full for a
+    // job that did its work, empty for one that did not (a full bar would say it had).
+    void show_ended(const QString& line, bool work_done = true);
 
     QProgressBar* ProgressBar = nullptr;
     // One line whatever its text: a long failure (a download naming its address) is cut to the

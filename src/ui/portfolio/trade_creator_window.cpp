@@ -836,12 +836,12 @@ void TTradeCreator::HowToUse1Click()
 
 void TTradeCreator::HowtoTradeMIClick()
 {
-    owner_.open_document(install_dir_ + "/doc/trading_strategies.html", context_);
+    owner_.open_document(context_.installation_file("doc/trading_strategies.html"), context_);
 }
 
 void TTradeCreator::OptionStrategies1Click()
 {
-    const std::string path = install_dir_ + "/third_party/liffe_option_strategies.pdf";
+    const std::string path = context_.installation_file("third_party/liffe_option_strategies.pdf");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         platform::show_message("I cannot find the required document");

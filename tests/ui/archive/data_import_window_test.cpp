@@ -164,7 +164,7 @@ TEST_F(DataImportWindow, AFailedDownloadSaysSoInThePaneAndDropsTheFile)
     EXPECT_EQ(window->core().current_file(), "NONE");
     EXPECT_TRUE(window->StatusText->text().startsWith("The download failed"));
     QApplication::processEvents();
-    EXPECT_EQ(window->Progress->ProgressBar->value(), 100);
+    EXPECT_EQ(window->Progress->ProgressBar->value(), 0);  // nothing was downloaded
     EXPECT_TRUE(window->Progress->StatusLine->text().startsWith("Download failed: "))
         << window->Progress->StatusLine->text().toStdString();
     EXPECT_TRUE(window->MergeBtn->isEnabled());
@@ -172,6 +172,56 @@ TEST_F(DataImportWindow, AFailedDownloadSaysSoInThePaneAndDropsTheFile)
     ASSERT_TRUE(press(window->MergeBtn));
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_THAT(messages()[0], StartsWith("Data import has failed - check the input source"));
+}
+
+// A server that does not know a share answers with a page of its own and a success status:
+// that page is no history, so the download is refused as not price data, said so beside an
+// empty bar, and nothing is written (the Batch Downloader says the same of the same reply).
+// A history the import reads is taken, with or without its adjusted close.
+TEST_F(DataImportWindow, AReplyThatIsNoPriceHistoryIsRefusedAsNotPriceData)
+{
+    struct reply {
+        const char* name;
+        const char* content_type;
+        std::string body;
+        const char* problem;  // "" for a history the import takes
+    };
+    const reply replies[] = {
+        {"HTML", "text/html",
+         "<!DOCTYPE html>\n<html><head><title>Error</title></head>\n"
+         "<body>No data for GLEN.L, a,b,c,d,e,f,g</body></html>\n",
+         "not price data (line 1: markup, not a price table), nothing written"},
+        {"WORDS", "text/plain", "Symbol not found\n", "not price data (no line is a day"},
+        {"NOADJ", "text/csv",
+         "Date,Open,High,Low,Close,Volume\n27-Nov-06,10,11,9,10.5,1000\n", ""},
+    };
+    window->SymbolEdit->setText("GLEN");
+    for (const reply& r : replies) {
+        SCOPED_TRACE(r.name);
+        test_support::http_route route;
+        route.headers = {{"Content-Type", r.content_type}};
+        route.body = r.body;
+        server.set_route(std::string("/h/") + r.name, route);
+        const std::size_t files_before = window->core().own_files().size();
+        ASSERT_TRUE(download(std::string("/h/") + r.name));
+        QApplication::processEvents();
+        const std::string status = window->StatusText->text().toStdString();
+        const std::string progress = window->Progress->StatusLine->text().toStdString();
+        if (*r.problem == '\0') {
+            EXPECT_THAT(status, StartsWith("Downloaded the price history of GLEN (LSE)"));
+            EXPECT_EQ(window->Progress->ProgressBar->value(), 100);
+            EXPECT_EQ(window->core().own_files().size(), files_before + 1);
+            continue;
+        }
+        EXPECT_THAT(status, StartsWith("The download failed: "));
+        EXPECT_THAT(status, HasSubstr(r.problem));
+        EXPECT_THAT(progress, StartsWith("Download failed: "));
+        EXPECT_THAT(progress, HasSubstr(r.problem));
+        EXPECT_EQ(window->Progress->ProgressBar->value(), 0);
+        EXPECT_EQ(pane(), "Error : Download Failed");
+        EXPECT_EQ(window->core().current_file(), "NONE");
+        EXPECT_EQ(window->core().own_files().size(), files_before);  // nothing written
+    }
 }
 
 // Download without a symbol, or without a server to build the address from, fetches nothing
@@ -249,6 +299,11 @@ TEST_F(DataImportWindow, TheEditedPaneIsWhatOverwriteWritesAndTheOutcomeIsShown)
     EXPECT_THAT(messages()[1], StartsWith("Data import has failed - check the input source"));
     EXPECT_THAT(messages()[1], HasSubstr("Expected: a title line"));
     EXPECT_EQ(read_string_matrix(eod_path())->size(), 5u);
+    // The refused Merge's progress says it failed, never "Finished" on a full bar.
+    QApplication::processEvents();
+    EXPECT_EQ(window->StatusText->text(), "Nothing was written");
+    EXPECT_EQ(window->Progress->StatusLine->text().toStdString(), "Failed : nothing written");
+    EXPECT_LT(window->Progress->ProgressBar->value(), 100);
 }
 
 // A message box that ends with its window closed and deleted, as when the program is ended

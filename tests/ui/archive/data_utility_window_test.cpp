@@ -210,6 +210,8 @@ TEST_F(DataUtilityWindow, FilesThatCouldNotBeWrittenAreShownWithTheirReasons)
         "0 end-of-day rows written, 1 share; 1 file could not be written and is as it was: " +
         folder() + "ABC.eod (" + reason + ")";
     EXPECT_EQ(window->StatusText->text().toStdString(), summary);
+    // Nothing was written: the progress says it failed, not "Finished".
+    EXPECT_EQ(window->Progress->StatusLine->text().toStdString(), "Failed : " + summary);
     ASSERT_EQ(messages().size(), 1u);
     EXPECT_EQ(dialogs->messages[0].kind, platform::message_kind::error);
     EXPECT_EQ(messages()[0], summary);

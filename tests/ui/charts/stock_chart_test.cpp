@@ -741,7 +741,12 @@ TEST_F(StockChart, HelpPagesNoBrowserShowsAreSaidWithTheirFile)
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     platform::set_document_opener(script);
     auto share = make_share();
-    TStockChart* chart = open_chart(share.get());
+    // The installation folder as a start file names it, with a "/" at its end: each page is
+    // named with one "/" before "doc" all the same.
+    program_context slashed(install.install_dir() + "/", context().temp_folder(),
+                            market_region::uk, context().market());
+    std::unique_ptr<TStockChart> chart(new TStockChart(owner.get(), slashed, chart_owner, share.get()));
+    chart->show();
     for (const auto& [item, file] : {std::pair{HowToMI, "doc/how_to_analyze_chart_data.html"},
                                      std::pair{DerivTutorialMI, "doc/how_to_trade.html"}}) {
         SCOPED_TRACE(item);

@@ -78,6 +78,51 @@ TEST_F(PortfolioDialogs, NewPortfolioCreatesTheFileAndHandsBackItsPath)
     EXPECT_TRUE(dialogs->messages.empty());
 }
 
+// A name is letters as the user's language writes them: accented ones are taken, the file is
+// named in the file system's UTF-8, and the user it holds reads back as typed. Separators and
+// signs that are no letters are still refused.
+TEST_F(PortfolioDialogs, NewPortfolioTakesAccentedLetters)
+{
+    struct named {
+        QString typed;
+        const char* file;       // under portfolio/, UTF-8; "" when refused
+        const char* user_name;  // the program's Windows-1252 text
+    };
+    const named cases[] = {
+        {QStringLiteral("Ren\u00E9"), "Ren\xC3\xA9.pfl", "Ren\xE9"},
+        {QStringLiteral("Ren\u00E9 M\u00FCller"), "Ren\xC3\xA9 M\xC3\xBCller.pfl",
+         "Ren\xE9 M\xFCller"},
+        {QStringLiteral("\u0160koda \u00C6lfric"), "\xC5\xA0koda \xC3\x86lfric.pfl",
+         "\x8Akoda \xC6lfric"},
+        {QStringLiteral("Ren\u00E9/x"), "", ""},
+        {QStringLiteral("Ren\u00E9\u00D7"), "", ""},
+        {QStringLiteral("Ren\u00E9\u20AC"), "", ""},
+        {QStringLiteral("\u00A3100"), "", ""},
+    };
+    for (const named& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const std::size_t messages_before = dialogs->messages.size();
+        std::string path;
+        TCreateNewPortfolio dialog(nullptr, path, install.install_dir());
+        dialog.show();
+        dialog.NameEdit->setText(c.typed);
+        dialog.CreateBtn->click();
+        if (*c.file == '\0') {
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(path, "");
+            ASSERT_EQ(dialogs->messages.size(), messages_before + 1);
+            EXPECT_THAT(dialogs->messages.back().text, HasSubstr("The name may hold letters"));
+            continue;
+        }
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialogs->messages.size(), messages_before);
+        ASSERT_EQ(path, install.path(std::string("portfolio/") + c.file));
+        portfolio back;
+        back.load_from_file(path);
+        EXPECT_EQ(back.get_user_name(), c.user_name);
+    }
+}
+
 TEST_F(PortfolioDialogs, NewPortfolioRefusalsAreToldAndTheDialogStaysOpen)
 {
     install.write_file("portfolio/Bob.pfl", "<portfolio>\n <user_name> Bob </user_name>\n</portfolio>\n");

@@ -613,9 +613,19 @@ TEST_F(PortfolioWindow, DamagedPortfolioFilesAreNamedInTheWindow)
     EXPECT_TRUE(said.contains(QString::fromStdString(install.path("portfolio/dan.pfl") + " : line ")))
         << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("composite_trade record(s) not closed")));
-    EXPECT_TRUE(said.contains(QStringLiteral("Kept: 1 trade, 0 broker accounts, 0 analysers.")));
+    EXPECT_TRUE(said.contains(QStringLiteral("Kept when read: 1 trade, 0 broker accounts, 0 analysers.")));
     EXPECT_TRUE(said.contains(QStringLiteral("dan.pfl.bak")));
     EXPECT_EQ(window->InfoGrid->rowCount(), 1);
+
+    // The notice says what the read kept: a trade deleted since does not change it.
+    click_row(0);
+    dialogs->yes_no_answers = {true};
+    window->DeleteTradeMI->trigger();
+    ASSERT_EQ(window->InfoGrid->rowCount(), 1);
+    ASSERT_EQ(text(0, 0), "");  // no trade left
+    EXPECT_TRUE(window->NoticeLabel->text().contains(
+        QStringLiteral("Kept when read: 1 trade, 0 broker accounts, 0 analysers.")))
+        << window->NoticeLabel->text().toStdString();
 
     load("eve");
     EXPECT_FALSE(window->NoticeLabel->text().contains(QStringLiteral("dan.pfl")));

@@ -668,6 +668,9 @@ TEST_F(TradeCreatorWindow, ALegOnAnotherShareIsNotPricedAtThisSharesPrediction)
     EXPECT_EQ(window->TradeListGrid->item(0, 2)->text(), "XYZ.NYS");
     EXPECT_THAT(status(), HasSubstr("STOCK_TRADE on VOD.LSE is not added"));
     EXPECT_THAT(status(), HasSubstr("predicted price of XYZ.NYS"));
+    // The status line is one line: the reason stands where it is not cut.
+    EXPECT_THAT(window->StatusBar->shown_text().toStdString(),
+                HasSubstr("The prediction of XYZ.NYS does not price VOD.LSE"));
     EXPECT_EQ(window->MaxProfitEdit->text(), max_profit);
 
     QPointer<TTradeCreator> inspect = OpenTradeCreator(nullptr, context(), owner, book.get());
@@ -685,11 +688,13 @@ TEST_F(TradeCreatorWindow, ALegOnAnotherShareIsNotPricedAtThisSharesPrediction)
     open_trade->add_leg(std::move(other));
     inspect->ShowCompositeTrade(std::move(open_trade), trade_creator::mode_inspect_open);
     EXPECT_FALSE(inspect->core().profit_price().valid);
-    EXPECT_EQ(inspect->ProbProfitEdit->text(), "n/a");
-    EXPECT_EQ(inspect->ProbLossEdit->text(), "n/a");
-    EXPECT_EQ(inspect->MaxLossEdit->text(), "0.00");
-    EXPECT_THAT(inspect->StatusBar->text().toStdString(),
-                HasSubstr("holds legs on VOD.LSE, which the prediction of XYZ.NYS does not price"));
+    // No figure is worked out, so none is shown: the largest profit and loss are no 0.00.
+    for (const QLineEdit* box : {inspect->MaxProfitEdit, inspect->MaxLossEdit,
+                                 inspect->ProbProfitEdit, inspect->ProbLossEdit,
+                                 inspect->AvgProfitEdit})
+        EXPECT_EQ(box->text(), "n/a") << box->objectName().toStdString();
+    EXPECT_THAT(inspect->StatusBar->shown_text().toStdString(),
+                HasSubstr("The prediction of XYZ.NYS does not price the trade's legs on VOD.LSE"));
     delete inspect.data();
 }
 
@@ -862,8 +867,12 @@ TEST_F(TradeCreatorWindow, AHelpPageNoBrowserShowsIsSaidWithItsFile)
     test_support::write_bytes(script, "#!/bin/sh\nexit 3\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     platform::set_document_opener(script);
+    // The installation folder as a start file names it, with a "/" at its end: the page is
+    // named with one "/" before "doc" all the same.
+    program_context slashed(install.install_dir() + "/", context().temp_folder(),
+                            market_region::uk, context().market());
     QPointer<TTradeCreator> own =
-        OpenTradeCreator(nullptr, context(), program_trade_creator_owner(), book.get());
+        OpenTradeCreator(nullptr, slashed, program_trade_creator_owner(), book.get());
     own->menu_item(items::TradingStrategyMI)->trigger();
     const std::string page = install.install_dir() + "/doc/trading_strategies.html";
     EXPECT_TRUE(QTest::qWaitFor([this] { return !dialogs->messages.empty(); }, 20000));

@@ -1,4 +1,4 @@
-#include "web_agents/price_csv_check.h"
+#include "archive_upkeep/price_csv_check.h"
 
 #include <vector>
 
@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr std::size_t day_cells = 7;  // date, open, high, low, close, volume, adjusted close
+constexpr std::size_t check_day_cells = 7;  // date, open, high, low, close, volume, adjusted close
 
-std::string_view trimmed(std::string_view line)
+std::string_view check_trimmed(std::string_view line)
 {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
         line.remove_prefix(1);
@@ -19,7 +19,7 @@ std::string_view trimmed(std::string_view line)
     return line;
 }
 
-std::size_t cell_count(std::string_view line)
+std::size_t check_cell_count(std::string_view line)
 {
     std::size_t cells = 1;
     for (const char c : line)
@@ -27,12 +27,12 @@ std::size_t cell_count(std::string_view line)
     return cells;
 }
 
-std::string first_cell(std::string_view line)
+std::string check_first_cell(std::string_view line)
 {
-    return std::string(trimmed(line.substr(0, line.find(','))));
+    return std::string(check_trimmed(line.substr(0, line.find(','))));
 }
 
-std::string line_problem(int line_number, std::string_view what)
+std::string check_line_problem(int line_number, std::string_view what)
 {
     return "line " + int_to_string(line_number) + ": " + std::string(what);
 }
@@ -49,23 +49,23 @@ price_csv_check check_price_csv(std::string_view text)
         std::size_t end = text.find('\n', from);
         if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line = trimmed(text.substr(from, end - from));
+        const std::string_view line = check_trimmed(text.substr(from, end - from));
         from = end + 1;
         ++line_number;
         if (line.empty() || line.substr(0, 4) == "<!--")
             continue;
         if (line.front() == '<') {
-            check.problem = line_problem(line_number, "markup, not a price table");
+            check.problem = check_line_problem(line_number, "markup, not a price table");
             return check;
         }
         if (header_seen)
             continue;
-        if (cell_count(line) < day_cells) {
-            check.problem = line_problem(line_number, "the title line has too few columns");
+        if (check_cell_count(line) < check_day_cells) {
+            check.problem = check_line_problem(line_number, "the title line has too few columns");
             return check;
         }
-        if (parse_eod_date(first_cell(line)) != -1.0) {
-            check.problem = line_problem(line_number, "no title line");
+        if (parse_eod_date(check_first_cell(line)) != -1.0) {
+            check.problem = check_line_problem(line_number, "no title line");
             return check;
         }
         header_seen = true;
@@ -87,4 +87,21 @@ price_csv_check check_price_csv(std::string_view text)
     }
     check.valid = true;
     return check;
+}
+
+std::string price_markup_problem(std::string_view text)
+{
+    int line_number = 0;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = check_trimmed(text.substr(from, end - from));
+        from = end + 1;
+        ++line_number;
+        if (!line.empty() && line.front() == '<' && line.substr(0, 4) != "<!--")
+            return check_line_problem(line_number, "markup, not a price table");
+    }
+    return {};
 }

@@ -20,3 +20,7 @@ struct price_csv_check {
 };
 
 price_csv_check check_price_csv(std::string_view text);
+
+// "line N: markup, not a price table" for the first line that is markup (a page of HTML served
+// with a success status); comment lines ("<!-- ... -->") are no markup. "" when none is.
+std::string price_markup_problem(std::string_view text);
