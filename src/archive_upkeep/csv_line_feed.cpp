@@ -3,21 +3,51 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/text_codec.h"
+#include "text/file_text.h"
+
 csv_line_feed::csv_line_feed(std::string_view text) : text_(text), size_(text.size()) {}
 
-csv_line_feed::csv_line_feed(const std::string& path) : from_file_(true)
+csv_line_feed::csv_line_feed(const std::string& path)
 {
+    open_file(path);
+}
+
+void csv_line_feed::open_file(const std::string& path)
+{
+    from_file_ = true;
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0)
-        size_ = static_cast<std::uint64_t>(st.st_size);
-    else
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
         failed_ = true;
+        return;
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    std::string head(platform::outside_head_size, '\0');
+    const ssize_t got = ::pread(fd_, head.data(), head.size(), 0);
+    if (got < 0) {
+        failed_ = true;
+        return;
+    }
+    head.resize(static_cast<std::size_t>(got));
+    if (platform::decodes_line_by_line(head))
+        return;
+    ::close(std::exchange(fd_, -1));
+    outside_file read = read_outside_file(path);
+    if (!read.read()) {
+        failed_ = true;
+        return;
+    }
+    decoded_ = std::move(read.text);
+    from_file_ = false;
+    text_ = decoded_;
+    size_ = decoded_.size();
 }
 
 csv_line_feed::~csv_line_feed()
@@ -50,6 +80,7 @@ bool csv_line_feed::next(std::string_view& line)
             line = std::string_view(begin, static_cast<std::size_t>(eol - begin));
             done_ += line.size() + 1;
             at_ = static_cast<std::size_t>(eol + 1 - buffer_.data());
+            line = as_program_text(line);
             return true;
         }
         if (eof_ || failed_) {
@@ -59,10 +90,20 @@ bool csv_line_feed::next(std::string_view& line)
             line = std::string_view(begin, static_cast<std::size_t>(end - begin));
             done_ += line.size();
             at_ = filled_;
+            line = as_program_text(line);
             return true;
         }
         fill();
     }
+}
+
+std::string_view csv_line_feed::as_program_text(std::string_view line)
+{
+    // Most lines of a history are ASCII, which is program text as it stands.
+    if (std::none_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; }))
+        return line;
+    line_ = platform::utf8_to_cp1252(line);
+    return line_;
 }
 
 void csv_line_feed::fill()

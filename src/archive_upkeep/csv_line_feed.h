@@ -3,6 +3,11 @@
 // line of any length is given whole), without their line ends. A file's buffer is sized to the
 // file, a piece at most, and grows only for a line longer than it: a small history costs a
 // small buffer.
+//
+// A file is an outside file, and its lines are program text as read_outside_file gives it: a
+// file whose bytes read line by line the same as whole (UTF-8, the Western set or a mix) is
+// converted a line at a time; any other (UTF-16, UTF-32, a set its declaration names) is read
+// whole through the decoder first, and its lines are those of the decoded text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,9 +38,16 @@ public:
 private:
     // Moves what is left to the front, makes room when a line fills the buffer, reads on.
     void fill();
+    // A line of a file read a piece at a time, as program text.
+    std::string_view as_program_text(std::string_view line);
 
-    const bool from_file_ = false;
+    // Opens the file and decides how it is read: a piece at a time, or whole.
+    void open_file(const std::string& path);
+
+    bool from_file_ = false;
     std::string_view text_;
+    std::string decoded_;     // a file read whole: its program text, which text_ views
+    std::string line_;        // a line of a file converted from UTF-8
     int fd_ = -1;
     std::vector<char> buffer_;
     std::size_t at_ = 0;      // text: where the next line starts; file: in the buffer
