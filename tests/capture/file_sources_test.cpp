@@ -258,8 +258,9 @@ TEST_F(FileSources, LineEndsAreTakenAfterDecodingAndUnmarkedUtf32IsRead)
         const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8));
         return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     };
-    // U+0D15 is the bytes 15 0D in UTF-16LE, and the line end after it 0A 00.
-    const std::string cut = encoded(QStringConverter::Utf16LE, "Tata ക\r\nInfosys 2\r\n");
+    // U+0D15 is the bytes 15 0D in UTF-16LE, and the line end after it 0A 00: a 0D byte right
+    // before a 0A byte.
+    const std::string cut = encoded(QStringConverter::Utf16LE, "Tata \u0D15\nInfosys 2\r\n");
     install.write_file("feeds/news16.txt", cut);
     install.write_file("temp/BBC2_222.txt", cut);
     file_news_source news;
