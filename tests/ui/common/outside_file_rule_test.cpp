@@ -1,6 +1,6 @@
 // The rule of outside files, read from the source tree: in the folders whose code takes a
-// user's or the web's files (the capture, the upkeep of the archive, the extraction, the news,
-// the web and its agents, the windows), a file is read as program text through
+// user's or the web's files (the capture, the archive's formats and their upkeep, the
+// extraction, the news, the web and its agents, the windows), a file is read as program text through
 // read_outside_file, never by a raw whole-file reader. A raw read there is allowed only where
 // it is listed below with the program's own format it reads.
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const outside_file_folders[] = {"capture", "archive_upkeep", "extraction", "news",
-                                            "web",     "web_agents",     "ui"};
+const char* const outside_file_folders[] = {"capture", "archive",    "archive_upkeep", "extraction",
+                                            "news",    "web",        "web_agents",     "ui"};
 
 // The raw readers: the whole-file readers of text/file_text.h and text/text_tables.h, and the
 // standard and Qt ways of reading a file.
@@ -45,7 +45,10 @@ const std::map<std::string, std::set<std::string>>& internal_readers()
         {"capture/data_reader.cpp", {"append_file_to_string"}},
         // The installation's proxy list.
         {"capture/proxy_server.cpp", {"read_words_from_file"}},
-        // Day files, instrument files and end-of-day files of the archive.
+        // Day files, instrument files, end-of-day and time-series files of the archive.
+        {"archive/day_file.cpp", {"with_file_bytes", "load_file_bytes", "O_RDONLY"}},
+        {"archive/eod_file.cpp", {"with_file_bytes"}},
+        {"archive/time_series_file.cpp", {"with_file_bytes"}},
         {"archive_upkeep/tick_filters.cpp", {"with_file_bytes"}},
         {"archive_upkeep/instrument_files.cpp", {"with_file_bytes"}},
         {"archive_upkeep/level_deletion.cpp", {"with_file_bytes"}},
