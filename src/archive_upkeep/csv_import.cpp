@@ -355,8 +355,9 @@ history_columns columns_of_history(const history_survey& survey)
     history_columns read;
     read.columns = csv_titles::columns_of(survey.titles);
     // The adjusted close may be missing only where the titles say so.
-    read.adjusted = read.columns.by_name ||
-                    !(survey.titles.size() == 6 && !csv_titles::names_adjusted_close(survey.titles));
+    const bool titles_lack_it =
+        survey.titles.size() == 6 && !csv_titles::names_adjusted_close(survey.titles);
+    read.adjusted = read.columns.by_name || !titles_lack_it;
     read.needed = read.columns.by_name ? read.columns.needed
                   : read.adjusted      ? csv_day_cells
                                        : csv_day_cells - 1;

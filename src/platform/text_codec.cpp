@@ -547,7 +547,8 @@ std::string declared_charset(std::string_view bytes)
     const std::size_t start = text.find_first_not_of(" \t\r\n");
     if (start != std::string_view::npos && text.substr(start).starts_with("<?xml")) {
         const std::size_t end = text.find("?>", start);
-        const std::string_view declaration = text.substr(start, end == std::string_view::npos ? end : end - start);
+        const std::string_view declaration =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
         if (const std::size_t at = declaration.find("encoding"); at != std::string_view::npos)
             return attribute_value_after(declaration, at + 8);
         return {};
@@ -556,7 +557,8 @@ std::string declared_charset(std::string_view bytes)
     for (std::size_t at = text.find("<meta"); at != std::string_view::npos;
          at = text.find("<meta", at + 5)) {
         const std::size_t end = text.find('>', at);
-        const std::string_view tag = text.substr(at, end == std::string_view::npos ? end : end - at);
+        const std::string_view tag =
+            text.substr(at, end == std::string_view::npos ? end : end - at);
         for (std::size_t name = tag.find("charset"); name != std::string_view::npos;
              name = tag.find("charset", name + 7))
             if (std::string value = attribute_value_after(tag, name + 7); !value.empty())

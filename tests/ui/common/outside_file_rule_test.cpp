@@ -1,8 +1,8 @@
 // The rule of outside files, read from the source tree: in the folders whose code takes a
 // user's or the web's files (the capture, the archive's formats and their upkeep, the
-// extraction, the news, the web and its agents, the windows), a file is read as program text through
-// read_outside_file, never by a raw whole-file reader. A raw read there is allowed only where
-// it is listed below with the program's own format it reads.
+// extraction, the news, the web and its agents, the windows), a file is read as program text
+// through read_outside_file, never by a raw whole-file reader. A raw read there is allowed
+// only where it is listed below with the program's own format it reads.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,7 +115,8 @@ std::vector<raw_read> raw_reads()
                 ++number;
                 if (const auto comment = text.find("//"); comment != std::string::npos)
                     text.erase(comment);
-                for (std::sregex_iterator m(text.begin(), text.end(), raw_reader()), end; m != end; ++m)
+                const std::sregex_iterator end;
+                for (std::sregex_iterator m(text.begin(), text.end(), raw_reader()); m != end; ++m)
                     reads.push_back({file, number, reader_of(*m)});
             }
         }
