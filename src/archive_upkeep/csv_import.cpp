@@ -477,6 +477,15 @@ history_read read_csv_history_text(std::string_view text, csv_history& history,
 history_read read_csv_history_file(const std::string& path, csv_history& history,
                                    const csv_progress& progress)
 {
+    // A history that must be decoded whole is decoded once, not once a pass.
+    if (const std::optional<outside_file> whole = csv_line_feed::decoded_whole(path)) {
+        if (!whole->read()) {
+            history = csv_history();
+            return history_read::unreadable;
+        }
+        const std::string_view text = whole->text;
+        return read_history([&] { return csv_line_feed(text); }, history, progress);
+    }
     return read_history([&] { return csv_line_feed(path); }, history, progress);
 }
 

@@ -10,7 +10,37 @@
 #include <unistd.h>
 
 #include "platform/text_codec.h"
-#include "text/file_text.h"
+
+namespace {
+
+// The first bytes of an open file, which tell how it is written; nothing when it cannot be
+// read.
+std::optional<std::string> file_head(int fd)
+{
+    std::string head(platform::outside_head_size, '\0');
+    ssize_t got = 0;
+    do
+        got = ::pread(fd, head.data(), head.size(), 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return std::nullopt;
+    head.resize(static_cast<std::size_t>(got));
+    return head;
+}
+
+} // namespace
+
+std::optional<outside_file> csv_line_feed::decoded_whole(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const std::optional<std::string> head = file_head(fd);
+    ::close(fd);
+    if (!head || platform::decodes_line_by_line(*head))
+        return std::nullopt;
+    return read_outside_file(path);
+}
 
 csv_line_feed::csv_line_feed(std::string_view text) : text_(text), size_(text.size()) {}
 
@@ -29,14 +59,12 @@ void csv_line_feed::open_file(const std::string& path)
         return;
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
-    std::string head(platform::outside_head_size, '\0');
-    const ssize_t got = ::pread(fd_, head.data(), head.size(), 0);
-    if (got < 0) {
+    const std::optional<std::string> head = file_head(fd_);
+    if (!head) {
         failed_ = true;
         return;
     }
-    head.resize(static_cast<std::size_t>(got));
-    if (platform::decodes_line_by_line(head))
+    if (platform::decodes_line_by_line(*head))
         return;
     ::close(std::exchange(fd_, -1));
     outside_file read = read_outside_file(path);

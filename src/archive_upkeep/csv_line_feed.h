@@ -11,8 +11,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "text/file_text.h"
 
 class csv_line_feed {
 public:
@@ -25,6 +28,10 @@ public:
     ~csv_line_feed();
     csv_line_feed(const csv_line_feed&) = delete;
     csv_line_feed& operator=(const csv_line_feed&) = delete;
+
+    // The file's program text when it must be decoded whole, read by read_outside_file;
+    // nothing when it reads line by line, or cannot be opened (its feed then fails).
+    static std::optional<outside_file> decoded_whole(const std::string& path);
 
     // False at the end of the text, or when the file could not be read (failed()).
     bool next(std::string_view& line);
