@@ -50,7 +50,8 @@ std::string write_eod_header(const std::string& symbol, const std::string& marke
 bool write_first_eod_file(const archive_location& archive, const std::string& symbol,
                           const std::string& market, const std::string& input_path)
 {
-    const std::string text = read_file_to_string(input_path);
+    // An input text file from outside the archive.
+    const std::string text = read_outside_file(input_path).text;
     const std::size_t start = input_rows_start(text);
     const string_matrix rows =
         parse_string_matrix(std::string_view(text).substr(start));

@@ -7,11 +7,13 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/csv_line_feed.h"
+#include "archive_upkeep/csv_titles.h"
 #include "archive/archive_folder.h"
 #include "archive/eod_file.h"
 #include "platform/data_path.h"
@@ -23,7 +25,8 @@
 
 namespace {
 
-constexpr std::size_t csv_day_cells = 7;     // date, open, high, low, close, volume, adjusted
+using csv_titles::column_order;
+constexpr std::size_t csv_day_cells = csv_titles::day_cells;
 
 // The blanks around a cell, built once: a history has millions of cells.
 const byte_set& cell_blanks()
@@ -91,124 +94,6 @@ std::vector<std::string> line_cells(std::string_view line)
     return cells;
 }
 
-// The column titles of the first line, commas parting them when there are any ("Adj Close"
-// is one title).
-std::vector<std::string> title_cells(std::string_view line)
-{
-    if (line.find(',') == std::string_view::npos)
-        return split_string(line, " \t\r");
-    std::vector<std::string> titles = split_string(line, ",");
-    for (auto& t : titles)
-        trim_chars(t, " \t\r");
-    return titles;
-}
-
-bool names_adjusted_close(const std::vector<std::string>& titles)
-{
-    return std::any_of(titles.begin(), titles.end(), [](const std::string& t) {
-        return to_upper_copy(t).find("ADJ") != std::string::npos;
-    });
-}
-
-// Where each cell of a day lies in a line: date, open, high, low, close, volume, adjusted
-// close (none: the close stands for it), then the columns named otherwise.
-struct column_order {
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
-    std::size_t at[csv_day_cells] = {0, 1, 2, 3, 4, 5, 6};
-    std::size_t needed = 0;            // cells a line must hold
-    bool by_name = false;
-    std::string problem;               // the title line cannot be read by its names
-};
-
-const char* const day_cell_names[csv_day_cells] = {"Date",  "Open",   "High",     "Low",
-                                                   "Close", "Volume", "Adj Close"};
-
-// The cell a column title names; none for a title that names no cell of a day.
-std::size_t named_cell(const std::string& title)
-{
-    std::string word;
-    for (char c : to_upper_copy(title))
-        if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            word.push_back(c);
-    if (word.find("ADJ") != std::string::npos)
-        return 6;
-    static const std::pair<const char*, std::size_t> names[] = {
-        {"DATE", 0}, {"DAY", 0},   {"OPEN", 1},       {"HIGH", 2},   {"LOW", 3},
-        {"CLOSE", 4}, {"LAST", 4}, {"CLOSELAST", 4},  {"VOLUME", 5}, {"VOL", 5}};
-    for (const auto& [name, cell] : names)
-        if (word == name)
-            return cell;
-    return column_order::none;
-}
-
-std::string titles_text(const std::vector<std::string>& titles)
-{
-    std::string text;
-    for (const std::string& t : titles)
-        text += (text.empty() ? "" : ",") + t;
-    return text;
-}
-
-// The order the title line gives, by the names of its columns; positions when it names none.
-column_order columns_of(const std::vector<std::string>& titles)
-{
-    column_order order;
-    std::size_t found[csv_day_cells];
-    std::fill(std::begin(found), std::end(found), column_order::none);
-    bool any = false;
-    for (std::size_t c = 0; c < titles.size(); ++c) {
-        const std::size_t cell = named_cell(titles[c]);
-        if (cell == column_order::none)
-            continue;
-        any = true;
-        if (found[cell] != column_order::none && order.problem.empty())
-            order.problem = "the title line \"" + titles_text(titles) + "\" names " +
-                            day_cell_names[cell] + " twice (columns " +
-                            std::to_string(found[cell] + 1) + " and " + std::to_string(c + 1) +
-                            ")";
-        if (found[cell] == column_order::none)
-            found[cell] = c;
-    }
-    if (!any)
-        return order;  // no title line: read by position, as always
-    std::string missing;
-    for (std::size_t cell = 0; cell + 1 < csv_day_cells; ++cell)
-        if (found[cell] == column_order::none)
-            missing += std::string(missing.empty() ? "" : ", ") + day_cell_names[cell];
-    if (!missing.empty() && order.problem.empty())
-        order.problem = "the title line \"" + titles_text(titles) + "\" names no " + missing +
-                        " column, and the columns are read by the names it gives (Date, Open, "
-                        "High, Low, Close, Volume and Adj Close where there is one)";
-    if (!order.problem.empty())
-        return order;
-    order.by_name = true;
-    std::size_t last = 0;
-    for (std::size_t cell = 0; cell < csv_day_cells; ++cell) {
-        order.at[cell] = found[cell];
-        if (found[cell] != column_order::none)
-            last = std::max(last, found[cell]);
-    }
-    order.needed = last + 1;
-    return order;
-}
-
-// The cells of a line read by the title line's names, put in the order of a day: date, open,
-// high, low, close, volume, adjusted close (the close where none is named), then every other
-// cell in its order.
-std::vector<std::string> cells_by_name(std::vector<std::string>& cells, const column_order& order)
-{
-    std::vector<std::string> day;
-    day.reserve(cells.size() + 1);
-    for (std::size_t cell = 0; cell < csv_day_cells; ++cell) {
-        const std::size_t at = order.at[cell] == column_order::none ? order.at[4] : order.at[cell];
-        day.push_back(cells[at]);
-    }
-    for (std::size_t c = 0; c < cells.size(); ++c)
-        if (std::find(std::begin(order.at), std::end(order.at), c) == std::end(order.at))
-            day.push_back(std::move(cells[c]));
-    return day;
-}
-
 bool numeric_date_pieces(const std::string& cell, std::vector<std::string>& pieces)
 {
     pieces = split_string(cell, "-/.");
@@ -217,14 +102,6 @@ bool numeric_date_pieces(const std::string& cell, std::vector<std::string>& piec
                return !p.empty() && p.size() <= 9 &&
                       std::all_of(p.begin(), p.end(), [](char c) { return c >= '0' && c <= '9'; });
            });
-}
-
-std::string column_name(const std::vector<std::string>& titles, std::size_t c)
-{
-    std::string name = "column " + std::to_string(c + 1);
-    if (c < titles.size() && !titles[c].empty())
-        name += " (" + titles[c] + ")";
-    return name;
 }
 
 } // namespace
@@ -358,6 +235,189 @@ history_read read_converted_history(const make_feed& feed_of, csv_history& histo
     return finish_history(history, progress);
 }
 
+// Whether the first line of the text that holds anything is in the layout Save to File
+// writes (the pane after a Save, edited): such a text is read in that layout, not as columns
+// of a CSV history. Nothing when the text cannot be read.
+template <typename make_feed>
+std::optional<bool> starts_converted(const make_feed& feed_of)
+{
+    csv_line_feed feed = feed_of();
+    if (feed.failed())
+        return std::nullopt;
+    std::string_view line;
+    while (feed.next(line))
+        if (!trimmed_view(line, cell_blanks()).empty())
+            return converted_layout(line);
+    if (feed.failed())
+        return std::nullopt;
+    return false;
+}
+
+// What the first pass over a history finds: its titles, the order of its all-numeric dates
+// and the room its days take.
+struct history_survey {
+    std::vector<std::string> titles;
+    date_order order = date_order::day_first;
+    std::size_t day_lines = 0;
+    std::uint64_t size = 0;
+};
+
+// The orders the all-numeric dates of a history allow. Month first when some date can only be
+// read that way (its second number is above 12) and none can only be read day first: a whole
+// file is read in one order.
+class date_order_votes {
+public:
+    void add(const std::string& cell)
+    {
+        if (!numeric_date_pieces(cell, pieces_) || pieces_[0].size() == 4)
+            return;
+        const int first = parse_day_number(pieces_[0]);
+        const int second = parse_day_number(pieces_[1]);
+        if (second > 12 && first <= 12)
+            month_first_ = true;
+        if (first > 12 && second <= 12)
+            day_first_ = true;
+    }
+    date_order order() const
+    {
+        return month_first_ && !day_first_ ? date_order::month_first : date_order::day_first;
+    }
+
+private:
+    bool month_first_ = false;
+    bool day_first_ = false;
+    std::vector<std::string> pieces_;
+};
+
+// The share of the work that reading goes on to tell `progress`, from `from` for `share` of it.
+bool tell_feed_progress(const csv_progress& progress, const csv_line_feed& feed, double from,
+                        double share)
+{
+    const double whole = feed.size() > 0 ? static_cast<double>(feed.size()) : 1.0;
+    return !progress ||
+           progress(from + share * std::min(1.0, static_cast<double>(feed.done()) / whole));
+}
+
+constexpr double first_pass_share = 0.2;
+
+// The first pass: the title line and the order of the dates.
+template <typename make_feed>
+history_read survey_history(const make_feed& feed_of, const csv_progress& progress,
+                            history_survey& survey)
+{
+    csv_line_feed feed = feed_of();
+    if (feed.failed())
+        return history_read::unreadable;
+    bool title_seen = false;
+    std::size_t date_column = 0;
+    date_order_votes votes;
+    std::string cell;
+    std::uint32_t number = 0;
+    std::string_view line;
+    while (feed.next(line)) {
+        if (++number % lines_between_looks == 0 &&
+            !tell_feed_progress(progress, feed, 0.0, first_pass_share))
+            return history_read::stopped;
+        if (trimmed_view(line, cell_blanks()).empty())
+            continue;
+        if (!title_seen) {
+            survey.titles = csv_titles::title_cells(line);
+            title_seen = true;
+            const column_order columns = csv_titles::columns_of(survey.titles);
+            date_column = columns.by_name ? columns.at[0] : 0;
+            continue;
+        }
+        ++survey.day_lines;
+        if (date_column == 0) {
+            cell.assign(first_cell(line));
+        } else {
+            const std::vector<std::string> cells = line_cells(line);
+            cell = date_column < cells.size() ? cells[date_column] : std::string();
+        }
+        votes.add(cell);
+    }
+    if (feed.failed())
+        return history_read::unreadable;
+    survey.order = votes.order();
+    survey.size = feed.size();
+    return history_read::days;
+}
+
+// How the day lines of a history are read, from its title line.
+struct history_columns {
+    column_order columns;
+    bool adjusted = true;   // the lines hold an adjusted close
+    std::size_t needed = 0;  // cells a day line must hold
+};
+
+history_columns columns_of_history(const history_survey& survey)
+{
+    history_columns read;
+    read.columns = csv_titles::columns_of(survey.titles);
+    // The adjusted close may be missing only where the titles say so.
+    const bool titles_lack_it =
+        survey.titles.size() == 6 && !csv_titles::names_adjusted_close(survey.titles);
+    read.adjusted = read.columns.by_name || !titles_lack_it;
+    read.needed = read.columns.by_name ? read.columns.needed
+                  : read.adjusted      ? csv_day_cells
+                                       : csv_day_cells - 1;
+    return read;
+}
+
+// One line after the titles: its day, added to the history, or a note of why it is left out.
+void convert_day_line(std::string_view line, std::uint32_t number, const history_survey& survey,
+                      const history_columns& read, csv_history& history)
+{
+    const column_order& columns = read.columns;
+    const std::vector<std::string>& titles = survey.titles;
+    std::vector<std::string> cells = line_cells(line);
+    if (cells.size() < read.needed) {
+        note_left_out(history.reading, number,
+                      " holds " + std::to_string(cells.size()) +
+                          (cells.size() == 1 ? " cell" : " cells") + " where " +
+                          std::to_string(read.needed) + " are expected");
+        return;
+    }
+    if (columns.by_name)
+        cells = csv_titles::cells_by_name(cells, columns);
+    const platform::TDateTime date = parse_eod_date(cells[0], survey.order);
+    if (date == -1.0) {
+        note_left_out(history.reading, number,
+                      ", " + csv_titles::column_name(titles, columns.at[0]) + ": \"" + cells[0] +
+                          "\" is no date");
+        return;
+    }
+    if (!read.adjusted)
+        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(read.needed), cells[4]);
+    // A price or volume that is no number ("n/a", a cut cell) makes no day: the archive's
+    // reader would refuse the row, and a scale taken from it would zero the prices.
+    double values[csv_day_cells] = {};
+    std::size_t bad = 0;
+    for (std::size_t c = 1; c < csv_day_cells && bad == 0; ++c)
+        if (!cell_number(cells[c], values[c]))
+            bad = c;
+    if (bad != 0) {
+        const std::size_t column =
+            columns.by_name && columns.at[bad] != column_order::none ? columns.at[bad] : bad;
+        note_left_out(history.reading, number,
+                      ", " + csv_titles::column_name(titles, column) +
+                          (cells[bad].empty() ? std::string(" is empty")
+                                              : ": \"" + cells[bad] + "\" is no number"));
+        return;
+    }
+    const double close = values[4];
+    const double adjusted_close = values[6];
+    // Scaled to the adjusted close, so that splits and dividends leave no steps in the
+    // history; a row without a close cannot be scaled and stays as it was.
+    if (close != 0.0) {
+        const double factor = adjusted_close / close;
+        for (std::size_t c = 1; c <= 3; ++c)
+            cells[c] = double_to_string(values[c] * factor);
+        cells[4] = cells[6];
+    }
+    add_history_day(history, date, number, cells);
+}
+
 // Reading a history: the first pass finds the titles and the order of the dates, the second
 // converts the lines. Both passes share the share of the work told to `progress`.
 template <typename make_feed>
@@ -365,98 +425,24 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
                           const csv_progress& progress)
 {
     history = csv_history();
-    {
-        // Text in the layout Save to File writes (the pane after a Save, edited) is read in
-        // that layout, not as columns of a CSV history.
-        csv_line_feed feed = feed_of();
-        if (feed.failed())
-            return history_read::unreadable;
-        std::string_view line;
-        while (feed.next(line)) {
-            if (trimmed_view(line, cell_blanks()).empty())
-                continue;
-            if (converted_layout(line))
-                return read_converted_history(feed_of, history, progress);
-            break;
-        }
-    }
-    constexpr double first_pass_share = 0.2;
-    const auto tell = [&](const csv_line_feed& feed, double from, double share) {
-        const double whole = feed.size() > 0 ? static_cast<double>(feed.size()) : 1.0;
-        return !progress || progress(from + share * std::min(1.0, feed.done() / whole));
-    };
-
-    std::vector<std::string> titles;
-    bool month_first = false;
-    bool day_first = false;
-    std::size_t day_lines = 0;
-    std::uint64_t size = 0;
-    {
-        csv_line_feed feed = feed_of();
-        if (feed.failed())
-            return history_read::unreadable;
-        bool title_seen = false;
-        std::size_t date_column = 0;
-        std::vector<std::string> pieces;
-        std::string cell;
-        std::uint32_t number = 0;
-        std::string_view line;
-        while (feed.next(line)) {
-            if (++number % lines_between_looks == 0 && !tell(feed, 0.0, first_pass_share))
-                return history_read::stopped;
-            if (trimmed_view(line, cell_blanks()).empty())
-                continue;
-            if (!title_seen) {
-                titles = title_cells(line);
-                title_seen = true;
-                const column_order columns = columns_of(titles);
-                date_column = columns.by_name ? columns.at[0] : 0;
-                continue;
-            }
-            ++day_lines;
-            if (date_column == 0) {
-                cell.assign(first_cell(line));
-            } else {
-                const std::vector<std::string> cells = line_cells(line);
-                cell = date_column < cells.size() ? cells[date_column] : std::string();
-            }
-            if (!numeric_date_pieces(cell, pieces) || pieces[0].size() == 4)
-                continue;
-            const int first = parse_day_number(pieces[0]);
-            const int second = parse_day_number(pieces[1]);
-            if (second > 12 && first <= 12)
-                month_first = true;
-            if (first > 12 && second <= 12)
-                day_first = true;
-        }
-        if (feed.failed())
-            return history_read::unreadable;
-        size = feed.size();
-    }
+    const std::optional<bool> converted = starts_converted(feed_of);
+    if (!converted)
+        return history_read::unreadable;
+    if (*converted)
+        return read_converted_history(feed_of, history, progress);
+    history_survey survey;
+    if (const history_read surveyed = survey_history(feed_of, progress, survey);
+        surveyed != history_read::days)
+        return surveyed;
     // Room for what the lines become at once: the cells grow a little where prices are
     // scaled, and a buffer that doubled late would hold twice the history.
-    history.days.reserve(day_lines);
-    history.cells.reserve(static_cast<std::size_t>(size + size / 4));
-    // Month first when some all-numeric date can only be read that way (its second number is
-    // above 12) and none can only be read day first: a whole file is read in one order.
-    const date_order order =
-        month_first && !day_first ? date_order::month_first : date_order::day_first;
-    const column_order columns = columns_of(titles);
-    if (!columns.problem.empty()) {
-        history.reading.first_problem = columns.problem;
+    history.days.reserve(survey.day_lines);
+    history.cells.reserve(static_cast<std::size_t>(survey.size + survey.size / 4));
+    const history_columns read = columns_of_history(survey);
+    if (!read.columns.problem.empty()) {
+        history.reading.first_problem = read.columns.problem;
         return history_read::titles_refused;
     }
-    // The adjusted close may be missing only where the titles say so.
-    const bool adjusted =
-        columns.by_name || !(titles.size() == 6 && !names_adjusted_close(titles));
-    const std::size_t needed =
-        columns.by_name ? columns.needed : adjusted ? csv_day_cells : csv_day_cells - 1;
-
-    csv_reading& out = history.reading;
-    const auto leave_out = [&out](std::uint32_t number, const std::string& why) {
-        note_left_out(out, number, why);
-    };
-
     csv_line_feed feed = feed_of();
     if (feed.failed())
         return history_read::unreadable;
@@ -467,57 +453,13 @@ history_read read_history(const make_feed& feed_of, csv_history& history,
     // a date: a trailer the server appends has neither.
     while (feed.next(line)) {
         if (++number % lines_between_looks == 0 &&
-            !tell(feed, first_pass_share, 1.0 - first_pass_share))
+            !tell_feed_progress(progress, feed, first_pass_share, 1.0 - first_pass_share))
             return history_read::stopped;
         if (trimmed_view(line, cell_blanks()).empty())
             continue;
-        if (!title_seen) {
-            title_seen = true;
-            continue;
-        }
-        std::vector<std::string> cells = line_cells(line);
-        if (cells.size() < needed) {
-            leave_out(number, " holds " + std::to_string(cells.size()) +
-                                  (cells.size() == 1 ? " cell" : " cells") + " where " +
-                                  std::to_string(needed) + " are expected");
-            continue;
-        }
-        if (columns.by_name)
-            cells = cells_by_name(cells, columns);
-        const platform::TDateTime date = parse_eod_date(cells[0], order);
-        if (date == -1.0) {
-            leave_out(number, ", " + column_name(titles, columns.at[0]) + ": \"" + cells[0] +
-                                  "\" is no date");
-            continue;
-        }
-        if (!adjusted)
-            cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(needed), cells[4]);
-        // A price or volume that is no number ("n/a", a cut cell) makes no day: the archive's
-        // reader would refuse the row, and a scale taken from it would zero the prices.
-        double values[csv_day_cells] = {};
-        std::size_t bad = 0;
-        for (std::size_t c = 1; c < csv_day_cells && bad == 0; ++c)
-            if (!cell_number(cells[c], values[c]))
-                bad = c;
-        if (bad != 0) {
-            const std::size_t column =
-                columns.by_name && columns.at[bad] != column_order::none ? columns.at[bad] : bad;
-            leave_out(number, ", " + column_name(titles, column) +
-                                  (cells[bad].empty() ? std::string(" is empty")
-                                                      : ": \"" + cells[bad] + "\" is no number"));
-            continue;
-        }
-        const double close = values[4];
-        const double adjusted_close = values[6];
-        // Scaled to the adjusted close, so that splits and dividends leave no steps in the
-        // history; a row without a close cannot be scaled and stays as it was.
-        if (close != 0.0) {
-            const double factor = adjusted_close / close;
-            for (std::size_t c = 1; c <= 3; ++c)
-                cells[c] = double_to_string(values[c] * factor);
-            cells[4] = cells[6];
-        }
-        add_history_day(history, date, number, cells);
+        if (title_seen)
+            convert_day_line(line, number, survey, read, history);
+        title_seen = true;
     }
     if (feed.failed())
         return history_read::unreadable;
@@ -535,6 +477,15 @@ history_read read_csv_history_text(std::string_view text, csv_history& history,
 history_read read_csv_history_file(const std::string& path, csv_history& history,
                                    const csv_progress& progress)
 {
+    // A history that must be decoded whole is decoded once, not once a pass.
+    if (const std::optional<outside_file> whole = csv_line_feed::decoded_whole(path)) {
+        if (!whole->read()) {
+            history = csv_history();
+            return history_read::unreadable;
+        }
+        const std::string_view text = whole->text;
+        return read_history([&] { return csv_line_feed(text); }, history, progress);
+    }
     return read_history([&] { return csv_line_feed(path); }, history, progress);
 }
 
@@ -798,33 +749,26 @@ history_write write_history_days(const csv_history& history, const std::string& 
     return write_rows(history, path, header, progress, &repeated);
 }
 
-history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
-                                     const std::string& symbol, const std::string& market,
-                                     eod_merge_report& report, const csv_progress& progress)
-{
-    report = eod_merge_report();
-    std::lock_guard guard(archive_file_lock(eod_path));
-    std::string stored_text;
-    errno = 0;
-    if (!load_file_bytes(eod_path, stored_text)) {
-        // The reader refuses a folder without a call failing.
-        if (errno == 0)
-            errno = EISDIR;
-        return history_write::failed;
-    }
+namespace {
 
-    // The header block is the lines the file starts with that look like one
-    // ("<end_of_day>", " <symbol> ABC </symbol>" ...), four at most: a file cut or edited by
-    // hand may have lost some of them, and rows saved on their own have none. A day row starts
-    // with its date, which holds digits whatever its form, and is never taken for a header
-    // line. Every other line that holds a cell is a row, kept.
-    std::string_view all(stored_text);
+// The rows of a stored end-of-day file, in date order, and the lines of its header block.
+struct stored_rows {
+    std::size_t header_lines = 0;
+    std::vector<stored_row> rows;
+    std::deque<std::string> tidied;  // rows written in the archive's layout, see tidy_stored_row
+};
+
+// The header block is the lines the file starts with that look like one ("<end_of_day>",
+// " <symbol> ABC </symbol>" ...), four at most: a file cut or edited by hand may have lost
+// some of them, and rows saved on their own have none. A day row starts with its date, which
+// holds digits whatever its form, and is never taken for a header line. Every other line that
+// holds a cell is a row, kept.
+void read_stored_rows(std::string_view all, stored_rows& stored)
+{
     if (all.starts_with(utf8_byte_order_mark))
         all.remove_prefix(utf8_byte_order_mark.size());
-    const std::size_t header_lines = eod_header_lines(all);
-    std::size_t headers_left = header_lines;
-    std::vector<stored_row> stored;
-    std::deque<std::string> tidied;  // rows written in the archive's layout, see tidy_stored_row
+    stored.header_lines = eod_header_lines(all);
+    std::size_t headers_left = stored.header_lines;
     for (std::size_t at = 0; at < all.size();) {
         std::size_t end = all.find('\n', at);
         if (end == std::string_view::npos)
@@ -844,24 +788,18 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
         row.text = line;
         row.numeric = cell_number(date, row.day);
         if (!row.numeric)
-            tidy_stored_row(row, tidied);
-        stored.push_back(row);
+            tidy_stored_row(row, stored.tidied);
+        stored.rows.push_back(row);
     }
-    // An empty file is no end-of-day file to merge into.
-    if (header_lines == 0 && stored.empty()) {
-        errno = 0;
-        return history_write::failed;
-    }
-    std::stable_sort(stored.begin(), stored.end(), earlier_stored);
+    std::stable_sort(stored.rows.begin(), stored.rows.end(), earlier_stored);
+}
 
-    platform::replacement_file file(eod_path);
-    if (!file.ok())
-        return history_write::failed;
-    piece_writer out(file);
-    out.text() = write_eod_header(symbol, market);
-
-    // Both lists are in date order: one walk gives one row per date, the history's first line
-    // of a date taking the place of the file's rows of that date.
+// Both lists are in date order: one walk gives one row per date, the history's first line of
+// a date taking the place of the file's rows of that date.
+history_write merge_rows(const csv_history& history, const std::vector<stored_row>& stored,
+                         piece_writer& out, eod_merge_report& report,
+                         const csv_progress& progress)
+{
     const std::vector<csv_day>& days = history.days;
     const std::size_t total = days.size() + stored.size();
     std::size_t i = 0;
@@ -905,6 +843,40 @@ history_write merge_history_into_eod(const csv_history& history, const std::stri
     }
     if (progress && !progress(1.0))
         return history_write::stopped;
+    return history_write::written;
+}
+
+} // namespace
+
+history_write merge_history_into_eod(const csv_history& history, const std::string& eod_path,
+                                     const std::string& symbol, const std::string& market,
+                                     eod_merge_report& report, const csv_progress& progress)
+{
+    report = eod_merge_report();
+    std::lock_guard guard(archive_file_lock(eod_path));
+    std::string stored_text;
+    errno = 0;
+    if (!load_file_bytes(eod_path, stored_text)) {
+        // The reader refuses a folder without a call failing.
+        if (errno == 0)
+            errno = EISDIR;
+        return history_write::failed;
+    }
+    stored_rows stored;
+    read_stored_rows(stored_text, stored);
+    // An empty file is no end-of-day file to merge into.
+    if (stored.header_lines == 0 && stored.rows.empty()) {
+        errno = 0;
+        return history_write::failed;
+    }
+    platform::replacement_file file(eod_path);
+    if (!file.ok())
+        return history_write::failed;
+    piece_writer out(file);
+    out.text() = write_eod_header(symbol, market);
+    const history_write merged = merge_rows(history, stored.rows, out, report, progress);
+    if (merged != history_write::written)
+        return merged;
     return out.flush() && file.commit() ? history_write::written : history_write::failed;
 }
 

@@ -3,21 +3,79 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/text_codec.h"
+
+namespace {
+
+// The first bytes of an open file, which tell how it is written; nothing when it cannot be
+// read.
+std::optional<std::string> file_head(int fd)
+{
+    std::string head(platform::outside_head_size, '\0');
+    ssize_t got = 0;
+    do
+        got = ::pread(fd, head.data(), head.size(), 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return std::nullopt;
+    head.resize(static_cast<std::size_t>(got));
+    return head;
+}
+
+} // namespace
+
+std::optional<outside_file> csv_line_feed::decoded_whole(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const std::optional<std::string> head = file_head(fd);
+    ::close(fd);
+    if (!head || platform::decodes_line_by_line(*head))
+        return std::nullopt;
+    return read_outside_file(path);
+}
+
 csv_line_feed::csv_line_feed(std::string_view text) : text_(text), size_(text.size()) {}
 
-csv_line_feed::csv_line_feed(const std::string& path) : from_file_(true)
+csv_line_feed::csv_line_feed(const std::string& path)
 {
+    open_file(path);
+}
+
+void csv_line_feed::open_file(const std::string& path)
+{
+    from_file_ = true;
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0)
-        size_ = static_cast<std::uint64_t>(st.st_size);
-    else
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
         failed_ = true;
+        return;
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    const std::optional<std::string> head = file_head(fd_);
+    if (!head) {
+        failed_ = true;
+        return;
+    }
+    if (platform::decodes_line_by_line(*head))
+        return;
+    ::close(std::exchange(fd_, -1));
+    outside_file read = read_outside_file(path);
+    if (!read.read()) {
+        failed_ = true;
+        return;
+    }
+    decoded_ = std::move(read.text);
+    from_file_ = false;
+    text_ = decoded_;
+    size_ = decoded_.size();
 }
 
 csv_line_feed::~csv_line_feed()
@@ -50,6 +108,7 @@ bool csv_line_feed::next(std::string_view& line)
             line = std::string_view(begin, static_cast<std::size_t>(eol - begin));
             done_ += line.size() + 1;
             at_ = static_cast<std::size_t>(eol + 1 - buffer_.data());
+            line = as_program_text(line);
             return true;
         }
         if (eof_ || failed_) {
@@ -59,10 +118,20 @@ bool csv_line_feed::next(std::string_view& line)
             line = std::string_view(begin, static_cast<std::size_t>(end - begin));
             done_ += line.size();
             at_ = filled_;
+            line = as_program_text(line);
             return true;
         }
         fill();
     }
+}
+
+std::string_view csv_line_feed::as_program_text(std::string_view line)
+{
+    // Most lines of a history are ASCII, which is program text as it stands.
+    if (std::none_of(line.begin(), line.end(), [](char c) { return (c & 0x80) != 0; }))
+        return line;
+    line_ = platform::utf8_to_cp1252(line);
+    return line_;
 }
 
 void csv_line_feed::fill()

@@ -256,10 +256,7 @@ bool eod_import::open(const std::string& path, std::string& text)
         return false;
     }
     current_file_ = path;
-    text.clear();
-    std::string bytes;
-    append_file_to_string(bytes, path);
-    text = platform::decode_outside_text(bytes).text;  // no charset: always read
+    text = read_outside_file(path).text;
     return true;
 }
 

@@ -172,7 +172,7 @@ single_stock_result create_single_stock(const single_stock_input& input)
     } else {
         const std::string info_path = temp_input_path(input.install_dir, input.symbol, ".info");
         if (!info_path.empty() && platform::file_exists(info_path))
-            result.basic_info = precis_of(read_file_to_string(info_path));
+            result.basic_info = precis_of(read_outside_file(info_path).text);
     }
 
     const archive_location archive{input.install_dir, input.tables};
@@ -205,7 +205,7 @@ single_stock_result create_single_stock(const single_stock_input& input)
         rows_text.clear();
         const std::string ohlc_path = temp_input_path(input.install_dir, input.symbol, ".ohlc");
         if (!ohlc_path.empty() && platform::file_exists(ohlc_path))
-            rows_text = read_file_to_string(ohlc_path);
+            rows_text = read_outside_file(ohlc_path).text;
     }
     if (is_blank(rows_text))
         return result;

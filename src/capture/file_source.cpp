@@ -60,8 +60,9 @@ void file_source::update()
         } else if (refuse_oversize_file(filename)) {
             return;
         }
-        // A file may be written in UTF-8, Windows-1252, a mix of both, or UTF-16.
-        platform::outside_text read = platform::decode_outside_text(read_file_to_string(filename));
+        // A file may be written in UTF-8, Windows-1252, a mix of both, UTF-16 or UTF-32, or in
+        // the set its own declaration names.
+        outside_file read = read_outside_file(filename);
         if (!read.refused.empty()) {
             text.clear();
             log_error("Data Capture : " + filename + " : " + read.refused);

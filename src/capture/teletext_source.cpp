@@ -103,14 +103,19 @@ void teletext_source::read_export_file()
     const bool exported = std::filesystem::exists(path, error);
     if (refuse_oversize_file(path))
         return;
-    std::string file_text = read_file_to_string(path);
-    if (!file_text.empty() && file_text == last_file_text) {
+    outside_file read = read_outside_file(path);
+    if (!read.refused.empty()) {
+        log_error("Teletext Source : " + path + " : " + read.refused);
+        report_failure(read.refused);
+        return;
+    }
+    if (!read.text.empty() && read.text == last_file_text) {
         log_activity("Read from Teletext : " + where + " : unchanged");
         report_unchanged();
         return;
     }
-    last_file_text = file_text;
-    text = platform::decode_outside_text(file_text).text;  // no charset: always read
+    last_file_text = read.text;
+    text = std::move(read.text);
     apply_post_processing(common.post_processing, text);
     log_activity("Read from Teletext : " + where);
     if (!exported)

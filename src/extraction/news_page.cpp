@@ -56,8 +56,9 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
 {
     // A page or file holding UTF-8 that reached here undecoded (a news file, a page whose
     // reply named an 8-bit charset it does not keep to) is read as the Windows-1252 text the
-    // rest of the road works in; bytes that are no UTF-8 sequence stay as they are.
-    std::string plain = platform::decode_outside_text(text).text;  // no charset: always read
+    // rest of the road works in; bytes that are no UTF-8 sequence stay as they are. The text
+    // was decoded once already: its own charset declaration is not read a second time.
+    std::string plain = platform::has_utf8_sequence(text) ? platform::utf8_to_cp1252(text) : text;
     // The markup's own stamp is read before the scripts (a JSON-LD block) are taken out.
     publication_stamp published = publication_stamp_in_markup(plain);
     remove_non_text_elements(plain);

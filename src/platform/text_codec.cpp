@@ -498,6 +498,139 @@ std::string charset_of_content_type(std::string_view content_type)
     return std::string(charset.substr(0, end));
 }
 
+namespace {
+
+// UTF-32 without a byte-order mark, told as UTF-16 is: in each group of four bytes the two
+// high ones zero almost everywhere and the lowest almost never. 0 for none, 1 little-endian,
+// 2 big-endian.
+int unmarked_utf32_order(std::string_view bytes)
+{
+    const std::size_t groups = std::min<std::size_t>(bytes.size() / 4, 2048);
+    if (groups < 2 || bytes.size() % 4 != 0)
+        return 0;
+    std::size_t zeros[4] = {};
+    for (std::size_t k = 0; k < groups; ++k)
+        for (std::size_t b = 0; b < 4; ++b)
+            zeros[b] += bytes[4 * k + b] == '\0' ? 1 : 0;
+    const auto most = [&](std::size_t n) { return n * 10 >= groups * 9; };
+    const auto few = [&](std::size_t n) { return n * 20 <= groups; };
+    if (zeros[3] == groups && most(zeros[2]) && few(zeros[0]))
+        return 1;
+    if (zeros[0] == groups && most(zeros[1]) && few(zeros[3]))
+        return 2;
+    return 0;
+}
+
+// The value after `name` and "=" in `text` from `at` on (quotes and blanks around it dropped),
+// or "" when `name` is not followed by "=" there.
+std::string attribute_value_after(std::string_view text, std::size_t at)
+{
+    at = text.find_first_not_of(" \t\r\n", at);
+    if (at == std::string_view::npos || text[at] != '=')
+        return {};
+    at = text.find_first_not_of(" \t\r\n\"'", at + 1);
+    if (at == std::string_view::npos)
+        return {};
+    const std::size_t end = text.find_first_of(" \t\r\n\"';>/?", at);
+    return std::string(text.substr(at, end == std::string_view::npos ? end : end - at));
+}
+
+// How far into a document its own declaration is looked for: browsers look through the first
+// kilobyte, and pages with long comments or scripts before their <meta> are common.
+constexpr std::size_t declaration_window = outside_head_size;
+
+} // namespace
+
+std::string declared_charset(std::string_view bytes)
+{
+    const std::string head = lower_ascii_copy(bytes.substr(0, declaration_window));
+    const std::string_view text(head);
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start != std::string_view::npos && text.substr(start).starts_with("<?xml")) {
+        const std::size_t end = text.find("?>", start);
+        const std::string_view declaration =
+            text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (const std::size_t at = declaration.find("encoding"); at != std::string_view::npos)
+            return attribute_value_after(declaration, at + 8);
+        return {};
+    }
+    // <meta charset="..."> or <meta http-equiv="Content-Type" content="...; charset=...">
+    for (std::size_t at = text.find("<meta"); at != std::string_view::npos;
+         at = text.find("<meta", at + 5)) {
+        const std::size_t end = text.find('>', at);
+        const std::string_view tag =
+            text.substr(at, end == std::string_view::npos ? end : end - at);
+        for (std::size_t name = tag.find("charset"); name != std::string_view::npos;
+             name = tag.find("charset", name + 7))
+            if (std::string value = attribute_value_after(tag, name + 7); !value.empty())
+                return value;
+    }
+    return {};
+}
+
+namespace {
+
+bool names_utf8(std::string_view name)
+{
+    return name == "utf-8" || name == "utf8";
+}
+
+bool names_wide_utf(std::string_view name)
+{
+    return name.starts_with("utf-16") || name.starts_with("utf16") || name.starts_with("utf-32") ||
+           name.starts_with("utf32") || name == "ucs-2" || name == "unicode";
+}
+
+// Whether a document's own declaration decides how it is read. One that names UTF-8 or the
+// program's own set leaves the guess, which reads both (and the many pages that declare one
+// and are written in the other); UTF-16 or UTF-32 cannot be declared in bytes that could be
+// read as ASCII.
+bool declaration_is_read(std::string_view declared)
+{
+    return !declared.empty() && !names_utf8(declared) && !names_the_8bit_set(declared) &&
+           !names_wide_utf(declared);
+}
+
+// The text read by a charset a reply or the document names (lower case); `as_named` is the
+// name as it was written, for the refusal.
+outside_text decode_as_named(std::string_view bytes, const std::string& name,
+                             std::string_view as_named)
+{
+    using enc = QStringConverter::Encoding;
+    if (name == "utf-16" || name == "utf-16le" || name == "utf16" || name == "utf16le")
+        return {utf_text(bytes, enc::Utf16LE), {}};  // as browsers read an unmarked "utf-16"
+    if (name == "utf-16be" || name == "utf16be")
+        return {utf_text(bytes, enc::Utf16BE), {}};
+    if (name == "utf-32" || name == "utf-32le")
+        return {utf_text(bytes, enc::Utf32LE), {}};
+    if (name == "utf-32be")
+        return {utf_text(bytes, enc::Utf32BE), {}};
+    if (names_the_8bit_set(name))
+        return {std::string(bytes), {}};
+    // Another set (ISO-8859-7, Shift_JIS ...), where Qt knows it.
+    QStringDecoder decoder(name.c_str());
+    if (!decoder.isValid())
+        return {{}, "text in the character set \"" + std::string(as_named) +
+                        "\", which is not read"};
+    return {through_qt(bytes, decoder), {}};
+}
+
+// Text that names no charset: UTF-32 or UTF-16 without a mark by their zero bytes, else UTF-8
+// where it holds any UTF-8 sequence, byte by byte.
+std::string guessed_text(std::string_view bytes)
+{
+    using enc = QStringConverter::Encoding;
+    if (bytes.find('\0') != std::string_view::npos) {
+        if (const int order = unmarked_utf32_order(bytes))
+            return utf_text(bytes, order == 1 ? enc::Utf32LE : enc::Utf32BE);
+        if (const int order = unmarked_utf16_order(bytes))
+            return utf_text(bytes, order == 1 ? enc::Utf16LE : enc::Utf16BE);
+    }
+    return has_utf8_sequence(bytes) ? utf8_to_cp1252(bytes) : std::string(bytes);
+}
+
+} // namespace
+
 outside_text decode_outside_text(std::string_view bytes, std::string_view charset)
 {
     using enc = QStringConverter::Encoding;
@@ -511,30 +644,26 @@ outside_text decode_outside_text(std::string_view bytes, std::string_view charse
         return {utf_text(bytes, enc::Utf16LE), {}};
     if (starts("\xFE\xFF"))
         return {utf_text(bytes, enc::Utf16BE), {}};
-    const std::string name = lower_ascii_copy(charset);
-    if (name == "utf-16" || name == "utf-16le" || name == "utf16" || name == "utf16le")
-        return {utf_text(bytes, enc::Utf16LE), {}};  // as browsers read an unmarked "utf-16"
-    if (name == "utf-16be" || name == "utf16be")
-        return {utf_text(bytes, enc::Utf16BE), {}};
-    if (name == "utf-32" || name == "utf-32le")
-        return {utf_text(bytes, enc::Utf32LE), {}};
-    if (name == "utf-32be")
-        return {utf_text(bytes, enc::Utf32BE), {}};
-    if (names_the_8bit_set(name))
-        return {std::string(bytes), {}};
-    if (!name.empty() && name != "utf-8" && name != "utf8") {
-        // Another set (ISO-8859-7, Shift_JIS ...), where Qt knows it.
-        QStringDecoder decoder(name.c_str());
-        if (!decoder.isValid())
-            return {{}, "text in the character set \"" + std::string(charset) +
-                            "\", which is not read"};
-        return {through_qt(bytes, decoder), {}};
-    }
-    if (name.empty() && bytes.find('\0') != std::string_view::npos) {
-        if (const int order = unmarked_utf16_order(bytes))
-            return {utf_text(bytes, order == 1 ? enc::Utf16LE : enc::Utf16BE), {}};
-    }
-    return {has_utf8_sequence(bytes) ? utf8_to_cp1252(bytes) : std::string(bytes), {}};
+    if (starts("\xEF\xBB\xBF"))
+        return {utf8_to_cp1252(bytes), {}};  // the mark itself drops out
+    if (const std::string name = lower_ascii_copy(charset); !name.empty() && !names_utf8(name))
+        return decode_as_named(bytes, name, charset);
+    if (!charset.empty())
+        return {has_utf8_sequence(bytes) ? utf8_to_cp1252(bytes) : std::string(bytes), {}};
+    // The document's own declaration, where the reply names none.
+    const std::string declared = declared_charset(bytes);
+    if (declaration_is_read(declared))
+        return decode_as_named(bytes, declared, declared);
+    return {guessed_text(bytes), {}};
+}
+
+bool decodes_line_by_line(std::string_view head)
+{
+    if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF") ||
+        head.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+        return false;
+    return head.find('\0') == std::string_view::npos &&
+           !declaration_is_read(declared_charset(head));
 }
 
 QString path_to_qstring(std::string_view path)

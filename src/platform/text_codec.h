@@ -41,14 +41,33 @@ struct outside_text {
     std::string text;
     std::string refused;  // empty when read; else names the encoding that is not read
 };
-// The one way outside bytes become program text. A byte-order mark of UTF-16 or UTF-32 (either
-// order) says how the text is written; else the charset a reply declares (its Content-Type's
-// "charset=", "" for none): UTF-16 and UTF-32 in either order, the Western 8-bit sets kept as
-// the bytes they are, other sets that Qt can read; a set no one here reads is refused, named.
-// Without either, UTF-16 without a mark is told by its zero bytes, and any other text is read
-// by utf8_to_cp1252 when it holds any UTF-8 sequence, else kept as it is (a UTF-8 mark drops
-// out).
+// The one way outside bytes become program text, read by what says how they are written, in
+// this order:
+// 1. a byte-order mark of UTF-8, UTF-16 or UTF-32 (either order);
+// 2. the charset a reply declares (its Content-Type's "charset=", "" for none);
+// 3. the document's own declaration (declared_charset), where the reply names none;
+// 4. else a guess: UTF-32 or UTF-16 without a mark by their zero bytes, any other text by
+//    utf8_to_cp1252 when it holds any UTF-8 sequence, else as it is.
+// A named set is read as UTF-16 or UTF-32 in either order, kept as the bytes it is when it is
+// the Western 8-bit set, or read through Qt when Qt knows it; a set no one here reads is
+// refused, named. A document that declares UTF-8 or the Western set is read by the guess,
+// which reads both.
+//
+// Program text is never given here again: its declaration still names the set it was read
+// from, and would be read a second time.
 outside_text decode_outside_text(std::string_view bytes, std::string_view charset = {});
+// The charset a document names for itself, lower case; "" for none: an XML declaration's
+// encoding="..." at its start, or a <meta charset="..."> or a <meta http-equiv="Content-Type"
+// content="...; charset=..."> among its first 8 KiB.
+std::string declared_charset(std::string_view bytes);
+// The first bytes of outside text that tell how it is written: its mark, the zero bytes of
+// UTF-16 or UTF-32, its declaration.
+constexpr std::size_t outside_head_size = 8192;
+// Whether outside text that starts with `head` (its first outside_head_size bytes, or all of
+// it) reads the same a line at a time through utf8_to_cp1252 as whole through
+// decode_outside_text without a reply's charset: no mark of UTF-16 or UTF-32, no zero byte,
+// no declaration of a set the guess does not read. A file that does can be read in pieces.
+bool decodes_line_by_line(std::string_view head);
 // The charset a Content-Type header names, lower case without quotes; "" for none.
 std::string charset_of_content_type(std::string_view content_type);
 

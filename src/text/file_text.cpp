@@ -1,6 +1,7 @@
 #include "text/file_text.h"
 
 #include "platform/folders.h"
+#include "platform/text_codec.h"
 
 #include <QString>
 
@@ -137,6 +138,24 @@ void drop_cr_before_lf(std::string& text)
         ++read;
     }
     text.resize(write);
+}
+
+outside_file read_outside_file(const std::string& path)
+{
+    outside_file file;
+    try {
+        std::string bytes;
+        if (!load_file_bytes(path, bytes))
+            return file;
+        file.opened = true;
+        platform::outside_text read = platform::decode_outside_text(bytes);
+        file.refused = std::move(read.refused);
+        file.text = std::move(read.text);
+        drop_cr_before_lf(file.text);
+    } catch (const std::bad_alloc&) {
+        file = outside_file();
+    }
+    return file;
 }
 
 std::string read_file_to_string(const std::string& path)

@@ -19,6 +19,19 @@ bool with_file_bytes(const std::string& path, const std::function<void(std::stri
 // Drops every CR that stands right before an LF, in place.
 void drop_cr_before_lf(std::string& text);
 
+// A user's or the web's file as program text: its bytes, then platform::decode_outside_text
+// (a byte-order mark, the document's own charset declaration, else the guess), then the
+// text-mode line rule. Line ends are taken after decoding: a CR byte of a UTF-16 letter is no
+// line end. Every reader of an outside file reads it here; the raw readers below are for the
+// program's own formats.
+struct outside_file {
+    bool opened = false;   // false when the file cannot be opened or read
+    std::string text;      // Windows-1252 program text, CR before LF dropped
+    std::string refused;   // not empty when the file's charset is not read: names it
+    bool read() const { return opened && refused.empty(); }
+};
+outside_file read_outside_file(const std::string& path);
+
 // The whole text; "" when the file cannot be opened or read.
 std::string read_file_to_string(const std::string& path);
 // Appends the whole text; false (text unchanged) when the file cannot be opened or read.

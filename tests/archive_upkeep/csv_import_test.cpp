@@ -3,10 +3,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <QStringEncoder>
 
 #include "archive_fixture.h"
 #include "platform/datetime.h"
 #include "platform/folders.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -171,6 +173,44 @@ TEST_F(CsvImport, AFileIsReadWithABufferSizedToIt)
     csv_line_feed big(csv_path());
     EXPECT_EQ(lines_of(big), (std::vector<std::string>{"Date", long_line, "end"}));
     EXPECT_EQ(big.done(), big.size());
+}
+
+// A history read from its path (as one over a megabyte is) is program text as the same file
+// opened into the pane is: a file in UTF-16 or UTF-32, marked or not, gives its days, and UTF-8
+// letters in a further cell are their Windows-1252 ones.
+TEST_F(CsvImport, AHistoryReadFromItsPathIsTheTextThePaneShows)
+{
+    std::string utf8 = "Date,Open,High,Low,Close,Volume,Adj Close,Note\n";
+    for (int day = 1; day <= 28; ++day)
+        utf8 += std::to_string(day) + "-Nov-06,1,2,0.5,1.5,100,1.5,Soci\u00E9t\u00E9 \u0141\u00F3d\u017A\n";
+    csv_history expected;
+    ASSERT_EQ(read_csv_history_text(platform::utf8_to_cp1252(utf8), expected), history_read::days);
+    ASSERT_EQ(expected.days.size(), 28u);
+    EXPECT_NE(expected.cells.find("Soci\xE9t\xE9 L\xF3" "dz"), std::string::npos);
+    const auto encoded = [&](QStringConverter::Encoding encoding, bool mark) {
+        QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom
+                                              : QStringConverter::Flag::Default);
+        const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8));
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
+    using enc = QStringConverter::Encoding;
+    const std::pair<const char*, std::string> files[] = {
+        {"UTF-8", utf8},
+        {"UTF-16LE marked", encoded(enc::Utf16LE, true)},
+        {"UTF-16BE unmarked", encoded(enc::Utf16BE, false)},
+        {"UTF-32LE unmarked", encoded(enc::Utf32LE, false)},
+        {"UTF-32BE marked", encoded(enc::Utf32BE, true)},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        write_csv(bytes);
+        csv_history read;
+        ASSERT_EQ(read_csv_history_file(csv_path(), read), history_read::days);
+        EXPECT_EQ(read.cells, expected.cells);
+        ASSERT_EQ(read.days.size(), expected.days.size());
+        for (std::size_t d = 0; d < read.days.size(); ++d)
+            EXPECT_EQ(read.days[d].date, expected.days[d].date);
+    }
 }
 
 TEST_F(CsvImport, ScalesToTheAdjustedCloseOldestDayFirst)

@@ -2,6 +2,7 @@
 #include "archive_upkeep/stock_creation.h"
 
 #include <gtest/gtest.h>
+#include <QStringEncoder>
 
 #include <csignal>
 #include <filesystem>
@@ -136,6 +137,25 @@ TEST_F(StockCreation, PanesWinOverTheTemporaryFiles)
     EXPECT_TRUE(r.created);
     EXPECT_EQ(basic_info("XYZ"), "From the file");
     EXPECT_EQ(eod_rows("XYZ"), (string_matrix{{"39040", "5", "5", "5", "5", "5"}}));
+}
+
+// The temporary files are outside files: one in UTF-16 or in UTF-8 is read as program text.
+TEST_F(StockCreation, TemporaryFilesAreReadAsProgramText)
+{
+    const auto utf16 = [](const char* utf8) {
+        QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8));
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
+    write_temp("ABC.info", utf16("<precis> Soci\u00E9t\u00E9 G\u00E9n\u00E9rale </precis>\r\n"));
+    write_temp("ABC.ohlc", utf16("39040 5 5 5 5 5\r\n39041 6 6 6 6 6\r\n"));
+    EXPECT_TRUE(create("ABC").created);
+    EXPECT_EQ(basic_info(), "Soci\xE9t\xE9 G\xE9n\xE9rale");
+    EXPECT_EQ(eod_rows(), (string_matrix{{"39040", "5", "5", "5", "5", "5"},
+                                         {"39041", "6", "6", "6", "6", "6"}}));
+    write_temp("XYZ.info", "<precis> \xC5\x81\xC3\xB3" "d\xC5\xBA </precis>");
+    EXPECT_TRUE(create("XYZ").created);
+    EXPECT_EQ(basic_info("XYZ"), "L\xF3" "dz");
 }
 
 TEST_F(StockCreation, AnInfoFileWithoutPrecisGivesNoBasicInformation)

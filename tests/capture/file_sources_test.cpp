@@ -13,6 +13,8 @@
 #include "capture/file_price_source.h"
 #include "capture/teletext_source.h"
 #include "capture_fixture.h"
+#include "platform/text_codec.h"
+#include "support/charset_samples.h"
 
 namespace capture_test {
 namespace {
@@ -214,6 +216,74 @@ TEST_F(FileSources, FilesInUtf16OfEitherOrderAreReadAsProgramText)
         EXPECT_EQ(price.get_text(), expected);
         EXPECT_EQ(news.get_text(), expected);
         EXPECT_EQ(teletext.get_text(), expected);
+    }
+}
+
+// A news file in another character set that names it only in its own declaration (an XML
+// declaration or a page's <meta>) reads as the same file in UTF-8.
+TEST_F(FileSources, AFileIsReadInTheCharsetItsOwnDeclarationNames)
+{
+    set_now(wednesday_at(12, 5));
+    const auto read = [&](const std::string& content) {
+        install.write_file("feeds/declared.txt", content);
+        file_news_source news;
+        news.set_filename(install.path("feeds/declared.txt"));
+        advance_seconds(400);
+        news.update();
+        return news.get_text();
+    };
+    for (const test_support::charset_sample& row : test_support::charset_samples()) {
+        SCOPED_TRACE(row.charset);
+        const std::string set = row.charset;
+        const std::string bytes = test_support::encoded_in(row.charset, row.utf8);
+        ASSERT_FALSE(bytes.empty()) << set;
+        const std::string expected = read(std::string("<p>") + row.utf8 + "</p>\n");
+        EXPECT_EQ(expected, "<p>" + platform::utf8_to_cp1252(row.utf8) + "</p>\n");
+        const std::string xml = "<?xml version=\"1.0\" encoding=\"" + set + "\"?>\n";
+        const std::string meta = "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" +
+                                 set + "\">\n";
+        EXPECT_EQ(read(xml + "<p>" + bytes + "</p>\n"), xml + expected);
+        EXPECT_EQ(read(meta + "<p>" + bytes + "</p>\n"), meta + expected);
+    }
+}
+
+// Line ends are read after the decoder: a UTF-16 letter whose high byte is 0x0D before a line
+// end is no CR. A price file in UTF-32 without a byte-order mark is read as the text it is, not
+// as bytes with zeros among them.
+TEST_F(FileSources, LineEndsAreTakenAfterDecodingAndUnmarkedUtf32IsRead)
+{
+    set_now(wednesday_at(12, 5));
+    const auto encoded = [](QStringConverter::Encoding encoding, const char* utf8) {
+        QStringEncoder encoder(encoding);
+        const QByteArray bytes = encoder.encode(QString::fromUtf8(utf8));
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
+    // U+0D15 is the bytes 15 0D in UTF-16LE, and the line end after it 0A 00: a 0D byte right
+    // before a 0A byte.
+    const std::string cut = encoded(QStringConverter::Utf16LE, "Tata \u0D15\nInfosys 2\r\n");
+    install.write_file("feeds/news16.txt", cut);
+    install.write_file("temp/BBC2_222.txt", cut);
+    file_news_source news;
+    news.set_filename(install.path("feeds/news16.txt"));
+    teletext_source teletext;
+    teletext.set_export_folder(install.path("temp"));
+    teletext.set_channel("BBC2");
+    teletext.set_page(222);
+    advance_seconds(400);
+    news.update();
+    teletext.update();
+    EXPECT_EQ(news.get_text(), "Tata _\nInfosys 2\n");
+    EXPECT_EQ(teletext.get_text(), "Tata _\nInfosys 2\n");
+
+    for (const auto order : {QStringConverter::Utf32LE, QStringConverter::Utf32BE}) {
+        SCOPED_TRACE(order == QStringConverter::Utf32LE ? "little-endian" : "big-endian");
+        install.write_file("feeds/prices32.txt",
+                           encoded(order, "Nestlé £" "1.5\nGlencore 2.25\n"));
+        file_price_source price;
+        price.set_filename(install.path("feeds/prices32.txt"));
+        advance_seconds(400);
+        price.update();
+        EXPECT_EQ(price.get_text(), "Nestl\xE9 \xA3" "1.5\nGlencore 2.25\n");
     }
 }
 

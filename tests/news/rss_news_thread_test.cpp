@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +14,7 @@
 #include "platform/datetime.h"
 #include "platform/thread.h"
 #include "runtime/job_owner.h"
+#include "support/charset_samples.h"
 #include "support/http_server.h"
 #include "support/installation_fixture.h"
 
@@ -229,6 +232,64 @@ TEST_F(RssNewsThread, AFeedIsReadInTheEncodingItDeclaresAndUtf8WithoutADeclarati
                           "Glencore ships ore to Thessaloniki", "It\x92s done",
                           "Soci\xE9t\xE9 G\xE9n\xE9rale rallies", "Vodafone names Lukasz Dvor\xE1k",
                           "Vodafone opens by the \xD8resund bridge, \x8Akoda and ___"}));
+}
+
+// A feed in another character set gives the titles the same feed gives in UTF-8, whether the
+// set is named by the reply's header, only by the feed's XML declaration, or by both.
+TEST_F(RssNewsThread, AFeedIsReadInTheCharsetItsHeaderOrItsDeclarationNames)
+{
+    const auto item = [](const std::string& label, const std::string& title) {
+        return "<item><title>" + label + ": " + title + "</title><link>http://x.example/" +
+               label + "</link></item>";
+    };
+    const auto route = [](std::string body, std::string type) {
+        test_support::http_route r;
+        r.body = std::move(body);
+        r.headers = {{"Content-Type", std::move(type)}};
+        return r;
+    };
+    const auto& samples = test_support::charset_samples();
+    std::string utf8_items;
+    std::deque<std::string> urls;
+    for (std::size_t n = 0; n < samples.size(); ++n) {
+        const std::string set = samples[n].charset;
+        const std::string row = "r" + std::to_string(n);
+        utf8_items += item(row + "u", samples[n].utf8);
+        const auto feed = [&](const char* mode, bool declared) {
+            const std::string xml = declared ? "<?xml version=\"1.0\" encoding=\"" + set + "\"?>\n"
+                                             : std::string("<?xml version=\"1.0\"?>\n");
+            return xml + "<rss version=\"2.0\"><channel>" +
+                   item(row + mode, test_support::encoded_in(set.c_str(), samples[n].utf8)) +
+                   "</channel></rss>";
+        };
+        ASSERT_FALSE(test_support::encoded_in(set.c_str(), samples[n].utf8).empty()) << set;
+        server.set_route("/" + row + "h", route(feed("h", false), "text/xml; charset=" + set));
+        server.set_route("/" + row + "d", route(feed("d", true), "text/xml"));
+        server.set_route("/" + row + "b", route(feed("b", true), "application/rss+xml; charset=" + set));
+        for (const char* mode : {"h", "d", "b"})
+            urls.push_back(server.url("/" + row + mode));
+    }
+    server.set_route("/utf8", route("<rss version=\"2.0\"><channel>" + utf8_items +
+                                        "</channel></rss>", "text/xml"));
+    urls.push_back(server.url("/utf8"));
+    const int feed = start(urls);
+    ASSERT_TRUE(wait_until([&] { return receiver.finished >= static_cast<int>(urls.size()); }));
+    stop(feed);
+    std::map<std::string, std::string> titles;  // by label
+    for (const news_article& h : receiver.list.snapshot()) {
+        const std::size_t colon = h.body.find(": ");
+        ASSERT_NE(colon, std::string::npos) << h.body;
+        titles[h.body.substr(0, colon)] = h.body.substr(colon + 2);
+    }
+    for (std::size_t n = 0; n < samples.size(); ++n) {
+        SCOPED_TRACE(samples[n].charset);
+        const std::string row = "r" + std::to_string(n);
+        ASSERT_EQ(titles.count(row + "u"), 1u);
+        for (const char* mode : {"h", "d", "b"}) {
+            SCOPED_TRACE(mode);
+            EXPECT_EQ(titles[row + mode], titles[row + "u"]);
+        }
+    }
 }
 
 TEST_F(RssNewsThread, FailedReadsAreLoggedAndNotDelivered)

@@ -153,6 +153,48 @@ TEST(TextCodec, OutsideTextInOtherEncodingsIsReadOrRefusedByName)
     EXPECT_EQ(charset_of_content_type("text/html"), "");
 }
 
+// What says how outside text is written, in order: a byte-order mark, the reply's charset,
+// the document's own declaration, the guess. A document that declares UTF-8 or the Western set
+// is read by the guess; one that declares a set nothing reads is refused by name.
+TEST(TextCodec, AMarkThenTheReplyThenTheDocumentsDeclarationDecide)
+{
+    const std::string greek = "\xC1\xE8\xDE\xED\xE1";  // Athina in ISO-8859-7
+    const std::string xml = "<?xml version='1.0' encoding='ISO-8859-7'?><t>";
+    const std::string meta = "<html><head><meta charset=iso-8859-7></head><p>";
+    const struct {
+        std::string bytes;
+        const char* charset;
+        std::string text;
+    } rows[] = {
+        {xml + greek, "", xml + "Athina"},
+        {meta + greek, "", meta + "Athina"},
+        {"<meta http-equiv='content-type' content='text/html;charset=iso-8859-7'>" + greek, "",
+         "<meta http-equiv='content-type' content='text/html;charset=iso-8859-7'>Athina"},
+        {xml + greek, "windows-1252", xml + greek},  // the reply's charset first
+        {xml + greek, "utf-8", xml + greek},
+        {"\xEF\xBB\xBF" + xml + "\xCE\x91", "iso-8859-1", xml + "A"},  // the mark first
+        {"<meta charset=\"utf-8\">caf\xE9 \xC3\xA9", "", "<meta charset=\"utf-8\">caf\xE9 \xE9"},
+        {"<meta charset=\"windows-1252\">\xC3\xA9", "", "<meta charset=\"windows-1252\">\xE9"},
+        {"<?xml version='1.0'?><t>caf\xE9", "", "<?xml version='1.0'?><t>caf\xE9"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.bytes);
+        const outside_text read = decode_outside_text(r.bytes, r.charset);
+        EXPECT_EQ(read.text, r.text);
+        EXPECT_EQ(read.refused, "");
+    }
+    const outside_text refused = decode_outside_text("<?xml version=\"1.0\" encoding=\"x-nothing\"?>");
+    EXPECT_EQ(refused.text, "");
+    EXPECT_NE(refused.refused.find("x-nothing"), std::string::npos) << refused.refused;
+
+    // A file that reads the same a line at a time can be read in pieces.
+    EXPECT_TRUE(decodes_line_by_line("Date,Close\n27-Nov-06,1\n"));
+    EXPECT_TRUE(decodes_line_by_line("<meta charset=utf-8>caf\xC3\xA9"));
+    EXPECT_FALSE(decodes_line_by_line(xml));
+    EXPECT_FALSE(decodes_line_by_line(std::string("D\0a\0", 4)));
+    EXPECT_FALSE(decodes_line_by_line("\xFE\xFF"));
+}
+
 // Text of mixed bytes: UTF-8 where the bytes are well-formed sequences, Windows-1252 elsewhere.
 TEST(TextCodec, MixedBytesAreReadSequenceBySequence)
 {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <QStringEncoder>
 
+#include "platform/text_codec.h"
+#include "support/charset_samples.h"
 #include "support/http_server.h"
 
 namespace {
@@ -106,6 +108,53 @@ TEST(HttpFetch, BodyOfUtf8OrMixedBytesBecomesProgramText)
     }
     ASSERT_TRUE(http_get(server.url("/latin"), page));
     EXPECT_EQ(page, "\xC2\xA3" "5 caf\xE9\r\n");
+}
+
+// A page in another character set reads as the same page in UTF-8 whether the set is named by
+// the reply's header, by the page's own <meta charset> or <meta http-equiv>, or by both.
+TEST(HttpFetch, APageIsReadInTheCharsetItsHeaderOrItsOwnMetaNames)
+{
+    http_server server;
+    const auto route = [](std::string body, std::string type) {
+        http_route r;
+        r.body = std::move(body);
+        r.headers = {{"Content-Type", std::move(type)}};
+        return r;
+    };
+    const auto page_of = [](const std::string& head, const std::string& sample) {
+        return "<html><head>" + head + "<title>x</title></head><body><p>" + sample +
+               "</p></body></html>\n";
+    };
+    const auto paragraph = [&](const std::string& path) {
+        std::string page;
+        platform::http_client client;
+        std::string failure;
+        EXPECT_TRUE(http_get_lines(&client, server.url(path), page, &failure)) << failure;
+        const std::size_t start = page.find("<p>");
+        const std::size_t end = page.find("</p>");
+        return start == std::string::npos || end == std::string::npos
+                   ? page
+                   : page.substr(start + 3, end - start - 3);
+    };
+    for (const test_support::charset_sample& row : test_support::charset_samples()) {
+        SCOPED_TRACE(row.charset);
+        const std::string set = row.charset;
+        const std::string bytes = test_support::encoded_in(row.charset, row.utf8);
+        ASSERT_FALSE(bytes.empty()) << "no codec for " << set;
+        server.set_route("/utf8", route(page_of("", row.utf8), "text/html"));
+        server.set_route("/header", route(page_of("", bytes), "text/html; charset=" + set));
+        server.set_route("/meta", route(page_of("<meta charset=\"" + set + "\">", bytes), "text/html"));
+        server.set_route("/equiv", route(page_of("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+                                                 "charset=" + set + "\">", bytes), "text/html"));
+        server.set_route("/both", route(page_of("<meta charset=" + set + ">", bytes),
+                                        "text/html; charset=" + set));
+        const std::string expected = paragraph("/utf8");
+        EXPECT_EQ(expected, platform::utf8_to_cp1252(row.utf8));
+        for (const char* path : {"/header", "/meta", "/equiv", "/both"}) {
+            SCOPED_TRACE(path);
+            EXPECT_EQ(paragraph(path), expected);
+        }
+    }
 }
 
 // A reply whose charset says UTF-16 (either order, with or without a byte-order mark) is read as

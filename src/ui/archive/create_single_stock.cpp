@@ -138,7 +138,7 @@ void TCreateSingleStock::import_into(QPlainTextEdit* pane, const char* filter)
         platform::current_dialogs().open_file("Open", std::string(), filter);
     if (path.empty())
         return;
-    pane->setPlainText(platform::cp1252_to_qstring(platform::decode_outside_text(read_file_to_string(path)).text));
+    pane->setPlainText(platform::cp1252_to_qstring(read_outside_file(path).text));
 }
 
 void TCreateSingleStock::FileImportBtnClick() { import_into(BasicInfoEdit, "All files (*)"); }

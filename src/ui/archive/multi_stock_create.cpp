@@ -82,35 +82,38 @@ TMultiStockCreator::TMultiStockCreator(QWidget* parent, const program_context& c
     open_window_centred_at_first_show(*this);
 }
 
-bool TMultiStockCreator::load_pane(QPlainTextEdit* pane, std::string& path)
+bool TMultiStockCreator::load_pane(QPlainTextEdit* pane, std::string& path, std::string& text)
 {
     path = platform::current_dialogs().open_file("Open", std::string(),
                                                  "Information files (*.info);;All files (*)");
     if (path.empty())
         return false;
-    std::string text;
     errno = 0;
-    if (!append_file_to_string(text, path)) {
+    outside_file read = read_outside_file(path);
+    if (!read.opened) {
         const int error = errno;
         platform::show_error("The file " + path + " could not be read: " +
                              platform::system_reason(error));
         return false;
     }
-    pane->setPlainText(platform::cp1252_to_qstring(platform::decode_outside_text(text).text));  // no charset: always read
+    if (!read.refused.empty()) {
+        platform::show_error("The file " + path + " could not be read: " + read.refused);
+        return false;
+    }
+    text = std::move(read.text);
+    pane->setPlainText(platform::cp1252_to_qstring(text));
     return true;
 }
 
 void TMultiStockCreator::OpenSymbolBtnClick()
 {
     std::string path;
-    if (!load_pane(StockListEdit, path))
+    std::string text;
+    if (!load_pane(StockListEdit, path, text))
         return;
     symbol_file_ = path;
-    const std::unique_ptr<string_matrix> rows = read_string_matrix(path);
-    if (rows)
-        stock_list_ = stock_list_entries(*rows);
-    else
-        stock_list_.reset();
+    // The list as the pane shows it: the same decoded text.
+    stock_list_ = stock_list_entries(parse_string_matrix(text));
     StatusText->setText(QStringLiteral("%1 shares in the list")
                             .arg(stock_list_ ? static_cast<int>(stock_list_->size()) : 0));
 }
@@ -118,13 +121,15 @@ void TMultiStockCreator::OpenSymbolBtnClick()
 void TMultiStockCreator::OpenCeefaxBtnClick()
 {
     std::string path;
-    load_pane(CeefaxEdit, path);
+    std::string text;
+    load_pane(CeefaxEdit, path, text);
 }
 
 void TMultiStockCreator::OpenTeletextBtnClick()
 {
     std::string path;
-    load_pane(TeletextEdit, path);
+    std::string text;
+    load_pane(TeletextEdit, path, text);
 }
 
 void TMultiStockCreator::CreateBtnClick()

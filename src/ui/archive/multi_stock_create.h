@@ -46,7 +46,8 @@ public:
 
 private:
     // The chosen file's text in the pane; false when cancelled or unreadable (then said).
-    bool load_pane(QPlainTextEdit* pane, std::string& path);
+    // The file chosen, read as program text into the pane and `text`.
+    bool load_pane(QPlainTextEdit* pane, std::string& path, std::string& text);
 
     const archive_location archive_;
     std::optional<std::vector<stock_list_entry>> stock_list_;

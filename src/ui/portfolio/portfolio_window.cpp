@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 #include "context/program_context.h"
@@ -467,10 +468,12 @@ void TPortfolioForm::ShowReportMIClick()
                                    "Export Analyzer saves them to a file.");
             return;
         }
-        std::string text;
-        append_file_via_string_list(text, path);
+        // Someone else's text file: read as every outside file is.
+        const outside_file report = read_outside_file(path);
+        if (!report.read())
+            throw std::runtime_error("unreadable report " + path);
         QDialog* view = show_text_view(this, QStringLiteral("Analyzer Report"),
-                                       platform::cp1252_to_qstring(text), 400, 300);
+                                       platform::cp1252_to_qstring(report.text), 400, 300);
         QFont fixed(QStringLiteral("Courier"), 6);
         fixed.setStyleHint(QFont::Monospace);
         for (QWidget* child : view->findChildren<QWidget*>())

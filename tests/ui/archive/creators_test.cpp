@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -168,6 +169,33 @@ TEST_F(CreatorWindows, MultiStockCreatorMakesTheSharesOfTheListAsRead)
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/BBB")));
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/DDD")));
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/ZZZ")));
+}
+
+// A share list saved in UTF-16 is read as the text its pane shows: its shares are made under
+// their names in Windows-1252 letters.
+TEST_F(CreatorWindows, MultiStockCreatorReadsTheListAsItsPaneShowsIt)
+{
+    auto* window = keep(new TMultiStockCreator(nullptr, context()));
+    const QString text = QString::fromUtf8("AAA LSE FTSE_100 Soci\u00E9t\u00E9 G\u00E9n\u00E9rale\r\n"
+                                           "CCC NYS DOW_JONES Micha\u0142 Corp\r\n");
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray bytes = encoder.encode(text);
+    const std::string list = install.path("symbols16.info");
+    write_bytes(list, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    dialogs->file_answers.push_back(list);
+    window->OpenSymbolBtn->click();
+    EXPECT_EQ(window->StockListEdit->toPlainText(),
+              QString::fromUtf8("AAA LSE FTSE_100 Soci\u00E9t\u00E9 G\u00E9n\u00E9rale\n"
+                                "CCC NYS DOW_JONES Michal Corp\n"));
+    ASSERT_TRUE(window->StockList().has_value());
+    EXPECT_EQ(window->StockList()->size(), 2u);
+    QPointer<TMultiStockCreator> watched(window);
+    window->CreateBtn->click();
+    ASSERT_TRUE(run_events_until([&] { return watched.isNull(); }));
+    const std::string info = read_bytes(install.path("data_archive/LSE/FTSE_100/AAA/AAA.info"));
+    EXPECT_EQ(tagged_value(info, "name"), "Soci\xE9t\xE9 G\xE9n\xE9rale");
+    const std::string other = read_bytes(install.path("data_archive/NYS/DOW_JONES/CCC/CCC.info"));
+    EXPECT_EQ(tagged_value(other, "name"), "Michal Corp");
 }
 
 // A share the archive keeps (made by the single-stock window with its basic information):

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -466,6 +467,37 @@ TEST_F(DataImportWindow, SaveToFileShowsTheConvertedRows)
     window->SaveFileBtn->click();
     ASSERT_EQ(messages().size(), 2u);
     EXPECT_THAT(messages()[1], StartsWith("CSV to EOD conversion error : check the input file"));
+}
+
+// A history over a megabyte is converted from its file, not from the pane that shows its head:
+// one saved in UTF-16 gives every day, as the same history in the pane would.
+TEST_F(DataImportWindow, ALargeHistoryInUtf16IsConvertedFromItsFileAsThePaneReadsIt)
+{
+    constexpr int days = 30000;
+    const platform::TDateTime first = platform::EncodeDate(1950, 1, 2);
+    std::string csv_text = "Date,Open,High,Low,Close,Volume,Adj Close\n";
+    for (int d = 0; d < days; ++d)
+        csv_text += platform::FormatDateTime("yyyy-mm-dd", first + d) +
+                    ",10.25,11.5,9.75,10.5,1234567,10.5\r\n";
+    ASSERT_GT(csv_text.size(), 1024u * 1024u);
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray bytes = encoder.encode(QString::fromLatin1(csv_text.c_str()));
+    const std::string csv = install.path("decades16.csv");
+    write_bytes(csv, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    dialogs->file_answers.push_back(csv);
+    window->OpenBtn->click();
+    ASSERT_TRUE(window->DataRichEdit->isReadOnly());  // the pane shows the head only
+    EXPECT_TRUE(window->DataRichEdit->toPlainText().startsWith("Date,Open,High,Low,Close"));
+
+    const std::string out = install.path("decades.eod");
+    dialogs->file_answers.push_back(out);
+    window->SymbolEdit->setText("ABC");
+    window->SaveFileBtn->click();
+    const auto rows = read_string_matrix(out);
+    ASSERT_TRUE(rows) << (messages().empty() ? std::string() : messages().back());
+    ASSERT_EQ(rows->size(), 4u + days);
+    EXPECT_EQ((*rows)[4], (std::vector<std::string>{double_to_string(first), "10.25", "11.5",
+                                                    "9.75", "10.5", "1234567", "10.5"}));
 }
 
 // Save to File shows the converted rows; Merge, Overwrite and a second Save still work on the
