@@ -317,8 +317,8 @@ TEST_F(PortfolioView, ARecordCutShortIsLeftOutNamedAndKeptAside)
         EXPECT_EQ(demo_user.get_trades().size(), c.trades);
         EXPECT_EQ(demo_user.get_broker_accounts().size(), c.accounts);
         EXPECT_EQ(demo_user.get_analyzers().size(), c.analysers);
-        ASSERT_FALSE(view.notices().empty());
-        const std::string said = view.notices().back();
+        const auto notices = view.notices();
+        const std::string said = notices.empty() ? std::string() : notices.back();
         EXPECT_THAT(said, ::testing::HasSubstr(file + " : line "));
         EXPECT_THAT(said, ::testing::HasSubstr(c.named));
         EXPECT_THAT(said, ::testing::HasSubstr("kept as " + file + ".bak"));
@@ -330,7 +330,7 @@ TEST_F(PortfolioView, ARecordCutShortIsLeftOutNamedAndKeptAside)
 
         // The next save rewrites the file with what was kept; the copy holds it as it was.
         demo_user.add_trade(make_composite("VOD", "LSE", 1));
-        ASSERT_FALSE(demo_user.last_save_failed());
+        EXPECT_FALSE(demo_user.last_save_failed());
         EXPECT_EQ(test_support::read_bytes(file + ".bak"), c.text);
         const std::string rewritten = test_support::read_bytes(file);
         EXPECT_EQ(rewritten.find("> -1 <"), std::string::npos);
