@@ -16,13 +16,6 @@
 
 class transaction_cost;
 
-// A record that lacks a field it needs, or holds an element that is not closed: it cannot be
-// read back as it was written. The text names the record and what is missing.
-class damaged_record : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class record_reader {
 public:
     // The text must outlive the reader.
