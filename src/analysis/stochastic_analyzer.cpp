@@ -356,8 +356,8 @@ void stochastic_analyzer::write_tagged_text(std::ostream& out) const
 namespace {
 
 // The fields of a <stochastic> record its writer always writes, whose element the record lacks
-// whole (missing, not closed, or holding a tag: a field cut short that runs on to a later
-// closing tag); the fan is optional, but when it is there it must be closed.
+// whole (missing, not closed, or holding a closing tag: a field cut short that runs on to a
+// later closing tag); the fan is optional, but when it is there it must be closed.
 std::string stochastic_fields_missing(std::string_view record)
 {
     std::string missing;
@@ -365,7 +365,7 @@ std::string stochastic_fields_missing(std::string_view record)
         const element_offsets at = find_tagged_element(record, tag);
         if (at.open_pos == std::string::npos && holds_tags)
             return;
-        if (!at.found() || (!holds_tags && tagged_element_raw_view(record, at, tag).find('<') !=
+        if (!at.found() || (!holds_tags && tagged_element_raw_view(record, at, tag).find("</") !=
                                                std::string_view::npos))
             missing += (missing.empty() ? "" : ", ") + std::string(tag);
     };

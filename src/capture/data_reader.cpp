@@ -147,7 +147,8 @@ void data_reader::create_sources_from_file(const std::string& path, block_order 
     if (!problem.empty() && text.find_first_not_of(" \t\r\n") != std::string::npos) {
         const std::string copy = platform::keep_copy_aside(path, text);
         problem = ::source_file_problem(path, readable, text, created,
-                                        copy.empty() ? "nowhere: it could not be copied" : copy);
+                                        copy.empty() ? "no copy of the file could be kept"
+                                                     : "the file as it was is kept as " + copy);
     }
     note_source_file_problem(problem);
 }

@@ -183,10 +183,9 @@ source_list create_sources_from_text(const std::string& text, capture_http* http
 }
 
 std::string source_file_problem(const std::string& path, bool readable, const std::string& text,
-                                std::size_t created, const std::string& kept_as)
+                                std::size_t created, const std::string& copy_note)
 {
-    const std::string kept = kept_as.empty() ? std::string()
-                                             : " (the file as it was is kept as " + kept_as + ")";
+    const std::string kept = copy_note.empty() ? std::string() : " (" + copy_note + ")";
     if (!readable)
         return "could not read " + path;
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)

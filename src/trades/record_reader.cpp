@@ -106,7 +106,7 @@ std::vector<std::string_view> record_reader::missing(std::initializer_list<std::
 {
     std::vector<std::string_view> absent;
     for (const std::string_view tag : tags)
-        if (!has(tag) || value(tag).find('<') != std::string_view::npos)
+        if (!has(tag) || value(tag).find("</") != std::string_view::npos)
             absent.push_back(tag);
     return absent;
 }

@@ -33,8 +33,9 @@ public:
     // when it is missing.
     std::string_view content(std::string_view tag) const { return value(tag); }
     // Of these tags of one-value fields, those whose element is missing, not closed or holds
-    // a tag (a field cut short runs on to a later closing tag of its name), in the order given.
-    // Every value a writer stores escapes "<", so a whole field never holds one.
+    // a closing tag (a field cut short runs on to a later closing tag of its name), in the
+    // order given. A writer escapes "<" in every value, and a "<" typed into an older file
+    // stands alone, so a whole field never holds "</".
     std::vector<std::string_view> missing(std::initializer_list<std::string_view> tags) const;
 
 private:

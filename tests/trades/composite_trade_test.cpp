@@ -493,15 +493,18 @@ TEST_F(CompositeTrade, ARecordCutShortOrLackingALineIsRefused)
         }
     }
     // The composite's own lines: expiry_time only it carries (a line its legs also carry is
-    // taken from the first leg); the optional later lines may be missing, but not cut short.
+    // taken from the first leg); no line may be cut short, not even one whose leg's closing
+    // tag would close it; the optional later lines may be missing.
     composite_trade back;
     EXPECT_THROW(back.read_tagged_text(std::string_view(without_line(text, "expiry_time"))),
                  damaged_record);
-    for (const char* tag : {"profit_made", "stop_loss"}) {
+    for (const char* tag : {"creation_time", "profit_made", "stop_loss"}) {
         SCOPED_TRACE(tag);
-        composite_trade optional;
-        optional.read_tagged_text(std::string_view(without_line(text, tag)));
-        EXPECT_EQ(optional.get_num_trades(), 4);
+        if (std::string_view(tag) != "creation_time") {
+            composite_trade optional;
+            optional.read_tagged_text(std::string_view(without_line(text, tag)));
+            EXPECT_EQ(optional.get_num_trades(), 4);
+        }
         const std::string line = " <" + std::string(tag) + "> ";
         const std::size_t at = text.find(line);
         const std::string cut = text.substr(0, at) + line + "5\n" + text.substr(text.find('\n', at) + 1);
