@@ -353,9 +353,40 @@ void stochastic_analyzer::write_tagged_text(std::ostream& out) const
     out.imbue(before);
 }
 
+namespace {
+
+// The fields of a <stochastic> record its writer always writes, whose element the record lacks
+// whole (missing, not closed, or holding a closing tag: a field cut short that runs on to a
+// later closing tag); the fan is optional, but when it is there it must be closed.
+std::string stochastic_fields_missing(std::string_view record)
+{
+    std::string missing;
+    const auto lacks = [&](std::string_view tag, bool holds_tags) {
+        const element_offsets at = find_tagged_element(record, tag);
+        if (at.open_pos == std::string::npos && holds_tags)
+            return;
+        if (!at.found() || (!holds_tags && tagged_element_raw_view(record, at, tag).find("</") !=
+                                               std::string_view::npos))
+            missing += (missing.empty() ? "" : ", ") + std::string(tag);
+    };
+    for (const std::string_view tag : {"unique_id", "owner_name", "type_name", "target_index",
+                                       "creation_time", "start_pt", "interval", "num_steps",
+                                       "num_bins", "num_runs"})
+        lacks(tag, false);
+    lacks("output_", true);
+    return missing;
+}
+
+} // namespace
+
 bool stochastic_analyzer::read_tagged_text(std::string_view record)
 {
     const std::string id = tagged_value(record, "unique_id");
+    if (const std::string missing = stochastic_fields_missing(record); !missing.empty()) {
+        log_error("Stochastic Analyzer : record skipped, cut short : it lacks " + missing +
+                  (id.empty() ? std::string() : " : " + id));
+        return false;
+    }
     if (!is_valid_unique_id(id)) {
         log_error("Stochastic Analyzer : record skipped, identifier not usable : " + id);
         return false;

@@ -94,8 +94,9 @@ public:
     // --- the <stochastic> record --------------------------------------------------------------
     // The content between "<stochastic>" and "</stochastic>". False, with the analyser left
     // as it was and a line in the error log, for a record that cannot name its pictures
-    // safely (an identifier outside "ST" and the creation time's digits) or lacks a start
-    // point of two numbers.
+    // safely (an identifier outside "ST" and the creation time's digits), lacks a start
+    // point of two numbers, or lacks a line its writer writes (a record cut short; the fan's
+    // element may be missing, but not left open).
     bool read_tagged_text(std::string_view record);
 
     // Read values for tests and holders.

@@ -158,8 +158,16 @@ void data_reader::create_sources_from_file(const std::string& path, block_order 
     // A missing file is no fault: an installation without that configuration starts empty.
     std::error_code error;
     const bool missing = !readable && !std::filesystem::exists(path, error);
-    note_source_file_problem(missing ? std::string()
-                                     : ::source_file_problem(path, readable, text, created));
+    std::string problem = missing ? std::string() : ::source_file_problem(path, readable, text, created);
+    // The list is written back over this file or another at the close and on a save: the
+    // blocks that could not be read would be gone, so the file as it was is kept beside it.
+    if (!problem.empty() && text.find_first_not_of(" \t\r\n") != std::string::npos) {
+        const std::string copy = platform::keep_copy_aside(path, text);
+        problem = ::source_file_problem(path, readable, text, created,
+                                        copy.empty() ? "no copy of the file could be kept"
+                                                     : "the file as it was is kept as " + copy);
+    }
+    note_source_file_problem(problem);
 }
 
 void data_reader::note_source_file_problem(const std::string& problem)

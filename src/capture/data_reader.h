@@ -158,7 +158,8 @@ public:
     // file price and file news sources, each kind in file order; as written: in the order of
     // the file's blocks. A file that is there but gives fewer sources than it holds blocks
     // (unreadable, empty, damaged) is logged and noted as the source file problem; a missing
-    // one is not.
+    // one is not. A file with text that read so is copied aside first (the problem names the
+    // copy), since the list is later written back with fewer blocks.
     void create_sources_from_file(const std::string& path,
                                   block_order order = block_order::by_kind);
     // "datasource.info" of the locale folder when it exists, else the region's default

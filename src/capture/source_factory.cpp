@@ -183,8 +183,9 @@ source_list create_sources_from_text(const std::string& text, capture_http* http
 }
 
 std::string source_file_problem(const std::string& path, bool readable, const std::string& text,
-                                std::size_t created)
+                                std::size_t created, const std::string& copy_note)
 {
+    const std::string kept = copy_note.empty() ? std::string() : " (" + copy_note + ")";
     if (!readable)
         return "could not read " + path;
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
@@ -199,13 +200,14 @@ std::string source_file_problem(const std::string& path, bool readable, const st
     const std::vector<unknown_source_block> unknown = unknown_source_blocks(text);
     blocks += unknown.size();
     if (blocks == 0)
-        return path + " holds no source block";
+        return path + " holds no source block" + kept;
     if (created >= blocks)
         return {};
     const std::string of_blocks = " the " + std::to_string(blocks) + " sources in " + path;
     std::string problem = created == 0 ? "none of" + of_blocks + " could be read"
                                        : std::to_string(blocks - created) + " of" + of_blocks +
                                              " could not be read";
+    problem += kept;
     for (std::size_t i = 0; i < unknown.size(); ++i)
         problem += (i == 0 ? ": unknown kind <" : ", <") + unknown[i].tag + "> at line " +
                    std::to_string(unknown[i].line);

@@ -49,9 +49,11 @@ std::vector<unknown_source_block> unknown_source_blocks(const std::string& text)
 // kind counts among the sources and is named after that with its line: "1 of the 2 sources in
 // <path> could not be read: unknown kind <web_prices_source> at line 9". "" when every block
 // of the text gave a source. `readable`: whether the file could be read at all; `created`: how
-// many sources the text gave.
+// many sources the text gave; `copy_note`: what became of the file as it was, said before the
+// unknown blocks: "1 of the 2 sources in <path> could not be read (the file as it was is kept
+// as <copy>): unknown kind ...".
 std::string source_file_problem(const std::string& path, bool readable, const std::string& text,
-                                std::size_t created);
+                                std::size_t created, const std::string& copy_note = {});
 
 // The blocks of the sources in list order, each as its kind writes it.
 std::string sources_to_text(const source_list& sources);

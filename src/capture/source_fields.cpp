@@ -1,13 +1,63 @@
 #include "capture/source_fields.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
+#include <vector>
 
 #include "capture/source_blocks.h"
 #include "text/conversions.h"
+#include "text/tagged_text.h"
+
+namespace {
+
+// The format's lines as a block of that layout writes them.
+constexpr std::string_view format_tags[] = {"localtime", "date_format", "time_format",
+                                            "datestamp_pattern", "timestamp_pattern",
+                                            "field_separator", "decimal_separator"};
+
+// Raises damaged_record when one of the block's own lines is opened and not closed: a block
+// cut inside a line would otherwise read the rest of the block, or nothing, as its value.
+// A line missing whole reads as its documented default and is no damage, and a tag's text
+// inside another line's value (written unescaped by older files: a pattern's "(?<name>...)")
+// opens no line.
+void refuse_unclosed_lines(std::string_view block, const block_form& form)
+{
+    std::vector<std::string_view> tags;
+    for (const block_line& line : form.lines) {
+        if (line.field != block_field::text_format) {
+            tags.push_back(line.tag);
+            continue;
+        }
+        tags.insert(tags.end(), std::begin(format_tags), std::end(format_tags));
+        if (form.format_layout.thousands_separator)
+            tags.push_back("thousands_separator");
+    }
+    std::vector<element_offsets> whole;
+    for (const std::string_view tag : tags)
+        if (const element_offsets at = find_tagged_element(block, tag); at.found())
+            whole.push_back(at);
+    const auto inside_a_value = [&](std::size_t pos) {
+        return std::any_of(whole.begin(), whole.end(), [pos](const element_offsets& at) {
+            return pos > at.open_pos && pos < at.close_pos;
+        });
+    };
+    std::string unclosed;
+    for (const std::string_view tag : tags) {
+        const element_offsets at = find_tagged_element(block, tag);
+        if (at.open_pos != std::string::npos && at.close_pos == std::string::npos &&
+            !inside_a_value(at.open_pos))
+            unclosed += (unclosed.empty() ? "<" : ", <") + std::string(tag) + ">";
+    }
+    if (!unclosed.empty())
+        throw damaged_record("cut short: " + unclosed + " not closed");
+}
+
+} // namespace
 
 source_fields read_source_fields(std::string_view block, const block_form& form)
 {
+    refuse_unclosed_lines(block, form);
     source_fields fields;
     for (const block_line& line : form.lines) {
         switch (line.field) {

@@ -67,7 +67,8 @@ struct own_element {
 
 // The common fields of a block's content (see source_value). A field the form has no line
 // for keeps its default; an element missing from the block reads "", the rate 0 and the
-// times 0. The format is as stored_text_format gives it.
+// times 0. The format is as stored_text_format gives it. A block with one of the form's
+// lines opened and not closed (cut short inside it) raises damaged_record.
 source_fields read_source_fields(std::string_view block, const block_form& form);
 
 // The whole block: the kind's root tag, the form's lines in order (the common fields from

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -214,6 +215,15 @@ bool replacement_file::commit()
     std::remove(temp_.c_str());
     errno = error_;
     return false;
+}
+
+std::string keep_copy_aside(const std::string& path, std::string_view bytes)
+{
+    std::error_code ec;
+    std::string candidate = path + ".bak";
+    for (int n = 1; std::filesystem::exists(candidate, ec); ++n)
+        candidate = path + "." + std::to_string(n) + ".bak";
+    return replace_file_contents(candidate, bytes) ? candidate : std::string();
 }
 
 bool replace_file_contents(const std::string& path, std::string_view content)

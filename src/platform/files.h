@@ -46,6 +46,12 @@ struct leftover_sweep_result {
 leftover_sweep_result remove_leftover_temporary_files(const std::string& folder, bool recursive,
                                                       const std::atomic<bool>* stop = nullptr);
 
+// Keeps `bytes`, the content a file had when it was read with losses, in a free name beside
+// it ("<file>.bak", else "<file>.<n>.bak"), so that a later rewrite with less loses nothing.
+// The name never ends as the file does, so the copy is not read as a file of its own kind.
+// The copy's path, or "" when it could not be written.
+std::string keep_copy_aside(const std::string& path, std::string_view bytes);
+
 // Replaces the file's content: the text goes to a temporary file in the same folder, flushed
 // to the disk, which is then renamed over the file, so a failed write leaves the old file as
 // it was. False when the temporary file cannot be written or renamed (it is then removed).

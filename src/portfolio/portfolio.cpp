@@ -18,17 +18,6 @@
 
 namespace {
 
-// A free name beside the file: "<file>.bak", else "<file>.<n>.bak". Never ".pfl", so the
-// copy is not loaded as a portfolio of its own.
-std::string free_backup_path(const std::string& path)
-{
-    std::error_code ec;
-    std::string candidate = path + ".bak";
-    for (int n = 1; std::filesystem::exists(candidate, ec); ++n)
-        candidate = path + "." + std::to_string(n) + ".bak";
-    return candidate;
-}
-
 // Reorders owned elements as a sort of their pointers says.
 template <class T, class Sort>
 void reorder(std::vector<std::unique_ptr<T>>& list, Sort sort)
@@ -83,8 +72,8 @@ void portfolio::load_from_file(const std::string& path)
         for (const auto& loss : read_losses)
             log_error("Portfolio : " + path + " : " + loss);
         // The file as it was stays beside it; without that copy it is never rewritten.
-        const std::string copy = free_backup_path(path);
-        if (platform::replace_file_contents(copy, bytes)) {
+        const std::string copy = platform::keep_copy_aside(path, bytes);
+        if (!copy.empty()) {
             backup_path = copy;
             log_error("Portfolio : " + path + " read with losses, kept as " + copy);
         } else {

@@ -264,9 +264,14 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
     item.broker_accounts.clear();
     // The on-line details the file never holds come from the installation's settings.
     const broker_account_defaults defaults = read_broker_account_defaults(item.context.install_dir);
-    scan_records(accounts, "broker_account", lines, [&](std::string_view record, const record_place&) {
+    scan_records(accounts, "broker_account", lines, [&](std::string_view record, const record_place& where) {
         auto account = std::make_unique<broker_account>(defaults);
-        account->read_tagged_text(record);
+        try {
+            account->read_tagged_text(record);
+        } catch (const std::exception& e) {
+            losses.push_back(where.name() + ": a broker_account record cannot be read: " + e.what());
+            return;
+        }
         item.broker_accounts.push_back(std::move(account));
     }, losses);
 

@@ -13,7 +13,8 @@
 //
 // Reading checks what it reads. A text with no "portfolio" record at all is refused
 // (portfolio_file_error). Parts that cannot be read back (a record or section whose closing
-// tag is missing, a record its reader refuses, the portfolio record cut short) are left out
+// tag is missing, a record its reader refuses, such as a trade, leg, broker account or
+// analyser lacking a line its writer writes, the portfolio record cut short) are left out
 // and named in the losses, so the caller can keep the damaged file aside before it is ever
 // rewritten with less. So is a trade without legs, which holds no position.
 #include <iosfwd>

@@ -3,6 +3,7 @@
 // no grammar beyond that: no attributes, comments or entities, and the first closing tag
 // after the opening tag ends the element.
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,14 @@ struct element_offsets {
     std::size_t close_pos = std::string::npos;
 
     bool found() const { return open_pos != std::string::npos && close_pos != std::string::npos; }
+};
+
+// A record of the program's own files that lacks a field it needs, or holds an element that
+// is not closed: it cannot be read back as it was written. The text names the record and
+// what is missing. Its reader refuses it whole rather than read the gaps as values.
+class damaged_record : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // The first opening tag at or after `start`, and the first closing tag at or after it.

@@ -49,6 +49,13 @@ void broker_account::write_tagged_text(std::ostream& out) const
 void broker_account::read_tagged_text(std::string_view text)
 {
     const record_reader record(text);
+    refuse_if_missing("broker_account record",
+                      record.missing({"owner_pfolio_name", "broker_name", "point_of_contact",
+                                      "telephone_num", "email_address", "name_of_account_type",
+                                      "num_open_trades", "num_trades_made", "account_balance",
+                                      "credit_limit"}));
+    if (find_tagged_element(text, "trades_offered").open_pos != std::string::npos)
+        refuse_if_missing("broker_account record", record.missing({"trades_offered"}));
     owner_pfolio_name = record.text("owner_pfolio_name");
     broker_name = record.text("broker_name");
     point_of_contact = record.text("point_of_contact");

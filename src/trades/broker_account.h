@@ -29,8 +29,10 @@ public:
 
     // Sets the stream to 12 significant digits (it stays so) and writes the saved fields.
     void write_tagged_text(std::ostream& out) const;
-    // From the text of one "broker_account" element. A missing field reads as "", 0 or -1;
-    // the words of "trades_offered" go in front of the kinds already offered.
+    // From the text of one "broker_account" element. A record lacking one of the ten saved
+    // fields (cut short) raises damaged_record and leaves the account as it was; an unreadable
+    // number reads as 0 or -1. The words of "trades_offered", an optional line, go in front
+    // of the kinds already offered.
     void read_tagged_text(std::string_view text);
 
     std::string get_owner_pfolio_name() const { return owner_pfolio_name; }

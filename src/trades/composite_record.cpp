@@ -12,6 +12,8 @@
 namespace {
 
 // A new leg of the first kind whose element the text holds, read from that element's content.
+// A leg whose element is not closed was cut short: the whole trade is refused rather than read
+// with the leg's missing lines as figures.
 std::unique_ptr<trade> read_leg(std::string_view element)
 {
     for (const trade_kind kind :
@@ -20,6 +22,8 @@ std::unique_ptr<trade> read_leg(std::string_view element)
         const element_offsets at = find_tagged_element(element, tag);
         if (at.open_pos == std::string::npos)
             continue;
+        if (at.close_pos == std::string::npos)
+            throw damaged_record(std::string(tag) + " record is not closed");
         auto leg = new_leg_of_kind(kind);
         leg->read_tagged_text(tagged_element_raw_view(element, at, tag));
         return leg;
@@ -68,6 +72,37 @@ void composite_record::write(const composite_trade& t, std::ostream& out)
 void composite_record::read(composite_trade& t, std::string_view text)
 {
     const record_reader record(text);
+    refuse_if_missing("composite_trade record",
+                      record.missing({"id", "composite_id", "pfolio_user_name", "symbol", "market",
+                                      "is_open", "creation_time", "expiry_time", "last_u_price"}));
+    // The four later lines are optional, but one that is there must be whole.
+    const record_reader own(own_part(text));
+    constexpr std::string_view later_lines[] = {"owner_pfolio_id", "profit_made", "stop_loss",
+                                                "profit_target"};
+    for (const std::string_view tag : later_lines)
+        if (find_tagged_element(own_part(text), tag).open_pos != std::string::npos)
+            refuse_if_missing("composite_trade record", own.missing({tag}));
+    if (const element_offsets list = find_tagged_element(text, "trade_");
+        list.open_pos != std::string::npos && list.close_pos == std::string::npos)
+        throw damaged_record("composite_trade record: its list of legs is not closed");
+
+    // The legs are read first, so that a refused record leaves the composite as it was.
+    composite_trade::leg_list legs;
+    std::size_t position = 0;
+    while (position != text.size()) {
+        const element_offsets element = find_tagged_element(text, "element", position);
+        if (element.open_pos == std::string::npos)
+            break;
+        const std::string_view content = tagged_element_raw_view(text, element, "element");
+        // An element whose closing tag is missing runs on into the next one, or to the end.
+        if (element.close_pos == std::string::npos ||
+            content.find("<element>") != std::string_view::npos)
+            throw damaged_record("composite_trade record: a leg's element is not closed");
+        if (auto leg = read_leg(content))
+            legs.push_back(std::move(leg));
+        position = element.close_pos + 1;
+    }
+
     t.id = record.text("id");
     t.composite_id = record.text("composite_id");
     t.pfolio_user_name = record.text("pfolio_user_name");
@@ -80,7 +115,6 @@ void composite_record::read(composite_trade& t, std::string_view text)
 
     // The legs carry these tags too: a record without the composite's own lines must not take
     // a leg's realised profit or targets for the whole trade's.
-    const record_reader own(own_part(text));
     if (own.has("owner_pfolio_id"))
         t.owner_pfolio_id = own.text("owner_pfolio_id");
     if (own.has("profit_made"))
@@ -90,16 +124,8 @@ void composite_record::read(composite_trade& t, std::string_view text)
     if (own.has("profit_target"))
         t.profit_target = own.number("profit_target");
 
-    std::size_t position = 0;
-    while (position != text.size()) {
-        const element_offsets element = find_tagged_element(text, "element", position);
-        if (!element.found())
-            break;
-        const std::string_view content = tagged_element_raw_view(text, element, "element");
-        if (auto leg = read_leg(content))
-            t.legs.push_back(std::move(leg));
-        position = element.close_pos + 1;
-    }
+    for (auto& leg : legs)
+        t.legs.push_back(std::move(leg));
     // The worth of the open legs at their last prices, as set_last_prices sums it.
     t.current_profit = 0;
     for (const auto& leg : t.legs)

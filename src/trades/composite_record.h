@@ -38,6 +38,8 @@ public:
     // taken from the first leg that has one, except the four later lines, which only the
     // composite's own part of the text can give. Legs are read from every "element" holding a
     // share trade, CFD, spread bet or option trade (looked for in that order) and appended;
-    // an element holding none of them is skipped.
+    // an element holding none of them is skipped. A record cut short (a field of the first
+    // nine found nowhere, a leg refused by its reader, an element or a later line not closed)
+    // raises damaged_record and leaves the composite as it was.
     static void read(composite_trade& trade, std::string_view text);
 };

@@ -172,6 +172,11 @@ void option_trade::write_tagged_text(std::ostream& out) const
     record.close(root);
 }
 
+std::vector<std::string_view> option_trade::missing_own_fields(const record_reader& record) const
+{
+    return record.missing({"num_contracts", "type", "strike", "shares_per_contract"});
+}
+
 void option_trade::read_own_fields(const record_reader& record)
 {
     num_contracts = record.integer("num_contracts");

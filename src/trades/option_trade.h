@@ -78,6 +78,7 @@ public:
 private:
     std::string_view tag(field f) const override;
     void read_own_fields(const record_reader& record) override;
+    std::vector<std::string_view> missing_own_fields(const record_reader& record) const override;
     option_valuation valuation() const;
     option_order order() const;
     // Closes at the profit valued at that price of the underlying, kept as the last price.

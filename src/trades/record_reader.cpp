@@ -101,3 +101,25 @@ bool record_reader::has(std::string_view tag) const
 {
     return find(tag).found();
 }
+
+std::vector<std::string_view> record_reader::missing(std::initializer_list<std::string_view> tags) const
+{
+    std::vector<std::string_view> absent;
+    for (const std::string_view tag : tags)
+        if (!has(tag) || value(tag).find("</") != std::string_view::npos)
+            absent.push_back(tag);
+    return absent;
+}
+
+void refuse_if_missing(std::string_view what, const std::vector<std::string_view>& missing)
+{
+    if (missing.empty())
+        return;
+    std::string names;
+    for (const std::string_view tag : missing) {
+        if (!names.empty())
+            names += ", ";
+        names += tag;
+    }
+    throw damaged_record(std::string(what) + " lacks " + names);
+}

@@ -1,9 +1,12 @@
 #pragma once
 // Reads the fields of one record from its text. Each tag is looked up from the start of the
-// text, so the order of the lines does not matter and the first occurrence of a tag wins. A
-// missing or unreadable value reads as -1 for a number, 0 for a whole number, false for a
-// flag and "" for a text; text fields are unescaped (text written without escapes reads
-// unchanged).
+// text, so the order of the lines does not matter and the first occurrence of a tag wins. An
+// unreadable value reads as -1 for a number, 0 for a whole number, false for a flag and "" for
+// a text; text fields are unescaped (text written without escapes reads unchanged). A record
+// read from a file first asks which of the fields it needs are missing (refuse_if_missing):
+// a record cut short is refused as damaged rather than read as those failure values.
+#include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +29,14 @@ public:
     transaction_cost cost() const;
     // True when both the opening and the closing tag are present.
     bool has(std::string_view tag) const;
+    // The element's content without its leading and trailing blanks, a view into the text; ""
+    // when it is missing.
+    std::string_view content(std::string_view tag) const { return value(tag); }
+    // Of these tags of one-value fields, those whose element is missing, not closed or holds
+    // a closing tag (a field cut short runs on to a later closing tag of its name), in the
+    // order given. A writer escapes "<" in every value, and a "<" typed into an older file
+    // stands alone, so a whole field never holds "</".
+    std::vector<std::string_view> missing(std::initializer_list<std::string_view> tags) const;
 
 private:
     // What find_tagged_element(text, tag) answers.
@@ -46,3 +57,6 @@ private:
     mutable std::vector<std::pair<std::string_view, std::size_t>> opening_tags_;
     mutable std::size_t indexed_to_ = 0;  // where the next "<" is searched from
 };
+
+// Raises damaged_record ("<what> lacks a, b") when `missing` is not empty.
+void refuse_if_missing(std::string_view what, const std::vector<std::string_view>& missing);

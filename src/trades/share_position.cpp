@@ -34,6 +34,11 @@ void share_position::write_quantity(record_writer& record) const
     record.integer("num_shares", num_shares);
 }
 
+std::vector<std::string_view> share_position::missing_own_fields(const record_reader& record) const
+{
+    return record.missing({"num_shares"});
+}
+
 void share_position::read_own_fields(const record_reader& record)
 {
     num_shares = record.integer("num_shares");

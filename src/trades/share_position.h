@@ -31,4 +31,5 @@ private:
     double position_profit(double exit_bid, double exit_offer) const override;
     void write_quantity(record_writer& record) const override;
     void read_own_fields(const record_reader& record) override;
+    std::vector<std::string_view> missing_own_fields(const record_reader& record) const override;
 };

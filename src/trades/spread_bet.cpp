@@ -56,6 +56,11 @@ void spread_bet::write_quantity(record_writer& record) const
     record.number("stake", stake);
 }
 
+std::vector<std::string_view> spread_bet::missing_own_fields(const record_reader& record) const
+{
+    return record.missing({"stake"});
+}
+
 void spread_bet::read_own_fields(const record_reader& record)
 {
     stake = record.number("stake");

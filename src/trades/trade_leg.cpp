@@ -191,6 +191,23 @@ void trade_leg::write_lines(record_writer& record, std::initializer_list<line> l
 void trade_leg::read_tagged_text(std::string_view text)
 {
     const record_reader record(text);
+    using f = field;
+    std::vector<std::string_view> absent = record.missing(
+        {tag(f::id), tag(f::is_composite), tag(f::composite_id), tag(f::symbol), tag(f::market),
+         tag(f::owner_pfolio_id), tag(f::pfolio_user_name), tag(f::account_name),
+         tag(f::time_executed), tag(f::is_open), tag(f::action), tag(f::creation_time),
+         tag(f::offer_price), tag(f::closing_offer_price), tag(f::closing_bid_price),
+         tag(f::bid_price), tag(f::profit_made), tag(f::stop_loss), tag(f::profit_target),
+         tag(f::expiry), tag(f::last_price)});
+    if (!record.has(tag(f::cost)) ||
+        !record_reader(record.content(tag(f::cost)))
+             .missing({"flat_rate", "percentage", "tax", "daily_finance_rate"})
+             .empty())
+        absent.push_back(tag(f::cost));
+    for (const std::string_view own : missing_own_fields(record))
+        absent.push_back(own);
+    refuse_if_missing(std::string(trade_kind_element(get_kind())) + " record", absent);
+
     id = record.text(tag(field::id));
     is_composite = record.flag(tag(field::is_composite));
     composite_id = record.text(tag(field::composite_id));

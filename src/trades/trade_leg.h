@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "trades/money_scale.h"
 #include "trades/trade.h"
@@ -21,7 +22,8 @@ class trade_leg : public trade {
 public:
     // From the text of one element of this kind (the composite's reader passes the content
     // between the kind's tags). The money scale follows the symbol and market read, whatever
-    // the record says.
+    // the record says, so its line may be missing; a record lacking any other line its writer
+    // writes (a record cut short) raises damaged_record and leaves the leg as it was.
     void read_tagged_text(std::string_view text);
     void read_tagged_text(std::istream& in) override;
     std::string to_tagged_text() const override;
@@ -109,6 +111,8 @@ protected:
     void write_lines(record_writer& record, std::initializer_list<line> lines) const;
     // The kind's own fields, from the record being read.
     virtual void read_own_fields(const record_reader& record) = 0;
+    // Which of the kind's own fields the record lacks.
+    virtual std::vector<std::string_view> missing_own_fields(const record_reader& record) const = 0;
 
     bool buy() const { return action == trade_action::buy; }
     double scale() const { return money_scale(price_in_pennies); }

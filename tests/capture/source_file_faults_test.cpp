@@ -76,19 +76,46 @@ TEST_F(SourceFileFaults, ADamagedStartFileIsNamedWithWhatItGave)
              " could not be read: unknown kind <web_prices_source> at line 4"},
         {"the sources inside an element of their own", "<sources>\n" + faults_web_block + news_block +
                                                            "</sources>\n", 2, ""},
+        // Cut inside a line, the block's closing tag kept: the rest of the line is lost, so
+        // the block is not read as a source with the line's default.
+        {"cut inside a line of its first block, the block closed",
+         faults_web_block.substr(0, faults_web_block.find("300")) + "3</web_price_source>\n" + news_block,
+         1, "1 of the 2 sources in " + path + " could not be read"},
+        {"a line of its text format cut",
+         "<file_price_source>\n <filename> /tmp/p.txt </filename>\n <localtime> 0 </localtime>\n"
+         " <date_format> dd/mm/yyyy\n</file_price_source>\n", 0,
+         "none of the 1 sources in " + path + " could be read"},
+        {"a tag's text inside a value, as older files wrote it",
+         "<web_price_source>\n <base_url> http://127.0.0.1:1/q?<region> </base_url>\n</web_price_source>\n",
+         1, ""},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
+        std::filesystem::remove(path + ".bak");
         install.write_file("locale/UK/datasource.info", r.content);
         const std::size_t errors_before = errors().size();
         reader->load_start_sources();
         EXPECT_EQ(reader->source_count(), r.sources);
-        EXPECT_EQ(reader->source_file_problem(), r.problem);
-        // Named in the error log too, once.
+        // A file with text that read with losses is kept aside as it was, since the list is
+        // written back with less.
+        const bool kept = !r.problem.empty() && r.content.find_first_not_of(" \t\r\n") != std::string::npos;
+        std::string problem = r.problem;
+        if (kept)
+            problem.insert(std::min(problem.find(": unknown"), problem.size()),
+                           " (the file as it was is kept as " + path + ".bak)");
+        EXPECT_EQ(reader->source_file_problem(), problem);
+        EXPECT_EQ(std::filesystem::exists(path + ".bak"), kept);
+        if (kept)
+            EXPECT_EQ(install.read_file("locale/UK/datasource.info.bak"), r.content);
+        // Named in the error log too, once (after the line that says why a block was skipped).
         const auto lines = errors();
-        EXPECT_EQ(lines.size() - errors_before, r.problem.empty() ? 0u : 1u);
-        if (!r.problem.empty()) {
-            EXPECT_EQ(lines.back(), "Data Capture : " + r.problem);
+        const auto named = std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(errors_before),
+                                         lines.end(), [](const std::string& line) {
+                                             return line.starts_with("Data Capture : ");
+                                         });
+        EXPECT_EQ(named, problem.empty() ? 0 : 1);
+        if (!problem.empty()) {
+            EXPECT_EQ(lines.back(), "Data Capture : " + problem);
         }
     }
 
@@ -109,18 +136,26 @@ TEST_F(SourceFileFaults, ADamagedStartFileIsNamedWithWhatItGave)
 }
 
 // "Last Configuration" reads back the list a close saved; a user who edits that file by
-// hand and misspells a kind is told which block was passed over, as for the start file.
+// hand and misspells a kind is told which block was passed over, as for the start file. The
+// close writes the list over that file: the file as it was is kept aside first.
 TEST_F(SourceFileFaults, AMisspeltBlockInTheSavedListIsNamedWhenItIsLoaded)
 {
-    install.write_file("locale/UK/last_datasource.info", misspelt_block + faults_web_block);
+    const std::string saved = misspelt_block + faults_web_block;
+    install.write_file("locale/UK/last_datasource.info", saved);
     ASSERT_EQ(reader->choose_preset(*find_source_preset("LastConfigurationMIClick"),
                                     "Last Configuration", [] {}),
               preset_outcome::loaded);
     EXPECT_EQ(reader->source_count(), 1u);
     const std::string problem = "1 of the 2 sources in " + saved_file() +
-                                " could not be read: unknown kind <web_prices_source> at line 1";
+                                " could not be read (the file as it was is kept as " +
+                                saved_file() + ".bak): unknown kind <web_prices_source> at line 1";
     EXPECT_EQ(reader->source_file_problem(), problem);
     EXPECT_EQ(errors().back(), "Data Capture : " + problem);
+
+    reader->close();
+    EXPECT_EQ(install.read_file("locale/UK/last_datasource.info").find("web_prices_source"),
+              std::string::npos);
+    EXPECT_EQ(install.read_file("locale/UK/last_datasource.info.bak"), saved);
 }
 
 // A setup file that names no region (here overwritten with junk) leaves no locale folder to

@@ -1,5 +1,5 @@
 // The Monte-Carlo analyser's <stochastic> records with their probability fan. Any text reads
-// without fault; what the reader makes of it is written out in a form that reads back to the
+// without fault or is refused; what the reader makes of it is written out in a form that reads back to the
 // very same bytes (read, write, read, write: the two writings agree), and no stored bin lies
 // outside the fan's bins, which the painters walk, nor is a grid kept that has more cells than
 // the painters walk in a second. A fan built from the fuzzer's values, empty
@@ -68,8 +68,12 @@ void check_built(FuzzedDataProvider& input)
                        input.ConsumeFloatingPointInRange(0.0, 1e6));
     const std::string fan_text = written(fan);
     const std::string record = "<stochastic>\n <unique_id> ST45355.5 </unique_id>\n"
-                               " <owner_name> fuzz </owner_name>\n"
-                               " <start_pt> 45355.5 120 </start_pt>\n <output_> \n" +
+                               " <owner_name> fuzz </owner_name>\n <type_name> STOCHASTIC </type_name>\n"
+                               " <target_index> VOD.LSE </target_index>\n"
+                               " <creation_time> 45355.5 </creation_time>\n"
+                               " <start_pt> 45355.5 120 </start_pt>\n <interval> 0.25 </interval>\n"
+                               " <num_steps> 4 </num_steps>\n <num_bins> 10 </num_bins>\n"
+                               " <num_runs> 100 </num_runs>\n <output_> \n" +
                                fan_text + " </output_> \n</stochastic>\n";
     const auto read = read_stochastic_records(record);
     FUZZ_CHECK(read.size() == 1, fuzz::shown(record));

@@ -1,6 +1,7 @@
 // The trade records: a composite with its nested share trade, CFD, option and spread-bet
-// records, the transaction cost and the broker account. Any text reads without fault, each tag
-// found where a search from the start finds it, and what a reader makes of the text is written
+// records, the transaction cost and the broker account. Any text reads without fault or is
+// refused as cut short, each tag found where a search from the start finds it, and what a
+// reader makes of the text is written
 // out in a form that reads back to the very same bytes. A
 // composite built from the fuzzer's values comes back with its legs' kinds, order, identities
 // and texts, and a trade valued, closed and closed again keeps its first realised profit.
@@ -32,12 +33,19 @@ std::string written(const Record& record)
     return out.str();
 }
 
-// Read, written, read again and written again: the two writings agree.
+// Read, written, read again and written again: the two writings agree. A text its reader
+// refuses as cut short changes nothing; what a reader wrote is never refused.
 template <class Record, class Make>
 void check_fixed_point(std::string_view text, Make make)
 {
     Record first = make();
-    first.read_tagged_text(text);
+    const std::string before = written(first);
+    try {
+        first.read_tagged_text(text);
+    } catch (const damaged_record&) {
+        FUZZ_CHECK(written(first) == before, fuzz::shown(text));
+        return;
+    }
     const std::string once = written(first);
     Record second = make();
     second.read_tagged_text(std::string_view(once));
@@ -90,7 +98,11 @@ void check_any_text(FuzzedDataProvider& input)
     case 0: {
         check_fixed_point<composite_trade>(text, [] { return composite_trade(); });
         composite_trade c;
-        c.read_tagged_text(std::string_view(text));
+        try {
+            c.read_tagged_text(std::string_view(text));
+        } catch (const damaged_record&) {
+            break;
+        }
         (void)leg_profile(c.get_legs());
         composite_trade scaled(c, 3);
         exercise(c);

@@ -488,9 +488,11 @@ TEST_F(PortfolioFile, WhatItWritesReadsBackToTheSameBytes)
                 fan.set_weight(slice, bin, (slice * 7 + bin * 3) % 11 / (bin % 3 ? 1.0 : 3.0));
         std::ostringstream out;
         out.precision(12);
-        out << " <unique_id> ST" << left << " </unique_id>\n <type_name> STOCHASTIC </type_name>\n"
-            << " <target_index> VOD.LSE </target_index>\n <start_pt> " << left << " 250 </start_pt>\n"
-            << " <num_bins> 200 </num_bins>\n <output_>\n";
+        out << " <unique_id> ST" << left << " </unique_id>\n <owner_name> gina </owner_name>\n"
+            << " <type_name> STOCHASTIC </type_name>\n <target_index> VOD.LSE </target_index>\n"
+            << " <creation_time> " << left << " </creation_time>\n <start_pt> " << left
+            << " 250 </start_pt>\n <interval> 0.125 </interval>\n <num_steps> 40 </num_steps>\n"
+            << " <num_bins> 200 </num_bins>\n <num_runs> 1000 </num_runs>\n <output_>\n";
         fan.write(out);
         out << " </output_>\n";
         auto made = std::make_unique<stochastic_analyzer>();

@@ -250,6 +250,99 @@ TEST_F(PortfolioView, DamagedPortfolioFilesAreNamedWithWhatWasKept)
     EXPECT_EQ(view.notices(), owner.load_notices);
 }
 
+// A record cut short or lacking a line, in the bundled demonstration portfolio as the program
+// writes it: Load User leaves the record out and names it, the file as it was is kept aside
+// before the first rewrite, and nothing of the record comes back as -1, 0 or an empty text.
+TEST_F(PortfolioView, ARecordCutShortIsLeftOutNamedAndKeptAside)
+{
+    const std::string bundled = std::string(VELMORA_SOURCE_DIR) + "/default_install/portfolio/";
+    const std::string demo = test_support::read_bytes(bundled + "demo.pfl");
+    // The file cut after `line`, going on from `resume` ("" : to the end).
+    const auto cut_after = [&](const std::string& line, const std::string& resume) {
+        const std::size_t at = demo.find(line) + line.size();
+        return demo.substr(0, at) + (resume.empty() ? "" : demo.substr(demo.find(resume, at)));
+    };
+    const auto without = [&](const std::string& line) {
+        const std::size_t at = demo.find(line);
+        return demo.substr(0, at) + demo.substr(demo.find('\n', at) + 1);
+    };
+    const std::string action = " <action> BUY </action>\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* named;
+        std::size_t trades, accounts, analysers;
+    } cases[] = {
+        {"share leg cut after its action, its closing tag kept", cut_after(action, "</stock_trade>"),
+         "stock_trade record lacks creation_time, offer_price", 0, 1, 1},
+        {"share leg cut after its action, not closed", cut_after(action, "</element>"),
+         "stock_trade record is not closed", 0, 1, 1},
+        {"share leg without its number of shares", without(" <num_shares>"),
+         "stock_trade record lacks num_shares", 0, 1, 1},
+        {"share leg with its value cut", cut_after(" <bid_price> 1", "</stock_trade>"),
+         "stock_trade record lacks bid_price", 0, 1, 1},
+        {"cost cut inside", cut_after(" <percentage> 0 </percentage>\n", "</transaction_cost>"),
+         "stock_trade record lacks cost", 0, 1, 1},
+        {"leg's element not closed", without("</element>"), "a leg's element is not closed", 0, 1, 1},
+        {"composite without its expiry", without(" <expiry_time>"),
+         "composite_trade record lacks expiry_time", 0, 1, 1},
+        {"broker account cut after its broker",
+         cut_after(" <broker_name> Paper Broker </broker_name>\n", "</broker_account>"),
+         "broker_account record lacks point_of_contact", 1, 0, 1},
+        {"broker account without its credit limit", without(" <credit_limit>"),
+         "broker_account record lacks credit_limit", 1, 0, 1},
+        {"analyser cut after its bins", cut_after(" <num_bins> 48 </num_bins> \n", "</stochastic>"),
+         "a stochastic record cannot be read", 1, 1, 0},
+        {"analyser's fan not closed", without(" </output_>"), "a stochastic record cannot be read", 1, 1, 0},
+    };
+    owner.prices["BARC.LSE"] = 210;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.text, demo);
+        std::filesystem::remove_all(install.path("portfolio"));
+        std::filesystem::create_directories(install.path("portfolio"));
+        for (const char* file : {"ST46000.5.bmp", "tt_ST46000.5.bmp"})
+            test_support::write_bytes(install.path(std::string("portfolio/") + file),
+                                      test_support::read_bytes(bundled + file));
+        const std::string file = install.path("portfolio/demo.pfl");
+        test_support::write_bytes(file, c.text);
+        auto read = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+        read->load_from_file(file);
+        portfolio& demo_user = *read;
+        owner.portfolios["Demo"] = std::move(read);
+        owner.current = nullptr;
+        portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());
+        view.load_user("Demo");
+
+        EXPECT_EQ(demo_user.get_trades().size(), c.trades);
+        EXPECT_EQ(demo_user.get_broker_accounts().size(), c.accounts);
+        EXPECT_EQ(demo_user.get_analyzers().size(), c.analysers);
+        const auto notices = view.notices();
+        const std::string said = notices.empty() ? std::string() : notices.back();
+        EXPECT_THAT(said, ::testing::HasSubstr(file + " : line "));
+        EXPECT_THAT(said, ::testing::HasSubstr(c.named));
+        EXPECT_THAT(said, ::testing::HasSubstr("kept as " + file + ".bak"));
+        if (c.trades == 0) {
+            EXPECT_EQ(view.cell(0, 1), "");  // no trade listed
+            EXPECT_EQ(view.position_text(), "Current Position (for all OPEN trades) : 0.00");
+        }
+        EXPECT_EQ(view.profit_text(), "Total Net Profit (for all CLOSED trades) : 0.00");
+
+        // The next save rewrites the file with what was kept; the copy holds it as it was.
+        demo_user.add_trade(make_composite("VOD", "LSE", 1));
+        EXPECT_FALSE(demo_user.last_save_failed());
+        EXPECT_EQ(test_support::read_bytes(file + ".bak"), c.text);
+        const std::string rewritten = test_support::read_bytes(file);
+        EXPECT_EQ(rewritten.find("> -1 <"), std::string::npos);
+        EXPECT_EQ(rewritten.find("<num_shares> 0 <"), std::string::npos);
+        portfolio again(portfolio_context{install.install_dir(), {}});
+        again.load_from_file(file);
+        EXPECT_FALSE(again.read_with_losses());
+        EXPECT_EQ(again.get_trades().size(), c.trades + 1);
+        owner.portfolios.clear();
+    }
+}
+
 TEST_F(PortfolioView, EmptyPortfolioAndNoPortfolio)
 {
     portfolio_view view(owner, owner, owner.jobs, owner.install_dir(), owner.temp_folder());

@@ -1,11 +1,15 @@
 #include "trades/composite_trade.h"
 
+#include <memory>
+
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "trades/cfd.h"
+#include "trades/leg_copy.h"
 #include "trades/option_trade.h"
+#include "trades/record_reader.h"
 #include "trades/spread_bet.h"
 #include "trades/stock_trade.h"
 #include "trades_test_support.h"
@@ -13,6 +17,8 @@
 namespace {
 
 using trades_test::fixed_now;
+using trades_test::with_value;
+using trades_test::without_line;
 
 class CompositeTrade : public trades_test::fixed_clock {
 protected:
@@ -380,16 +386,19 @@ TEST_F(CompositeTrade, AnOlderRecordWithoutTheNewLinesReadsTheConstructorsValues
 {
     // As files were written before: the legs carry profit_made, stop_loss, profit_target and
     // owner_pfolio_id, the composite's own lines do not.
+    auto leg = share_leg();
+    leg->close(99, 101);
+    std::string leg_record = with_value(leg->to_tagged_text(), "owner_pfolio_id", "PF9");
+    leg_record = with_value(leg_record, "profit_made", "77");
+    leg_record = with_value(leg_record, "stop_loss", "-5");
+    leg_record = with_value(leg_record, "profit_target", "9");
     const std::string old =
         "<composite_trade> \n <id> CMP45000.2abc </id>\n <composite_id> CMP45000.2abc "
         "</composite_id>\n <pfolio_user_name> ann </pfolio_user_name>\n <symbol> IBM </symbol>\n"
         " <market> NYS </market>\n <is_open> FALSE </is_open>\n"
         " <creation_time> 45000.2 </creation_time> \n <expiry_time> 45001.2 </expiry_time>\n"
-        " <last_u_price> 100 </last_u_price>\n <trade_>\n<element>\n<stock_trade>\n"
-        " <id> ST45000.2xyz </id>\n <owner_pfolio_id> PF9 </owner_pfolio_id>\n"
-        " <is_open> FALSE </is_open>\n <profit_made> 77 </profit_made>\n"
-        " <stop_loss> -5 </stop_loss>\n <profit_target> 9 </profit_target>\n"
-        "</stock_trade>\n</element> \n </trade_>\n</composite_trade>\n";
+        " <last_u_price> 100 </last_u_price>\n <trade_>\n<element>\n" + leg_record +
+        "</element> \n </trade_>\n</composite_trade>\n";
     composite_trade back;
     back.read_tagged_text(std::string_view(old));
     ASSERT_EQ(back.get_num_trades(), 1);
@@ -400,15 +409,111 @@ TEST_F(CompositeTrade, AnOlderRecordWithoutTheNewLinesReadsTheConstructorsValues
     EXPECT_EQ(back.get_owner_pfolio_id(), "");
     EXPECT_DOUBLE_EQ(back.get_legs()[0]->get_profit_made(), 77);
 
-    // A record missing its own id takes the first leg's; missing numbers read -1.
+    // A record missing its own id and symbol lines takes the first leg's.
+    const std::string sparse_text = without_line(without_line(old, "id"), "symbol");
     composite_trade sparse;
-    sparse.read_tagged_text(std::string_view(
-        "<composite_trade>\n <trade_>\n<element>\n<stock_trade>\n <id> ST1abc </id>\n"
-        " <symbol> VOD </symbol>\n</stock_trade>\n</element>\n </trade_>\n</composite_trade>"));
-    EXPECT_EQ(sparse.get_id(), "ST1abc");
-    EXPECT_EQ(sparse.get_symbol(), "VOD");
-    EXPECT_DOUBLE_EQ(sparse.get_creation_time(), -1);
-    EXPECT_DOUBLE_EQ(sparse.get_last_price(), -1);
+    sparse.read_tagged_text(std::string_view(sparse_text));
+    EXPECT_EQ(sparse.get_id(), leg->get_id());
+    EXPECT_EQ(sparse.get_symbol(), "IBM");
+    EXPECT_DOUBLE_EQ(sparse.get_creation_time(), 45000.2);
+}
+
+// A record cut short or lacking a line its writer writes is refused, never read as the
+// conversions' failure values (-1, 0, false, ""): for each leg kind, each line taken out and
+// the record cut after each line; for the composite, its own lines, a leg's element and the
+// list of legs left open. The composite keeps what it held.
+TEST_F(CompositeTrade, ARecordCutShortOrLackingALineIsRefused)
+{
+    const composite_trade whole = mixed();
+    const std::string text = whole.to_tagged_text();
+    std::size_t element_at = 0;
+    for (const auto& leg : whole.get_legs()) {
+        // The leg's record as the composite wrote it (its numbers at 12 digits).
+        element_at = text.find("<element>\n", element_at) + 10;
+        const std::string record = text.substr(element_at, text.find("</element>", element_at) - element_at);
+        const std::string kind = record.substr(1, record.find('>') - 1);
+        const std::string closing = "</" + kind + ">";
+        const std::string scale_line =
+            kind == "option_trade" ? "u_price_in_pennies" : "price_in_pennies";
+        const auto refused = [&](const std::string& leg_text, const std::string& named) {
+            std::string with_damaged_leg = text;
+            with_damaged_leg.replace(text.find(record), record.size(), leg_text);
+            composite_trade back;
+            back.read_tagged_text(std::string_view(text));
+            EXPECT_THROW(back.read_tagged_text(std::string_view(with_damaged_leg)), damaged_record);
+            EXPECT_EQ(back.to_tagged_text(), text);
+            // The leg's own reader refuses it too, naming what is missing, and keeps its values.
+            std::unique_ptr<trade> alone = copy_leg(*leg);
+            std::istringstream in(leg_text);
+            try {
+                alone->read_tagged_text(in);
+                ADD_FAILURE() << "read whole";
+            } catch (const damaged_record& e) {
+                EXPECT_NE(std::string(e.what()).find(named), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(alone->to_tagged_text(), leg->to_tagged_text());
+        };
+        bool in_cost = false;
+        std::size_t line_start = record.find('\n') + 1;
+        while (line_start < record.find(closing)) {
+            const std::size_t line_end = record.find('\n', line_start) + 1;
+            const std::string line = record.substr(line_start, line_end - line_start);
+            const std::string tag = line.substr(line.find('<') + 1, line.find('>') - line.find('<') - 1);
+            line_start = line_end;
+            SCOPED_TRACE(kind + " " + line);
+            // Cut after this line, the leg's closing tag kept: whole only when just the scale
+            // line is gone, which the symbol and market decide anyway.
+            const std::string cut = record.substr(0, line_end) + closing + "\n";
+            if (cut != without_line(record, scale_line) && cut != record)
+                refused(cut, "lacks");
+            if (tag == "cost")
+                in_cost = true;
+            if (tag == "/cost")
+                in_cost = false;
+            if (tag.starts_with('/') || tag == "transaction_cost" || tag == scale_line)
+                continue;
+            refused(without_line(record, tag), in_cost ? "cost" : tag);
+        }
+        // Without the scale line the record reads whole.
+        std::unique_ptr<trade> scaled = copy_leg(*leg);
+        std::istringstream in(without_line(record, scale_line));
+        scaled->read_tagged_text(in);
+        EXPECT_EQ(scaled->to_tagged_text(), leg->to_tagged_text());
+        // The leg's element not closed, and the kind's closing tag missing.
+        const std::string element = "<element>\n" + record + "</element> \n";
+        for (const std::string& cut :
+             {std::string("<element>\n") + record,
+              "<element>\n" + record.substr(0, record.find(closing)) + "</element> \n"}) {
+            std::string damaged = text;
+            damaged.replace(text.find(element), element.size(), cut);
+            composite_trade back;
+            EXPECT_THROW(back.read_tagged_text(std::string_view(damaged)), damaged_record) << cut;
+            EXPECT_EQ(back.get_num_trades(), 0);
+            EXPECT_EQ(back.get_symbol(), "");
+        }
+    }
+    // The composite's own lines: expiry_time only it carries (a line its legs also carry is
+    // taken from the first leg); no line may be cut short, not even one whose leg's closing
+    // tag would close it; the optional later lines may be missing.
+    composite_trade back;
+    EXPECT_THROW(back.read_tagged_text(std::string_view(without_line(text, "expiry_time"))),
+                 damaged_record);
+    for (const char* tag : {"creation_time", "profit_made", "stop_loss"}) {
+        SCOPED_TRACE(tag);
+        if (std::string_view(tag) != "creation_time") {
+            composite_trade optional;
+            optional.read_tagged_text(std::string_view(without_line(text, tag)));
+            EXPECT_EQ(optional.get_num_trades(), 4);
+        }
+        const std::string line = " <" + std::string(tag) + "> ";
+        const std::size_t at = text.find(line);
+        const std::string cut = text.substr(0, at) + line + "5\n" + text.substr(text.find('\n', at) + 1);
+        EXPECT_THROW(back.read_tagged_text(std::string_view(cut)), damaged_record);
+    }
+    const std::string legs_closed = " </trade_>\n";
+    std::string open_list = text;
+    open_list.erase(text.find(legs_closed), legs_closed.size());
+    EXPECT_THROW(back.read_tagged_text(std::string_view(open_list)), damaged_record);
 }
 
 TEST_F(CompositeTrade, OpenStateFollowsTheLegs)
@@ -422,10 +527,10 @@ TEST_F(CompositeTrade, OpenStateFollowsTheLegs)
     EXPECT_TRUE(c.get_is_open());
     EXPECT_EQ(c.get_status(), trade_state::open);
 
+    composite_trade open_leg;
+    open_leg.add_leg(share_leg());
     composite_trade d;
-    d.read_tagged_text(std::string_view(
-        " <is_open> FALSE </is_open>\n<element>\n<stock_trade>\n <is_open> TRUE </is_open>\n"
-        "</stock_trade>\n</element>\n"));
+    d.read_tagged_text(std::string_view(with_value(open_leg.to_tagged_text(), "is_open", "FALSE")));
     EXPECT_EQ(d.get_status(), trade_state::closed);
     EXPECT_TRUE(d.get_is_open());
     EXPECT_EQ(d.get_status(), trade_state::open);

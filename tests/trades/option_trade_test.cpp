@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "trades/record_reader.h"
 #include "trades_test_support.h"
 
 namespace {
@@ -208,16 +209,20 @@ TEST_F(OptionTrade, RecordPrecisionSwitchesAtTheCostBlock)
 
 TEST_F(OptionTrade, RecordsWithMissingOrWrongLines)
 {
+    // The scale flag contradicting the market is corrected by the rule; a number that is none
+    // reads as the conversions give.
+    const std::string full = bought_call().to_tagged_text();
+    std::string edited = trades_test::with_value(full, "u_market", "LSE");
+    edited = trades_test::with_value(edited, "u_price_in_pennies", "FALSE");
+    edited = trades_test::with_value(edited, "num_contracts", "some");
     option_trade t;
-    t.read_tagged_text(std::string_view(" <u_market> LSE </u_market>\n"
-                                        " <u_price_in_pennies> FALSE </u_price_in_pennies>\n"
-                                        " <type> CALL </type>\n"));
+    t.read_tagged_text(std::string_view(edited));
     EXPECT_TRUE(t.get_u_price_in_pennies());
-    EXPECT_DOUBLE_EQ(t.get_entry_price(), -1);
     EXPECT_EQ(t.get_num_contracts(), 0);
-    EXPECT_EQ(t.get_shares_per_contract(), 0);
-    EXPECT_FALSE(t.get_is_open());
-    EXPECT_EQ(t.get_id(), "");
+    // A line missing is a record cut short: refused, the trade left as it was.
+    EXPECT_THROW(t.read_tagged_text(std::string_view(trades_test::without_line(full, "strike"))),
+                 damaged_record);
+    EXPECT_EQ(t.get_num_contracts(), 0);
 }
 
 } // namespace

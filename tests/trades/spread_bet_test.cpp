@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "trades/record_reader.h"
 #include "trades_test_support.h"
 
 namespace {
@@ -160,11 +161,10 @@ TEST_F(SpreadBet, RecordRoundTripAndAMissingStake)
     back.read_tagged_text(std::string_view(text));
     EXPECT_EQ(back.to_tagged_text(), text);
 
-    const auto from = text.find(" <stake>");
-    std::string without = text;
-    without.erase(from, text.find('\n', from) + 1 - from);
-    back.read_tagged_text(std::string_view(without));
-    EXPECT_DOUBLE_EQ(back.get_stake(), -1);
+    // Without its stake the record is cut short: refused, never read as a stake of -1.
+    EXPECT_THROW(back.read_tagged_text(std::string_view(trades_test::without_line(text, "stake"))),
+                 damaged_record);
+    EXPECT_DOUBLE_EQ(back.get_stake(), 2.5);
 }
 
 } // namespace

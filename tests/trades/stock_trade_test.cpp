@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "trades/record_reader.h"
 #include "trades_test_support.h"
 
 namespace {
 
 using trades_test::fixed_now;
 using trades_test::with_login_note;
+using trades_test::with_value;
+using trades_test::without_line;
 
 class StockTrade : public trades_test::fixed_clock {
 protected:
@@ -236,30 +239,26 @@ TEST_F(StockTrade, RecordBytesInAFreshStream)
     EXPECT_EQ(back.to_tagged_text(), expected);
 }
 
-TEST_F(StockTrade, RecordsWithMissingOrWrongLinesReadAsTheConversionsGive)
+TEST_F(StockTrade, RecordsWithMissingOrWrongLines)
 {
     const std::string full = lse_buy().to_tagged_text();
-    const auto without = [&](const std::string& tag) {
-        const auto from = full.find(" <" + tag + ">");
-        const auto to = full.find('\n', from);
-        return full.substr(0, from) + full.substr(to + 1);
-    };
+    // A line missing is a record cut short: refused, the trade left as it was.
     stock_trade t;
-    t.read_tagged_text(std::string_view(without("stop_loss")));
-    EXPECT_DOUBLE_EQ(t.get_stop_loss(), -1);
-    t.read_tagged_text(std::string_view(without("num_shares")));
-    EXPECT_EQ(t.get_num_shares(), 0);
-    t.read_tagged_text(std::string_view(without("is_open")));
-    EXPECT_FALSE(t.get_is_open());
-    EXPECT_EQ(t.get_status(), trade_state::closed);
-    t.read_tagged_text(std::string_view(without("symbol")));
-    EXPECT_EQ(t.get_symbol(), "");
+    t.read_tagged_text(std::string_view(full));
+    EXPECT_THROW(t.read_tagged_text(std::string_view(without_line(full, "stop_loss"))), damaged_record);
+    EXPECT_EQ(t.to_tagged_text(), full);
 
-    // A hand-edited file: lines in another order, the scale flag contradicting the market.
-    const std::string edited =
-        " <price_in_pennies> FALSE </price_in_pennies>\n <market> LSE </market>\n"
-        " <num_shares> 12 </num_shares>\n <is_open> yes </is_open>\n"
-        " <offer_price> 1e3 </offer_price>\n <action> BUY </action>\n";
+    // A hand-edited file: lines in another order, the scale flag contradicting the market,
+    // values that are no numbers.
+    const std::string first_line = full.substr(full.find('\n') + 1, full.find(" <is_composite>") - full.find('\n') - 1);
+    std::string edited = full;
+    edited.erase(edited.find(first_line), first_line.size());
+    edited.insert(edited.find(" <price_in_pennies>"), first_line);
+    edited = with_value(edited, "price_in_pennies", "FALSE");
+    edited = with_value(edited, "num_shares", "12");
+    edited = with_value(edited, "is_open", "yes");
+    edited = with_value(edited, "offer_price", "1e3");
+    edited = with_value(edited, "tax", "n/a");
     t.read_tagged_text(std::string_view(edited));
     EXPECT_TRUE(t.get_price_in_pennies());
     EXPECT_EQ(t.get_num_shares(), 12);

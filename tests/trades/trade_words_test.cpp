@@ -102,7 +102,7 @@ TEST_F(RecordedWords, AnUnknownWordIsKeptAndCountsAsNeitherSide)
 
     auto read_option = std::make_unique<option_trade>();
     read_option->read_tagged_text(std::string_view(
-        " <action> BUY </action>\n <num_contracts> 1 </num_contracts>\n <type> call </type> \n"));
+        trades_test::with_value(option_trade().to_tagged_text(), "type", "call")));
     EXPECT_NE(read_option->to_tagged_text().find(" <type> call </type> \n"), std::string::npos);
     EXPECT_FALSE(read_option->get_type().value());
     EXPECT_EQ(read_option->get_type_name(), "PUT_OPTION");

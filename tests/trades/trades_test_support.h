@@ -32,4 +32,29 @@ inline std::string with_login_note(std::string_view head)
     return text;
 }
 
+// A record with the line of that field taken out (the line holding its opening tag).
+inline std::string without_line(const std::string& record, std::string_view tag)
+{
+    const std::string opening = " <" + std::string(tag) + ">";
+    const auto from = record.find(opening);
+    EXPECT_NE(from, std::string::npos) << tag;
+    if (from == std::string::npos)
+        return record;
+    return record.substr(0, from) + record.substr(record.find('\n', from) + 1);
+}
+
+// A record with the value of that field replaced.
+inline std::string with_value(const std::string& record, std::string_view tag, std::string_view value)
+{
+    const std::string opening = "<" + std::string(tag) + ">";
+    const std::string closing = "</" + std::string(tag) + ">";
+    const auto from = record.find(opening);
+    EXPECT_NE(from, std::string::npos) << tag;
+    if (from == std::string::npos)
+        return record;
+    const auto start = from + opening.size();
+    return record.substr(0, start) + " " + std::string(value) + " " +
+           record.substr(record.find(closing, start));
+}
+
 } // namespace trades_test

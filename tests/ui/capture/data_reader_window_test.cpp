@@ -264,7 +264,9 @@ TEST_F(DataCapture, AMisspeltBlockIsNamedInTheStatusLineWithItsLine)
     EXPECT_EQ(w.capture().source_count(), 1u);
     const std::string problem = "1 of the 2 sources in " +
                                 install.path("locale/UK/datasource.info") +
-                                " could not be read: unknown kind <web_prices_source> at line 5";
+                                " could not be read (the file as it was is kept as " +
+                                install.path("locale/UK/datasource.info.bak") +
+                                "): unknown kind <web_prices_source> at line 5";
     EXPECT_EQ(w.StatusText->text().toStdString(), "Sources not loaded: " + problem);
     EXPECT_EQ(w.StatusText->toolTip().toStdString(), problem);
     EXPECT_TRUE(has(errors(), "Data Capture : " + problem));

@@ -632,6 +632,40 @@ TEST_F(PortfolioWindow, DamagedPortfolioFilesAreNamedInTheWindow)
     EXPECT_TRUE(window->NoticeLabel->isVisible());
 }
 
+// The bundled demonstration portfolio with its share leg cut after its action, the leg's
+// closing tag kept: Load User names the damage above the grid, lists no trade (no OPEN row
+// dated 1899 with -1 prices and 0 shares), and the file as it was is kept aside.
+TEST_F(PortfolioWindow, ALegCutShortIsNamedAndNotListed)
+{
+    const std::string bundled = std::string(VELMORA_SOURCE_DIR) + "/default_install/portfolio/";
+    const std::string demo = test_support::read_bytes(bundled + "demo.pfl");
+    const std::string action = " <action> BUY </action>\n";
+    const std::size_t cut = demo.find(action) + action.size();
+    const std::string damaged = demo.substr(0, cut) + demo.substr(demo.find("</stock_trade>", cut));
+    for (const char* file : {"ST46000.5.bmp", "tt_ST46000.5.bmp"})
+        test_support::write_bytes(install.path(std::string("portfolio/") + file),
+                                  test_support::read_bytes(bundled + file));
+    const std::string file = install.path("portfolio/demo.pfl");
+    test_support::write_bytes(file, damaged);
+    auto read = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+    read->load_from_file(file);
+    owner.portfolios["Demo"] = std::move(read);
+    owner.prices["BARC.LSE"] = 210;
+    open();
+
+    load("Demo");
+    ASSERT_TRUE(window->NoticeLabel->isVisible());
+    const QString said = window->NoticeLabel->text();
+    EXPECT_TRUE(said.contains(QString::fromStdString(file + " : line "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("stock_trade record lacks"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Kept: 0 trades"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromStdString(file + ".bak"))) << said.toStdString();
+    for (int r = 0; r < window->InfoGrid->rowCount(); ++r)
+        for (int c = 0; c < window->InfoGrid->columnCount(); ++c)
+            EXPECT_TRUE(text(r, c).isEmpty()) << r << "," << c << ": " << text(r, c).toStdString();
+    EXPECT_EQ(test_support::read_bytes(file + ".bak"), damaged);
+}
+
 // Names are the program's Windows-1252 text: a user and a broker with an accented letter
 // read from the portfolio file are shown as typed, and the user is loaded from the list.
 TEST_F(PortfolioWindow, AccentedUserAndBrokerNamesAreShownAndLoaded)
