@@ -658,7 +658,7 @@ TEST_F(PortfolioWindow, ALegCutShortIsNamedAndNotListed)
     const QString said = window->NoticeLabel->text();
     EXPECT_TRUE(said.contains(QString::fromStdString(file + " : line "))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("stock_trade record lacks"))) << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("Kept: 0 trades"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Kept when read: 0 trades"))) << said.toStdString();
     EXPECT_TRUE(said.contains(QString::fromStdString(file + ".bak"))) << said.toStdString();
     for (int r = 0; r < window->InfoGrid->rowCount(); ++r)
         for (int c = 0; c < window->InfoGrid->columnCount(); ++c)
