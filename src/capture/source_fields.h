@@ -23,15 +23,15 @@ inline constexpr double default_start_time = 0.01;  // 00:14:24
 inline constexpr double default_stop_time = 0.99;   // 23:45:36
 
 struct source_fields {
-    std::string name;
-    std::string identifier;
+    std::string name{};
+    std::string identifier{};
     int update_rate = default_update_rate;  // seconds
     // Fractions of a day; the blocks store them as stored_time_to_fraction reads them.
     double start = default_start_time;
     double stop = default_stop_time;
-    std::string post_processing;
-    std::string market_subgroups;  // names separated by white space
-    text_format format;
+    std::string post_processing{};
+    std::string market_subgroups{};  // names separated by white space
+    text_format format{};
 };
 
 // What one line of a block holds.

@@ -341,8 +341,9 @@ TEST_F(UpdateReport, EveryWayAServerFailsAPageIsNamed)
         EXPECT_TRUE(named) << r.what;
         // A reply that began "200 OK" and failed is never logged with that status.
         for (const std::string& line : errors())
-            if (line.rfind(line_start, 0) == 0)
+            if (line.rfind(line_start, 0) == 0) {
                 EXPECT_EQ(line.find("status code : 200"), std::string::npos) << line;
+            }
     }
     // The log line names the same reason.
     EXPECT_TRUE(error_logged("HTTP Reader : Request Done Error : 18 : transfer closed with 100"));

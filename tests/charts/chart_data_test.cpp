@@ -814,8 +814,9 @@ TEST_F(ChartDataJobs, AnUnwritableTimeSeriesFileIsNamedWithTheSystemsReason)
         ASSERT_TRUE(wait_idle());
     }
     // As root the reset removed the old file before the write failed.
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
         EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
+    }
     EXPECT_THAT(messages(), ElementsAre(expected, expected));
 
     install.write_file("exports", "a file where a folder should be");

@@ -225,10 +225,11 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
                                         share->get_price_series().end()),
                   r.expected);
         EXPECT_EQ(merge_lines(), lines_before + (r.left_out > 0 ? 1 : 0));
-        if (r.left_out > 0)
+        if (r.left_out > 0) {
             EXPECT_EQ(activity().back(), "Price Merge : " + std::to_string(r.left_out) +
                                              " prices of the file left out : their times hold "
                                              "other prices : ABC LSE");
+        }
     }
 }
 

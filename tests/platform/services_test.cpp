@@ -144,8 +144,9 @@ TEST(TextCodec, OutsideTextInOtherEncodingsIsReadOrRefusedByName)
     }
     EXPECT_EQ(decode_outside_text("caf\xE9", "windows-1252").text, "caf\xE9");
     // Another 8-bit set that Qt reads: a Greek page in ISO-8859-7.
-    if (QStringDecoder("iso-8859-7").isValid())
+    if (QStringDecoder("iso-8859-7").isValid()) {
         EXPECT_EQ(decode_outside_text("\xC1\xE8\xDE\xED\xE1", "ISO-8859-7").text, "Athina");
+    }
     const outside_text refused = decode_outside_text("abc", "x-no-such-set");
     EXPECT_EQ(refused.text, "");
     EXPECT_NE(refused.refused.find("x-no-such-set"), std::string::npos) << refused.refused;

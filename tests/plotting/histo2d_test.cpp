@@ -578,8 +578,9 @@ TEST(Histo2D, ReadFansKeepTheirBinsWhileOthersComeAndGo)
             fans[fans.size() - 2].fan.reset();
     }
     for (const kept& k : fans)
-        if (k.fan)
+        if (k.fan) {
             EXPECT_TRUE(holds_its_own(k)) << "fan " << k.seed;
+        }
 }
 
 

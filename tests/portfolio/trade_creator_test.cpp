@@ -743,8 +743,9 @@ TEST_F(TradeCreator, ExecuteByMode)
         c.show_composite(std::make_unique<composite_trade>(), r.mode);  // no legs
         EXPECT_EQ(c.execute("1", 1), r.outcome);
         EXPECT_EQ(book->get_trades().size(), r.trades);
-        if (r.mode == 0)
+        if (r.mode == 0) {
             EXPECT_EQ(c.note(), trade_creator::no_legs_text);
+        }
     }
 }
 
@@ -958,8 +959,9 @@ TEST_F(TradeCreator, ATradeMadeHereIsInspectedWithTheFiguresItWasMadeWith)
         made.add_leg(std::move(leg));
         if (r.moved_t >= 0)
             made.move_closing_time(r.moved_t);
-        if (r.reselect_t >= 0)
+        if (r.reselect_t >= 0) {
             ASSERT_EQ(made.select(0, r.reselect_t), select_outcome::selected);
+        }
         ASSERT_TRUE(made.profit_price().valid);
         ASSERT_EQ(made.profit_probability().status, profit_probability_status::drawn);
         const trade_creator_summary summary = made.summary();

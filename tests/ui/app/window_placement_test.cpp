@@ -535,14 +535,16 @@ TEST_F(WindowPlacement, AllStatusPanelsAreReadableWithARegionOtherThanTheSetups)
         const QLabel& panel = *panels[i];
         SCOPED_TRACE(panel.text().toStdString());
         EXPECT_TRUE(panel.isVisible());
-        if (i < 5)
+        if (i < 5) {
             EXPECT_EQ(panel.text().toStdString(), longest[i]);
+        }
         EXPECT_GE(panel.contentsRect().width(),
                   panel.fontMetrics().horizontalAdvance(panel.text()));
         EXPECT_TRUE(bar->rect().contains(panel.geometry()))
             << panel.geometry().x() << "+" << panel.width() << " in " << bar->width();
-        if (i + 1 < panels.size())
+        if (i + 1 < panels.size()) {
             EXPECT_LT(panel.geometry().right(), panels[i + 1]->geometry().left());
+        }
     }
 }
 

@@ -301,8 +301,9 @@ TEST_F(CreatorWindows, MultiStockCreatorWithNoShareToMakeSaysWhyAndStaysOpen)
               window->StatusText->width());
     EXPECT_FALSE(std::filesystem::exists(install.path("data_archive/LSE/FTSE_100/AAA")));
 
-    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
         EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(dir) + "/multi_stock_nothing.png"));
+    }
     window->QuitBtn->click();
     EXPECT_TRUE(run_events_until([&] { return watched.isNull(); }));
 }

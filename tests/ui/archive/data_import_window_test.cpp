@@ -249,8 +249,9 @@ TEST_F(DataImportWindow, ADownloadThatCannotStartSaysWhy)
     EXPECT_EQ(window->core().current_file(), "NONE");
     EXPECT_TRUE(window->DownloadCSVBtn->isEnabled());
     EXPECT_EQ(downloads_ended, 0);
-    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
         EXPECT_TRUE(window->grab().save(QString::fromLocal8Bit(dir) + "/data_import_no_address.png"));
+    }
 
     // Once a download went through, the status line no longer carries the old reason.
     window->SymbolEdit->setText("ABC");

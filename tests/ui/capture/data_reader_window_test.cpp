@@ -295,15 +295,17 @@ TEST_F(DataCapture, AtItsUsualWidthsTheStatusLineNamesTheBlockAndStartKeepsTheWi
         QApplication::processEvents();
         EXPECT_EQ(w.width(), width);
         const QString shown = w.StatusText->shown_text();
-        if (width == 511)
+        if (width == 511) {
             EXPECT_TRUE(shown.startsWith("Sources not loaded: ")) << shown.toStdString();
+        }
         EXPECT_TRUE(shown.endsWith(QString::fromStdString(block))) << shown.toStdString();
         EXPECT_LE(w.StatusText->fontMetrics().horizontalAdvance(shown),
                   w.StatusText->contentsRect().width());
         EXPECT_LE(w.StatusText->geometry().right(), w.statusBar()->width());
-        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
             EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_problem_" +
                                       QString::number(width) + ".png"));
+        }
     }
 
     add_teletext_source("DEMO", 220);
@@ -315,8 +317,9 @@ TEST_F(DataCapture, AtItsUsualWidthsTheStatusLineNamesTheBlockAndStartKeepsTheWi
     QApplication::processEvents();
     EXPECT_EQ(w.width(), 511);
     EXPECT_LE(w.SourcesLockedText->geometry().right(), w.statusBar()->width());
-    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
         EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_started_511.png"));
+    }
     ASSERT_TRUE(stop_capture());
 }
 

@@ -786,10 +786,6 @@ TEST_F(StockChart, MenusAsTheFormHasThem)
     chart->popup_menu()->hide();
 }
 
-} // namespace
-
-namespace {
-
 // Counts the paints of a widget.
 class paint_recorder : public QObject {
 public:
@@ -806,8 +802,6 @@ protected:
 };
 
 using test_support::run_events_until;
-
-} // namespace
 
 TEST_F(StockChart, RepaintsWhenCaptureRecordsATickAtMostAFewTimesASecond)
 {
@@ -853,3 +847,5 @@ TEST_F(StockChart, RepaintsWhenCaptureRecordsATickAtMostAFewTimesASecond)
     std::lock_guard guard(*share);
     share->add_price_point(price_record{today + 12.5 / 24, 122, 10});
 }
+
+} // namespace
