@@ -43,7 +43,7 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
     load_waiting_ = load == chart_price_load::by_size &&
                     chart_time_series_bytes(*share_) >= chart_background_load_bytes;
     open_on(load_waiting_ ? chart_load_result{share_->get_price_count(), share_->get_price_extent()}
-                          : load_chart_prices(*share_));
+                          : load_chart_prices_locked(*share_));
     region_ = parse_market_region(share_->get_region());
     share_->on_chart_open();
 }

@@ -236,7 +236,7 @@ bool stock_chart_data::load_chart(std::function<void(const chart_load_result& re
             self.report(0, "Loading the chart's prices ... please wait");
             const std::uintmax_t bytes = std::max<std::uintmax_t>(chart_time_series_bytes(*share), 1);
             bool stopped = false;
-            done->result = load_chart_prices(
+            done->result = load_chart_prices_taking_lock(
                 *share,
                 [&self, bytes](int points, bool file_read) {
                     // About 20 bytes a point.
