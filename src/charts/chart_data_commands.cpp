@@ -8,6 +8,7 @@
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
+#include "archive/time_series_file.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/eod_rebuild.h"
 #include "archive_upkeep/level_deletion.h"
@@ -168,20 +169,41 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
     auto paths = folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
     std::reverse(paths.begin(), paths.end());
     outcome.points = read_day_files(share, paths, progress, outcome.stopped);
-    std::lock_guard guard(share);
-    // The series was emptied above: a stopped load still merges the time-series file, so the
-    // chart keeps the history it showed, but leaves the file as it was.
-    bool file_stopped = false;
     const std::function<bool()> keep_going =
         stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
                    : std::function<bool()>();
-    share.load_time_series(keep_going, file_stopped);
-    // The merge of the file's points takes its time on a long history: a stop asked meanwhile
-    // is met before the write, and the write itself looks for one as it goes.
-    outcome.stopped = outcome.stopped || file_stopped || (stop_asked && stop_asked());
+    // The file is read, sorted and written outside the share's lock: a history of millions of
+    // points takes seconds each way, and the chart's window and capture must not wait that
+    // long for the share. Its folder's lock keeps a save from being read half-written.
+    std::vector<vector2D> file_points;
+    bool file_stopped = false;
+    if (!folder.empty()) {
+        const std::string path =
+            folder + time_series_file_name(share.get_symbol(), share.get_market());
+        std::lock_guard folder_guard(archive_file_lock(path));
+        read_time_series_file(path, file_points, keep_going, file_stopped);
+    }
+    std::stable_sort(file_points.begin(), file_points.end());
+    // Told with no lock held, so a pause may hold the load here.
+    if (!outcome.stopped && !file_stopped && progress &&
+        !progress(static_cast<int>(paths.size()), static_cast<int>(paths.size()),
+                  outcome.points + static_cast<int>(file_points.size())))
+        outcome.stopped = true;
+    std::vector<vector2D> to_write;
+    {
+        // The series was emptied above: a stopped load still merges what it read of the
+        // time-series file, so the chart keeps the history it showed, but leaves the file as
+        // it was.
+        std::lock_guard guard(share);
+        share.merge_price_points(file_points);
+        // The merge takes its time on a long history: a stop asked meanwhile is met here.
+        outcome.stopped = outcome.stopped || file_stopped || (stop_asked && stop_asked());
+        if (!outcome.stopped)
+            to_write = share.time_series_points();
+    }
     if (!outcome.stopped) {
         bool write_stopped = false;
-        outcome.written = share.save_time_series(keep_going, write_stopped);
+        outcome.written = share.write_time_series(to_write, keep_going, write_stopped);
         outcome.error = outcome.written ? 0 : errno;
         outcome.stopped = write_stopped;
     }
