@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -32,6 +34,7 @@
 #include "ui/charts/stock_chart_menu_items.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/qt_dialogs.h"
+#include "ui/app/termination_request.h"
 
 namespace {
 
@@ -344,6 +347,167 @@ TEST_F(ChartDataCommands, CancelOnceLoadAllHasReadEverythingStillWritesNothing)
     EXPECT_EQ(install.read_file(path), before);
     EXPECT_TRUE(message_texts(*dialogs).empty());
     EXPECT_TRUE(chart->menu_item("LoadAllPricesMI")->isEnabled());
+}
+
+// The folder of a share held by another thread, as a save holds it: a job that reaches the
+// share's time-series file waits there, standing for a read or a write of years of ticks. It
+// lets go when opened, or on its own after a deadline, so a window that waits for the job
+// cannot hang the suite (the test then fails on timed_out()).
+class folder_gate {
+public:
+    explicit folder_gate(const std::string& folder)
+        : thread_([this, folder] {
+              std::lock_guard hold(instrument_folder_lock(folder));
+              std::unique_lock wait(mutex_);
+              held_ = true;
+              changed_.notify_all();
+              timed_out_ = !changed_.wait_for(wait, std::chrono::seconds(20),
+                                              [this] { return open_; });
+          })
+    {
+        std::unique_lock wait(mutex_);
+        changed_.wait(wait, [this] { return held_; });
+    }
+    ~folder_gate() { open(); }
+    void open()
+    {
+        {
+            std::lock_guard guard(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool timed_out() const { return timed_out_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool open_ = false;
+    bool timed_out_ = false;
+    std::thread thread_;
+};
+
+// Counts the paints a widget receives.
+class paint_counter : public QObject {
+public:
+    explicit paint_counter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+class LoadAllWhileTheWindowRuns : public ChartDataCommands {
+protected:
+    void SetUp() override
+    {
+        ChartDataCommands::SetUp();
+        // No day file: the load goes straight to the time-series file. A repeated point: the
+        // file a finished load writes differs from this one.
+        std::vector<std::pair<double, double>> history;
+        for (int i = 0; i < 2000; ++i)
+            history.emplace_back(monday - 30 + i * 0.01, 100.0 + i % 7);
+        history.push_back(history.back());
+        write_ts_file(history);
+        before = install.read_file(ts_path);
+    }
+    bool load_all_waiting(TStockChart* chart)
+    {
+        return test_support::run_events_until([chart] {
+            return chart->data_progress() != nullptr &&
+                   chart->data_progress()->StatusLine->text() ==
+                       "Loading all available data ... please wait";
+        });
+    }
+    // The program ends (its jobs first, then its windows) while the load is held once it has
+    // read the time-series file, where it holds no lock: the file stays as it was.
+    void end_program_during_load_all(bool by_signal)
+    {
+        auto share = make_share();
+        QPointer<TStockChart> chart = open_chart(share.get());
+        int id = 0;
+        {
+            folder_gate gate(share_folder());
+            chart->menu_item(LoadAllPricesMI)->trigger();
+            ASSERT_TRUE(load_all_waiting(chart));
+            id = chart->data_progress()->job_id();
+            ASSERT_TRUE(context().jobs().pause(id));
+        }
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            const job* load = context().jobs().find(id);
+            return load && load->held();
+        }));
+        const auto end_program = [&] {
+            context().jobs().shutdown();
+            delete chart.data();
+        };
+        if (by_signal) {
+            termination_request::catch_terminate_signals();
+            termination_request request(end_program, 0);
+            ASSERT_TRUE(request.route_terminate_signals());
+            ::raise(SIGTERM);
+            ASSERT_TRUE(test_support::run_events_until([&] { return request.done(); }));
+        } else {
+            end_program();
+        }
+        EXPECT_TRUE(chart.isNull());
+        EXPECT_TRUE(context().jobs().list().empty());
+        EXPECT_EQ(install.read_file(ts_path), before);
+        EXPECT_TRUE(message_texts(*dialogs).empty());
+    }
+    const std::string ts_path = "data_archive/LSE/FTSE_100/ABC/ABC_LSE.ts";
+    std::string before;
+};
+
+TEST_F(LoadAllWhileTheWindowRuns, TheChartPaintsAndATimerRunsWhileItWorksAndCancelWritesNothing)
+{
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    paint_counter counter(chart->client());
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        chart->client()->update();
+    });
+    timer.start();
+    {
+        folder_gate gate(share_folder());
+        chart->menu_item(LoadAllPricesMI)->trigger();
+        ASSERT_TRUE(load_all_waiting(chart));
+        const int ticks_before = ticks;
+        const int paints_before = counter.paints;
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            return ticks >= ticks_before + 20 && counter.paints >= paints_before + 10;
+        }));
+        EXPECT_TRUE(chart->data_progress()->isVisible());
+        EXPECT_TRUE(chart->data_progress()->ProgressBar->isVisible());
+        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+        EXPECT_FALSE(gate.timed_out());
+    }
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(install.read_file(ts_path), before);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+    EXPECT_TRUE(chart->menu_item(LoadAllPricesMI)->isEnabled());
+}
+
+TEST_F(LoadAllWhileTheWindowRuns, ShutdownOnceTheFileIsReadWritesNothing)
+{
+    end_program_during_load_all(false);
+}
+
+TEST_F(LoadAllWhileTheWindowRuns, SigtermOnceTheFileIsReadWritesNothing)
+{
+    end_program_during_load_all(true);
 }
 
 // A time-series file long enough that the chart loads it as a job: 450,000 points a minute
