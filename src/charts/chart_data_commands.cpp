@@ -73,6 +73,32 @@ struct share_files {
     std::string market;
 };
 
+// The walk of a command over the visible day files: after each file it asks for a stop and
+// tells progress (no lock held then, so a pause may hold it there); either ends the walk.
+class day_walk {
+public:
+    day_walk(const std::function<bool()>& stop_asked, const upkeep_progress& progress)
+        : stop_asked_(stop_asked), progress_(progress)
+    {
+    }
+    upkeep_progress progress() const
+    {
+        return [this](int files_done, int files) {
+            if ((stop_asked_ && stop_asked_()) || (progress_ && !progress_(files_done, files))) {
+                stopped_ = true;
+                return false;
+            }
+            return true;
+        };
+    }
+    bool stopped() const { return stopped_; }
+
+private:
+    const std::function<bool()>& stop_asked_;
+    const upkeep_progress& progress_;
+    mutable bool stopped_ = false;
+};
+
 // The day files, batch by batch into the share, telling progress after each file.
 int read_day_files(equity& share, const std::vector<std::string>& paths,
                    const load_progress& progress, bool& stopped)
@@ -217,7 +243,8 @@ std::string unwritten_time_series_message(const equity& share, const load_all_ou
 }
 
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
-                                 platform::TDateTime right, const std::function<bool()>& stop_asked)
+                                 platform::TDateTime right, const std::function<bool()>& stop_asked,
+                                 const upkeep_progress& progress)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
@@ -239,21 +266,26 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
         outcome.time_series_failed = true;
         log_error("Filter failed : 2 : " + symbol + " " + market);
     }
-    // A file written before the stop came is not taken back: the command then ends its work.
-    if (outcome.removed == 0 && stop_asked && stop_asked()) {
+    // A file written before the stop came is not taken back: the command ends its work there.
+    if (stop_asked && stop_asked()) {
         outcome.stopped = true;
+        log_unwritten("Clean Visible Data", ts_unwritten, share);
         return outcome;
     }
+    const day_walk walk(stop_asked, progress);
     try {
-        outcome.removed += filter_intraday_selection(share.get_archive(), symbol, market, left,
-                                                     right, clean_tolerance, clean_upper_factor,
-                                                     clean_lower_factor, &outcome.unwritten);
+        outcome.removed += filter_intraday_selection(
+            share.get_archive(), symbol, market, left, right, clean_tolerance,
+            clean_upper_factor, clean_lower_factor, &outcome.unwritten, walk.progress());
     } catch (const std::exception&) {
         outcome.day_files_failed = true;
         log_error("Filter failed : 1 : " + symbol + " " + market);
     }
     outcome.unwritten.insert(outcome.unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
     log_unwritten("Clean Visible Data", outcome.unwritten, share);
+    outcome.stopped = walk.stopped();
+    if (outcome.stopped)
+        return outcome;
     std::lock_guard guard(share);
     reload_visible_prices(share, left, right, true);
     return outcome;
@@ -261,7 +293,8 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
 
 deletion_outcome delete_visible_data(equity& share, bool above, double threshold,
                                      platform::TDateTime left, platform::TDateTime right,
-                                     const std::function<bool()>& stop_asked)
+                                     const std::function<bool()>& stop_asked,
+                                     const upkeep_progress& progress)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
@@ -276,14 +309,20 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
     outcome.time_series_rows =
         delete_ts_selection(share.get_archive(), symbol, market, above, threshold, left, right,
                             &ts_unwritten, keep_going);
-    if (outcome.time_series_rows == 0 && stop_asked && stop_asked()) {
+    if (stop_asked && stop_asked()) {
         outcome.stopped = true;
+        log_unwritten("Make Deletions", ts_unwritten, share);
         return outcome;
     }
-    outcome.day_rows = delete_intraday_selection(share.get_archive(), symbol, market, above,
-                                                 threshold, left, right, &outcome.unwritten);
+    const day_walk walk(stop_asked, progress);
+    outcome.day_rows =
+        delete_intraday_selection(share.get_archive(), symbol, market, above, threshold, left,
+                                  right, &outcome.unwritten, walk.progress());
     outcome.unwritten.insert(outcome.unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
     log_unwritten("Make Deletions", outcome.unwritten, share);
+    outcome.stopped = walk.stopped();
+    if (outcome.stopped)
+        return outcome;
     std::lock_guard guard(share);
     reload_visible_prices(share, left, right, true);
     return outcome;

@@ -64,7 +64,7 @@ inline constexpr double clean_lower_factor = 0.35;
 // it could not write (each logged with why; they stay as they were).
 struct clean_outcome {
     int removed = 0;
-    bool stopped = false;  // stopped while the time-series file was read: nothing was written
+    bool stopped = false;  // a stop ended it: the files not yet rewritten stay as they were
     bool day_files_failed = false;
     bool time_series_failed = false;
     unwritten_files unwritten;
@@ -73,17 +73,20 @@ struct clean_outcome {
 // removing only the bad ticks whose time lies strictly inside the view (the ticks around it
 // still judge them); every other line keeps its bytes. Each failure is logged apart ("Filter
 // failed : 1 : ..." and "... 2 : ..."), then the series reloaded for the view.
-// `stop_asked`, when given, is asked while the time-series file is read (the first file): a
-// stop then leaves every file and the series as they were.
+// `stop_asked`, when given, is asked while the time-series file is read (the first file), and
+// before the day files and after each, where `progress` is told too (no lock is held there); a stop
+// or a false from `progress` ends the command at once: no file is left half-written, those
+// not yet rewritten stay as they were, and the series is not reloaded.
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
                                  platform::TDateTime right,
-                                 const std::function<bool()>& stop_asked = {});
+                                 const std::function<bool()>& stop_asked = {},
+                                 const upkeep_progress& progress = {});
 
 // The rows Make Deletions took from each kind of file, and the files it could not write (each
 // logged with why; they stay as they were).
 struct deletion_outcome {
     int day_rows = 0;
-    bool stopped = false;  // stopped while the time-series file was read: nothing was written
+    bool stopped = false;  // a stop ended it: the files not yet rewritten stay as they were
     int time_series_rows = 0;
     unwritten_files unwritten;
     int total() const { return day_rows + time_series_rows; }
@@ -91,10 +94,11 @@ struct deletion_outcome {
 // Deletes the prices at or above (above) or at or below the threshold whose time lies strictly
 // inside the view, from the day files of the visible days and from the time-series file alike;
 // every other row keeps its text. Then reloads.
-// `stop_asked` as for a clean.
+// `stop_asked` and `progress` as for a clean.
 deletion_outcome delete_visible_data(equity& share, bool above, double threshold,
                                      platform::TDateTime left, platform::TDateTime right,
-                                     const std::function<bool()>& stop_asked = {});
+                                     const std::function<bool()>& stop_asked = {},
+                                     const upkeep_progress& progress = {});
 
 // The end-of-day rows of the visible days rebuilt from their day files ("EOD Update failed :
 // ..." logged on a failure, which counts 0), then the end-of-day file and the visible days

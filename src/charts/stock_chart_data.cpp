@@ -25,6 +25,16 @@ load_progress load_reporter(chart_data_job& self, const char* words)
     };
 }
 
+// Progress of a walk over the visible day files: the share of files done, and which.
+upkeep_progress day_file_reporter(chart_data_job& self, const char* words)
+{
+    return [&self, words](int files_done, int files) {
+        return self.report(files > 0 ? 100.0 * files_done / files : 100.0,
+                           words + std::to_string(files_done) + " of " + std::to_string(files) +
+                               " day files");
+    };
+}
+
 // The view the data commands worked in: "from 09:17 to 13:20 on 11 Mar 2024", the dates
 // written out when it spans days.
 std::string view_range_text(platform::TDateTime left, platform::TDateTime right)
@@ -278,7 +288,8 @@ bool stock_chart_data::clean_visible(platform::TDateTime left, platform::TDateTi
     return start("Clean Visible Data", [share, left, right](chart_data_job& self) {
         self.report(0, "Filtering Bad Data ... please wait");
         const clean_outcome outcome =
-            clean_visible_data(*share, left, right, [&self] { return self.stop_requested(); });
+            clean_visible_data(*share, left, right, [&self] { return self.stop_requested(); },
+                               day_file_reporter(self, "Filtering Bad Data ... "));
         return outcome.stopped ? std::string() : clean_visible_message(outcome, left, right);
     });
 }
@@ -291,7 +302,8 @@ bool stock_chart_data::make_deletions(bool above, double threshold, platform::TD
         self.report(0, "Deleting Corrupted Data ... please wait");
         try {
             const deletion_outcome outcome = delete_visible_data(
-                *share, above, threshold, left, right, [&self] { return self.stop_requested(); });
+                *share, above, threshold, left, right, [&self] { return self.stop_requested(); },
+                day_file_reporter(self, "Deleting Corrupted Data ... "));
             return outcome.stopped
                        ? std::string()
                        : make_deletions_message(outcome, above, threshold, left, right);

@@ -510,6 +510,104 @@ TEST_F(LoadAllWhileTheWindowRuns, SigtermOnceTheFileIsReadWritesNothing)
     end_program_during_load_all(true);
 }
 
+// Clean Visible Data and Make Deletions over five visible days, each day file with a spike:
+// stopped once the first day file is rewritten, the four others keep their bytes.
+class StopInTheDayFiles : public ChartDataCommands {
+protected:
+    void SetUp() override
+    {
+        ChartDataCommands::SetUp();
+        for (int day = 0; day < 5; ++day) {
+            const double d = first_day + day;
+            write_day_file({{d + 9.0 / 24, 100}, {d + 10.0 / 24, 101}, {d + 11.0 / 24, 900},
+                            {d + 12.0 / 24, 101}, {d + 13.0 / 24, 100}});
+            before.push_back(install.read_file(day_file(day)));
+        }
+    }
+    std::string day_file(int day) const
+    {
+        return "data_archive/LSE/FTSE_100/ABC/" + intraday_file_name("ABC", first_day + day);
+    }
+    // Starts the command and holds it once it has rewritten the first day file: held at the
+    // time-series file (the folder's lock taken), it is paused, so it stops at its next pause
+    // point, after that file. The job's id.
+    int hold_after_first_day_file(TStockChart* chart, const char* item)
+    {
+        chart->SetViewWindow(first_day + 8.0 / 24, first_day + 4 + 14.0 / 24);
+        if (std::string(item) == MakeDeletionsMI)
+            answer_next_dialog([](QWidget* dialog) {
+                auto* form = qobject_cast<TDeleteDataForm*>(dialog);
+                ASSERT_NE(form, nullptr);
+                QTest::mouseClick(form->AboveButton, Qt::LeftButton);
+                QTest::keyClicks(form->ValueEdit, "300");
+                QTest::mouseClick(form->DeleteBtn, Qt::LeftButton);
+            });
+        int id = 0;
+        {
+            folder_gate gate(share_folder());
+            chart->menu_item(item)->trigger();
+            EXPECT_TRUE(test_support::run_events_until(
+                [chart] { return chart->data_progress() != nullptr; }));
+            if (chart->data_progress() == nullptr)
+                return 0;
+            id = chart->data_progress()->job_id();
+            // Past its first pause point, at the start.
+            const std::string waiting = std::string(item) == MakeDeletionsMI
+                                            ? "Deleting Corrupted Data ... please wait"
+                                            : "Filtering Bad Data ... please wait";
+            EXPECT_TRUE(test_support::run_events_until([&] {
+                for (const job_info& info : context().jobs().list())
+                    if (info.id == id && info.status == waiting)
+                        return true;
+                return false;
+            })) << item;
+            EXPECT_TRUE(context().jobs().pause(id));
+        }
+        EXPECT_TRUE(test_support::run_events_until([&] {
+            const job* command = context().jobs().find(id);
+            return command && command->held();
+        })) << item;
+        return id;
+    }
+    void expect_only_the_first_day_rewritten(const char* item)
+    {
+        EXPECT_NE(install.read_file(day_file(0)), before[0]) << item;
+        for (int day = 1; day < 5; ++day)
+            EXPECT_EQ(install.read_file(day_file(day)), before[static_cast<std::size_t>(day)])
+                << item << " day " << day;
+    }
+    const double first_day = platform::EncodeDate(2024, 3, 4);
+    std::vector<std::string> before;
+};
+
+TEST_F(StopInTheDayFiles, CancelEndsTheCommandAfterTheFileInHand)
+{
+    for (const char* item : {CleanDataMI, MakeDeletionsMI}) {
+        for (int day = 0; day < 5; ++day)
+            install.write_file(day_file(day), before[static_cast<std::size_t>(day)]);
+        auto share = make_share();
+        QPointer<TStockChart> chart = open_chart(share.get());
+        ASSERT_NE(hold_after_first_day_file(chart, item), 0) << item;
+        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+        ASSERT_TRUE(wait_idle(chart)) << item;
+        expect_only_the_first_day_rewritten(item);
+        EXPECT_TRUE(message_texts(*dialogs).empty()) << item;
+        chart->close();
+    }
+}
+
+TEST_F(StopInTheDayFiles, ShutdownEndsCleanVisibleDataAfterTheFileInHand)
+{
+    auto share = make_share();
+    QPointer<TStockChart> chart = open_chart(share.get());
+    ASSERT_NE(hold_after_first_day_file(chart, CleanDataMI), 0);
+    context().jobs().shutdown();
+    EXPECT_TRUE(context().jobs().list().empty());
+    delete chart.data();
+    expect_only_the_first_day_rewritten(CleanDataMI);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+}
+
 // A time-series file long enough that the chart loads it as a job: 450,000 points a minute
 // apart, ending 100 days before the fixed today.
 class LongHistoryChart : public ChartDataCommands {
