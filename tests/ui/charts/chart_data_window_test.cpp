@@ -530,7 +530,7 @@ protected:
     }
     // Starts the command and holds it once it has rewritten the first day file: held at the
     // time-series file (the folder's lock taken), it is paused, so it stops at its next pause
-    // point, after that file. The job's id.
+    // point, after that file. The job's id, 0 when it was not held there.
     int hold_after_first_day_file(TStockChart* chart, const char* item)
     {
         chart->SetViewWindow(first_day + 8.0 / 24, first_day + 4 + 14.0 / 24);
@@ -563,11 +563,11 @@ protected:
             })) << item;
             EXPECT_TRUE(context().jobs().pause(id));
         }
-        EXPECT_TRUE(test_support::run_events_until([&] {
+        const bool held = test_support::run_events_until([&] {
             const job* command = context().jobs().find(id);
             return command && command->held();
-        })) << item;
-        return id;
+        });
+        return held ? id : 0;
     }
     void expect_only_the_first_day_rewritten(const char* item)
     {
