@@ -180,7 +180,8 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
 }
 
 load_all_outcome load_all_prices(equity& share, const load_progress& progress,
-                                 const std::function<bool()>& stop_asked)
+                                 const std::function<bool()>& stop_asked,
+                                 const std::function<bool()>& file_read)
 {
     load_all_outcome outcome;
     std::string folder;
@@ -210,10 +211,7 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
         read_time_series_file(path, file_points, keep_going, file_stopped);
     }
     std::stable_sort(file_points.begin(), file_points.end());
-    // Told with no lock held, so a pause may hold the load here.
-    if (!outcome.stopped && !file_stopped && progress &&
-        !progress(static_cast<int>(paths.size()), static_cast<int>(paths.size()),
-                  outcome.points + static_cast<int>(file_points.size())))
+    if (!outcome.stopped && !file_stopped && file_read && !file_read())
         outcome.stopped = true;
     std::vector<vector2D> to_write;
     {

@@ -47,13 +47,15 @@ std::string unwritten_time_series_message(const equity& share, const load_all_ou
 // time-series file merged in; the whole series, sorted and without repeats, is written back as
 // the time-series file. A stopped load keeps in the series what it read and the time-series
 // file's points, and writes nothing.
-// `progress` is told after each day file and once more when the time-series file is read;
-// the share's lock is held only to merge that file's points and to copy the series to write.
+// `progress` is told after each day file, and `file_read` once the time-series file is read,
+// with no lock held (so either may wait); false from either stops the load. The share's lock
+// is held only to merge that file's points and to copy the series to write.
 // `stop_asked`, when given, is asked while the time-series file is read, after its points are
 // merged and while the file is written (with its folder's lock held, so it must not wait): a
 // stop in any of them leaves the file as it was.
 load_all_outcome load_all_prices(equity& share, const load_progress& progress = {},
-                                 const std::function<bool()>& stop_asked = {});
+                                 const std::function<bool()>& stop_asked = {},
+                                 const std::function<bool()>& file_read = {});
 
 // The filter limits of "Clean Visible Data".
 inline constexpr double clean_tolerance = 0.35;

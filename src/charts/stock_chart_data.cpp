@@ -224,7 +224,8 @@ bool stock_chart_data::load_all()
         self.report(0, "Loading all available data ... please wait");
         const auto outcome =
             load_all_prices(*share, load_reporter(self, "Loading Price Data ... "),
-                            [&self] { return self.stop_requested(); });
+                            [&self] { return self.stop_requested(); },
+                            [&self] { return self.hold_if_paused(); });
         if (!outcome.stopped && !outcome.written)
             return unwritten_time_series_message(*share, outcome);
         return std::string();
@@ -275,7 +276,8 @@ bool stock_chart_data::reset_time_series()
         remove_time_series_file(*share);
         const auto outcome =
             load_all_prices(*share, load_reporter(self, "Loading Price Data ... "),
-                            [&self] { return self.stop_requested(); });
+                            [&self] { return self.stop_requested(); },
+                            [&self] { return self.hold_if_paused(); });
         if (!outcome.stopped && !outcome.written)
             return unwritten_time_series_message(*share, outcome);
         return std::string();
