@@ -140,6 +140,19 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                            bool with_time_series)
 {
+    // The time-series file may hold years of ticks: it is read before the share's lock is
+    // taken (under its folder's lock, so a save is never read half-written), which is then held
+    // only while the series is rebuilt.
+    std::vector<vector2D> file_points;
+    const std::string ts_folder = share.get_archive_folder();
+    if (with_time_series && !ts_folder.empty()) {
+        const std::string path =
+            ts_folder + time_series_file_name(share.get_symbol(), share.get_market());
+        std::lock_guard folder_guard(archive_file_lock(path));
+        read_time_series_file(path, file_points);
+        std::stable_sort(file_points.begin(), file_points.end());
+    }
+    std::lock_guard guard(share);
     share.clear_prices();
     share.load_end_of_day();
     const std::string folder = share.get_archive_folder();
@@ -152,7 +165,7 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
         time_series::sort_appended(share.get_volume_series(), volume_end);
     }
     if (with_time_series)
-        share.load_time_series();
+        share.merge_price_points(file_points);
     // The view's days may end before the share's last tick: the end-of-day row of a later day
     // would then stand as the latest price.
     share.restore_latest_prices();
@@ -284,7 +297,6 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
     outcome.stopped = walk.stopped();
     if (outcome.stopped)
         return outcome;
-    std::lock_guard guard(share);
     reload_visible_prices(share, left, right, true);
     return outcome;
 }
@@ -321,7 +333,6 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
     outcome.stopped = walk.stopped();
     if (outcome.stopped)
         return outcome;
-    std::lock_guard guard(share);
     reload_visible_prices(share, left, right, true);
     return outcome;
 }
@@ -337,7 +348,6 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
         count = 0;
         log_error("EOD Update failed : " + symbol + " " + market);
     }
-    std::lock_guard guard(share);
     reload_visible_prices(share, left, right, false);
     return count;
 }

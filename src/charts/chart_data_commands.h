@@ -121,6 +121,6 @@ void remove_time_series_file(equity& share);
 // The reload of the series after an archive rewrite: the end-of-day file, the day files of the
 // visible days, and, when asked, the time-series file; then the share's latest stored prices
 // (equity::restore_latest_prices), so that the latest price stays the last one stored. The
-// caller holds the share's lock.
+// caller holds no lock: the share's is taken once the time-series file is read.
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                            bool with_time_series);
