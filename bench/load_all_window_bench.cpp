@@ -8,7 +8,7 @@
 // answer_max_ms, the longest a click waited for its answer (a frame is 16.7 ms at 60 Hz);
 // gap_max_ms, the longest gap between the turns of a 1 ms timer while the command ran, i.e.
 // the longest the window thread did not come back to its event loop (a paint of the chart
-// included). N is 6,000,000 by default (about 170 MB).
+// included); paint_ms, one paint of the loaded history with nothing running. N is 6,000,000 by default (about 170 MB).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -135,6 +135,10 @@ void BM_ClickDuringLoadAll(benchmark::State& state)
                 break;
             }
         }
+        // One paint of the loaded history, nothing else running, beside gap_max_ms.
+        const auto paint_start = clock_type::now();
+        client->repaint();
+        state.counters["paint_ms"] = milliseconds(clock_type::now() - paint_start);
         state.counters["load_all_s"] = load_all;
         state.counters["clicks"] = clicks;
         state.counters["answer_max_ms"] = answer_max;
