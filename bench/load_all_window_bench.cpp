@@ -8,7 +8,8 @@
 // answer_max_ms, the longest a click waited for its answer (a frame is 16.7 ms at 60 Hz);
 // gap_max_ms, the longest gap between the turns of a 1 ms timer while the command ran, i.e.
 // the longest the window thread did not come back to its event loop (a paint of the chart
-// included); paint_ms, one paint of the loaded history with nothing running. N is 6,000,000 by default (about 170 MB).
+// included); paint_ms, one paint of the loaded history with nothing running;
+// share_wait_max_ms, the longest another thread (capture) waited for the share's lock. N is 6,000,000 by default (about 170 MB).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -16,12 +17,14 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_installation.h"
@@ -118,6 +121,20 @@ void BM_ClickDuringLoadAll(benchmark::State& state)
                 },
                 Qt::QueuedConnection);
         });
+        // What capture or the main window would wait for the share: the longest of many waits.
+        std::atomic<bool> probing{true};
+        double share_wait_max = 0;
+        std::thread probe([&] {
+            while (probing) {
+                const auto asked = clock_type::now();
+                {
+                    std::lock_guard guard(*share);
+                    share_wait_max =
+                        std::max(share_wait_max, milliseconds(clock_type::now() - asked));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
         const auto start = clock_type::now();
         last_tick = start;
         chart->menu_item(stock_chart_item::LoadAllPricesMI)->trigger();
@@ -125,6 +142,8 @@ void BM_ClickDuringLoadAll(benchmark::State& state)
         clicker.start();
         run_events_while([&] { return chart->core().data()->busy(); });
         const double load_all = milliseconds(clock_type::now() - start) / 1000;
+        probing = false;
+        probe.join();
         clicker.stop();
         ticker.stop();
         QApplication::processEvents();
@@ -139,6 +158,7 @@ void BM_ClickDuringLoadAll(benchmark::State& state)
         const auto paint_start = clock_type::now();
         client->repaint();
         state.counters["paint_ms"] = milliseconds(clock_type::now() - paint_start);
+        state.counters["share_wait_max_ms"] = share_wait_max;
         state.counters["load_all_s"] = load_all;
         state.counters["clicks"] = clicks;
         state.counters["answer_max_ms"] = answer_max;
