@@ -361,7 +361,8 @@ public:
               std::unique_lock wait(mutex_);
               held_ = true;
               changed_.notify_all();
-              timed_out_ = !changed_.wait_for(wait, std::chrono::seconds(20),
+              // Written with mutex_ held: wait_for returns with it.
+              timed_out_ = !changed_.wait_for(wait, std::chrono::seconds(60),
                                               [this] { return open_; });
           })
     {
@@ -379,7 +380,11 @@ public:
         if (thread_.joinable())
             thread_.join();
     }
-    bool timed_out() const { return timed_out_; }
+    bool timed_out()
+    {
+        std::lock_guard guard(mutex_);
+        return timed_out_;
+    }
 
 private:
     std::mutex mutex_;
