@@ -455,11 +455,13 @@ protected:
             delete chart.data();
         };
         if (by_signal) {
-            termination_request::catch_terminate_signals();
             termination_request request(end_program, 0);
             ASSERT_TRUE(request.route_terminate_signals());
             ::raise(SIGTERM);
-            ASSERT_TRUE(test_support::run_events_until([&] { return request.done(); }));
+            const bool ended = test_support::run_events_until([&] { return request.done(); });
+            if (!ended)
+                end_program();
+            ASSERT_TRUE(ended);
         } else {
             end_program();
         }
@@ -512,6 +514,9 @@ TEST_F(LoadAllWhileTheWindowRuns, ShutdownOnceTheFileIsReadWritesNothing)
 
 TEST_F(LoadAllWhileTheWindowRuns, SigtermOnceTheFileIsReadWritesNothing)
 {
+    // The signal is routed once a process, as in the program.
+    if (termination_request::signal_received())
+        GTEST_SKIP() << "a terminate signal came earlier in this process";
     end_program_during_load_all(true);
 }
 
