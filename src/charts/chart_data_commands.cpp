@@ -337,17 +337,26 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
     return outcome;
 }
 
-int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right)
+int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right,
+                              const std::function<bool()>& stop_asked)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
     int count = 0;
+    bool stopped = false;
     try {
-        count = update_eod_from_intraday(share.get_archive(), symbol, market, left, right);
+        // Asked after each day read, with the folder's lock held: it must not wait.
+        count = update_eod_from_intraday(share.get_archive(), symbol, market, left, right,
+                                         [&](int, int) {
+                                             stopped = stop_asked && stop_asked();
+                                             return !stopped;
+                                         });
     } catch (const std::exception&) {
         count = 0;
         log_error("EOD Update failed : " + symbol + " " + market);
     }
+    if (stopped)
+        return 0;
     reload_visible_prices(share, left, right, false);
     return count;
 }

@@ -105,7 +105,10 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
 // The end-of-day rows of the visible days rebuilt from their day files ("EOD Update failed :
 // ..." logged on a failure, which counts 0), then the end-of-day file and the visible days
 // reloaded. The days rebuilt.
-int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right);
+// `stop_asked`, when given, is asked after each day read: a stop leaves the end-of-day file as
+// it was (it is written once, for the whole range), reloads nothing and answers 0.
+int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right,
+                              const std::function<bool()>& stop_asked = {});
 
 // The share's series, sorted and without repeats, written to the file. False, with the file
 // and the system's reason in the error log and in a message to the user, when the file could not be written (an old file

@@ -320,7 +320,8 @@ bool stock_chart_data::update_end_of_day(platform::TDateTime left, platform::TDa
     equity* share = &share_;
     return start("Update End-of-Day", [share, left, right](chart_data_job& self) {
         self.report(0, "Updating End-of-Day files ... please wait");
-        const int count = update_visible_end_of_day(*share, left, right);
+        const int count = update_visible_end_of_day(*share, left, right,
+                                                    [&self] { return self.stop_requested(); });
         return count > 0 ? end_of_day_updated_message(count) : std::string();
     });
 }

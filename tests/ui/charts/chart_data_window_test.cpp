@@ -618,6 +618,30 @@ TEST_F(StopInTheDayFiles, ShutdownEndsCleanVisibleDataAfterTheFileInHand)
     EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
+TEST_F(StopInTheDayFiles, CancelWhileUpdateEndOfDayReadsTheDaysLeavesTheFileAsItWas)
+{
+    write_eod_file({{first_day - 7, 90, 95, 89, 94, 1000}});
+    const std::string eod = "data_archive/LSE/FTSE_100/ABC/" + eod_file_name("ABC");
+    const std::string eod_before = install.read_file(eod);
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    chart->SetViewWindow(first_day + 8.0 / 24, first_day + 4 + 14.0 / 24);
+    {
+        // The folder held: the command waits to read the days, and Cancel comes first.
+        folder_gate gate(share_folder());
+        chart->menu_item(UpdateEODMI)->trigger();
+        ASSERT_TRUE(test_support::run_events_until([chart] {
+            return chart->data_progress() != nullptr &&
+                   chart->data_progress()->StatusLine->text() ==
+                       "Updating End-of-Day files ... please wait";
+        }));
+        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+    }
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(install.read_file(eod), eod_before);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+}
+
 // A time-series file long enough that the chart loads it as a job: 450,000 points a minute
 // apart, ending 100 days before the fixed today.
 class LongHistoryChart : public ChartDataCommands {
