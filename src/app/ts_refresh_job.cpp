@@ -1,6 +1,5 @@
 #include "app/ts_refresh_job.h"
 
-#include <cerrno>
 #include <exception>
 
 #include "app/share_registry.h"
