@@ -349,15 +349,17 @@ TEST_F(ChartDataCommands, CancelOnceLoadAllHasReadEverythingStillWritesNothing)
     EXPECT_TRUE(chart->menu_item("LoadAllPricesMI")->isEnabled());
 }
 
-// The folder of a share held by another thread, as a save holds it: a job that reaches the
-// share's time-series file waits there, standing for a read or a write of years of ticks. It
-// lets go when opened, or on its own after a deadline, so a window that waits for the job
-// cannot hang the suite (the test then fails on timed_out()).
-class folder_gate {
+// A lock held by another thread: a share's folder, as a save holds it (a job that reaches the
+// share's time-series file waits there, standing for a read or a write of years of ticks), or
+// the share itself, as a job merging years of ticks holds it. It lets go when opened, or on
+// its own after a deadline, so a window that waits for it cannot hang the suite (the test then
+// fails on timed_out()).
+template <class Lockable>
+class lock_gate {
 public:
-    explicit folder_gate(const std::string& folder)
-        : thread_([this, folder] {
-              std::lock_guard hold(instrument_folder_lock(folder));
+    explicit lock_gate(Lockable& lockable)
+        : thread_([this, &lockable] {
+              std::lock_guard hold(lockable);
               std::unique_lock wait(mutex_);
               held_ = true;
               changed_.notify_all();
@@ -369,7 +371,7 @@ public:
         std::unique_lock wait(mutex_);
         changed_.wait(wait, [this] { return held_; });
     }
-    ~folder_gate() { open(); }
+    ~lock_gate() { open(); }
     void open()
     {
         {
@@ -410,6 +412,39 @@ protected:
     }
 };
 
+TEST_F(ChartDataCommands, WhileAJobHoldsTheShareTheChartShowsItsLastPictureAndAnswers)
+{
+    write_monday();
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    chart->SetViewWindow(monday + 9.0 / 24, monday + 13.0 / 24);
+    chart->client()->repaint();
+    const QImage shown = chart->client()->grab().toImage();
+    paint_counter counter(chart->client());
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        chart->client()->update();
+    });
+    timer.start();
+    {
+        lock_gate gate(*share);
+        const int ticks_before = ticks;
+        const int paints_before = counter.paints;
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            return ticks >= ticks_before + 20 && counter.paints >= paints_before + 10;
+        }));
+        EXPECT_EQ(chart->client()->grab().toImage(), shown);
+        // The view commands work on what the chart last read of the share.
+        chart->menu_item(ZoomTodayMI)->trigger();
+        chart->menu_item(ResetViewPMI)->trigger();
+        EXPECT_EQ(chart->core().zoom_history_size(), 1u);
+        EXPECT_FALSE(gate.timed_out());
+    }
+}
+
 class LoadAllWhileTheWindowRuns : public ChartDataCommands {
 protected:
     void SetUp() override
@@ -440,7 +475,7 @@ protected:
         QPointer<TStockChart> chart = open_chart(share.get());
         int id = 0;
         {
-            folder_gate gate(share_folder());
+            lock_gate gate(instrument_folder_lock(share_folder()));
             chart->menu_item(LoadAllPricesMI)->trigger();
             ASSERT_TRUE(load_all_waiting(chart));
             id = chart->data_progress()->job_id();
@@ -488,7 +523,7 @@ TEST_F(LoadAllWhileTheWindowRuns, TheChartPaintsAndATimerRunsWhileItWorksAndCanc
     });
     timer.start();
     {
-        folder_gate gate(share_folder());
+        lock_gate gate(instrument_folder_lock(share_folder()));
         chart->menu_item(LoadAllPricesMI)->trigger();
         ASSERT_TRUE(load_all_waiting(chart));
         const int ticks_before = ticks;
@@ -554,7 +589,7 @@ protected:
             });
         int id = 0;
         {
-            folder_gate gate(share_folder());
+            lock_gate gate(instrument_folder_lock(share_folder()));
             chart->menu_item(item)->trigger();
             EXPECT_TRUE(test_support::run_events_until(
                 [chart] { return chart->data_progress() != nullptr; }));
@@ -628,7 +663,7 @@ TEST_F(StopInTheDayFiles, CancelWhileUpdateEndOfDayReadsTheDaysLeavesTheFileAsIt
     chart->SetViewWindow(first_day + 8.0 / 24, first_day + 4 + 14.0 / 24);
     {
         // The folder held: the command waits to read the days, and Cancel comes first.
-        folder_gate gate(share_folder());
+        lock_gate gate(instrument_folder_lock(share_folder()));
         chart->menu_item(UpdateEODMI)->trigger();
         ASSERT_TRUE(test_support::run_events_until([chart] {
             return chart->data_progress() != nullptr &&
