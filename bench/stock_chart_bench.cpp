@@ -268,7 +268,7 @@ int open_chart_prices(equity& share)
 {
     std::lock_guard guard(share);
     share.clear_prices();
-    const chart_load_result loaded = load_chart_prices(share);
+    const chart_load_result loaded = load_chart_prices_locked(share);
     benchmark::DoNotOptimize(fitted_chart_view(loaded.extent, platform::Now()));
     return loaded.count;
 }

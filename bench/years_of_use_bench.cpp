@@ -634,7 +634,7 @@ void BM_OpenStockChart(benchmark::State& state)
         const auto start = clock_type::now();
         std::lock_guard hold(*share);
         share->clear_prices();
-        const chart_load_result loaded = load_chart_prices(*share);
+        const chart_load_result loaded = load_chart_prices_locked(*share);
         stock_chart_scene scene;
         scene.client_width = chart_width;
         scene.client_height = chart_height;

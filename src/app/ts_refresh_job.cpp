@@ -1,9 +1,9 @@
 #include "app/ts_refresh_job.h"
 
-#include <cerrno>
 #include <exception>
 
 #include "app/share_registry.h"
+#include "charts/chart_data_commands.h"
 #include "equity/equity.h"
 #include "market/market_tables.h"
 #include "runtime/logs.h"
@@ -26,15 +26,17 @@ std::vector<std::string> ts_refresh_keys(market_tables tables)
 
 void refresh_time_series(share_registry& shares, const std::string& key)
 {
-    shares.with_equity_alone(key, [&key](equity& share) {
-        share.load_end_of_day();
-        share.load_all_intraday();
-        if (!share.refresh_time_series_file()) {
-            const int error = errno;
+    equity* found = nullptr;
+    shares.with_equity_alone(key, [&found](equity& share) { found = &share; });
+    if (found != nullptr) {
+        // Load All's work, which holds the share's lock only in short steps: a share with years
+        // of ticks takes seconds to read and write, and the windows that show it, and capture,
+        // must not wait that long. A file that holds the series already is left as it was.
+        const load_all_outcome outcome = load_all_prices(*found);
+        if (!outcome.written)
             log_error("TS refresh " + key + " : the time-series file could not be written: " +
-                      share.time_series_write_failure(error));
-        }
-    });
+                      found->time_series_write_failure(outcome.error));
+    }
     log_activity("TS refresh " + key);
 }
 

@@ -72,12 +72,14 @@ int delete_ts_file_rows(const std::string& path, bool above, double level,
 int delete_intraday_selection(const archive_location& archive, const std::string& symbol,
                               const std::string& market, bool above, double level,
                               platform::TDateTime first, platform::TDateTime last,
-                              unwritten_files* unwritten)
+                              unwritten_files* unwritten, const upkeep_progress& progress)
 {
     return for_each_covered_day_file(
-        archive, symbol, market, first, last, [&](const std::string& path) {
+        archive, symbol, market, first, last,
+        [&](const std::string& path) {
             return delete_intraday_file_rows(path, above, level, first, last, unwritten);
-        });
+        },
+        progress);
 }
 
 int delete_ts_selection(const archive_location& archive, const std::string& symbol,

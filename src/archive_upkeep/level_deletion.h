@@ -18,11 +18,13 @@
 
 // The day files of every calendar day from the day of `first` to the day of `last`, each
 // tested against the whole window first..last; a day file that fails is left as it was. A file
-// that could not be written is added to `unwritten`, when given, with why.
+// that could not be written is added to `unwritten`, when given, with why. `progress` is told
+// after each day file and may stop the walk there.
 int delete_intraday_selection(const archive_location& archive, const std::string& symbol,
                               const std::string& market, bool above, double level,
                               platform::TDateTime first, platform::TDateTime last,
-                              unwritten_files* unwritten = nullptr);
+                              unwritten_files* unwritten = nullptr,
+                              const upkeep_progress& progress = {});
 // The share's time-series file "<symbol>_<market>.ts"; a missing file is not created. Years
 // of ticks take seconds to read: `keep_going`, when given, is asked every so many lines and
 // before the file is written, and when it answers false the file is left as it was (0).

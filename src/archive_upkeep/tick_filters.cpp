@@ -231,14 +231,17 @@ int filter_intraday_files(const archive_location& archive, const std::string& sy
 int filter_intraday_selection(const archive_location& archive, const std::string& symbol,
                               const std::string& market, platform::TDateTime start,
                               platform::TDateTime end, double tolerance, double upper_factor,
-                              double lower_factor, unwritten_files* unwritten)
+                              double lower_factor, unwritten_files* unwritten,
+                              const upkeep_progress& progress)
 {
     const filter_window window = filter_window::between(start, end);
     return for_each_covered_day_file(
-        archive, symbol, market, start, end, [&](const std::string& path) {
+        archive, symbol, market, start, end,
+        [&](const std::string& path) {
             return filter_intraday_file_rows(path, tolerance, upper_factor, lower_factor,
                                              window, unwritten);
-        });
+        },
+        progress);
 }
 
 int filter_ts_file(const archive_location& archive, const std::string& symbol,

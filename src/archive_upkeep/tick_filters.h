@@ -51,11 +51,13 @@ int filter_ts_file(const archive_location& archive, const std::string& symbol,
                    double tolerance, double upper_factor, double lower_factor);
 // The day files of the days from the day of `start` to the day of `end`, and the share's
 // time-series file, each held to the window start..end: the bad ticks of a chart's view. A
-// file that could not be written is added to `unwritten`, when given, with why.
+// file that could not be written is added to `unwritten`, when given, with why. `progress` is
+// told after each day file and may stop the walk there.
 int filter_intraday_selection(const archive_location& archive, const std::string& symbol,
                               const std::string& market, platform::TDateTime start,
                               platform::TDateTime end, double tolerance, double upper_factor,
-                              double lower_factor, unwritten_files* unwritten = nullptr);
+                              double lower_factor, unwritten_files* unwritten = nullptr,
+                              const upkeep_progress& progress = {});
 // `keep_going`, when given, is asked every so many lines of the time-series file and before it
 // is written: when it answers false the file is left as it was (0).
 int filter_ts_selection(const archive_location& archive, const std::string& symbol,

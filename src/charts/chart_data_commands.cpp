@@ -8,6 +8,7 @@
 
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
+#include "archive/time_series_file.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/eod_rebuild.h"
 #include "archive_upkeep/level_deletion.h"
@@ -72,6 +73,32 @@ struct share_files {
     std::string market;
 };
 
+// The walk of a command over the visible day files: after each file it asks for a stop and
+// tells progress (no lock held then, so a pause may hold it there); either ends the walk.
+class day_walk {
+public:
+    day_walk(const std::function<bool()>& stop_asked, const upkeep_progress& progress)
+        : stop_asked_(stop_asked), progress_(progress)
+    {
+    }
+    upkeep_progress progress() const
+    {
+        return [this](int files_done, int files) {
+            if ((stop_asked_ && stop_asked_()) || (progress_ && !progress_(files_done, files))) {
+                stopped_ = true;
+                return false;
+            }
+            return true;
+        };
+    }
+    bool stopped() const { return stopped_; }
+
+private:
+    const std::function<bool()>& stop_asked_;
+    const upkeep_progress& progress_;
+    mutable bool stopped_ = false;
+};
+
 // The day files, batch by batch into the share, telling progress after each file.
 int read_day_files(equity& share, const std::vector<std::string>& paths,
                    const load_progress& progress, bool& stopped)
@@ -113,6 +140,19 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                            bool with_time_series)
 {
+    // The time-series file may hold years of ticks: it is read before the share's lock is
+    // taken (under its folder's lock, so a save is never read half-written), which is then held
+    // only while the series is rebuilt.
+    std::vector<vector2D> file_points;
+    const std::string ts_folder = share.get_archive_folder();
+    if (with_time_series && !ts_folder.empty()) {
+        const std::string path =
+            ts_folder + time_series_file_name(share.get_symbol(), share.get_market());
+        std::lock_guard folder_guard(archive_file_lock(path));
+        read_time_series_file(path, file_points);
+        std::stable_sort(file_points.begin(), file_points.end());
+    }
+    std::lock_guard guard(share);
     share.clear_prices();
     share.load_end_of_day();
     const std::string folder = share.get_archive_folder();
@@ -125,7 +165,7 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
         time_series::sort_appended(share.get_volume_series(), volume_end);
     }
     if (with_time_series)
-        share.load_time_series();
+        share.merge_price_points(file_points);
     // The view's days may end before the share's last tick: the end-of-day row of a later day
     // would then stand as the latest price.
     share.restore_latest_prices();
@@ -153,7 +193,8 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
 }
 
 load_all_outcome load_all_prices(equity& share, const load_progress& progress,
-                                 const std::function<bool()>& stop_asked)
+                                 const std::function<bool()>& stop_asked,
+                                 const std::function<bool()>& file_read)
 {
     load_all_outcome outcome;
     std::string folder;
@@ -168,20 +209,38 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
     auto paths = folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
     std::reverse(paths.begin(), paths.end());
     outcome.points = read_day_files(share, paths, progress, outcome.stopped);
-    std::lock_guard guard(share);
-    // The series was emptied above: a stopped load still merges the time-series file, so the
-    // chart keeps the history it showed, but leaves the file as it was.
-    bool file_stopped = false;
     const std::function<bool()> keep_going =
         stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
                    : std::function<bool()>();
-    share.load_time_series(keep_going, file_stopped);
-    // The merge of the file's points takes its time on a long history: a stop asked meanwhile
-    // is met before the write, and the write itself looks for one as it goes.
-    outcome.stopped = outcome.stopped || file_stopped || (stop_asked && stop_asked());
+    // The file is read, sorted and written outside the share's lock: a history of millions of
+    // points takes seconds each way, and the chart's window and capture must not wait that
+    // long for the share. Its folder's lock keeps a save from being read half-written.
+    std::vector<vector2D> file_points;
+    bool file_stopped = false;
+    if (!folder.empty()) {
+        const std::string path =
+            folder + time_series_file_name(share.get_symbol(), share.get_market());
+        std::lock_guard folder_guard(archive_file_lock(path));
+        read_time_series_file(path, file_points, keep_going, file_stopped);
+    }
+    std::stable_sort(file_points.begin(), file_points.end());
+    if (!outcome.stopped && !file_stopped && file_read && !file_read())
+        outcome.stopped = true;
+    std::vector<vector2D> to_write;
+    {
+        // The series was emptied above: a stopped load still merges what it read of the
+        // time-series file, so the chart keeps the history it showed, but leaves the file as
+        // it was.
+        std::lock_guard guard(share);
+        share.merge_price_points(file_points);
+        // The merge takes its time on a long history: a stop asked meanwhile is met here.
+        outcome.stopped = outcome.stopped || file_stopped || (stop_asked && stop_asked());
+        if (!outcome.stopped)
+            to_write = share.time_series_points();
+    }
     if (!outcome.stopped) {
         bool write_stopped = false;
-        outcome.written = share.save_time_series(keep_going, write_stopped);
+        outcome.written = share.write_time_series(to_write, keep_going, write_stopped);
         outcome.error = outcome.written ? 0 : errno;
         outcome.stopped = write_stopped;
     }
@@ -195,7 +254,8 @@ std::string unwritten_time_series_message(const equity& share, const load_all_ou
 }
 
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
-                                 platform::TDateTime right, const std::function<bool()>& stop_asked)
+                                 platform::TDateTime right, const std::function<bool()>& stop_asked,
+                                 const upkeep_progress& progress)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
@@ -217,29 +277,34 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
         outcome.time_series_failed = true;
         log_error("Filter failed : 2 : " + symbol + " " + market);
     }
-    // A file written before the stop came is not taken back: the command then ends its work.
-    if (outcome.removed == 0 && stop_asked && stop_asked()) {
+    // A file written before the stop came is not taken back: the command ends its work there.
+    if (stop_asked && stop_asked()) {
         outcome.stopped = true;
+        log_unwritten("Clean Visible Data", ts_unwritten, share);
         return outcome;
     }
+    const day_walk walk(stop_asked, progress);
     try {
-        outcome.removed += filter_intraday_selection(share.get_archive(), symbol, market, left,
-                                                     right, clean_tolerance, clean_upper_factor,
-                                                     clean_lower_factor, &outcome.unwritten);
+        outcome.removed += filter_intraday_selection(
+            share.get_archive(), symbol, market, left, right, clean_tolerance,
+            clean_upper_factor, clean_lower_factor, &outcome.unwritten, walk.progress());
     } catch (const std::exception&) {
         outcome.day_files_failed = true;
         log_error("Filter failed : 1 : " + symbol + " " + market);
     }
     outcome.unwritten.insert(outcome.unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
     log_unwritten("Clean Visible Data", outcome.unwritten, share);
-    std::lock_guard guard(share);
+    outcome.stopped = walk.stopped();
+    if (outcome.stopped)
+        return outcome;
     reload_visible_prices(share, left, right, true);
     return outcome;
 }
 
 deletion_outcome delete_visible_data(equity& share, bool above, double threshold,
                                      platform::TDateTime left, platform::TDateTime right,
-                                     const std::function<bool()>& stop_asked)
+                                     const std::function<bool()>& stop_asked,
+                                     const upkeep_progress& progress)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
@@ -254,31 +319,44 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
     outcome.time_series_rows =
         delete_ts_selection(share.get_archive(), symbol, market, above, threshold, left, right,
                             &ts_unwritten, keep_going);
-    if (outcome.time_series_rows == 0 && stop_asked && stop_asked()) {
+    if (stop_asked && stop_asked()) {
         outcome.stopped = true;
+        log_unwritten("Make Deletions", ts_unwritten, share);
         return outcome;
     }
-    outcome.day_rows = delete_intraday_selection(share.get_archive(), symbol, market, above,
-                                                 threshold, left, right, &outcome.unwritten);
+    const day_walk walk(stop_asked, progress);
+    outcome.day_rows =
+        delete_intraday_selection(share.get_archive(), symbol, market, above, threshold, left,
+                                  right, &outcome.unwritten, walk.progress());
     outcome.unwritten.insert(outcome.unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
     log_unwritten("Make Deletions", outcome.unwritten, share);
-    std::lock_guard guard(share);
+    outcome.stopped = walk.stopped();
+    if (outcome.stopped)
+        return outcome;
     reload_visible_prices(share, left, right, true);
     return outcome;
 }
 
-int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right)
+int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right,
+                              const std::function<bool()>& stop_asked)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
     int count = 0;
+    bool stopped = false;
     try {
-        count = update_eod_from_intraday(share.get_archive(), symbol, market, left, right);
+        // Asked after each day read, with the folder's lock held: it must not wait.
+        count = update_eod_from_intraday(share.get_archive(), symbol, market, left, right,
+                                         [&](int, int) {
+                                             stopped = stop_asked && stop_asked();
+                                             return !stopped;
+                                         });
     } catch (const std::exception&) {
         count = 0;
         log_error("EOD Update failed : " + symbol + " " + market);
     }
-    std::lock_guard guard(share);
+    if (stopped)
+        return 0;
     reload_visible_prices(share, left, right, false);
     return count;
 }

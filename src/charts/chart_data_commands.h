@@ -47,11 +47,15 @@ std::string unwritten_time_series_message(const equity& share, const load_all_ou
 // time-series file merged in; the whole series, sorted and without repeats, is written back as
 // the time-series file. A stopped load keeps in the series what it read and the time-series
 // file's points, and writes nothing.
+// `progress` is told after each day file, and `file_read` once the time-series file is read,
+// with no lock held (so either may wait); false from either stops the load. The share's lock
+// is held only to merge that file's points and to copy the series to write.
 // `stop_asked`, when given, is asked while the time-series file is read, after its points are
-// merged and while the file is written (with the share's lock held, so it must not wait): a
+// merged and while the file is written (with its folder's lock held, so it must not wait): a
 // stop in any of them leaves the file as it was.
 load_all_outcome load_all_prices(equity& share, const load_progress& progress = {},
-                                 const std::function<bool()>& stop_asked = {});
+                                 const std::function<bool()>& stop_asked = {},
+                                 const std::function<bool()>& file_read = {});
 
 // The filter limits of "Clean Visible Data".
 inline constexpr double clean_tolerance = 0.35;
@@ -62,7 +66,7 @@ inline constexpr double clean_lower_factor = 0.35;
 // it could not write (each logged with why; they stay as they were).
 struct clean_outcome {
     int removed = 0;
-    bool stopped = false;  // stopped while the time-series file was read: nothing was written
+    bool stopped = false;  // a stop ended it: the files not yet rewritten stay as they were
     bool day_files_failed = false;
     bool time_series_failed = false;
     unwritten_files unwritten;
@@ -71,17 +75,20 @@ struct clean_outcome {
 // removing only the bad ticks whose time lies strictly inside the view (the ticks around it
 // still judge them); every other line keeps its bytes. Each failure is logged apart ("Filter
 // failed : 1 : ..." and "... 2 : ..."), then the series reloaded for the view.
-// `stop_asked`, when given, is asked while the time-series file is read (the first file): a
-// stop then leaves every file and the series as they were.
+// `stop_asked`, when given, is asked while the time-series file is read (the first file), and
+// before the day files and after each, where `progress` is told too (no lock is held there); a stop
+// or a false from `progress` ends the command at once: no file is left half-written, those
+// not yet rewritten stay as they were, and the series is not reloaded.
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
                                  platform::TDateTime right,
-                                 const std::function<bool()>& stop_asked = {});
+                                 const std::function<bool()>& stop_asked = {},
+                                 const upkeep_progress& progress = {});
 
 // The rows Make Deletions took from each kind of file, and the files it could not write (each
 // logged with why; they stay as they were).
 struct deletion_outcome {
     int day_rows = 0;
-    bool stopped = false;  // stopped while the time-series file was read: nothing was written
+    bool stopped = false;  // a stop ended it: the files not yet rewritten stay as they were
     int time_series_rows = 0;
     unwritten_files unwritten;
     int total() const { return day_rows + time_series_rows; }
@@ -89,15 +96,19 @@ struct deletion_outcome {
 // Deletes the prices at or above (above) or at or below the threshold whose time lies strictly
 // inside the view, from the day files of the visible days and from the time-series file alike;
 // every other row keeps its text. Then reloads.
-// `stop_asked` as for a clean.
+// `stop_asked` and `progress` as for a clean.
 deletion_outcome delete_visible_data(equity& share, bool above, double threshold,
                                      platform::TDateTime left, platform::TDateTime right,
-                                     const std::function<bool()>& stop_asked = {});
+                                     const std::function<bool()>& stop_asked = {},
+                                     const upkeep_progress& progress = {});
 
 // The end-of-day rows of the visible days rebuilt from their day files ("EOD Update failed :
 // ..." logged on a failure, which counts 0), then the end-of-day file and the visible days
 // reloaded. The days rebuilt.
-int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right);
+// `stop_asked`, when given, is asked after each day read: a stop leaves the end-of-day file as
+// it was (it is written once, for the whole range), reloads nothing and answers 0.
+int update_visible_end_of_day(equity& share, platform::TDateTime left, platform::TDateTime right,
+                              const std::function<bool()>& stop_asked = {});
 
 // The share's series, sorted and without repeats, written to the file. False, with the file
 // and the system's reason in the error log and in a message to the user, when the file could not be written (an old file
@@ -113,6 +124,6 @@ void remove_time_series_file(equity& share);
 // The reload of the series after an archive rewrite: the end-of-day file, the day files of the
 // visible days, and, when asked, the time-series file; then the share's latest stored prices
 // (equity::restore_latest_prices), so that the latest price stays the last one stored. The
-// caller holds the share's lock.
+// caller holds no lock: the share's is taken once the time-series file is read.
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                            bool with_time_series);

@@ -1,5 +1,6 @@
 #include "charts/price_download.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -134,8 +135,16 @@ price_download_outcome download_time_series(equity& share, const price_server_se
         return outcome;
     }
     log_activity("chart::price download::Download Success");
+    // Read before the share's lock is taken: a server's file may hold years of ticks, and the
+    // chart's window and capture wait for the share only while the points go in.
+    std::vector<vector2D> points;
+    {
+        std::lock_guard folder_guard(instrument_folder_lock(folder));
+        outcome.imported = read_time_series_file(folder + name, points);
+    }
+    std::stable_sort(points.begin(), points.end());
     std::lock_guard guard(share);
-    outcome.imported = share.import_prices(folder + name);
+    share.merge_price_points(points);
     outcome.succeeded = true;
     return outcome;
 }

@@ -43,7 +43,7 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
     load_waiting_ = load == chart_price_load::by_size &&
                     chart_time_series_bytes(*share_) >= chart_background_load_bytes;
     open_on(load_waiting_ ? chart_load_result{share_->get_price_count(), share_->get_price_extent()}
-                          : load_chart_prices(*share_));
+                          : load_chart_prices_locked(*share_));
     region_ = parse_market_region(share_->get_region());
     share_->on_chart_open();
 }
@@ -57,7 +57,11 @@ void stock_chart::open_on(const chart_load_result& loaded)
         view_.set_limits(&zoom_limits_);
         view_.set_min_height(0.0001 * view_.height());
         view_.set_min_width(ONE_SECOND);
-        fit_view();
+        // The extent just loaded is the share's: no need to take its lock again, which the
+        // end of a load on the window thread must not wait for.
+        known_extent_ = loaded.extent;
+        known_count_ = loaded.count;
+        view_ = fitted_chart_view(loaded.extent, platform::Now());
     } else {
         const rectangle frame = default_chart_frame(platform::Now());
         zoom_limits_ = frame;
@@ -76,10 +80,7 @@ bool stock_chart::start_loading(std::function<void()> loaded)
     return commands->load_chart([this, loaded = std::move(loaded)](const chart_load_result& result) {
         if (!share_)
             return;
-        {
-            std::lock_guard guard(*share_);
-            open_on(result);
-        }
+        open_on(result);
         if (loaded)
             loaded();
     });
@@ -223,7 +224,7 @@ stock_chart_scene stock_chart::scene(platform::TDateTime now) const
 void stock_chart::render(platform::canvas& canvas)
 {
     const stock_chart_scene drawn = scene(platform::Now());
-    std::lock_guard guard(*share_);
+    known_latest_ = share_->get_last_price();
     const stock_chart_series series{share_->get_price_series(), share_->get_open_series(),
                                     share_->get_high_series(), share_->get_low_series(),
                                     share_->get_close_series()};
@@ -232,21 +233,38 @@ void stock_chart::render(platform::canvas& canvas)
     points_in_view_ = painted.points_in_view;
 }
 
-void stock_chart::paint(platform::canvas& canvas, int client_width, int client_height)
+void stock_chart::paint_background_and_frame(platform::canvas& canvas)
 {
-    client_width_ = client_width;
-    client_height_ = client_height;
-    if (share_) {
-        render(canvas);
-    } else {
-        canvas.set_brush_style(platform::brush_style::solid);
-        canvas.set_brush_colour(colours_.background_colour);
-        canvas.fill_rect(0, 0, client_width_, client_height_);
-    }
+    canvas.set_brush_style(platform::brush_style::solid);
+    canvas.set_brush_colour(colours_.background_colour);
+    canvas.fill_rect(0, 0, client_width_, client_height_);
     canvas.set_brush_colour(colours_.frame_colour);
     canvas.frame_rect(0, 0, to_pixel(client_width_ - right_margin_),
                       to_pixel(client_height_ - bottom_margin_));
+}
+
+bool stock_chart::paint(platform::canvas& canvas, int client_width, int client_height)
+{
+    client_width_ = client_width;
+    client_height_ = client_height;
+    if (!share_) {
+        paint_background_and_frame(canvas);
+    } else {
+        std::unique_lock guard(*share_, std::try_to_lock);
+        if (!guard.owns_lock()) {
+            if (client_width != drawn_width_ || client_height != drawn_height_)
+                paint_background_and_frame(canvas);
+            return false;
+        }
+        render(canvas);
+        canvas.set_brush_colour(colours_.frame_colour);
+        canvas.frame_rect(0, 0, to_pixel(client_width_ - right_margin_),
+                          to_pixel(client_height_ - bottom_margin_));
+    }
+    drawn_width_ = client_width;
+    drawn_height_ = client_height;
     painted_ = true;
+    return true;
 }
 
 std::unique_ptr<platform::bitmap> stock_chart::picture(int client_width, int client_height)
@@ -261,6 +279,11 @@ std::unique_ptr<platform::bitmap> stock_chart::picture(int client_width, int cli
             std::string& title;
             ~untitle() { title.clear(); }
         } after_paint{title_};
+        // A picture the user saves or prints shows the prices, not the window's last picture:
+        // it waits for the share (the lock is re-entrant, so the paint then has it).
+        std::unique_lock<equity> guard;
+        if (share_)
+            guard = std::unique_lock<equity>(*share_);
         paint(canvas, client_width, client_height);
     }
     return picture;
@@ -331,24 +354,26 @@ void stock_chart::fit_view()
 {
     if (!share_)
         return;
-    rectangle extent;
     {
-        std::lock_guard guard(*share_);
-        if (share_->get_price_count() <= 2)
-            return;
-        extent = share_->get_price_extent();
+        std::unique_lock guard(*share_, std::try_to_lock);
+        if (guard.owns_lock()) {
+            known_count_ = share_->get_price_count();
+            known_extent_ = share_->get_price_extent();
+        }
     }
-    view_ = fitted_chart_view(extent, platform::Now());
+    if (known_count_ <= 2)
+        return;
+    view_ = fitted_chart_view(known_extent_, platform::Now());
 }
 
 void stock_chart::set_view_window(double left, double right)
 {
-    double latest = 0;
     if (share_) {
-        std::lock_guard guard(*share_);
-        latest = share_->get_last_price();
+        std::unique_lock guard(*share_, std::try_to_lock);
+        if (guard.owns_lock())
+            known_latest_ = share_->get_last_price();
     }
-    view_ = view_window(view_, left, right, latest);
+    view_ = view_window(view_, left, right, share_ ? known_latest_ : 0.0);
 }
 
 void stock_chart::zoom_previous() { view_ = zoom_history_.previous(); }
@@ -364,14 +389,14 @@ void stock_chart::zoom_to(preset_period period)
     view_ = preset_view(view_, period, platform::Now());
     if (share_) {
         // The range of the view before would leave a share whose prices lie outside it with
-        // an empty chart.
-        std::lock_guard guard(*share_);
-        if (show_end_of_day_)
-            view_ = fit_prices_in_view(view_, {share_->get_price_series(),
-                                               share_->get_high_series(),
-                                               share_->get_low_series()});
-        else
-            view_ = fit_prices_in_view(view_, {share_->get_price_series()});
+        // an empty chart. While a job holds the share the range stays as it was.
+        std::unique_lock guard(*share_, std::try_to_lock);
+        if (guard.owns_lock())
+            view_ = show_end_of_day_
+                        ? fit_prices_in_view(view_, {share_->get_price_series(),
+                                                     share_->get_high_series(),
+                                                     share_->get_low_series()})
+                        : fit_prices_in_view(view_, {share_->get_price_series()});
     }
     zoom_history_.push(view_);
 }

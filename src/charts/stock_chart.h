@@ -6,7 +6,8 @@
 // says and shows the status texts and marks this object keeps.
 //
 // The chart works on the shared equity, not a copy, and holds the equity's lock around every
-// read of its data. Window thread only.
+// read of its data. Window thread only: so it never waits for that lock, which a data job may
+// hold for seconds, but tries it, and works on what it last read when the share is busy.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -138,7 +139,10 @@ public:
     stock_chart_scene scene(platform::TDateTime now) const;
     // The chart (or only the background without a share), the frame of the plotting area, and
     // the point count for the second status panel; the client area has the size given.
-    void paint(platform::canvas& canvas, int client_width, int client_height);
+    // Never waits for the share: while a job holds it the canvas is left with the picture it
+    // holds (the background and the frame when the area changed size since the last picture)
+    // and the answer is false, so the window paints again a little later.
+    bool paint(platform::canvas& canvas, int client_width, int client_height);
     // The plotting area as a picture, painted afresh, with picture_title over its top left
     // corner: a saved or printed chart names its share and when it was taken.
     std::unique_ptr<platform::bitmap> picture(int client_width, int client_height);
@@ -274,7 +278,9 @@ private:
     // What every handled release ends with: back to zooming, the overlays as their marks say.
     void end_release();
     void make_data_selection(double end_time);
+    // The caller holds the share's lock.
     void render(platform::canvas& canvas);
+    void paint_background_and_frame(platform::canvas& canvas);
     // Analysis windows of the selection; false (with the message) without one.
     bool has_selection(const char* message_without) const;
     void open_derivative_page(const std::string& address, const char* what);
@@ -319,6 +325,14 @@ private:
     std::string selection_status_ = "NO DATA SELECTED";
     int points_in_view_ = 0;
     bool painted_ = false;
+    // What the window thread last read of the share, for a command given while a job holds
+    // it: the window never waits for the share (a job may hold it for seconds).
+    rectangle known_extent_;
+    int known_count_ = 0;
+    double known_latest_ = 0;
+    // The size of the area the last picture was drawn for.
+    int drawn_width_ = -1;
+    int drawn_height_ = -1;
     // The prices wait for start_loading().
     bool load_waiting_ = false;
 

@@ -104,16 +104,14 @@ void stock_chart::option_prices()
 {
     if (!share_)
         return;
-    std::string code;
+    // The share's identity and the tables' codes are read without the share's lock, which a
+    // data job may hold for a while.
+    const std::string code = share_->get_option_code(context_.market());
     option_page_request request;
-    {
-        std::lock_guard guard(*share_);
-        code = share_->get_option_code(context_.market());
-        request.symbol = share_->get_symbol();
-        request.market = share_->get_market();
-        request.subgroup = share_->get_market_subgroup();
-        request.region = share_->get_region();
-    }
+    request.symbol = share_->get_symbol();
+    request.market = share_->get_market();
+    request.subgroup = share_->get_market_subgroup();
+    request.region = share_->get_region();
     // Only a code that is a web page address goes to the browser; a bare trading code is
     // looked up through the option price pages instead.
     if (const auto address = web_page_address(code)) {
@@ -129,11 +127,7 @@ void stock_chart::cfd_page()
 {
     if (!share_)
         return;
-    std::string code;
-    {
-        std::lock_guard guard(*share_);
-        code = share_->get_cfd_code(context_.market());
-    }
+    const std::string code = share_->get_cfd_code(context_.market());
     if (const auto address = web_page_address(code)) {
         open_derivative_page(*address, "cfd");
         return;
@@ -147,11 +141,7 @@ void stock_chart::spread_bet_page()
 {
     if (!share_)
         return;
-    std::string code;
-    {
-        std::lock_guard guard(*share_);
-        code = share_->get_spread_bet_code(context_.market());
-    }
+    const std::string code = share_->get_spread_bet_code(context_.market());
     if (const auto address = web_page_address(code)) {
         open_derivative_page(*address, "spread bet");
         return;
@@ -165,12 +155,7 @@ void stock_chart::automatic_query()
 {
     if (!share_ || !served_by_main_window())
         return;
-    std::string name;
-    {
-        std::lock_guard guard(*share_);
-        name = share_->get_name();
-    }
-    owner_->web_search(name, 2, false);
+    owner_->web_search(share_->get_name(), 2, false);
 }
 
 // --- Help pages and explanations --------------------------------------------------------------

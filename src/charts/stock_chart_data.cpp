@@ -25,6 +25,16 @@ load_progress load_reporter(chart_data_job& self, const char* words)
     };
 }
 
+// Progress of a walk over the visible day files: the share of files done, and which.
+upkeep_progress day_file_reporter(chart_data_job& self, const char* words)
+{
+    return [&self, words](int files_done, int files) {
+        return self.report(files > 0 ? 100.0 * files_done / files : 100.0,
+                           words + std::to_string(files_done) + " of " + std::to_string(files) +
+                               " day files");
+    };
+}
+
 // The view the data commands worked in: "from 09:17 to 13:20 on 11 Mar 2024", the dates
 // written out when it spans days.
 std::string view_range_text(platform::TDateTime left, platform::TDateTime right)
@@ -214,7 +224,8 @@ bool stock_chart_data::load_all()
         self.report(0, "Loading all available data ... please wait");
         const auto outcome =
             load_all_prices(*share, load_reporter(self, "Loading Price Data ... "),
-                            [&self] { return self.stop_requested(); });
+                            [&self] { return self.stop_requested(); },
+                            [&self] { return self.hold_if_paused(); });
         if (!outcome.stopped && !outcome.written)
             return unwritten_time_series_message(*share, outcome);
         return std::string();
@@ -236,7 +247,7 @@ bool stock_chart_data::load_chart(std::function<void(const chart_load_result& re
             self.report(0, "Loading the chart's prices ... please wait");
             const std::uintmax_t bytes = std::max<std::uintmax_t>(chart_time_series_bytes(*share), 1);
             bool stopped = false;
-            done->result = load_chart_prices(
+            done->result = load_chart_prices_taking_lock(
                 *share,
                 [&self, bytes](int points, bool file_read) {
                     // About 20 bytes a point.
@@ -265,7 +276,8 @@ bool stock_chart_data::reset_time_series()
         remove_time_series_file(*share);
         const auto outcome =
             load_all_prices(*share, load_reporter(self, "Loading Price Data ... "),
-                            [&self] { return self.stop_requested(); });
+                            [&self] { return self.stop_requested(); },
+                            [&self] { return self.hold_if_paused(); });
         if (!outcome.stopped && !outcome.written)
             return unwritten_time_series_message(*share, outcome);
         return std::string();
@@ -278,7 +290,8 @@ bool stock_chart_data::clean_visible(platform::TDateTime left, platform::TDateTi
     return start("Clean Visible Data", [share, left, right](chart_data_job& self) {
         self.report(0, "Filtering Bad Data ... please wait");
         const clean_outcome outcome =
-            clean_visible_data(*share, left, right, [&self] { return self.stop_requested(); });
+            clean_visible_data(*share, left, right, [&self] { return self.stop_requested(); },
+                               day_file_reporter(self, "Filtering Bad Data ... "));
         return outcome.stopped ? std::string() : clean_visible_message(outcome, left, right);
     });
 }
@@ -291,7 +304,8 @@ bool stock_chart_data::make_deletions(bool above, double threshold, platform::TD
         self.report(0, "Deleting Corrupted Data ... please wait");
         try {
             const deletion_outcome outcome = delete_visible_data(
-                *share, above, threshold, left, right, [&self] { return self.stop_requested(); });
+                *share, above, threshold, left, right, [&self] { return self.stop_requested(); },
+                day_file_reporter(self, "Deleting Corrupted Data ... "));
             return outcome.stopped
                        ? std::string()
                        : make_deletions_message(outcome, above, threshold, left, right);
@@ -306,7 +320,8 @@ bool stock_chart_data::update_end_of_day(platform::TDateTime left, platform::TDa
     equity* share = &share_;
     return start("Update End-of-Day", [share, left, right](chart_data_job& self) {
         self.report(0, "Updating End-of-Day files ... please wait");
-        const int count = update_visible_end_of_day(*share, left, right);
+        const int count = update_visible_end_of_day(*share, left, right,
+                                                    [&self] { return self.stop_requested(); });
         return count > 0 ? end_of_day_updated_message(count) : std::string();
     });
 }

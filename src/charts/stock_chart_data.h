@@ -33,6 +33,8 @@ public:
     // while the job is paused; note() never waits, for a body that holds a lock.
     bool report(double percent, std::string status);
     bool note(double percent, std::string status);
+    // A pause point that leaves progress and status as they are; false once a stop is asked.
+    bool hold_if_paused() { return pause_point(); }
 
 protected:
     void run() override;

@@ -41,7 +41,7 @@ chart_load_result widened_when_too_few(equity& share, int count)
 
 } // namespace
 
-chart_load_result load_chart_prices(equity& share)
+chart_load_result load_chart_prices_locked(equity& share)
 {
     const std::string ts_file = chart_time_series_file(share);
     int n = 0;
@@ -68,8 +68,9 @@ std::uintmax_t chart_time_series_bytes(const equity& share)
     return ec ? 0 : size;
 }
 
-chart_load_result load_chart_prices(equity& share, const chart_load_progress& progress,
-                                    bool& stopped)
+chart_load_result load_chart_prices_taking_lock(equity& share,
+                                                const chart_load_progress& progress,
+                                                bool& stopped)
 {
     stopped = false;
     std::string ts_file;
@@ -77,7 +78,7 @@ chart_load_result load_chart_prices(equity& share, const chart_load_progress& pr
         std::lock_guard guard(share);
         ts_file = chart_time_series_file(share);
         if (!is_chart_file(ts_file))
-            return load_chart_prices(share);
+            return load_chart_prices_locked(share);
     }
     std::vector<vector2D> points;
     int count = 0;

@@ -17,8 +17,8 @@ struct chart_load_result {
 // With a time-series file: the last 3 days of day files and the file. Without one: the
 // end-of-day file and 90 days of day files, or every day file when the end-of-day file gave
 // nothing. When that leaves fewer than 10 points, or all at one time or one price, the last
-// 1000 days of day files as well.
-chart_load_result load_chart_prices(equity& share);
+// 1000 days of day files as well. The caller holds the share's lock.
+chart_load_result load_chart_prices_locked(equity& share);
 
 // A time-series file of this size or more takes about a second or longer to read and merge
 // (some 20 bytes a point): a chart opening on it loads its prices as a job rather than on the
@@ -27,15 +27,17 @@ inline constexpr std::uintmax_t chart_background_load_bytes = std::uintmax_t{8} 
 // The size of the share's time-series file, 0 when it has none.
 std::uintmax_t chart_time_series_bytes(const equity& share);
 
-// The same load for a job; the caller holds no lock. The time-series file is read outside the
+// The same load for a job; the caller holds no lock, and the load takes the share's lock
+// only to merge what it read. The time-series file is read outside the
 // share's lock (under its folder's lock, so a save is never read half-written), telling
 // `progress` the points read so far every so many points (file_read false: the folder's lock
 // is held, so it must not wait) and once the file is read (file_read true, no lock held); the
 // rest runs under the share's lock. When `progress` answers false the load stops before
 // anything goes into the share: `stopped` is set and the share holds what it held.
 using chart_load_progress = std::function<bool(int points, bool file_read)>;
-chart_load_result load_chart_prices(equity& share, const chart_load_progress& progress,
-                                    bool& stopped);
+chart_load_result load_chart_prices_taking_lock(equity& share,
+                                                const chart_load_progress& progress,
+                                                bool& stopped);
 
 // True when the loaded prices give the chart something to fit: at least 10 points spread
 // over some time and some price.

@@ -776,14 +776,34 @@ bool equity::save_time_series()
 
 bool equity::save_time_series(const std::function<bool()>& keep_going, bool& stopped)
 {
+    time_series::sort_by_time(price_series);
+    time_series::remove_repeats(price_series);
+    const std::size_t count = exported_price_count();
+    if (count == price_series.size())
+        return write_time_series(price_series, keep_going, stopped);
+    return write_time_series(time_series_points(), keep_going, stopped);
+}
+
+std::vector<vector2D> equity::time_series_points()
+{
+    time_series::sort_by_time(price_series);
+    time_series::remove_repeats(price_series);
+    return std::vector<vector2D>(
+        price_series.begin(),
+        price_series.begin() + static_cast<std::ptrdiff_t>(exported_price_count()));
+}
+
+bool equity::write_time_series(const std::vector<vector2D>& points,
+                               const std::function<bool()>& keep_going, bool& stopped) const
+{
     stopped = false;
     const std::string folder = get_archive_folder();
     bool written = false;
     if (!folder.empty()) {
         std::lock_guard guard(instrument_folder_lock(folder));
         written = make_instrument_folder(folder) &&
-                  export_prices(folder + time_series_file_name(symbol, market), keep_going,
-                                stopped);
+                  write_time_series_file(folder + time_series_file_name(symbol, market), points,
+                                         keep_going, stopped);
     }
     if (stopped)
         return false;

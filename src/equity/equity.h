@@ -184,6 +184,13 @@ public:
     // The same, asking `keep_going` while the file's text is made and before it is written
     // (write_time_series_file): when it answers false nothing is written and `stopped` is set.
     bool save_time_series(const std::function<bool()>& keep_going, bool& stopped);
+    // What save_time_series writes (the series sorted, without repeats, up to the last
+    // price), as a copy: a job writes it without holding the share's lock.
+    std::vector<vector2D> time_series_points();
+    // Writes those points as the share's time-series file as save_time_series does. Needs no
+    // lock of the share (its folder's lock is taken).
+    bool write_time_series(const std::vector<vector2D>& points,
+                           const std::function<bool()>& keep_going, bool& stopped) const;
     // Why the time-series file could not be written, for the errno a failed write left:
     // "<path>: <the system's reason>", or "the share has no archive folder".
     std::string time_series_write_failure(int error) const;

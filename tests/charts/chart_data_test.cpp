@@ -501,7 +501,7 @@ TEST_F(ChartData, AShareOpenedWithTodaysRowShowsTheDaysLastTick)
         created_at = today + clock;
         auto share = make_share();
         std::lock_guard guard(*share);
-        ASSERT_GT(load_chart_prices(*share).count, 0);
+        ASSERT_GT(load_chart_prices_locked(*share).count, 0);
         EXPECT_EQ(share->get_last_price_point(), last_tick);
     }
 }

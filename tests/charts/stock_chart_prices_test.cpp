@@ -56,7 +56,7 @@ TEST_F(StockChartPrices, TimeSeriesFileWithTheLastThreeDays)
     write_ts(20);
     auto share = make_share();
     std::lock_guard guard(*share);
-    const chart_load_result loaded = load_chart_prices(*share);
+    const chart_load_result loaded = load_chart_prices_locked(*share);
     EXPECT_EQ(loaded.count, 5 + 4 + 20);
     EXPECT_TRUE(has_chart_extent(loaded));
     EXPECT_DOUBLE_EQ(loaded.extent.left(), today - 200);
@@ -90,9 +90,9 @@ TEST_F(StockChartPrices, TheLoadOfAJobGivesWhatTheLoadUnderTheLockGives)
         auto by_window = make_share();
         auto by_job = make_share();
         std::lock_guard guard(*by_window);
-        const chart_load_result expected = load_chart_prices(*by_window);
+        const chart_load_result expected = load_chart_prices_locked(*by_window);
         bool stopped = true;
-        const chart_load_result loaded = load_chart_prices(*by_job, {}, stopped);
+        const chart_load_result loaded = load_chart_prices_taking_lock(*by_job, {}, stopped);
         EXPECT_FALSE(stopped) << r.what;
         EXPECT_EQ(loaded.count, expected.count) << r.what;
         std::lock_guard job_guard(*by_job);
@@ -107,7 +107,7 @@ TEST_F(StockChartPrices, AStoppedLoadOfAJobLeavesTheShareAsItWas)
     auto share = make_share();
     int looks = 0;
     bool stopped = false;
-    const chart_load_result loaded = load_chart_prices(
+    const chart_load_result loaded = load_chart_prices_taking_lock(
         *share,
         [&looks](int points, bool file_read) {
             ++looks;
@@ -129,7 +129,7 @@ TEST_F(StockChartPrices, TooFewPointsLoadAThousandDays)
     write_day(today - 500, 12, 10);
     auto share = make_share();
     std::lock_guard guard(*share);
-    const chart_load_result loaded = load_chart_prices(*share);
+    const chart_load_result loaded = load_chart_prices_locked(*share);
     EXPECT_EQ(loaded.count, 3 + 12);
     EXPECT_DOUBLE_EQ(loaded.extent.bottom(), 10);
     EXPECT_TRUE(has_chart_extent(loaded));
@@ -142,7 +142,7 @@ TEST_F(StockChartPrices, EndOfDayHistoryWithNinetyDaysOfTicks)
     write_day(today - 95, 6);  // outside the 90 days
     auto share = make_share();
     std::lock_guard guard(*share);
-    const chart_load_result loaded = load_chart_prices(*share);
+    const chart_load_result loaded = load_chart_prices_locked(*share);
     EXPECT_EQ(loaded.count, 30 + 6);
     EXPECT_DOUBLE_EQ(loaded.extent.left(), today - 130 + 0.334);
     EXPECT_EQ(share->get_open_series().size(), 30u);
@@ -154,7 +154,7 @@ TEST_F(StockChartPrices, WithoutEndOfDayEveryDayFile)
     write_day(today - 3, 6, 200);
     auto share = make_share();
     std::lock_guard guard(*share);
-    const chart_load_result loaded = load_chart_prices(*share);
+    const chart_load_result loaded = load_chart_prices_locked(*share);
     EXPECT_EQ(loaded.count, 12);
     EXPECT_DOUBLE_EQ(loaded.extent.left(), today - 2000 + clock_of(9, 0));
 }
@@ -163,7 +163,7 @@ TEST_F(StockChartPrices, NoPricesGiveNoExtent)
 {
     auto share = make_share();
     std::lock_guard guard(*share);
-    const chart_load_result loaded = load_chart_prices(*share);
+    const chart_load_result loaded = load_chart_prices_locked(*share);
     EXPECT_EQ(loaded.count, 0);
     EXPECT_FALSE(has_chart_extent(loaded));
     // The frame of no prices is all zero, not read from a first point that is not there.
@@ -184,7 +184,7 @@ TEST_F(StockChartPrices, ClosingKeepsTheLatestPriceAndThreeDays)
     write_day(today - 10, 5, 80);
     auto share = make_share();
     std::lock_guard guard(*share);
-    load_chart_prices(*share);
+    load_chart_prices_locked(*share);
     share->add_price_point({today + clock_of(12, 0), 130, 7});
     trim_prices_after_chart(*share);
     ASSERT_EQ(share->get_price_count(), 6);
@@ -197,7 +197,7 @@ TEST_F(StockChartPrices, ClosingTheChartOfAShareWithoutPricesAddsNoPoint)
 {
     auto share = make_share();
     std::lock_guard guard(*share);
-    load_chart_prices(*share);
+    load_chart_prices_locked(*share);
     trim_prices_after_chart(*share);
     EXPECT_EQ(share->get_price_count(), 0);
     // Nothing dated 30 Dec 1899 is waiting to be written to a day file either.

@@ -158,6 +158,10 @@ TStockChart::TStockChart(QWidget* parent, const program_context& context,
     redraw_timer_->setInterval(60000);
     connect(redraw_timer_, &QTimer::timeout, this, &TStockChart::RedrawTimerTimer);
     redraw_timer_->start();
+    busy_share_timer_ = new QTimer(this);
+    busy_share_timer_->setSingleShot(true);
+    busy_share_timer_->setInterval(50);
+    connect(busy_share_timer_, &QTimer::timeout, this, [this] { request_repaint(); });
     chart_->watch_prices([this] { PricesChanged(); });
     start_price_load();
 
@@ -263,7 +267,9 @@ void TStockChart::FormResize()
 
 void TStockChart::FormPaint(platform::canvas& canvas)
 {
-    chart_->paint(canvas, client_->width(), client_->height());
+    // A job holding the share leaves the last picture on show: the window answers meanwhile.
+    if (!chart_->paint(canvas, client_->width(), client_->height()))
+        busy_share_timer_->start();
     panels_[1]->setText(platform::cp1252_to_qstring(chart_->status_text(1)));
 }
 

@@ -218,5 +218,7 @@ private:
     stock_chart_menus* menus_ = nullptr;
     QMenu* popup_menu_ = nullptr;
     QTimer* redraw_timer_ = nullptr;
+    // Paints again once a job that held the share at the last paint may have let it go.
+    QTimer* busy_share_timer_ = nullptr;
     job_progress* data_progress_ = nullptr;
 };

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -32,6 +34,7 @@
 #include "ui/charts/stock_chart_menu_items.h"
 #include "ui/common/job_progress.h"
 #include "ui/common/qt_dialogs.h"
+#include "ui/app/termination_request.h"
 
 namespace {
 
@@ -344,6 +347,334 @@ TEST_F(ChartDataCommands, CancelOnceLoadAllHasReadEverythingStillWritesNothing)
     EXPECT_EQ(install.read_file(path), before);
     EXPECT_TRUE(message_texts(*dialogs).empty());
     EXPECT_TRUE(chart->menu_item(LoadAllPricesMI)->isEnabled());
+}
+
+// A lock held by another thread: a share's folder, as a save holds it (a job that reaches the
+// share's time-series file waits there, standing for a read or a write of years of ticks), or
+// the share itself, as a job merging years of ticks holds it. It lets go when opened, or on
+// its own after a deadline, so a window that waits for it cannot hang the suite (the test then
+// fails on timed_out()).
+template <class Lockable>
+class lock_gate {
+public:
+    explicit lock_gate(Lockable& lockable)
+        : thread_([this, &lockable] {
+              std::lock_guard hold(lockable);
+              std::unique_lock wait(mutex_);
+              held_ = true;
+              changed_.notify_all();
+              // Written with mutex_ held: wait_for returns with it.
+              timed_out_ = !changed_.wait_for(wait, std::chrono::seconds(60),
+                                              [this] { return open_; });
+          })
+    {
+        std::unique_lock wait(mutex_);
+        changed_.wait(wait, [this] { return held_; });
+    }
+    ~lock_gate() { open(); }
+    void open()
+    {
+        {
+            std::lock_guard guard(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool timed_out()
+    {
+        std::lock_guard guard(mutex_);
+        return timed_out_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool open_ = false;
+    bool timed_out_ = false;
+    std::thread thread_;
+};
+
+// Counts the paints a widget receives.
+class paint_counter : public QObject {
+public:
+    explicit paint_counter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(ChartDataCommands, WhileAJobHoldsTheShareTheChartShowsItsLastPictureAndAnswers)
+{
+    write_monday();
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    chart->SetViewWindow(monday + 9.0 / 24, monday + 13.0 / 24);
+    chart->client()->repaint();
+    const QImage shown = chart->client()->grab().toImage();
+    paint_counter counter(chart->client());
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        chart->client()->update();
+    });
+    timer.start();
+    {
+        lock_gate gate(*share);
+        const int ticks_before = ticks;
+        const int paints_before = counter.paints;
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            return ticks >= ticks_before + 20 && counter.paints >= paints_before + 10;
+        }));
+        EXPECT_EQ(chart->client()->grab().toImage(), shown);
+        // The view commands work on what the chart last read of the share.
+        chart->menu_item(ZoomTodayMI)->trigger();
+        chart->menu_item(ResetViewPMI)->trigger();
+        EXPECT_EQ(chart->core().zoom_history_size(), 1u);
+        EXPECT_FALSE(gate.timed_out());
+    }
+}
+
+class LoadAllWhileTheWindowRuns : public ChartDataCommands {
+protected:
+    void SetUp() override
+    {
+        ChartDataCommands::SetUp();
+        // No day file: the load goes straight to the time-series file. A repeated point: the
+        // file a finished load writes differs from this one.
+        std::vector<std::pair<double, double>> history;
+        for (int i = 0; i < 2000; ++i)
+            history.emplace_back(monday - 30 + i * 0.01, 100.0 + i % 7);
+        history.push_back(history.back());
+        write_ts_file(history);
+        before = install.read_file(ts_path);
+    }
+    bool load_all_waiting(TStockChart* chart)
+    {
+        return test_support::run_events_until([chart] {
+            return chart->data_progress() != nullptr &&
+                   chart->data_progress()->StatusLine->text() ==
+                       "Loading all available data ... please wait";
+        });
+    }
+    // The program ends (its jobs first, then its windows) while the load is held once it has
+    // read the time-series file, where it holds no lock: the file stays as it was.
+    void end_program_during_load_all(bool by_signal)
+    {
+        auto share = make_share();
+        QPointer<TStockChart> chart = open_chart(share.get());
+        int id = 0;
+        {
+            lock_gate gate(instrument_folder_lock(share_folder()));
+            chart->menu_item(LoadAllPricesMI)->trigger();
+            ASSERT_TRUE(load_all_waiting(chart));
+            id = chart->data_progress()->job_id();
+            ASSERT_TRUE(context().jobs().pause(id));
+        }
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            const job* load = context().jobs().find(id);
+            return load && load->held();
+        }));
+        const auto end_program = [&] {
+            context().jobs().shutdown();
+            delete chart.data();
+        };
+        if (by_signal) {
+            termination_request request(end_program, 0);
+            ASSERT_TRUE(request.route_terminate_signals());
+            ::raise(SIGTERM);
+            const bool ended = test_support::run_events_until([&] { return request.done(); });
+            if (!ended)
+                end_program();
+            ASSERT_TRUE(ended);
+        } else {
+            end_program();
+        }
+        EXPECT_TRUE(chart.isNull());
+        EXPECT_TRUE(context().jobs().list().empty());
+        EXPECT_EQ(install.read_file(ts_path), before);
+        EXPECT_TRUE(message_texts(*dialogs).empty());
+    }
+    const std::string ts_path = "data_archive/LSE/FTSE_100/ABC/ABC_LSE.ts";
+    std::string before;
+};
+
+TEST_F(LoadAllWhileTheWindowRuns, TheChartPaintsAndATimerRunsWhileItWorksAndCancelWritesNothing)
+{
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    paint_counter counter(chart->client());
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        chart->client()->update();
+    });
+    timer.start();
+    {
+        lock_gate gate(instrument_folder_lock(share_folder()));
+        chart->menu_item(LoadAllPricesMI)->trigger();
+        ASSERT_TRUE(load_all_waiting(chart));
+        const int ticks_before = ticks;
+        const int paints_before = counter.paints;
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            return ticks >= ticks_before + 20 && counter.paints >= paints_before + 10;
+        }));
+        EXPECT_TRUE(chart->data_progress()->isVisible());
+        EXPECT_TRUE(chart->data_progress()->ProgressBar->isVisible());
+        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+        EXPECT_FALSE(gate.timed_out());
+    }
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(install.read_file(ts_path), before);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+    EXPECT_TRUE(chart->menu_item(LoadAllPricesMI)->isEnabled());
+}
+
+TEST_F(LoadAllWhileTheWindowRuns, ShutdownOnceTheFileIsReadWritesNothing)
+{
+    end_program_during_load_all(false);
+}
+
+TEST_F(LoadAllWhileTheWindowRuns, SigtermOnceTheFileIsReadWritesNothing)
+{
+    // The signal is routed once a process, as in the program.
+    if (termination_request::signal_received())
+        GTEST_SKIP() << "a terminate signal came earlier in this process";
+    end_program_during_load_all(true);
+}
+
+// Clean Visible Data and Make Deletions over five visible days, each day file with a spike:
+// stopped once the first day file is rewritten, the four others keep their bytes.
+class StopInTheDayFiles : public ChartDataCommands {
+protected:
+    void SetUp() override
+    {
+        ChartDataCommands::SetUp();
+        for (int day = 0; day < 5; ++day) {
+            const double d = first_day + day;
+            write_day_file({{d + 9.0 / 24, 100}, {d + 10.0 / 24, 101}, {d + 11.0 / 24, 900},
+                            {d + 12.0 / 24, 101}, {d + 13.0 / 24, 100}});
+            before.push_back(install.read_file(day_file(day)));
+        }
+    }
+    std::string day_file(int day) const
+    {
+        return "data_archive/LSE/FTSE_100/ABC/" + intraday_file_name("ABC", first_day + day);
+    }
+    // Starts the command and holds it once it has rewritten the first day file: held at the
+    // time-series file (the folder's lock taken), it is paused, so it stops at its next pause
+    // point, after that file. The job's id, 0 when it was not held there.
+    int hold_after_first_day_file(TStockChart* chart, const char* item)
+    {
+        chart->SetViewWindow(first_day + 8.0 / 24, first_day + 4 + 14.0 / 24);
+        if (std::string(item) == MakeDeletionsMI)
+            answer_next_dialog([](QWidget* dialog) {
+                auto* form = qobject_cast<TDeleteDataForm*>(dialog);
+                ASSERT_NE(form, nullptr);
+                QTest::mouseClick(form->AboveButton, Qt::LeftButton);
+                QTest::keyClicks(form->ValueEdit, "300");
+                QTest::mouseClick(form->DeleteBtn, Qt::LeftButton);
+            });
+        int id = 0;
+        {
+            lock_gate gate(instrument_folder_lock(share_folder()));
+            chart->menu_item(item)->trigger();
+            EXPECT_TRUE(test_support::run_events_until(
+                [chart] { return chart->data_progress() != nullptr; }));
+            if (chart->data_progress() == nullptr)
+                return 0;
+            id = chart->data_progress()->job_id();
+            // Past its first pause point, at the start.
+            const std::string waiting = std::string(item) == MakeDeletionsMI
+                                            ? "Deleting Corrupted Data ... please wait"
+                                            : "Filtering Bad Data ... please wait";
+            EXPECT_TRUE(test_support::run_events_until([&] {
+                for (const job_info& info : context().jobs().list())
+                    if (info.id == id && info.status == waiting)
+                        return true;
+                return false;
+            })) << item;
+            EXPECT_TRUE(context().jobs().pause(id));
+        }
+        const bool held = test_support::run_events_until([&] {
+            const job* command = context().jobs().find(id);
+            return command && command->held();
+        });
+        return held ? id : 0;
+    }
+    void expect_only_the_first_day_rewritten(const char* item)
+    {
+        EXPECT_NE(install.read_file(day_file(0)), before[0]) << item;
+        for (int day = 1; day < 5; ++day)
+            EXPECT_EQ(install.read_file(day_file(day)), before[static_cast<std::size_t>(day)])
+                << item << " day " << day;
+    }
+    const double first_day = platform::EncodeDate(2024, 3, 4);
+    std::vector<std::string> before;
+};
+
+TEST_F(StopInTheDayFiles, CancelEndsTheCommandAfterTheFileInHand)
+{
+    for (const char* item : {CleanDataMI, MakeDeletionsMI}) {
+        for (int day = 0; day < 5; ++day)
+            install.write_file(day_file(day), before[static_cast<std::size_t>(day)]);
+        auto share = make_share();
+        QPointer<TStockChart> chart = open_chart(share.get());
+        ASSERT_NE(hold_after_first_day_file(chart, item), 0) << item;
+        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+        ASSERT_TRUE(wait_idle(chart)) << item;
+        expect_only_the_first_day_rewritten(item);
+        EXPECT_TRUE(message_texts(*dialogs).empty()) << item;
+        chart->close();
+    }
+}
+
+TEST_F(StopInTheDayFiles, ShutdownEndsCleanVisibleDataAfterTheFileInHand)
+{
+    auto share = make_share();
+    QPointer<TStockChart> chart = open_chart(share.get());
+    ASSERT_NE(hold_after_first_day_file(chart, CleanDataMI), 0);
+    context().jobs().shutdown();
+    EXPECT_TRUE(context().jobs().list().empty());
+    delete chart.data();
+    expect_only_the_first_day_rewritten(CleanDataMI);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+}
+
+TEST_F(StopInTheDayFiles, CancelWhileUpdateEndOfDayReadsTheDaysLeavesTheFileAsItWas)
+{
+    write_eod_file({{first_day - 7, 90, 95, 89, 94, 1000}});
+    const std::string eod = "data_archive/LSE/FTSE_100/ABC/" + eod_file_name("ABC");
+    const std::string eod_before = install.read_file(eod);
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    chart->SetViewWindow(first_day + 8.0 / 24, first_day + 4 + 14.0 / 24);
+    {
+        // The folder held: the command waits to read the days, and Cancel comes first.
+        lock_gate gate(instrument_folder_lock(share_folder()));
+        chart->menu_item(UpdateEODMI)->trigger();
+        ASSERT_TRUE(test_support::run_events_until([chart] {
+            return chart->data_progress() != nullptr &&
+                   chart->data_progress()->StatusLine->text() ==
+                       "Updating End-of-Day files ... please wait";
+        }));
+        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+    }
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(install.read_file(eod), eod_before);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
 // A time-series file long enough that the chart loads it as a job: 450,000 points a minute
