@@ -74,13 +74,22 @@ const clock_form clock_forms[] = {
     {"11:05PM", 23, 5, 0, 0},
 };
 
-enum class clock_path { quote_page, hinted_quote_page, price_file, teletext_page, news_page, rss_item };
+enum class clock_path {
+    quote_page,
+    hinted_quote_page,
+    quote_download,
+    price_file,
+    teletext_page,
+    news_page,
+    rss_item
+};
 
 std::string path_name(clock_path path)
 {
     switch (path) {
     case clock_path::quote_page: return "quote_page";
     case clock_path::hinted_quote_page: return "hinted_quote_page";
+    case clock_path::quote_download: return "quote_download";
     case clock_path::price_file: return "price_file";
     case clock_path::teletext_page: return "teletext_page";
     case clock_path::news_page: return "news_page";
@@ -204,6 +213,22 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
                     expected_time(), 1e-7);
         break;
     }
+    case clock_path::quote_download: {
+        // The quote service's CSV, rewritten by its command before the table is read; the
+        // command's hour offset (none for the UK service) stands for the zone, so a zone word
+        // moves nothing here.
+        price_hint hint;
+        hint.identifier = "YAHOO QUOTES";
+        hint.preprocessing = "PREPROCESS_YAHOO_UK";
+        hints.push_back(hint);
+        const clock_form& written = form();
+        EXPECT_NEAR(stored_price_time(web_source("YAHOO QUOTES\n\"BP.L\",512.25,\"3/13/2024\",\"" +
+                                                 std::string(written.text) +
+                                                 "\",+1.5,510,515,509,1200300\n")),
+                    today + (written.hour * 3600 + written.minute * 60 + written.second) / 86400.0,
+                    1e-7);
+        break;
+    }
     case clock_path::price_file: {
         install.write_file("feed/prices.txt", quote_line);
         const std::string block = "<filename> " + install.path("feed/prices.txt") +
@@ -273,7 +298,7 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
 INSTANTIATE_TEST_SUITE_P(
     EveryPath, ClockForms,
     ::testing::Combine(::testing::Values(clock_path::quote_page, clock_path::hinted_quote_page,
-                                         clock_path::price_file, clock_path::teletext_page,
+                                         clock_path::quote_download, clock_path::price_file, clock_path::teletext_page,
                                          clock_path::news_page, clock_path::rss_item),
                        ::testing::Range<std::size_t>(0, std::size(clock_forms))),
     [](const ::testing::TestParamInfo<std::tuple<clock_path, std::size_t>>& info) {
