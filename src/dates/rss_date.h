@@ -9,9 +9,9 @@
 // read_clock_at reads every clock time; zones are UT, GMT, Z, the North American
 // EST/EDT/CST/CDT/MST/MDT/PST/PDT, ET and CET in any letter case and numeric offsets such
 // as "-0500" or "+01:00"; other zone words ("BST") are read as Universal Time; two-digit
-// years are widened. White space around and
-// inside the stamp (line feeds and indentation of a pretty-printed feed) only separates its
-// fields. A stamp that cannot be read gives fallback.
+// years are widened. White space around and inside the stamp (line feeds and indentation of
+// a pretty-printed feed) only separates its fields. A stamp that cannot be read gives
+// fallback.
 double parse_rss_date_time(const std::string& stamp, double fallback);
 
 struct rss_zone_offset {

@@ -234,7 +234,8 @@ clock_reading reading_at(std::string_view text, std::size_t at)
     reading.found = true;
     reading.begin = at;
     reading.end = words.end;
-    reading.seconds = (hour_of_day(words.marker, clock.hour) * 60 + clock.minute) * 60 + clock.second;
+    reading.seconds =
+        (hour_of_day(words.marker, clock.hour) * 60 + clock.minute) * 60 + clock.second;
     reading.written_hour = clock.hour;
     reading.has_seconds = clock.end - at >= 7;
     reading.has_half = words.marker != day_half::none;

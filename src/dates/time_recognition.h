@@ -63,9 +63,8 @@ double find_time_in_text(const std::string& text);
 // FORMAT_12H or TIME_DIGIT, compared exactly), plus hour_offset hours. The clock time is the
 // first one anywhere in the text; FORMAT_12H also reads the am/pm and zone words after it,
 // TIME_DIGIT the am/pm word only (its caller's hour offset stands for the zone). Any other
-// format gives
-// hour_offset / 24 alone. Raises missing_clock_time when the format is one of the two and the
-// text has no clock time.
+// format gives hour_offset / 24 alone. Raises missing_clock_time when the format is one of
+// the two and the text has no clock time.
 double find_time_with_format(const std::string& format, const std::string& text, double hour_offset);
 
 // The same readings with a flag that tells a real midnight from no time: `recognised` is false

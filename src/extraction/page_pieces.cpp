@@ -263,7 +263,8 @@ void clock_of_match(std::string_view text, text_match& match)
     if (match.offset < 0)
         return;
     const auto begin = static_cast<std::size_t>(match.offset);
-    const clock_reading clock = find_clock(text, begin, begin + std::max<std::size_t>(match.text.size(), 1));
+    const clock_reading clock =
+        find_clock(text, begin, begin + std::max<std::size_t>(match.text.size(), 1));
     if (!clock.found)
         return;
     std::string whole(text.substr(clock.begin, clock.end - clock.begin));

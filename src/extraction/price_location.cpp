@@ -53,8 +53,8 @@ bool teletext_clock(std::string_view page, const clock_reading& clock)
 std::vector<text_match> page_clocks(std::string_view page, bool web)
 {
     std::vector<text_match> clocks;
-    for (clock_reading clock = find_clock(page, 0); clock.found && clocks.size() < max_clock_matches;
-         clock = find_clock(page, clock.end)) {
+    for (clock_reading clock = find_clock(page, 0);
+         clock.found && clocks.size() < max_clock_matches; clock = find_clock(page, clock.end)) {
         if (web || teletext_clock(page, clock))
             clocks.push_back({static_cast<int>(clock.begin),
                               std::string(page.substr(clock.begin, clock.end - clock.begin))});

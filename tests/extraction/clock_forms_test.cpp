@@ -276,7 +276,8 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         const element_offsets at = find_tagged_element(file, "news_article", 0);
         ASSERT_TRUE(at.found()) << file;
         news_article item;
-        item.read_tagged_text(std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        item.read_tagged_text(
+            std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
         EXPECT_NEAR(item.dt_1, expected_time(), 1e-7);
         break;
     }
@@ -298,7 +299,8 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
 INSTANTIATE_TEST_SUITE_P(
     EveryPath, ClockForms,
     ::testing::Combine(::testing::Values(clock_path::quote_page, clock_path::hinted_quote_page,
-                                         clock_path::quote_download, clock_path::price_file, clock_path::teletext_page,
+                                         clock_path::quote_download, clock_path::price_file,
+                                         clock_path::teletext_page,
                                          clock_path::news_page, clock_path::rss_item),
                        ::testing::Range<std::size_t>(0, std::size(clock_forms))),
     [](const ::testing::TestParamInfo<std::tuple<clock_path, std::size_t>>& info) {
