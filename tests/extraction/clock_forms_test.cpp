@@ -81,6 +81,7 @@ enum class clock_path {
     price_file,
     teletext_page,
     news_page,
+    news_dateline,
     rss_item
 };
 
@@ -93,6 +94,7 @@ std::string path_name(clock_path path)
     case clock_path::price_file: return "price_file";
     case clock_path::teletext_page: return "teletext_page";
     case clock_path::news_page: return "news_page";
+    case clock_path::news_dateline: return "news_dateline";
     case clock_path::rss_item: return "rss_item";
     }
     return "";
@@ -107,6 +109,15 @@ bool shows_seconds(const clock_form& form)
 bool bare_clock(const clock_form& form)
 {
     return form.text[0] >= '0' && form.text[0] <= '9';
+}
+
+// A dateline's clock comes before the story's first word in small letters.
+bool dateline_clock(const clock_form& form)
+{
+    for (const char* c = form.text; *c != '\0' && !(*c >= '0' && *c <= '9'); ++c)
+        if (*c >= 'a' && *c <= 'z' && c != form.text && c[-1] == ' ')
+            return false;
+    return true;
 }
 
 bool wait_for_read(const std::function<bool()>& condition)
@@ -281,6 +292,27 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         EXPECT_NEAR(item.dt_1, expected_time(), 1e-7);
         break;
     }
+    case clock_path::news_dateline: {
+        // A story whose dateline gives its moment.
+        const std::string address = server.url("/news/bp-dividend");
+        const std::string page = "<html><head><title>BP dividend</title></head><body>\n<p>LONDON, "
+                                 "13 March 2024 (Newswire) " + std::string(f.text) +
+                                 " - BP Plc raised its dividend by a fifth after record "
+                                 "profits.</p>\n</body></html>\n";
+        news_extraction news(host, {0ms, 0ms, 0ms});
+        news.update_news(address, page, "FTSE_100", address);
+        equity& bp = share_of(host, "BP.LSE");
+        const std::string file = test_support::read_bytes(bp.get_archive_folder() +
+                                                          news_file_name("BP", today));
+        const element_offsets at = find_tagged_element(file, "news_article", 0);
+        ASSERT_TRUE(at.found()) << file;
+        news_article item;
+        item.read_tagged_text(
+            std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        // After a word of the story the time is an event it tells of: the day alone.
+        EXPECT_NEAR(item.dt_1, dateline_clock(f) ? expected_time() : today, 1e-7);
+        break;
+    }
     case clock_path::rss_item: {
         const std::vector<rss_item> items = read_rss_items(
             "<rss><channel><item><title>BP Plc raises its dividend</title><pubDate>Wed, 13 Mar "
@@ -301,7 +333,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(clock_path::quote_page, clock_path::hinted_quote_page,
                                          clock_path::quote_download, clock_path::price_file,
                                          clock_path::teletext_page,
-                                         clock_path::news_page, clock_path::rss_item),
+                                         clock_path::news_page, clock_path::news_dateline,
+                                         clock_path::rss_item),
                        ::testing::Range<std::size_t>(0, std::size(clock_forms))),
     [](const ::testing::TestParamInfo<std::tuple<clock_path, std::size_t>>& info) {
         return path_name(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
