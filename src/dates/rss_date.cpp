@@ -6,7 +6,7 @@
 
 #include "text/string_helpers.h"
 #include "market/market_calendar.h"
-#include "dates/day_half.h"
+#include "dates/time_recognition.h"
 #include "dates/month_names.h"
 #include "platform/datetime.h"
 
@@ -58,72 +58,44 @@ int zone_minutes(const std::vector<std::string>& pieces, std::size_t at)
     return zone[0] == '-' ? -offset : offset;
 }
 
-// An am/pm word after the clock time: "AM", "pm", "a.m.", "P.M" in any letter case.
-day_half meridiem_word(const std::vector<std::string>& pieces, std::size_t at)
-{
-    if (at >= pieces.size())
-        return day_half::none;
-    std::string word;
-    for (char c : pieces[at])
-        if (c != '.')
-            word += c;
-    if (same_letters(word, "am"))
-        return day_half::am;
-    if (same_letters(word, "pm"))
-        return day_half::pm;
-    return day_half::none;
-}
-
-// The 24-hour hour of a 12-hour clock: 12 am is 0, 12 pm is 12; an hour outside 1..12 with
-// an am/pm word is no time at all.
-bool twelve_hour(day_half marker, int& hour)
-{
-    if (marker == day_half::none)
-        return true;
-    if (hour < 1 || hour > 12)
-        return false;
-    hour = hour_of_day(marker, hour);
-    return true;
-}
-
 } // namespace
 
 double parse_rss_date_time(const std::string& stamp, double fallback)
 {
     try {
+        // The clock as every clock time is read ("4:35 PM", "4:35pm", "04:35:10 p.m."); the
+        // date before it and the zone after it are the stamp's own fields.
+        const clock_reading clock = find_clock(stamp, 0);
+        if (!clock.found)
+            return fallback;
+        // An am/pm word with an hour that no 12-hour clock shows is no time at all.
+        if (clock.has_half && (clock.written_hour < 1 || clock.written_hour > 12))
+            return fallback;
         // White space counts as a separator: pretty-printed feeds put line feeds and
         // indentation around the stamp, and RFC 822 lets a stamp fold over lines.
-        const std::vector<std::string> pieces = split_string(stamp, ":, \t\n\r\v\f");
+        constexpr const char* separators = ":, \t\n\r\v\f";
+        const std::vector<std::string> pieces =
+            split_string(std::string_view(stamp).substr(0, clock.begin), separators);
         std::size_t at = 0;
         // The day of the week is optional and never read: skip a leading word.
         if (!pieces.empty() && std::none_of(pieces[0].begin(), pieces[0].end(), is_ascii_digit))
             ++at;
-        // Day, month, year, hour and minute are required.
-        if (pieces.size() < at + 5)
+        // Day, month and year, and nothing else before the clock.
+        if (pieces.size() != at + 3)
             return fallback;
-        int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+        int day = 0, year = 0;
         const int month = month_from_word(pieces[at + 1]);
         const std::string& year_piece = pieces[at + 2];
-        if (!read_digits(pieces[at], 2, day) || month == 0 || !read_digits(year_piece, 4, year)
-            || !read_digits(pieces[at + 3], 2, hour) || !read_digits(pieces[at + 4], 2, minute))
+        if (!read_digits(pieces[at], 2, day) || month == 0 || !read_digits(year_piece, 4, year))
             return fallback;
         if (year_piece.size() <= 2)
             year = platform::widen_two_digit_year(year);
-        at += 5;
-        if (at < pieces.size() && read_digits(pieces[at], 2, second))
-            ++at;
-        // A 12-hour clock ("4:35 PM EST") has its am/pm word before the zone; read as a
-        // zone, "PM" would hide the real one.
-        const day_half marker = meridiem_word(pieces, at);
-        if (marker != day_half::none)
-            ++at;
-        if (!twelve_hour(marker, hour))
-            return fallback;
-        const int zone = zone_minutes(pieces, at);
+        const int zone = zone_minutes(
+            split_string(std::string_view(stamp).substr(clock.clock_end), separators), 0);
 
-        return encode_date_time(day, month, year, hour, minute, second, 0) - zone / 1440.0;
+        return encode_date_time(day, month, year, 0, 0, 0, 0) + clock.time_of_day() - zone / 1440.0;
     } catch (...) {
-        // 31 June, hour 24 and the like.
+        // 31 June and the like.
         return fallback;
     }
 }

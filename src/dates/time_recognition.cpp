@@ -1,5 +1,6 @@
 #include "dates/time_recognition.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "dates/day_half.h"
@@ -167,35 +168,35 @@ bool word_ends_at(std::string_view text, std::size_t at)
 struct time_words {
     day_half marker = day_half::none;
     int shift = 0;
+    bool zoned = false;
     std::size_t end = 0;  // one past the last character that belongs to the time
+    std::size_t marker_end = 0;  // one past the clock's digits and its am/pm word
 };
 
 // The am/pm word and the zone word after a clock time ending at `at`: up to three white-space
-// characters, then an am/pm word, a zone word or an am/pm word followed by a zone word. Each
-// counts only as a whole word, so "PMI", "ETF" or "CEST" add nothing. A zone word follows an
-// undotted am/pm word directly ("4:30pmET"), unless blank_before_zone is set; after "a.m." or
-// "p.m." up to three white-space characters may come first ("4:30 p.m. ET"). With no word,
-// `end` lies after the white space.
-time_words words_after_clock(std::string_view text, std::size_t at, bool blank_before_zone)
+// characters, then an am/pm word, a zone word or an am/pm word followed by a zone word, with up
+// to three white-space characters between them ("4:30 PM EST", "4:30pmET", "4:30 p.m. ET").
+// Each counts only as a whole word, so "PMI", "ETF" or "CEST" add nothing. `end` lies after
+// the last word read, or at `at` when there is none.
+time_words words_after_clock(std::string_view text, std::size_t at)
 {
     const std::size_t start = skip_blanks(text, at);
     int shift = 0;
     const marker_word marker = marker_at(text, start);
     if (marker.length > 0) {
         const std::size_t after_marker = start + marker.length;
-        const std::size_t zone_start =
-            blank_before_zone || marker.dotted ? skip_blanks(text, after_marker) : after_marker;
+        const std::size_t zone_start = skip_blanks(text, after_marker);
         const std::size_t zone_length = zone_at(text, zone_start, shift);
         if (zone_length > 0 && word_ends_at(text, zone_start + zone_length))
-            return {marker.marker, shift, zone_start + zone_length};
+            return {marker.marker, shift, true, zone_start + zone_length, after_marker};
         if (word_ends_at(text, after_marker))
-            return {marker.marker, 0, after_marker};
-        return {day_half::none, 0, start};
+            return {marker.marker, 0, false, after_marker, after_marker};
+        return {day_half::none, 0, false, at, at};
     }
     const std::size_t zone_length = zone_at(text, start, shift);
     if (zone_length > 0 && word_ends_at(text, start + zone_length))
-        return {day_half::none, shift, start + zone_length};
-    return {day_half::none, 0, start};
+        return {day_half::none, shift, true, start + zone_length, at};
+    return {day_half::none, 0, false, at, at};
 }
 
 // Seconds since midnight of a 12-hour reading. 12 am is 00 and 12 pm is 12; "pm" and the zone
@@ -222,7 +223,57 @@ bool regional_time(const std::string& text, double& value)
     }
 }
 
+// The clock time at `at` with its words, or not found.
+clock_reading reading_at(std::string_view text, std::size_t at)
+{
+    clock_time clock;
+    if (!clock_at(text, at, clock) || clock.hour > 23 || clock.minute > 59)
+        return {};
+    const time_words words = words_after_clock(text, clock.end);
+    clock_reading reading;
+    reading.found = true;
+    reading.begin = at;
+    reading.end = words.end;
+    reading.seconds =
+        (hour_of_day(words.marker, clock.hour) * 60 + clock.minute) * 60 + clock.second;
+    reading.written_hour = clock.hour;
+    reading.has_seconds = clock.end - at >= 7;
+    reading.has_half = words.marker != day_half::none;
+    reading.clock_end = words.marker_end;
+    reading.zoned = words.zoned;
+    reading.zone_hours = words.shift;
+    return reading;
+}
+
 } // namespace
+
+double clock_reading::time_of_day() const
+{
+    return seconds / seconds_per_day;
+}
+
+double clock_reading::time_at_gmt() const
+{
+    return (seconds + zone_hours * 3600) / seconds_per_day;
+}
+
+clock_reading read_clock_at(std::string_view text, std::size_t at)
+{
+    return reading_at(text, at);
+}
+
+clock_reading find_clock(std::string_view text, std::size_t from, std::size_t before)
+{
+    const std::size_t last = std::min(before, text.size());
+    for (std::size_t at = from; at < last; ++at) {
+        if (!is_ascii_digit(text[at]))
+            continue;
+        const clock_reading reading = reading_at(text, at);
+        if (reading.found)
+            return reading;
+    }
+    return {};
+}
 
 date_reading read_time_in_text(const std::string& text)
 {
@@ -231,12 +282,14 @@ date_reading read_time_in_text(const std::string& text)
     clock_time clock;
     if (!clock_at(trimmed, 0, clock))
         return {};
-    const time_words words = words_after_clock(trimmed, clock.end, false);
-    if (words.end != trimmed.size())
+    const clock_reading reading = reading_at(trimmed, 0);
+    // A bare clock may carry white space the trim leaves ("10:30\r").
+    const std::size_t end =
+        reading.has_half || reading.zoned ? reading.end : skip_blanks(trimmed, reading.end);
+    if (reading.found && end == trimmed.size())
+        return {reading.time_at_gmt(), true};
+    if (reading.found)
         return {};
-    int seconds = 0;
-    if (twelve_hour_seconds(clock, words, seconds))
-        return {seconds / seconds_per_day, true};
     double value = 0.0;
     if (regional_time(trimmed, value))
         return {value, true};
@@ -252,10 +305,13 @@ date_reading read_time_with_format(const std::string& format, const std::string&
     bool read = true;
     if (format == text_patterns::FORMAT_12H) {
         const clock_time clock = first_clock(trimmed);
-        read = twelve_hour_seconds(clock, words_after_clock(trimmed, clock.end, true), seconds);
+        read = twelve_hour_seconds(clock, words_after_clock(trimmed, clock.end), seconds);
     } else if (format == text_patterns::TIME_DIGIT) {
+        // The offset stands for the zone here; an am/pm word still says which half of the day.
         const clock_time clock = first_clock(trimmed);
-        read = twelve_hour_seconds(clock, {}, seconds);
+        const time_words words = words_after_clock(trimmed, clock.end);
+        read = twelve_hour_seconds(clock, {words.marker, 0, false, words.end, words.marker_end},
+                                   seconds);
     }
     if (read)
         return {seconds / seconds_per_day + offset, true};

@@ -10,6 +10,7 @@
 #include "dates/date_time_combinations.h"
 #include "dates/time_recognition.h"
 #include "equity/equity.h"
+#include "extraction/page_pieces.h"
 #include "platform/datetime.h"
 #include "regex/text_patterns.h"
 #include "runtime/logs.h"
@@ -181,6 +182,10 @@ std::shared_ptr<const hint_price_reader::prepared_text> hint_price_reader::prepa
         std::erase_if(prepared.volumes, [](const text_match& m) { return m.text.empty(); });
         std::erase_if(prepared.dates, [](const text_match& m) { return m.text.empty(); });
         std::erase_if(prepared.times, [](const text_match& m) { return m.text.empty(); });
+        // A stamp pattern may stop short of the seconds or the am/pm word ("4:30:15 PM"):
+        // each stamp holds its whole clock time.
+        for (text_match& stamp : prepared.times)
+            clock_of_match(prepared.text, stamp);
         return prepared;
     });
 }

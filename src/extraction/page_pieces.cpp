@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "dates/month_names.h"
+#include "dates/time_recognition.h"
 #include "platform/text_codec.h"
 #include "regex/text_patterns.h"
 #include "runtime/logs.h"
@@ -296,11 +297,38 @@ std::unique_ptr<std::vector<text_match>> ExtractDates(std::string_view text)
     }
 }
 
+void clock_of_match(std::string_view text, text_match& match)
+{
+    if (match.offset < 0)
+        return;
+    const auto begin = static_cast<std::size_t>(match.offset);
+    const clock_reading clock =
+        find_clock(text, begin, begin + std::max<std::size_t>(match.text.size(), 1));
+    if (!clock.found)
+        return;
+    std::string whole(text.substr(clock.begin, clock.end - clock.begin));
+    // A stamp that already reads as its whole clock keeps the page's own words ("12:05" of
+    // "12:05:00Z").
+    const date_reading as_matched = read_time_in_text(match.text);
+    if (as_matched.recognised && as_matched.value == read_time_in_text(whole).value)
+        return;
+    match.text = std::move(whole);
+}
+
 std::unique_ptr<std::vector<text_match>> ExtractTimes(std::string_view text)
 {
     try {
-        return std::make_unique<std::vector<text_match>>(
-            find_all_matches(text, cached_regex(text_patterns::TIME_STAMP), max_matches));
+        auto times = std::make_unique<std::vector<text_match>>();
+        std::size_t covered = 0;  // one past the last clock taken
+        for (text_match& match :
+             find_all_matches(text, cached_regex(text_patterns::TIME_STAMP), max_matches)) {
+            if (static_cast<std::size_t>(match.offset) < covered)
+                continue;
+            clock_of_match(text, match);
+            covered = static_cast<std::size_t>(match.offset) + match.text.size();
+            times->push_back(std::move(match));
+        }
+        return times;
     } catch (...) {
         log_error("Main :: Extract Times :: exception");
         return nullptr;

@@ -34,8 +34,16 @@ std::unique_ptr<std::vector<text_match>> ExtractDates(std::string_view text);
 // stands as a blank in its match text. Raises what the searches raise.
 std::unique_ptr<std::vector<text_match>> find_page_dates(std::string_view text);
 
-// The TIME_STAMP matches of the page, in text order.
+// The TIME_STAMP matches of the page, in text order, each holding the whole clock time as
+// read_clock_at reads it at its place (see clock_of_match); a match that starts inside the
+// clock time before it is left out.
 std::unique_ptr<std::vector<text_match>> ExtractTimes(std::string_view text);
+
+// A time-stamp match of `text` made to hold the whole clock time that starts within it, with
+// the seconds, am/pm and zone words written after it: a stamp expression stops short of
+// "4:30:15 PM" or "4:30 p.m." and would leave the morning. The offset stays; a match that
+// holds no clock time, or already reads the time of its whole clock, is left as it is.
+void clock_of_match(std::string_view text, text_match& match);
 
 // "%41" becomes "A"; a "%" not followed by two hexadecimal digits stays as it is.
 std::string url_decode(std::string_view text);

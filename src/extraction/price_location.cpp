@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dates/clock_day.h"
+#include "dates/time_recognition.h"
 #include "equity/equity.h"
 #include "market/market_tables.h"
 #include "platform/datetime.h"
@@ -15,13 +16,6 @@ namespace {
 
 constexpr unsigned max_clock_matches = 1000;
 
-// Two-digit hours 00 to 23, a colon, minutes, with white space on both sides.
-constexpr std::string_view teletext_clock_expression =
-    R"re((\s(([0-1][0-9])|(2[0-3]))(:)[0-5][0-9]\s))re";
-// One- or two-digit hour, colon, minutes, optional seconds, up to two letters "s", an
-// optional AM or PM.
-constexpr std::string_view web_clock_expression =
-    R"re(([0-9]|(([0-1][0-9])|(2[0-3]))):[0-5][0-9](:[0-5][0-9])?(s){0,2}(AM|PM|am|pm)?)re";
 constexpr std::string_view volume_expression = R"re(\s(\d){3,15}\s)re";
 
 constexpr std::string_view white_space = " \t\n\r\f\v";
@@ -42,16 +36,31 @@ bool same_host(std::string_view kind, std::string_view host)
     return to_lower_copy(host_of(kind)) == host;
 }
 
-// A clock text as the platform reads it: hours and minutes, an optional AM or PM; the white
-// space that a clock match carries around it does not count.
-bool read_clock(const std::string& text, double& clock)
+bool is_white(char c)
 {
-    try {
-        clock = platform::StrToDateTime(std::string(trimmed_view(text, white_space)));
-        return true;
-    } catch (const platform::EConvertError&) {
-        return false;
+    return white_space.find(c) != std::string_view::npos;
+}
+
+// A teletext page's own clock stands as a word of its own between white space and shows no
+// seconds: the header's running clock ("12:47/03", "12:47:03") is the receiver's, not the
+// time of the prices.
+bool teletext_clock(std::string_view page, const clock_reading& clock)
+{
+    return (clock.begin == 0 || is_white(page[clock.begin - 1])) && !clock.has_seconds &&
+           (clock.end == page.size() || is_white(page[clock.end]));
+}
+
+// The clocks of the page in page order, read as every clock time is read.
+std::vector<text_match> page_clocks(std::string_view page, bool web)
+{
+    std::vector<text_match> clocks;
+    for (clock_reading clock = find_clock(page, 0);
+         clock.found && clocks.size() < max_clock_matches; clock = find_clock(page, clock.end)) {
+        if (web || teletext_clock(page, clock))
+            clocks.push_back({static_cast<int>(clock.begin),
+                              std::string(page.substr(clock.begin, clock.end - clock.begin))});
     }
+    return clocks;
 }
 
 // The first match that starts at or after `offset`; null when every one starts before it.
@@ -88,8 +97,7 @@ double date_clock_time(double clock, int shift_hours, double now)
 }
 
 price_locator::price_locator()
-    : teletext_clock_(teletext_clock_expression), web_clock_(web_clock_expression),
-      volume_(volume_expression)
+    : volume_(volume_expression)
 {
 }
 
@@ -98,8 +106,7 @@ std::shared_ptr<const price_locator::page_scan> price_locator::scan(const std::s
 {
     return pages_.get(page, web ? "web" : "teletext", [&] {
         page_scan result;
-        result.clocks = find_all_matches(page, web ? web_clock_ : teletext_clock_,
-                                         max_clock_matches);
+        result.clocks = page_clocks(page, web);
         if (web) {
             // Neighbouring numbers share the blank between them: go on from the closing blank
             // of each match, so "512 1200" gives both runs.
@@ -156,14 +163,13 @@ price_search_result price_locator::find_price(const equity& share, const std::st
         if (const text_match* after = first_at_or_after(clocks, symbol.offset))
             chosen = after;
     }
-    double clock = 0.0;
-    if (!read_clock(chosen->text, clock))
-        return not_found;
+    const clock_reading clock = read_clock_at(page, static_cast<std::size_t>(chosen->offset));
+    // A zone the page writes beside its clock says more than the host it was read from.
+    const int shift = clock.zoned ? clock.zone_hours : teletext ? 0 : quote_host_shift(kind);
 
     price_search_result result;
     result.found = true;
-    result.record.time =
-        date_clock_time(clock, teletext ? 0 : quote_host_shift(kind), platform::Now());
+    result.record.time = date_clock_time(clock.time_of_day(), shift, platform::Now());
     result.record.price = price;
     result.record.volume = volume;
     return result;

@@ -10,10 +10,13 @@
 // | DE quote host | the quote-service symbol    | first web clock after   | yes    | -1 h   |
 // | anything else | the quote-service symbol    | first web clock after   | yes    |        |
 //
-// "First web clock after" is the first clock time at or after the identifier, else the
-// page's first. A share without the identifier its page kind needs finds nothing: an empty
-// identifier would take the page's first number. The clock time is moved by the shift and
-// then put on its day by the one rule for clock times without a date (dates/clock_day.h).
+// Clock times are read as read_clock_at reads them, with their seconds, am/pm and zone words
+// ("4:30 PM", "16:30:45", "4:30:15 PM ET"). A teletext clock stands between white space and
+// shows no seconds (the header's running clock is the receiver's). "First web clock after" is
+// the first clock time at or after the identifier, else the page's first. A share without the
+// identifier its page kind needs finds nothing: an empty identifier would take the page's
+// first number. The clock time is moved by the zone word written with it, else by the shift,
+// and then put on its day by the one rule for clock times without a date (dates/clock_day.h).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +52,6 @@ private:
     };
     std::shared_ptr<const page_scan> scan(const std::string& page, bool web) const;
 
-    compiled_regex teletext_clock_;
-    compiled_regex web_clock_;
     compiled_regex volume_;
     mutable expression_cache symbols_;
     mutable page_memo<page_scan> pages_;

@@ -8,6 +8,7 @@
 
 #include "dates/date_candidates.h"
 #include "dates/rss_date.h"
+#include "dates/time_recognition.h"
 #include "extraction/page_pieces.h"
 #include "regex/regex_finders.h"
 #include "text/string_helpers.h"
@@ -107,36 +108,6 @@ bool marked_as_published(const html_tag& tag)
     html_attribute(tag.text, "pubdate", &pubdate);
     return pubdate || to_lower_copy(html_attribute(tag.text, "itemprop")) == "datepublished" ||
            to_lower_copy(html_attribute(tag.text, "class")).find("publish") != std::string::npos;
-}
-
-// A clock time "h:mm" or "hh:mm" (and "am"/"pm") at `at`; -1 when none stands there.
-double clock_at(std::string_view text, std::size_t at)
-{
-    std::size_t i = at;
-    int hour = 0;
-    if (digits_at(text, i, 2) >= 0 && i + 2 < text.size() && text[i + 2] == ':') {
-        hour = digits_at(text, i, 2);
-        i += 3;
-    } else if (digits_at(text, i, 1) >= 0 && i + 1 < text.size() && text[i + 1] == ':') {
-        hour = digits_at(text, i, 1);
-        i += 2;
-    } else {
-        return -1.0;
-    }
-    const int minute = digits_at(text, i, 2);
-    if (minute < 0 || minute > 59 || (i + 2 < text.size() && is_ascii_digit(text[i + 2])))
-        return -1.0;
-    i += 2;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    const std::string marker = to_lower_copy(text.substr(i, 2));
-    if (marker == "pm" && hour < 12)
-        hour += 12;
-    else if (marker == "am" && hour == 12)
-        hour = 0;
-    if (hour > 23)
-        return -1.0;
-    return platform::EncodeTime(hour, minute, 0, 0);
 }
 
 bool has_month_word(std::string_view text)
@@ -319,9 +290,9 @@ publication_stamp publication_stamp_in_dateline(std::string_view text)
             if (!in_brackets && d >= 'a' && d <= 'z' && !is_letter(text[k - 1]))
                 break;
             if (is_ascii_digit(d) && (k == 0 || !is_ascii_digit(text[k - 1]))) {
-                const double clock = clock_at(text, k);
-                if (clock >= 0.0)
-                    return stamp_of(std::floor(date.value) + clock, true);
+                const clock_reading clock = read_clock_at(text, k);
+                if (clock.found)
+                    return stamp_of(std::floor(date.value) + clock.time_at_gmt(), true);
             }
         }
         return stamp_of(std::floor(date.value), false);

@@ -20,7 +20,8 @@ TEST_F(date_time_combinations, date_and_time_add_up)
     EXPECT_NEAR(guess_date_time_in_text("21st March 2005", "4:30pmET"), day + clock_of(21, 30), tolerance);
     EXPECT_EQ(guess_date_time_in_text("March 21 2005", ""), day);
     // A zone shift past midnight lands on the next day.
-    EXPECT_NEAR(find_date_time_in_text("21/03/2005", "11:30pm EST"), day, tolerance);  // not one clock time
+    EXPECT_NEAR(find_date_time_in_text("21/03/2005", "11:30pm EST"), day + 1 + clock_of(4, 30),
+                tolerance);
     EXPECT_NEAR(find_date_time_in_text("21/03/2005", "11:30pmEST"), day + 1 + clock_of(4, 30), tolerance);
 }
 

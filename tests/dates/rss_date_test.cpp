@@ -89,7 +89,8 @@ TEST_F(rss_dates, white_space_around_the_stamp_of_a_feed_item)
 }
 
 // Zone names count in any letter case, and numeric zones may be written with a colon, as many
-// feeds print them. Zones RFC 822 does not name are still read as Universal Time.
+// feeds print them. ET and CET are read as every clock time reads them; other zones RFC 822
+// does not name are still read as Universal Time.
 TEST_F(rss_dates, zones_in_any_letter_case_and_with_a_colon)
 {
     const struct {
@@ -107,7 +108,8 @@ TEST_F(rss_dates, zones_in_any_letter_case_and_with_a_colon)
         {"Fri, 07 Mar 2025 07:05:00 +05:30", moment(2025, 3, 7, 1, 35), "was read as Universal Time"},
         {"Fri, 07 Mar 2025 07:05 +01:00", moment(2025, 3, 7, 6, 5), "no seconds"},
         {"Tue, 10 Jun 2003 04:00:00 BST", moment(2003, 6, 10, 4, 0), "no RFC 822 zone: unchanged"},
-        {"Tue, 10 Jun 2003 04:00:00 cet", moment(2003, 6, 10, 4, 0), "no RFC 822 zone: unchanged"},
+        {"Tue, 10 Jun 2003 04:00:00 cet", moment(2003, 6, 10, 3, 0), "read as every clock reads it"},
+        {"Tue, 10 Jun 2003 04:00:00 ET", moment(2003, 6, 10, 9, 0), "read as every clock reads it"},
         {"Tue, 10 Jun 2003 04:00:00 +01:75", moment(2003, 6, 10, 4, 0), "no such offset: unchanged"},
     };
     for (const auto& c : cases)
@@ -142,7 +144,8 @@ TEST_F(rss_dates, twelve_hour_clocks_with_a_zone)
         {"Tue, 04 Nov 2025 4:35 PM", moment(2025, 11, 4, 16, 35)},
         {"Tue, 04 Nov 2025 16:35 PM EST", fallback},
         {"Tue, 04 Nov 2025 0:35 AM EST", fallback},
-        {"Tue, 04 Nov 2025 4:35PM EST", fallback},
+        {"Tue, 04 Nov 2025 4:35PM EST", moment(2025, 11, 4, 21, 35)},
+        {"Tue, 04 Nov 2025 4:35pm", moment(2025, 11, 4, 16, 35)},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(parse_rss_date_time(c.stamp, fallback), c.expected, rss_tolerance) << '"' << c.stamp << '"';

@@ -32,6 +32,9 @@ TEST(time_recognition, clock_times_with_am_pm_and_zone_words)
         {"10:30:15", clock_of(10, 30, 15)},
         {"4:05:59 pm", clock_of(16, 5, 59)},
         {"23:59:59 GMT", clock_of(23, 59, 59)},
+        // A zone word after the am/pm word and a blank, as pages print it.
+        {"4:30 pm ET", clock_of(21, 30)},
+        {"4:30:15 PM EST", clock_of(21, 30, 15)},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(find_time_in_text(c.text), c.time, time_tolerance) << '"' << c.text << '"';
@@ -47,7 +50,7 @@ TEST(time_recognition, shifts_across_midnight_carry_into_the_next_or_previous_da
 
 TEST(time_recognition, texts_that_are_not_one_clock_time_give_0)
 {
-    for (const char* text : {"4:30 pm ET", "4:30 Pm", "at 10:30", "10.30", "", " \t\n", "10:30:155", "10:30:6",
+    for (const char* text : {"4:30 Pm", "at 10:30", "10.30", "", " \t\n", "10:30:155", "10:30:6",
                              "25:10", "29:59", "10:30 pm\r", "10:30 BST"})
         EXPECT_EQ(find_time_in_text(text), 0.0) << '"' << text << '"';
 }
@@ -78,7 +81,9 @@ TEST(time_recognition, named_formats_with_an_hour_offset)
         {time_digit, "10:30:15", 0, clock_of(10, 30, 15)},
         {time_digit, "18:46:27", -1, clock_of(17, 46, 27)},
         {time_digit, "10:30:155", 0, clock_of(10, 30)},
-        {time_digit, "4:00pm", 0, clock_of(4, 0)},
+        // The hour offset stands for the zone, but "pm" still says the afternoon.
+        {time_digit, "4:00pm", 0, clock_of(16, 0)},
+        {time_digit, "4:00 PM ET", -1, clock_of(15, 0)},
         {format_12h, "12:15am", 5, clock_of(5, 15)},
         {format_12h, "11:00 pm", 5, 1 + clock_of(4, 0)},
         // The am/pm and zone words are read after the clock time only, as whole words: "et"

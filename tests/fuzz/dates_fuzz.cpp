@@ -190,6 +190,15 @@ void check_any_text(const std::string& text)
     }
     const double stamp = parse_rss_date_time(text, -12345);
     FUZZ_CHECK(stamp == -12345 || std::isfinite(stamp), fuzz::shown(text));
+    // Every clock of the text lies inside it, after the one before, and is a time of a day.
+    std::size_t from = 0;
+    for (clock_reading clock = find_clock(text, 0); clock.found; clock = find_clock(text, from)) {
+        FUZZ_CHECK(clock.begin >= from && clock.begin < clock.end && clock.end <= text.size() &&
+                       clock.clock_end <= clock.end,
+                   fuzz::shown(text));
+        FUZZ_CHECK(clock.time_of_day() >= 0.0 && clock.time_of_day() < 1.0, fuzz::shown(text));
+        from = clock.end;
+    }
 }
 
 } // namespace

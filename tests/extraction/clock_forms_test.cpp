@@ -1,0 +1,343 @@
+// Clock times as quote pages, price files, teletext pages, news pages and feeds write them:
+// one table of forms, each form read through every path that reads a clock, and each price
+// or story stored at the time its text says.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "archive/archive_folder.h"
+#include "capture/data_reader.h"
+#include "capture/file_price_source.h"
+#include "capture/price_hint.h"
+#include "capture/teletext_source.h"
+#include "capture/web_price_source.h"
+#include "extraction/news_update.h"
+#include "extraction/source_dispatch.h"
+#include "extraction_fixture.h"
+#include "news/news_article.h"
+#include "news/rss_items.h"
+#include "platform/thread.h"
+#include "support/http_server.h"
+#include "support/temp_install.h"
+#include "text/tagged_text.h"
+
+namespace {
+
+using namespace extraction_test;
+using namespace std::chrono_literals;
+
+struct clock_form {
+    const char* text;
+    int hour;  // the time written, on the 24-hour clock
+    int minute;
+    int second;
+    int zone_hours;  // what the zone word written with it adds to reach GMT
+};
+
+// The forms pages, files and feeds write, then more found beside them.
+const clock_form clock_forms[] = {
+    {"16:30", 16, 30, 0, 0},
+    {"16:30:45", 16, 30, 45, 0},
+    {"4:30pm", 16, 30, 0, 0},
+    {"4:30 pm", 16, 30, 0, 0},
+    {"4:30 PM", 16, 30, 0, 0},
+    {"4:30PM", 16, 30, 0, 0},
+    {"4:30 p.m.", 16, 30, 0, 0},
+    {"4:30 P.M.", 16, 30, 0, 0},
+    {"4:30:15 PM", 16, 30, 15, 0},
+    {"04:30:15 PM", 16, 30, 15, 0},
+    {"11:05 PM", 23, 5, 0, 0},
+    {"11:59:59 PM", 23, 59, 59, 0},
+    {"12:00 AM", 0, 0, 0, 0},
+    {"12:30 a.m.", 0, 30, 0, 0},
+    {"12:00 PM", 12, 0, 0, 0},
+    {"12:15:45 pm", 12, 15, 45, 0},
+    {"9:30 AM", 9, 30, 0, 0},
+    {"9:30am ET", 9, 30, 0, 5},
+    {"4:30 PM EST", 16, 30, 0, 5},
+    {"Last trade 4:30 PM", 16, 30, 0, 0},
+    {"As of 11:05:26 PM GMT", 23, 5, 26, 0},
+    {"12:05 AM", 0, 5, 0, 0},
+    {"12:30 PM", 12, 30, 0, 0},
+    {"4:30:15 PM ET", 16, 30, 15, 5},
+    {"4:30 p.m. ET", 16, 30, 0, 5},
+    {"4:30pmET", 16, 30, 0, 5},
+    {"16:30 CET", 16, 30, 0, -1},
+    {"Updated: 4:30pm", 16, 30, 0, 0},
+    {"11:05PM", 23, 5, 0, 0},
+};
+
+enum class clock_path {
+    quote_page,
+    hinted_quote_page,
+    quote_download,
+    price_file,
+    teletext_page,
+    news_page,
+    news_dateline,
+    rss_item
+};
+
+std::string path_name(clock_path path)
+{
+    switch (path) {
+    case clock_path::quote_page: return "quote_page";
+    case clock_path::hinted_quote_page: return "hinted_quote_page";
+    case clock_path::quote_download: return "quote_download";
+    case clock_path::price_file: return "price_file";
+    case clock_path::teletext_page: return "teletext_page";
+    case clock_path::news_page: return "news_page";
+    case clock_path::news_dateline: return "news_dateline";
+    case clock_path::rss_item: return "rss_item";
+    }
+    return "";
+}
+
+bool shows_seconds(const clock_form& form)
+{
+    return form.second != 0;
+}
+
+// A stamp of a feed is a date and a clock, with no words before the clock.
+bool bare_clock(const clock_form& form)
+{
+    return form.text[0] >= '0' && form.text[0] <= '9';
+}
+
+// A dateline's clock comes before the story's first word in small letters.
+bool dateline_clock(const clock_form& form)
+{
+    for (const char* c = form.text; *c != '\0' && !(*c >= '0' && *c <= '9'); ++c)
+        if (*c >= 'a' && *c <= 'z' && c != form.text && c[-1] == ' ')
+            return false;
+    return true;
+}
+
+bool wait_for_read(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        platform::process_synchronised_calls();
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class ClockForms : public extraction_fixture,
+                   public ::testing::WithParamInterface<std::tuple<clock_path, std::size_t>> {
+protected:
+    void SetUp() override
+    {
+        extraction_fixture::SetUp();
+        fill_map(host);
+        host.hints = &hints;
+        // Late in the evening, so that every form lies earlier today; the sources keep hours
+        // to the end of the day.
+        now = today + clock_of(23, 59) + 59.5 / 86400 - 700.0 / 86400;
+        read_clock = now;
+        platform::set_clock([] { return read_clock.load(); });
+    }
+
+    const clock_form& form() const { return clock_forms[std::get<1>(GetParam())]; }
+    clock_path path() const { return std::get<0>(GetParam()); }
+    // Where the form's time lands: today, brought to GMT by its zone word.
+    double expected_time() const
+    {
+        const clock_form& f = form();
+        return today + ((f.hour + f.zone_hours) * 3600 + f.minute * 60 + f.second) / 86400.0;
+    }
+
+    static std::string hours_of_the_day() { return " <start> 0 </start> <stop> 2399.99 </stop>"; }
+
+    // The price source read once by the capture thread, its page handed to the dispatch; the
+    // time of BP's last stored price, or -1 when none was stored.
+    using source_maker = std::function<std::unique_ptr<data_source>(data_reader&)>;
+    double stored_price_time(const source_maker& make_source)
+    {
+        source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+        data_reader reader(context());
+        reader.set_pass_pause(0ms);
+        reader.set_update_handler(&dispatch);
+        reader.add_source(make_source(reader));
+        const data_source* added = reader.sources().back().get();
+        const double when = now + 700.0 / 86400;
+        read_clock = when;
+        reader.start_capture();
+        EXPECT_TRUE(wait_for_read([&] {
+            std::lock_guard lock(reader.sources_lock());
+            const update_report report = added->get_update_report();
+            return report.when == when && report.yield.what == capture_yield::unit::prices;
+        }));
+        EXPECT_TRUE(wait_for_read([&] { return reader.try_stop_capture(0ms); }));
+        reader.end_capture();
+        equity& bp = share_of(host, "BP.LSE");
+        std::lock_guard hold(bp);
+        return bp.get_last_price() > 0 ? bp.get_last_price_point().x : -1.0;
+    }
+
+    source_maker web_source(const std::string& page)
+    {
+        server.set_page("/quotes", page);
+        return [this](data_reader& reader) {
+            return std::make_unique<web_price_source>(
+                "<base_url> " + server.url("/quotes") + " </base_url> <arg> NONE </arg>"
+                " <stocks_group> FTSE_100 </stocks_group> <update_rate> 600 </update_rate>" +
+                    hours_of_the_day(),
+                &reader.http());
+        };
+    }
+
+    static inline std::atomic<double> read_clock;
+    test_support::http_server server;
+    test_host host{info};
+    std::vector<price_hint> hints;
+};
+
+TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
+{
+    const clock_form& f = form();
+    SCOPED_TRACE(std::string("\"") + f.text + "\" through " + path_name(path()));
+    const std::string quote_line = "BP.L   512.25   " + std::string(f.text) + "   1200300\n";
+    switch (path()) {
+    case clock_path::quote_page:
+        EXPECT_NEAR(stored_price_time(web_source("Quotes\n" + quote_line)), expected_time(),
+                    1e-7);
+        break;
+    case clock_path::hinted_quote_page: {
+        price_hint hint;
+        hint.identifier = "HINTED QUOTES";
+        hint.symbol_price_pattern = "YAHOO_INDEX";
+        hint.timestamp_pattern = "TIME_STAMP";
+        hint.assoc_sp_t = "FIRST_AFTER";
+        hint.localtime = "0";
+        hints.push_back(hint);
+        EXPECT_NEAR(stored_price_time(web_source("HINTED QUOTES\n" + quote_line)),
+                    expected_time(), 1e-7);
+        break;
+    }
+    case clock_path::quote_download: {
+        // The quote service's CSV, rewritten by its command before the table is read; the
+        // command's hour offset (none for the UK service) stands for the zone, so a zone word
+        // moves nothing here.
+        price_hint hint;
+        hint.identifier = "YAHOO QUOTES";
+        hint.preprocessing = "PREPROCESS_YAHOO_UK";
+        hints.push_back(hint);
+        const clock_form& written = form();
+        EXPECT_NEAR(stored_price_time(web_source("YAHOO QUOTES\n\"BP.L\",512.25,\"3/13/2024\",\"" +
+                                                 std::string(written.text) +
+                                                 "\",+1.5,510,515,509,1200300\n")),
+                    today + (written.hour * 3600 + written.minute * 60 + written.second) / 86400.0,
+                    1e-7);
+        break;
+    }
+    case clock_path::price_file: {
+        install.write_file("feed/prices.txt", quote_line);
+        const std::string block = "<filename> " + install.path("feed/prices.txt") +
+                                  " </filename> <identifier> PRICEFILE </identifier>"
+                                  " <market_subgroups> FTSE_100 </market_subgroups>"
+                                  " <update_rate> 600 </update_rate>" + hours_of_the_day();
+        EXPECT_NEAR(stored_price_time([&](data_reader&) {
+                        return std::make_unique<file_price_source>(block);
+                    }),
+                    expected_time(), 1e-7);
+        break;
+    }
+    case clock_path::teletext_page: {
+        // The DEMO page's road: a teletext page file in the temporary folder.
+        const std::string page =
+            " P220 DEMO\n Prices at " + std::string(f.text) + " \n\n BP AMOCO   515.00  +2.75\n";
+        const double stored = stored_price_time([&](data_reader& reader) {
+            std::filesystem::create_directories(reader.temp_folder());
+            test_support::write_bytes(reader.temp_folder() + "/DEMO_220.txt", page);
+            return std::make_unique<teletext_source>(
+                "<channel> DEMO </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
+                " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>"
+                " <update_rate> 600 </update_rate>" + hours_of_the_day(),
+                reader.temp_folder());
+        });
+        // A teletext page shows minutes; a clock with seconds is the header's running clock
+        // of the receiver, never the time of the prices.
+        if (shows_seconds(f))
+            EXPECT_EQ(stored, -1.0);
+        else
+            EXPECT_NEAR(stored, expected_time(), 1e-7);
+        break;
+    }
+    case clock_path::news_page: {
+        const std::string address = server.url("/news/index.html");
+        const std::string page =
+            "<html><head><title>City news</title></head><body>\n<ul>\n<li><a href=\"/news/bp\">"
+            "BP Plc raises its dividend by a fifth after record profits</a> 13 March 2024 " +
+            std::string(f.text) + "</li>\n</ul>\n</body></html>\n";
+        news_extraction news(host, {0ms, 0ms, 0ms});
+        news.update_news(address, page, "FTSE_100", address);
+        equity& bp = share_of(host, "BP.LSE");
+        const std::string file = test_support::read_bytes(bp.get_archive_folder() +
+                                                          news_file_name("BP", today));
+        const element_offsets at = find_tagged_element(file, "news_article", 0);
+        ASSERT_TRUE(at.found()) << file;
+        news_article item;
+        item.read_tagged_text(
+            std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        EXPECT_NEAR(item.dt_1, expected_time(), 1e-7);
+        break;
+    }
+    case clock_path::news_dateline: {
+        // A story whose dateline gives its moment.
+        const std::string address = server.url("/news/bp-dividend");
+        const std::string page = "<html><head><title>BP dividend</title></head><body>\n<p>LONDON, "
+                                 "13 March 2024 (Newswire) " + std::string(f.text) +
+                                 " - BP Plc raised its dividend by a fifth after record "
+                                 "profits.</p>\n</body></html>\n";
+        news_extraction news(host, {0ms, 0ms, 0ms});
+        news.update_news(address, page, "FTSE_100", address);
+        equity& bp = share_of(host, "BP.LSE");
+        const std::string file = test_support::read_bytes(bp.get_archive_folder() +
+                                                          news_file_name("BP", today));
+        const element_offsets at = find_tagged_element(file, "news_article", 0);
+        ASSERT_TRUE(at.found()) << file;
+        news_article item;
+        item.read_tagged_text(
+            std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        // After a word of the story the time is an event it tells of: the day alone.
+        EXPECT_NEAR(item.dt_1, dateline_clock(f) ? expected_time() : today, 1e-7);
+        break;
+    }
+    case clock_path::rss_item: {
+        const std::vector<rss_item> items = read_rss_items(
+            "<rss><channel><item><title>BP Plc raises its dividend</title><pubDate>Wed, 13 Mar "
+            "2024 " + std::string(f.text) + "</pubDate></item></channel></rss>",
+            "feed");
+        ASSERT_EQ(items.size(), 1u);
+        // Words before the clock make no RFC 822 stamp: the item is undated.
+        EXPECT_EQ(items[0].dated, bare_clock(f));
+        if (bare_clock(f))
+            EXPECT_NEAR(items[0].article.dt_1, expected_time(), 1e-7);
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPath, ClockForms,
+    ::testing::Combine(::testing::Values(clock_path::quote_page, clock_path::hinted_quote_page,
+                                         clock_path::quote_download, clock_path::price_file,
+                                         clock_path::teletext_page,
+                                         clock_path::news_page, clock_path::news_dateline,
+                                         clock_path::rss_item),
+                       ::testing::Range<std::size_t>(0, std::size(clock_forms))),
+    [](const ::testing::TestParamInfo<std::tuple<clock_path, std::size_t>>& info) {
+        return path_name(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
+    });
+
+} // namespace
