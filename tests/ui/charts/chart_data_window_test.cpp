@@ -576,10 +576,10 @@ protected:
     // Starts the command and holds it once it has rewritten the first day file: held at the
     // time-series file (the folder's lock taken), it is paused, so it stops at its next pause
     // point, after that file. The job's id, 0 when it was not held there.
-    int hold_after_first_day_file(TStockChart* chart, const char* item)
+    int hold_after_first_day_file(TStockChart* chart, menu_item_name item)
     {
         chart->SetViewWindow(first_day + 8.0 / 24, first_day + 4 + 14.0 / 24);
-        if (std::string(item) == MakeDeletionsMI)
+        if (item == MakeDeletionsMI)
             answer_next_dialog([](QWidget* dialog) {
                 auto* form = qobject_cast<TDeleteDataForm*>(dialog);
                 ASSERT_NE(form, nullptr);
@@ -597,7 +597,7 @@ protected:
                 return 0;
             id = chart->data_progress()->job_id();
             // Past its first pause point, at the start.
-            const std::string waiting = std::string(item) == MakeDeletionsMI
+            const std::string waiting = item == MakeDeletionsMI
                                             ? "Deleting Corrupted Data ... please wait"
                                             : "Filtering Bad Data ... please wait";
             EXPECT_TRUE(test_support::run_events_until([&] {
@@ -614,7 +614,7 @@ protected:
         });
         return held ? id : 0;
     }
-    void expect_only_the_first_day_rewritten(const char* item)
+    void expect_only_the_first_day_rewritten(menu_item_name item)
     {
         EXPECT_NE(install.read_file(day_file(0)), before[0]) << item;
         for (int day = 1; day < 5; ++day)
@@ -627,7 +627,7 @@ protected:
 
 TEST_F(StopInTheDayFiles, CancelEndsTheCommandAfterTheFileInHand)
 {
-    for (const char* item : {CleanDataMI, MakeDeletionsMI}) {
+    for (const menu_item_name item : {CleanDataMI, MakeDeletionsMI}) {
         for (int day = 0; day < 5; ++day)
             install.write_file(day_file(day), before[static_cast<std::size_t>(day)]);
         auto share = make_share();
