@@ -155,6 +155,14 @@ protected:
         const clock_form& f = form();
         return today + ((f.hour + f.zone_hours) * 3600 + f.minute * 60 + f.second) / 86400.0;
     }
+    // The same for a price source, read in the last second before midnight: a time in the first
+    // minutes after midnight is then the next day's (a page's clock a little ahead).
+    double expected_price_time() const
+    {
+        const double time = expected_time() - today;
+        const double read = 1 - 0.5 / 86400;  // 23:59:59.5
+        return expected_time() + (time >= 0 && time + 1 <= read + 300.0 / 86400 ? 1 : 0);
+    }
 
     static std::string hours_of_the_day() { return " <start> 0 </start> <stop> 2399.99 </stop>"; }
 
@@ -209,7 +217,7 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
     const std::string quote_line = "BP.L   512.25   " + std::string(f.text) + "   1200300\n";
     switch (path()) {
     case clock_path::quote_page:
-        EXPECT_NEAR(stored_price_time(web_source("Quotes\n" + quote_line)), expected_time(),
+        EXPECT_NEAR(stored_price_time(web_source("Quotes\n" + quote_line)), expected_price_time(),
                     1e-7);
         break;
     case clock_path::hinted_quote_page: {
@@ -221,7 +229,7 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         hint.localtime = "0";
         hints.push_back(hint);
         EXPECT_NEAR(stored_price_time(web_source("HINTED QUOTES\n" + quote_line)),
-                    expected_time(), 1e-7);
+                    expected_price_time(), 1e-7);
         break;
     }
     case clock_path::quote_download: {
@@ -249,7 +257,7 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         EXPECT_NEAR(stored_price_time([&](data_reader&) {
                         return std::make_unique<file_price_source>(block);
                     }),
-                    expected_time(), 1e-7);
+                    expected_price_time(), 1e-7);
         break;
     }
     case clock_path::teletext_page: {
@@ -270,7 +278,7 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         if (shows_seconds(f))
             EXPECT_EQ(stored, -1.0);
         else
-            EXPECT_NEAR(stored, expected_time(), 1e-7);
+            EXPECT_NEAR(stored, expected_price_time(), 1e-7);
         break;
     }
     case clock_path::news_page: {
