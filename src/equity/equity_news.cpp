@@ -2,7 +2,6 @@
 // themselves are archive/news_file.h's.
 #include "equity/equity.h"
 
-#include <cmath>
 #include <mutex>
 
 #include "archive/archive_folder.h"
@@ -21,17 +20,27 @@ bool equity::save_news(const news_article& item)
     return make_instrument_folder(folder) && append_news_record(path, item);
 }
 
+equity::stored_news_copy* equity::stored_story_of(const std::string& body,
+                                                  const stored_news_copy& copy)
+{
+    const auto at = recent_news.find(body);
+    if (at == recent_news.end())
+        return nullptr;
+    for (stored_news_copy& story : at->second)
+        if (story.same_story(copy))
+            return &story;
+    return nullptr;
+}
+
 void equity::note_stored_news(const news_article& stored, platform::TDateTime file_day)
 {
-    const auto [at, fresh] = recent_news.try_emplace(stored.body);
-    stored_news_copy& copy = at->second;
+    const stored_news_copy copy{stored.origin_url, stored.link1, stored.dt_1, file_day};
+    stored_news_copy* story = stored_story_of(stored.body, copy);
+    if (story == nullptr)
+        recent_news[stored.body].push_back(copy);
     // The story's own copy tells the story best; of the others, the first stays.
-    if (!fresh && (copy.own() || stored.origin_url.empty() || stored.origin_url != stored.link1))
-        return;
-    copy.origin_url = stored.origin_url;
-    copy.link1 = stored.link1;
-    copy.dt_1 = stored.dt_1;
-    copy.file_day = file_day;
+    else if (copy.own() && !story->own())
+        *story = copy;
 }
 
 void equity::read_recent_news()
@@ -55,17 +64,13 @@ equity::news_holding equity::news_held(const news_article& item)
 {
     read_recent_news();
     const news_article stored = stored_news_form(item);
-    const auto at = recent_news.find(stored.body);
-    if (at == recent_news.end())
+    if (recent_news.find(stored.body) == recent_news.end())
         return news_holding::none;
-    const stored_news_copy& copy = at->second;
-    // Another link and another day: another story under the same words.
-    const bool other_story = !stored.link1.empty() && stored.link1 != copy.link1 &&
-                             std::floor(stored.dt_1) != std::floor(copy.dt_1);
-    if (other_story)
-        return news_holding::other_story;
     const stored_news_copy offered{stored.origin_url, stored.link1, stored.dt_1, 0.0};
-    if (offered.own() && !copy.own())
+    const stored_news_copy* story = stored_story_of(stored.body, offered);
+    if (story == nullptr)
+        return news_holding::other_story;
+    if (offered.own() && !story->own())
         return news_holding::own_copy;
     return news_holding::held;
 }
@@ -91,13 +96,16 @@ bool equity::correct_news(const news_article& item)
 {
     read_recent_news();
     const news_article offered = stored_news_form(item);
-    const auto at = recent_news.find(offered.body);
+    const stored_news_copy own{offered.origin_url, offered.link1, offered.dt_1, 0.0};
+    const stored_news_copy* story = stored_story_of(offered.body, own);
     const std::string folder = get_archive_folder();
-    if (at == recent_news.end() || at->second.own() || folder.empty())
+    if (story == nullptr || story->own() || folder.empty())
         return add_news(item);
-    const std::string path = folder + news_file_name(symbol, at->second.file_day);
-    const auto copy_from_elsewhere = [&offered](const news_article& old) {
-        return old.body == offered.body && (old.origin_url.empty() || old.origin_url != old.link1);
+    const platform::TDateTime file_day = story->file_day;
+    const std::string path = folder + news_file_name(symbol, file_day);
+    const auto copy_from_elsewhere = [&offered, &own](const news_article& old) {
+        const stored_news_copy copy{old.origin_url, old.link1, old.dt_1, 0.0};
+        return old.body == offered.body && !copy.own() && copy.same_story(own);
     };
     news_rewrite outcome = news_rewrite::not_found;
     {
@@ -108,7 +116,7 @@ bool equity::correct_news(const news_article& item)
         log_error("News Saving : could not correct " + path + " : " + log_identity());
     if (outcome != news_rewrite::replaced)
         return add_news(item);
-    note_stored_news(offered, at->second.file_day);
+    note_stored_news(offered, file_day);
     log_activity("News Update : corrected : " + key + " : " + offered.origin_url);
     return true;
 }
