@@ -107,8 +107,17 @@ void teletext_source::read_export_file()
     if (!file_text.empty() && file_text == last_file_text) {
         log_activity("Read from Teletext : " + where + " : unchanged");
         report_unchanged();
+        // The exporter writes a page once a period and renames it into place: a read that
+        // meets it at work finds the page it replaces, and a whole period on, the page after
+        // it. Looked at again shortly, the page being written is read, not passed over; a
+        // page still unchanged then waits its period.
+        if (!looked_again) {
+            looked_again = true;
+            look_again_after(unchanged_page_retry_seconds);
+        }
         return;
     }
+    looked_again = false;
     last_file_text = file_text;
     text = platform::decode_outside_text(file_text).text;  // no charset: always read
     apply_post_processing(common.post_processing, text);
