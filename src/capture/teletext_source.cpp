@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "capture/page_exporter.h"
 #include "capture/source_blocks.h"
 #include "platform/data_path.h"
 #include "platform/text_codec.h"
@@ -83,6 +84,11 @@ teletext_source::~teletext_source()
 void teletext_source::write_config(std::ostream& out) const
 {
     write_block(out, {{"channel", channel}, {"page", int_to_string(page)}});
+}
+
+bool teletext_source::gives_simulated_prices() const
+{
+    return channel == demo_channel;
 }
 
 void teletext_source::update()

@@ -38,6 +38,7 @@ public:
     source_kind kind() const final { return source_kind::teletext; }
     void write_config(std::ostream& out) const override;
     void update() override;
+    bool gives_simulated_prices() const override;
 
     std::string get_channel() const { return channel; }
     int get_page() const { return page; }

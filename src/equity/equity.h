@@ -258,6 +258,16 @@ public:
     // may then go.
     void remove_tick_listener(std::uint64_t id);
 
+    // --- Real and simulated prices (caller holds the lock) ---------------------------------
+    // What this run recorded: the demo's simulated prices, a real source's. The demo gives
+    // way to a real source share by share (the price road passes the share over for the demo
+    // once it has a real price), and no filter run without the user's command judges the
+    // share's real prices against simulated ones among them.
+    void note_real_prices() { real_prices = true; }
+    void note_simulated_prices() { simulated_prices = true; }
+    bool has_real_prices() const { return real_prices; }
+    bool has_simulated_prices() const { return simulated_prices; }
+
     // --- Save bookkeeping (caller holds the lock) ------------------------------------------
     platform::TDateTime get_last_save_time() const { return last_save_time; }
     vector2D get_last_saved_point() const { return last_saved_point; }
@@ -352,6 +362,8 @@ private:
     // clear (the stock chart's close) is on file or due already and must not be written twice.
     vector2D cleared_last_point;
     bool has_cleared_last_point = false;
+    bool real_prices = false;
+    bool simulated_prices = false;
 
     std::mutex listeners_mutex;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> tick_listeners;
