@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "app/share_registry.h"
+#include "archive/day_file.h"
 #include "archive_upkeep/tick_filters.h"
 #include "platform/datetime.h"
+#include "runtime/logs.h"
 
 namespace {
 
@@ -91,6 +93,19 @@ platform::TDateTime movers_day(const std::vector<equity*>& shares)
     return priced < 0 ? today : std::min(priced, today);
 }
 
+// "dd/mm/yyyy hh:nn:ss" of each time, in order, joined by ", ".
+std::string removed_times_text(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    std::string text;
+    for (const double time : times) {
+        if (!text.empty())
+            text += ", ";
+        text += platform::FormatDateTime("dd/mm/yyyy hh:nn:ss", whole_second_time(time));
+    }
+    return text;
+}
+
 // The limits of the bad-tick filter the movers and the stock chart use.
 constexpr double jump_limit = 0.35;
 constexpr double upper_factor = 1.4;
@@ -114,11 +129,24 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
     return rank_market_movers(readings, [&](std::size_t index, const mover&) {
         equity& share = *shares[index];
         share_lock guard(share);
+        // A share whose prices mix the demo's simulation with a real source's moves by the
+        // gap between the two, not by a bad tick: a real price between simulated ones far
+        // from it would be taken for one and deleted.
+        if (share.has_real_prices() && share.has_simulated_prices())
+            return reading_of(share, day);
         // Ticks not yet in the day files are written first, so the reload loses none.
         share.save_intraday();
         const platform::TDateTime now = platform::Now();
-        filter_intraday_files(share.get_archive(), share.get_symbol(), share.get_market(),
-                              now - days_checked, now, jump_limit, upper_factor, lower_factor);
+        std::vector<double> removed;
+        const int count =
+            filter_intraday_files(share.get_archive(), share.get_symbol(), share.get_market(),
+                                  now - days_checked, now, jump_limit, upper_factor,
+                                  lower_factor, {}, nullptr, &removed);
+        // Nobody asked for this deletion: the log says what went.
+        if (count > 0)
+            log_activity("Market Movers : bad ticks removed from the day files : " +
+                         share.log_identity() + " : " + std::to_string(count) + " : " +
+                         removed_times_text(removed));
         share.clear_prices();
         share.load_recent_intraday(days_checked);
         share.restore_latest_prices();

@@ -18,7 +18,9 @@ class share_registry;
 // trading day, with that day's last prices. A share
 // that moved more than 50 % has its day files of the last two days cleaned of bad ticks, and
 // its prices in memory read again from those files, so the same bad tick is not found again at
-// the next rebuild.
+// the next rebuild; the activity log names the share and the times of the rows removed. A
+// share whose prices of this run mix the demo's simulated ones and a real source's is not
+// cleaned: its move is the gap between the two, and its real prices are kept.
 // `day`, when given, is set to the day of the readings.
 std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
                                       platform::TDateTime* day = nullptr);

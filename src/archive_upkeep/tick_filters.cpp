@@ -113,12 +113,14 @@ int mark_bad_rows(const std::vector<data_row>& rows, std::size_t judged_width,
 int filter_file(const std::string& path, std::size_t header_rows, std::size_t judged_width,
                 const filter_limits& limits, const filter_window& window,
                 unwritten_files* unwritten = nullptr,
-                const std::function<bool()>& keep_going = {})
+                const std::function<bool()>& keep_going = {},
+                std::vector<double>* removed_times = nullptr)
 {
     std::lock_guard guard(archive_file_lock(path));
     std::string content;
     int count = 0;
     bool stopped = false;
+    std::vector<double> times;
     const bool read = with_file_bytes(path, [&](std::string_view bytes) {
         const std::vector<stored_line> lines = stored_lines(bytes);
         std::vector<std::size_t> data_lines;
@@ -149,6 +151,7 @@ int filter_file(const std::string& path, std::size_t header_rows, std::size_t ju
         for (std::size_t r = 0; r < rows.size(); ++r)
             if (bad[r] && window.holds(rows[r].time)) {
                 dropped[data_lines[r]] = 1;
+                times.push_back(rows[r].time);
                 ++count;
             }
         if (count == 0)
@@ -160,7 +163,11 @@ int filter_file(const std::string& path, std::size_t header_rows, std::size_t ju
     });
     if (!read || count == 0 || stopped || (keep_going && !keep_going()))
         return 0;
-    return rewrite_archive_file(path, content, unwritten) ? count : 0;
+    if (!rewrite_archive_file(path, content, unwritten))
+        return 0;
+    if (removed_times != nullptr)
+        removed_times->insert(removed_times->end(), times.begin(), times.end());
+    return count;
 }
 
 int filter_ts_in(const archive_location& archive, const std::string& symbol,
@@ -217,13 +224,14 @@ int filter_intraday_files(const archive_location& archive, const std::string& sy
                           const std::string& market, platform::TDateTime first,
                           platform::TDateTime last, double tolerance, double upper_factor,
                           double lower_factor, const upkeep_progress& progress,
-                          unwritten_files* failed)
+                          unwritten_files* failed, std::vector<double>* removed_times)
 {
     return for_each_covered_day_file(
         archive, symbol, market, first, last,
         [&](const std::string& path) {
             return filter_file(path, archive_header_rows, day_row_width,
-                               {tolerance, upper_factor, lower_factor}, {}, failed);
+                               {tolerance, upper_factor, lower_factor}, {}, failed, {},
+                               removed_times);
         },
         progress, failed);
 }

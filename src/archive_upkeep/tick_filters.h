@@ -39,12 +39,15 @@ struct filter_window {
 
 // The day files of every calendar day from the day of `first` to the day of `last`; a day file
 // that fails is left as it was, is added with its reason to `failed` when given, and the others are still
-// filtered. `progress` is told after each day and may stop the walk between days.
+// filtered. `progress` is told after each day and may stop the walk between days. The times
+// of the rows removed are added to `removed_times` when given (a filter the user did not ask
+// for names them in the log).
 int filter_intraday_files(const archive_location& archive, const std::string& symbol,
                           const std::string& market, platform::TDateTime first,
                           platform::TDateTime last, double tolerance, double upper_factor,
                           double lower_factor, const upkeep_progress& progress = {},
-                          unwritten_files* failed = nullptr);
+                          unwritten_files* failed = nullptr,
+                          std::vector<double>* removed_times = nullptr);
 // The whole of the share's time-series file "<symbol>_<market>.ts"; the range is not used.
 int filter_ts_file(const archive_location& archive, const std::string& symbol,
                    const std::string& market, platform::TDateTime first, platform::TDateTime last,

@@ -108,6 +108,8 @@ public:
     // The post-processing commands the source has already run on its text, so that the
     // extraction does not run them a second time.
     virtual std::string get_post_processing() const { return {}; }
+    // True for the demo's pages: prices the program simulates, not a market's.
+    virtual bool gives_simulated_prices() const { return false; }
     // Whether the time of day (and, for the kinds that keep to weekdays, the day) lets the
     // source update at the moment `now`, whether or not it is due yet. A source switched off
     // counts as outside.

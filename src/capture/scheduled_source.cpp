@@ -1,5 +1,6 @@
 #include "capture/scheduled_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -193,7 +194,10 @@ void scheduled_source::advance_schedule()
 {
     const platform::TDateTime now = platform::Now();
     last_update = now;
-    next_update = now + effective_update_rate(update_rate) / seconds_per_day;
+    const int period = effective_update_rate(update_rate);
+    const int step = look_again_seconds_ > 0 ? std::min(look_again_seconds_, period) : period;
+    look_again_seconds_ = 0;
+    next_update = now + step / seconds_per_day;
 }
 
 void scheduled_source::run_update(const std::function<void()>& fetch)

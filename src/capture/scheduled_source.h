@@ -76,8 +76,12 @@ protected:
     // failing source waits its period like any other failure; the exception goes on.
     void run_update(const std::function<void()>& fetch);
     bool may_update_now() const;
-    // last_update := now; next_update := now + one period.
+    // last_update := now; next_update := now + one period, or the shorter step a fetch asked
+    // for with look_again_after.
     void advance_schedule();
+    // Asks that the update ending now be followed by another one `seconds` later (at most one
+    // period), not a whole period later.
+    void look_again_after(int seconds) { look_again_seconds_ = seconds; }
     // Called by a fetch that brought nothing, with the reason the window shows; a fetch that
     // returns without either call counts as OK. An exception from the fetch is a failure too.
     void report_failure(std::string reason);
@@ -113,6 +117,7 @@ private:
     bool due_at_weekends_;
     // Set by the fetch on the capture thread, published when the update ends.
     update_report::state fetch_state_ = update_report::state::ok;
+    int look_again_seconds_ = 0;
     std::string fetch_reason_;
     mutable std::mutex report_mutex_;
     update_report report_;

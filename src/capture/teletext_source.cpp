@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "capture/page_exporter.h"
 #include "capture/source_blocks.h"
 #include "platform/data_path.h"
 #include "platform/text_codec.h"
@@ -85,6 +86,11 @@ void teletext_source::write_config(std::ostream& out) const
     write_block(out, {{"channel", channel}, {"page", int_to_string(page)}});
 }
 
+bool teletext_source::gives_simulated_prices() const
+{
+    return channel == demo_channel;
+}
+
 void teletext_source::update()
 {
     run_update([this] { read_export_file(); });
@@ -112,8 +118,17 @@ void teletext_source::read_export_file()
     if (!read.text.empty() && read.text == last_file_text) {
         log_activity("Read from Teletext : " + where + " : unchanged");
         report_unchanged();
+        // The exporter writes a page once a period and renames it into place: a read that
+        // meets it at work finds the page it replaces, and a whole period on, the page after
+        // it. Looked at again shortly, the page being written is read, not passed over; a
+        // page still unchanged then waits its period.
+        if (!looked_again) {
+            looked_again = true;
+            look_again_after(unchanged_page_retry_seconds);
+        }
         return;
     }
+    looked_again = false;
     last_file_text = read.text;
     text = std::move(read.text);
     apply_post_processing(common.post_processing, text);

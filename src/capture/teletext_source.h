@@ -9,10 +9,15 @@
 // reads nothing and logs why, and its schedule moves on as after a missing file.
 //
 // The decoder rewrites a page's file when the page changes; a file read again unchanged would
-// give the same prices a second time, so an unchanged file gives an empty text.
+// give the same prices a second time, so an unchanged file gives an empty text. The first
+// unchanged read after a change is followed by another one a few seconds later (a read that
+// came as the page was being rewritten), the next ones by the source's period.
 #include <string>
 
 #include "capture/scheduled_source.h"
+
+// How soon an unchanged page is read again, once after each change.
+inline constexpr int unchanged_page_retry_seconds = 5;
 
 bool is_valid_teletext_channel(const std::string& channel);
 bool is_valid_teletext_page(int page);
@@ -33,6 +38,7 @@ public:
     source_kind kind() const final { return source_kind::teletext; }
     void write_config(std::ostream& out) const override;
     void update() override;
+    bool gives_simulated_prices() const override;
 
     std::string get_channel() const { return channel; }
     int get_page() const { return page; }
@@ -51,4 +57,6 @@ private:
     std::string export_folder;
     // The file's text at the last read, to tell an unchanged export.
     std::string last_file_text;
+    // An unchanged read was looked at again since the page last changed.
+    bool looked_again = false;
 };

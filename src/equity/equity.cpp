@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <sstream>
 #include <iterator>
 #include <limits>
 #include <mutex>
@@ -20,17 +19,15 @@
 #include "archive/time_series_file.h"
 #include "dates/clock_day.h"
 #include "equity/latest_price.h"
+#include "equity/scratch_series.h"
 #include "platform/data_path.h"
 #include "text/conversions.h"
-#include "text/file_text.h"
-#include "text/tagged_text.h"
 #include "runtime/program_settings.h"
 #include "regex/query_building.h"
 #include "regex/regex_finders.h"
 #include "text/string_helpers.h"
 #include "regex/word_extraction.h"
 #include "market/market_info.h"
-#include "news/news_article.h"
 #include "platform/time_units.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
@@ -63,59 +60,6 @@ std::pair<int, int> index_range(const time_series& series, double start, double 
     return {static_cast<int>(first - series.begin()), static_cast<int>(second - series.begin())};
 }
 
-// One file's bytes at a time per thread: the start-up load reads thousands of day files.
-
-// Points read from files before they join a series, in a buffer the thread keeps between
-// shares (up to a limit), so that a run over hundreds of shares does not take fresh memory,
-// and its page faults, for each.
-class scratch_series {
-public:
-    scratch_series()
-    {
-        auto& kept = spares();
-        if (!kept.empty()) {
-            points.swap(kept.back());
-            kept.pop_back();
-        }
-        points.clear();
-    }
-    ~scratch_series()
-    {
-        constexpr std::size_t kept_points = std::size_t{1} << 20;
-        constexpr std::size_t kept_buffers = 2;
-        auto& kept = spares();
-        if (points.capacity() <= kept_points && kept.size() < kept_buffers) {
-            try {
-                kept.push_back(std::move(points));
-            } catch (...) {
-                // Not kept: the next share takes fresh memory.
-            }
-        }
-    }
-    scratch_series(const scratch_series&) = delete;
-    scratch_series& operator=(const scratch_series&) = delete;
-
-    std::vector<vector2D> points;
-
-private:
-    static std::vector<std::vector<vector2D>>& spares()
-    {
-        thread_local std::vector<std::vector<vector2D>> kept;
-        return kept;
-    }
-};
-
-// Appends the points to the series, grown once to its new size, and sorts what was appended
-// into place.
-void append_sorted(time_series& series, const std::vector<vector2D>& points)
-{
-    if (points.empty())
-        return;
-    const std::size_t end = series.size();
-    series.reserve(end + points.size());
-    series.insert(series.end(), points.begin(), points.end());
-    time_series::sort_appended(series, end);
-}
 } // namespace
 
 std::string price_log_number(double value)
@@ -639,12 +583,12 @@ int equity::load_all_intraday()
         for (const auto& path : paths)
             total += read_day_file_ticks(path, prices.points, volumes.points);
     } catch (...) {
-        append_sorted(price_series, prices.points);
-        append_sorted(volume_series, volumes.points);
+        time_series::append_sorted(price_series, prices.points);
+        time_series::append_sorted(volume_series, volumes.points);
         throw;
     }
-    append_sorted(price_series, prices.points);
-    append_sorted(volume_series, volumes.points);
+    time_series::append_sorted(price_series, prices.points);
+    time_series::append_sorted(volume_series, volumes.points);
     return total;
 }
 
@@ -653,28 +597,6 @@ int equity::load_recent_intraday(int days)
     const platform::TDateTime today = platform::Date();
     return load_intraday(today - days, today);
 }
-
-namespace {
-
-// The points of a time the series does not hold with that value, merged into it in time order.
-int merge_missing_points(time_series& series, std::vector<vector2D>& points)
-{
-    if (!std::is_sorted(series.begin(), series.end()))
-        time_series::sort_by_time(series);
-    std::sort(points.begin(), points.end());
-    std::erase_if(points, [&series](const vector2D& point) {
-        return std::binary_search(series.begin(), series.end(), point);
-    });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    if (points.empty())
-        return 0;
-    const std::size_t end = series.size();
-    series.insert(series.end(), points.begin(), points.end());
-    time_series::sort_appended(series, end);
-    return static_cast<int>(points.size());
-}
-
-} // namespace
 
 int equity::restore_latest_prices()
 {
@@ -711,8 +633,8 @@ int equity::restore_latest_prices()
             break;
         }
     }
-    merge_missing_points(volume_series, volumes);
-    return merge_missing_points(price_series, prices);
+    time_series::merge_missing(volume_series, volumes);
+    return time_series::merge_missing(price_series, prices);
 }
 
 // --- End-of-day and time-series files ----------------------------------------------------
@@ -919,151 +841,4 @@ int equity::load_period(platform::TDateTime start, platform::TDateTime end)
 {
     load_end_of_day();
     return load_intraday(start, end);
-}
-
-// --- News --------------------------------------------------------------------------------
-
-bool equity::save_news(const news_article& item)
-{
-    const std::string folder = get_archive_folder();
-    if (folder.empty())
-        return false;
-    const std::string path = folder + news_file_name(symbol, platform::Date());
-    std::lock_guard guard(instrument_folder_lock(folder));
-    if (!make_instrument_folder(folder))
-        return false;
-    std::ostringstream text;
-    item.write_tagged_text(text);
-    return platform::append_to_file(path, text.str());
-}
-
-namespace {
-
-// The article as a read of the day file gives it back (fields trimmed and unescaped).
-news_article as_stored(const news_article& item)
-{
-    std::ostringstream text;
-    item.write_tagged_text(text);
-    news_article stored;
-    stored.read_tagged_text(text.str());
-    return stored;
-}
-
-} // namespace
-
-void equity::note_stored_news(const news_article& stored, platform::TDateTime file_day)
-{
-    const auto [at, fresh] = recent_news.try_emplace(stored.body);
-    stored_news_copy& copy = at->second;
-    // The story's own copy tells the story best; of the others, the first stays.
-    if (!fresh && (copy.own() || stored.origin_url.empty() || stored.origin_url != stored.link1))
-        return;
-    copy.origin_url = stored.origin_url;
-    copy.link1 = stored.link1;
-    copy.dt_1 = stored.dt_1;
-    copy.file_day = file_day;
-}
-
-void equity::read_recent_news()
-{
-    const platform::TDateTime today = platform::Date();
-    if (recent_news_day == today)
-        return;
-    recent_news.clear();
-    recent_news_day = today;
-    const std::string folder = get_archive_folder();
-    if (folder.empty())
-        return;
-    // Oldest file first, so that of copies from elsewhere the first stored stays.
-    for (int back = news_repeat_days - 1; back >= 0; --back) {
-        // The bytes as stored, as add_news wrote them: the text-mode rule would drop a CR
-        // before a line end inside a body, which then never matches the article again.
-        std::string text;
-        if (!load_file_bytes(folder + news_file_name(symbol, today - back), text))
-            continue;
-        for (element_offsets at = find_tagged_element(text, "news_article"); at.found();
-             at = find_tagged_element(text, "news_article", at.close_pos)) {
-            news_article old;
-            old.read_tagged_text(std::string_view(text).substr(at.open_pos, at.close_pos - at.open_pos));
-            note_stored_news(old, today - back);
-        }
-    }
-}
-
-equity::news_holding equity::news_held(const news_article& item)
-{
-    read_recent_news();
-    const news_article stored = as_stored(item);
-    const auto at = recent_news.find(stored.body);
-    if (at == recent_news.end())
-        return news_holding::none;
-    const stored_news_copy& copy = at->second;
-    // Another link and another day: another story under the same words.
-    const bool other_story = !stored.link1.empty() && stored.link1 != copy.link1 &&
-                             std::floor(stored.dt_1) != std::floor(copy.dt_1);
-    if (other_story)
-        return news_holding::other_story;
-    const stored_news_copy offered{stored.origin_url, stored.link1, stored.dt_1, 0.0};
-    if (offered.own() && !copy.own())
-        return news_holding::own_copy;
-    return news_holding::held;
-}
-
-bool equity::holds_news(const news_article& item)
-{
-    return news_held(item) != news_holding::none;
-}
-
-bool equity::add_news(const news_article& item)
-{
-    read_recent_news();
-    if (!save_news(item)) {
-        log_error("News Saving : Failed : " + log_identity());
-        return false;
-    }
-    note_stored_news(as_stored(item), platform::Date());
-    log_activity("News Update : " + key);
-    return true;
-}
-
-bool equity::correct_news(const news_article& item)
-{
-    read_recent_news();
-    const news_article offered = as_stored(item);
-    const auto at = recent_news.find(offered.body);
-    const std::string folder = get_archive_folder();
-    if (at == recent_news.end() || at->second.own() || folder.empty())
-        return add_news(item);
-    const std::string path = folder + news_file_name(symbol, at->second.file_day);
-    bool replaced = false;
-    {
-        std::lock_guard guard(instrument_folder_lock(folder));
-        std::string text;
-        if (load_file_bytes(path, text)) {
-            constexpr std::string_view closing = "</news_article>";
-            for (element_offsets el = find_tagged_element(text, "news_article"); el.found();
-                 el = find_tagged_element(text, "news_article", el.close_pos)) {
-                news_article old;
-                old.read_tagged_text(
-                    std::string_view(text).substr(el.open_pos, el.close_pos - el.open_pos));
-                if (old.body != offered.body || (!old.origin_url.empty() && old.origin_url == old.link1))
-                    continue;
-                std::size_t end = el.close_pos + closing.size();
-                if (end < text.size() && text[end] == '\n')
-                    ++end;
-                std::ostringstream own;
-                item.write_tagged_text(own);
-                text.replace(el.open_pos, end - el.open_pos, own.str());
-                replaced = platform::replace_file_contents(path, text);
-                if (!replaced)
-                    log_error("News Saving : could not correct " + path + " : " + log_identity());
-                break;
-            }
-        }
-    }
-    if (!replaced)
-        return add_news(item);
-    note_stored_news(offered, at->second.file_day);
-    log_activity("News Update : corrected : " + key + " : " + offered.origin_url);
-    return true;
 }

@@ -223,14 +223,16 @@ public:
     //
     // A copy is the story's own when it was read from the page it links to (origin and first
     // link alike: the story's page, with the story's own time); a headline an index or
-    // another story's "related" box gave is a copy from elsewhere.
+    // another story's "related" box gave is a copy from elsewhere. A copy is of the same story
+    // when it has the same first link, or the same time, or either has no link; a page that
+    // puts a new story under a new link and a new time in words it used before is a new story.
     enum class news_holding {
         none,        // not held: a new story
         held,        // held already
         own_copy,    // held only as a copy from elsewhere, and this is the story's own copy:
                      // correct_news puts it in that copy's place
-        other_story, // held under another link and another day: a new story whose text
-                     // repeats one stored in the last days word for word (not stored again)
+        other_story, // the words are held, but only as other stories (other links, other
+                     // times): a new story, to be stored as one
     };
     news_holding news_held(const news_article& item);
     // True when the text is held (news_held is not none).
@@ -267,6 +269,16 @@ public:
     // may then go.
     void remove_tick_listener(std::uint64_t id);
 
+    // --- Real and simulated prices (caller holds the lock) ---------------------------------
+    // What this run recorded: the demo's simulated prices, a real source's. The demo gives
+    // way to a real source share by share (the price road passes the share over for the demo
+    // once it has a real price), and no filter run without the user's command judges the
+    // share's real prices against simulated ones among them.
+    void note_real_prices() { real_prices = true; }
+    void note_simulated_prices() { simulated_prices = true; }
+    bool has_real_prices() const { return real_prices; }
+    bool has_simulated_prices() const { return simulated_prices; }
+
     // --- Save bookkeeping (caller holds the lock) ------------------------------------------
     platform::TDateTime get_last_save_time() const { return last_save_time; }
     vector2D get_last_saved_point() const { return last_saved_point; }
@@ -301,18 +313,26 @@ private:
     int read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days);
 
     // The texts of the articles of the recent news files, read once a day (and kept up by
-    // add_news), for telling an article read again: for each text, the copy that tells it
-    // best (the story's own, else the first) and the day of the file that holds it.
+    // add_news), for telling an article read again: for each text, each story stored in it,
+    // by the copy that tells it best (the story's own, else the first) and the day of the
+    // file that holds it.
     struct stored_news_copy {
         std::string origin_url;
         std::string link1;
         platform::TDateTime dt_1 = 0.0;
         platform::TDateTime file_day = 0.0;
         bool own() const { return !origin_url.empty() && origin_url == link1; }
+        bool same_story(const stored_news_copy& other) const
+        {
+            return link1.empty() || other.link1.empty() || link1 == other.link1 ||
+                   dt_1 == other.dt_1;
+        }
     };
     void read_recent_news();
     void note_stored_news(const news_article& stored, platform::TDateTime file_day);
-    std::unordered_map<std::string, stored_news_copy> recent_news;
+    // The stored story that `copy` is a copy of; null when none.
+    stored_news_copy* stored_story_of(const std::string& body, const stored_news_copy& copy);
+    std::unordered_map<std::string, std::vector<stored_news_copy>> recent_news;
     platform::TDateTime recent_news_day = -1.0;
 
     platform::critical_section lock_section;
@@ -353,6 +373,8 @@ private:
     // clear (the stock chart's close) is on file or due already and must not be written twice.
     vector2D cleared_last_point;
     bool has_cleared_last_point = false;
+    bool real_prices = false;
+    bool simulated_prices = false;
 
     std::mutex listeners_mutex;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> tick_listeners;

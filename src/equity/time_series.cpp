@@ -107,6 +107,33 @@ void time_series::sort_appended(time_series& series, std::size_t first_new)
         std::inplace_merge(series.begin(), middle, series.end());
 }
 
+void time_series::append_sorted(time_series& series, const std::vector<vector2D>& points)
+{
+    if (points.empty())
+        return;
+    const std::size_t end = series.size();
+    series.reserve(end + points.size());
+    series.insert(series.end(), points.begin(), points.end());
+    sort_appended(series, end);
+}
+
+int time_series::merge_missing(time_series& series, std::vector<vector2D>& points)
+{
+    if (!std::is_sorted(series.begin(), series.end()))
+        sort_by_time(series);
+    std::sort(points.begin(), points.end());
+    std::erase_if(points, [&series](const vector2D& point) {
+        return std::binary_search(series.begin(), series.end(), point);
+    });
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    if (points.empty())
+        return 0;
+    const std::size_t end = series.size();
+    series.insert(series.end(), points.begin(), points.end());
+    sort_appended(series, end);
+    return static_cast<int>(points.size());
+}
+
 void time_series::remove_repeats(time_series& series)
 {
     series.erase(std::unique(series.begin(), series.end()), series.end());

@@ -74,6 +74,12 @@ public:
     static void sort_appended(time_series& series, std::size_t first_new);
     // Drops every point equal in x and y to the point before it.
     static void remove_repeats(time_series& series);
+    // Appends the points, in any order, to a sorted series grown once to its new size, and
+    // sorts them into place.
+    static void append_sorted(time_series& series, const std::vector<vector2D>& points);
+    // Merges in, in time order, the points the series does not hold (the same x and y), each
+    // once; `points` is sorted in place and left with those added. The number added.
+    static int merge_missing(time_series& series, std::vector<vector2D>& points);
 };
 
 // Least-squares line y = slope * x + intercept, held as coefficients (slope, intercept).

@@ -145,12 +145,14 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
             if (held == equity::news_holding::held) {
                 log_activity("News Update : already stored : " + share->get_key());
                 named[i] = 0;
-            } else if (held == equity::news_holding::other_story) {
-                log_activity("News Update : not stored : the same words were stored within " +
-                             int_to_string(news_repeat_days) + " days under another link : " +
-                             share->get_key() + " : " + item.link1);
-                named[i] = 0;
             } else {
+                // A page puts a new story in old words: stored as the new story it is, and
+                // said, since a search of the words now finds two.
+                if (held == equity::news_holding::other_story)
+                    log_activity("News Update : a new story : the same words were stored within " +
+                                 int_to_string(news_repeat_days) +
+                                 " days under another link and time : " + share->get_key() +
+                                 " : " + item.link1);
                 // Classifying is the same for every share: once per article is enough.
                 if (!classified[i])
                     classified[i] = host_.classify_article(item) ? 1 : 0;

@@ -45,17 +45,43 @@ const price_hint* price_extraction::find_hint(const std::string& text)
     return nullptr;
 }
 
+namespace {
+
+// A share's first real price of the run: from now on the demo passes the share over.
+void note_price_origin(equity& share, bool simulated)
+{
+    if (simulated) {
+        share.note_simulated_prices();
+        return;
+    }
+    if (share.has_real_prices())
+        return;
+    share.note_real_prices();
+    if (share.has_simulated_prices())
+        log_activity("Price Update : a real source gives prices : the demo's simulated prices "
+                     "give way : " + share.log_identity());
+}
+
+} // namespace
+
 template <class Update>
 capture_yield price_extraction::update_shares(const std::vector<std::string>& keys,
-                                              handover_pause& pauses, Update&& update)
+                                              handover_pause& pauses, price_origin origin,
+                                              Update&& update)
 {
     capture_yield tally = capture_yield::of_prices({});
     std::size_t visited = 0;
+    const bool simulated = origin == price_origin::simulated;
     for (const auto& key : keys) {
         {
             share_hold hold(host_, key);
-            if (equity* share = hold.share()) {
+            equity* share = hold.share();
+            if (share != nullptr && simulated && share->has_real_prices())
+                share = nullptr;
+            if (share != nullptr) {
                 const share_tick entry = update(*share);
+                if (entry.outcome && fate_of(*entry.outcome).recorded)
+                    note_price_origin(*share, simulated);
                 if (entry.outcome)
                     tally.ticks.add(*entry.outcome);
                 tally.unsaved += entry.save_failed ? 1 : 0;
@@ -74,10 +100,10 @@ capture_yield price_extraction::update_shares(const std::vector<std::string>& ke
 
 capture_yield price_extraction::plain_route(const std::vector<std::string>& keys,
                                             const std::string& text, const std::string& source,
-                                            handover_pause& pauses)
+                                            handover_pause& pauses, price_origin origin)
 {
     const market_tables tables = host_.reference_tables();
-    return update_shares(keys, pauses, [&](equity& share) {
+    return update_shares(keys, pauses, origin, [&](equity& share) {
         return record_found_tick(share, locator_.find_price(share, text, source, tables),
                                  page_route::plain);
     });
@@ -85,9 +111,9 @@ capture_yield price_extraction::plain_route(const std::vector<std::string>& keys
 
 capture_yield price_extraction::hint_route(const std::vector<std::string>& keys,
                                            const std::string& text, const price_hint& hint,
-                                           handover_pause& pauses)
+                                           handover_pause& pauses, price_origin origin)
 {
-    return update_shares(keys, pauses, [&](equity& share) {
+    return update_shares(keys, pauses, origin, [&](equity& share) {
         price_search_result result = reader_.find_price_by_hint(share, text, hint);
         // A hint that asks for no volume has found none.
         if (hint.volume_pattern.empty())
@@ -104,7 +130,7 @@ std::vector<std::string> price_extraction::group_keys(const std::string& subgrou
 capture_yield price_extraction::update_prices(const std::string& text, const std::string& source,
                                               const std::string& subgroups,
                                               const std::string& already_run,
-                                              handover_pause& pauses)
+                                              handover_pause& pauses, price_origin origin)
 {
     if (text.empty())
         return capture_yield::of_prices({});
@@ -112,7 +138,7 @@ capture_yield price_extraction::update_prices(const std::string& text, const std
     const price_hint* found = find_hint(text);
     if (found == nullptr) {
         log_activity("Price Update : no hint");
-        return plain_route(group_keys(subgroups), text, source, pauses);
+        return plain_route(group_keys(subgroups), text, source, pauses, origin);
     }
     log_activity("Found Price Hint : " + found->identifier);
     // The shares read the text with their own copy of the hint, which leaves out what the
@@ -120,9 +146,9 @@ capture_yield price_extraction::update_prices(const std::string& text, const std
     price_hint chosen = *found;
     chosen.preprocessing = post_processing_not_yet_run(chosen.preprocessing, already_run);
     if (is_quote_table_hint(chosen))
-        return table_route(text, chosen, subgroups, pauses);
+        return table_route(text, chosen, subgroups, pauses, origin);
     log_activity("Price Update : using hint");
-    return hint_route(group_keys(subgroups), text, chosen, pauses);
+    return hint_route(group_keys(subgroups), text, chosen, pauses, origin);
 }
 
 capture_yield price_extraction::update_group_prices(const std::string& text,
@@ -148,7 +174,8 @@ capture_yield price_extraction::update_group_prices_with_hint(const std::string&
 }
 
 capture_yield price_extraction::table_route(const std::string& text, const price_hint& hint,
-                                            const std::string& subgroups, handover_pause& pauses)
+                                            const std::string& subgroups, handover_pause& pauses,
+                                            price_origin origin)
 {
     log_activity("Price Update : csv matrix");
     std::string working = text;
@@ -164,7 +191,7 @@ capture_yield price_extraction::table_route(const std::string& text, const price
         return capture_yield::of_prices({});
     }
     log_activity("Price Update : begin loop");
-    const capture_yield tally = update_shares(keys, pauses, [&](equity& share) {
+    const capture_yield tally = update_shares(keys, pauses, origin, [&](equity& share) {
         const std::string symbol = share.get_quote_symbol();
         const quote_row* row = find_quote_row(table, symbol);
         if (row == nullptr)

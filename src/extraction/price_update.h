@@ -26,6 +26,11 @@
 class equity;
 class price_hint;
 
+// Whose prices a text holds: a market's, or the demo's simulation, which gives way share by
+// share to a market's: a share that a real source has given a price is passed over by the
+// demo's pages from then on, so a real price never stands among simulated ones.
+enum class price_origin { real, simulated };
+
 class price_extraction {
 public:
     explicit price_extraction(extraction_host& host, extraction_pauses pauses = {});
@@ -38,7 +43,8 @@ public:
     // at `pauses` after every share, and leaves the rest of the shares once it asks to stop.
     capture_yield update_prices(const std::string& text, const std::string& source,
                                 const std::string& subgroups, const std::string& already_run = {},
-                                handover_pause& pauses = waiting_pause());
+                                handover_pause& pauses = waiting_pause(),
+                                price_origin origin = price_origin::real);
     // One subgroup's shares, each finding its own price in the page.
     capture_yield update_group_prices(const std::string& text, const std::string& source,
                                       const std::string& subgroup,
@@ -57,15 +63,18 @@ private:
     // The share keys of a source's market subgroups text (share_groups.h).
     std::vector<std::string> group_keys(const std::string& subgroups) const;
     capture_yield table_route(const std::string& text, const price_hint& hint,
-                              const std::string& subgroups, handover_pause& pauses);
+                              const std::string& subgroups, handover_pause& pauses,
+                              price_origin origin = price_origin::real);
     // update(share) answers what became of the share's price (share_tick).
     template <class Update>
     capture_yield update_shares(const std::vector<std::string>& keys, handover_pause& pauses,
-                                Update&& update);
+                                price_origin origin, Update&& update);
     capture_yield plain_route(const std::vector<std::string>& keys, const std::string& text,
-                              const std::string& source, handover_pause& pauses);
+                              const std::string& source, handover_pause& pauses,
+                              price_origin origin = price_origin::real);
     capture_yield hint_route(const std::vector<std::string>& keys, const std::string& text,
-                             const price_hint& hint, handover_pause& pauses);
+                             const price_hint& hint, handover_pause& pauses,
+                             price_origin origin = price_origin::real);
 
     extraction_host& host_;
     extraction_pauses pauses_;

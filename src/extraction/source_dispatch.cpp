@@ -16,9 +16,10 @@ capture_yield source_dispatch::handle_captured_text(const captured_text& capture
     case source_kind::file_price: {
         current_page_address_.clear();
         log_activity("Update Price : Begin");
-        const capture_yield yield = prices_.update_prices(captured.text, captured.identifier,
-                                                          captured.market_subgroups,
-                                                          captured.post_processing, pauses);
+        const capture_yield yield = prices_.update_prices(
+            captured.text, captured.identifier, captured.market_subgroups,
+            captured.post_processing, pauses,
+            captured.simulated ? price_origin::simulated : price_origin::real);
         log_activity("update Price : End");
         return yield;
     }

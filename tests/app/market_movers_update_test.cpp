@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -65,6 +66,14 @@ TEST_F(MarketMoversUpdate, ListsMoversAndCleansAnImplausibleMoveForGood)
     EXPECT_DOUBLE_EQ(list[1].day_change_percent, 1.0);
     EXPECT_EQ(list[1].last_price, 101);
     EXPECT_EQ(list[1].market_subgroup, "FTSE_250");
+    // Nobody asked for the deletion: the activity log names the share, the count and the time.
+    const std::vector<std::string> log = activity_lines();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& line) {
+                  return line.find("Market Movers : bad ticks removed from the day files : BAD "
+                                   "LSE : 1 : 13/03/2024 12:00:00") != std::string::npos;
+              }),
+              1)
+        << ::testing::PrintToString(log);
 
     // The bad tick is gone from memory too: the next rebuild finds nothing to clean.
     auto& bad = dynamic_cast<equity&>(*entities.at("BAD.LSE"));

@@ -11,6 +11,7 @@
 
 #include "capture/file_news_source.h"
 #include "capture/file_price_source.h"
+#include "capture/page_exporter.h"
 #include "capture/teletext_source.h"
 #include "capture_fixture.h"
 #include "platform/text_codec.h"
@@ -74,17 +75,72 @@ TEST_F(TeletextSource, ReadsTheExportedPageAndSkipsAnUnchangedOne)
     EXPECT_EQ(source->get_text(), "VODAFONE 123.5\n");
     EXPECT_TRUE(activity_logged("Read from Teletext : BBC2 page 220"));
 
-    // The decoder has not exported the page again: no second set of the same prices.
+    // The decoder has not exported the page again: no second set of the same prices. It is
+    // looked at again once, shortly, then only at the source's period.
     advance_seconds(301);
     source->update();
     EXPECT_EQ(source->get_text(), "");
     EXPECT_TRUE(activity_logged("Read from Teletext : BBC2 page 220 : unchanged"));
+    EXPECT_NEAR(source->get_next_update(), now() + unchanged_page_retry_seconds * one_second,
+                1e-9);
+    advance_seconds(unchanged_page_retry_seconds + 1);
+    source->update();
+    EXPECT_EQ(source->get_text(), "");
     EXPECT_NEAR(source->get_next_update(), now() + 300 * one_second, 1e-9);
 
     install.write_file("temp/BBC2_220.txt", "vodafone 124\n");
     advance_seconds(301);
     source->update();
     EXPECT_EQ(source->get_text(), "VODAFONE 124\n");
+}
+
+// The demo exporter writes its page once a minute and renames it into place; a read that
+// comes while it writes finds the minute before's page. Read a minute later, the page of the
+// minute between would be replaced by the next one before anyone read it: the page is looked
+// at again within seconds, and every minute's page is read once.
+TEST_F(TeletextSource, APageMetWhileTheExporterWritesItIsReadAfterwardsNotPassedOver)
+{
+    auto source = make(demo_channel, 220);
+    source->set_update_rate(60);
+    page_exporter exporter({{"VODAFONE", false, 100.0, 100.0}, {"HALEON", false, 300.0, 300.0}},
+                           7);
+    const export_request request{demo_channel, 220,
+                                 teletext_export_path(install.path("temp"), demo_channel, 220)};
+    std::vector<std::string> written;
+    const auto export_minute = [&] {
+        exporter.step();
+        ASSERT_EQ(exporter.write_pages({request}, now()), 1);
+        written.push_back(install.read_file("temp/DEMO_220.txt"));
+    };
+    std::vector<std::string> read;
+    const auto read_when_due = [&] {
+        if (now() > source->get_next_update()) {
+            source->update();
+            if (!source->get_text().empty())
+                read.push_back(source->get_text());
+        }
+    };
+    // The exporter writes a little after each minute's start. The source reads the first
+    // page, and a minute later comes just before the exporter renames the next one into place.
+    set_now(wednesday_at(12, 0));
+    export_minute();
+    advance_seconds(0.5);
+    read_when_due();
+    advance_seconds(60.1);
+    read_when_due();
+    advance_seconds(0.1);
+    export_minute();
+    platform::TDateTime next_export = wednesday_at(12, 2) + 0.7 * one_second;
+    for (int second = 0; second < 200; ++second) {
+        advance_seconds(1);
+        if (now() > next_export - 0.001 * one_second) {
+            export_minute();
+            next_export += 60 * one_second;
+        }
+        read_when_due();
+    }
+    ASSERT_EQ(written.size(), 5u);
+    EXPECT_EQ(read, written);
 }
 
 TEST_F(TeletextSource, MissingOrRefusedFileStillMovesTheSchedule)

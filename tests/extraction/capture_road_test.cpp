@@ -123,13 +123,15 @@ protected:
         return status.substr(0, status.rfind(", "));
     }
 
-    // A DEMO teletext source of page 220, which the test writes into the reader's temp folder.
-    const data_source* add_demo_page(data_reader& reader, const std::string& text)
+    // A DEMO teletext source of page 220 (or one of another channel, a provider's real
+    // prices), which the test writes into the reader's temp folder.
+    const data_source* add_demo_page(data_reader& reader, const std::string& text,
+                                     const std::string& channel = "DEMO")
     {
         std::filesystem::create_directories(reader.temp_folder());
-        test_support::write_bytes(reader.temp_folder() + "/DEMO_220.txt", text);
+        test_support::write_bytes(reader.temp_folder() + "/" + channel + "_220.txt", text);
         reader.add_source(std::make_unique<teletext_source>(
-            "<channel> DEMO </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
+            "<channel> " + channel + " </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
             " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>"
             " <update_rate> 600 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
             reader.temp_folder()));
@@ -253,8 +255,9 @@ TEST_F(CaptureRoad, AListPageReadAgainAfterALaterTeletextPageCountsEveryPriceAnd
     };
     EXPECT_EQ(read_at(now + 700.0 / 86400, nullptr), "OK: 3 prices, 3 new");
 
-    const data_source* page = add_demo_page(*reader, " P220 DEMO\n Prices at 12:55 \n\n BP AMOCO   515.00  +2.75\n"
-                                                      " ABCHOLD    102.00  +0.50\n");
+    // A provider's teletext page: the demo's simulated prices would give way to the list's.
+    const data_source* page = add_demo_page(*reader, " P220 BBC2\n Prices at 12:55 \n\n BP AMOCO   515.00  +2.75\n"
+                                                      " ABCHOLD    102.00  +0.50\n", "BBC2");
     // The first pass with both reads the teletext page (which may come before or after the
     // list page); at the next its file is unchanged, and only the list page gives prices.
     for (int pass = 1; pass <= 2; ++pass) {

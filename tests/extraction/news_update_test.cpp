@@ -131,8 +131,8 @@ std::string story_page(const std::string& heading, const std::string& published,
 // Three stories read in the order 1, 3, 2: the third's related box gives the second's
 // headline first, under the third's time and page; the second's own page then puts its own
 // time and page in that copy's place, and the box read again changes nothing. A new story
-// days later whose headline repeats the stored one word for word is not stored, and the log
-// says so.
+// days later whose headline repeats the stored one word for word is a new story: stored, and
+// the log says so.
 TEST_F(NewsUpdate, AStoryMetOnItsOwnPageIsKeptUnderItsOwnTimeNotABoxs)
 {
     now = today + clock_of(18, 0);
@@ -198,12 +198,46 @@ TEST_F(NewsUpdate, AStoryMetOnItsOwnPageIsKeptUnderItsOwnTimeNotABoxs)
     equity& bp = share_of(host, "BP.LSE");
     const std::string later_file = test_support::read_bytes(
         bp.get_archive_folder() + news_file_name(bp.get_symbol(), today + 2));
-    EXPECT_EQ(count_of(later_file, "<body> " + headline + " </body>"), 0);
-    EXPECT_EQ(starting_with(activity(), "News Update : not stored : the same words were stored "
-                                        "within 7 days under another link : BP.LSE : " + later)
+    EXPECT_EQ(count_of(later_file, "<body> " + headline + " </body>"), 1);
+    EXPECT_EQ(starting_with(activity(), "News Update : a new story : the same words were stored "
+                                        "within 7 days under another link and time : BP.LSE : " +
+                                            later)
                   .size(),
               1u);
 }
+
+// An index page, newest first, that later puts a new story (its own link and time) in the
+// words of one it shows already: the new story is stored beside the old one, and said; read
+// again, the page stores neither a second time.
+TEST_F(NewsUpdate, ANewStoryInTheWordsOfAnOlderOneOnTheSamePageIsStored)
+{
+    now = today + clock_of(12, 0);
+    const std::string headline = "BP Plc names a new chair as it resets its strategy";
+    const auto item = [&](const char* time, const std::string& path) {
+        return "<li><span class=\"time\">" + std::string(time) + "</span> <a href=\"" + path +
+               "\">" + headline + "</a></li>\n";
+    };
+    const auto index = [](const std::string& items) {
+        return "<html><body>\n<h1>Company news</h1>\n<ul>\n" + items + "</ul>\n</body></html>\n";
+    };
+    const std::string address = server.url("/news/index.html");
+    const std::string older = index(item("09:15", "/news/bp-chair"));
+    const std::string newer = index(item("11:40", "/news/bp-chair-again") + item("09:15", "/news/bp-chair"));
+    news_extraction news(host, no_pauses);
+    for (const std::string* text : {&older, &newer, &newer, &older}) {
+        news.update_news(address, *text, "FTSE_100", address);
+        now = now + 1.0 / 1440;
+    }
+    const std::string file = news_file("BP.LSE");
+    EXPECT_EQ(count_of(file, "<body> " + headline + " </body>"), 2);
+    EXPECT_EQ(count_of(file, server.url("/news/bp-chair-again")), 2);  // both of its links
+    EXPECT_EQ(starting_with(activity(), "News Update : a new story : the same words were stored "
+                                        "within 7 days under another link and time : BP.LSE : " +
+                                            server.url("/news/bp-chair-again"))
+                  .size(),
+              1u);
+}
+
 
 TEST_F(NewsUpdate, PausesBetweenSharesAndArticles)
 {

@@ -1,0 +1,28 @@
+#pragma once
+// The news day files of an instrument, "<symbol>_<dd-mm-yyyy>.news" in its archive folder: one
+// tagged news_article record after another, as news_article::write_tagged_text writes them.
+// The caller holds the instrument folder's lock around each call (archive_folder.h).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "news/news_article.h"
+
+// The article as a read of its day file gives it back (fields trimmed and unescaped): what a
+// stored copy is compared with.
+news_article stored_news_form(const news_article& item);
+
+// Appends the article's record to the file, creating it; false when it could not be written.
+bool append_news_record(const std::string& path, const news_article& item);
+
+// Every record of the file, in file order; empty for a missing or unreadable file. The bytes
+// are taken as stored: the text-mode rule would drop a CR before a line end inside a body,
+// which then never matches the article again.
+std::vector<news_article> read_news_records(const std::string& path);
+
+// Puts `replacement` in the place of the file's first record that `is_target` picks, the rest
+// of the file kept byte for byte; the file is rewritten whole through a temporary file.
+enum class news_rewrite { not_found, replaced, failed };
+news_rewrite replace_news_record(const std::string& path,
+                                 const std::function<bool(const news_article&)>& is_target,
+                                 const news_article& replacement);

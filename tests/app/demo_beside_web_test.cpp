@@ -1,0 +1,187 @@
+// The DEMO teletext source running and a web price source on 127.0.0.1 added for the same
+// shares, as a user sets them up when trying the program: the capture thread reads both into
+// the main window's shares, and the market movers' rebuild runs every minute over them.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/main_services.h"
+#include "app/market_movers_update.h"
+#include "archive/archive_folder.h"
+#include "archive/day_file.h"
+#include "capture/data_reader.h"
+#include "capture/page_exporter.h"
+#include "capture/teletext_source.h"
+#include "capture/web_price_source.h"
+#include "equity/equity.h"
+#include "platform/datetime.h"
+#include "platform/thread.h"
+#include "support/http_server.h"
+#include "support/installation_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::atomic<double> demo_web_clock{0.0};
+
+bool pump_until(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        platform::process_synchronised_calls();
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class DemoBesideWeb : public test_support::installation_fixture {
+protected:
+    void SetUp() override
+    {
+        demo_web_clock = today + 12.0 / 24;
+        platform::set_clock([] { return demo_web_clock.load(); });
+        installation_fixture::SetUp();
+        load_share_list("Symbol,Market,Subgroup,Region,Name,Key,Quote Symbol,Download Symbol,"
+                        "Ceefax Symbol,Teletext Symbol,Videotext Symbol\n"
+                        "BP,LSE,FTSE_100,UK,BP Plc,BP.LSE,BP.L,BP.L,BP AMOCO,BPTT,BPVT\n"
+                        "SSE,LSE,FTSE_100,UK,SSE Plc,SSE.LSE,SSE.L,SSE.L,SSE,SSE,SSE\n");
+        for (const char* symbol : {"BP", "SSE"}) {
+            const std::string s = symbol;
+            auto share = std::make_unique<equity>(archive(), s, "LSE", "FTSE_100", "UK", s + " Plc",
+                                                  s + ".L", s + ".L", s == "BP" ? "BP AMOCO" : s,
+                                                  s, s);
+            shares[s] = share.get();
+            std::unique_ptr<traded_entity> entity = std::move(share);
+            services.shares().add(s + ".LSE", entity);
+        }
+    }
+
+    // One pass of the reader at `when`, which reads the source that is due.
+    void read_at(data_reader& reader, const data_source* source, platform::TDateTime when)
+    {
+        demo_web_clock = when;
+        reader.start_capture();
+        EXPECT_TRUE(pump_until([&] {
+            std::lock_guard lock(reader.sources_lock());
+            return source->get_update_report().when == when;
+        }));
+        EXPECT_TRUE(pump_until([&] { return reader.try_stop_capture(0ms); }));
+    }
+
+    std::string day_file(const std::string& symbol)
+    {
+        return test_support::read_bytes(shares.at(symbol)->get_archive_folder() +
+                                        intraday_file_name(symbol, today));
+    }
+    static std::string row_of(double time, double price)
+    {
+        std::string row;
+        append_day_file_row(row, time, price, 1000);
+        return row;
+    }
+
+    const double today = platform::EncodeDate(2024, 3, 13);
+    main_services services{context()};
+    std::map<std::string, equity*> shares;
+    test_support::http_server server;
+};
+
+// The demo's simulated BP near 2944 and SSE near 302, the web page's real 431 and 1912, far
+// from them. Once the web page has given a share a price, the demo writes none for it; and the
+// movers' rebuild, which cleans a share that moved more than 50 % of bad ticks, never takes a
+// real price for one because simulated prices stand around it: after ten minutes every web
+// price is still in the day files and the shares show the web page's prices.
+TEST_F(DemoBesideWeb, TheWebPricesSurviveTheDemoAndTheMoversRebuild)
+{
+    data_reader reader(context());
+    reader.set_pass_pause(0ms);
+    reader.set_update_handler(&services);
+    const std::string folder = reader.temp_folder();
+    std::filesystem::create_directories(folder);
+    page_exporter exporter({{"BP AMOCO", false, 2944.82, 2944.82}, {"SSE", false, 301.77, 301.77}},
+                           11);
+    const export_request request{demo_channel, 220,
+                                 teletext_export_path(folder, demo_channel, 220)};
+    reader.add_source(std::make_unique<teletext_source>(
+        "<channel> DEMO </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
+        " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>"
+        " <update_rate> 50 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
+        folder));
+    const data_source* demo = reader.sources().back().get();
+    const auto demo_minute = [&](platform::TDateTime minute) {
+        exporter.step();
+        ASSERT_EQ(exporter.write_pages({request}, minute), 1);
+        read_at(reader, demo, minute + 5.0 / 86400);
+    };
+
+    const double minute = 1.0 / 1440;
+    const double noon = today + 12.0 / 24;
+    for (int m = 0; m < 4; ++m)
+        demo_minute(noon + m * minute);
+
+    reader.add_source(std::make_unique<web_price_source>(
+        "<base_url> " + server.url("/quotes") +
+            " </base_url> <arg> NONE </arg> <stocks_group> FTSE_100 </stocks_group>"
+            " <update_rate> 50 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
+        &reader.http()));
+    const data_source* web = reader.sources().back().get();
+    market_movers movers;
+    // The log keeps its recent lines for a test: they are looked at every minute.
+    const auto lines_with = [this](const std::string& part) {
+        const std::vector<std::string> log = activity_lines();
+        return std::count_if(log.begin(), log.end(), [&part](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    };
+    long removals_logged = 0;
+    long gave_way_logged = 0;
+    std::vector<std::string> web_rows_bp;
+    std::vector<std::string> web_rows_sse;
+    for (int m = 4; m < 14; ++m) {
+        const platform::TDateTime at = noon + m * minute;
+        const std::string clock = platform::FormatDateTime("hh:nn", at);
+        const double bp = 431.2 + m / 10.0;
+        const double sse = 1912.5 + m / 10.0;
+        server.set_page("/quotes", "BP.L   " + std::to_string(bp) + "   " + clock +
+                                       ":27   1000\nSSE.L  " + std::to_string(sse) + "   " +
+                                       clock + ":27   1000\n");
+        read_at(reader, web, at + (30.0 + m) / 86400);  // the web source keeps 60 s at least
+        web_rows_bp.push_back(row_of(at + 27.0 / 86400, bp));
+        web_rows_sse.push_back(row_of(at + 27.0 / 86400, sse));
+        if (m == 4)
+            gave_way_logged = lines_with("Price Update : a real source gives prices : the "
+                                         "demo's simulated prices give way : BP LSE");
+        demo_minute(at + minute);
+        update_market_movers(movers, services.shares());
+        removals_logged += lines_with("Market Movers : bad ticks removed");
+    }
+    reader.end_capture();
+
+    for (const auto& [symbol, rows] :
+         std::map<std::string, std::vector<std::string>>{{"BP", web_rows_bp}, {"SSE", web_rows_sse}}) {
+        SCOPED_TRACE(symbol);
+        const std::string file = day_file(symbol);
+        for (const std::string& row : rows)
+            EXPECT_NE(file.find(row), std::string::npos) << row << file;
+        // The four header lines, the demo's four minutes before the web page came, then only
+        // the web page's prices.
+        EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 4 + 4 + 10) << file;
+        std::lock_guard hold(*shares.at(symbol));
+        EXPECT_NEAR(shares.at(symbol)->get_last_price(), symbol == "BP" ? 432.5 : 1913.8, 1e-9);
+    }
+    EXPECT_EQ(removals_logged, 0);
+    EXPECT_EQ(gave_way_logged, 1);
+}
+
+} // namespace
