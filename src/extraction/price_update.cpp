@@ -90,8 +90,9 @@ capture_yield price_extraction::update_shares(const std::vector<std::string>& ke
         ++visited;
         pauses.pause(pauses_.between_shares);
         if (visited < keys.size() && pauses.stop_requested()) {
-            log_activity("Price Update : stopped after " + int_to_string(static_cast<int>(visited)) +
-                         " of " + int_to_string(static_cast<int>(keys.size())) + " shares");
+            log_activity("Price Update : stopped after " +
+                         int_to_string(static_cast<int>(visited)) + " of " +
+                         int_to_string(static_cast<int>(keys.size())) + " shares");
             break;
         }
     }

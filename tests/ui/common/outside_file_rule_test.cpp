@@ -45,8 +45,10 @@ const std::map<std::string, std::set<std::string>>& internal_readers()
         {"capture/data_reader.cpp", {"append_file_to_string"}},
         // The installation's proxy list.
         {"capture/proxy_server.cpp", {"read_words_from_file"}},
-        // Day files, instrument files, end-of-day and time-series files of the archive.
+        // Day files, news day files, instrument files, end-of-day and time-series files of the
+        // archive.
         {"archive/day_file.cpp", {"with_file_bytes", "load_file_bytes", "O_RDONLY"}},
+        {"archive/news_file.cpp", {"load_file_bytes"}},
         {"archive/eod_file.cpp", {"with_file_bytes"}},
         {"archive/time_series_file.cpp", {"with_file_bytes"}},
         {"archive_upkeep/tick_filters.cpp", {"with_file_bytes"}},
