@@ -37,12 +37,11 @@ std::string check_line_problem(int line_number, std::string_view what)
     return "line " + int_to_string(line_number) + ": " + std::string(what);
 }
 
-} // namespace
-
-price_csv_check check_price_csv(std::string_view text)
+// Calls visit(number, line) for each line of the text, trimmed, numbered from 1, until it
+// answers a problem; that problem, or "" when every line passed.
+template <class Visit>
+std::string first_line_problem(std::string_view text, Visit visit)
 {
-    price_csv_check check;
-    bool header_seen = false;
     int line_number = 0;
     std::size_t from = 0;
     while (from < text.size()) {
@@ -51,25 +50,35 @@ price_csv_check check_price_csv(std::string_view text)
             end = text.size();
         const std::string_view line = check_trimmed(text.substr(from, end - from));
         from = end + 1;
-        ++line_number;
-        if (line.empty() || line.substr(0, 4) == "<!--")
-            continue;
-        if (line.front() == '<') {
-            check.problem = check_line_problem(line_number, "markup, not a price table");
-            return check;
-        }
-        if (header_seen)
-            continue;
-        if (check_cell_count(line) < check_day_cells) {
-            check.problem = check_line_problem(line_number, "the title line has too few columns");
-            return check;
-        }
-        if (parse_eod_date(check_first_cell(line)) != -1.0) {
-            check.problem = check_line_problem(line_number, "no title line");
-            return check;
-        }
-        header_seen = true;
+        std::string problem = visit(++line_number, line);
+        if (!problem.empty())
+            return problem;
     }
+    return {};
+}
+
+} // namespace
+
+price_csv_check check_price_csv(std::string_view text)
+{
+    price_csv_check check;
+    bool header_seen = false;
+    check.problem = first_line_problem(text, [&](int line_number, std::string_view line) {
+        if (line.empty() || line.substr(0, 4) == "<!--")
+            return std::string();
+        if (line.front() == '<')
+            return check_line_problem(line_number, "markup, not a price table");
+        if (header_seen)
+            return std::string();
+        if (check_cell_count(line) < check_day_cells)
+            return check_line_problem(line_number, "the title line has too few columns");
+        if (parse_eod_date(check_first_cell(line)) != -1.0)
+            return check_line_problem(line_number, "no title line");
+        header_seen = true;
+        return std::string();
+    });
+    if (!check.problem.empty())
+        return check;
     if (!header_seen) {
         check.problem = "empty";
         return check;
@@ -91,17 +100,9 @@ price_csv_check check_price_csv(std::string_view text)
 
 std::string price_markup_problem(std::string_view text)
 {
-    int line_number = 0;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = check_trimmed(text.substr(from, end - from));
-        from = end + 1;
-        ++line_number;
+    return first_line_problem(text, [](int line_number, std::string_view line) {
         if (!line.empty() && line.front() == '<' && line.substr(0, 4) != "<!--")
             return check_line_problem(line_number, "markup, not a price table");
-    }
-    return {};
+        return std::string();
+    });
 }

@@ -25,6 +25,7 @@
 #include "platform/datetime.h"
 #include "platform/thread.h"
 #include "support/http_server.h"
+#include "support/event_wait.h"
 #include "support/installation_fixture.h"
 
 namespace {
@@ -32,18 +33,6 @@ namespace {
 using namespace std::chrono_literals;
 
 std::atomic<double> demo_web_clock{0.0};
-
-bool pump_until(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        platform::process_synchronised_calls();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 class DemoBesideWeb : public test_support::installation_fixture {
 protected:
@@ -72,11 +61,11 @@ protected:
     {
         demo_web_clock = when;
         reader.start_capture();
-        EXPECT_TRUE(pump_until([&] {
+        EXPECT_TRUE(test_support::run_events_until([&] {
             std::lock_guard lock(reader.sources_lock());
             return source->get_update_report().when == when;
         }));
-        EXPECT_TRUE(pump_until([&] { return reader.try_stop_capture(0ms); }));
+        EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
     }
 
     std::string day_file(const std::string& symbol)

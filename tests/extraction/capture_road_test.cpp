@@ -27,6 +27,7 @@
 #include "platform/number_text.h"
 #include "platform/text_codec.h"
 #include "platform/thread.h"
+#include "support/event_wait.h"
 #include "support/http_server.h"
 #include "support/symbol_rows.h"
 #include "support/temp_install.h"
@@ -37,18 +38,6 @@ namespace {
 
 using namespace extraction_test;
 using namespace std::chrono_literals;
-
-bool pump_until(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        platform::process_synchronised_calls();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 class CaptureRoad : public extraction_fixture {
 protected:
@@ -102,7 +91,7 @@ protected:
         now = when;
         reader.start_capture();
         std::string status;
-        const bool read = pump_until([&] {
+        const bool read = test_support::run_events_until([&] {
             std::lock_guard lock(reader.sources_lock());
             for (const auto& source : reader.sources()) {
                 const update_report report = source->get_update_report();
@@ -119,7 +108,7 @@ protected:
         EXPECT_TRUE(read);
         // Stop gives up while the thread is choosing or reading a source; pressed again, it
         // stops the thread between passes.
-        EXPECT_TRUE(pump_until([&] { return reader.try_stop_capture(); }));
+        EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(); }));
         return status.substr(0, status.rfind(", "));
     }
 
@@ -144,7 +133,7 @@ protected:
     bool read_every_source(data_reader& reader)
     {
         reader.start_capture();
-        const bool read = pump_until([&] {
+        const bool read = test_support::run_events_until([&] {
             std::lock_guard lock(reader.sources_lock());
             for (const auto& source : reader.sources()) {
                 const update_report report = source->get_update_report();
@@ -154,7 +143,7 @@ protected:
             }
             return true;
         });
-        return pump_until([&] { return reader.try_stop_capture(); }) && read;
+        return test_support::run_events_until([&] { return reader.try_stop_capture(); }) && read;
     }
 
     // The articles of the share's news file of the day, as stored.
@@ -214,7 +203,7 @@ TEST_F(CaptureRoad, CapturedPagesReachTheEquities)
         std::lock_guard hold(share);
         return share.get_price_count();
     };
-    const bool arrived = pump_until([&] {
+    const bool arrived = test_support::run_events_until([&] {
         return price_count("BP.LSE") > 0 && price_count("XBP.LSE") > 0 &&
                !test_support::read_bytes(abc_news).empty();
     });
@@ -375,7 +364,7 @@ TEST_F(CaptureRoad, ANewsSiteReadThreeTimesStoresEachStoryOnceAtItsPublication)
     // `when` (capture orders the list by how overdue each source is).
     auto read_all_at = [&](platform::TDateTime when) {
         std::map<std::string, std::string> statuses;
-        const bool read = pump_until([&] {
+        const bool read = test_support::run_events_until([&] {
             std::lock_guard lock(reader->sources_lock());
             statuses.clear();
             for (const auto& source : reader->sources()) {
@@ -413,7 +402,7 @@ TEST_F(CaptureRoad, ANewsSiteReadThreeTimesStoresEachStoryOnceAtItsPublication)
         clock = now;
         reader->start_capture();
         const std::map<std::string, std::string> statuses = read_all_at(now);
-        ASSERT_TRUE(pump_until([&] { return reader->try_stop_capture(); }));
+        ASSERT_TRUE(test_support::run_events_until([&] { return reader->try_stop_capture(); }));
         ASSERT_EQ(statuses.size(), 4u);
         for (const story& s : stories) {
             SCOPED_TRACE(s.path);
@@ -507,7 +496,7 @@ TEST_F(CaptureRoad, CompanyNewsStoriesAreFiledUnderTheirOwnMomentAndAddress)
     auto reader = preset_news_reader(dispatch, {talks, rolls});
     now = now + 700.0 / 86400;  // both sources due
     reader->start_capture();
-    const bool read = pump_until([&] {
+    const bool read = test_support::run_events_until([&] {
         std::lock_guard lock(reader->sources_lock());
         // Read, and down the news road: the yield is known once the road has ended.
         for (const auto& source : reader->sources()) {
@@ -645,7 +634,7 @@ TEST_F(CaptureRoad, StoriesWithAccentedWordsAreStoredWholeAndOnce)
         SCOPED_TRACE(pass);
         now = today + clock_of(21, 41) + pass * 11.0 / 1440;  // every source due
         reader->start_capture();
-        const bool read = pump_until([&] {
+        const bool read = test_support::run_events_until([&] {
             std::lock_guard lock(reader->sources_lock());
             for (const auto& source : reader->sources()) {
                 const update_report report = source->get_update_report();
@@ -656,7 +645,7 @@ TEST_F(CaptureRoad, StoriesWithAccentedWordsAreStoredWholeAndOnce)
             return true;
         });
         ASSERT_TRUE(read);
-        ASSERT_TRUE(pump_until([&] { return reader->try_stop_capture(); }));
+        ASSERT_TRUE(test_support::run_events_until([&] { return reader->try_stop_capture(); }));
     }
     reader->end_capture();
 

@@ -24,6 +24,7 @@
 #include "extraction_fixture.h"
 #include "platform/number_text.h"
 #include "platform/thread.h"
+#include "support/event_wait.h"
 #include "support/clock_day_cases.h"
 #include "support/http_server.h"
 #include "support/temp_install.h"
@@ -113,18 +114,6 @@ TEST_F(ClockDayRoads, EveryReaderOfAClockTimeWithoutADatePutsItOnTheSameDay)
 // The capture thread reads the clock while the test sets it between reads.
 std::atomic<double> read_clock;
 
-bool pump_calls_until(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        platform::process_synchronised_calls();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 // A quote page stamping each price with its own clock, 5 and 2 s ahead of the computer's, as
 // a server on another machine does, read after the shares' last prices of the evening: every
 // price is stored at the page's time, counted new, and read again counted as a repeat;
@@ -162,7 +151,7 @@ TEST_F(ClockDayRoads, AQuotePageWhoseClockRunsSecondsAheadIsStoredAndCountedNew)
         read_clock = when;
         reader->start_capture();
         std::string status;
-        EXPECT_TRUE(pump_calls_until([&] {
+        EXPECT_TRUE(test_support::run_events_until([&] {
             std::lock_guard lock(reader->sources_lock());
             const update_report report = quotes->get_update_report();
             if (report.when != when || report.yield.what != capture_yield::unit::prices)
@@ -170,7 +159,7 @@ TEST_F(ClockDayRoads, AQuotePageWhoseClockRunsSecondsAheadIsStoredAndCountedNew)
             status = describe_source(*quotes, reader->decoder(), when).cells.back();
             return true;
         }));
-        EXPECT_TRUE(pump_calls_until([&] { return reader->try_stop_capture(); }));
+        EXPECT_TRUE(test_support::run_events_until([&] { return reader->try_stop_capture(); }));
         return status.substr(0, status.rfind(", "));
     };
     EXPECT_EQ(status_read_at(read_at), "OK: 2 prices, 2 new");

@@ -24,6 +24,7 @@
 #include "news/news_article.h"
 #include "news/rss_items.h"
 #include "platform/thread.h"
+#include "support/event_wait.h"
 #include "support/http_server.h"
 #include "support/temp_install.h"
 #include "text/tagged_text.h"
@@ -120,18 +121,6 @@ bool dateline_clock(const clock_form& form)
     return true;
 }
 
-bool wait_for_read(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        platform::process_synchronised_calls();
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 class ClockForms : public extraction_fixture,
                    public ::testing::WithParamInterface<std::tuple<clock_path, std::size_t>> {
 protected:
@@ -180,12 +169,12 @@ protected:
         const double when = now + 700.0 / 86400;
         read_clock = when;
         reader.start_capture();
-        EXPECT_TRUE(wait_for_read([&] {
+        EXPECT_TRUE(test_support::run_events_until([&] {
             std::lock_guard lock(reader.sources_lock());
             const update_report report = added->get_update_report();
             return report.when == when && report.yield.what == capture_yield::unit::prices;
         }));
-        EXPECT_TRUE(wait_for_read([&] { return reader.try_stop_capture(0ms); }));
+        EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
         reader.end_capture();
         equity& bp = share_of(host, "BP.LSE");
         std::lock_guard hold(bp);
