@@ -28,6 +28,7 @@
 #include "charts/stock_chart_view.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
+#include "support/paint_counter.h"
 #include "support/temp_install.h"
 #include "ui/archive/data_import_window.h"
 #include "ui/charts/delete_data_form.h"
@@ -397,21 +398,6 @@ private:
     std::thread thread_;
 };
 
-// Counts the paints a widget receives.
-class paint_counter : public QObject {
-public:
-    explicit paint_counter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 TEST_F(ChartDataCommands, WhileAJobHoldsTheShareTheChartShowsItsLastPictureAndAnswers)
 {
     write_monday();
@@ -420,7 +406,7 @@ TEST_F(ChartDataCommands, WhileAJobHoldsTheShareTheChartShowsItsLastPictureAndAn
     chart->SetViewWindow(monday + 9.0 / 24, monday + 13.0 / 24);
     chart->client()->repaint();
     const QImage shown = chart->client()->grab().toImage();
-    paint_counter counter(chart->client());
+    test_support::paint_counter counter(chart->client());
     int ticks = 0;
     QTimer timer;
     timer.setInterval(5);
@@ -513,7 +499,7 @@ TEST_F(LoadAllWhileTheWindowRuns, TheChartPaintsAndATimerRunsWhileItWorksAndCanc
 {
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    paint_counter counter(chart->client());
+    test_support::paint_counter counter(chart->client());
     int ticks = 0;
     QTimer timer;
     timer.setInterval(5);

@@ -17,6 +17,7 @@
 #include "chart_fixture.h"
 #include "support/argument_recorder.h"
 #include "support/event_wait.h"
+#include "support/paint_counter.h"
 #include "plotting/colour_schemes.h"
 #include "charts/stock_chart_render.h"
 #include "equity/data_selection.h"
@@ -786,21 +787,6 @@ TEST_F(StockChart, MenusAsTheFormHasThem)
     chart->popup_menu()->hide();
 }
 
-// Counts the paints of a widget.
-class paint_recorder : public QObject {
-public:
-    explicit paint_recorder(QWidget* watched) { watched->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 using test_support::run_events_until;
 
 TEST_F(StockChart, RepaintsWhenCaptureRecordsATickAtMostAFewTimesASecond)
@@ -808,7 +794,7 @@ TEST_F(StockChart, RepaintsWhenCaptureRecordsATickAtMostAFewTimesASecond)
     write_two_days();
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
-    paint_recorder recorder(chart->client());
+    test_support::paint_counter recorder(chart->client());
     chart->client()->update();
     ASSERT_TRUE(run_events_until([&] { return recorder.paints > 0; }));
     // Nothing asks for a paint while no tick arrives.
