@@ -105,8 +105,9 @@ TEST_F(SourceFileFaults, ADamagedStartFileIsNamedWithWhatItGave)
                            " (the file as it was is kept as " + path + ".bak)");
         EXPECT_EQ(reader->source_file_problem(), problem);
         EXPECT_EQ(std::filesystem::exists(path + ".bak"), kept);
-        if (kept)
+        if (kept) {
             EXPECT_EQ(install.read_file("locale/UK/datasource.info.bak"), r.content);
+        }
         // Named in the error log too, once (after the line that says why a block was skipped).
         const auto lines = errors();
         const auto named = std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(errors_before),

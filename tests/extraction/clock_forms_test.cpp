@@ -318,8 +318,9 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         ASSERT_EQ(items.size(), 1u);
         // Words before the clock make no RFC 822 stamp: the item is undated.
         EXPECT_EQ(items[0].dated, bare_clock(f));
-        if (bare_clock(f))
+        if (bare_clock(f)) {
             EXPECT_NEAR(items[0].article.dt_1, expected_time(), 1e-7);
+        }
         break;
     }
     }
