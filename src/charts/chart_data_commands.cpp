@@ -226,18 +226,13 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
     std::stable_sort(file_points.begin(), file_points.end());
     if (!outcome.stopped && !file_stopped && file_read && !file_read())
         outcome.stopped = true;
+    // The series was emptied above: a stopped load still merges what it read of the
+    // time-series file, so the chart keeps the history it showed, but leaves the file as it
+    // was. The merge of millions of points is made outside the share's lock.
     std::vector<vector2D> to_write;
-    {
-        // The series was emptied above: a stopped load still merges what it read of the
-        // time-series file, so the chart keeps the history it showed, but leaves the file as
-        // it was.
-        std::lock_guard guard(share);
-        share.merge_price_points(file_points);
-        // The merge takes its time on a long history: a stop asked meanwhile is met here.
-        outcome.stopped = outcome.stopped || file_stopped || (stop_asked && stop_asked());
-        if (!outcome.stopped)
-            to_write = share.time_series_points();
-    }
+    share.merge_price_points_unlocked(file_points, &to_write);
+    // The merge takes its time on a long history: a stop asked meanwhile is met here.
+    outcome.stopped = outcome.stopped || file_stopped || (stop_asked && stop_asked());
     if (!outcome.stopped) {
         bool write_stopped = false;
         outcome.written = share.write_time_series(to_write, keep_going, write_stopped);
