@@ -187,6 +187,8 @@ void update_market_movers(market_movers& movers, share_registry& shares, mover_r
     std::lock_guard movers_guard(movers.section());
     // A road that holds the map waits for a share a job holds: the list stays as it is.
     shares.try_with_entities([&movers, &kept](const traded_entity_map& entities) {
+        // A failure leaves the list empty.
+        movers.replace({});
         platform::TDateTime day = 0;
         std::vector<mover> list = read_market_movers(equities_of(entities), &day, &kept);
         movers.replace(std::move(list), day);
