@@ -837,12 +837,18 @@ bool equity::adopt_merged_prices(const time_series& before, time_series& merged)
     if (kept != before.size())
         return false;
     if (!gained.empty()) {
-        const std::size_t end = merged.size();
-        merged.insert(merged.end(), gained.begin(), gained.end());
-        // Stable: a tick goes after the merged points of its time, as it would have after a
+        // Merged from the back in the room the caller left, without taking memory under the
+        // lock: a tick goes after the merged points of its time, as it would have after a
         // merge made under the lock.
-        std::inplace_merge(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(end),
-                           merged.end());
+        std::size_t from = merged.size();
+        std::size_t tick = gained.size();
+        merged.resize(merged.size() + gained.size());
+        for (std::size_t to = merged.size(); tick > 0;) {
+            if (from > 0 && gained[tick - 1] < merged[from - 1])
+                merged[--to] = merged[--from];
+            else
+                merged[--to] = gained[--tick];
+        }
     }
     price_series.swap(merged);
     return true;
@@ -868,6 +874,9 @@ void equity::merge_price_points_unlocked(std::vector<vector2D>& points,
     const std::vector<vector2D> given = points;
     time_series merged;
     merge_into(before, points, merged);
+    // Room for the ticks recorded meanwhile, so that adopting them takes no memory under the
+    // lock.
+    merged.reserve(merged.size() + 4096);
     if (exported != nullptr) {
         const std::size_t last = latest_price_index(merged, platform::Now());
         exported->assign(merged.begin(),
