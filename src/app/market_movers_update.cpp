@@ -11,16 +11,26 @@
 
 namespace {
 
-// Holds one share's lock for a scope, also when a reading raises.
+// Holds one share's lock for a scope, also when a reading raises. Only tried when asked: the
+// window thread's rebuild does not wait for a share another thread holds.
 class share_lock {
 public:
-    explicit share_lock(equity& share) : share_(share) { share_.lock(); }
-    ~share_lock() { share_.unlock(); }
+    explicit share_lock(equity& share, bool only_try = false)
+        : share_(share), held_(only_try ? share.try_lock() : (share.lock(), true))
+    {
+    }
+    ~share_lock()
+    {
+        if (held_)
+            share_.unlock();
+    }
     share_lock(const share_lock&) = delete;
     share_lock& operator=(const share_lock&) = delete;
+    bool held() const { return held_; }
 
 private:
     equity& share_;
+    bool held_;
 };
 
 // The moves of a day are measured from 07:12 (a fifth of the way into the day).
@@ -77,13 +87,15 @@ platform::TDateTime last_measured_day(equity& share, platform::TDateTime latest)
 // weekends) that is the last trading day, whose movers the list goes on showing rather than
 // none; a new day's ticks before 07:12 measure nothing yet. Without any measured move, the
 // latest day on which a share has a price.
-platform::TDateTime movers_day(const std::vector<equity*>& shares)
+platform::TDateTime movers_day(const std::vector<equity*>& shares, bool only_try)
 {
     const platform::TDateTime today = platform::Date();
     platform::TDateTime measured = -1;
     platform::TDateTime priced = -1;
     for (equity* share : shares) {
-        share_lock guard(*share);
+        share_lock guard(*share, only_try);
+        if (!guard.held())
+            continue;
         if (share->get_price_count() > 0)
             priced = std::max(priced, std::floor(share->get_last_price_point().x));
         measured = std::max(measured, last_measured_day(*share, today));
@@ -115,20 +127,33 @@ constexpr int days_checked = 2;
 } // namespace
 
 std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
-                                      platform::TDateTime* day_of_readings)
+                                      platform::TDateTime* day_of_readings, mover_readings* kept)
 {
-    const platform::TDateTime day = movers_day(shares);
+    const bool only_try = kept != nullptr;
+    const platform::TDateTime day = movers_day(shares, only_try);
     if (day_of_readings != nullptr)
         *day_of_readings = day;
     std::vector<mover> readings;
     readings.reserve(shares.size());
     for (equity* share : shares) {
-        share_lock guard(*share);
-        readings.push_back(reading_of(*share, day));
+        share_lock guard(*share, only_try);
+        if (guard.held()) {
+            readings.push_back(reading_of(*share, day));
+            if (kept != nullptr)
+                (*kept)[share->get_key()] = readings.back();
+            continue;
+        }
+        const auto last = kept->find(share->get_key());
+        readings.push_back(last != kept->end()
+                               ? last->second
+                               : mover(share->get_symbol(), share->get_market(),
+                                       share->get_market_subgroup(), 0.0, 0.0));
     }
-    return rank_market_movers(readings, [&](std::size_t index, const mover&) {
+    return rank_market_movers(readings, [&](std::size_t index, const mover& reading) {
         equity& share = *shares[index];
-        share_lock guard(share);
+        share_lock guard(share, only_try);
+        if (!guard.held())
+            return reading;
         // A share whose prices mix the demo's simulation with a real source's moves by the
         // gap between the two, not by a bad tick: a real price between simulated ones far
         // from it would be taken for one and deleted.
@@ -150,17 +175,22 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
         share.clear_prices();
         share.load_recent_intraday(days_checked);
         share.restore_latest_prices();
-        return reading_of(share, day);
+        mover cleaned = reading_of(share, day);
+        if (kept != nullptr)
+            (*kept)[share.get_key()] = cleaned;
+        return cleaned;
     });
 }
 
-void update_market_movers(market_movers& movers, share_registry& shares)
+void update_market_movers(market_movers& movers, share_registry& shares, mover_readings& kept)
 {
     std::lock_guard movers_guard(movers.section());
-    movers.replace({});
-    shares.with_entities([&movers](const traded_entity_map& entities) {
+    // A road that holds the map waits for a share a job holds: the list stays as it is.
+    shares.try_with_entities([&movers, &kept](const traded_entity_map& entities) {
+        // A failure leaves the list empty.
+        movers.replace({});
         platform::TDateTime day = 0;
-        std::vector<mover> list = read_market_movers(equities_of(entities), &day);
+        std::vector<mover> list = read_market_movers(equities_of(entities), &day, &kept);
         movers.replace(std::move(list), day);
     });
 }

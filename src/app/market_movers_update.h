@@ -4,6 +4,8 @@
 // holds the movers lock, then the map lock, then one share's lock at a time, in that order,
 // from the first share to the last, so no shutdown can take the map or a share away meanwhile.
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "equity/equity.h"
@@ -22,8 +24,14 @@ class share_registry;
 // share whose prices of this run mix the demo's simulated ones and a real source's is not
 // cleaned: its move is the gap between the two, and its real prices are kept.
 // `day`, when given, is set to the day of the readings.
+// With `kept` (the window thread's rebuild), a share is read only when its lock is free: one
+// that a job holds (a load of its whole history) is not waited for, and its reading from the
+// last rebuild that read it stands, kept by share key; it is neither measured for the day nor
+// cleaned this time.
+using mover_readings = std::unordered_map<std::string, mover>;
 std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
-                                      platform::TDateTime* day = nullptr);
+                                      platform::TDateTime* day = nullptr,
+                                      mover_readings* kept = nullptr);
 
 // Empties `movers`, then fills it from every equity of `entities` (a map from share key to an
 // owning or plain pointer to a traded_entity); other traded entities are passed over. A
@@ -52,5 +60,7 @@ void update_market_movers(market_movers& movers, platform::critical_section& map
     movers.replace(std::move(list), day);
 }
 
-// The same over the master map of the shares, under its lock.
-void update_market_movers(market_movers& movers, share_registry& shares);
+// The same over the master map of the shares, under its lock, for the window thread: neither
+// the map nor a share is waited for. While another thread holds the map the list stays as it
+// is; a share held elsewhere keeps its reading in `kept`, as read_market_movers says.
+void update_market_movers(market_movers& movers, share_registry& shares, mover_readings& kept);

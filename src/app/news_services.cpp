@@ -31,5 +31,5 @@ bool news_services::classify_article(news_article& item)
 
 void news_services::update_market_movers(share_registry& shares)
 {
-    ::update_market_movers(movers_, shares);
+    ::update_market_movers(movers_, shares, mover_readings_);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/market_movers_update.h"
 #include "news/concept_lists.h"
 #include "news/market_movers.h"
 #include "news/mfi_scale.h"
@@ -39,8 +40,8 @@ public:
     const concept_lists& concepts() const { return concepts_; }
 
     // --- Market movers ----------------------------------------------------------------------
-    // Rebuilt from every equity of the shares under the movers lock and the map lock; a
-    // failure propagates.
+    // Rebuilt from every equity of the shares under the movers lock and the map lock, neither
+    // the map nor a share waited for (app/market_movers_update.h); a failure propagates.
     void update_market_movers(share_registry& shares);
     // The list and its lock; the Market Summary takes the list over.
     market_movers& movers() { return movers_; }
@@ -57,5 +58,8 @@ private:
     std::unique_ptr<MFI_scale> mfi_scale_;
     concept_lists concepts_;
     market_movers movers_;  // guarded by its own lock, movers_.section()
+    // The last reading of each share, for a rebuild that finds a share held by a job
+    // (window thread).
+    mover_readings mover_readings_;
     std::string news_source_id_;
 };

@@ -75,16 +75,47 @@ void share_registry::with_entities(
     visit(entities_);
 }
 
+std::optional<vector2D> share_registry::last_price_point_now(const std::string& key)
+{
+    std::unique_lock map(entity_map_lock_, std::try_to_lock);
+    if (map.owns_lock()) {
+        // The identity of an entity never changes: it is told an equity without its lock.
+        auto* share = dynamic_cast<equity*>(find_in(entities_, key));
+        if (share == nullptr)
+            return std::nullopt;
+        std::unique_lock hold(*share, std::try_to_lock);
+        if (hold.owns_lock()) {
+            const vector2D point = share->get_last_price_point();
+            hold.unlock();
+            map.unlock();
+            std::lock_guard guard(last_read_lock_);
+            last_read_points_[key] = point;
+            return point;
+        }
+    }
+    // A job (a load of the whole history, a rewrite of its files) or a road waiting for one
+    // holds the share: the window shows what it last read and looks again at its next refresh.
+    std::lock_guard guard(last_read_lock_);
+    const auto found = last_read_points_.find(key);
+    if (found == last_read_points_.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool share_registry::try_with_entities(
+    const std::function<void(const traded_entity_map& entities)>& visit)
+{
+    std::unique_lock guard(entity_map_lock_, std::try_to_lock);
+    if (!guard.owns_lock())
+        return false;
+    visit(entities_);
+    return true;
+}
+
 double share_registry::last_price(const std::string& key)
 {
-    std::lock_guard guard(entity_map_lock_);
-    const auto found = entities_.find(key);
-    if (found == entities_.end() || !found->second)
-        return 0.0;
-    std::lock_guard hold(*found->second);
-    if (auto* share = dynamic_cast<equity*>(found->second.get()))
-        return share->get_last_price();
-    return 0.0;
+    const std::optional<vector2D> point = last_price_point_now(key);
+    return point ? point->y : 0.0;
 }
 
 bool share_registry::with_equity_alone(const std::string& key,

@@ -14,7 +14,11 @@
 //                       `use` runs under the map's lock and then the equity's, both held
 //                       throughout;
 //   entity_hold         both locks held while the object lives, for the roads, which let go
-//                       and take them again between steps.
+//                       and take them again between steps;
+//   last_price_point_now, last_price
+//                       for the window thread, which never waits for a share a job holds
+//                       (a load of millions of points): both locks are only tried, and a
+//                       share held elsewhere answers with what was last read of it.
 // with_entities runs over the whole map under its lock. The company database has its own
 // lock, taken alone, around its destruction.
 //
@@ -26,10 +30,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "equity/traded_entity.h"
+#include "geometry/geometry.h"
 #include "market/company_database.h"
 #include "platform/locks.h"
 
@@ -79,6 +86,9 @@ public:
     bool empty() { return size() == 0; }
     // Runs `visit` over the whole map while holding its lock (no entity lock is taken).
     void with_entities(const std::function<void(const traded_entity_map& entities)>& visit);
+    // The same when the map's lock is free; false, without running `visit`, while another
+    // thread holds it (the window thread does not wait for a road that waits for a share).
+    bool try_with_entities(const std::function<void(const traded_entity_map& entities)>& visit);
 
     // --- One equity under its own lock, the map's lock held only to find it -----------------
     // Runs `use` on the equity of the key; false when the key is absent or its entity is no
@@ -90,10 +100,15 @@ public:
     // under the equity's lock alone.
     void reload_prices(const std::vector<std::string>& keys);
 
-    // --- One equity, under the map lock and the equity's own lock ---------------------------
-    // The equity's last price; 0 when the key is absent, the entity is no equity or it has no
-    // price.
+    // --- One equity's last price, without waiting (window thread) ----------------------------
+    // The equity's last price point, read when neither the map's lock nor the equity's is held
+    // by another thread; while either is, the point last read of that equity (nullopt before
+    // the first read), and the next call reads again. Nullopt when the key names no equity.
+    std::optional<vector2D> last_price_point_now(const std::string& key);
+    // The price of that point; 0 when there is none or it has no price.
     double last_price(const std::string& key);
+
+    // --- One equity, under the map lock and the equity's own lock ---------------------------
     // Runs `use` on the equity of the key; false, without running it, when the key names no
     // equity. What `use` raises passes on, the locks released.
     bool with_equity(const std::string& key, const std::function<void(equity& share)>& use);
@@ -123,6 +138,10 @@ private:
     // with_equity's work once the map's lock is held.
     bool with_mapped_equity(const std::string& key, const std::function<void(equity& share)>& use);
 
+    // What last_price_point_now last read of each equity, under its own lock (taken alone,
+    // never while waiting for another).
+    std::unordered_map<std::string, vector2D> last_read_points_;
+    std::mutex last_read_lock_;
     traded_entity_map entities_;  // guarded by entity_map_lock_
     std::unique_ptr<company_database> companies_;  // guarded by company_database_lock_
     std::string selected_key_;  // the three guarded by entity_map_lock_

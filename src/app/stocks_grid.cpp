@@ -45,13 +45,12 @@ std::pair<std::string, std::string> last_price_cells(vector2D point, platform::T
 
 namespace {
 
-// The last price point of a share, copied under the map's and the equity's locks; nullopt
-// for a key the map does not hold or an entity that is no equity.
+// The last price point of a share as the grid may show it without waiting: read when its
+// locks are free, else the point last read of it; nullopt for a key the map does not hold or
+// an entity that is no equity.
 std::optional<vector2D> last_point_of(share_registry& shares, const std::string& key)
 {
-    std::optional<vector2D> point;
-    shares.with_equity(key, [&point](equity& share) { point = share.get_last_price_point(); });
-    return point;
+    return shares.last_price_point_now(key);
 }
 
 } // namespace

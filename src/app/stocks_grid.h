@@ -40,10 +40,11 @@ row_colour subgroup_row_colour(const std::string& subgroup);
 // price as price_text shows it, "" for a price of 0.
 std::pair<std::string, std::string> last_price_cells(vector2D point, platform::TDateTime now);
 
-// The two cells of each share key, in the list's order. Each key on its own: the map lock
-// for the look-up, then the equity's lock while its last point is copied, so a thread that
-// updates prices waits for one share at most. A key the map does not hold, or an entity that
-// is no equity, gives two empty cells (the row then never shows another share's price).
+// The two cells of each share key, in the list's order. Each key on its own, as
+// share_registry::last_price_point_now reads it: the window thread never waits for a share
+// that a job or a road holds, whose row shows the price last read of it until the next
+// refresh. A key the map does not hold, or an entity that is no equity, gives two empty cells
+// (the row then never shows another share's price).
 std::vector<std::pair<std::string, std::string>> grid_price_cells(
     share_registry& shares, const std::vector<std::string>& keys, platform::TDateTime now);
 

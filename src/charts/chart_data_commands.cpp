@@ -142,7 +142,8 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
 {
     // The time-series file may hold years of ticks: it is read before the share's lock is
     // taken (under its folder's lock, so a save is never read half-written), which is then held
-    // only while the series is rebuilt.
+    // only while the series is rebuilt from the end-of-day and day files; the file's points
+    // are merged in outside it.
     std::vector<vector2D> file_points;
     const std::string ts_folder = share.get_archive_folder();
     if (with_time_series && !ts_folder.empty()) {
@@ -152,20 +153,23 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
         read_time_series_file(path, file_points);
         std::stable_sort(file_points.begin(), file_points.end());
     }
-    std::lock_guard guard(share);
-    share.clear_prices();
-    share.load_end_of_day();
-    const std::string folder = share.get_archive_folder();
-    if (!folder.empty()) {
-        const std::size_t price_end = share.get_price_series().size();
-        const std::size_t volume_end = share.get_volume_series().size();
-        for (const auto& path : visible_day_files(folder, share.get_symbol(), left, right))
-            read_day_file_ticks(path, share.get_price_series(), share.get_volume_series());
-        time_series::sort_appended(share.get_price_series(), price_end);
-        time_series::sort_appended(share.get_volume_series(), volume_end);
+    {
+        std::lock_guard guard(share);
+        share.clear_prices();
+        share.load_end_of_day();
+        const std::string folder = share.get_archive_folder();
+        if (!folder.empty()) {
+            const std::size_t price_end = share.get_price_series().size();
+            const std::size_t volume_end = share.get_volume_series().size();
+            for (const auto& path : visible_day_files(folder, share.get_symbol(), left, right))
+                read_day_file_ticks(path, share.get_price_series(), share.get_volume_series());
+            time_series::sort_appended(share.get_price_series(), price_end);
+            time_series::sort_appended(share.get_volume_series(), volume_end);
+        }
     }
     if (with_time_series)
-        share.merge_price_points(file_points);
+        share.merge_price_points_unlocked(file_points);
+    std::lock_guard guard(share);
     // The view's days may end before the share's last tick: the end-of-day row of a later day
     // would then stand as the latest price.
     share.restore_latest_prices();
@@ -226,18 +230,13 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
     std::stable_sort(file_points.begin(), file_points.end());
     if (!outcome.stopped && !file_stopped && file_read && !file_read())
         outcome.stopped = true;
+    // The series was emptied above: a stopped load still merges what it read of the
+    // time-series file, so the chart keeps the history it showed, but leaves the file as it
+    // was. The merge of millions of points is made outside the share's lock.
     std::vector<vector2D> to_write;
-    {
-        // The series was emptied above: a stopped load still merges what it read of the
-        // time-series file, so the chart keeps the history it showed, but leaves the file as
-        // it was.
-        std::lock_guard guard(share);
-        share.merge_price_points(file_points);
-        // The merge takes its time on a long history: a stop asked meanwhile is met here.
-        outcome.stopped = outcome.stopped || file_stopped || (stop_asked && stop_asked());
-        if (!outcome.stopped)
-            to_write = share.time_series_points();
-    }
+    share.merge_price_points_unlocked(file_points, &to_write);
+    // The merge takes its time on a long history: a stop asked meanwhile is met here.
+    outcome.stopped = outcome.stopped || file_stopped || (stop_asked && stop_asked());
     if (!outcome.stopped) {
         bool write_stopped = false;
         outcome.written = share.write_time_series(to_write, keep_going, write_stopped);

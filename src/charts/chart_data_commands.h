@@ -49,7 +49,8 @@ std::string unwritten_time_series_message(const equity& share, const load_all_ou
 // file's points, and writes nothing.
 // `progress` is told after each day file, and `file_read` once the time-series file is read,
 // with no lock held (so either may wait); false from either stops the load. The share's lock
-// is held only to merge that file's points and to copy the series to write.
+// is held only to copy the series before the merge of that file's points (made outside it,
+// with the points to write) and to put the merged series in place.
 // `stop_asked`, when given, is asked while the time-series file is read, after its points are
 // merged and while the file is written (with its folder's lock held, so it must not wait): a
 // stop in any of them leaves the file as it was.

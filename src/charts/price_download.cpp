@@ -143,8 +143,7 @@ price_download_outcome download_time_series(equity& share, const price_server_se
         outcome.imported = read_time_series_file(folder + name, points);
     }
     std::stable_sort(points.begin(), points.end());
-    std::lock_guard guard(share);
-    share.merge_price_points(points);
+    share.merge_price_points_unlocked(points);
     outcome.succeeded = true;
     return outcome;
 }

@@ -97,10 +97,16 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
         stopped = true;
         return {};
     }
-    std::lock_guard guard(share);
-    int n = share.load_recent_intraday(3);
-    share.merge_price_points(points);
+    int n = 0;
+    {
+        std::lock_guard guard(share);
+        n = share.load_recent_intraday(3);
+    }
+    // A long file's merge is made outside the share's lock, which the chart's window and
+    // capture would otherwise wait for.
+    share.merge_price_points_unlocked(points);
     n += count;
+    std::lock_guard guard(share);
     return widened_when_too_few(share, n);
 }
 

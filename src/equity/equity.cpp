@@ -781,6 +781,14 @@ void equity::merge_prices(std::vector<vector2D>& prices)
 {
     if (!std::is_sorted(price_series.begin(), price_series.end()))
         time_series::sort_by_time(price_series);
+    time_series merged;
+    merge_into(price_series, prices, merged);
+    price_series.swap(merged);
+}
+
+void equity::merge_into(const time_series& series, std::vector<vector2D>& prices,
+                        time_series& merged) const
+{
     // The file mostly repeats the series (a refresh reads back what it wrote last time): merged
     // and freed of repeats aside, the series grows only by what is new, not by the whole file.
     if (!std::is_sorted(prices.begin(), prices.end()))
@@ -790,8 +798,8 @@ void equity::merge_prices(std::vector<vector2D>& prices)
     // second price at that time.
     // (Points order by time alone: a point is held when the series has its time.)
     int other_price = 0;
-    const auto held = [this, &other_price](const vector2D& point) {
-        const auto same_time = std::equal_range(price_series.begin(), price_series.end(), point);
+    const auto held = [&series, &other_price](const vector2D& point) {
+        const auto same_time = std::equal_range(series.begin(), series.end(), point);
         if (same_time.first == same_time.second)
             return false;
         if (std::find(same_time.first, same_time.second, point) == same_time.second)
@@ -807,13 +815,81 @@ void equity::merge_prices(std::vector<vector2D>& prices)
     prices.erase(std::unique(prices.begin(), prices.end(),
                              [](const vector2D& a, const vector2D& b) { return a.x == b.x; }),
                  prices.end());
-    scratch_series merged;
-    merged.points.reserve(price_series.size() + prices.size());
-    std::merge(price_series.begin(), price_series.end(), prices.begin(), prices.end(),
-               std::back_inserter(merged.points));
-    merged.points.erase(std::unique(merged.points.begin(), merged.points.end()),
-                        merged.points.end());
-    price_series.assign(merged.points.begin(), merged.points.end());
+    merged.clear();
+    merged.reserve(series.size() + prices.size());
+    std::merge(series.begin(), series.end(), prices.begin(), prices.end(),
+               std::back_inserter(merged));
+    merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+}
+
+bool equity::adopt_merged_prices(const time_series& before, time_series& merged)
+{
+    // Ticks are inserted after the points of their time, so a series that only gained ticks
+    // still holds `before` in order: walk both, keeping what is new.
+    std::vector<vector2D> gained;
+    std::size_t kept = 0;
+    for (const vector2D& point : price_series) {
+        if (kept < before.size() && point == before[kept])
+            ++kept;
+        else
+            gained.push_back(point);
+    }
+    if (kept != before.size())
+        return false;
+    if (!gained.empty()) {
+        // Merged from the back in the room the caller left, without taking memory under the
+        // lock: a tick goes after the merged points of its time, as it would have after a
+        // merge made under the lock.
+        std::size_t from = merged.size();
+        std::size_t tick = gained.size();
+        merged.resize(merged.size() + gained.size());
+        for (std::size_t to = merged.size(); tick > 0;) {
+            if (from > 0 && gained[tick - 1] < merged[from - 1])
+                merged[--to] = merged[--from];
+            else
+                merged[--to] = gained[--tick];
+        }
+    }
+    price_series.swap(merged);
+    return true;
+}
+
+void equity::merge_price_points_unlocked(std::vector<vector2D>& points,
+                                         std::vector<vector2D>* exported)
+{
+    // The copy's memory is taken and touched before the lock: under it the points are only
+    // copied.
+    std::size_t size = 0;
+    {
+        std::lock_guard guard(*this);
+        size = price_series.size();
+    }
+    time_series before(size + size / 16 + 1024);
+    {
+        std::lock_guard guard(*this);
+        time_series::sort_by_time(price_series);
+        before.assign(price_series.begin(), price_series.end());
+    }
+    // The points as given, for a merge made again under the lock.
+    const std::vector<vector2D> given = points;
+    time_series merged;
+    merge_into(before, points, merged);
+    // Room for the ticks recorded meanwhile, so that adopting them takes no memory under the
+    // lock.
+    merged.reserve(merged.size() + 4096);
+    if (exported != nullptr) {
+        const std::size_t last = latest_price_index(merged, platform::Now());
+        exported->assign(merged.begin(),
+                         merged.begin() + static_cast<std::ptrdiff_t>(
+                                              last < merged.size() ? last + 1 : 0));
+    }
+    std::lock_guard guard(*this);
+    if (!adopt_merged_prices(before, merged)) {
+        points = given;
+        merge_prices(points);
+        if (exported != nullptr)
+            *exported = time_series_points();
+    }
 }
 
 int equity::load_time_series()

@@ -200,6 +200,16 @@ public:
     // The merge import_prices makes, of points read beforehand (outside the lock): a time the
     // series holds keeps its price; `points` is sorted in place and left with those added.
     void merge_price_points(std::vector<vector2D>& points) { merge_prices(points); }
+    // The same merge with the caller holding no lock, for millions of points (Load All, a
+    // downloaded history): the series is copied under the lock, merged outside it, and put in
+    // place under it again, so capture and the window wait for the copies, not the merge.
+    // Ticks recorded meanwhile join the merged series as they would after the merge; when the
+    // series was otherwise changed meanwhile (another load rebuilt it), the merge is made again
+    // under the lock. The series then holds what merge_price_points would give.
+    // `exported`, when given, is set to what save_time_series would write of the merged
+    // series (time_series_points), made outside the lock too.
+    void merge_price_points_unlocked(std::vector<vector2D>& points,
+                                     std::vector<vector2D>* exported = nullptr);
     int load_time_series();
     // The same, ending early when `keep_going` answers false (asked every so many points,
     // read_time_series_file): `stopped` then says so and the series holds what was read.
@@ -289,6 +299,14 @@ private:
     // are out of order), once each: a point for a time the series holds already is left out,
     // and of the points given for one time, only the first.
     void merge_prices(std::vector<vector2D>& prices);
+    // That merge of `prices` into a sorted `series`, made into `merged` without touching the
+    // share; logs the file's prices left out for times the series holds.
+    void merge_into(const time_series& series, std::vector<vector2D>& prices,
+                    time_series& merged) const;
+    // Under the lock: the series becomes `merged` when it holds every point of `before` (the
+    // copy `merged` was made from), with the points it gained since merged in after their
+    // equals, as a tick recorded now goes; false, nothing changed, otherwise.
+    bool adopt_merged_prices(const time_series& before, time_series& merged);
     // The points of the sorted price series an export writes: those up to the last price.
     std::size_t exported_price_count() const;
 

@@ -125,7 +125,6 @@ TEST_F(DemoBesideWeb, TheWebPricesSurviveTheDemoAndTheMoversRebuild)
             " <update_rate> 50 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
         &reader.http()));
     const data_source* web = reader.sources().back().get();
-    market_movers movers;
     // The log keeps its recent lines for a test: they are looked at every minute.
     const auto lines_with = [this](const std::string& part) {
         const std::vector<std::string> log = activity_lines();
@@ -152,7 +151,7 @@ TEST_F(DemoBesideWeb, TheWebPricesSurviveTheDemoAndTheMoversRebuild)
             gave_way_logged = lines_with("Price Update : a real source gives prices : the "
                                          "demo's simulated prices give way : BP LSE");
         demo_minute(at + minute);
-        update_market_movers(movers, services.shares());
+        services.update_market_movers();
         removals_logged += lines_with("Market Movers : bad ticks removed");
     }
     reader.end_capture();

@@ -121,8 +121,9 @@ void TMain::UpdateGridPrices()
 {
     if (closing_)
         return;
-    // Each row takes the map and its equity's lock on its own, so a capture thread waits for
-    // one row at most; the refresh itself processes no window events.
+    // Each row only tries its share's locks: a share that a job holds (Load All on a long
+    // history) keeps the price last read of it until the next refresh, and the window goes on
+    // answering. The refresh itself processes no window events.
     StocksGridModel->set_price_cells(
         grid_price_cells(services_.shares(), StocksGridModel->row_keys(), platform::Now()));
 }

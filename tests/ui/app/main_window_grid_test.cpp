@@ -20,6 +20,11 @@
 #include "archive/day_file.h"
 #include "equity/equity.h"
 #include "main_window_fixture.h"
+#include "support/event_wait.h"
+#include "support/lock_holder.h"
+#include "text/price_text.h"
+#include "app/share_registry.h"
+#include "news/market_movers.h"
 #include "platform/datetime.h"
 #include "platform/time_units.h"
 #include "ui/app/main_menu_items.h"
@@ -310,6 +315,117 @@ TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
         }
     }
     EXPECT_FALSE(part<QTimer>(main, "UpdateMoversTimer")->isActive());
+}
+
+// The locks a road takes to store a tick, the map's and then the share's, as one lockable: a
+// road waiting for a share that a job holds keeps the map meanwhile.
+class road_hold {
+public:
+    road_hold(share_registry& shares, std::string key) : shares_(shares), key_(std::move(key)) {}
+    void lock() { hold_ = std::make_unique<share_registry::entity_hold>(shares_, key_); }
+    void unlock() { hold_.reset(); }
+
+private:
+    share_registry& shares_;
+    std::string key_;
+    std::unique_ptr<share_registry::entity_hold> hold_;
+};
+
+// Another thread that holds a share, a job (Load All merging millions of points) or a road
+// holding the map while it waits for that job, never holds up the window: the minute's
+// refresh (grid and market movers, capture on) and a captured tick's notice show the price
+// last read of that share, the movers keep its last reading, a timer goes on ticking, and the
+// new price shows once the share is free.
+TEST_F(MainWindowGrid, WhileAnotherThreadHoldsAShareTheGridShowsItsLastPriceAndTheWindowAnswers)
+{
+    const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
+    platform::set_clock([now] { return now; });
+    TMain& main = start(grid_shares);
+    main.show();
+    // The start's loading of the shares has let them go.
+    ASSERT_TRUE(test_support::run_events_until([&] { return !core->stock_initialisation_running(); }));
+    core->run().set_data_capture_on();
+    auto* vod = dynamic_cast<equity*>(core->shares().find("VOD.LSE"));
+    auto* sap = dynamic_cast<equity*>(core->shares().find("SAP.GER"));
+    const int vod_row = 6;  // rows by name: ... SAP SE, Vodafone Group, Zed Plc
+    const int sap_row = 5;
+    const auto vod_mover = [this] {
+        for (const mover& m : core->news().movers().copy())
+            if (m.symbol == "VOD")
+                return m.last_price;
+        return 0.0;
+    };
+    QTimer* minute = part<QTimer>(main, "UpdateMoversTimer");
+    int refreshes = 0;
+    QObject::connect(minute, &QTimer::timeout, [&] { ++refreshes; });
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+
+    const struct {
+        const char* holder;
+        bool map_held;
+        double held_price;  // the price the holder records as it takes the share
+        double sap_price;
+    } cases[] = {{"a job on the share", false, 102.75, 55.25},
+                 {"a road holding the map", true, 103.5, 56.5}};
+    double shown_price = 101.5;
+    {
+        std::lock_guard hold(*vod);
+        vod->add_price_point({now - 5 * ONE_HOUR, 100.0, 10});
+        vod->add_price_point({now - 4 * ONE_HOUR, shown_price, 10});
+    }
+    main.UpdateMoversTimerTimer();
+    ASSERT_EQ(grid_model(main)->cell(4, vod_row), "101.50");
+    ASSERT_EQ(vod_mover(), 101.5);
+    int hour = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        minute->setInterval(20);
+        minute->start();
+        const double when = now - hour-- * ONE_HOUR;
+        const auto record = [vod, when, price = c.held_price] {
+            vod->add_price_point({when, price, 10});
+        };
+        std::unique_ptr<test_support::lock_holder<road_hold>> road;
+        std::unique_ptr<test_support::lock_holder<equity>> job;
+        road_hold road_locks(core->shares(), "VOD.LSE");
+        if (c.map_held)
+            road = std::make_unique<test_support::lock_holder<road_hold>>(road_locks, record);
+        else
+            job = std::make_unique<test_support::lock_holder<equity>>(*vod, record);
+        {
+            std::lock_guard hold(*sap);
+            sap->add_price_point({when, c.sap_price, 10});
+        }
+        const int refreshes_before = refreshes;
+        const int ticks_before = ticks;
+        // With the map free the other shares' rows go on being read.
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            return refreshes >= refreshes_before + 3 && ticks >= ticks_before + 20 &&
+                   (c.map_held || grid_model(main)->cell(4, sap_row) == price_text(c.sap_price));
+        }));
+        EXPECT_EQ(grid_model(main)->cell(4, vod_row), price_text(shown_price));
+        EXPECT_EQ(vod_mover(), shown_price);
+        // The portfolio's valuation reads the same way.
+        EXPECT_EQ(core->shares().last_price("VOD.LSE"), shown_price);
+        if (road) {
+            road->open();
+            EXPECT_FALSE(road->timed_out());
+        } else {
+            job->open();
+            EXPECT_FALSE(job->timed_out());
+        }
+        shown_price = c.held_price;
+        ASSERT_TRUE(test_support::run_events_until([&] {
+            return grid_model(main)->cell(4, vod_row) == price_text(shown_price) &&
+                   grid_model(main)->cell(4, sap_row) == price_text(c.sap_price) &&
+                   vod_mover() == shown_price;
+        }));
+        EXPECT_EQ(core->shares().last_price("VOD.LSE"), shown_price);
+    }
 }
 
 TEST_F(MainWindowGrid, TheWheelNeitherScrollsNorMovesTheCurrentCell)
