@@ -61,9 +61,11 @@ protected:
     {
         demo_web_clock = when;
         reader.start_capture();
+        // The read's report is whole once its prices are handed over and counted.
         EXPECT_TRUE(test_support::run_events_until([&] {
             std::lock_guard lock(reader.sources_lock());
-            return source->get_update_report().when == when;
+            const update_report report = source->get_update_report();
+            return report.when == when && report.yield.what == capture_yield::unit::prices;
         }));
         EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
     }
