@@ -28,6 +28,7 @@
 #include "charts/stock_chart_view.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
+#include "support/lock_holder.h"
 #include "support/paint_counter.h"
 #include "support/temp_install.h"
 #include "ui/archive/data_import_window.h"
@@ -350,54 +351,6 @@ TEST_F(ChartDataCommands, CancelOnceLoadAllHasReadEverythingStillWritesNothing)
     EXPECT_TRUE(chart->menu_item(LoadAllPricesMI)->isEnabled());
 }
 
-// A lock held by another thread: a share's folder, as a save holds it (a job that reaches the
-// share's time-series file waits there, standing for a read or a write of years of ticks), or
-// the share itself, as a job merging years of ticks holds it. It lets go when opened, or on
-// its own after a deadline, so a window that waits for it cannot hang the suite (the test then
-// fails on timed_out()).
-template <class Lockable>
-class lock_gate {
-public:
-    explicit lock_gate(Lockable& lockable)
-        : thread_([this, &lockable] {
-              std::lock_guard hold(lockable);
-              std::unique_lock wait(mutex_);
-              held_ = true;
-              changed_.notify_all();
-              // Written with mutex_ held: wait_for returns with it.
-              timed_out_ = !changed_.wait_for(wait, std::chrono::seconds(60),
-                                              [this] { return open_; });
-          })
-    {
-        std::unique_lock wait(mutex_);
-        changed_.wait(wait, [this] { return held_; });
-    }
-    ~lock_gate() { open(); }
-    void open()
-    {
-        {
-            std::lock_guard guard(mutex_);
-            open_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
-    }
-    bool timed_out()
-    {
-        std::lock_guard guard(mutex_);
-        return timed_out_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool held_ = false;
-    bool open_ = false;
-    bool timed_out_ = false;
-    std::thread thread_;
-};
-
 TEST_F(ChartDataCommands, WhileAJobHoldsTheShareTheChartShowsItsLastPictureAndAnswers)
 {
     write_monday();
@@ -416,7 +369,7 @@ TEST_F(ChartDataCommands, WhileAJobHoldsTheShareTheChartShowsItsLastPictureAndAn
     });
     timer.start();
     {
-        lock_gate gate(*share);
+        test_support::lock_holder gate(*share, {}, std::chrono::seconds(60));
         const int ticks_before = ticks;
         const int paints_before = counter.paints;
         ASSERT_TRUE(test_support::run_events_until([&] {
@@ -461,7 +414,8 @@ protected:
         QPointer<TStockChart> chart = open_chart(share.get());
         int id = 0;
         {
-            lock_gate gate(instrument_folder_lock(share_folder()));
+            test_support::lock_holder gate(instrument_folder_lock(share_folder()), {},
+                                           std::chrono::seconds(60));
             chart->menu_item(LoadAllPricesMI)->trigger();
             ASSERT_TRUE(load_all_waiting(chart));
             id = chart->data_progress()->job_id();
@@ -509,7 +463,8 @@ TEST_F(LoadAllWhileTheWindowRuns, TheChartPaintsAndATimerRunsWhileItWorksAndCanc
     });
     timer.start();
     {
-        lock_gate gate(instrument_folder_lock(share_folder()));
+        test_support::lock_holder gate(instrument_folder_lock(share_folder()), {},
+                                       std::chrono::seconds(60));
         chart->menu_item(LoadAllPricesMI)->trigger();
         ASSERT_TRUE(load_all_waiting(chart));
         const int ticks_before = ticks;
@@ -575,7 +530,8 @@ protected:
             });
         int id = 0;
         {
-            lock_gate gate(instrument_folder_lock(share_folder()));
+            test_support::lock_holder gate(instrument_folder_lock(share_folder()), {},
+                                           std::chrono::seconds(60));
             chart->menu_item(item)->trigger();
             EXPECT_TRUE(test_support::run_events_until(
                 [chart] { return chart->data_progress() != nullptr; }));
@@ -649,7 +605,8 @@ TEST_F(StopInTheDayFiles, CancelWhileUpdateEndOfDayReadsTheDaysLeavesTheFileAsIt
     chart->SetViewWindow(first_day + 8.0 / 24, first_day + 4 + 14.0 / 24);
     {
         // The folder held: the command waits to read the days, and Cancel comes first.
-        lock_gate gate(instrument_folder_lock(share_folder()));
+        test_support::lock_holder gate(instrument_folder_lock(share_folder()), {},
+                                       std::chrono::seconds(60));
         chart->menu_item(UpdateEODMI)->trigger();
         ASSERT_TRUE(test_support::run_events_until([chart] {
             return chart->data_progress() != nullptr &&
