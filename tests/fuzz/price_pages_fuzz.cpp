@@ -1,13 +1,15 @@
 // Price pages as the price road reads them. A teletext or CEEFAX page exported by the decoder
 // gives a share the tick a plain reading gives: the number after the first whole-word
 // occurrence of the share's symbol (white space, at least two digits with at most one point
-// among them, one white-space character), at the page's first clock time, dated today or
-// yesterday and never in the future. A quote table gives for every symbol its first row of
-// four cells with a positive date-time and price, none with a number that is not finite. A
-// page read by any price hint gives no fault, and a price found is positive, without volume,
-// and the plain one when the hint changes nothing in the page.
+// among them, one white-space character), at the page's first clock time standing between
+// white space, on the latest day on which it is at most five minutes ahead of the computer. A
+// quote table gives for every symbol its first row of four cells with a positive date-time and
+// price, none with a number that is not finite. A page read by any price hint gives no fault,
+// and a price found is positive, without volume, and the plain one when the hint changes
+// nothing in the page.
 // Teletext export paths stay inside their folder.
 #include <cmath>
+#include <optional>
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -63,17 +65,37 @@ std::string plain_price(std::string_view page, const std::string& id)
     return {};
 }
 
-// The first " HH:MM " with hours 00 to 23; -1 when none.
-double plain_teletext_clock(std::string_view page)
+// The page's clock: the first "H:MM" or "HH:MM" (hours 0 to 23) standing between white space or
+// the page's ends; -1 when none. Undecided (nullopt) when some clock on the page is followed by a
+// word, at once or after up to three white-space characters ("4:32 PM", "16:30 CET", "4:32pm"):
+// the am/pm and zone words are pinned by the unit tests' table of clock forms.
+std::optional<double> plain_teletext_clock(std::string_view page)
 {
-    for (std::size_t i = 0; i + 6 < page.size(); ++i) {
-        const std::string_view s = page.substr(i, 7);
-        if (space(s[0]) && digit(s[1]) && digit(s[2]) && s[3] == ':' && s[4] >= '0' && s[4] <= '5' &&
-            digit(s[5]) && space(s[6])) {
-            const int hours = (s[1] - '0') * 10 + (s[2] - '0');
-            if (hours <= 23)
-                return (hours * 60 + (s[4] - '0') * 10 + (s[5] - '0')) / 1440.0;
-        }
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    for (std::size_t colon = 1; colon + 2 < page.size(); ++colon) {
+        if (page[colon] != ':' || !digit(page[colon - 1]) || !digit(page[colon + 1]) ||
+            !digit(page[colon + 2]))
+            continue;
+        std::size_t after = colon + 3;
+        for (int blanks = 0; blanks < 3 && after < page.size() && space(page[after]); ++blanks)
+            ++after;
+        if (after < page.size() && letter(page[after]))
+            return std::nullopt;
+    }
+    for (std::size_t colon = 1; colon + 2 < page.size(); ++colon) {
+        if (page[colon] != ':' || !digit(page[colon - 1]) || !digit(page[colon + 1]) ||
+            !digit(page[colon + 2]) || page[colon + 1] > '5')
+            continue;
+        const std::size_t end = colon + 3;
+        std::size_t begin = colon - 1;
+        if (begin > 0 && digit(page[begin - 1]))
+            --begin;
+        const bool alone = (begin == 0 || space(page[begin - 1])) &&
+                           (end == page.size() || space(page[end]));
+        const int hours = colon - begin == 2 ? (page[begin] - '0') * 10 + (page[begin + 1] - '0')
+                                             : page[begin] - '0';
+        if (alone && hours <= 23)
+            return (hours * 60 + (page[colon + 1] - '0') * 10 + (page[colon + 2] - '0')) / 1440.0;
     }
     return -1.0;
 }
@@ -126,12 +148,16 @@ void check_teletext(FuzzedDataProvider& input)
     const std::string price_text = plain_price(page, id);
     double price = 0.0;
     const bool priced = !price_text.empty() && try_string_to_double(price_text, price) && price > 0.0;
-    const double clock = plain_teletext_clock(page);
+    const std::optional<double> page_clock = plain_teletext_clock(page);
+    if (!page_clock)
+        return;
+    const double clock = *page_clock;
     FUZZ_CHECK(got.found == (priced && clock >= 0.0), where);
     if (!got.found)
         return;
     FUZZ_CHECK(got.record.price == price && got.record.volume == -1.0, where);
-    FUZZ_CHECK(got.record.time <= after && got.record.time > before - 1.0, where);
+    // A page's clock may run a few minutes ahead of the computer's: such a time is today's.
+    FUZZ_CHECK(got.record.time <= after + 5.0 / 1440 && got.record.time > before - 1.0, where);
     const double day_part = got.record.time - std::floor(got.record.time);
     FUZZ_CHECK(std::fabs(day_part - clock) < 1e-6 || std::fabs(day_part - clock) > 1 - 1e-6, where);
 }
