@@ -593,7 +593,8 @@ void ensure_time_series(equity& share)
     std::lock_guard hold(share);
     share.load_end_of_day();
     share.load_all_intraday();
-    share.refresh_time_series_file();
+    share.load_time_series();
+    share.save_time_series();
     share.clear_prices();
 }
 

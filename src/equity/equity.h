@@ -214,10 +214,6 @@ public:
     // The same, ending early when `keep_going` answers false (asked every so many points,
     // read_time_series_file): `stopped` then says so and the series holds what was read.
     int load_time_series(const std::function<bool()>& keep_going, bool& stopped);
-    // load_time_series then save_time_series, for a refresh: a time-series file that already
-    // holds exactly the merged series is left alone, as save_time_series leaves a file whose
-    // text it would write again, but without writing the series' text to find that out.
-    bool refresh_time_series_file();
     // The end-of-day file, then the day files of the period; returns the day files' count.
     int load_period(platform::TDateTime start, platform::TDateTime end);
 

@@ -112,28 +112,6 @@ int equity::import_prices(const std::string& path)
     return count;
 }
 
-bool equity::refresh_time_series_file()
-{
-    const std::string folder = get_archive_folder();
-    if (!folder.empty()) {
-        scratch_series file;
-        read_time_series_file(folder + time_series_file_name(symbol, market), file.points);
-        const bool file_in_order = std::is_sorted(file.points.begin(), file.points.end());
-        merge_prices(file.points);
-        time_series::sort_by_time(price_series);
-        time_series::remove_repeats(price_series);
-        // Numbers read from a file's text give that text again when written, so a file that
-        // already holds every point of the series, in order and once each, is what a write
-        // would make: it is left alone without formatting the series.
-        const auto written =
-            price_series.begin() + static_cast<std::ptrdiff_t>(exported_price_count());
-        if (file_in_order && !file.points.empty() &&
-            std::equal(price_series.begin(), written, file.points.begin(), file.points.end()))
-            return true;
-    }
-    return save_time_series();
-}
-
 void equity::merge_prices(std::vector<vector2D>& prices)
 {
     if (!std::is_sorted(price_series.begin(), price_series.end()))
