@@ -23,6 +23,7 @@
 #include "support/event_wait.h"
 #include "support/lock_holder.h"
 #include "text/price_text.h"
+#include "app/portfolio_services.h"
 #include "app/share_registry.h"
 #include "news/market_movers.h"
 #include "platform/datetime.h"
@@ -122,6 +123,11 @@ TEST_F(MainWindowGrid, PriceColumnsSortByTheirValues)
     platform::set_clock([now] { return now; });
     TMain& main = start(grid_shares);
     main.show();
+    // The start's loads of the shares' ticks end before the prices below go in: a share they
+    // hold is shown with what the grid last read of it.
+    ASSERT_TRUE(test_support::run_events_until([this] {
+        return core->portfolios().with_map([](held_portfolio_map& map) { return map.loaded(); });
+    }));
     const std::tuple<const char*, double, double> prices[] = {
         {"VOD.LSE", now - 1 * ONE_HOUR, 10.25},    // shown as 14:00:00
         {"SAP.GER", now - 30 * ONE_HOUR, 9.5},     // shown as 12/03/2024
