@@ -58,6 +58,17 @@ protected:
         return out;
     }
     std::string selected_key() const { return core->shares().selected()[0]; }
+    // The main window over the shares once the start's loads of their ticks have ended (the
+    // portfolios load after them): a share they still held would be shown with what the grid
+    // last read of it, not with the prices a test gives it.
+    TMain& start_loaded(const std::string& shares)
+    {
+        TMain& main = start(shares);
+        EXPECT_TRUE(test_support::run_events_until([this] {
+            return core->portfolios().with_map([](held_portfolio_map& map) { return map.loaded(); });
+        }));
+        return main;
+    }
     bool row_painted_selected(int row) const
     {
         return grid(*window)->selectionModel()->isRowSelected(row, {});
@@ -70,7 +81,7 @@ protected:
 
 TEST_F(MainWindowGrid, SortDirectionsAndTheSelectionAfterASort)
 {
-    TMain& main = start(grid_shares);
+    TMain& main = start_loaded(grid_shares);
     main.show();
 
     // After start: ascending by name as a reader orders names (case aside), no prices,
@@ -121,13 +132,8 @@ TEST_F(MainWindowGrid, PriceColumnsSortByTheirValues)
 {
     const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
     platform::set_clock([now] { return now; });
-    TMain& main = start(grid_shares);
+    TMain& main = start_loaded(grid_shares);
     main.show();
-    // The start's loads of the shares' ticks end before the prices below go in: a share they
-    // hold is shown with what the grid last read of it.
-    ASSERT_TRUE(test_support::run_events_until([this] {
-        return core->portfolios().with_map([](held_portfolio_map& map) { return map.loaded(); });
-    }));
     const std::tuple<const char*, double, double> prices[] = {
         {"VOD.LSE", now - 1 * ONE_HOUR, 10.25},    // shown as 14:00:00
         {"SAP.GER", now - 30 * ONE_HOUR, 9.5},     // shown as 12/03/2024
@@ -160,7 +166,7 @@ TEST_F(MainWindowGrid, PriceColumnsSortByTheirValues)
 
 TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
 {
-    TMain& main = start(grid_shares);
+    TMain& main = start_loaded(grid_shares);
     main.show();
     QWidget* viewport = grid(main)->viewport();
 
@@ -196,14 +202,14 @@ TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
 
 TEST_F(MainWindowGrid, ShowChartBeforeAnySelectionDoesNothing)
 {
-    TMain& main = start(grid_shares);
+    TMain& main = start_loaded(grid_shares);
     part(main, main_menu_item::ShowChartPMI)->trigger();
     EXPECT_TRUE(main.findChildren<TStockChart*>().empty());
 }
 
 TEST_F(MainWindowGrid, RowsArePaintedInTheirGroupsColour)
 {
-    TMain& main = start(grid_shares);
+    TMain& main = start_loaded(grid_shares);
     main.show();
     click(grid(main)->viewport(), cell_point(0));  // Apple selected: navy
     const QImage picture = grid(main)->viewport()->grab().toImage();
@@ -230,7 +236,7 @@ TEST_F(MainWindowGrid, PricesComeFromTheEquitiesInMemory)
 {
     const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
     platform::set_clock([now] { return now; });
-    TMain& main = start(grid_shares);
+    TMain& main = start_loaded(grid_shares);
     main.show();
     auto* vod = dynamic_cast<equity*>(core->shares().find("VOD.LSE"));
     auto* sap = dynamic_cast<equity*>(core->shares().find("SAP.GER"));
@@ -269,7 +275,7 @@ TEST_F(MainWindowGrid, PricesLoadedAtStartShowWhenTheLoadingEnds)
     append_day_file_row(day_file, now - 1.5 * ONE_HOUR, 2647.6146278, 10);
     install.write_file("data_archive/LSE/FTSE_100/VOD/" + intraday_file_name("VOD", now),
                        day_file);
-    TMain& main = start(grid_shares);
+    TMain& main = start_loaded(grid_shares);
     main.show();
     // Not the minute's refresh: the end of the loading brings the price.
     part<QTimer>(main, "UpdateMoversTimer")->stop();
@@ -286,7 +292,7 @@ TEST_F(MainWindowGrid, ATickRecordedByCaptureShowsWithoutTheMinutesRefresh)
 {
     const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
     platform::set_clock([now] { return now; });
-    TMain& main = start(grid_shares);
+    TMain& main = start_loaded(grid_shares);
     main.show();
     // Only the tick's notice can refresh the grid now.
     part<QTimer>(main, "UpdateMoversTimer")->stop();
@@ -346,7 +352,7 @@ TEST_F(MainWindowGrid, WhileAnotherThreadHoldsAShareTheGridShowsItsLastPriceAndT
 {
     const double now = platform::EncodeDate(2024, 3, 13) + 15.0 / 24;
     platform::set_clock([now] { return now; });
-    TMain& main = start(grid_shares);
+    TMain& main = start_loaded(grid_shares);
     main.show();
     // The start's loading of the shares has let them go.
     ASSERT_TRUE(test_support::run_events_until([&] { return !core->stock_initialisation_running(); }));
@@ -456,7 +462,7 @@ TEST_F(MainWindowGrid, TheWheelNeitherScrollsNorMovesTheCurrentCell)
 
 TEST_F(MainWindowGrid, ThePictureButtonUnderThePointerTakesTheFocusAndTheGridTakesItBack)
 {
-    TMain& main = start(grid_shares);
+    TMain& main = start_loaded(grid_shares);
     main.show();
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(part<QToolButton>(main, main_menu_item::SummaryBtn), &enter);
