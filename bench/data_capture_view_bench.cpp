@@ -22,6 +22,7 @@
 
 #include "bench_clock.h"
 #include "bench_installation.h"
+#include "offscreen_bench_main.h"
 #include "capture/file_price_source.h"
 #include "capture/source_update_handler.h"
 #include "context/program_context.h"
@@ -153,10 +154,5 @@ BENCHMARK(BM_show_one_line_page_4MB_beside_4KB)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_benchmarks_offscreen(argc, argv);
 }

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bench_installation.h"
+#include "offscreen_bench_main.h"
 #include "archive/archive_folder.h"
 #include "archive/time_series_file.h"
 #include "charts/stock_chart.h"
@@ -178,10 +179,5 @@ BENCHMARK(BM_ClickDuringLoadAll)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return run_benchmarks_offscreen(argc, argv);
 }
