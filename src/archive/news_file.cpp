@@ -10,19 +10,13 @@
 namespace {
 
 constexpr std::string_view news_record_tag = "news_article";
+constexpr std::string_view news_record_closing = "</news_article>";
 
 std::string news_record_text(const news_article& item)
 {
     std::ostringstream text;
     item.write_tagged_text(text);
     return text.str();
-}
-
-news_article news_record_at(std::string_view text, const element_offsets& at)
-{
-    news_article record;
-    record.read_tagged_text(text.substr(at.open_pos, at.close_pos - at.open_pos));
-    return record;
 }
 
 } // namespace
@@ -39,15 +33,36 @@ bool append_news_record(const std::string& path, const news_article& item)
     return platform::append_to_file(path, news_record_text(item));
 }
 
+bool load_news_file(const std::string& path, std::string& text)
+{
+    text.clear();
+    return load_file_bytes(path, text);
+}
+
+std::vector<news_record_span> news_record_spans(std::string_view text)
+{
+    std::vector<news_record_span> spans;
+    for (element_offsets at = find_tagged_element(text, news_record_tag); at.found();
+         at = find_tagged_element(text, news_record_tag, at.close_pos))
+        spans.push_back({at.open_pos, at.close_pos + news_record_closing.size()});
+    return spans;
+}
+
+news_article news_record(std::string_view text, const news_record_span& span)
+{
+    news_article record;
+    record.read_tagged_text(text.substr(span.begin, span.end - span.begin));
+    return record;
+}
+
 std::vector<news_article> read_news_records(const std::string& path)
 {
     std::vector<news_article> records;
     std::string text;
-    if (!load_file_bytes(path, text))
+    if (!load_news_file(path, text))
         return records;
-    for (element_offsets at = find_tagged_element(text, news_record_tag); at.found();
-         at = find_tagged_element(text, news_record_tag, at.close_pos))
-        records.push_back(news_record_at(text, at));
+    for (const news_record_span& span : news_record_spans(text))
+        records.push_back(news_record(text, span));
     return records;
 }
 
@@ -56,17 +71,15 @@ news_rewrite replace_news_record(const std::string& path,
                                  const news_article& replacement)
 {
     std::string text;
-    if (!load_file_bytes(path, text))
+    if (!load_news_file(path, text))
         return news_rewrite::not_found;
-    constexpr std::string_view closing = "</news_article>";
-    for (element_offsets at = find_tagged_element(text, news_record_tag); at.found();
-         at = find_tagged_element(text, news_record_tag, at.close_pos)) {
-        if (!is_target(news_record_at(text, at)))
+    for (const news_record_span& span : news_record_spans(text)) {
+        if (!is_target(news_record(text, span)))
             continue;
-        std::size_t end = at.close_pos + closing.size();
+        std::size_t end = span.end;
         if (end < text.size() && text[end] == '\n')
             ++end;
-        text.replace(at.open_pos, end - at.open_pos, news_record_text(replacement));
+        text.replace(span.begin, end - span.begin, news_record_text(replacement));
         return platform::replace_file_contents(path, text) ? news_rewrite::replaced
                                                             : news_rewrite::failed;
     }

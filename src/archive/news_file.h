@@ -4,6 +4,7 @@
 // The caller holds the instrument folder's lock around each call (archive_folder.h).
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "news/news_article.h"
@@ -19,6 +20,20 @@ bool append_news_record(const std::string& path, const news_article& item);
 // are taken as stored: the text-mode rule would drop a CR before a line end inside a body,
 // which then never matches the article again.
 std::vector<news_article> read_news_records(const std::string& path);
+
+// The file's bytes as stored (see read_news_records); false, and empty, for a missing or
+// unreadable file.
+bool load_news_file(const std::string& path, std::string& text);
+// Where a record stands in a news file's text: from the "<" of its opening tag to one past
+// its closing tag.
+struct news_record_span {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+// Every record of the text, in file order.
+std::vector<news_record_span> news_record_spans(std::string_view text);
+// The record that stands at the span.
+news_article news_record(std::string_view text, const news_record_span& span);
 
 // Puts `replacement` in the place of the file's first record that `is_target` picks, the rest
 // of the file kept byte for byte; the file is rewritten whole through a temporary file.

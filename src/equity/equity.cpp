@@ -18,6 +18,7 @@
 #include "archive/eod_file.h"
 #include "archive/time_series_file.h"
 #include "dates/clock_day.h"
+#include "equity/equity_news.h"
 #include "equity/latest_price.h"
 #include "equity/scratch_series.h"
 #include "platform/data_path.h"
@@ -83,6 +84,7 @@ equity::equity(const archive_location& archive_, const std::string& symbol_,
       videotext_symbol(videotext_symbol_), market(market_), market_subgroup(market_subgroup_),
       region(region_), archive(archive_)
 {
+    news_ = std::make_unique<news_holdings>();
     const platform::TDateTime now = platform::Now();
     last_save_time = now;
     last_saved_point = vector2D(now, 0.0);

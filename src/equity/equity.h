@@ -14,7 +14,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 #include <unordered_set>
 #include <string>
 #include <utility>
@@ -31,10 +30,8 @@
 #include "platform/locks.h"
 
 class news_article;
-
-// How many days of news files (today's and those before it) an article's text is looked for
-// in before it is stored again: a news page keeps a story on for days.
-inline constexpr int news_repeat_days = 7;
+class news_holdings;                        // equity/equity_news.h
+enum class news_holding : unsigned char;    // equity/equity_news.h
 
 class equity : public traded_entity {
 public:
@@ -229,17 +226,9 @@ public:
     //
     // A copy is the story's own when it was read from the page it links to (origin and first
     // link alike: the story's page, with the story's own time); a headline an index or
-    // another story's "related" box gave is a copy from elsewhere. A copy is of the same story
-    // when it has the same first link, or the same time, or either has no link; a page that
-    // puts a new story under a new link and a new time in words it used before is a new story.
-    enum class news_holding {
-        none,        // not held: a new story
-        held,        // held already
-        own_copy,    // held only as a copy from elsewhere, and this is the story's own copy:
-                     // correct_news puts it in that copy's place
-        other_story, // the words are held, but only as other stories (other links, other
-                     // times): a new story, to be stored as one
-    };
+    // another story's "related" box gave is a copy from elsewhere. Which copies are of one
+    // story is stored_news_copy::same_story's rule (equity/equity_news.h).
+    using news_holding = ::news_holding;
     news_holding news_held(const news_article& item);
     // True when the text is held (news_held is not none).
     bool holds_news(const news_article& item);
@@ -326,28 +315,9 @@ private:
     int append_intraday_file(const std::string& path);
     int read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days);
 
-    // The texts of the articles of the recent news files, read once a day (and kept up by
-    // add_news), for telling an article read again: for each text, each story stored in it,
-    // by the copy that tells it best (the story's own, else the first) and the day of the
-    // file that holds it.
-    struct stored_news_copy {
-        std::string origin_url;
-        std::string link1;
-        platform::TDateTime dt_1 = 0.0;
-        platform::TDateTime file_day = 0.0;
-        bool own() const { return !origin_url.empty() && origin_url == link1; }
-        bool same_story(const stored_news_copy& other) const
-        {
-            return link1.empty() || other.link1.empty() || link1 == other.link1 ||
-                   dt_1 == other.dt_1;
-        }
-    };
+    // Reads the recent news files once a day; the holdings are kept up as news is stored.
     void read_recent_news();
-    void note_stored_news(const news_article& stored, platform::TDateTime file_day);
-    // The stored story that `copy` is a copy of; null when none.
-    stored_news_copy* stored_story_of(const std::string& body, const stored_news_copy& copy);
-    std::unordered_map<std::string, std::vector<stored_news_copy>> recent_news;
-    platform::TDateTime recent_news_day = -1.0;
+    std::unique_ptr<news_holdings> news_;
 
     platform::critical_section lock_section;
     std::string name;

@@ -154,7 +154,9 @@ article article_for(const std::string& identifier, const text_match& chunk,
     item.position_found = chunk.offset;
     item.body = chunk.text;
     item.p_rel = item.s_rel = item.t_rel = 0.0;
-    item.time_created = platform::Now();
+    // Made at the moment whose clock stands in for a time the page does not give, so that
+    // the stored copy tells which of its times are the page's (dated_by_its_page).
+    item.time_created = now;
     item.time_1 = item.time_2 = clock;
     item.dt_1 = item.dt_2 = now;
     return item;

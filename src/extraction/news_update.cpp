@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "equity/equity.h"
+#include "equity/equity_news.h"
 #include "extraction/news_page.h"
 #include "extraction/share_groups.h"
 #include "extraction/symbol_price_search.h"
@@ -141,14 +142,14 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
     for (std::size_t i = 0; i < articles.size(); ++i) {
         news_article& item = articles[i];
         if (named[i]) {
-            const equity::news_holding held = share->news_held(item);
-            if (held == equity::news_holding::held) {
+            const news_holding held = share->news_held(item);
+            if (held == news_holding::held) {
                 log_activity("News Update : already stored : " + share->get_key());
                 named[i] = 0;
             } else {
                 // A page puts a new story in old words: stored as the new story it is, and
                 // said, since a search of the words now finds two.
-                if (held == equity::news_holding::other_story)
+                if (held == news_holding::other_story)
                     log_activity("News Update : a new story : the same words were stored within " +
                                  int_to_string(news_repeat_days) +
                                  " days under another link and time : " + share->get_key() +
@@ -157,7 +158,7 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
                 if (!classified[i])
                     classified[i] = host_.classify_article(item) ? 1 : 0;
                 // The story's own copy takes the place of the one another page gave.
-                const bool saved = held == equity::news_holding::own_copy
+                const bool saved = held == news_holding::own_copy
                                        ? share->correct_news(item)
                                        : share->add_news(item);
                 if (saved) {

@@ -111,6 +111,42 @@ bool continues_after_point(char c)
     return is_word_byte(c) || c == ')' || c == ']' || c == ',' || c == ';' || c == ':';
 }
 
+bool is_gap_after_stop(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v';
+}
+
+// What may close a sentence after its full stop: quotes, as searched. (A bracket after a
+// stop closes a symbol or an abbreviation as often as a sentence: "(BP.)".)
+bool closes_sentence(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+// A full stop that ends the text, or stands before the tag that closes a headline, a link
+// text or a title, or before a closing quote, ends a sentence as one before a blank does; the
+// chunk pattern knows only the last, and would lose the whole sentence. The stop is searched
+// as a comma (the text goes on to the tag, which ends a chunk) and, before a blank, the last
+// closing quote as the stop. The text searched ends with a tag's "<" of its own, so that its
+// last sentence ends too.
+void end_sentences_at_tags(std::string& searched)
+{
+    searched.push_back('<');
+    for (std::size_t i = 1; i + 1 < searched.size(); ++i) {
+        if (searched[i] != '.' || searched[i - 1] == '.' || searched[i + 1] == '.')
+            continue;
+        std::size_t after = i + 1;
+        while (after < searched.size() && closes_sentence(searched[after]))
+            ++after;
+        if (searched[after] == '<') {
+            searched[i] = ',';
+        } else if (after > i + 1 && is_gap_after_stop(searched[after])) {
+            searched[i] = ',';
+            searched[after - 1] = '.';
+        }
+    }
+}
+
 // Punctuation after which a sentence or a clause goes on: a date written before it is over.
 bool ends_a_date(char c)
 {
@@ -211,6 +247,7 @@ std::unique_ptr<std::vector<text_match>> ExtractChunks(std::string_view text, in
     for (std::size_t i = 1; i + 1 < searched.size(); ++i)
         if (searched[i] == '.' && is_word_byte(searched[i - 1]) && continues_after_point(searched[i + 1]))
             searched[i] = ',';
+    end_sentences_at_tags(searched);
     std::vector<text_match> chunks;
     try {
         chunks = find_all_matches(searched, cached_regex(text_patterns::CHUNK), max_matches);

@@ -14,6 +14,31 @@ std::string news_number_text(double value, int precision)
     return std::string(buf, r.ptr);
 }
 
+bool dated_by_its_page(const article& item)
+{
+    // A stored time_created reads back a few milliseconds off (12 digits): on either side of
+    // a minute's turn it still stands for the clock it gave.
+    constexpr double read_back = 0.05 / 86400;
+    for (const double at : {item.time_created - read_back, item.time_created + read_back})
+        if (item.time_1 == platform::FormatDateTime("hh:mm", at))
+            return false;
+    return true;
+}
+
+bool same_story(std::string_view link_a, double dt_a, bool page_time_a, std::string_view link_b,
+                double dt_b, bool page_time_b)
+{
+    if (link_a.empty() || link_b.empty() || link_a == link_b)
+        return true;
+    return !page_time_a || !page_time_b || dt_a == dt_b;
+}
+
+bool same_story(const article& a, const article& b)
+{
+    return same_story(a.link1, a.dt_1, dated_by_its_page(a), b.link1, b.dt_1,
+                      dated_by_its_page(b));
+}
+
 article::article()
     : time_created(platform::Now()), dt_1(platform::Now()), dt_2(platform::Now())
 {

@@ -40,5 +40,17 @@ public:
     platform::TDateTime dt_2 = 0;
 };
 
+// True when dt_1 is a time the article's page gave. Where the page gave none, the clock of the
+// moment the article was made stands in as its time text ("hh:mm" of time_created), which
+// tells nothing of the story: a copy read at another moment is no new story for it.
+bool dated_by_its_page(const article& item);
+
+// Whether two copies of the same words tell one story, by their first links and times: the
+// same link, or either has none; or the same time, or either has no time its page gave. Only
+// a new link with a new time of the page's own makes a new story of old words.
+bool same_story(std::string_view link_a, double dt_a, bool page_time_a, std::string_view link_b,
+                double dt_b, bool page_time_b);
+bool same_story(const article& a, const article& b);
+
 // "%.12g" without the locale: the number form of the news records.
 std::string news_number_text(double value, int precision = 12);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "archive/news_file.h"
 #include "platform/data_path.h"
 #include "platform/folders.h"
 #include "platform/process.h"
@@ -191,31 +192,40 @@ bool open_help_link(const std::string& link, const std::string& install_dir)
 
 std::optional<news_article> news_article_at(std::string_view text, std::size_t offset)
 {
-    static constexpr std::string_view open_tag = "<news_article>";
-    static constexpr std::string_view close_tag = "</news_article>";
-    if (offset > text.size())
+    const std::vector<news_record_span> spans = news_record_spans(text);
+    const auto after = std::upper_bound(
+        spans.begin(), spans.end(), offset,
+        [](std::size_t at, const news_record_span& span) { return at < span.begin; });
+    if (after == spans.begin() || offset >= std::prev(after)->end)
         return std::nullopt;
-    const std::size_t close = text.find(close_tag, offset);
-    const std::size_t open = text.rfind(open_tag, offset);
-    if (close == std::string_view::npos || open == std::string_view::npos || open > close)
-        return std::nullopt;
-    news_article article;
-    article.read_tagged_text(text.substr(open, close + close_tag.size() - open));
-    return article;
+    return news_record(text, *std::prev(after));
 }
 
 void order_news_hits(std::vector<news_article>& articles)
 {
-    // One share's day file holds a story's text once; copies an older capture stored again
-    // under a later time are shown as the first one only.
+    // Oldest first within each text, so that of copies the first stored is the one shown.
     std::stable_sort(articles.begin(), articles.end(), [](const news_article& a, const news_article& b) {
         if (a.body != b.body)
             return a.body < b.body;
         return news_article_date_less(a, b);
     });
-    articles.erase(std::unique(articles.begin(), articles.end(),
-                               [](const news_article& a, const news_article& b) { return a.body == b.body; }),
-                   articles.end());
+    // A copy is stored again within minutes (news_article's ==), or is one the share takes for
+    // the same story (an older capture's, under the story's link or none); the same words
+    // under a new link and a new time of their page's are another story, and are shown.
+    std::vector<news_article> shown;
+    shown.reserve(articles.size());
+    std::size_t text_start = 0;  // where the shown copies of the present text begin
+    for (news_article& item : articles) {
+        if (shown.size() > text_start && shown[text_start].body != item.body)
+            text_start = shown.size();
+        const bool copy = std::any_of(shown.begin() + static_cast<std::ptrdiff_t>(text_start),
+                                      shown.end(), [&](const news_article& story) {
+                                          return story == item || same_story(story, item);
+                                      });
+        if (!copy)
+            shown.push_back(std::move(item));
+    }
+    articles = std::move(shown);
     std::stable_sort(articles.begin(), articles.end(), news_article_date_less);
 }
 
@@ -421,26 +431,26 @@ void local_search_job::search_news_files(const compiled_regex& query, const std:
             if (path.find("news", root_length) == std::string::npos)
                 continue;
             set_status(path);
-            const std::string text = read_text(path);
+            std::string text;
+            load_news_file(path, text);  // an unreadable file is searched as empty
             // The file stores "&", "<" and ">" of the news as entities; the query is looked
             // for in the text the results show, so "Tesco & Sainsbury" finds the story and
-            // "&amp;" finds only news that says "&amp;". Hits are carried back to the file.
+            // "&amp;" finds only news that says "&amp;". Hits are carried back to the file,
+            // and each record hit is read once, however often it is hit.
             std::vector<std::size_t> stored_at;
             const std::string shown = unescape_tagged_text(text, stored_at);
             const std::vector<text_match> hits = hits_in(shown, query);
+            const std::vector<news_record_span> records =
+                hits.empty() ? std::vector<news_record_span>{} : news_record_spans(text);
             std::vector<news_article> articles;
-            articles.reserve(hits.size());
-            // Further hits inside the element just read give the same article again: it is
-            // read once (the copies would only be removed as duplicates).
-            std::size_t element_end = 0;
+            std::size_t next_record = 0;
             for (const text_match& hit : hits) {
                 const auto offset = stored_at[static_cast<std::size_t>(hit.offset)];
-                if (offset < element_end)
-                    continue;
-                if (auto article = news_article_at(text, offset)) {
-                    articles.push_back(std::move(*article));
-                    const std::size_t close = text.find("</news_article>", offset);
-                    element_end = close == std::string::npos ? 0 : close;
+                while (next_record < records.size() && records[next_record].end <= offset)
+                    ++next_record;
+                if (next_record < records.size() && records[next_record].begin <= offset) {
+                    articles.push_back(news_record(text, records[next_record]));
+                    ++next_record;
                 }
             }
             order_news_hits(articles);

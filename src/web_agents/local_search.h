@@ -56,11 +56,13 @@ std::string help_link(const std::string& path, const std::string& anchor_name);
 // vector; only links to files inside the installation's "doc" folder. True when started.
 bool open_help_link(const std::string& link, const std::string& install_dir);
 
-// The article whose <news_article> element encloses the offset: from the last opening tag at
-// or before it to the first closing tag at or after it. nullopt when either is missing.
+// The article of the news file's record (archive/news_file.h) that holds the offset, from
+// its opening tag through its closing tag; nullopt when none does.
 std::optional<news_article> news_article_at(std::string_view text, std::size_t offset);
-// The articles of one news file's hits: each text only once, at its earliest date, oldest
-// first (news_article_date_less).
+// The articles of one news file's hits, oldest first (news_article_date_less), each story
+// once, at its first copy: copies of one text stored within 0.01 day of each other, or that
+// tell one story (same_story, news/article.h), are one; the same words stored under another
+// link and another time of their page's are a story of their own.
 void order_news_hits(std::vector<news_article>& articles);
 
 // --- The search -----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "equity/equity_news.h"
 #include "equity_fixture.h"
 #include "news/news_article.h"
 #include "platform/folders.h"

@@ -1070,4 +1070,114 @@ TEST_F(CaptureRoad, StoriesHoldingSymbolsAreStoredWholeInEveryEncodingAndCounted
     }
 }
 
+// Link texts of a news index that end in a full stop, as raw UTF-8, as Windows-1252 bytes
+// and as references, read from a server on 127.0.0.1 through the bundled web news preset:
+// every headline is stored whole beside its paragraph, each once, and counted new.
+TEST_F(CaptureRoad, HeadlinesEndingInAFullStopAreStored)
+{
+    today = day_of(2026, 12, 15);
+    load_share_list(std::string(share_list_csv()) +
+                    "TSCO,LSE,FTSE_100,UK,Tesco,TSCO.LSE,TSCO.L,TSCO.L,,,\n");
+    host.entities["TSCO.LSE"] = make_share("TSCO", "FTSE_100", "Tesco", "TSCO.L");
+    struct page {
+        std::string route;
+        std::string content_type;
+        std::string half, trade_mark;  // as the page writes them
+        std::string desk;
+    } pages[] = {
+        {"/news/utf8", "text/html; charset=utf-8", "\xC2\xBD", "\xE2\x84\xA2", ""},
+        {"/news/cp1252", "text/html; charset=windows-1252", "\xBD", "\x99", " at its bytes desk"},
+        {"/news/references", "text/html", "&frac12;", "&trade;", " at its written desk"},
+    };
+    std::vector<std::string> expected;
+    for (const page& p : pages) {
+        const std::string headline = "Tesco raises " + p.half + " of its prices by 3%" + p.desk +
+                                     ", Tesco" + p.trade_mark + " says.";
+        test_support::http_route route;
+        route.body = "<!DOCTYPE html><html><head><title>Retail</title></head><body><main><ul>"
+                     "<li><a href=\"/story" + p.route + "\">" + headline + "</a></li></ul>"
+                     "<p>Tesco will cut the price of bread and milk" + p.desk +
+                     " from Monday, the chain said. </p></main></body></html>";
+        route.headers = {{"Content-Type", p.content_type}};
+        server.set_route(p.route, route);
+        expected.push_back("Tesco raises \xBD of its prices by 3%" + p.desk + ", Tesco\x99 says");
+        expected.push_back("Tesco will cut the price of bread and milk" + p.desk +
+                           " from Monday, the chain said");
+    }
+
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    auto reader = preset_news_reader(dispatch, {pages[0].route, pages[1].route, pages[2].route});
+    now = today + clock_of(10, 0);
+    ASSERT_TRUE(read_every_source(*reader));
+    std::vector<int> fresh;
+    {
+        std::lock_guard lock(reader->sources_lock());
+        for (const auto& source : reader->sources())
+            fresh.push_back(source->get_update_report().yield.fresh());
+    }
+    reader->end_capture();
+
+    const std::vector<std::string> bodies = stored_bodies("TSCO.LSE", today);
+    for (const std::string& body : expected) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(std::count(bodies.begin(), bodies.end(), body), 1);
+    }
+    EXPECT_EQ(bodies.size(), expected.size());
+    EXPECT_EQ(fresh, std::vector<int>(std::size(pages), 2));
+}
+
+// A story's page with its publication stamp and a copy of it with neither stamp nor
+// dateline (a print view, its links those of the site), read side by side from a server on
+// 127.0.0.1, twice: the copy's items, which bear only the moment they were read, are the
+// stamped story's, not new stories. Each is stored once, at the story's own time and link.
+TEST_F(CaptureRoad, ACopyWithoutAStampBesideItsStampedStoryIsNoNewStory)
+{
+    today = day_of(2026, 12, 15);
+    load_share_list(std::string(share_list_csv()) +
+                    "TSCO,LSE,FTSE_100,UK,Tesco,TSCO.LSE,TSCO.L,TSCO.L,,,\n");
+    host.entities["TSCO.LSE"] = make_share("TSCO", "FTSE_100", "Tesco", "TSCO.L");
+    const std::string items[] = {
+        "Tesco opens twenty new stores in the north of England",
+        "Tesco will open twenty stores in Hull, Leeds and York before the spring, the chain said",
+        "Tesco said the new stores would bring six hundred jobs to the region",
+    };
+    const std::string story = "<h1>" + items[0] + "</h1><p>" + items[1] + ". </p><p>" +
+                              items[2] + ". </p>";
+    server.set_page("/news/tesco-stores",
+                    "<!DOCTYPE html><html><head><meta property=\"article:published_time\" "
+                    "content=\"2026-12-15T08:10:00Z\"><title>Retail</title></head><body>"
+                    "<article>" + story + "</article></body></html>");
+    server.set_page("/print/tesco-stores",
+                    "<!DOCTYPE html><html><head><title>Print</title></head><body><nav><a "
+                    "href=\"/news\">News</a> <a href=\"/markets\">Markets</a></nav><article>" +
+                    story + "</article></body></html>");
+
+    source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+    auto reader = preset_news_reader(dispatch, {"/news/tesco-stores", "/print/tesco-stores"});
+    for (const platform::TDateTime read : {today + clock_of(10, 0), today + clock_of(10, 16)}) {
+        SCOPED_TRACE(platform::FormatDateTime("hh:nn", read));
+        now = read;
+        ASSERT_TRUE(read_every_source(*reader));
+        if (read == today + clock_of(10, 0))
+            continue;
+        std::lock_guard lock(reader->sources_lock());
+        for (const auto& source : reader->sources())
+            EXPECT_EQ(source->get_update_report().yield.fresh(), 0) << source->get_identifier();
+    }
+    reader->end_capture();
+
+    const std::vector<news_article> stored = stored_news("TSCO.LSE", today);
+    EXPECT_EQ(stored.size(), std::size(items));
+    for (const std::string& body : items) {
+        SCOPED_TRACE(body);
+        const auto copies = std::count_if(stored.begin(), stored.end(),
+                                          [&](const news_article& item) { return item.body == body; });
+        ASSERT_EQ(copies, 1);
+        const news_article& item = *std::find_if(
+            stored.begin(), stored.end(), [&](const news_article& i) { return i.body == body; });
+        EXPECT_NEAR(item.dt_1, today + clock_of(8, 10), 1e-6);
+        EXPECT_EQ(item.link1, server.url("/news/tesco-stores"));
+    }
+}
+
 } // namespace

@@ -84,6 +84,35 @@ TEST_F(PagePieces, NoChunkIsNullButNoneOfFittingLengthIsEmpty)
     EXPECT_TRUE(chunks->empty());
 }
 
+// A sentence ends at its full stop wherever the stop stands: before a blank, before the tag
+// that closes a link text, a heading or a list item, before a closing quote, and at the end
+// of the text. A stop inside a word or a number ends none.
+TEST_F(PagePieces, ASentenceEndsAtItsFullStopBeforeATagAQuoteOrTheEnd)
+{
+    struct row {
+        const char* page;
+        std::vector<std::string> chunks;
+    } rows[] = {
+        {"<li><a href=\"/n/1\">Tesco raises \xBD of its prices by 3%, Tesco\x99 says.</a></li>",
+         {"Tesco raises \xBD of its prices by 3%, Tesco\x99 says"}},
+        {"<h2>Shell sells its stake in a gas field.</h2><p>Shell said the sale ends a review. </p>",
+         {"Shell sells its stake in a gas field", "Shell said the sale ends a review"}},
+        {"<a href=\"/n/2\">Tesco says \"prices will fall.\"</a>",
+         {"Tesco says \"prices will fall"}},
+        {"<p>Tesco said \"prices will fall.\" Shares rose 1.2% in London today. </p>",
+         {"Tesco said \"prices will fall", "Shares rose 1.2% in London today"}},
+        {"A headline at the very end of the text.", {"A headline at the very end of the text"}},
+        {"<a href=\"/n/3\">Shares of BP.L rose 1.2% on the news.</a>",
+         {"Shares of BP.L rose 1.2% on the news"}},
+        {"<a href=\"/n/4\">Markets wait for news...</a>", {"Markets wait for news"}},
+    };
+    for (const row& r : rows) {
+        const auto chunks = ExtractChunks(r.page, 15, 1000);
+        ASSERT_NE(chunks, nullptr) << r.page;
+        EXPECT_EQ(texts(*chunks), r.chunks) << r.page;
+    }
+}
+
 // A news index page with relative, absolute, duplicate, encoded and unwanted links.
 const char* const news_index =
     "<a href=\"/news/abc-results.html\">Abc results</a>\n"

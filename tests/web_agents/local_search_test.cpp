@@ -66,11 +66,12 @@ TEST(LocalSearchPieces, ArticleAtAnOffsetAndOneCopyOfEachNews)
     const std::size_t second_body = file.find("second");
     ASSERT_TRUE(news_article_at(file, second_body));
     EXPECT_EQ(news_article_at(file, second_body)->body, "second");
-    // A hit in the first element's closing tag runs on to the next closing tag and still
-    // reads as the first article.
+    // A hit in an element's closing tag is a hit in that element, the last one's too; one
+    // outside every element gives none.
     const std::size_t first_close = file.find("</news_article>");
     EXPECT_EQ(news_article_at(file, first_close + 2)->body, "first");
-    EXPECT_FALSE(news_article_at(file, file.rfind("</news_article>") + 2));
+    EXPECT_EQ(news_article_at(file, file.rfind("</news_article>") + 2)->body, "second");
+    EXPECT_FALSE(news_article_at(file, file.size()));
     EXPECT_FALSE(news_article_at("no tags here", 3));
 
     std::vector<news_article> hits(3);
@@ -147,6 +148,43 @@ TEST_F(LocalSearch, NewsFilesGiveEachArticleOnceOldestFirstWithinTheMarket)
     EXPECT_EQ(d.news_searched, 2);
     EXPECT_EQ(d.articles.size(), 3u);
     EXPECT_TRUE(d.news_last);
+}
+
+// A share's news file holding two stories in the same words hours apart, a copy of the later
+// one stored again minutes after it, and another story naming the same town: each story is
+// found and counted, the copy once with its story.
+TEST_F(LocalSearch, StoriesInTheSameWordsAreEachFoundOnlyCopiesMinutesApartAreOne)
+{
+    const double day = 39143.0;
+    const double at_0105 = day + (1 * 60 + 5) / 1440.0;
+    const double at_0320 = day + (3 * 60 + 20) / 1440.0;
+    const std::string words = "Hull this week: Acme opens a depot in Hull";
+    install.write_file("data_archive/LSE/FTSE_100/AAA/AAA_02-03-2007.news",
+                       news_element(words, at_0105, "https://o.example/i", "https://o.example/1") +
+                           news_element("Bolt expands its Hull site", day + 0.0625) +
+                           news_element(words, at_0320, "https://o.example/i", "https://o.example/2") +
+                           // Stored again by a later pass, 14 minutes on: the same story.
+                           news_element(words, at_0320 + 0.0099, "https://o.example/i",
+                                        "https://o.example/2"));
+    struct row {
+        std::string query;
+        std::vector<double> listed;  // dt_1 of the articles listed, oldest first
+    } rows[] = {
+        {"Hull this week", {at_0105, at_0320}},
+        {"Hull", {at_0105, day + 0.0625, at_0320}},
+        {"depot in Hull", {at_0105, at_0320}},
+    };
+    for (const row& r : rows) {
+        const local_search_delivery d = search(r.query, "LSE", false, true);
+        std::vector<double> listed;
+        for (const news_article& a : d.articles)
+            if (a.dt_1 >= day)  // the fixture's other day file holds no such words
+                listed.push_back(a.dt_1);
+        ASSERT_EQ(listed.size(), r.listed.size()) << r.query;
+        for (std::size_t i = 0; i < listed.size(); ++i)
+            EXPECT_NEAR(listed[i], r.listed[i], 1e-6) << r.query;
+        EXPECT_EQ(d.news_found, static_cast<int>(r.listed.size())) << r.query;
+    }
 }
 
 TEST_F(LocalSearch, ABadExpressionFindsNothingButTheFilesAreCounted)

@@ -214,6 +214,40 @@ TEST_F(LocalDocSearchWindow, AnExpressionThatFindsNothingIsSearchedAsThePhraseAn
         "Written in C++ & more."));
 }
 
+// Two stories in the same words, at 01:05 and 03:20, and a third naming the town: the window
+// lists and counts every story.
+TEST_F(LocalDocSearchWindow, StoriesInTheSameWordsAreEachListedAndCounted)
+{
+    const double day = 39143.0;
+    const std::string words = "Hull this week: Acme opens a depot in Hull";
+    install.write_file("data_archive/LSE/FTSE_100/AAA/AAA_02-03-2007.news",
+                       news_element(words, day + 65 / 1440.0, "https://o.example/i",
+                                    "https://o.example/1") +
+                           news_element("Bolt expands its Hull site", day + 0.0625, "", "") +
+                           news_element(words, day + 200 / 1440.0, "https://o.example/i",
+                                        "https://o.example/2"));
+    struct row {
+        QString query;
+        QString status;
+        std::vector<std::string> times;  // the articles' date lines, as listed
+    } rows[] = {
+        {"Hull this week", "Found : 2 Searched : 2", {"02 Mar 2007 01:05", "02 Mar 2007 03:20"}},
+        {"Hull", "Found : 3 Searched : 2",
+         {"02 Mar 2007 01:05", "02 Mar 2007 01:30", "02 Mar 2007 03:20"}},
+    };
+    for (const row& r : rows) {
+        TLocalDocSearch* w = search_and_wait(r.query, false, true);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->StatusText->text(), r.status);
+        std::vector<std::string> times;
+        const QTextDocument* doc = w->NewsResultsEdit->document();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            if (block.text().startsWith("02 Mar 2007"))
+                times.push_back(block.text().toStdString());
+        EXPECT_EQ(times, r.times) << r.query.toStdString();
+    }
+}
+
 TEST_F(LocalDocSearchWindow, NewsArticlesShowOnceWithTheirLinesAndOnlyWebLinksOpen)
 {
     TLocalDocSearch* w = search_and_wait("chart", false, true);
