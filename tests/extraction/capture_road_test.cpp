@@ -1150,7 +1150,8 @@ TEST_F(CaptureRoad, ACopyWithoutAStampBesideItsStampedStoryIsNoNewStory)
     server.set_page("/print/tesco-stores",
                     "<!DOCTYPE html><html><head><title>Print</title></head><body><nav><a "
                     "href=\"/news\">News</a> <a href=\"/markets\">Markets</a></nav><article>" +
-                    story + "</article></body></html>");
+                    story + "</article><footer><a href=\"/about\">About us</a></footer></body>"
+                    "</html>");
 
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
     auto reader = preset_news_reader(dispatch, {"/news/tesco-stores", "/print/tesco-stores"});
