@@ -206,6 +206,54 @@ TEST_F(NewsUpdate, AStoryMetOnItsOwnPageIsKeptUnderItsOwnTimeNotABoxs)
               1u);
 }
 
+// A story's stamped page and a copy with neither stamp nor dateline (its only link the
+// site's, after it), read in either order and the copy again later: the copy's items bear only
+// the moments they were read, and are the story's, stored once under its own time and link.
+TEST_F(NewsUpdate, ACopyWithoutAStampIsTheStampedStorysInEitherOrder)
+{
+    news_extraction news(host, no_pauses);
+    for (const bool copy_first : {false, true}) {
+        const std::string town = copy_first ? "Leeds" : "Hull";
+        SCOPED_TRACE(town);
+        const std::string heading = "BP Plc opens a fuel depot in " + town;
+        const std::string paragraph = "BP Plc said its depot in " + town + " opens in the spring.";
+        const std::string address = server.url("/news/bp-" + town);
+        const std::string stamped = story_page(heading, "2024-03-13T08:10:00Z", paragraph);
+        const std::string copy_address = server.url("/print/bp-" + town);
+        const std::string copy = "<html><body>\n<article>\n<h1>" + heading + "</h1>\n<p>" +
+                                 paragraph + "</p>\n</article>\n<footer><a href=\"/about\">About "
+                                 "us</a></footer>\n</body></html>\n";
+        now = today + clock_of(10, 0);
+        if (copy_first)
+            news.update_news(copy_address, copy, "FTSE_100", copy_address);
+        now = now + 7.0 / 1440;
+        news.update_news(address, stamped, "FTSE_100", address);
+        now = now + 7.0 / 1440;
+        if (!copy_first)
+            news.update_news(copy_address, copy, "FTSE_100", copy_address);
+        now = today + clock_of(11, 0);
+        EXPECT_EQ(news.update_news(copy_address, copy, "FTSE_100", copy_address).fresh, 0);
+
+        const std::string file = news_file("BP.LSE");
+        for (const std::string& body : {heading, paragraph.substr(0, paragraph.size() - 1)}) {
+            SCOPED_TRACE(body);
+            int copies = 0;
+            for (element_offsets at = find_tagged_element(file, "news_article"); at.found();
+                 at = find_tagged_element(file, "news_article", at.close_pos)) {
+                news_article item;
+                item.read_tagged_text(
+                    std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+                if (item.body != body)
+                    continue;
+                ++copies;
+                EXPECT_EQ(item.link1, address);
+                EXPECT_NEAR(item.dt_1, today + clock_of(8, 10), 1e-6);
+            }
+            EXPECT_EQ(copies, 1);
+        }
+    }
+}
+
 // An index page, newest first, that later puts a new story (its own link and time) in the
 // words of one it shows already: the new story is stored beside the old one, and said; read
 // again, the page stores neither a second time.

@@ -172,4 +172,49 @@ TEST(Article, EscapingTable)
     EXPECT_EQ(unescape_tagged_text("&quot; & &am"), "&quot; & &am");
 }
 
+// A time the page did not give (the clock of the article's making stands in) is no time of
+// the story's, also once stored and read back, on either side of a minute's turn; copies of
+// the same words tell one story unless both their links and their page times differ.
+TEST(Article, OnlyANewLinkWithANewPageTimeMakesANewStory)
+{
+    const double day = 46371.0;
+    const auto made_at = [](double when, const std::string& time_text, const std::string& link) {
+        article a;
+        a.time_created = a.dt_1 = when;
+        a.time_1 = time_text;
+        a.link1 = link;
+        return a;
+    };
+    const auto read_back = [](const article& a) {
+        article b;
+        b.read_tagged_text(written(a));
+        return b;
+    };
+    for (const double when : {day + 21.5 / 24, day + 21.5 / 24 - 0.001 / 86400,
+                              day + 21.5 / 24 + 0.001 / 86400}) {
+        const article read_clock =
+            made_at(when, platform::FormatDateTime("hh:mm", when), "https://n.example/a");
+        EXPECT_FALSE(dated_by_its_page(read_clock));
+        EXPECT_FALSE(dated_by_its_page(read_back(read_clock)))
+            << platform::FormatDateTime("hh:nn:ss.zzz", when);
+    }
+    const article stamped = made_at(day + 0.4, "08:15", "https://n.example/a");
+    EXPECT_TRUE(dated_by_its_page(made_at(day + 0.5, "09:36", "")));
+
+    struct row {
+        article other;
+        bool same;
+    } rows[] = {
+        {made_at(day + 0.5, "11:00", "https://n.example/b"), false},  // new link, new page time
+        {made_at(day + 0.5, "11:00", "https://n.example/a"), true},   // the same link
+        {made_at(day + 0.5, "11:00", ""), true},                      // no link
+        {made_at(day + 0.4, "08:15", "https://n.example/b"), true},   // the same time
+        {made_at(day + 0.5, "12:00", "https://n.example/b"), true},   // only the read clock
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(same_story(stamped, r.other), r.same) << r.other.link1 << " " << r.other.time_1;
+        EXPECT_EQ(same_story(r.other, stamped), r.same) << r.other.link1 << " " << r.other.time_1;
+    }
+}
+
 } // namespace
