@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/text_codec.h"
 #include "web/character_references.h"
@@ -67,49 +68,55 @@ std::string make_page(page_kind kind, std::size_t size)
     return page;
 }
 
+// The page the run's arguments name, shown by its kind.
+std::string page_of(benchmark::State& state)
+{
+    state.SetLabel(page_names[state.range(0)]);
+    return make_page(static_cast<page_kind>(state.range(0)),
+                     static_cast<std::size_t>(state.range(1)));
+}
+
+void count_bytes(benchmark::State& state, const std::string& page)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(page.size()));
+}
+
 // The program's road for a page's text: the reply's bytes as program text, then its references.
 void DecodeAndReferences(benchmark::State& state)
 {
-    const std::string page = make_page(static_cast<page_kind>(state.range(0)),
-                                       static_cast<std::size_t>(state.range(1)));
-    state.SetLabel(page_names[state.range(0)]);
+    const std::string page = page_of(state);
     for (auto _ : state) {
         platform::outside_text read = platform::decode_outside_text(page, "utf-8");
         decode_page_entities(read.text);
         benchmark::DoNotOptimize(read.text.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(page.size()));
+    count_bytes(state, page);
 }
 
 // The references alone, over text already read (its symbols are Windows-1252 bytes).
 void ReferencesOnly(benchmark::State& state)
 {
-    const std::string page = make_page(static_cast<page_kind>(state.range(0)),
-                                       static_cast<std::size_t>(state.range(1)));
-    state.SetLabel(page_names[state.range(0)]);
+    const std::string page = page_of(state);
     const std::string text = platform::decode_outside_text(page, "utf-8").text;
     for (auto _ : state) {
         std::string copy = text;
         decode_page_entities(copy);
         benchmark::DoNotOptimize(copy.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(page.size()));
+    count_bytes(state, page);
 }
 
-// The reference: iconv from UTF-8 into Windows-1252 with transliteration, over the same bytes.
+// The reference: iconv from UTF-8 into Windows-1252 with transliteration, over the same bytes,
+// into a buffer made once.
 void Iconv(benchmark::State& state)
 {
-    const std::string page = make_page(static_cast<page_kind>(state.range(0)),
-                                       static_cast<std::size_t>(state.range(1)));
-    state.SetLabel(page_names[state.range(0)]);
+    const std::string page = page_of(state);
     const iconv_t cd = iconv_open("WINDOWS-1252//TRANSLIT", "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1))
         throw std::runtime_error("iconv cannot convert UTF-8 into Windows-1252");
-    std::string out;
+    std::vector<char> out(page.size() * 2);
     for (auto _ : state) {
-        out.assign(page.size() * 2, '\0');
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         char* in = const_cast<char*>(page.data());
         std::size_t in_left = page.size();
@@ -121,12 +128,11 @@ void Iconv(benchmark::State& state)
             ++in;  // a byte it cannot read: skipped, as a converter of mixed text must
             --in_left;
         }
-        out.resize(out.size() - to_left);
         benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
     }
     iconv_close(cd);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(page.size()));
+    count_bytes(state, page);
 }
 
 void page_args(benchmark::internal::Benchmark* b)
