@@ -87,8 +87,7 @@ void csv_download_job::run()
         ok = false;
         problem = "the server sent nothing";
     } else if (ok) {
-        platform::outside_text read = platform::decode_outside_text(
-            body, platform::charset_of_content_type(client_->content_type()));
+        platform::outside_text read = platform::reply_text(*client_, body);
         ok = read.refused.empty();
         problem = read.refused;
         body = std::move(read.text);

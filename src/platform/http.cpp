@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "platform/network_library.h"
+#include "platform/text_codec.h"
 
 namespace platform {
 
@@ -250,6 +251,11 @@ void http_client::get(std::string& body)
     }
     if (on_request_done)
         on_request_done(0);
+}
+
+outside_text reply_text(const http_client& client, std::string_view body)
+{
+    return decode_outside_text(body, charset_of_content_type(client.content_type()));
 }
 
 } // namespace platform

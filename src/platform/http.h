@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -132,5 +133,10 @@ private:
 
 // The name the capture and news code know the client by.
 using THttpCli = http_client;
+
+struct outside_text;
+// The body of the client's last reply as program text: decode_outside_text (text_codec.h) by
+// the charset the reply's Content-Type declares. Every reader of a reply's text reads it here.
+outside_text reply_text(const http_client& client, std::string_view body);
 
 } // namespace platform

@@ -6,6 +6,8 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -319,6 +321,20 @@ std::size_t utf8_sequence_at(std::string_view bytes, std::size_t i, char32_t& cp
     return len;
 }
 
+// The end of the run of ASCII bytes from `i`, eight bytes at a time: most of a page is ASCII.
+std::size_t end_of_ascii(std::string_view bytes, std::size_t i)
+{
+    const std::size_t n = bytes.size();
+    for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
+        std::memcpy(&word, bytes.data() + i, 8);
+        if ((word & 0x8080808080808080ull) != 0)
+            break;
+    }
+    while (i < n && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 std::optional<std::string> nearest_of(char32_t cp, int depth)
 {
     if (const unsigned char byte = exact_byte(cp); byte != 0 || cp == 0)
@@ -327,6 +343,11 @@ std::optional<std::string> nearest_of(char32_t cp, int depth)
 }
 
 } // namespace
+
+char cp1252_byte(char32_t code_point)
+{
+    return static_cast<char>(exact_byte(code_point));
+}
 
 std::string nearest_cp1252(char32_t code_point)
 {
@@ -389,8 +410,9 @@ std::string utf8_to_cp1252(std::string_view utf8)
     while (i < n) {
         const auto b = static_cast<unsigned char>(utf8[i]);
         if (b < 0x80) {
-            out += static_cast<char>(b);
-            ++i;
+            const std::size_t end = end_of_ascii(utf8, i + 1);
+            out.append(utf8, i, end - i);
+            i = end;
             continue;
         }
         char32_t cp = 0;

@@ -19,6 +19,8 @@ QString cp1252_to_qstring(std::string_view bytes);
 // characters and pictographs give nothing; other characters unread_letter_mark. A character
 // the set holds gives its own byte.
 std::string nearest_cp1252(char32_t code_point);
+// The Windows-1252 byte of a character the set holds; 0 when it holds none (and for NUL).
+char cp1252_byte(char32_t code_point);
 // Characters with no Windows-1252 byte become their nearest_cp1252 text, so that a search typed
 // as "\u0141ukasz" looks for the "Lukasz" the archive holds.
 std::string qstring_to_cp1252(const QString& text);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <cstdint>
 #include <utility>
 
 #include "platform/text_codec.h"
@@ -28,17 +28,16 @@ void append_utf8(std::string& out, char32_t code)
     }
 }
 
-// Pages number the typographic quotes, dashes, the euro sign and the rest of 0x80-0x9F by
-// their Windows code page bytes ("&#146;"); browsers read them as those characters, and so
-// does this.
-char32_t referenced_character(unsigned long code)
+// The digit's value, -1 for none. ASCII only, whatever the locale says.
+int digit_value(char c, bool hex)
 {
-    if (code >= 0x80 && code <= 0x9F) {
-        const char byte = static_cast<char>(code);
-        const QString character = platform::cp1252_to_qstring(std::string_view(&byte, 1));
-        return character.isEmpty() ? static_cast<char32_t>(code) : character.at(0).unicode();
-    }
-    return static_cast<char32_t>(code);
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (hex && c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 // The value of "&#NNN;" or "&#xHH;" at `at`, with its length; false when it is none or names
@@ -54,13 +53,10 @@ bool read_character_reference(std::string_view text, std::size_t at, unsigned lo
         ++i;
     const std::size_t digits_start = i;
     code = 0;
-    while (i < text.size() && i - digits_start < 8 &&
-           (hex ? std::isxdigit(static_cast<unsigned char>(text[i])) != 0
-                : std::isdigit(static_cast<unsigned char>(text[i])) != 0)) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-        code = code * (hex ? 16 : 10) + static_cast<unsigned long>(c <= '9' ? c - '0' : c - 'a' + 10);
-        ++i;
-    }
+    for (int digit = 0; i < text.size() && i - digits_start < 8 &&
+                        (digit = digit_value(text[i], hex)) >= 0;
+         ++i)
+        code = code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
     if (i == digits_start || i >= text.size() || text[i] != ';' || code == 0 || code > 0x10FFFF ||
         (code >= 0xD800 && code <= 0xDFFF))
         return false;
@@ -76,7 +72,7 @@ struct named_entity {
 
 // The named character references of the HTML standard (its list of named character
 // references, the names written with the ";" that ends them; the forms without ";" that the
-// standard keeps for old pages are not read), sorted by name for the search. The four that
+// standard keeps for old pages are not read), sorted by name as the list is. The four that
 // make markup (&amp;, &lt;, &gt;, &quot; and their capital forms) are not here: the HTML
 // clean-up has decoded them already, and decoding twice would turn escaped text into markup.
 // tests/web/data/html_named_references.tsv is that list as the standard gives it, and the
@@ -606,20 +602,55 @@ static_assert(std::is_sorted(named_entities.begin(), named_entities.end(),
 
 constexpr std::size_t longest_entity_name = 31;  // "CounterClockwiseContourIntegral"
 
+// The table by name, open-addressed: a page holds many references, and each costs one hash
+// and, mostly, one comparison.
+class entity_index {
+public:
+    entity_index()
+    {
+        slots_.fill(empty);
+        for (std::size_t k = 0; k < named_entities.size(); ++k) {
+            std::size_t slot = hash(named_entities[k].name);
+            while (slots_[slot] != empty)
+                slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = static_cast<std::uint16_t>(k);
+        }
+    }
+
+    const named_entity* find(std::string_view name) const
+    {
+        for (std::size_t slot = hash(name); slots_[slot] != empty;
+             slot = (slot + 1) & (slots_.size() - 1))
+            if (named_entities[slots_[slot]].name == name)
+                return &named_entities[slots_[slot]];
+        return nullptr;
+    }
+
+private:
+    static constexpr std::uint16_t empty = 0xFFFF;
+
+    std::size_t hash(std::string_view name) const
+    {
+        std::uint32_t h = 2166136261u;  // FNV-1a
+        for (const char c : name)
+            h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+        return (h ^ (h >> 15)) & (slots_.size() - 1);
+    }
+
+    std::array<std::uint16_t, 8192> slots_{};  // a power of two, about four times the names
+};
+
 // The named entity at `at` ("&middot;"), with its length; null when it is none of the table.
 const named_entity* read_named_entity(std::string_view text, std::size_t at, std::size_t& length)
 {
     const std::size_t end = text.substr(0, at + longest_entity_name + 2).find(';', at + 1);
     if (end == std::string_view::npos || end == at + 1)
         return nullptr;
-    const std::string_view name = text.substr(at + 1, end - at - 1);
-    const auto found = std::lower_bound(
-        named_entities.begin(), named_entities.end(), name,
-        [](const named_entity& e, std::string_view n) { return e.name < n; });
-    if (found == named_entities.end() || found->name != name)
-        return nullptr;
-    length = end + 1 - at;
-    return &*found;
+    static const entity_index index;
+    const named_entity* found = index.find(text.substr(at + 1, end - at - 1));
+    if (found != nullptr)
+        length = end + 1 - at;
+    return found;
 }
 
 } // namespace
@@ -628,90 +659,152 @@ namespace {
 
 enum class reference_kinds { numeric, numeric_and_xml, every_named };
 
-// The references of the text decoded to the characters they name, then the whole text through
-// the one conversion into the 8-bit set, so that a reference gives exactly what the character
-// written raw gives: its own byte where the set has one ("&rsquo;" 0x92, "&hellip;" 0x85), its
-// nearest letters by the same word rules as a raw word where not (Greek "&#917;&#965;..." as
-// Evropi, not letter by letter). Text between references is already 8-bit; it goes through
-// UTF-8 and back unchanged, and gives the word rules their neighbours.
-std::string decode_references(std::string_view text, reference_kinds kinds)
+// What a reference stands for: a character or two, or the markup it is kept as for the
+// clean-up. length 0 when no reference of the kinds read starts there.
+struct decoded_reference {
+    std::size_t length = 0;
+    char32_t first = 0;
+    char32_t second = 0;
+    std::string_view markup;
+    // A numbered 0x80-0x9F reference: that byte of the 8-bit set, as browsers read it.
+    char byte = 0;
+};
+
+decoded_reference reference_at(std::string_view text, std::size_t at, reference_kinds kinds)
 {
     static constexpr std::pair<std::string_view, char> xml_entities[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-    std::size_t i = text.find('&');
-    if (i == std::string_view::npos)
-        return std::string(text);
-    std::string utf8 = platform::cp1252_to_utf8(text.substr(0, i));
-    utf8.reserve(text.size() + text.size() / 4);
-    bool decoded = false;
-    std::size_t plain_from = i;
-    const auto flush_plain = [&](std::size_t to) {
-        utf8 += platform::cp1252_to_utf8(text.substr(plain_from, to - plain_from));
-    };
-    while (i < text.size()) {
-        if (text[i] != '&') {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned long code = 0;
-        char32_t first = 0;
-        char32_t second = 0;
-        std::string_view markup;
-        if (read_character_reference(text, i, code, length)) {
-            if (kinds == reference_kinds::numeric && code == '&')
-                markup = "&amp;";
-            else if (kinds == reference_kinds::numeric && code == '<')
-                markup = "&lt;";
-            else if (kinds == reference_kinds::numeric && code == '>')
-                markup = "&gt;";
-            else
-                first = referenced_character(code);
-        } else if (kinds == reference_kinds::numeric_and_xml) {
-            for (const auto& [entity, c] : xml_entities)
-                if (text.substr(i, entity.size()) == entity) {
-                    first = static_cast<char32_t>(c);
-                    length = entity.size();
-                    break;
-                }
-        } else if (kinds == reference_kinds::every_named) {
-            if (const named_entity* entity = read_named_entity(text, i, length)) {
-                first = entity->code;
-                second = entity->second;
-            }
-        }
-        if (first == 0 && markup.empty()) {
-            ++i;
-            continue;
-        }
-        flush_plain(i);
-        if (!markup.empty())
-            utf8 += markup;
+    decoded_reference ref;
+    unsigned long code = 0;
+    if (read_character_reference(text, at, code, ref.length)) {
+        if (kinds == reference_kinds::numeric && code == '&')
+            ref.markup = "&amp;";
+        else if (kinds == reference_kinds::numeric && code == '<')
+            ref.markup = "&lt;";
+        else if (kinds == reference_kinds::numeric && code == '>')
+            ref.markup = "&gt;";
+        else if (code >= 0x80 && code <= 0x9F)
+            ref.byte = static_cast<char>(code);
         else
-            append_utf8(utf8, first);
-        if (second != 0)
-            append_utf8(utf8, second);
-        i += length;
-        plain_from = i;
-        decoded = true;
+            ref.first = static_cast<char32_t>(code);
+    } else if (kinds == reference_kinds::numeric_and_xml) {
+        for (const auto& [entity, c] : xml_entities)
+            if (text.substr(at, entity.size()) == entity) {
+                ref.first = static_cast<char32_t>(c);
+                ref.length = entity.size();
+                break;
+            }
+    } else if (kinds == reference_kinds::every_named) {
+        if (const named_entity* entity = read_named_entity(text, at, ref.length)) {
+            ref.first = entity->code;
+            ref.second = entity->second;
+        }
     }
-    if (!decoded)
-        return std::string(text);
-    flush_plain(text.size());
-    return platform::utf8_to_cp1252(utf8);
+    return ref;
+}
+
+// Writes decoded references into the 8-bit text. A character the set holds (all of Latin-1,
+// the 0x80-0x9F bytes) is its own byte; the others of a row of references are held back and
+// go through the one conversion into the set together, so that a Greek word written as
+// references meets the same word rules as the word written raw. Text between references is
+// 8-bit already and is copied as it is: no character of the set joins a Greek word, so a word
+// never runs across it.
+class reference_writer {
+public:
+    explicit reference_writer(std::string& out) : out_(out) {}
+
+    void plain(std::string_view text)
+    {
+        flush();
+        out_ += text;
+    }
+    void reference(const decoded_reference& ref)
+    {
+        if (!ref.markup.empty())
+            plain(ref.markup);
+        else if (ref.first == 0)
+            byte(ref.byte);
+        else
+            character(ref.first);
+        if (ref.second != 0)
+            character(ref.second);
+    }
+    void flush()
+    {
+        if (beyond_set_.empty())
+            return;
+        out_ += platform::utf8_to_cp1252(beyond_set_);
+        beyond_set_.clear();
+    }
+
+private:
+    void byte(char b)
+    {
+        flush();
+        out_ += b;
+    }
+    void character(char32_t code)
+    {
+        if (const char b = platform::cp1252_byte(code); b != 0)
+            byte(b);
+        else
+            append_utf8(beyond_set_, code);
+    }
+
+    std::string& out_;
+    std::string beyond_set_;  // UTF-8 of the row's characters that the set lacks, in order
+};
+
+// The references of the text decoded, giving exactly what the characters they name give
+// written raw in a UTF-8 text: their own byte where the set has one ("&rsquo;" 0x92,
+// "&hellip;" 0x85), their nearest letters by the same word rules as raw words where not
+// (Greek "&#917;&#965;..." as Evropi, not letter by letter). False, with `out` untouched,
+// when the text holds no reference of the kinds read.
+bool decode_references(std::string_view text, reference_kinds kinds, std::string& out)
+{
+    std::size_t at = text.find('&');
+    std::size_t plain_from = 0;
+    bool any = false;
+    std::string decoded;
+    reference_writer writer(decoded);
+    while (at != std::string_view::npos) {
+        const decoded_reference ref = reference_at(text, at, kinds);
+        if (ref.length == 0) {
+            at = text.find('&', at + 1);
+            continue;
+        }
+        if (!any)
+            decoded.reserve(text.size());
+        any = true;
+        if (at != plain_from)
+            writer.plain(text.substr(plain_from, at - plain_from));
+        writer.reference(ref);
+        plain_from = at + ref.length;
+        at = text.find('&', plain_from);
+    }
+    if (!any)
+        return false;
+    writer.plain(text.substr(plain_from));
+    out = std::move(decoded);
+    return true;
 }
 
 } // namespace
 
 std::string decode_character_references(std::string_view text, bool named)
 {
-    return decode_references(text, named ? reference_kinds::numeric_and_xml
-                                          : reference_kinds::numeric);
+    std::string out;
+    if (!decode_references(text,
+                           named ? reference_kinds::numeric_and_xml : reference_kinds::numeric,
+                           out))
+        out = text;
+    return out;
 }
 
 void decode_page_entities(std::string& text)
 {
-    if (text.find('&') == std::string::npos)
-        return;
-    text = decode_references(text, reference_kinds::every_named);
+    // A page without a reference is left as it is, without a copy.
+    std::string decoded;
+    if (decode_references(text, reference_kinds::every_named, decoded))
+        text = std::move(decoded);
 }

@@ -60,8 +60,7 @@ bool http_get_lines(platform::http_client* client, const std::string& url, std::
             *failure = http_failure_text(*client);
         return false;
     }
-    platform::outside_text read = platform::decode_outside_text(
-        body, platform::charset_of_content_type(client->content_type()));
+    platform::outside_text read = platform::reply_text(*client, body);
     if (!read.refused.empty()) {
         if (failure)
             *failure = read.refused;

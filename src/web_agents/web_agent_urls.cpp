@@ -213,8 +213,7 @@ bool download_prices(market_tables tables, const historical_downloader& server,
         client->set_url(*url);
         std::string body;
         client->get(body);
-        platform::outside_text read = platform::decode_outside_text(
-            body, platform::charset_of_content_type(client->content_type()));
+        platform::outside_text read = platform::reply_text(*client, body);
         if (!read.refused.empty()) {
             if (refused)
                 *refused = read.refused;

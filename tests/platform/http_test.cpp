@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/text_codec.h"
 #include "support/http_server.h"
 
 using namespace std::chrono_literals;
@@ -54,6 +55,43 @@ TEST(HttpClient, GetsPageWithUserAgentAndAcceptedTypes)
     EXPECT_EQ(requests[0].header("User-Agent"), "Mozilla/3.0 (compatible)");
     EXPECT_EQ(requests[0].header("Accept"), "image/gif, */*");
     EXPECT_FALSE(requests[0].via_proxy);
+}
+
+// A reply's text is read by the charset its Content-Type names, the last reply's each time;
+// one in a set that is not read is refused by name.
+TEST(HttpClient, AReplysTextIsReadByTheCharsetItDeclares)
+{
+    http_server server;
+    const auto page = [](std::string body, std::string type) {
+        http_route route;
+        route.body = std::move(body);
+        route.headers = {{"Content-Type", std::move(type)}};
+        return route;
+    };
+    server.set_route("/latin2", page("\xA3\xF3" "d\xBC", "text/html; charset=ISO-8859-2"));
+    server.set_route("/wide", page(std::string("\0p\0\xE9", 4), "text/csv; charset=\"utf-16be\""));
+    server.set_route("/plain", page("caf\xC3\xA9 \x92", "text/html"));
+    server.set_route("/odd", page("x", "text/html; charset=x-no-such-set"));
+    const struct {
+        const char* target;
+        const char* text;
+        bool refused;
+    } rows[] = {
+        {"/latin2", "L\xF3" "dz", false},
+        {"/wide", "p\xE9", false},
+        {"/plain", "caf\xE9 \x92", false},  // no charset: UTF-8 where it is, bytes elsewhere
+        {"/odd", "", true},
+    };
+    http_client client;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.target);
+        client.set_url(server.url(row.target));
+        std::string body;
+        client.get(body);
+        const platform::outside_text read = platform::reply_text(client, body);
+        EXPECT_EQ(read.text, row.text);
+        EXPECT_EQ(read.refused.empty(), !row.refused) << read.refused;
+    }
 }
 
 TEST(HttpClient, ErrorStatusesFailAndKeepStatusReasonAndBody)

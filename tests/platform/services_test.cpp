@@ -40,6 +40,9 @@ TEST(TextCodec, Windows1252Table)
         all += static_cast<char>(b);
     EXPECT_EQ(utf8_to_cp1252(cp1252_to_utf8(all)), all);
     EXPECT_EQ(qstring_to_cp1252(cp1252_to_qstring(all)), all);
+    for (int b = 1; b < 256; ++b)
+        EXPECT_EQ(cp1252_byte(cp1252_to_qstring(all.substr(b, 1)).at(0).unicode()), all[b]) << b;
+    EXPECT_EQ(cp1252_byte(U'\u0141'), '\0');
     // An ideograph has no nearer letter; a pictograph gives nothing.
     EXPECT_EQ(qstring_to_cp1252(QString::fromUtf8("\u4E2D\U0001F600x")), "_x");
     EXPECT_EQ(utf8_to_cp1252("\xC2\xA3" "5 \xE2\x82\xAC"), "\xA3" "5 \x80");
@@ -210,6 +213,9 @@ TEST(TextCodec, MixedBytesAreReadSequenceBySequence)
         {"\xC0\xAF \xE0\x80\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xC3", "\xC0\xAF \xE0\x80\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xC3", false},
         {"\xEF\xBB\xBF" "Cr\xC3\xA9" "dit", "Cr\xE9" "dit", true},
         {"\xC5\x81ukasz \x96 \xE9t\xE9", "Lukasz \x96 \xE9t\xE9", true},
+        // Long runs of ASCII, read eight bytes at a time, ending at every place of a word.
+        {"sixteen letters.\xC3\xA9seven..\xC3\xA9" "eight...\xC3\xA9" "nine.....\x92",
+         "sixteen letters.\xE9seven..\xE9" "eight...\xE9" "nine.....\x92", true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.bytes);

@@ -70,6 +70,55 @@ TEST(CharacterReferences, NumberedReferencesGiveTheirCharacters)
     EXPECT_EQ(decode_character_references("&lt;b&gt; &apos;&#8364;", true), "<b> '\x80");
 }
 
+// Pieces of text as a page writes them and as the same characters read written raw in UTF-8.
+// Any run of them decodes to what the raw run gives: references beside each other make one
+// Greek word, plain text between them ends it, and plain bytes that happen to look like UTF-8
+// ("\xC3\xA9" is the two characters "\xC3\xA9" of the 8-bit text) stay as they are.
+struct piece {
+    const char* written;
+    const char* raw;  // UTF-8
+    bool named;       // a named reference, which only a page's text decodes
+};
+
+constexpr piece pieces[] = {
+    {"&#917;", "\xCE\x95", false},
+    {"&#x3C5;", "\xCF\x85", false},
+    {"&#x301;", "\xCC\x81", false},  // a combining accent
+    {"&pi;", "\xCF\x80", true},
+    {"&Delta;", "\xCE\x94", true},
+    {"&rsquo;", "\xE2\x80\x99", true},
+    {"&#146;", "\xE2\x80\x99", false},
+    {"&eacute;", "\xC3\xA9", true},
+    {"&#1046;", "\xD0\x96", false},     // Cyrillic, written in Latin letters
+    {"&#x4E2D;", "\xE4\xB8\xAD", false},  // no nearer letter in the set
+    {"&Afr;", "\xF0\x9D\x94\x84", true},
+    {"&NotEqualTilde;", "\xE2\x89\x82\xCC\xB8", true},  // two characters
+    {"caf\xE9", "caf\xC3\xA9", false},
+    {"\xC3\xA9", "\xC3\x83\xC2\xA9", false},
+    {"\x92 ", "\xE2\x80\x99 ", false},
+    {"AT&T ", "AT&T ", false},
+    {"&bogus;", "&bogus;", false},
+    {"&#0;&#xD800;", "&#0;&#xD800;", false},
+};
+
+TEST(CharacterReferences, AnyRunOfReferencesAndTextReadsAsTheSameRunWrittenRaw)
+{
+    for (const piece& a : pieces)
+        for (const piece& b : pieces)
+            for (const piece& c : pieces) {
+                const std::string written = std::string(a.written) + b.written + c.written;
+                SCOPED_TRACE(written);
+                std::string page = written;
+                decode_page_entities(page);
+                EXPECT_EQ(page, platform::utf8_to_cp1252(std::string(a.raw) + b.raw + c.raw));
+                // A feed reads numbered references only; a named one stays as written.
+                const auto feed_raw = [](const piece& p) { return p.named ? p.written : p.raw; };
+                EXPECT_EQ(decode_character_references(written, true),
+                          platform::utf8_to_cp1252(feed_raw(a) + std::string(feed_raw(b)) +
+                                                   feed_raw(c)));
+            }
+}
+
 // The list the table was made from: every name gives its characters as the codec writes them,
 // but the four that make markup, which the clean-up decodes and which stay for it.
 TEST(CharacterReferences, EveryNamedReferenceOfTheStandardIsRead)

@@ -21,13 +21,15 @@ const char* const outside_file_folders[] = {"capture", "archive",    "archive_up
                                             "news",    "web",        "web_agents",     "ui"};
 
 // The raw readers: the whole-file readers of text/file_text.h and text/text_tables.h, and the
-// standard and Qt ways of reading a file.
+// standard, Qt and system ways of reading a file (a stream that reads, a descriptor opened for
+// reading, with or without writing).
 const std::regex& raw_reader()
 {
     static const std::regex reader(
         R"(\b(load_file_bytes|with_file_bytes|read_file_to_string|append_file_to_string|)"
         R"(append_file_via_string_list|read_file_lines|read_words_from_file|read_string_matrix)\s*\(|)"
-        R"(std::ifstream|\.readAll\s*\(|\bfopen\s*\(|O_RDONLY)");
+        R"(std::(basic_|w)?i?fstream\b|\bQTextStream\b|\.readAll\s*\(|\bfopen\s*\(|)"
+        R"(\bO_RDONLY\b|\bO_RDWR\b)");
     return reader;
 }
 
@@ -35,8 +37,8 @@ const std::regex& raw_reader()
 const std::map<std::string, std::set<std::string>>& internal_readers()
 {
     static const std::map<std::string, std::set<std::string>> allowed = {
-        // Export requests and claims the page exporter writes, and /proc.
-        {"capture/page_exporter.cpp", {"read_file_to_string"}},
+        // Export requests and the claim files the page exporter locks and reads, and /proc.
+        {"capture/page_exporter.cpp", {"read_file_to_string", "O_RDWR"}},
         // Its own page script, compared before it is written again.
         {"capture/decoder_control.cpp", {"load_file_bytes"}},
         // The installation's price hints.
@@ -47,7 +49,7 @@ const std::map<std::string, std::set<std::string>>& internal_readers()
         {"capture/proxy_server.cpp", {"read_words_from_file"}},
         // Day files, news day files, instrument files, end-of-day and time-series files of the
         // archive.
-        {"archive/day_file.cpp", {"with_file_bytes", "load_file_bytes", "O_RDONLY"}},
+        {"archive/day_file.cpp", {"with_file_bytes", "load_file_bytes", "O_RDONLY", "O_RDWR"}},
         {"archive/news_file.cpp", {"load_file_bytes"}},
         {"archive/eod_file.cpp", {"with_file_bytes"}},
         {"archive/time_series_file.cpp", {"with_file_bytes"}},
@@ -100,6 +102,18 @@ struct raw_read {
     std::string reader;
 };
 
+// The raw readers a line of source names, its comment left out.
+std::vector<std::string> readers_in_line(std::string text)
+{
+    if (const auto comment = text.find("//"); comment != std::string::npos)
+        text.erase(comment);
+    std::vector<std::string> readers;
+    const std::sregex_iterator end;
+    for (std::sregex_iterator m(text.begin(), text.end(), raw_reader()); m != end; ++m)
+        readers.push_back(reader_of(*m));
+    return readers;
+}
+
 std::vector<raw_read> raw_reads()
 {
     const fs::path src = fs::path(VELMORA_SOURCE_DIR) / "src";
@@ -115,15 +129,41 @@ std::vector<raw_read> raw_reads()
             int number = 0;
             while (std::getline(in, text)) {
                 ++number;
-                if (const auto comment = text.find("//"); comment != std::string::npos)
-                    text.erase(comment);
-                const std::sregex_iterator end;
-                for (std::sregex_iterator m(text.begin(), text.end(), raw_reader()); m != end; ++m)
-                    reads.push_back({file, number, reader_of(*m)});
+                for (std::string& reader : readers_in_line(text))
+                    reads.push_back({file, number, std::move(reader)});
             }
         }
     }
     return reads;
+}
+
+// Every way of reading a file is seen, whatever stream, descriptor or helper it takes; writing
+// alone, the one reader and comments are not reads.
+TEST(OutsideFileRule, EveryWayOfReadingAFileIsSeen)
+{
+    const struct {
+        const char* line;
+        std::vector<std::string> readers;
+    } rows[] = {
+        {"std::ifstream in(path, std::ios::binary);", {"std::ifstream"}},
+        {"std::fstream file(path, std::ios::in | std::ios::out);", {"std::fstream"}},
+        {"std::wifstream in(path);", {"std::wifstream"}},
+        {"std::basic_ifstream<char> in(path);", {"std::basic_ifstream"}},
+        {"QTextStream in(&file);", {"QTextStream"}},
+        {"const QByteArray bytes = file.readAll();", {"readAll"}},
+        {"std::FILE* f = fopen(path.c_str(), \"rb\");", {"fopen"}},
+        {"const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);", {"O_RDONLY"}},
+        {"fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);", {"O_RDWR"}},
+        {"if (!load_file_bytes(path, bytes) || !append_file_to_string(text, other))",
+         {"load_file_bytes", "append_file_to_string"}},
+        {"auto table = read_string_matrix (path);", {"read_string_matrix"}},
+        {"std::ofstream out(path, std::ios::binary);", {}},
+        {"const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT);", {}},
+        {"const outside_file read = read_outside_file(path);", {}},
+        {"x = 1;  // once read by std::ifstream and QTextStream", {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(readers_in_line(row.line), row.readers) << row.line;
 }
 
 TEST(OutsideFileRule, OutsideFilesAreReadOnlyThroughTheOneReader)
