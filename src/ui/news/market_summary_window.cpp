@@ -472,7 +472,8 @@ void TMarketSummary::RenderHeadlines()
     NewsEdit->setUpdatesEnabled(false);
     NewsEdit->clear();
     if (list.empty()) {
-        NewsEdit->setPlainText(platform::cp1252_to_qstring(summary_->empty_headlines_text()));
+        NewsEdit->setPlainText(
+            platform::cp1252_to_qstring(summary_->empty_headlines_text(how_to_switch_on())));
         NewsEdit->setUpdatesEnabled(true);
         return;
     }
@@ -586,10 +587,21 @@ void TMarketSummary::NewsFeedOnMIClick()
     RenderHeadlines();
 }
 
+std::string TMarketSummary::how_to_switch_on() const
+{
+    // The menu item switches the feed off without touching the button, which then still
+    // offers to stop it.
+    if (FeedButton->text() == QStringLiteral("Stop Feed"))
+        return "choose News Feed On in the Action menu";
+    return "press " + platform::qstring_to_cp1252(FeedButton->text());
+}
+
 void TMarketSummary::set_feed_button_caption()
 {
-    FeedButton->setText(menu_item(summary_items::NewsFeedOnMI)->isChecked() ? QStringLiteral("Stop Feed")
-                                                  : QStringLiteral("Start Feed"));
+    FeedButton->setText(menu_item(summary_items::NewsFeedOnMI)->isChecked()
+                            ? QStringLiteral("Stop Feed")
+                            : QStringLiteral("Start Feed"));
+    RenderHeadlines();  // an empty box names the button as it reads now
 }
 
 void TMarketSummary::FeedButtonClick()

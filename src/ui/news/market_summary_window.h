@@ -120,6 +120,9 @@ private:
     void ClearMoversSelection();
     void fit_movers_grid();
     void set_feed_button_caption();
+    // What the empty headline box tells the user to do to switch the feed on, naming the
+    // control as it reads now.
+    std::string how_to_switch_on() const;
     // The feed menu items as the model stands.
     void show_feed_state();
     // How the feed's last read went, in the first panel of the status bar.
