@@ -108,6 +108,10 @@ private:
     // The menus name the handler of each item.
     friend class stock_chart_menus;
 
+    // The status bar at the foot of the client area, as tall as it needs for what it holds
+    // (the panels, or a command's progress row), and the chart's bottom margin with it.
+    void place_status_bar();
+
     // The share's prices changed: repaint. Callers coalesce their notices.
     void PricesChanged();
 
