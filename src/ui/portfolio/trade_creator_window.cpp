@@ -798,7 +798,7 @@ void TTradeCreator::PrintBtnClick()
 {
     const std::string refusal = creator_->print_refusal();
     if (!refusal.empty()) {
-        StatusBar->set_message(QString::fromStdString(refusal));
+        StatusBar->set_message(platform::cp1252_to_qstring(refusal));
         return;
     }
     const std::string title = creator_->composite()->get_id();
