@@ -9,6 +9,7 @@
 #include "ui/charts/stock_chart_window.h"
 
 namespace item = stock_chart_item;
+using T = TStockChart;
 
 stock_chart_menus::stock_chart_menus(TStockChart& chart) : QObject(&chart), chart_(chart)
 {
@@ -24,99 +25,92 @@ stock_chart_menus::stock_chart_menus(TStockChart& chart) : QObject(&chart), char
 
 void stock_chart_menus::build_display_menu()
 {
+    TStockChart* const chart = &chart_;
     QMenu* display = chart_.menuBar()->addMenu(QStringLiteral("Display"));
     display->setObjectName(item::DisplayMI.qt());
     display->setToolTip(QStringLiteral("Change the look of the chart"));
     QMenu* theme = display->addMenu(QStringLiteral("Colour Theme"));
     checkable_item(add_menu_item(theme, item::RedBlueMI, "Red-Blue",
-        &chart_, &TStockChart::RedBlueClick), true);
+                                 chart, &T::RedBlueClick), true);
     checkable_item(add_menu_item(theme, item::GreenBlackMI, "Green-Black",
-        &chart_, &TStockChart::GreenBlackClick));
-    checkable_item(add_menu_item(theme, item::FunkyMI, "Funky", &chart_, &TStockChart::FunkyClick));
+                                 chart, &T::GreenBlackClick));
+    checkable_item(add_menu_item(theme, item::FunkyMI, "Funky", chart, &T::FunkyClick));
     checkable_item(add_menu_item(theme, item::HiVisibilityMI, "Hi Visibility",
-        &chart_, &TStockChart::HiVisibilityClick));
+                                 chart, &T::HiVisibilityClick));
     hidden_item(checkable_item(add_menu_item(theme, item::PastelMI, "Pastel",
-        &chart_, &TStockChart::PastelClick)));
+                                             chart, &T::PastelClick)));
     checkable_item(add_menu_item(display, item::PercentageAxisMI, "Percentage Axis",
-        &chart_, &TStockChart::PercentageAxisMIClick))
+                                 chart, &T::PercentageAxisMIClick))
         ->setToolTip(QStringLiteral("Price axis values relative to latest price"));
     checkable_item(add_menu_item(display, item::Inspector1MI, "Inspector ",
-        &chart_, &TStockChart::Inspector1MIClick));
+                                 chart, &T::Inspector1MIClick));
     hidden_item(
         checkable_item(add_menu_item(display, item::ShowEndOfDayMI, "Show End of Day")));
     QMenu* algorithm = display->addMenu(QStringLiteral("Drawing Algorithm"));
     algorithm->menuAction()->setVisible(false);
     checkable_item(add_menu_item(algorithm, item::SamplingMI, "Sampling",
-        &chart_, &TStockChart::SamplingClick), true);
+                                 chart, &T::SamplingClick), true);
     hidden_item(checkable_item(add_menu_item(algorithm, item::SimpleMI, "Simple",
-        &chart_, &TStockChart::SimpleClick)));
+                                             chart, &T::SimpleClick)));
     checkable_item(add_menu_item(algorithm, item::CrossesOnlyMI, "Crosses Only",
-        &chart_, &TStockChart::CrossesOnlyMIClick));
+                                 chart, &T::CrossesOnlyMIClick));
     QMenu* style = display->addMenu(QStringLiteral("Drawing Style"));
     style->menuAction()->setVisible(false);
-    checkable_item(add_menu_item(style, item::BoxMI, "Box",
-        &chart_, &TStockChart::BoxMIClick), true);
+    checkable_item(add_menu_item(style, item::BoxMI, "Box", chart, &T::BoxMIClick), true);
     checkable_item(add_menu_item(style, item::PointtoPointMI, "Point to Point",
-        &chart_, &TStockChart::PointtoPointMIClick));
+                                 chart, &T::PointtoPointMIClick));
     QMenu* zoom = display->addMenu(QStringLiteral("Zoom Method"));
     zoom->menuAction()->setVisible(false);
-    checkable_item(add_menu_item(zoom, item::BoxZoomMI, "Box",
-        &chart_, &TStockChart::BoxZoomClick), true);
-    checkable_item(add_menu_item(zoom, item::PointZoomMI, "Point",
-        &chart_, &TStockChart::PointZoomClick));
+    checkable_item(add_menu_item(zoom, item::BoxZoomMI, "Box", chart, &T::BoxZoomClick), true);
+    checkable_item(add_menu_item(zoom, item::PointZoomMI, "Point", chart, &T::PointZoomClick));
     hidden_item(add_menu_item(display, item::AutoRangingMI, "Auto-Ranging",
-        &chart_, &TStockChart::AutoRangingMIClick))
+                              chart, &T::AutoRangingMIClick))
         ->setToolTip(QStringLiteral("Vertical range is set automatically"));
     QMenu* loading = display->addMenu(QStringLiteral("Data Loading"));
     loading->menuAction()->setVisible(false);
     checkable_item(add_menu_item(loading, item::ManualLoadMI, "Manual",
-        &chart_, &TStockChart::ManualLoadMIClick), true);
+                                 chart, &T::ManualLoadMIClick), true);
     checkable_item(add_menu_item(loading, item::AutomaticLoadMI, "Automatic",
-        &chart_, &TStockChart::AutomaticLoadMIClick));
+                                 chart, &T::AutomaticLoadMIClick));
     build_display_commands(display);
 }
 
 void stock_chart_menus::build_display_commands(QMenu* display)
 {
+    TStockChart* const chart = &chart_;
     display->addSeparator();
-    add_menu_item(display, item::CleanDataMI, "Clean Visible Data",
-        &chart_, &TStockChart::CleanDataMIClick)
+    add_menu_item(display, item::CleanDataMI, "Clean Visible Data", chart, &T::CleanDataMIClick)
         ->setToolTip(QStringLiteral("Fix corrupted data values"));
     add_menu_item(display, item::MakeDeletionsMI, "Make Deletions",
-        &chart_, &TStockChart::DeleteSelectionMIClick);
+                  chart, &T::DeleteSelectionMIClick);
     add_menu_item(display, item::ImportCSVMI, "Download/Import CSV data",
-        &chart_, &TStockChart::ImportCSVMIClick);
-    add_menu_item(display, item::UpdateEODMI, "Update End-of-Day",
-        &chart_, &TStockChart::UpdateEODMIClick);
+                  chart, &T::ImportCSVMIClick);
+    add_menu_item(display, item::UpdateEODMI, "Update End-of-Day", chart, &T::UpdateEODMIClick);
     add_menu_item(display, item::ExportPricesMI, "Export Prices to File",
-        &chart_, &TStockChart::ExportPricesToFileMIClick);
+                  chart, &T::ExportPricesToFileMIClick);
     add_menu_item(display, item::DownloadIntradayMI, "Download Intra-Day Prices from Web",
-        &chart_, &TStockChart::DownloadIntraDayPricesfromWebMIClick);
+                  chart, &T::DownloadIntraDayPricesfromWebMIClick);
     add_menu_item(display, item::ResetTSFileMI, "Reset default TS file",
-        &chart_, &TStockChart::ResetdefaultTSfileMIClick);
+                  chart, &T::ResetdefaultTSfileMIClick);
     display->addSeparator();
-    add_menu_item(display, item::SaveImageMI, "Save Image",
-        &chart_, &TStockChart::SaveImageMIClick);
-    add_menu_item(display, item::PrintChartMI, "Print Chart",
-        &chart_, &TStockChart::PrintChartMIClick);
+    add_menu_item(display, item::SaveImageMI, "Save Image", chart, &T::SaveImageMIClick);
+    add_menu_item(display, item::PrintChartMI, "Print Chart", chart, &T::PrintChartMIClick);
     display->addSeparator();
-    add_menu_item(display, item::WhatisthisMI, "What is this?",
-        &chart_, &TStockChart::WhatisthisMIClick);
-    add_menu_item(display, item::HowtoUseMI, "How to Use", &chart_, &TStockChart::HowtoUseMIClick);
+    add_menu_item(display, item::WhatisthisMI, "What is this?", chart, &T::WhatisthisMIClick);
+    add_menu_item(display, item::HowtoUseMI, "How to Use", chart, &T::HowtoUseMIClick);
     display->addSeparator();
-    add_menu_item(display, item::CloseMI, "Close Chart", &chart_, &TStockChart::CloseMIClick);
+    add_menu_item(display, item::CloseMI, "Close Chart", chart, &T::CloseMIClick);
 }
 
 // --- News: only the automatic query and the explanation can be chosen ----------------------------
 
 void stock_chart_menus::build_news_menu()
 {
+    TStockChart* const chart = &chart_;
     QMenu* news = chart_.menuBar()->addMenu(QStringLiteral("News"));
     QMenu* search = news->addMenu(QStringLiteral("Search"));
-    add_menu_item(search, item::AutoQueryMI, "Automatic Query",
-        &chart_, &TStockChart::AutoQueryMIClick);
-    disabled_item(add_menu_item(search, item::SearchBotMI, "Web Agent",
-        &chart_, &TStockChart::SearchBotClick));
+    add_menu_item(search, item::AutoQueryMI, "Automatic Query", chart, &T::AutoQueryMIClick);
+    disabled_item(add_menu_item(search, item::SearchBotMI, "Web Agent", chart, &T::SearchBotClick));
     disabled_item(add_menu_item(search, item::BuildNewsArchiveMI, "Build News Archive"));
     QMenu* articles = news->addMenu(QStringLiteral("Show News Articles"));
     articles->menuAction()->setEnabled(false);
@@ -138,7 +132,7 @@ void stock_chart_menus::build_news_menu()
     hidden_item(add_menu_item(annotate, item::SymbolsMI, "Symbols"));
     news->addSeparator();
     add_menu_item(news, item::ExplainEventAnalysisMI, "Explain",
-        &chart_, &TStockChart::ExplainEventAnalysisMIClick);
+                  chart, &T::ExplainEventAnalysisMIClick);
     disabled_item(add_menu_item(news, item::NewsEventAnalysisMI, "News Event Analysis"));
     hidden_item(
         disabled_item(add_menu_item(news, item::BuildNewsStatsMI, "Build News Stats")));
@@ -155,38 +149,32 @@ void stock_chart_menus::build_news_menu()
 
 void stock_chart_menus::build_analysis_menu()
 {
+    TStockChart* const chart = &chart_;
     QMenu* analysis = chart_.menuBar()->addMenu(QStringLiteral("Analysis"));
-    add_menu_item(analysis, item::HowToMI, "How to Analyze the Chart",
-        &chart_, &TStockChart::HowToMIClick);
+    add_menu_item(analysis, item::HowToMI, "How to Analyze the Chart", chart, &T::HowToMIClick);
     analysis->addSeparator();
     add_menu_item(analysis, item::SelectData_MI, "Select Price Data for Analysis",
-        &chart_, &TStockChart::SelectData_MIClick);
+                  chart, &T::SelectData_MIClick);
     analysis->addSeparator();
-    add_menu_item(analysis, item::ExplainSigProcMI, "Explain",
-        &chart_, &TStockChart::ExplainSigProcMIClick);
+    add_menu_item(analysis, item::ExplainSigProcMI, "Explain", chart, &T::ExplainSigProcMIClick);
     add_menu_item(analysis, item::HistogramMI, "Histogram of Movements",
-        &chart_, &TStockChart::Histogram1Click);
-    add_menu_item(analysis, item::ScatterChartMI, "Scatter Chart",
-        &chart_, &TStockChart::ScatterChartMIClick);
-    add_menu_item(analysis, item::MultiChartMI, "Multi Chart",
-        &chart_, &TStockChart::MultiChart1Click);
+                  chart, &T::Histogram1Click);
+    add_menu_item(analysis, item::ScatterChartMI, "Scatter Chart", chart, &T::ScatterChartMIClick);
+    add_menu_item(analysis, item::MultiChartMI, "Multi Chart", chart, &T::MultiChart1Click);
     hidden_item(add_menu_item(analysis, item::AutocorrelationMI, "Autocorrelation"));
     add_menu_item(analysis, item::ClassicalTAMI, "Classical Technical Analysis",
-        &chart_, &TStockChart::ClassicalTAMIClick);
+                  chart, &T::ClassicalTAMIClick);
     analysis->addSeparator();
     QMenu* monte_carlo =
         analysis->addMenu(QStringLiteral("Probabilistic Prediction (Monte-Carlo)"));
-    add_menu_item(monte_carlo, item::ExplainMCMI, "Explain", &chart_, &TStockChart::ExplainMCClick);
-    add_menu_item(monte_carlo, item::StochasticMI, "Random Walk",
-        &chart_, &TStockChart::Stochastic1Click)
+    add_menu_item(monte_carlo, item::ExplainMCMI, "Explain", chart, &T::ExplainMCClick);
+    add_menu_item(monte_carlo, item::StochasticMI, "Random Walk", chart, &T::Stochastic1Click)
         ->setToolTip(QStringLiteral("Random walks"));
     monte_carlo->addSeparator();
-    add_menu_item(monte_carlo, item::ExplainNNMI, "Explain",
-        &chart_, &TStockChart::ExplainNNMIClick);
+    add_menu_item(monte_carlo, item::ExplainNNMI, "Explain", chart, &T::ExplainNNMIClick);
     add_menu_item(monte_carlo, item::RulesofThumbMI, "Rules of Thumb",
-        &chart_, &TStockChart::RulesofThumbMIClick);
-    add_menu_item(monte_carlo, item::BenchmarkMI, "Benchmark",
-        &chart_, &TStockChart::BenchmarkMIClick);
+                  chart, &T::RulesofThumbMIClick);
+    add_menu_item(monte_carlo, item::BenchmarkMI, "Benchmark", chart, &T::BenchmarkMIClick);
     hidden_item(add_menu_item(monte_carlo, item::ARMAMI, "ARMA"));
     disabled_item(add_menu_item(monte_carlo, item::MLFFMI, "MultiLayer FeedForward"));
     disabled_item(add_menu_item(monte_carlo, item::RecurrentMI, "Recurrent"));
@@ -195,13 +183,13 @@ void stock_chart_menus::build_analysis_menu()
     disabled_item(add_menu_item(monte_carlo, item::BayesianMI, "Bayesian Correlator"));
     checkable_item(
         add_menu_item(analysis, item::ShowIsoContourMI, "Show Probability IsoContours",
-            &chart_, &TStockChart::ShowIsoContourMIClick),
+                      chart, &T::ShowIsoContourMIClick),
         true);
     checkable_item(
         add_menu_item(analysis, item::ShowHistogramMI, "Show Probability Heatmap",
-            &chart_, &TStockChart::ShowHistogramMIClick), true);
+                      chart, &T::ShowHistogramMIClick), true);
     checkable_item(add_menu_item(analysis, item::TTOnlyMI, "Show Trading Time Only",
-        &chart_, &TStockChart::TTOnlyMIClick), true);
+                                 chart, &T::TTOnlyMIClick), true);
     disabled_item(add_menu_item(analysis, item::AdvancedFilteringMI, 
                                 "Advanced Filtering (FFT and wavelets)"));
     analysis->addSeparator();
@@ -217,48 +205,42 @@ void stock_chart_menus::build_analysis_menu()
 
 void stock_chart_menus::build_trading_menu()
 {
+    TStockChart* const chart = &chart_;
     QMenu* trading = chart_.menuBar()->addMenu(QStringLiteral("Trading"));
-    add_menu_item(trading, item::DerivTutorialMI, "How to Trade",
-        &chart_, &TStockChart::DerivTutorialMIClick);
+    add_menu_item(trading, item::DerivTutorialMI, "How to Trade", chart, &T::DerivTutorialMIClick);
     trading->addSeparator();
-    add_menu_item(trading, item::CFD_MI, "CFD brokerage", &chart_, &TStockChart::CFD_MIClick);
-    add_menu_item(trading, item::SpreadBetMI, "Spread Betting",
-        &chart_, &TStockChart::SpreadBetMIClick);
+    add_menu_item(trading, item::CFD_MI, "CFD brokerage", chart, &T::CFD_MIClick);
+    add_menu_item(trading, item::SpreadBetMI, "Spread Betting", chart, &T::SpreadBetMIClick);
     QMenu* options = trading->addMenu(QStringLiteral("Options"));
     checkable_item(add_menu_item(options, item::ExpiryDatesMI, "Expiry Dates",
-        &chart_, &TStockChart::ExpiryDatesMIClick));
-    add_menu_item(options, item::LiffePrices1MI, "Prices Table",
-        &chart_, &TStockChart::LiffePrices1MIClick);
+                                 chart, &T::ExpiryDatesMIClick));
+    add_menu_item(options, item::LiffePrices1MI, "Prices Table", chart, &T::LiffePrices1MIClick);
     trading->addSeparator();
     disabled_item(checkable_item(
         add_menu_item(trading, item::ShowRegionsMI, "Show Trading Alarm Regions",
-            &chart_, &TStockChart::ShowRegionsMIClick)));
+                      chart, &T::ShowRegionsMIClick)));
 }
 
 // --- The pop-up menu over the chart --------------------------------------------------------------
 
 void stock_chart_menus::build_popup_menu()
 {
+    TStockChart* const chart = &chart_;
     popup_ = new QMenu(&chart_);
     popup_->setObjectName(item::PopupMenu.qt());
-    add_menu_item(popup_, item::ZoomOutMI, "Zoom Previous", &chart_, &TStockChart::ZoomOutMIClick);
-    add_menu_item(popup_, item::ResetViewPMI, "Reset View",
-        &chart_, &TStockChart::ResetViewPMIClick);
+    add_menu_item(popup_, item::ZoomOutMI, "Zoom Previous", chart, &T::ZoomOutMIClick);
+    add_menu_item(popup_, item::ResetViewPMI, "Reset View", chart, &T::ResetViewPMIClick);
     popup_->addSeparator();
-    add_menu_item(popup_, item::ZoomTodayMI, "Zoom - Today",
-        &chart_, &TStockChart::ZoomTodayMIClick);
-    add_menu_item(popup_, item::ZoomthisWeekMI, "Zoom - last Week",
-        &chart_, &TStockChart::ZoomthisWeekMIClick);
+    add_menu_item(popup_, item::ZoomTodayMI, "Zoom - Today", chart, &T::ZoomTodayMIClick);
+    add_menu_item(popup_, item::ZoomthisWeekMI, "Zoom - last Week", chart, &T::ZoomthisWeekMIClick);
     add_menu_item(popup_, item::ZoomthisMonthMI, "Zoom - last Month",
-        &chart_, &TStockChart::ZoomthisMonthMIClick);
+                  chart, &T::ZoomthisMonthMIClick);
     popup_->addSeparator();
-    add_menu_item(popup_, item::LoadMorePricesMI, "Load More Prices",
-        &chart_, &TStockChart::LoadDataMIClick);
-    add_menu_item(popup_, item::LoadAllPricesMI, "Load All Prices",
-        &chart_, &TStockChart::LoadAllMIClick);
+    add_menu_item(popup_, item::LoadMorePricesMI, "Load More Prices", chart, &T::LoadDataMIClick);
+    add_menu_item(popup_, item::LoadAllPricesMI, "Load All Prices", chart, &T::LoadAllMIClick);
     popup_->addSeparator();
     add_menu_item(popup_, item::SelectDataMI, "Select Price Data for Analysis",
-        &chart_, &TStockChart::SelectDataMIClick);
+                  chart, &T::SelectDataMIClick);
     disabled_item(
         add_menu_item(popup_, item::SelectNewsMI, "Select News Articles within Range"));
     popup_->addSeparator();
