@@ -181,8 +181,9 @@ TEST_F(CtaChartWindow, EverySubWindowsTitleStaysOverItsCurve)
          {items::VolumeMI, items::StochasticMI, items::RSIMI, items::WRMI, items::MACDMI})
         window->menu_item(item)->trigger();
     const QImage shown = window->client()->grab().toImage();
-    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
         EXPECT_TRUE(shown.save(QString::fromLocal8Bit(dir) + "/cta_chart_five_sub_windows.png"));
+    }
     const std::vector<rectangle>& panels = window->core().panels();
     ASSERT_EQ(panels.size(), 6u);
     for (int which = 0; which < cta_sub_window_count; ++which) {

@@ -293,8 +293,10 @@ TEST_F(ChartDataCommands, ACommandsProgressRowIsWholeInAChartOpenedWithoutALoad)
         for (const QWidget* part : {static_cast<QWidget*>(row), static_cast<QWidget*>(row->CancelButton),
                                     static_cast<QWidget*>(row->StatusLine)})
             EXPECT_GE(part->height(), part->sizeHint().height()) << part->metaObject()->className();
-        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR"))
-            EXPECT_TRUE(chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_clean_progress.png"));
+        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(
+                chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_clean_progress.png"));
+        }
     }
     ASSERT_TRUE(wait_idle(chart));
     EXPECT_EQ(bar->height(), panels_height);
