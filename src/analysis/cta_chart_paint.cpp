@@ -227,11 +227,6 @@ void cta_chart::draw_volume(platform::canvas& canvas, const rectangle& panel)
     const double m = time_series::max_value(volume);
     const rectangle v = volume_range(view_, m);
     fill(canvas, panel, volume_background_colour);
-    canvas.set_pen_colour(frame_colour);
-    canvas.set_font_colour(frame_colour);
-    canvas.text_out(to_pixel(panel.left() + 0.01 * panel.width()),
-                    to_pixel(panel.top() + 0.02 * panel.height()),
-                    "Trading Volume : Maximum Value : " + platform::FloatToStr(m));
     canvas.set_pen_width(1);
     canvas.set_pen_colour(platform::clSilver);
     const platform::pixel_point z0 = pixel_of(v, panel, vector2D(v.left(), 0.0));
@@ -252,6 +247,8 @@ void cta_chart::draw_volume(platform::canvas& canvas, const rectangle& panel)
     } else {
         problem_ = "Volume data not available";
     }
+    draw_panel_title(canvas, panel, "Trading Volume : Maximum Value : " + platform::FloatToStr(m),
+                     frame_colour, volume_background_colour);
     frame(canvas, panel, frame_colour);
 }
 

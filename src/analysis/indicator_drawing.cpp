@@ -33,6 +33,19 @@ bool draw_line_in_view(platform::canvas& canvas, const rectangle& data, const re
     return true;
 }
 
+void draw_panel_title(platform::canvas& canvas, const rectangle& screen, const std::string& title,
+                      platform::TColor colour, platform::TColor background)
+{
+    const int x = to_pixel(screen.left() + 0.01 * screen.width());
+    const int y = to_pixel(screen.top() + 0.02 * screen.height());
+    // A solid brush gives the text its box.
+    canvas.set_brush_style(platform::brush_style::solid);
+    canvas.set_brush_colour(background);
+    canvas.set_pen_colour(colour);
+    canvas.set_font_colour(colour);
+    canvas.text_out(x, y, title);
+}
+
 void draw_oscillator_panel(platform::canvas& canvas, const rectangle& frame,
                            const rectangle& screen, const time_series& points,
                            const std::string& title, const std::vector<double>& levels,
@@ -47,11 +60,6 @@ void draw_oscillator_panel(platform::canvas& canvas, const rectangle& frame,
     canvas.set_brush_colour(background);
     canvas.fill_rect(left, top, right, bottom);
 
-    canvas.set_pen_colour(frame_colour);
-    canvas.set_font_colour(frame_colour);
-    canvas.text_out(to_pixel(screen.left() + 0.01 * screen.width()),
-                    to_pixel(screen.top() + 0.02 * screen.height()), title);
-
     canvas.set_pen_width(1);
     canvas.set_pen_colour(platform::clSilver);
     for (double level : levels) {
@@ -63,6 +71,7 @@ void draw_oscillator_panel(platform::canvas& canvas, const rectangle& frame,
 
     draw_line_in_view(canvas, frame, screen, points, line, 1);
     canvas.set_pen_width(1);
+    draw_panel_title(canvas, screen, title, frame_colour, background);
 
     canvas.set_brush_colour(frame_colour);
     canvas.frame_rect(left, top, right, bottom);

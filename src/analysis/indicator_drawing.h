@@ -23,9 +23,14 @@ platform::pixel_point pixel_of(const rectangle& data, const rectangle& screen, c
 // spare at either end, left and right as the data's.
 rectangle oscillator_percent_range(const rectangle& data);
 
-// An oscillator panel: background, title, silver reference lines at the given levels of
-// `frame` (whose left and right are the view's), the line of the points in view (when at
-// least 3 lie there), and a frame. `frame` holds the panel's value range.
+// A panel's title at its top left, drawn last on a box of the background: in a low panel
+// the curve runs through the title's line, and the title stays readable over it.
+void draw_panel_title(platform::canvas& canvas, const rectangle& screen, const std::string& title,
+                      platform::TColor colour, platform::TColor background);
+
+// An oscillator panel: background, silver reference lines at the given levels of `frame`
+// (whose left and right are the view's), the line of the points in view (when at least 3 lie
+// there), the title over them, and a frame. `frame` holds the panel's value range.
 void draw_oscillator_panel(platform::canvas& canvas, const rectangle& frame,
                            const rectangle& screen, const time_series& points,
                            const std::string& title, const std::vector<double>& levels,

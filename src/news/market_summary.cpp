@@ -62,7 +62,7 @@ std::string no_feed_hint(const std::string& sources_file)
            "then choose Reload.";
 }
 
-std::string market_summary::empty_headlines_text() const
+std::string market_summary::empty_headlines_text(const std::string& switch_on) const
 {
     if (news_sources_.empty())
         return "No News Feed Available";
@@ -72,8 +72,8 @@ std::string market_summary::empty_headlines_text() const
     if (feed_on_)
         return "Reading " + feeds + " : the headlines show here as they arrive." +
                (feed_report_.empty() ? std::string() : "\n" + feed_report_);
-    return feeds + " listed, not read while the feed is off : press Feed On (or Reload) to "
-                   "read the headlines.";
+    return feeds + " listed, not read while the feed is off : " + switch_on +
+           " (or Reload) to read the headlines.";
 }
 
 std::string market_summary::sources_file() const

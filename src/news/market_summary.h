@@ -96,8 +96,10 @@ public:
     void check_stall(platform::TDateTime now);
 
     // What the headline box says while it holds no headline: that no feed is listed, that the
-    // listed feeds wait for Feed On, or that they are being read, with how the last read went.
-    std::string empty_headlines_text() const;
+    // listed feeds wait for the feed to be switched on (`switch_on`: what to do, as the
+    // window's controls read now, "press Feed On"), or that they are being read, with how the
+    // last read went.
+    std::string empty_headlines_text(const std::string& switch_on) const;
     // How the feed's last read went ("Read <url> at hh:nn", "Could not read <url> at hh:nn :
     // HTTP 404 Not Found"); "" before the first read of a feed.
     const std::string& feed_report() const { return feed_report_; }

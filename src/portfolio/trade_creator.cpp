@@ -332,6 +332,16 @@ std::string trade_creator::no_analyser_text() const
     return "No analyser of " + key_ + " is in this portfolio";
 }
 
+std::string trade_creator::print_refusal() const
+{
+    if (!prediction_picture())
+        return "Nothing to print: load a predictor and press Select first.";
+    if (!composite_ || composite_->get_num_trades() == 0)
+        return "Nothing to print: the trade has no legs. Under Trade Selection pick Stock, "
+               "Option, CFD or Spread Bet, press Add and Create the leg, then Print.";
+    return {};
+}
+
 std::string trade_creator::execute_refusal(platform::TDateTime now) const
 {
     if (mode_ != mode_new || !composite_)

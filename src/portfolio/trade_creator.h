@@ -139,6 +139,10 @@ public:
     void delete_leg(int index);
     void clear_legs();
 
+    // Why Print has nothing to print ("" when it has): no predictor loaded, or a trade without
+    // legs.
+    std::string print_refusal() const;
+
     // ---- actions ----------------------------------------------------------------------
     // "Open": offers Execute when it can hand the trade over now, else note() says why not.
     void open();

@@ -168,7 +168,7 @@ TEST_F(MarketSummaryModel, EveryWayAFeedFailsIsSaidWithItsAddress)
             const std::string report = "Could not read " + server.url(r.path) + at + " : " + r.why;
             EXPECT_EQ(s.feed_report(), report);
             EXPECT_EQ(s.headlines().size(), 0u);
-            EXPECT_EQ(s.empty_headlines_text(),
+            EXPECT_EQ(s.empty_headlines_text("press Feed On"),
                       "Reading 1 news feed : the headlines show here as they arrive.\n" + report);
             EXPECT_TRUE(s.feed_on());
         }

@@ -26,9 +26,12 @@
 #include "runtime/job_owner.h"
 #include "runtime/logs.h"
 #include "trades/trade_cell_text.h"
+#include "ui/analysis/task_processor_menu_items.h"
 #include "ui/common/cell_painter.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
+
+namespace processor_items = task_processor_item;
 
 namespace {
 
@@ -95,12 +98,13 @@ TTaskProcessor::TTaskProcessor(QWidget* parent, const program_context& context,
     setMinimumWidth(546);
     setMaximumWidth(546);
 
+    using T = TTaskProcessor;
     ActionMI = menuBar()->addMenu(QStringLiteral("Action"));
-    WhatisthisMI = ActionMI->addAction(QStringLiteral("What is this?"));
+    ActionMI->setObjectName(processor_items::ActionMI.qt());
+    WhatisthisMI = add_menu_item(ActionMI, processor_items::WhatisthisMI, QStringLiteral("What is this?"),
+                                 this, &T::WhatisthisMIClick);
     ActionMI->addSeparator();
-    HideMI = ActionMI->addAction(QStringLiteral("Hide"));
-    connect(WhatisthisMI, &QAction::triggered, this, [this] { WhatisthisMIClick(); });
-    connect(HideMI, &QAction::triggered, this, [this] { HideMIClick(); });
+    HideMI = add_menu_item(ActionMI, processor_items::HideMI, QStringLiteral("Hide"), this, &T::HideMIClick);
 
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
@@ -143,15 +147,15 @@ TTaskProcessor::TTaskProcessor(QWidget* parent, const program_context& context,
     setCentralWidget(central);
 
     PopupMenu = new QMenu(this);
-    PreviewPMI = PopupMenu->addAction(QStringLiteral("Preview"));
-    PreviewPMI->setEnabled(false);
+    PopupMenu->setObjectName(processor_items::PopupMenu.qt());
+    PreviewPMI = disabled_item(add_menu_item(PopupMenu, processor_items::PreviewPMI, QStringLiteral("Preview")));
     PopupMenu->addSeparator();
-    StopJobMI = PopupMenu->addAction(QStringLiteral("Pause"));
-    StartJobMI = PopupMenu->addAction(QStringLiteral("Resume"));
-    KillJobMI = PopupMenu->addAction(QStringLiteral("Delete Job"));
-    connect(StopJobMI, &QAction::triggered, this, [this] { StopJobMIClick(); });
-    connect(StartJobMI, &QAction::triggered, this, [this] { StartJobMIClick(); });
-    connect(KillJobMI, &QAction::triggered, this, [this] { KillJobMIClick(); });
+    StopJobMI = add_menu_item(PopupMenu, processor_items::StopJobMI, QStringLiteral("Pause"), this,
+                              &T::StopJobMIClick);
+    StartJobMI = add_menu_item(PopupMenu, processor_items::StartJobMI, QStringLiteral("Resume"), this,
+                               &T::StartJobMIClick);
+    KillJobMI = add_menu_item(PopupMenu, processor_items::KillJobMI, QStringLiteral("Delete Job"), this,
+                              &T::KillJobMIClick);
     connect(JobGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         JobGridMouseUp(at);
         PopupMenu->popup(JobGrid->viewport()->mapToGlobal(at));

@@ -27,14 +27,6 @@ long_commands_control::long_commands_control(QWidget& window, QWidget& progress_
     : window_(window), progress_area_(progress_area), items_(items), context_(context),
       shares_(shares), lists_(lists), charts_(charts), commands_(context.jobs())
 {
-    connect(items_.refresh_ts_files, &QAction::triggered, this,
-            &long_commands_control::RefreshTSFilesMIClick);
-    connect(items_.build_concept_lists, &QAction::triggered, this,
-            &long_commands_control::BuildConceptListsMIClick);
-    connect(items_.process_all_news_stats, &QAction::triggered, this,
-            &long_commands_control::ProcessAllNewsStatsMIClick);
-    connect(items_.check_for_update, &QAction::triggered, this,
-            &long_commands_control::CheckforUpdateMIClick);
 }
 
 long_commands_control::~long_commands_control()

@@ -2,8 +2,9 @@
 // What the user sees of the main window's long commands (app/long_commands.h): the caption
 // while a run lasts, its menu item hidden or greyed meanwhile, the refresh's progress bar and
 // Cancel under the grid of shares, and the update check's messages. The main window's menus
-// (ui/app/main_menus.h) make it with their items, which it connects to its slots. A new long
-// command is a record of app/long_commands.h and a slot here that runs it. Window thread only.
+// (ui/app/main_menus.h) make it with their items, each of which runs one of its slots. A new
+// long command is a record of app/long_commands.h and a slot here that runs it. Window thread
+// only.
 #include <QObject>
 #include <QString>
 #include <chrono>

@@ -87,5 +87,10 @@ inline constexpr menu_item_name StopDataGatherButton{"StopDataGatherButton"};
 inline constexpr menu_item_name ButtonPanel{"ButtonPanel"};
 inline constexpr menu_item_name DataCaptureLabel{"DataCaptureLabel"};
 inline constexpr menu_item_name HiddenResearchPMI{"HiddenResearchPMI"};
+// An item of one of the hidden research submenus.
+inline constexpr menu_item_name HiddenResearchItemPMI{"HiddenResearchItemPMI"};
+// Each item of the three Web Links lists (news sources, company information, brokers), made
+// from the links file at start.
+inline constexpr menu_item_name WebLinkMI{"WebLinkMI"};
 
 } // namespace main_menu_item

@@ -265,7 +265,8 @@ void main_menus::build_help_menu()
     })->setVisible(false);
     help->addSeparator();
     CheckforUpdateMI =
-        add_menu_item(help, item::CheckforUpdateMI, QStringLiteral("Check for Update"));
+        add_menu_item(help, item::CheckforUpdateMI, QStringLiteral("Check for Update"), this,
+                      [this] { commands_->CheckforUpdateMIClick(); });
 }
 
 void main_menus::build_research_menu()
@@ -282,10 +283,12 @@ void main_menus::build_research_menu()
     add_menu_item(research, item::ProcessAllNewsDefaultMI,
                   QStringLiteral("Process All News - Default"))
         ->setVisible(false);
-    ProcessAllNewsStatsMI = add_menu_item(research, item::ProcessAllNewsStatsMI,
-                                          QStringLiteral("Process All News Stats"));
+    ProcessAllNewsStatsMI =
+        add_menu_item(research, item::ProcessAllNewsStatsMI, QStringLiteral("Process All News Stats"), this,
+                      [this] { commands_->ProcessAllNewsStatsMIClick(); });
     BuildConceptListsMI =
-        add_menu_item(research, item::BuildConceptListsMI, QStringLiteral("Build Concept Lists"));
+        add_menu_item(research, item::BuildConceptListsMI, QStringLiteral("Build Concept Lists"), this,
+                      [this] { commands_->BuildConceptListsMIClick(); });
     ProcessAllNewsStatsMI->setVisible(false);
     BuildConceptListsMI->setVisible(false);
     research->addSeparator();
@@ -309,7 +312,8 @@ void main_menus::build_research_menu()
                          area.right() - 400, area.bottom() - 559);
     })->setVisible(false);
     RefreshTSFilesMI =
-        add_menu_item(research, item::RefreshTSFilesMI, QStringLiteral("Refresh TS Files"));
+        add_menu_item(research, item::RefreshTSFilesMI, QStringLiteral("Refresh TS Files"), this,
+                      [this] { commands_->RefreshTSFilesMIClick(); });
     RefreshTSFilesMI->setVisible(false);
 
     QMenu* batch = add_menu(nullptr, item::BatchMenu, QStringLiteral("Batch"));
@@ -351,26 +355,25 @@ void main_menus::build_web_links()
     for (int list = 0; list < 3; ++list) {
         const auto& [menu, items] = lists[list];
         for (std::size_t index = 0; index < items->size(); ++index) {
-            QAction* item = menu->addAction(main_menu_caption((*items)[index].first));
-            item->setData(static_cast<int>(index));
-            connect(item, &QAction::triggered, this,
-                    [this, item, list] { open_links_item(item, list); });
+            QAction* link = add_menu_item(menu, item::WebLinkMI,
+                                          main_menu_caption((*items)[index].first), this,
+                                          [this, list, index] { open_links_item(index, list); });
+            link->setData(static_cast<int>(index));
         }
     }
 }
 
-void main_menus::open_links_item(QAction* item, int list)
+void main_menus::open_links_item(std::size_t index, int list)
 {
     const setup_links& all = services_.lists().links();
     const std::vector<web_link>& links = list == 0   ? all.news_source_links
                                          : list == 1 ? all.company_info_links
                                                      : all.broker_info_links;
-    const int index = item->data().toInt();
-    if (index < 0 || static_cast<std::size_t>(index) >= links.size())
+    if (index >= links.size())
         return;
     // The browser started here is the user's to close: it is not among the child processes.
     // An opener that gives up (no web browser) is said with the address, as for every page.
-    const std::string& address = links[static_cast<std::size_t>(index)].second;
+    const std::string& address = links[index].second;
     if (!open_page(services_.jobs(), address).started)
         log_error("Web Links : could not open " + address);
 }
@@ -545,27 +548,26 @@ void main_menus::build_grid_popup()
 void main_menus::build_research_popup_items()
 {
     std::map<std::string, QMenu*> parents;
-    for (const hidden_research_item& item : hidden_research_items) {
-        QAction* action = nullptr;
-        if (*item.parent == '\0') {
-            action = StocksGridPopup->addAction(QString::fromLatin1(item.caption));
-            action->setVisible(false);
-            action->setObjectName(item::HiddenResearchPMI.qt());
-        } else {
-            QMenu*& parent = parents[item.parent];
+    for (const hidden_research_item& research : hidden_research_items) {
+        const std::string category = research.category;
+        std::function<void()> command = [this, category] { topic_search(services_, category); };
+        if (category == "LAWSUITS")
+            command = [this] { lawsuits_search(services_); };
+        QMenu* menu = StocksGridPopup;
+        if (*research.parent != '\0') {
+            QMenu*& parent = parents[research.parent];
             if (parent == nullptr) {
-                parent = StocksGridPopup->addMenu(QString::fromLatin1(item.parent));
+                parent = StocksGridPopup->addMenu(QString::fromLatin1(research.parent));
                 parent->menuAction()->setVisible(false);
                 parent->menuAction()->setObjectName(item::HiddenResearchPMI.qt());
             }
-            action = parent->addAction(QString::fromLatin1(item.caption));
+            menu = parent;
         }
-        const std::string category = item.category;
-        if (category == "LAWSUITS")
-            connect(action, &QAction::triggered, this, [this] { lawsuits_search(services_); });
-        else
-            connect(action, &QAction::triggered, this,
-                    [this, category] { topic_search(services_, category); });
+        const bool top = menu == StocksGridPopup;
+        QAction* action = add_menu_item(
+            menu, top ? item::HiddenResearchPMI : item::HiddenResearchItemPMI,
+            QString::fromLatin1(research.caption), this, std::move(command));
+        action->setVisible(!top);
     }
 }
 

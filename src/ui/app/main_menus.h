@@ -94,7 +94,7 @@ private:
     // The maker's address in the browser the help pages use; a browser that cannot start is
     // said with the address.
     void open_maker_link(const std::string& address);
-    void open_links_item(QAction* item, int list);
+    void open_links_item(std::size_t index, int list);
     void start_or_stop_capture(bool start);
 
     main_menus_host& host_;

@@ -20,8 +20,10 @@
 #include "ui/app/archive_windows_control.h"
 #include "ui/app/data_reader_control.h"
 #include "ui/app/long_commands_control.h"
+#include "ui/app/main_status_bar.h"
 #include "ui/app/market_summary_control.h"
 #include "ui/app/portfolio_control.h"
+#include "ui/app/portfolio_revaluation.h"
 #include "ui/app/splash_form.h"
 #include "ui/app/stock_chart_control.h"
 #include "ui/app/stocks_grid_model.h"
@@ -65,21 +67,6 @@ TMain::TMain(main_services& services, QWidget* parent)
       market_summary_(std::make_unique<market_summary_control>(services_.news(), *charts_))
 {
     build_form();
-    const auto show_status_text = [this](int panel, const std::string& text) {
-        if (panel >= 0 && panel < run_state::status_panels)
-            StatusPanels[static_cast<std::size_t>(panel)]->setText(
-                platform::cp1252_to_qstring(text));
-    };
-    services_.run().set_status_listener([this, show_status_text](int panel,
-                                                                 const std::string& text) {
-        if (QThread::currentThread() == thread()) {
-            show_status_text(panel, text);
-            return;
-        }
-        QMetaObject::invokeMethod(
-            this, [show_status_text, panel, text] { show_status_text(panel, text); },
-            Qt::QueuedConnection);
-    });
     const startup_outcome outcome = run_startup(services_, *this);
     if (!outcome.share_list_missing) {
         // The widths the grid was drawn with, each wide enough for the longest text its column
@@ -97,6 +84,7 @@ TMain::TMain(main_services& services, QWidget* parent)
 TMain::~TMain()
 {
     closing_ = true;
+    revaluation_->stop();
     services_.stop_grid_ticks();
     commands().close();
     // The Market Summary's feed runs on the services' job owner: the window goes first.
@@ -138,8 +126,9 @@ void TMain::build_form()
                             *market_summary_},
         *central, *StringGridBox);
     build_stocks_grid(central);
-    build_status_bar();
+    status_ = std::make_unique<main_status_bar>(*statusBar(), services_.run(), services_.context());
     build_timers();
+    revaluation_ = new portfolio_revaluation(*this, services_, *portfolios_);
     fix_window_width();
     StocksGridModel->setObjectName(QStringLiteral("StocksGridModel"));
 }
@@ -263,12 +252,7 @@ void TMain::finish_startup()
     // The timers run from here on; none runs while the start-up is still building.
     ClockDisplayTimer->start();
     UpdateMoversTimer->start();
-    UpdatePortfolioTimer->start();
-    // Prices a capture read stored revalue the open trades when they arrive, not at the
-    // minute's pass, and also after Stop (the last read ends after it).
-    prices_stored_ = std::make_unique<platform::coalesced_notice>(std::chrono::milliseconds(0),
-                                                                  [this] { RevalueAfterPrices(); });
-    services_.set_prices_captured_listener([notice = prices_stored_.get()] { notice->notify(); });
+    revaluation_->start();
     // Prices that capture records show in the grid within a fraction of a second; the
     // minute's refresh still moves every row's time on.
     services_.watch_grid_ticks(grid_tick_interval, [this](const std::vector<std::string>& keys) {

@@ -22,12 +22,11 @@ class QLabel;
 class QTableView;
 class QTimer;
 class TSplash2Form;
-namespace platform {
-class coalesced_notice;
-}
 class stocks_grid_model;
+class main_status_bar;
 class market_summary_control;
 class portfolio_control;
+class portfolio_revaluation;
 
 class TMain : public QMainWindow,
               public pictured_program,
@@ -65,7 +64,6 @@ public:
 public Q_SLOTS:
     void ClockDisplayTimerTimer();
     void UpdateMoversTimerTimer();
-    void UpdatePortfolioTimerTimer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,8 +71,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Revalues the open trades after a capture read stored prices, and shows them.
-    void RevalueAfterPrices();
     // pictured_program
     QMainWindow& main_window() override { return *this; }
     web_agents_control& web_agents() override { return *web_agents_; }
@@ -104,7 +100,6 @@ private:
 
     void build_form();
     void build_stocks_grid(QWidget* central);
-    void build_status_bar();
     void build_timers();
     void fix_window_width();
     void SortByColumn(const std::string& title);
@@ -133,18 +128,14 @@ private:
     QLabel* StocksGridNotice = nullptr;  // why the grid lists no share
     QTableView* StocksGrid = nullptr;
     stocks_grid_model* StocksGridModel = nullptr;
-    std::array<QLabel*, run_state::status_panels> StatusPanels{};
-    QLabel* RegionPanel = nullptr;  // shown while the region is not the setup's
-    bool region_in_full_ = true;
+    std::unique_ptr<main_status_bar> status_;
     QTimer* ClockDisplayTimer = nullptr;     // 1000 ms
     QTimer* UpdateMoversTimer = nullptr;     // 60000 ms
-    QTimer* UpdatePortfolioTimer = nullptr;  // 60000 ms from the end of one pass
 
     long_lived_windows windows_;
     data_capture_control* data_capture_ = nullptr;
     bool closing_ = false;
-    // Prices a capture read stored: one revaluation pass however many reads came since the last.
-    std::unique_ptr<platform::coalesced_notice> prices_stored_;
+    portfolio_revaluation* revaluation_ = nullptr;
     bool start_failed_ = false;
     bool shut_down_ = false;
     bool startup_completed_ = false;     // only then does the layout describe the windows

@@ -15,6 +15,7 @@
 #include "ui/app/data_capture_control.h"
 #include "ui/app/long_commands_control.h"
 #include "ui/app/portfolio_control.h"
+#include "ui/app/portfolio_revaluation.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
 #include "ui/app/stock_chart_control.h"
@@ -280,7 +281,7 @@ void TMain::FormClose()
     // ends after the share in hand, an update check's fetch is ended).
     ClockDisplayTimer->stop();
     UpdateMoversTimer->stop();
-    UpdatePortfolioTimer->stop();
+    revaluation_->stop();
     commands().close();
 
     shutdown_sequence sequence;

@@ -18,6 +18,9 @@
 #include "runtime/logs.h"
 #include "ui/common/frame_placement.h"
 #include "ui/common/printer.h"
+#include "ui/app/simple_text_view_menu_items.h"
+
+namespace viewer_items = simple_text_view_item;
 
 TSimpleTextView::TSimpleTextView(QWidget* parent, viewer_caption caption, viewer_text text)
     : QMainWindow(parent, Qt::Window), text_(std::move(text.text)),
@@ -29,15 +32,13 @@ TSimpleTextView::TSimpleTextView(QWidget* parent, viewer_caption caption, viewer
     // Its openers give it a place; one that gives none finds it here.
     open_window_at_first_show(*this, 743, 417);
 
+    using T = TSimpleTextView;
     Action1 = menuBar()->addMenu(QStringLiteral("Action"));
-    WordWrapMI = Action1->addAction(QStringLiteral("WordWrap"));
-    WordWrapMI->setCheckable(true);
-    WordWrapMI->setChecked(false);
-    PrintMI = Action1->addAction(QStringLiteral("Print"));
-    CloseMI = Action1->addAction(QStringLiteral("Close"));
-    connect(WordWrapMI, &QAction::triggered, this, &TSimpleTextView::WordWrapMIClick);
-    connect(PrintMI, &QAction::triggered, this, &TSimpleTextView::PrintMIClick);
-    connect(CloseMI, &QAction::triggered, this, &TSimpleTextView::CloseMIClick);
+    Action1->setObjectName(viewer_items::Action1.qt());
+    WordWrapMI = checkable_item(add_menu_item(Action1, viewer_items::WordWrapMI, QStringLiteral("WordWrap"),
+                                              this, &T::WordWrapMIClick));
+    PrintMI = add_menu_item(Action1, viewer_items::PrintMI, QStringLiteral("Print"), this, &T::PrintMIClick);
+    CloseMI = add_menu_item(Action1, viewer_items::CloseMI, QStringLiteral("Close"), this, &T::CloseMIClick);
 
     MainPanel = new QFrame(this);
     MainPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);

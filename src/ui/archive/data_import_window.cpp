@@ -24,7 +24,10 @@
 #include "ui/common/job_progress.h"
 #include "app/archive_of.h"
 #include "ui/common/status_line_label.h"
+#include "ui/common/text_view.h"
+#include "ui/archive/data_import_menu_items.h"
 
+namespace import_items = data_import_item;
 
 namespace {
 
@@ -51,9 +54,12 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context,
     setWindowTitle(QStringLiteral("Import Historical Data"));
 
     QMenu* action = menuBar()->addMenu(QStringLiteral("Action"));
-    WhatisthisMI = action->addAction(QStringLiteral("What is this?"));
+    action->setObjectName(import_items::ActionMenu.qt());
+    WhatisthisMI = add_menu_item(action, import_items::WhatisthisMI, QStringLiteral("What is this?"), this,
+                                 &TDataImport::WhatisthisMIClick);
     action->addSeparator();
-    ExitMI = action->addAction(QStringLiteral("Exit"));
+    ExitMI = add_menu_item(action, import_items::ExitMI, QStringLiteral("Exit"), this,
+                           &TDataImport::ExitMIClick);
 
     auto* central = new QWidget(this);
     auto* columns = new QHBoxLayout(central);
@@ -110,7 +116,6 @@ TDataImport::TDataImport(QWidget* parent, const program_context& context,
     connect(OverwriteBtn, &QPushButton::clicked, this, &TDataImport::OverwriteBtnClick);
     connect(ClearBtn, &QPushButton::clicked, this, &TDataImport::ClearBtnClick);
     connect(QuitBtn, &QPushButton::clicked, this, &TDataImport::QuitBtnClick);
-    connect(ExitMI, &QAction::triggered, this, &TDataImport::ExitMIClick);
     // Any other text put in the pane is the history from then on.
     connect(DataRichEdit, &QPlainTextEdit::textChanged, this, [this] {
         if (filling_pane_)
@@ -325,6 +330,17 @@ void TDataImport::QuitBtnClick()
         return;
     core_->remove_own_files();
     close();
+}
+
+void TDataImport::WhatisthisMIClick()
+{
+    const QString text = QStringLiteral(
+        "The Import Historical Data window brings the end-of-day price history of one share "
+        "into the archive from a comma-separated price file.\nOpen a CSV file from disk, or "
+        "download one for the symbol and market given, and its text shows in the left pane. "
+        "Merge adds its days to the share's end-of-day file, Overwrite replaces that file with "
+        "it, and Save File writes a converted copy to a file you name.");
+    show_text_view(this, QStringLiteral("Import Historical Data"), text, 340, 220);
 }
 
 void TDataImport::ExitMIClick()

@@ -45,6 +45,8 @@ public:
     void SaveFileBtnClick();
     void ClearBtnClick();
     void QuitBtnClick();
+    // A short explanation of the window beside it.
+    void WhatisthisMIClick();
     void ExitMIClick();
 
     QPlainTextEdit* DataRichEdit = nullptr;

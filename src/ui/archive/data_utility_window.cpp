@@ -26,7 +26,9 @@
 #include "ui/common/job_progress.h"
 #include "ui/common/standard_icons.h"
 #include "ui/common/status_line_label.h"
+#include "ui/archive/data_utility_menu_items.h"
 
+namespace utility_items = data_utility_item;
 
 namespace {
 
@@ -58,8 +60,9 @@ TDataUtility::TDataUtility(QWidget* parent, const program_context& context)
     setWindowTitle(QStringLiteral("Data Utilities"));
 
     QMenu* action = menuBar()->addMenu(QStringLiteral("Action"));
-    action->setObjectName(QStringLiteral("ActionMI"));
-    ExitMI = action->addAction(QStringLiteral("Exit"));
+    action->setObjectName(utility_items::ActionMI.qt());
+    ExitMI = add_menu_item(action, utility_items::ExitMI, QStringLiteral("Exit"), this,
+                           &TDataUtility::ExitMIClick);
 
     auto* central = new QWidget(this);
     auto* rows = new QVBoxLayout(central);
@@ -142,7 +145,6 @@ TDataUtility::TDataUtility(QWidget* parent, const program_context& context)
     connect(UpdateBtn, &QPushButton::clicked, this, &TDataUtility::UpdateBtnClick);
     connect(RemoveBtn, &QPushButton::clicked, this, &TDataUtility::RemoveBtnClick);
     connect(DeleteOldLogBtn, &QPushButton::clicked, this, &TDataUtility::DeleteOldLogBtnClick);
-    connect(ExitMI, &QAction::triggered, this, &TDataUtility::ExitMIClick);
 
     resize(520, 281 + Progress->sizeHint().height());
     open_window_centred_at_first_show(*this);

@@ -1,19 +1,15 @@
 #include "ui/capture/data_reader_form.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <initializer_list>
 
 #include "ui/capture/source_grid.h"
 #include "ui/common/status_line_label.h"
@@ -90,8 +86,6 @@ void data_reader_form::setup_form(QMainWindow& window)
     SourcesLockedText->hide();
     window.statusBar()->addPermanentWidget(SourcesLockedText);
 
-    setup_menus(window);
-
     const auto make_timer = [&window](const char* name, int interval) {
         auto* timer = new QTimer(&window);
         timer->setObjectName(QLatin1String(name));
@@ -101,82 +95,4 @@ void data_reader_form::setup_form(QMainWindow& window)
     StallCheckTimer = make_timer("StallCheckTimer", 300000);
     StopWaitTimer = make_timer("StopWaitTimer", 50);
     ExporterWatchTimer = make_timer("ExporterWatchTimer", 10000);
-}
-
-void data_reader_form::setup_menus(QMainWindow& window)
-{
-    struct entry {
-        QAction* data_reader_form::*action;
-        const char* name;
-        const char* caption;
-    };
-    const auto add = [this](QMenu* menu, std::initializer_list<entry> entries) {
-        for (const entry& e : entries) {
-            QAction* action = menu->addAction(QString::fromLatin1(e.caption));
-            action->setObjectName(QLatin1String(e.name));
-            this->*e.action = action;
-        }
-    };
-    const auto submenu = [](QMenu* menu, const char* name, const QString& caption) {
-        QMenu* sub = menu->addMenu(caption);
-        sub->setObjectName(QLatin1String(name));
-        return sub;
-    };
-    const auto separator = [](QMenu* menu, const char* name) {
-        menu->addSeparator()->setObjectName(QLatin1String(name));
-    };
-    using T = data_reader_form;
-
-    Sources = window.menuBar()->addMenu(QStringLiteral("Edit"));
-    Sources->setObjectName(QStringLiteral("Sources"));
-    DefaultsMI = submenu(Sources, "DefaultsMI", QStringLiteral("Preset Configurations"));
-    TestMI = submenu(DefaultsMI, "TestMI", QStringLiteral("By Provider"));
-    add(TestMI, {{&T::BBC2MI, "BBC2MI", "BBC2 CEEFAX"},
-                 {&T::C4MI, "C4MI", "C4 Teletext"},
-                 {&T::ARDMI, "ARDMI", "ZDF Videotext"},
-                 {&T::Yahoo2MI, "Yahoo2MI", "Yahoo"},
-                 {&T::Yahoo1MI, "Yahoo1MI", "Yahoo"}});
-    add(DefaultsMI,
-        {{&T::LastConfigurationMI, "LastConfigurationMI", "Last Configuration"},
-         {&T::BroadBandMI, "BroadBandMI", "Internet BroadBand Modem (fast)"},
-         {&T::DialupMI, "DialupMI", "Internet Dial-Up Modem (slow)"}});
-    separator(DefaultsMI, "N4");
-    add(DefaultsMI, {{&T::TeletextDialupMI, "TeletextDialupMI", "Teletext + Dial-Up Modem"},
-                     {&T::TeletextMI, "TeletextMI", "Teletext Prices Only"},
-                     {&T::WebNewsMI, "WebNewsMI", "Web News Only"}});
-    separator(DefaultsMI, "N7");
-    for (QAction* hidden : {Yahoo1MI, BroadBandMI, DialupMI, TeletextDialupMI, TeletextMI, WebNewsMI})
-        hidden->setVisible(false);
-    BroadBandMI->setStatusTip(QStringLiteral("Always On modem; >128k download"));
-    DialupMI->setStatusTip(QStringLiteral("<= 56k modem"));
-    TeletextMI->setStatusTip(QStringLiteral("Teletext ONLY"));
-    separator(Sources, "N3");
-
-    AddMI = submenu(Sources, "AddMI", QStringLiteral("Add New Datasource"));
-    add(AddMI, {{&T::addTeletextSourceMI, "addTeletextSourceMI", "Teletext Source"},
-                {&T::addWebPriceSourceMI, "addWebPriceSourceMI", "Web Price Source"},
-                {&T::addWebNewsSourceMI, "addWebNewsSourceMI", "Web News Source"}});
-    separator(AddMI, "N2");
-    add(AddMI, {{&T::FileNewsSourceMI, "FileNewsSourceMI", "File News Source"},
-                {&T::CreateFilePriceSourceMI, "CreateFilePriceSourceMI", "File Price Source"}});
-    addWebNewsSourceMI->setEnabled(false);
-    FileNewsSourceMI->setEnabled(false);
-    separator(Sources, "N5");
-    add(Sources, {{&T::WhatisthisMI, "WhatisthisMI", "What is this?"}});
-    separator(Sources, "N6");
-    add(Sources, {{&T::TestrestartMI, "TestrestartMI", "Reset Data Capture"},
-                  {&T::HideMI, "HideMI", "Hide"}});
-
-    PopupMenu = new QMenu(&window);
-    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    DecreaseRefreshPMI = submenu(PopupMenu, "DecreaseRefreshPMI", QStringLiteral("Increase Rate"));
-    IncreaseRefreshPMI = submenu(PopupMenu, "IncreaseRefreshPMI", QStringLiteral("Decrease Rate"));
-    for (const int step : {30, 60, 120, 180}) {
-        const QString number = QString::number(step);
-        const QString name = QStringLiteral("N") + number;
-        DecreaseRefreshPMI->addAction(number)->setObjectName(name + QStringLiteral("PMI"));
-        IncreaseRefreshPMI->addAction(number)->setObjectName(name + QStringLiteral("2PMI"));
-    }
-    separator(PopupMenu, "N1");
-    add(PopupMenu, {{&T::Delete2MI, "Delete2MI", "Delete"}});
 }

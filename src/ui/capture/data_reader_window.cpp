@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextCursor>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <tuple>
 
 #include "context/program_context.h"
 #include "platform/dialogs.h"
@@ -25,6 +27,8 @@
 #include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
 #include "ui/common/modal_box_scope.h"
+
+namespace capture_items = data_capture_item;
 
 namespace {
 
@@ -53,6 +57,7 @@ TDataReader::TDataReader(QWidget* parent, const program_context& context, data_c
       capture_(std::make_unique<data_reader>(context, std::move(clock), timing))
 {
     setup_form(*this);
+    build_menus();
     StatusText->set_kept_head(QLatin1String(source_problem_prefix));
     connect_form();
     capture_->open();
@@ -70,29 +75,89 @@ TDataReader::~TDataReader()
     capture_->end_capture();
 }
 
+void TDataReader::build_menus()
+{
+    using T = TDataReader;
+    const auto submenu = [](QMenu* menu, menu_item_name name, const QString& caption) {
+        QMenu* sub = menu->addMenu(caption);
+        sub->setObjectName(name.qt());
+        return sub;
+    };
+    Sources = menuBar()->addMenu(QStringLiteral("Edit"));
+    Sources->setObjectName(capture_items::Sources.qt());
+    DefaultsMI = submenu(Sources, capture_items::DefaultsMI, QStringLiteral("Preset Configurations"));
+    TestMI = submenu(DefaultsMI, capture_items::TestMI, QStringLiteral("By Provider"));
+    add_menu_item(TestMI, capture_items::BBC2MI, QStringLiteral("BBC2 CEEFAX"), this, &T::BBC2MIClick);
+    add_menu_item(TestMI, capture_items::C4MI, QStringLiteral("C4 Teletext"), this, &T::C4MIClick);
+    add_menu_item(TestMI, capture_items::ARDMI, QStringLiteral("ZDF Videotext"), this, &T::ARDMIClick);
+    add_menu_item(TestMI, capture_items::Yahoo2MI, QStringLiteral("Yahoo"), this, &T::Yahoo2MIClick);
+    hidden_item(
+        add_menu_item(TestMI, capture_items::Yahoo1MI, QStringLiteral("Yahoo"), this, &T::Yahoo1MIClick));
+    add_menu_item(DefaultsMI, capture_items::LastConfigurationMI, QStringLiteral("Last Configuration"),
+                  this, &T::LastConfigurationMIClick);
+    hidden_item(add_menu_item(DefaultsMI, capture_items::BroadBandMI,
+                              QStringLiteral("Internet BroadBand Modem (fast)"), this,
+                              &T::BroadBandMIClick))
+        ->setStatusTip(QStringLiteral("Always On modem; >128k download"));
+    hidden_item(add_menu_item(DefaultsMI, capture_items::DialupMI,
+                              QStringLiteral("Internet Dial-Up Modem (slow)"), this,
+                              &T::DialupMIClick))
+        ->setStatusTip(QStringLiteral("<= 56k modem"));
+    DefaultsMI->addSeparator();
+    hidden_item(add_menu_item(DefaultsMI, capture_items::TeletextDialupMI,
+                              QStringLiteral("Teletext + Dial-Up Modem"), this,
+                              &T::TeletextDialupMIClick));
+    hidden_item(add_menu_item(DefaultsMI, capture_items::TeletextMI, QStringLiteral("Teletext Prices Only"),
+                              this, &T::TeletextMIClick))
+        ->setStatusTip(QStringLiteral("Teletext ONLY"));
+    hidden_item(add_menu_item(DefaultsMI, capture_items::WebNewsMI, QStringLiteral("Web News Only"), this,
+                              &T::WebNewsMIClick));
+    DefaultsMI->addSeparator();
+    Sources->addSeparator();
+
+    AddMI = submenu(Sources, capture_items::AddMI, QStringLiteral("Add New Datasource"));
+    add_menu_item(AddMI, capture_items::addTeletextSourceMI, QStringLiteral("Teletext Source"), this,
+                  &T::addTeletextSourceMIClick);
+    add_menu_item(AddMI, capture_items::addWebPriceSourceMI, QStringLiteral("Web Price Source"), this,
+                  &T::addWebPriceSourceMIClick);
+    disabled_item(add_menu_item(AddMI, capture_items::addWebNewsSourceMI, QStringLiteral("Web News Source"),
+                                this, &T::addWebNewsSourceMIClick));
+    AddMI->addSeparator();
+    disabled_item(add_menu_item(AddMI, capture_items::FileNewsSourceMI, QStringLiteral("File News Source"),
+                                this, &T::FileNewsSourceMIClick));
+    add_menu_item(AddMI, capture_items::CreateFilePriceSourceMI, QStringLiteral("File Price Source"), this,
+                  &T::CreateFilePriceSourceMIClick);
+    Sources->addSeparator();
+    add_menu_item(Sources, capture_items::WhatisthisMI, QStringLiteral("What is this?"), this,
+                  &T::WhatisthisMIClick);
+    Sources->addSeparator();
+    add_menu_item(Sources, capture_items::TestrestartMI, QStringLiteral("Reset Data Capture"), this,
+                  &T::TestrestartMIClick);
+    add_menu_item(Sources, capture_items::HideMI, QStringLiteral("Hide"), this, &T::HideMIClick);
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(capture_items::PopupMenu.qt());
+    QMenu* shorter = submenu(PopupMenu, capture_items::DecreaseRefreshPMI, QStringLiteral("Increase Rate"));
+    QMenu* longer = submenu(PopupMenu, capture_items::IncreaseRefreshPMI, QStringLiteral("Decrease Rate"));
+    const std::tuple<int, menu_item_name, menu_item_name> steps[] = {
+        {30, capture_items::N30PMI, capture_items::N302PMI},
+        {60, capture_items::N60PMI, capture_items::N602PMI},
+        {120, capture_items::N120PMI, capture_items::N1202PMI},
+        {180, capture_items::N180PMI, capture_items::N1802PMI}};
+    for (const auto& [seconds, shorten, lengthen] : steps) {
+        const QString number = QString::number(seconds);
+        add_menu_item(shorter, shorten, number, this, [this, s = seconds] { ShortenRate(s); });
+        add_menu_item(longer, lengthen, number, this, [this, s = seconds] { LengthenRate(s); });
+    }
+    PopupMenu->addSeparator();
+    add_menu_item(PopupMenu, capture_items::Delete2MI, QStringLiteral("Delete"), this, &T::Delete2MIClick);
+}
+
 void TDataReader::connect_form()
 {
     using T = TDataReader;
-    const std::pair<QAction*, void (T::*)()> items[] = {
-        {BBC2MI, &T::BBC2MIClick}, {C4MI, &T::C4MIClick}, {ARDMI, &T::ARDMIClick},
-        {Yahoo2MI, &T::Yahoo2MIClick}, {Yahoo1MI, &T::Yahoo1MIClick},
-        {LastConfigurationMI, &T::LastConfigurationMIClick}, {BroadBandMI, &T::BroadBandMIClick},
-        {DialupMI, &T::DialupMIClick}, {TeletextDialupMI, &T::TeletextDialupMIClick},
-        {TeletextMI, &T::TeletextMIClick}, {WebNewsMI, &T::WebNewsMIClick},
-        {addTeletextSourceMI, &T::addTeletextSourceMIClick},
-        {addWebPriceSourceMI, &T::addWebPriceSourceMIClick},
-        {addWebNewsSourceMI, &T::addWebNewsSourceMIClick},
-        {FileNewsSourceMI, &T::FileNewsSourceMIClick},
-        {CreateFilePriceSourceMI, &T::CreateFilePriceSourceMIClick},
-        {WhatisthisMI, &T::WhatisthisMIClick}, {TestrestartMI, &T::TestrestartMIClick},
-        {HideMI, &T::HideMIClick}, {Delete2MI, &T::Delete2MIClick}};
-    for (const auto& [action, handler] : items)
-        connect(action, &QAction::triggered, this, handler);
-    for (QAction* step : DecreaseRefreshPMI->actions())
-        connect(step, &QAction::triggered, this, [this, step] { ShortenRate(step->text().toInt()); });
-    for (QAction* step : IncreaseRefreshPMI->actions())
-        connect(step, &QAction::triggered, this, [this, step] { LengthenRate(step->text().toInt()); });
     connect(DataSourceGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        DataSourceGrid->select_row_at(at);
         PopupMenu->popup(DataSourceGrid->viewport()->mapToGlobal(at));
     });
     connect(StartBtn, &QToolButton::clicked, this, &T::StartBtnClick);
@@ -113,7 +178,7 @@ void TDataReader::draw_capture_state()
     DefaultsMI->setEnabled(off);
     DefaultsMI->menuAction()->setEnabled(off);
     AddMI->menuAction()->setEnabled(off);
-    Delete2MI->setEnabled(off);
+    menu_item(capture_items::Delete2MI)->setEnabled(off);
     TestMI->menuAction()->setEnabled(off);
     DataSourceGrid->set_selectable(off);
 
@@ -126,7 +191,7 @@ void TDataReader::draw_capture_state()
     DefaultsMI->menuAction()->setStatusTip(
         off ? QStringLiteral("Replace the sources in use by a preset list") : locked);
     AddMI->menuAction()->setStatusTip(off ? QStringLiteral("Make a new source") : locked);
-    Delete2MI->setStatusTip(off ? QStringLiteral("Delete the selected source") : locked);
+    menu_item(capture_items::Delete2MI)->setStatusTip(off ? QStringLiteral("Delete the selected source") : locked);
     SourcesLockedText->setToolTip(locked);
     SourcesLockedText->setVisible(state == capture_state::running);
 }
@@ -321,8 +386,10 @@ void TDataReader::Delete2MIClick()
 {
     try {
         const int row = DataSourceGrid->selected_row();
-        if (DataSourceGrid->row_shows_source(row) &&
-            capture_->delete_source(static_cast<std::size_t>(row - 1)))
+        if (!DataSourceGrid->row_shows_source(row))
+            platform::show_message("No source chosen : open this menu over a source's row to "
+                                   "delete that source.");
+        else if (capture_->delete_source(static_cast<std::size_t>(row - 1)))
             FillSourceGrid();
     } catch (const std::exception& e) {
         log_error(std::string("DataReader : could not delete source : ") + e.what());

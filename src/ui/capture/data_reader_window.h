@@ -18,6 +18,7 @@
 
 #include "capture/data_reader.h"
 #include "ui/capture/data_reader_form.h"
+#include "ui/capture/data_reader_menu_items.h"
 #include "ui/capture/source_grid.h"
 
 // What the Data Capture window asks of the main window that owns it.
@@ -84,17 +85,23 @@ public:
     void CreateFilePriceSourceMIClick();
 
     // Presets.
-    void BBC2MIClick() { run_preset("BBC2MIClick", BBC2MI); }
-    void C4MIClick() { run_preset("C4MIClick", C4MI); }
-    void ARDMIClick() { run_preset("ARDMIClick", ARDMI); }
-    void Yahoo2MIClick() { run_preset("Yahoo2MIClick", Yahoo2MI); }
-    void Yahoo1MIClick() { run_preset("Yahoo1MIClick", Yahoo1MI); }
-    void LastConfigurationMIClick() { run_preset("LastConfigurationMIClick", LastConfigurationMI); }
-    void BroadBandMIClick() { run_preset("BroadBandMIClick", BroadBandMI); }
-    void DialupMIClick() { run_preset("DialupMIClick", DialupMI); }
-    void TeletextDialupMIClick() { run_preset("TeletextDialupMIClick", TeletextDialupMI); }
-    void TeletextMIClick() { run_preset("TeletextMIClick", TeletextMI); }
-    void WebNewsMIClick() { run_preset("WebNewsMIClick", WebNewsMI); }
+    void BBC2MIClick() { run_preset("BBC2MIClick", data_capture_item::BBC2MI); }
+    void C4MIClick() { run_preset("C4MIClick", data_capture_item::C4MI); }
+    void ARDMIClick() { run_preset("ARDMIClick", data_capture_item::ARDMI); }
+    void Yahoo2MIClick() { run_preset("Yahoo2MIClick", data_capture_item::Yahoo2MI); }
+    void Yahoo1MIClick() { run_preset("Yahoo1MIClick", data_capture_item::Yahoo1MI); }
+    void LastConfigurationMIClick()
+    {
+        run_preset("LastConfigurationMIClick", data_capture_item::LastConfigurationMI);
+    }
+    void BroadBandMIClick() { run_preset("BroadBandMIClick", data_capture_item::BroadBandMI); }
+    void DialupMIClick() { run_preset("DialupMIClick", data_capture_item::DialupMI); }
+    void TeletextDialupMIClick()
+    {
+        run_preset("TeletextDialupMIClick", data_capture_item::TeletextDialupMI);
+    }
+    void TeletextMIClick() { run_preset("TeletextMIClick", data_capture_item::TeletextMI); }
+    void WebNewsMIClick() { run_preset("WebNewsMIClick", data_capture_item::WebNewsMI); }
 
     void WhatisthisMIClick();
     void TestrestartMIClick() { RestartCapture(); }
@@ -120,12 +127,24 @@ public:
 
     int selected_row() const { return DataSourceGrid->selected_row(); }
 
+    // A menu item by its name, a constant of data_reader_menu_items.h; raises
+    // std::logic_error naming it when the window has none.
+    QAction* menu_item(menu_item_name name) const { return find_menu_item(*this, name); }
+
+    // The "Edit" menu, its submenus whose commands change the sources, and the grid's pop-up.
+    QMenu* Sources = nullptr;
+    QMenu* DefaultsMI = nullptr;
+    QMenu* TestMI = nullptr;
+    QMenu* AddMI = nullptr;
+    QMenu* PopupMenu = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void build_menus();
     void connect_form();
     // The buttons and the menus that change the sources, as the capture state allows.
     void draw_capture_state();
@@ -136,7 +155,7 @@ private:
     // The status line: which source file could not be read, or the received bytes.
     void draw_source_file_problem();
     // The preset of the handler, chosen through its menu item (whose caption names it).
-    void run_preset(const char* handler, const QAction* item);
+    void run_preset(const char* handler, menu_item_name item);
     // Lengthens (change > 0) or shortens the selected source's interval.
     void change_selected_rate(int change, const char* failure);
     template <class Dialog, class Source, class... Context>

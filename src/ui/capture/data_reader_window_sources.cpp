@@ -76,14 +76,14 @@ void TDataReader::CreateFilePriceSourceMIClick()
 
 // ---- presets, other commands ---------------------------------------------------------------
 
-void TDataReader::run_preset(const char* handler, const QAction* item)
+void TDataReader::run_preset(const char* handler, menu_item_name item)
 {
     try {
         const source_preset* preset = find_source_preset(handler);
         if (preset == nullptr)
             return;
         const std::string caption =
-            platform::qstring_to_cp1252(item->text().remove(QLatin1Char('&')));
+            platform::qstring_to_cp1252(menu_item(item)->text().remove(QLatin1Char('&')));
         if (capture_->choose_preset(*preset, caption, [this] { FillSourceGrid(); }) ==
             preset_outcome::loaded)
             draw_source_file_problem();

@@ -102,19 +102,25 @@ source_grid::source_grid(QWidget* parent) : QTableWidget(parent)
 
 void source_grid::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (selectable_ && event->button() == Qt::LeftButton) {
-        const QModelIndex index = indexAt(event->position().toPoint());
-        if (!index.isValid()) {
-            log_error("Data Grid : MouseToCell failed");
-        } else {
-            selected_row_ = index.row() + 1;
-            if (row_shows_source(selected_row_))
-                select_row(index.row());
-            else
-                clearSelection();
-        }
-    }
+    if (event->button() == Qt::LeftButton)
+        select_row_at(event->position().toPoint());
     QTableWidget::mouseReleaseEvent(event);
+}
+
+void source_grid::select_row_at(const QPoint& at)
+{
+    if (!selectable_)
+        return;
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid()) {
+        log_error("Data Grid : MouseToCell failed");
+        return;
+    }
+    selected_row_ = index.row() + 1;
+    if (row_shows_source(selected_row_))
+        select_row(index.row());
+    else
+        clearSelection();
 }
 
 void source_grid::set_headings()

@@ -28,6 +28,10 @@ public:
     void set_selectable(bool selectable) { selectable_ = selectable; }
     // The row last clicked while rows could be selected: 1 for the first row, 0 for none.
     int selected_row() const { return selected_row_; }
+    // The row under a point of the viewport selected, as a click there selects it: the row a
+    // pop-up menu opens over is the row its commands work on. Nothing while rows cannot be
+    // selected.
+    void select_row_at(const QPoint& at);
     // Whether the row (1 for the first) shows a source: its Type cell is not empty.
     bool row_shows_source(int row) const;
     // The sum of the widths the columns asked for at the last fill; the last column

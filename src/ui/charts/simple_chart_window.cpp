@@ -6,6 +6,9 @@
 #include "platform/bitmap.h"
 #include "platform/text_codec.h"
 #include "ui/common/bitmap_print.h"
+#include "ui/charts/simple_chart_menu_items.h"
+
+namespace simple_chart_items = simple_chart_item;
 
 namespace {
 
@@ -37,11 +40,11 @@ TSimpleChart::TSimpleChart(QWidget* parent, platform::TColor frame, platform::TC
 void TSimpleChart::build_menu()
 {
     QMenu* action = menuBar()->addMenu(QStringLiteral("Action"));
-    action->setObjectName(QStringLiteral("ActionMenu"));
-    PrintMI = action->addAction(QStringLiteral("Print"), this, &TSimpleChart::PrintMIClick);
-    PrintMI->setObjectName(QStringLiteral("PrintMI"));
-    CloseMI = action->addAction(QStringLiteral("Close"), this, &TSimpleChart::CloseMIClick);
-    CloseMI->setObjectName(QStringLiteral("CloseMI"));
+    action->setObjectName(simple_chart_items::ActionMenu.qt());
+    PrintMI = add_menu_item(action, simple_chart_items::PrintMI, QStringLiteral("Print"), this,
+                            &TSimpleChart::PrintMIClick);
+    CloseMI = add_menu_item(action, simple_chart_items::CloseMI, QStringLiteral("Close"), this,
+                            &TSimpleChart::CloseMIClick);
 }
 
 void TSimpleChart::paint_chart(platform::canvas& canvas) { chart_.paint(canvas); }

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,10 +45,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        if (chart_->status_bar_) {
-            const int h = chart_->status_bar_->sizeHint().height();
-            chart_->status_bar_->setGeometry(0, height() - h, width(), h);
-        }
+        chart_->place_status_bar();
         chart_->FormResize();
     }
     void mousePressEvent(QMouseEvent* e) override
@@ -149,7 +147,7 @@ TStockChart::TStockChart(QWidget* parent, const program_context& context,
     resize(770, 507 + menuBar()->sizeHint().height());
     setMinimumSize(620, 330);
     open_window_centred_at_first_show(*this);
-    chart_->set_margins(0, status_bar_->sizeHint().height());
+    place_status_bar();
     chart_->resize(client_->width(), client_->height());
     show_state();
 
@@ -258,6 +256,18 @@ void TStockChart::show_state()
 void TStockChart::request_repaint() { client_->update(); }
 
 // --- Painting -------------------------------------------------------------------------------
+
+void TStockChart::place_status_bar()
+{
+    if (!status_bar_)
+        return;
+    // As tall as what it holds now: a command's bar and Cancel are taller than the panels.
+    if (QLayout* layout = status_bar_->layout())
+        layout->activate();
+    const int h = status_bar_->sizeHint().height();
+    status_bar_->setGeometry(0, client_->height() - h, client_->width(), h);
+    chart_->set_margins(0, h);
+}
 
 void TStockChart::FormResize()
 {

@@ -2,8 +2,8 @@
 // The stock chart window: the prices of one share against time, with zoom and its history,
 // selection of a period for analysis, colour themes, the inspector, picture saving and
 // printing, and menus that reach the analysis, trading and help functions. The menus are
-// stock_chart_menus' (ui/charts/stock_chart_menus.h); their commands are the window's own, and
-// are reached through the menu items, found by their object names (menu_item).
+// stock_chart_menus' (ui/charts/stock_chart_menus.h), each item naming the window's handler it
+// runs; tests reach the commands through the menu items, found by their names (menu_item).
 //
 // The work is the core's: charts/stock_chart holds the view, the settings and the selection,
 // answers the mouse and runs the commands, reaching the rest of the program through the
@@ -38,7 +38,7 @@ class stock_chart_client;
 class job_progress;
 class program_context;
 
-class TStockChart : public QMainWindow, private stock_chart_menus_host {
+class TStockChart : public QMainWindow {
     Q_OBJECT
 public:
     // The caller shows the window. parent: the main window or the window that asked it to
@@ -105,11 +105,12 @@ protected:
 
 private:
     friend class stock_chart_client;
+    // The menus name the handler of each item.
+    friend class stock_chart_menus;
 
-    // stock_chart_menus_host
-    QMainWindow& frame() override { return *this; }
-    std::function<void()> command(menu_item_name item) override;
-    const QObject& commands_context() const override { return *this; }
+    // The status bar at the foot of the client area, as tall as it needs for what it holds
+    // (the panels, or a command's progress row), and the chart's bottom margin with it.
+    void place_status_bar();
 
     // The share's prices changed: repaint. Callers coalesce their notices.
     void PricesChanged();

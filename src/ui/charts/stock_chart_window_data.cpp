@@ -40,11 +40,13 @@ void TStockChart::data_changed()
         data_progress_->show();
     } else if (busy) {
         data_progress_->bind(data->job_id());
-    } else {
+    } else if (data_progress_) {
+        status_bar_->removeWidget(data_progress_);
         delete data_progress_;
         data_progress_ = nullptr;
     }
-    request_repaint();
+    place_status_bar();
+    FormResize();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string_view>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -36,24 +37,26 @@ std::ostream& operator<<(std::ostream& out, menu_item_name name);
 QAction* add_menu_item(QMenu* menu, menu_item_name name, const QString& text,
                        const QObject* context = nullptr, std::function<void()> command = {});
 
+// An item as above whose command is a handler of `window` (its members' Click functions).
+template <class Window>
+QAction* add_menu_item(QMenu* menu, menu_item_name name, const QString& text, Window* window,
+                       void (Window::*handler)())
+{
+    return add_menu_item(menu, name, text, window, [window, handler] { (window->*handler)(); });
+}
+
+// Whether the item was made with a command.
+bool has_command(const QAction& item);
+
+// The items of the window's own menus (its menu bar and its pop-up menus, not those of a
+// window it opened) that the user can choose now, shown and enabled down from their menu,
+// and that were made without a command: items that would do nothing.
+std::vector<QAction*> silent_menu_items(const QWidget& window);
+
 // The item given back, made checkable (ticked or not), hidden, or disabled.
 QAction* checkable_item(QAction* item, bool checked = false);
 QAction* hidden_item(QAction* item);
 QAction* disabled_item(QAction* item);
-
-// A window's commands, by the names of their items.
-class menu_commands {
-public:
-    virtual ~menu_commands() = default;
-    // The command of the item of that name; empty for an item without one.
-    virtual std::function<void()> command(menu_item_name item) = 0;
-    // The commands run while it lives: the window.
-    virtual const QObject& commands_context() const = 0;
-};
-
-// An item as above, whose command is the one `commands` has for its name.
-QAction* add_menu_item(QMenu* menu, menu_item_name name, const QString& text,
-                       menu_commands& commands);
 
 // The window's own item of that name (not one of a window it opened); raises
 // std::logic_error naming the item and the window when it has none.

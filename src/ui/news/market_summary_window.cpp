@@ -37,6 +37,8 @@
 #include "ui/common/frame_placement.h"
 #include "ui/common/text_view.h"
 
+namespace summary_items = market_summary_item;
+
 namespace {
 
 constexpr int stock_column = 0;
@@ -219,46 +221,44 @@ void TMarketSummary::build_form()
     connect(FeedButton, &QPushButton::clicked, this, [this] { FeedButtonClick(); });
     setCentralWidget(central);
 
+    using T = TMarketSummary;
     QMenu* action = menuBar()->addMenu(QStringLiteral("Action"));
-    connect(action->addAction(QStringLiteral("What is this?")), &QAction::triggered, this,
-            [this] { WhatisthisMIClick(); });
+    action->setObjectName(summary_items::ActionMenu.qt());
+    add_menu_item(action, summary_items::WhatisthisMI, QStringLiteral("What is this?"), this,
+                  &T::WhatisthisMIClick);
     action->addSeparator();
-    NewsFeedOnMI = action->addAction(QStringLiteral("News Feed On"));
-    NewsFeedOnMI->setCheckable(true);
-    connect(NewsFeedOnMI, &QAction::triggered, this, [this] {
-        // The click itself is the inversion the handler makes.
-        NewsFeedOnMI->setChecked(!NewsFeedOnMI->isChecked());
-        NewsFeedOnMIClick();
-    });
-    connect(action->addAction(QStringLiteral("Reload News Sources")), &QAction::triggered, this,
-            [this] { ReloadNewsSourcesMIClick(); });
-    PauseNewsMI = action->addAction(QStringLiteral("Pause News Reader"));
-    PauseNewsMI->setCheckable(true);
-    PauseNewsMI->setVisible(false);
-    connect(PauseNewsMI, &QAction::triggered, this, [this] {
-        PauseNewsMI->setChecked(!PauseNewsMI->isChecked());
-        PauseNewsMIClick();
-    });
-    connect(action->addAction(QStringLiteral("Reset News Reader")), &QAction::triggered, this,
-            [this] { ResetNewsReaderMIClick(); });
-    connect(action->addAction(QStringLiteral("Clear News")), &QAction::triggered, this,
-            [this] { ClearNewsMIClick(); });
+    // The click itself is the inversion the handlers make: the item shows the feed's state.
+    checkable_item(add_menu_item(action, summary_items::NewsFeedOnMI, QStringLiteral("News Feed On"), this,
+                                 [this] {
+                                     menu_item(summary_items::NewsFeedOnMI)->toggle();
+                                     NewsFeedOnMIClick();
+                                 }));
+    add_menu_item(action, summary_items::ReloadNewsSourcesMI, QStringLiteral("Reload News Sources"), this,
+                  &T::ReloadNewsSourcesMIClick);
+    hidden_item(checkable_item(add_menu_item(action, summary_items::PauseNewsMI,
+                                             QStringLiteral("Pause News Reader"), this, [this] {
+                                                 menu_item(summary_items::PauseNewsMI)->toggle();
+                                                 PauseNewsMIClick();
+                                             })));
+    add_menu_item(action, summary_items::ResetNewsReaderMI, QStringLiteral("Reset News Reader"), this,
+                  &T::ResetNewsReaderMIClick);
+    add_menu_item(action, summary_items::ClearNewsMI, QStringLiteral("Clear News"), this,
+                  &T::ClearNewsMIClick);
     action->addSeparator();
-    connect(action->addAction(QStringLiteral("Hide")), &QAction::triggered, this,
-            [this] { HideMIClick(); });
+    add_menu_item(action, summary_items::HideMI, QStringLiteral("Hide"), this, &T::HideMIClick);
 
     PopupMenu = new QMenu(NewsEdit);
-    OpenSourceURLPMI = PopupMenu->addAction(QStringLiteral("Open Origin URL"));
-    OpenLink1PMI = PopupMenu->addAction(QStringLiteral("Open Link 1"));
-    OpenLink2PMI = PopupMenu->addAction(QStringLiteral("Open Link 2"));
+    PopupMenu->setObjectName(summary_items::PopupMenu.qt());
+    add_menu_item(PopupMenu, summary_items::OpenSourceURLPMI, QStringLiteral("Open Origin URL"), this,
+                  &T::OpenSourceURLPMIClick);
+    add_menu_item(PopupMenu, summary_items::OpenLink1PMI, QStringLiteral("Open Link 1"), this,
+                  &T::OpenLink1PMIClick);
+    add_menu_item(PopupMenu, summary_items::OpenLink2PMI, QStringLiteral("Open Link 2"), this,
+                  &T::OpenLink2PMIClick);
     PopupMenu->addSeparator()->setVisible(false);
-    DeleteSelectedPMI = PopupMenu->addAction(QStringLiteral("Delete Selected"));
-    DeleteSelectedPMI->setVisible(false);
-    PopupMenu->addAction(QStringLiteral("Edit Selected"))->setVisible(false);
-    connect(OpenSourceURLPMI, &QAction::triggered, this, [this] { OpenSourceURLPMIClick(); });
-    connect(OpenLink1PMI, &QAction::triggered, this, [this] { OpenLink1PMIClick(); });
-    connect(OpenLink2PMI, &QAction::triggered, this, [this] { OpenLink2PMIClick(); });
-    connect(DeleteSelectedPMI, &QAction::triggered, this, [this] { DeleteSelectedMIClick(); });
+    hidden_item(add_menu_item(PopupMenu, summary_items::DeleteSelectedPMI, QStringLiteral("Delete Selected"),
+                              this, &T::DeleteSelectedMIClick));
+    hidden_item(add_menu_item(PopupMenu, summary_items::EditSelectedPMI, QStringLiteral("Edit Selected")));
     connect(NewsEdit, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu->popup(NewsEdit->mapToGlobal(at)); });
 
@@ -274,7 +274,9 @@ void TMarketSummary::build_form()
 
 QAction* TMarketSummary::open_item(int which) const
 {
-    return which == 0 ? OpenSourceURLPMI : which == 1 ? OpenLink1PMI : OpenLink2PMI;
+    return menu_item(which == 0   ? summary_items::OpenSourceURLPMI
+                     : which == 1 ? summary_items::OpenLink1PMI
+                                  : summary_items::OpenLink2PMI);
 }
 
 QString TMarketSummary::selection_text() const
@@ -470,7 +472,8 @@ void TMarketSummary::RenderHeadlines()
     NewsEdit->setUpdatesEnabled(false);
     NewsEdit->clear();
     if (list.empty()) {
-        NewsEdit->setPlainText(platform::cp1252_to_qstring(summary_->empty_headlines_text()));
+        NewsEdit->setPlainText(
+            platform::cp1252_to_qstring(summary_->empty_headlines_text(how_to_switch_on())));
         NewsEdit->setUpdatesEnabled(true);
         return;
     }
@@ -573,8 +576,8 @@ void TMarketSummary::DeleteSelectedMIClick()
 
 void TMarketSummary::show_feed_state()
 {
-    NewsFeedOnMI->setChecked(summary_->feed_on());
-    PauseNewsMI->setChecked(summary_->feed_paused());
+    menu_item(summary_items::NewsFeedOnMI)->setChecked(summary_->feed_on());
+    menu_item(summary_items::PauseNewsMI)->setChecked(summary_->feed_paused());
 }
 
 void TMarketSummary::NewsFeedOnMIClick()
@@ -584,10 +587,21 @@ void TMarketSummary::NewsFeedOnMIClick()
     RenderHeadlines();
 }
 
+std::string TMarketSummary::how_to_switch_on() const
+{
+    // The menu item switches the feed off without touching the button, which then still
+    // offers to stop it.
+    if (FeedButton->text() == QStringLiteral("Stop Feed"))
+        return "choose News Feed On in the Action menu";
+    return "press " + platform::qstring_to_cp1252(FeedButton->text());
+}
+
 void TMarketSummary::set_feed_button_caption()
 {
-    FeedButton->setText(NewsFeedOnMI->isChecked() ? QStringLiteral("Stop Feed")
-                                                  : QStringLiteral("Start Feed"));
+    FeedButton->setText(menu_item(summary_items::NewsFeedOnMI)->isChecked()
+                            ? QStringLiteral("Stop Feed")
+                            : QStringLiteral("Start Feed"));
+    RenderHeadlines();  // an empty box names the button as it reads now
 }
 
 void TMarketSummary::FeedButtonClick()
@@ -634,10 +648,9 @@ void TMarketSummary::PauseNewsMIClick()
 {
     if (summary_->set_feed_paused(!summary_->feed_paused())) {
         const bool paused = summary_->feed_paused();
-        PauseNewsMI->setChecked(paused);
-        OpenSourceURLPMI->setEnabled(paused);
-        OpenLink1PMI->setEnabled(paused);
-        OpenLink2PMI->setEnabled(paused);
+        menu_item(summary_items::PauseNewsMI)->setChecked(paused);
+        for (int which = 0; which < 3; ++which)
+            open_item(which)->setEnabled(paused);
     }
     RenderHeadlines();
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "news/market_summary.h"
+#include "ui/news/market_summary_menu_items.h"
 
 class QAction;
 class QGroupBox;
@@ -90,8 +91,11 @@ public:
     QTextEdit* news_edit() const { return NewsEdit; }
     QLabel* feed_hint() const { return FeedHintLabel; }
     QPushButton* feed_button() const { return FeedButton; }
-    QAction* news_feed_on_item() const { return NewsFeedOnMI; }
-    QAction* pause_news_item() const { return PauseNewsMI; }
+    // A menu item by its name, a constant of market_summary_menu_items.h; raises
+    // std::logic_error naming it when the window has none.
+    QAction* menu_item(menu_item_name name) const { return find_menu_item(*this, name); }
+    QAction* news_feed_on_item() const { return menu_item(market_summary_item::NewsFeedOnMI); }
+    QAction* pause_news_item() const { return menu_item(market_summary_item::PauseNewsMI); }
     QAction* open_item(int which) const;  // 0 origin, 1 link 1, 2 link 2
     QString selection_text() const;
     int selected_headline_index() const { return summary_->selected_headline(); }
@@ -116,6 +120,9 @@ private:
     void ClearMoversSelection();
     void fit_movers_grid();
     void set_feed_button_caption();
+    // What the empty headline box tells the user to do to switch the feed on, naming the
+    // control as it reads now.
+    std::string how_to_switch_on() const;
     // The feed menu items as the model stands.
     void show_feed_state();
     // How the feed's last read went, in the first panel of the status bar.
@@ -139,12 +146,6 @@ private:
     QPushButton* ResetButton = nullptr;
     QPushButton* ClearButton = nullptr;
     QMenu* PopupMenu = nullptr;
-    QAction* NewsFeedOnMI = nullptr;
-    QAction* PauseNewsMI = nullptr;
-    QAction* OpenSourceURLPMI = nullptr;
-    QAction* OpenLink1PMI = nullptr;
-    QAction* OpenLink2PMI = nullptr;
-    QAction* DeleteSelectedPMI = nullptr;
     QTimer* UpdateMoversTimer = nullptr;
     QTimer* StallCheckTimer = nullptr;
 };

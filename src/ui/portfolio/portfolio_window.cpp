@@ -43,9 +43,12 @@
 #include "ui/common/text_view.h"
 #include "trades/broker_account.h"
 #include "trades/composite_trade.h"
+#include "ui/portfolio/portfolio_menu_items.h"
 #include "ui/portfolio/trade_creator_window.h"
 #include "ui/portfolio/trade_creator_owner.h"
 #include "ui/portfolio/trade_dialogs.h"
+
+namespace portfolio_items = portfolio_item;
 
 namespace {
 
@@ -244,42 +247,52 @@ void TPortfolioForm::build_buttons(QWidget* central)
 
 void TPortfolioForm::build_menus()
 {
+    using T = TPortfolioForm;
     ActionMenu = menuBar()->addMenu(QStringLiteral("Action"));
-    WhatisthisMI = ActionMenu->addAction(QStringLiteral("What is this?"));
-    ImportAnalyzerMI = ActionMenu->addAction(QStringLiteral("Import Analyzer"));
+    ActionMenu->setObjectName(portfolio_items::ActionMenu.qt());
+    WhatisthisMI = add_menu_item(ActionMenu, portfolio_items::WhatisthisMI, QStringLiteral("What is this?"),
+                                 this, &T::WhatisthisMIClick);
+    ImportAnalyzerMI = add_menu_item(ActionMenu, portfolio_items::ImportAnalyzerMI,
+                                     QStringLiteral("Import Analyzer"), this, &T::ImportAnalyzerMIClick);
     ActionMenu->addSeparator();
-    CloseMI = ActionMenu->addAction(QStringLiteral("Hide"));
-    testemail1 = ActionMenu->addAction(QStringLiteral("test email"));
-    testemail1->setVisible(false);
-    connect(WhatisthisMI, &QAction::triggered, this, [this] { WhatisthisMIClick(); });
-    connect(ImportAnalyzerMI, &QAction::triggered, this, [this] { ImportAnalyzerMIClick(); });
-    connect(CloseMI, &QAction::triggered, this, [this] { QuitBtnClick(); });
-    connect(testemail1, &QAction::triggered, this, [this] { testemail1Click(); });
+    CloseMI = add_menu_item(ActionMenu, portfolio_items::CloseMI, QStringLiteral("Hide"), this, &T::QuitBtnClick);
+    testemail1 = hidden_item(add_menu_item(ActionMenu, portfolio_items::testemail1,
+                                           QStringLiteral("test email"), this, &T::testemail1Click));
 
     PopupMenu = new QMenu(this);
-    auto item = [this](const char* caption, void (TPortfolioForm::*handler)()) {
-        QAction* a = PopupMenu->addAction(QString::fromLatin1(caption));
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
-        return a;
-    };
-    InspectTradeMI = item("Inspect Trade", &TPortfolioForm::InspectSelectedTradeMIClick);
-    EstimatePositionMI = item("Estimate Position", &TPortfolioForm::EstimateOpenPositionsMIClick);
-    CloseTradeMI = item("Close Trade", &TPortfolioForm::CloseTradeCompositeMIClick);
-    DeleteTradeMI = item("Delete Trade", &TPortfolioForm::DeleteTradePMIClick);
+    PopupMenu->setObjectName(portfolio_items::PopupMenu.qt());
+    InspectTradeMI = add_menu_item(PopupMenu, portfolio_items::InspectTradeMI, QStringLiteral("Inspect Trade"),
+                                   this, &T::InspectSelectedTradeMIClick);
+    EstimatePositionMI = add_menu_item(PopupMenu, portfolio_items::EstimatePositionMI,
+                                       QStringLiteral("Estimate Position"), this,
+                                       &T::EstimateOpenPositionsMIClick);
+    CloseTradeMI = add_menu_item(PopupMenu, portfolio_items::CloseTradeMI, QStringLiteral("Close Trade"), this,
+                                 &T::CloseTradeCompositeMIClick);
+    DeleteTradeMI = add_menu_item(PopupMenu, portfolio_items::DeleteTradeMI, QStringLiteral("Delete Trade"),
+                                  this, &T::DeleteTradePMIClick);
     PopupMenu->addSeparator();
-    ShowReportMI = item("Show Analyzer Report", &TPortfolioForm::ShowReportMIClick);
-    ExportAnalyzerMI = item("Export Analyzer", &TPortfolioForm::ExportAnalyzerMIClick);
-    RemoveAnalyzerMI = item("Remove Analyzer", &TPortfolioForm::RemoveAnalyzerMIClick);
+    ShowReportMI = add_menu_item(PopupMenu, portfolio_items::ShowReportMI,
+                                 QStringLiteral("Show Analyzer Report"), this, &T::ShowReportMIClick);
+    ExportAnalyzerMI = add_menu_item(PopupMenu, portfolio_items::ExportAnalyzerMI,
+                                     QStringLiteral("Export Analyzer"), this, &T::ExportAnalyzerMIClick);
+    RemoveAnalyzerMI = add_menu_item(PopupMenu, portfolio_items::RemoveAnalyzerMI,
+                                     QStringLiteral("Remove Analyzer"), this, &T::RemoveAnalyzerMIClick);
     PopupMenu->addSeparator();
-    DeleteAlarmMI = PopupMenu->addAction(QStringLiteral("Delete Alarm"));
+    // Disabled in every view: there is no alarm to delete from here.
+    DeleteAlarmMI = add_menu_item(PopupMenu, portfolio_items::DeleteAlarmMI, QStringLiteral("Delete Alarm"));
     PopupMenu->addSeparator();
-    PrintCurrentTableMI = item("Print Current Table", &TPortfolioForm::PrintCurrentTableMIClick);
+    PrintCurrentTableMI = add_menu_item(PopupMenu, portfolio_items::PrintCurrentTableMI,
+                                        QStringLiteral("Print Current Table"), this,
+                                        &T::PrintCurrentTableMIClick);
     PopupMenu->addSeparator();
-    CreateAccountMI = item("Create Account", &TPortfolioForm::CreateAccountMIClick);
-    SetDefaultAccountMI = item("Set Default Account", &TPortfolioForm::SetDefaultAccountPMIClick);
-    PhoneBrokerMI = PopupMenu->addAction(QStringLiteral("Phone Broker"));
-    for (QAction* hidden : {CreateAccountMI, SetDefaultAccountMI, PhoneBrokerMI})
-        hidden->setVisible(false);
+    CreateAccountMI = hidden_item(add_menu_item(PopupMenu, portfolio_items::CreateAccountMI,
+                                                QStringLiteral("Create Account"), this,
+                                                &T::CreateAccountMIClick));
+    SetDefaultAccountMI = hidden_item(add_menu_item(PopupMenu, portfolio_items::SetDefaultAccountMI,
+                                                    QStringLiteral("Set Default Account"), this,
+                                                    &T::SetDefaultAccountPMIClick));
+    PhoneBrokerMI = hidden_item(
+        add_menu_item(PopupMenu, portfolio_items::PhoneBrokerMI, QStringLiteral("Phone Broker")));
     apply_menu_states();
 }
 

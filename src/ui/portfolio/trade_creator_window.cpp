@@ -796,10 +796,12 @@ std::unique_ptr<platform::bitmap> TTradeCreator::ComposePrintPage()
 
 void TTradeCreator::PrintBtnClick()
 {
-    const composite_trade* composite = creator_->composite();
-    if (!creator_->prediction_picture() || !composite || composite->get_num_trades() == 0)
+    const std::string refusal = creator_->print_refusal();
+    if (!refusal.empty()) {
+        StatusBar->set_message(platform::cp1252_to_qstring(refusal));
         return;
-    const std::string title = composite->get_id();
+    }
+    const std::string title = creator_->composite()->get_id();
     const auto page = ComposePrintPage();
     if (!page) {
         log_error("TC : print bitmap : tile failed");

@@ -6,6 +6,10 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "ui/web_agents/cpy_db_query_menu_items.h"
+
+namespace query_items = company_query_item;
+
 const QStringList& company_fact_captions()
 {
     static const QStringList captions{
@@ -40,8 +44,9 @@ TCompanyDatabaseQueryFrm::TCompanyDatabaseQueryFrm(QWidget* parent)
     resize(974, 661);
 
     QMenu* action = menuBar()->addMenu(QStringLiteral("Action"));
-    ExitMI = action->addAction(QStringLiteral("Exit"));
-    connect(ExitMI, &QAction::triggered, this, [this] { ExitMIClick(); });
+    action->setObjectName(query_items::ActionMenu.qt());
+    ExitMI = add_menu_item(action, query_items::ExitMI, QStringLiteral("Exit"), this,
+                           &TCompanyDatabaseQueryFrm::ExitMIClick);
 
     auto* panel = new QWidget(this);
     auto* grid = new QGridLayout(panel);

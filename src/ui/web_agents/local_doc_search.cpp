@@ -28,6 +28,9 @@
 #include "text/display_excerpt.h"
 #include "web/web_address.h"
 #include "ui/common/status_line_label.h"
+#include "ui/web_agents/local_doc_search_menu_items.h"
+
+namespace search_items = local_doc_search_item;
 
 namespace {
 
@@ -141,22 +144,25 @@ TLocalDocSearch::TLocalDocSearch(QWidget* parent, const program_context& context
     StatusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(StatusText, 1);
 
+    using T = TLocalDocSearch;
     PopupMenu = new QMenu(this);
-    OpenFilePMI = PopupMenu->addAction(QStringLiteral("Open File"));
+    PopupMenu->setObjectName(search_items::PopupMenu.qt());
+    OpenFilePMI = add_menu_item(PopupMenu, search_items::OpenFilePMI, QStringLiteral("Open File"), this,
+                                &T::OpenFilePMIClick);
     PopupMenu2 = new QMenu(this);
-    OpenOriginPMI = PopupMenu2->addAction(QStringLiteral("Open Origin"));
-    OpenLink1PMI = PopupMenu2->addAction(QStringLiteral("Open Link 1"));
-    OpenLink2PMI = PopupMenu2->addAction(QStringLiteral("Open Link 2"));
+    PopupMenu2->setObjectName(search_items::PopupMenu2.qt());
+    OpenOriginPMI = add_menu_item(PopupMenu2, search_items::OpenOriginPMI, QStringLiteral("Open Origin"),
+                                  this, &T::OpenOriginPMIClick);
+    OpenLink1PMI = add_menu_item(PopupMenu2, search_items::OpenLink1PMI, QStringLiteral("Open Link 1"),
+                                 this, &T::OpenLink1PMIClick);
+    OpenLink2PMI = add_menu_item(PopupMenu2, search_items::OpenLink2PMI, QStringLiteral("Open Link 2"),
+                                 this, &T::OpenLink2PMIClick);
     ResultsEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     NewsResultsEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ResultsEdit, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu->popup(ResultsEdit->mapToGlobal(at)); });
     connect(NewsResultsEdit, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(NewsResultsEdit->mapToGlobal(at)); });
-    connect(OpenFilePMI, &QAction::triggered, this, [this] { OpenFilePMIClick(); });
-    connect(OpenOriginPMI, &QAction::triggered, this, [this] { OpenOriginPMIClick(); });
-    connect(OpenLink1PMI, &QAction::triggered, this, [this] { OpenLink1PMIClick(); });
-    connect(OpenLink2PMI, &QAction::triggered, this, [this] { OpenLink2PMIClick(); });
     connect(ResultsEdit, &result_pane::pressed, this, [this] { ResultsEditMouseDown(); });
     connect(NewsResultsEdit, &result_pane::pressed, this, [this] { NewsResultsEditMouseDown(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(); });

@@ -170,6 +170,41 @@ TEST_F(CtaChartWindow, MenusSwitchOverlaysAndSubWindows)
     EXPECT_FALSE(window->menu_item(items::BarMI)->isChecked());
 }
 
+// With all five sub-windows on in the window's own size each panel is a few lines high, and
+// its curve runs through the line of its title: the title stays on top, on its own box, so
+// that no pixel of the curve shows where the title stands.
+TEST_F(CtaChartWindow, EverySubWindowsTitleStaysOverItsCurve)
+{
+    TCTAChart* window = open();
+    ASSERT_EQ(window->size(), QSize(623, 424));
+    for (const menu_item_name item :
+         {items::VolumeMI, items::StochasticMI, items::RSIMI, items::WRMI, items::MACDMI})
+        window->menu_item(item)->trigger();
+    const QImage shown = window->client()->grab().toImage();
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(shown.save(QString::fromLocal8Bit(dir) + "/cta_chart_five_sub_windows.png"));
+    }
+    const std::vector<rectangle>& panels = window->core().panels();
+    ASSERT_EQ(panels.size(), 6u);
+    for (int which = 0; which < cta_sub_window_count; ++which) {
+        const auto sub = static_cast<cta_sub_window>(which);
+        const rectangle& panel =
+            panels[static_cast<std::size_t>(window->core().sub_window_slots().at(cta_sub_window_name(sub)))];
+        const platform::TColor curve =
+            sub == cta_sub_window::volume ? cta_chart::volume_colour : cta_chart::sub_window_colour(sub);
+        // The start of the title: within its box whatever the font.
+        const int left = static_cast<int>(panel.left() + 0.01 * panel.width()) + 1;
+        const int top = static_cast<int>(panel.top() + 0.02 * panel.height()) + 2;
+        int curve_pixels = 0;
+        for (int y = top; y < top + 6; ++y)
+            for (int x = left; x < left + 40; ++x) {
+                const QRgb p = shown.pixel(x, y);
+                curve_pixels += platform::rgb(qRed(p), qGreen(p), qBlue(p)) == curve;
+            }
+        EXPECT_EQ(curve_pixels, 0) << cta_sub_window_name(sub);
+    }
+}
+
 TEST_F(CtaChartWindow, SavedPictureIsTheClientAreaWithoutTheStatusBar)
 {
     TCTAChart* window = open();

@@ -19,6 +19,7 @@
 
 #include "app/opener_recorder.h"
 #include "ui/app/main_menu_items.h"
+#include "ui/common/menu_items.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -69,6 +70,7 @@ struct walk_report {
     std::vector<std::string> lines;
     std::vector<std::string> unavailable;  // items shown but not enabled
     std::set<std::string> walked_windows;  // window classes whose menus were walked
+    std::set<std::string> silent;          // items a user can choose that run nothing
 };
 
 void settle()
@@ -93,6 +95,15 @@ std::string item_name(const QAction* action)
     std::string text = action->text().toStdString();
     text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
     return text;
+}
+
+// Every item of the window's menu bar and pop-up menus that the user can choose now and that
+// was made without a command.
+void note_silent_items(const QWidget& window, const std::string& path, walk_report& report)
+{
+    for (const QAction* item : silent_menu_items(window))
+        report.silent.insert(path + " / " + item_name(item) + " (" +
+                             item->objectName().toStdString() + ")");
 }
 
 // Items that would end the program, or the window being walked before its walk is over (the
@@ -144,6 +155,7 @@ public:
         for (const auto& w : opened) {
             if (!w)
                 continue;
+            note_silent_items(*w, path + " > " + modal_closer::title_of(w), report_);
             const std::string cls = w->metaObject()->className();
             if (depth < 2 && report_.walked_windows.insert(cls).second)
                 walk_menus(*w, path + " > " + modal_closer::title_of(w), depth + 1);
@@ -246,12 +258,14 @@ TEST_F(EveryWindow, EveryCommandOpensAndClosesCleanly)
     walk_report report;
     walker walk(report, closer, *dialogs);
 
+    note_silent_items(main, "Main", report);
     walk.walk_menus(main, "Main", 0);
     // The windows the start-up shows beside the main window.
     for (QWidget* shown : shown_windows()) {
         QPointer<QWidget> window(shown);
         if (shown == &main || !report.walked_windows.insert(shown->metaObject()->className()).second)
             continue;
+        note_silent_items(*shown, modal_closer::title_of(shown), report);
         walk.walk_menus(*shown, modal_closer::title_of(shown), 1);
     }
 
@@ -283,6 +297,7 @@ TEST_F(EveryWindow, EveryCommandOpensAndClosesCleanly)
         std::cout << "  " << line << "\n";
 
     EXPECT_GT(report.lines.size(), 20u);
+    EXPECT_EQ(report.silent, std::set<std::string>{}) << "items that do nothing";
     EXPECT_EQ(log_messages(error_lines()), std::vector<std::string>{});
 }
 

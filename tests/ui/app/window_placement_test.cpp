@@ -394,13 +394,13 @@ TEST_F(WindowPlacement, WindowsOpenAtTheirPlaceWithinTheAvailableArea)
         {"Data Capture > What is this?, the window at the left",
          [&] {
              put_at_edge(capture, false);
-             capture.WhatisthisMI->trigger();
+             capture.menu_item(data_capture_item::WhatisthisMI)->trigger();
          },
          {intended::beside, [&capture] { return &capture; }}},
         {"Data Capture > What is this?, the window at the right edge",
          [&] {
              put_at_edge(capture, true);
-             capture.WhatisthisMI->trigger();
+             capture.menu_item(data_capture_item::WhatisthisMI)->trigger();
          },
          {intended::beside, [&capture] { return &capture; }}},
         {"Research > Database > Create Query", [&] { part(main, main_menu_item::CreateQueryMI)->trigger(); },

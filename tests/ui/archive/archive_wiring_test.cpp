@@ -22,6 +22,7 @@
 #include "ui/archive/data_import_window.h"
 #include "ui/archive/data_utility_window.h"
 #include "ui/archive/multi_stock_create.h"
+#include "ui/charts/stock_chart_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST_F(ArchiveWiring, TheChartsImportItemOpensTheWindowForItsShare)
     main.charts().open_stock_chart(&main, "VOD.LSE");
     const auto charts = windows_of<TStockChart>(&main);
     ASSERT_EQ(charts.size(), 1u);
-    auto* item = charts.front()->findChild<QAction*>(QStringLiteral("ImportCSVMI"));
+    auto* item = charts.front()->menu_item(stock_chart_item::ImportCSVMI);
     ASSERT_NE(item, nullptr);
     item->trigger();
     EXPECT_TRUE(dialogs->messages.empty());  // no "not available" any more
@@ -122,7 +123,7 @@ TEST_F(ArchiveWiring, TheChartsImportWindowTakesTheSharesMarketAndMergesIntoThat
     main.charts().open_stock_chart(&main, "BA.NYS");
     const auto charts = windows_of<TStockChart>(&main);
     ASSERT_EQ(charts.size(), 1u);
-    charts.front()->findChild<QAction*>(QStringLiteral("ImportCSVMI"))->trigger();
+    charts.front()->menu_item(stock_chart_item::ImportCSVMI)->trigger();
     const auto imports = windows_of<TDataImport>(&main);
     ASSERT_EQ(imports.size(), 1u);
     TDataImport& import = *imports.front();

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QHelpEvent>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -41,6 +43,8 @@
 
 namespace capture_window_test {
 namespace {
+
+namespace item = data_capture_item;
 
 using namespace std::chrono_literals;
 
@@ -90,12 +94,12 @@ TEST_F(DataCapture, TheFormAsItOpens)
     EXPECT_EQ(w.StatusText->text(), "Bytes Received :");
     EXPECT_EQ(w.StallCheckTimer->interval(), 300000);
     EXPECT_TRUE(w.StallCheckTimer->isActive());
-    EXPECT_FALSE(w.addWebNewsSourceMI->isEnabled());
-    EXPECT_FALSE(w.FileNewsSourceMI->isEnabled());
-    EXPECT_FALSE(w.Yahoo1MI->isVisible());
-    EXPECT_TRUE(w.Yahoo2MI->isVisible());
-    EXPECT_FALSE(w.TeletextMI->isVisible());
-    EXPECT_EQ(w.BroadBandMI->statusTip(), "Always On modem; >128k download");
+    EXPECT_FALSE(w.menu_item(item::addWebNewsSourceMI)->isEnabled());
+    EXPECT_FALSE(w.menu_item(item::FileNewsSourceMI)->isEnabled());
+    EXPECT_FALSE(w.menu_item(item::Yahoo1MI)->isVisible());
+    EXPECT_TRUE(w.menu_item(item::Yahoo2MI)->isVisible());
+    EXPECT_FALSE(w.menu_item(item::TeletextMI)->isVisible());
+    EXPECT_EQ(w.menu_item(item::BroadBandMI)->statusTip(), "Always On modem; >128k download");
     EXPECT_EQ(w.BufferEdit->font().pointSize(), 8);
     // No sources in this installation: the empty layout.
     EXPECT_EQ(w.DataSourceGrid->horizontalHeaderItem(0)->text(), "Type");
@@ -330,7 +334,7 @@ TEST_F(DataCapture, StartAndStopToggleTheThreadTheMenusAndTheMainWindowsButtons)
     w.StartBtn->click();
     EXPECT_FALSE(w.StartBtn->isEnabled());
     EXPECT_TRUE(w.StopBtn->isEnabled());
-    for (QAction* item : {w.DefaultsMI->menuAction(), w.AddMI->menuAction(), w.Delete2MI,
+    for (QAction* item : {w.DefaultsMI->menuAction(), w.AddMI->menuAction(), w.menu_item(item::Delete2MI),
                           w.TestMI->menuAction()})
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
     EXPECT_EQ(main.calls, (std::vector<std::string>{"on", "buttons 01"}));
@@ -339,7 +343,7 @@ TEST_F(DataCapture, StartAndStopToggleTheThreadTheMenusAndTheMainWindowsButtons)
 
     ASSERT_TRUE(stop_capture());
     EXPECT_FALSE(w.StopBtn->isEnabled());
-    for (QAction* item : {w.DefaultsMI->menuAction(), w.AddMI->menuAction(), w.Delete2MI,
+    for (QAction* item : {w.DefaultsMI->menuAction(), w.AddMI->menuAction(), w.menu_item(item::Delete2MI),
                           w.TestMI->menuAction()})
         EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
     EXPECT_TRUE(w.capture().capture_thread().suspended());
@@ -371,13 +375,13 @@ TEST_F(DataCapture, RateMenuShortensToNoLessThanSixtySecondsAndLengthensWithoutL
     click_row(0);
     EXPECT_EQ(w.selected_row(), 1);
     EXPECT_TRUE(w.DataSourceGrid->selectionModel()->isRowSelected(0, {}));
-    w.findChild<QAction*>("N120PMI")->trigger();
+    w.menu_item(item::N120PMI)->trigger();
     EXPECT_EQ(fast->get_update_rate(), 60);
     EXPECT_EQ(cell(0, 3), "60");
     EXPECT_FALSE(w.DataSourceGrid->selectionModel()->hasSelection());
 
     click_row(1);
-    w.findChild<QAction*>("N1802PMI")->trigger();
+    w.menu_item(item::N1802PMI)->trigger();
     EXPECT_EQ(slow->get_update_rate(), 480);
     EXPECT_EQ(cell(1, 3), "480");
 
@@ -400,16 +404,58 @@ TEST_F(DataCapture, DeletingTheOnlySourceLeavesTheEmptyLayout)
     EXPECT_EQ(cell(0, 2), "221");
     EXPECT_EQ(w.DataSourceGrid->columnWidth(1), 110);
     click_row(0);
-    w.Delete2MI->trigger();
+    w.menu_item(item::Delete2MI)->trigger();
     EXPECT_EQ(w.capture().source_count(), 0u);
     EXPECT_EQ(w.DataSourceGrid->rowCount(), 1);
     EXPECT_EQ(cell(0, 0), "");
     EXPECT_EQ(cell(0, 1), "");
     EXPECT_EQ(w.DataSourceGrid->columnWidth(1), 160);
     // Nothing is selected now: delete and the rate items do nothing.
-    w.Delete2MI->trigger();
-    w.findChild<QAction*>("N30PMI")->trigger();
+    w.menu_item(item::Delete2MI)->trigger();
+    w.menu_item(item::N30PMI)->trigger();
     EXPECT_TRUE(errors().empty()) << (errors().empty() ? "" : errors().front());
+}
+
+// The pop-up menu's row is the row its commands work on: Delete opened over a row deletes
+// that source whether or not a row was clicked before, and one opened over no source says so.
+TEST_F(DataCapture, DeleteInThePopupMenuDeletesTheRowItOpenedOver)
+{
+    TDataReader& w = make_window();
+    add_file_source("a.txt", 150);
+    add_file_source("b.txt", 300);
+    add_file_source("c.txt", 450);
+    w.FillSourceGrid();
+    w.show();
+    QTableWidget* grid = w.DataSourceGrid;
+    const auto popup_over = [&](int row) {
+        const QPoint at = row < grid->rowCount()
+                              ? grid->visualRect(grid->model()->index(row, 0)).center()
+                              : QPoint(5, grid->viewport()->height() - 3);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        EXPECT_TRUE(pump_until([&] { return w.PopupMenu->isVisible(); }));
+        w.menu_item(item::Delete2MI)->trigger();
+        w.PopupMenu->close();
+    };
+    const auto rates = [&] {
+        std::vector<std::string> shown;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            shown.push_back(cell(row, 3).toStdString());
+        return shown;
+    };
+
+    popup_over(1);  // no row clicked before
+    EXPECT_EQ(rates(), (std::vector<std::string>{"150", "450"}));
+    click_row(0);
+    popup_over(1);  // another row clicked before
+    EXPECT_EQ(rates(), (std::vector<std::string>{"150"}));
+    EXPECT_TRUE(messages->messages.empty());
+
+    grid->setRowCount(3);  // room below the source: a row that shows none
+    popup_over(2);
+    EXPECT_EQ(w.capture().source_count(), 1u);
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_NE(messages->messages[0].text.find("over a source's row"), std::string::npos);
 }
 
 // File sources get their rows written like every other kind, so no row shows another
@@ -683,7 +729,7 @@ TEST_F(DataCapture, ResetWhileCaptureIsOffRestartsItWithoutCallingItAStall)
     EXPECT_EQ(activity_lines().size(), lines);
 
     const long threads = count_of("datathread created");
-    w.TestrestartMI->trigger();
+    w.menu_item(item::TestrestartMI)->trigger();
     EXPECT_TRUE(has(activities(), "datacapture : restart datacapture : capture was off : new capture thread"));
     EXPECT_EQ(count_of("datathread created"), threads + 1);
     EXPECT_FALSE(has(errors(), "stalled"));
@@ -711,7 +757,7 @@ TEST_F(DataCapture, AWebPriceSourceFromItsDialogIsListedAtOnceAndReadsItsServer)
         QTest::keyClicks(dialog->BaseUrlEdit, QString::fromStdString(" " + server.url("/q")));
         dialog->CreateBtn->click();
     });
-    w.addWebPriceSourceMI->trigger();
+    w.menu_item(item::addWebPriceSourceMI)->trigger();
     ASSERT_EQ(w.capture().source_count(), 1u);
     const int row = row_of(QString::fromStdString(server.url("/q")));
     ASSERT_GE(row, 0) << "the new source is listed before Start";
@@ -739,13 +785,13 @@ TEST_F(DataCapture, PresetsAskBeforeReplacingAndLastConfigurationSaysWhenThereIs
     const int mine = row_of(QString::fromStdString(install.path("feed/mine.txt")));
     ASSERT_GE(mine, 0);
 
-    w.LastConfigurationMI->trigger();
+    w.menu_item(item::LastConfigurationMI)->trigger();
     ASSERT_EQ(messages->messages.size(), 1u);
     EXPECT_TRUE(messages->messages[0].text.starts_with("There is no last configuration yet"));
     EXPECT_EQ(w.capture().source_count(), 1u);
 
     messages->yes_no_answers = {false};
-    w.Yahoo2MI->trigger();
+    w.menu_item(item::Yahoo2MI)->trigger();
     ASSERT_EQ(messages->messages.size(), 2u);
     EXPECT_EQ(messages->messages[1].kind, platform::message_kind::question);
     EXPECT_TRUE(messages->messages[1].text.starts_with("Replace the 1 source in use by the sources of \""))
@@ -753,7 +799,7 @@ TEST_F(DataCapture, PresetsAskBeforeReplacingAndLastConfigurationSaysWhenThereIs
     EXPECT_EQ(row_of(QString::fromStdString(install.path("feed/mine.txt"))), mine);
 
     messages->yes_no_answers = {true};
-    w.Yahoo2MI->trigger();
+    w.menu_item(item::Yahoo2MI)->trigger();
     EXPECT_EQ(row_of(QString::fromStdString(install.path("feed/mine.txt"))), -1);
     EXPECT_GE(row_of("http://127.0.0.1:1/q"), 0);
 }
@@ -764,7 +810,7 @@ TEST_F(DataCapture, WhatIsThisOpensTheExplanationBesideTheWindow)
     w.show();
     // Narrow enough to leave room for the explanation on its right.
     w.resize(w.minimumWidth(), w.height());
-    w.WhatisthisMI->trigger();
+    w.menu_item(item::WhatisthisMI)->trigger();
     auto* view = w.findChild<QDialog*>("TextView");
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->windowTitle(), "Data Reader");
@@ -786,7 +832,7 @@ TEST_F(DataCapture, AddingATeletextSourceThroughItsDialog)
         dialog->PageEdit->setText("222");
         dialog->CreateBtn->click();
     });
-    w.addTeletextSourceMI->trigger();
+    w.menu_item(item::addTeletextSourceMI)->trigger();
     ASSERT_EQ(w.capture().source_count(), 1u);
     std::lock_guard lock(w.capture().sources_lock());
     const auto& added = dynamic_cast<const teletext_source&>(*w.capture().sources().front());
@@ -799,7 +845,7 @@ TEST_F(DataCapture, AddingATeletextSourceThroughItsDialog)
         ASSERT_NE(dialog, nullptr);
         dialog->QuitBtn->click();
     });
-    w.addTeletextSourceMI->trigger();
+    w.menu_item(item::addTeletextSourceMI)->trigger();
     EXPECT_EQ(w.capture().sources().size(), 1u);
 }
 
@@ -1216,7 +1262,7 @@ TEST_F(DataCapture, GreyedSourceCommandsSayThatCaptureMustBeStopped)
 
     w.StartBtn->click();
     ASSERT_FALSE(w.StartBtn->isEnabled());
-    for (QAction* item : {w.AddMI->menuAction(), w.DefaultsMI->menuAction(), w.Delete2MI}) {
+    for (QAction* item : {w.AddMI->menuAction(), w.DefaultsMI->menuAction(), w.menu_item(item::Delete2MI)}) {
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
         EXPECT_EQ(item->statusTip(), why) << item->text().toStdString();
     }
@@ -1264,7 +1310,7 @@ TEST_F(DataCaptureRun, AWebSourceWithoutSymbolsSaysSoAndWithAnArgRequestsThem)
         dialog->SubgroupListBox->setCurrentText("FTSE_100");
         dialog->CreateBtn->click();
     });
-    w.addWebPriceSourceMI->trigger();
+    w.menu_item(item::addWebPriceSourceMI)->trigger();
     EXPECT_TRUE(left_open);
     ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[0].kind, platform::message_kind::question);
@@ -1327,7 +1373,7 @@ TEST_F(DataCaptureRun, RowsKeepTheirOrderAndEachLocationTipIsItsOwn)
 
     // What the user picks in the grid is what the commands act on.
     click_row(1);
-    w.Delete2MI->trigger();
+    w.menu_item(item::Delete2MI)->trigger();
     ASSERT_EQ(w.capture().source_count(), 1u);
     EXPECT_EQ(cell(0, 1), first);
 }
@@ -1349,7 +1395,7 @@ TEST_F(DataCaptureRun, ASourceFromTheDialogEndsTheEmptyFileWordAndItsTipIsTheWho
         QTest::keyClicks(dialog->PostArgEdit, "&f=sl1");
         dialog->CreateBtn->click();
     });
-    w.addWebPriceSourceMI->trigger();
+    w.menu_item(item::addWebPriceSourceMI)->trigger();
     ASSERT_EQ(w.capture().source_count(), 1u);
     EXPECT_EQ(w.StatusText->text(), "Bytes Received : 0");
     EXPECT_EQ(w.StatusText->toolTip(), "");

@@ -9,12 +9,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -266,6 +268,38 @@ TEST_F(ChartDataCommands, WhileACommandRunsTheDataItemsWaitAndItsProgressShows)
     read_time_series_file(share_folder() + "ABC_LSE.ts", written);
     EXPECT_EQ(written.size(), 3u);
     EXPECT_TRUE(message_texts(*dialogs).empty());
+}
+
+// A chart that opened without a load job gets its first progress row while it stands: the
+// row (bar, status line and Cancel) stands at its full height, and the status bar goes back
+// to its panels' height when the command ends.
+TEST_F(ChartDataCommands, ACommandsProgressRowIsWholeInAChartOpenedWithoutALoad)
+{
+    write_monday();
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    ASSERT_EQ(chart->data_progress(), nullptr);
+    QStatusBar* bar = chart->status();
+    const int panels_height = bar->height();
+    {
+        // The share held: the command waits at its first step, its row on show.
+        std::lock_guard guard(*share);
+        chart->menu_item(CleanDataMI)->trigger();
+        job_progress* row = chart->data_progress();
+        ASSERT_NE(row, nullptr);
+        QApplication::processEvents();
+        EXPECT_GE(bar->height(), bar->sizeHint().height());
+        EXPECT_EQ(bar->geometry().bottom(), chart->client()->height() - 1);
+        for (const QWidget* part : {static_cast<QWidget*>(row), static_cast<QWidget*>(row->CancelButton),
+                                    static_cast<QWidget*>(row->StatusLine)})
+            EXPECT_GE(part->height(), part->sizeHint().height()) << part->metaObject()->className();
+        if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+            EXPECT_TRUE(
+                chart->grab().save(QString::fromLocal8Bit(dir) + "/stock_chart_clean_progress.png"));
+        }
+    }
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_EQ(bar->height(), panels_height);
 }
 
 TEST_F(ChartDataCommands, ClosingTheChartCancelsItsCommandAndWaits)

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -16,6 +17,8 @@ namespace names {
 inline constexpr menu_item_name OpenMI{"OpenMI"};
 inline constexpr menu_item_name CloseMI{"CloseMI"};
 inline constexpr menu_item_name MissingMI{"MissingMI"};
+inline constexpr menu_item_name SilentMI{"SilentMI"};
+inline constexpr menu_item_name SilentPMI{"SilentPMI"};
 } // namespace names
 
 // A name is one of the constants: a string typed in place does not make one.
@@ -67,6 +70,38 @@ TEST(MenuItems, ACommandStopsWithItsContext)
     delete context;
     open->trigger();
     EXPECT_EQ(runs, 1);
+}
+
+// The items a user can choose that would do nothing: shown and enabled down from a menu bar
+// or a pop-up menu of the window itself, and made without a command.
+TEST(MenuItems, SilentItemsAreThoseAUserCanChooseThatRunNothing)
+{
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("File"));
+    const auto nothing = [] {};
+    add_menu_item(file, names::OpenMI, QStringLiteral("Open"), &window, nothing);
+    QAction* silent = add_menu_item(file, names::SilentMI, QStringLiteral("Silent"));
+    hidden_item(add_menu_item(file, names::MissingMI, QStringLiteral("Hidden")));
+    disabled_item(add_menu_item(file, names::MissingMI, QStringLiteral("Disabled")));
+    // Items of a submenu the user cannot open do not count.
+    QMenu* closed = file->addMenu(QStringLiteral("Closed"));
+    closed->menuAction()->setEnabled(false);
+    add_menu_item(closed, names::MissingMI, QStringLiteral("Unreachable"));
+    QMenu* open = file->addMenu(QStringLiteral("Open"));
+    QAction* nested = add_menu_item(open, names::SilentMI, QStringLiteral("Nested"));
+    // A pop-up menu of the window, and its submenu.
+    auto* popup = new QMenu(&window);
+    QAction* popped = add_menu_item(popup, names::SilentPMI, QStringLiteral("Popped"));
+    add_menu_item(popup->addMenu(QStringLiteral("More")), names::CloseMI, QStringLiteral("Close"),
+                  &window, nothing);
+    // A window it owns has items of its own.
+    auto* other = new QMainWindow(&window);
+    add_menu_item(other->menuBar()->addMenu(QStringLiteral("File")), names::MissingMI,
+                  QStringLiteral("Elsewhere"));
+    new QMenu(other);
+
+    EXPECT_EQ(silent_menu_items(window), (std::vector<QAction*>{silent, nested, popped}));
+    EXPECT_TRUE(silent_menu_items(*other).size() == 1);
 }
 
 } // namespace

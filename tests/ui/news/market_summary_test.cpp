@@ -357,11 +357,23 @@ TEST_F(MarketSummary, AnEmptyHeadlineBoxSaysWhatTheListedFeedsWaitFor)
     EXPECT_TRUE(waiting.startsWith("2 news feeds listed")) << waiting.toStdString();
     EXPECT_TRUE(waiting.contains("press Feed On")) << waiting.toStdString();
 
+    EXPECT_EQ(w.feed_button()->text(), "Feed On");
+
     w.feed_button()->click();
     const QString reading = w.news_edit()->toPlainText();
     EXPECT_TRUE(reading.startsWith("Reading 2 news feeds")) << reading.toStdString();
+    // Switched off, the box names the button as it reads now.
     w.feed_button()->click();
-    EXPECT_EQ(w.news_edit()->toPlainText(), waiting);
+    EXPECT_EQ(w.feed_button()->text(), "Start Feed");
+    EXPECT_EQ(w.news_edit()->toPlainText(),
+              QString(waiting).replace("press Feed On", "press Start Feed"));
+    // The menu item leaves the button offering to stop a feed it switched off.
+    w.feed_button()->click();
+    w.news_feed_on_item()->trigger();
+    EXPECT_EQ(w.feed_button()->text(), "Stop Feed");
+    const QString after_menu = w.news_edit()->toPlainText();
+    EXPECT_TRUE(after_menu.contains("choose News Feed On in the Action menu"))
+        << after_menu.toStdString();
 
     install.write_file("rss_headlines.news", "");
     w.ReloadButtonClick();

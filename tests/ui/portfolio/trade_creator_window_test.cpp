@@ -520,6 +520,23 @@ TEST_F(TradeCreatorWindow, ThePrintedPageTilesTheChartsTheListAndTheSummary)
     EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
+// Print with nothing to print prints nothing and says why in the status line, before a
+// predictor is selected and with a trade of no legs; the chart shown stays.
+TEST_F(TradeCreatorWindow, PrintWithNothingToPrintSaysWhy)
+{
+    const std::string pdf = install.path("page.pdf");
+    platform::shared_printer().set_output_file(pdf);
+    QTest::mouseClick(window->PrintBtn, Qt::LeftButton);
+    EXPECT_THAT(status(), HasSubstr("Nothing to print: load a predictor"));
+    load_and_select();
+    const trade_creator_chart shown = window->core().chart();
+    QTest::mouseClick(window->PrintBtn, Qt::LeftButton);
+    platform::shared_printer().set_output_file("");
+    EXPECT_THAT(status(), HasSubstr("Nothing to print: the trade has no legs"));
+    EXPECT_EQ(window->core().chart(), shown);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
 TEST_F(TradeCreatorWindow, AChartWithNothingToShowPrintsBlankAndZeroWeightsReadNotAvailable)
 {
     // One predicted price: the profit-probability chart has too little to join.
