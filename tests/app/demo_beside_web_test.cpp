@@ -19,6 +19,7 @@
 #include "archive/day_file.h"
 #include "capture/data_reader.h"
 #include "capture/page_exporter.h"
+#include "capture/source_grid_row.h"
 #include "capture/teletext_source.h"
 #include "capture/web_price_source.h"
 #include "equity/equity.h"
@@ -172,6 +173,70 @@ TEST_F(DemoBesideWeb, TheWebPricesSurviveTheDemoAndTheMoversRebuild)
     }
     EXPECT_EQ(removals_logged, 0);
     EXPECT_EQ(gave_way_logged, 1);
+}
+
+// The demo running in the evening, then a quote page showing the day's close of 4:30 PM,
+// hours behind the demo's simulated prices: the close is stored once, each later read says
+// "0 new" in an OK row, nothing goes to the error log and no source is failing.
+TEST_F(DemoBesideWeb, AClosePageReadInTheEveningBesideTheDemoIsStoredAndNoFailure)
+{
+    data_reader reader(context());
+    reader.set_pass_pause(0ms);
+    reader.set_update_handler(&services);
+    const std::string folder = reader.temp_folder();
+    std::filesystem::create_directories(folder);
+    page_exporter exporter({{"BP AMOCO", false, 2944.82, 2944.82}, {"SSE", false, 301.77, 301.77}},
+                           11);
+    const export_request request{demo_channel, 220,
+                                 teletext_export_path(folder, demo_channel, 220)};
+    reader.add_source(std::make_unique<teletext_source>(
+        "<channel> DEMO </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
+        " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>"
+        " <update_rate> 50 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
+        folder));
+    const data_source* demo = reader.sources().back().get();
+    const double minute = 1.0 / 1440;
+    const double evening = today + 19.0 / 24;
+    const auto demo_minute = [&](platform::TDateTime at) {
+        exporter.step();
+        ASSERT_EQ(exporter.write_pages({request}, at), 1);
+        read_at(reader, demo, at + 5.0 / 86400);
+    };
+    for (int m = 0; m < 4; ++m)
+        demo_minute(evening + m * minute);
+
+    server.set_page("/close", "BP.L   431.20   4:30 PM   1000\nSSE.L  1912.50   4:30 PM   1000\n");
+    reader.add_source(std::make_unique<web_price_source>(
+        "<base_url> " + server.url("/close") +
+            " </base_url> <arg> NONE </arg> <stocks_group> FTSE_100 </stocks_group>"
+            " <update_rate> 50 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
+        &reader.http()));
+    const data_source* close = reader.sources().back().get();
+    for (int m = 4; m < 8; ++m) {
+        SCOPED_TRACE(m);
+        const platform::TDateTime at = evening + m * minute + (30.0 + m) / 86400;
+        read_at(reader, close, at);  // the web source keeps 60 s at least
+        {
+            std::lock_guard lock(reader.sources_lock());
+            EXPECT_EQ(describe_source(*close, reader.decoder(), at).cells.back(),
+                      std::string(m == 4 ? "OK: 2 prices, 2 new, " : "OK: 2 prices, 0 new, ") +
+                          platform::FormatDateTime("hh:nn:ss", at));
+        }
+        EXPECT_EQ(reader.failing_sources(), "");
+        demo_minute(evening + (m + 1) * minute);
+    }
+    reader.end_capture();
+
+    const double close_time = today + 16.5 / 24;
+    EXPECT_NE(day_file("BP").find(row_of(close_time, 431.2)), std::string::npos) << day_file("BP");
+    EXPECT_NE(day_file("SSE").find(row_of(close_time, 1912.5)), std::string::npos)
+        << day_file("SSE");
+    const std::vector<std::string> errors = error_lines();
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) {
+                                return line.find("Price Update") != std::string::npos;
+                            }),
+              0);
 }
 
 } // namespace

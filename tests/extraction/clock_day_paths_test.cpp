@@ -165,7 +165,7 @@ TEST_F(ClockDayRoads, AQuotePageWhoseClockRunsSecondsAheadIsStoredAndCountedNew)
     EXPECT_EQ(status_read_at(read_at), "OK: 2 prices, 2 new");
     EXPECT_EQ(status_read_at(read_at + 700.0 / 86400), "OK: 2 prices, 0 new");
     reader->end_capture();
-    EXPECT_EQ(reader->sources_storing_nothing(), "");
+    EXPECT_EQ(reader->failing_sources(), "");
 
     const auto day_file_of = [&](const char* key, const char* symbol) {
         return test_support::read_bytes(share_of(road, key).get_archive_folder() +
