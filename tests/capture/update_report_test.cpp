@@ -171,8 +171,8 @@ TEST_F(UpdateReport, PricesFoundAndDroppedAreSaidWithTheirReason)
          "OK: 3 prices, 0 new, 2 dropped: every second of their minute holds another price" + at,
          false},
         {ticks({{fresh, 1}, {ahead, 1}, {crowded, 1}}),
-         "OK: 1 price, 1 new, 1 refused: later than this computer's clock, the page's clock "
-         "runs fast, 1 dropped: every second of their minute holds another price" + at,
+         "OK: 1 price, 1 new, 1 refused: the page's clock is ahead of this computer's, 1 dropped: every second of "
+         "their minute holds another price" + at,
          false},
         {ticks({{stale, 101}}), "OK: 101 prices, 0 new, 101 older than the prices held, not stored" + at,
          false},
@@ -180,8 +180,7 @@ TEST_F(UpdateReport, PricesFoundAndDroppedAreSaidWithTheirReason)
          "OK: 3 prices, 0 new, 2 older than the prices held, not stored" + at, false},
         {ticks({{ahead, 101}}),
          "NOTHING STORED " + clock +
-             " : 101 prices found, 101 refused: later than this computer's clock, the page's "
-             "clock runs fast",
+             " : 101 prices found, 101 refused: the page's clock is ahead of this computer's",
          true},
         {ticks({{refused, 1}, {crowded, 2}}),
          "NOTHING STORED " + clock +

@@ -1146,8 +1146,7 @@ TEST_F(DataCaptureRun, AReadThatStoresNothingItFoundIsShownAsFailed)
     ASSERT_TRUE(stop_capture());
     EXPECT_EQ(status_of("/quotes").toStdString(),
               "NOTHING STORED " + at.toStdString() +
-                  " : 2 prices found, 2 refused: later than this computer's clock, the page's "
-                  "clock runs fast");
+                  " : 2 prices found, 2 refused: the page's clock is ahead of this computer's");
     QTableWidget* grid = w.DataSourceGrid;
     const int row = row_ending("/quotes");
     grid->scrollToItem(grid->item(row, 5));
@@ -1155,6 +1154,11 @@ TEST_F(DataCaptureRun, AReadThatStoresNothingItFoundIsShownAsFailed)
     const QRect status = grid->visualRect(grid->model()->index(row, 5));
     EXPECT_EQ(QColor(shot.pixelColor(status.right() - 3, status.bottom() - 2).rgb()),
               QColor(255, 205, 205));
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        w.resize(900, 478);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_fast_clock.png"));
+    }
     EXPECT_EQ(w.capture().failing_sources(),
               "row 1: Web Price " + server.url("/quotes") + ": " + status_of("/quotes").toStdString());
 }
