@@ -331,6 +331,8 @@ private:
     // A tick offered later than a clock may run ahead, or without a usable time or price:
     // logged, and ahead or refused.
     tick_outcome refuse_tick(const std::string& update, const price_record& tick) const;
+    // The price a tick's age is measured against (note_prices).
+    vector2D age_reference() const;
     void announce_tick();
     int append_intraday_file(const std::string& path);
     int read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days);
@@ -404,8 +406,6 @@ private:
     double last_simulated_time = 0.0;
     double latest_real_time = 0.0;
     double last_recorded_time = 0.0;
-    // The price a tick's age is measured against (note_prices).
-    vector2D age_reference() const;
 
     std::mutex listeners_mutex;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> tick_listeners;
