@@ -5,7 +5,6 @@
 // from the first share to the last, so no shutdown can take the map or a share away meanwhile.
 #include <mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "equity/equity.h"
@@ -28,7 +27,6 @@ class share_registry;
 // that a job holds (a load of its whole history) is not waited for, and its reading from the
 // last rebuild that read it stands, kept by share key; it is neither measured for the day nor
 // cleaned this time.
-using mover_readings = std::unordered_map<std::string, mover>;
 std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
                                       platform::TDateTime* day = nullptr,
                                       mover_readings* kept = nullptr);

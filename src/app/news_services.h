@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "app/market_movers_update.h"
 #include "news/concept_lists.h"
 #include "news/market_movers.h"
 #include "news/mfi_scale.h"

@@ -80,18 +80,21 @@ std::size_t data_reader::source_count()
     return sources_.size();
 }
 
-std::string data_reader::sources_storing_nothing()
+std::string data_reader::failing_sources()
 {
     std::lock_guard lock(sources_lock_);
     follow_list_with_listing(false);
+    const platform::TDateTime now = platform::Now();
     std::string names;
-    for (const data_source* source : listing_) {
-        const update_report report = source->get_update_report();
-        if (report.outcome != update_report::state::ok || !report.yield.stored_nothing_found())
+    for (std::size_t i = 0; i < listing_.size(); ++i) {
+        const source_grid_row row = describe_source(*listing_[i], decoder_, now);
+        if (!row.failed)
             continue;
-        const source_grid_row row = describe_source(*source, decoder_, platform::Now());
-        names += (names.empty() ? "" : "; ") + row.cells[0] + " " +
-                 row.cells[source_grid_row::location_column];
+        const std::string& page = row.cells[source_grid_row::location_column + 1];
+        names += (names.empty() ? "" : "\n") + std::string("row ") +
+                 int_to_string(static_cast<int>(i) + 1) + ": " + row.cells[0] + " " +
+                 (row.address.empty() ? row.cells[source_grid_row::location_column] : row.address) +
+                 (page == " " ? std::string() : " page " + page) + ": " + row.cells.back();
     }
     return names;
 }

@@ -135,10 +135,11 @@ public:
     // window shows them so. The caller holds the sources lock.
     std::vector<data_source*> listed_sources();
     std::size_t source_count();
-    // The sources whose last read found prices and stored none of them, each named by its
-    // row's Type and Location ("Web Price http://..."), separated by "; "; "" when none.
-    // Takes the sources lock.
-    std::string sources_storing_nothing();
+    // The sources whose rows the grid shows as failed (source_grid_row::failed), one a line,
+    // each named so that it can be found in the grid, where several may share a location:
+    // "row <n>: <Type> <the whole address or location>[ page <page>]: <Last Update>"; "" when
+    // none. Takes the sources lock.
+    std::string failing_sources();
     // Appends the source; the page list follows (follow_sources_with_page_list). The first
     // source of an empty list clears the source file problem: the file no longer explains
     // the list.

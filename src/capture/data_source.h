@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/source_kind.h"
+#include "equity/price_origin.h"
 #include "equity/tick_outcome.h"
 #include "platform/datetime.h"
 
@@ -43,18 +44,17 @@ struct capture_yield {
         yield.fresh_articles = fresh;
         return yield;
     }
-    // The prices the shares took (new or repeats) or the articles read.
-    int count() const { return what == unit::prices ? ticks.recorded() : articles; }
+    // The prices the shares took (new or repeats) or passed over as older than their own,
+    // or the articles read.
+    int count() const { return what == unit::prices ? ticks.found() - ticks.faults() : articles; }
     // Of them, how many were new; -1 when not told.
     int fresh() const
     {
         return what == unit::prices ? ticks[tick_outcome::fresh] : fresh_articles;
     }
-    // Prices found, and not one of them stored or held already: the read lost all it found.
-    bool stored_nothing_found() const
-    {
-        return what == unit::prices && ticks.recorded() == 0 && ticks.dropped() > 0;
-    }
+    // Prices found, and each refused or dropped for a fault: the read lost all it found. A
+    // page showing prices older than those held (a page frozen at its close) loses nothing.
+    bool stored_nothing_found() const { return what == unit::prices && ticks.lost_all(); }
 };
 
 // How a source's last update went, for the Data Capture window's grid.
@@ -108,8 +108,8 @@ public:
     // The post-processing commands the source has already run on its text, so that the
     // extraction does not run them a second time.
     virtual std::string get_post_processing() const { return {}; }
-    // True for the demo's pages: prices the program simulates, not a market's.
-    virtual bool gives_simulated_prices() const { return false; }
+    // Whose prices the source gives: simulated for the demo's pages, a market's otherwise.
+    virtual price_origin prices_origin() const { return price_origin::real; }
     // Whether the time of day (and, for the kinds that keep to weekdays, the day) lets the
     // source update at the moment `now`, whether or not it is due yet. A source switched off
     // counts as outside.

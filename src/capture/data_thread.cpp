@@ -146,7 +146,7 @@ bool DataThread::select_and_update()
                 identifier_ = head->get_identifier();
                 market_subgroups_ = head->get_market_subgroups();
                 post_processing_ = head->get_post_processing();
-                simulated_ = head->gives_simulated_prices();
+                origin_ = head->prices_origin();
                 kind_ = kind;
                 updated_ = head;
                 read_in_pass_ = head->get_last_update() != read_before;
@@ -163,7 +163,7 @@ void DataThread::pass_update()
 {
     try {
         const capture_yield yield = reader_.pass_update_to_main(
-            {text_, identifier_, kind_, market_subgroups_, post_processing_, simulated_});
+            {text_, identifier_, kind_, market_subgroups_, post_processing_, origin_});
         if (yield.what != capture_yield::unit::unknown)
             reader_.note_update_yield(updated_, yield);
     } catch (const platform::EConvertError&) {

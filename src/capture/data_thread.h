@@ -90,7 +90,7 @@ private:
     // The source of updated_ read in this pass (its schedule moved), whatever its text.
     bool read_in_pass_ = false;
     std::string post_processing_;
-    bool simulated_ = false;
+    price_origin origin_ = price_origin::real;
     std::string text_;
     std::string identifier_;
     source_kind kind_ = source_kind::unknown;

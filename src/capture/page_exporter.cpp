@@ -14,7 +14,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "capture/teletext_source.h"
+#include "capture/teletext_pages.h"
 #include "market/region.h"
 #include "platform/files.h"
 #include "platform/folders.h"

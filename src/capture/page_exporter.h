@@ -23,10 +23,9 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/teletext_pages.h"
 #include "platform/datetime.h"
 
-// The one channel the bundled exporter serves: its pages are simulated.
-inline constexpr const char* demo_channel = "DEMO";
 
 // True when the file is missing or holds a page this exporter wrote (by its warning line).
 bool is_demo_page_file(const std::string& path);

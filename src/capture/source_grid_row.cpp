@@ -24,13 +24,14 @@ std::string counted(int count, const char* one, const char* many, const char* no
 }
 
 // The fates of the prices a text gave, in their own words: those of the stored prices
-// whenever some were stored ("0 new" is news), those of the dropped ones when some were.
+// whenever some were taken or passed over as older than those held ("0 new" is news), those
+// of the others when some met them.
 std::string fates_text(const tick_tally& ticks)
 {
     std::string text;
     for (const tick_fate& fate : tick_fates) {
         const int count = ticks[fate.outcome];
-        if (fate.words.empty() || (fate.recorded ? ticks.recorded() <= 0 : count <= 0))
+        if (fate.words.empty() || (fate.recorded ? ticks.found() == ticks.faults() : count <= 0))
             continue;
         text += ", " + int_to_string(count) + " " + std::string(fate.words);
     }
@@ -80,7 +81,7 @@ std::string status_text(const update_report& report)
             return unsaved_text(report);
         if (report.yield.stored_nothing_found())
             return "NOTHING STORED " + clock_text(report.when) + " : " +
-                   counted(report.yield.ticks.dropped(), "price", "prices", "") + " found" +
+                   counted(report.yield.ticks.found(), "price", "prices", "") + " found" +
                    fates_text(report.yield.ticks) + partial_text(report);
         if (const std::string yielded = yield_text(report.yield); !yielded.empty())
             return "OK: " + yielded + ", " + clock_text(report.when) + partial_text(report);

@@ -17,8 +17,8 @@ struct captured_text {
     std::string market_subgroups;
     // The post-processing commands the source has already run on the text.
     std::string post_processing;
-    // The demo's simulated prices (data_source::gives_simulated_prices).
-    bool simulated = false;
+    // Whose prices the text holds (data_source::prices_origin).
+    price_origin origin = price_origin::real;
 };
 
 // Where the receiver of a captured text pauses between the items it works through (shares,

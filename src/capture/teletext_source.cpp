@@ -3,41 +3,13 @@
 #include <filesystem>
 #include <ostream>
 
-#include "capture/page_exporter.h"
 #include "capture/source_blocks.h"
-#include "platform/data_path.h"
 #include "platform/text_codec.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
 #include "text/file_text.h"
 #include "text/tagged_text.h"
 #include "web/post_processing.h"
-
-bool is_valid_teletext_channel(const std::string& channel)
-{
-    if (channel.empty())
-        return false;
-    for (const char c : channel) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                        (c >= '0' && c <= '9') || c == '_' || c == '-';
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-bool is_valid_teletext_page(int page)
-{
-    return page >= 100 && page <= 899;
-}
-
-std::string teletext_export_path(const std::string& folder, const std::string& channel,
-                                 int page)
-{
-    if (!is_valid_teletext_channel(channel) || !is_valid_teletext_page(page))
-        return {};
-    return build_data_path(folder, {channel + "_" + int_to_string(page) + ".txt"});
-}
 
 namespace {
 
@@ -86,9 +58,9 @@ void teletext_source::write_config(std::ostream& out) const
     write_block(out, {{"channel", channel}, {"page", int_to_string(page)}});
 }
 
-bool teletext_source::gives_simulated_prices() const
+price_origin teletext_source::prices_origin() const
 {
-    return channel == demo_channel;
+    return channel == demo_channel ? price_origin::simulated : price_origin::real;
 }
 
 void teletext_source::update()

@@ -15,16 +15,10 @@
 #include <string>
 
 #include "capture/scheduled_source.h"
+#include "capture/teletext_pages.h"
 
 // How soon an unchanged page is read again, once after each change.
 inline constexpr int unchanged_page_retry_seconds = 5;
-
-bool is_valid_teletext_channel(const std::string& channel);
-bool is_valid_teletext_page(int page);
-// "<folder>/<channel>_<page>.txt"; "" when the channel or page is not valid or the folder is
-// empty.
-std::string teletext_export_path(const std::string& folder, const std::string& channel,
-                                 int page);
 
 class teletext_source : public scheduled_source {
 public:
@@ -38,7 +32,7 @@ public:
     source_kind kind() const final { return source_kind::teletext; }
     void write_config(std::ostream& out) const override;
     void update() override;
-    bool gives_simulated_prices() const override;
+    price_origin prices_origin() const override;
 
     std::string get_channel() const { return channel; }
     int get_page() const { return page; }

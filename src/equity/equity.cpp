@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 
@@ -300,16 +301,53 @@ equity::filed_time equity::place_tick(price_record& tick)
     return filed_time::other_price;
 }
 
+vector2D equity::age_reference() const
+{
+    const vector2D last = get_last_price_point();
+    if (!simulated_prices || last.x < first_simulated_time || last.x > last_simulated_time)
+        return last;
+    // The newest price before the demo's of this run began, or this run's newest real tick:
+    // a tick reloaded from a day file within the demo's span is the demo's too.
+    const auto first_simulated =
+        std::lower_bound(price_series.begin(), price_series.end(), first_simulated_time,
+                         [](const vector2D& p, double time) { return p.x < time; });
+    vector2D reference = latest_price_point(
+        std::span<const vector2D>(price_series.data(),
+                                  static_cast<std::size_t>(first_simulated - price_series.begin())),
+        platform::Now());
+    if (real_prices && latest_real_time > reference.x)
+        reference = vector2D(latest_real_time, 0.0);
+    return reference;
+}
+
+void equity::note_prices(price_origin origin)
+{
+    if (origin == price_origin::real) {
+        latest_real_time = real_prices ? std::max(latest_real_time, last_recorded_time)
+                                       : last_recorded_time;
+        real_prices = true;
+        return;
+    }
+    if (!simulated_prices)
+        first_simulated_time = last_simulated_time = last_recorded_time;
+    first_simulated_time = std::min(first_simulated_time, last_recorded_time);
+    last_simulated_time = std::max(last_simulated_time, last_recorded_time);
+    simulated_prices = true;
+}
+
 equity::tick_outcome equity::record_tick(const price_record& offered)
 {
     const vector2D last = get_last_price_point();
     const bool offered_in_order = last.x < offered.time;
     price_record tick = offered;
     const filed_time filed = place_tick(tick);
-    if (!offered_in_order && !(offered.time > last.x - late_tick_tolerance)) {
+    if (!offered_in_order && !(offered.time > age_reference().x - late_tick_tolerance)) {
         // A page read again that another source has overtaken since gives its ticks again:
         // one the day file holds already is a repeat, not a stale tick lost.
-        return filed == filed_time::same_price ? tick_outcome::repeat : tick_outcome::refused;
+        if (filed != filed_time::same_price)
+            return tick_outcome::stale;
+        last_recorded_time = tick.time;
+        return tick_outcome::repeat;
     }
     if (filed == filed_time::other_price) {
         log_activity("Price Update : not stored : every second from its time to the end of "
@@ -362,6 +400,7 @@ equity::tick_outcome equity::record_tick(const price_record& offered)
         unsaved_ticks.push_back(tick);
         note_filed(tick);
     }
+    last_recorded_time = tick.time;
     announce_tick();
     return due ? tick_outcome::fresh : tick_outcome::repeat;
 }
@@ -389,21 +428,32 @@ void equity::remove_tick_listener(std::uint64_t id)
 
 void equity::log_stale_tick(const std::string& update, const price_record& tick) const
 {
-    // The error log, where a user looks for what went wrong: a delayed page or a clock that
-    // is off loses its prices here, and the update's own line below only says it ran.
-    log_error(update + " : dropped : more than " +
-              int_to_string(static_cast<int>(late_tick_tolerance / ONE_MINUTE + 0.5)) +
-              " minutes older than the last point : " + log_identity() + tick_log_values(tick));
+    // The activity log: a page frozen at its close gives its old prices all night, and is no
+    // fault.
+    log_activity(update + " : not stored : more than " +
+                 int_to_string(static_cast<int>(late_tick_tolerance / ONE_MINUTE + 0.5)) +
+                 " minutes older than the prices held : " + log_identity() + tick_log_values(tick));
+}
+
+equity::tick_outcome equity::refuse_tick(const std::string& update, const price_record& tick) const
+{
+    log_activity(update + " : Failed : " + log_identity() + tick_log_values(tick));
+    if (!(tick.price >= 0) || !std::isfinite(tick.time) ||
+        !beyond_clock_lead(tick.time, platform::Now()))
+        return tick_outcome::refused;
+    // The error log, where a user looks for what went wrong: the source's clock or its time
+    // zone needs mending.
+    log_error(update + " : refused : later than this computer's clock allows, the page's "
+                       "clock runs fast : " + log_identity() + tick_log_values(tick));
+    return tick_outcome::ahead;
 }
 
 equity::tick_outcome equity::offer_price_point(const price_record& tick)
 {
-    if (!(tick.time <= latest_clock_moment(platform::Now())) || !std::isfinite(tick.time)) {
-        log_activity("Price Update(1) : Failed : " + log_identity() + tick_log_values(tick));
-        return tick_outcome::refused;
-    }
+    if (!(tick.time <= latest_clock_moment(platform::Now())) || !std::isfinite(tick.time))
+        return refuse_tick("Price Update(1)", tick);
     const tick_outcome outcome = record_tick(tick);
-    if (outcome == tick_outcome::refused)
+    if (outcome == tick_outcome::stale)
         log_stale_tick("Price Update(1)", tick);
     log_activity("Price Update(1) : " + log_identity());
     return outcome;
@@ -413,12 +463,10 @@ equity::tick_outcome equity::offer_price(platform::TDateTime time, double price,
 {
     const price_record tick{time, price, volume};
     // A time that is no number, or no finite one, is refused like a future one.
-    if (!(price >= 0) || !(time <= latest_clock_moment(platform::Now())) || !std::isfinite(time)) {
-        log_activity("Price Update(2) : Failed : " + log_identity() + tick_log_values(tick));
-        return tick_outcome::refused;
-    }
+    if (!(price >= 0) || !(time <= latest_clock_moment(platform::Now())) || !std::isfinite(time))
+        return refuse_tick("Price Update(2)", tick);
     const tick_outcome outcome = record_tick(tick);
-    if (outcome == tick_outcome::refused) {
+    if (outcome == tick_outcome::stale) {
         log_stale_tick("Price Update(2)", tick);
         log_activity("Price Update(2) : " + log_identity());
         return outcome;

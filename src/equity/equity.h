@@ -21,6 +21,7 @@
 
 #include "archive/archive_folder.h"
 #include "geometry/geometry.h"
+#include "equity/price_origin.h"
 #include "equity/price_record.h"
 #include "equity/tick_outcome.h"
 #include "equity/time_series.h"
@@ -109,7 +110,7 @@ public:
     void on_chart_open() {}
 
     // --- Price updates (caller holds the lock) --------------------------------------------
-    // What became of a tick offered to the share: refused or dropped as stale; recorded, but
+    // What became of a tick offered to the share: refused, or passed over as stale; recorded, but
     // a repeat of a tick the share's day file holds or is about to hold (the same time and
     // price, as the file writes them), so not stored again; or recorded and due for its day
     // file. A second holds one price: a tick for a second the day file holds (or is about to
@@ -124,15 +125,16 @@ public:
     using tick_outcome = ::tick_outcome;  // equity/tick_outcome.h
     // A tick's time may lie ahead of now by as much as another machine's clock may run ahead
     // of ours (dates/clock_day.h): a page stamping its quotes with its own clock is read at
-    // once. Later than that, it is refused.
-    // "Price Update(1)": records a tick not later than that; never saves. Refused when the tick
-    // was refused or dropped as stale (more than the late-tick tolerance behind the last
-    // point), each with its own log line; a tick that far behind which the day file holds
-    // already is a repeat, recorded nowhere again and logged as no fault.
+    // once. Later than that, it is refused as ahead (a clock running fast), with a line in
+    // the error log.
+    // "Price Update(1)": records a tick not later than that; never saves. Stale when the tick
+    // lies more than the late-tick tolerance behind the price its age is measured against
+    // (note_prices), which the activity log says; a tick that far behind which the day file
+    // holds already is a repeat, recorded nowhere again and logged as no fault.
     tick_outcome offer_price_point(const price_record& tick);
     bool add_price_point(const price_record& tick)
     {
-        return offer_price_point(tick) != tick_outcome::refused;
+        return fate_of(offer_price_point(tick)).recorded;
     }
     // "Price Update(2)": records a tick of price >= 0 not later than that, then saves.
     // Refused as offer_price_point.
@@ -265,14 +267,18 @@ public:
     void remove_tick_listener(std::uint64_t id);
 
     // --- Real and simulated prices (caller holds the lock) ---------------------------------
-    // What this run recorded: the demo's simulated prices, a real source's. The demo gives
-    // way to a real source share by share (the price road passes the share over for the demo
-    // once it has a real price), and no filter run without the user's command judges the
-    // share's real prices against simulated ones among them.
-    void note_real_prices() { real_prices = true; }
-    void note_simulated_prices() { simulated_prices = true; }
-    bool has_real_prices() const { return real_prices; }
-    bool has_simulated_prices() const { return simulated_prices; }
+    // Who gave the tick the share last recorded (offer_price_point, offer_price), as this
+    // run keeps it: the demo gives way to a real source share by share (the price road passes
+    // the share over for the demo once it has a real price), and no filter run without the
+    // user's command judges the share's real prices against simulated ones among them. Nor
+    // does the age check of a tick: it measures against the newest price that is not one of
+    // this run's simulated ones, so a real close read in the evening is stored beside the
+    // demo's evening prices.
+    void note_prices(price_origin origin);
+    bool has_prices(price_origin origin) const
+    {
+        return origin == price_origin::real ? real_prices : simulated_prices;
+    }
 
     // --- Save bookkeeping (caller holds the lock) ------------------------------------------
     platform::TDateTime get_last_save_time() const { return last_save_time; }
@@ -295,8 +301,8 @@ private:
     // The points of the sorted price series an export writes: those up to the last price.
     std::size_t exported_price_count() const;
 
-    // Steps shared by offer_price_point and offer_price once the tick is admitted; refused
-    // when the tick is stale and dropped.
+    // Steps shared by offer_price_point and offer_price once the tick is admitted; stale
+    // when the tick is too old to be recorded.
     tick_outcome record_tick(const price_record& tick);
     // What the day file of the tick's day holds at the tick's time (as written), counting the
     // ticks due for that file already: nothing, this very price, or another price.
@@ -311,6 +317,11 @@ private:
     // whole file when `from` lies before the first tick read so far.
     std::vector<vector2D>& filed_ticks_of(double day, double from);
     void log_stale_tick(const std::string& update, const price_record& tick) const;
+    // A tick offered later than a clock may run ahead, or without a usable time or price:
+    // logged, and ahead or refused.
+    tick_outcome refuse_tick(const std::string& update, const price_record& tick) const;
+    // The price a tick's age is measured against (note_prices).
+    vector2D age_reference() const;
     void announce_tick();
     int append_intraday_file(const std::string& path);
     int read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days);
@@ -357,8 +368,14 @@ private:
     // clear (the stock chart's close) is on file or due already and must not be written twice.
     vector2D cleared_last_point;
     bool has_cleared_last_point = false;
+    // What note_prices kept: whether each origin gave prices, the times of the first and
+    // the last simulated tick, the latest real tick, and the time of the last tick recorded.
     bool real_prices = false;
     bool simulated_prices = false;
+    double first_simulated_time = 0.0;
+    double last_simulated_time = 0.0;
+    double latest_real_time = 0.0;
+    double last_recorded_time = 0.0;
 
     std::mutex listeners_mutex;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> tick_listeners;

@@ -13,8 +13,14 @@ enum class tick_outcome {
     fresh,
     // Recorded, but its day file holds it already (the same time and price): not stored again.
     repeat,
-    // Refused (no number, later than a clock may run ahead) or dropped as stale (more than the
-    // late-tick tolerance behind the share's last price).
+    // Passed over as stale: more than the late-tick tolerance behind the share's last price
+    // (a page frozen at its close, read after later prices came). The page works; it has
+    // nothing newer to give.
+    stale,
+    // Refused: later than a clock may run ahead of the computer's (a page whose clock runs
+    // fast, or whose time zone is set wrong).
+    ahead,
+    // Refused: no usable time or price.
     refused,
     // Every second from its time to the end of its minute holds another price.
     crowded,
@@ -23,6 +29,9 @@ enum class tick_outcome {
 struct tick_fate {
     tick_outcome outcome;
     bool recorded;  // the share took the tick (stored now or before)
+    // A tick the share did not take for a fault the user must mend (a source's clock, its
+    // page): a read whose ticks all met such fates has failed. A stale tick is no fault.
+    bool fault;
     // What the capture grid says after the count of such ticks ("2 new", "3 dropped: ..."); ""
     // for a fate the grid leaves unsaid.
     std::string_view words;
@@ -30,10 +39,12 @@ struct tick_fate {
 
 // One row per outcome, in the order of the enumeration, which is the order the grid names them.
 inline constexpr std::array tick_fates{
-    tick_fate{tick_outcome::fresh, true, "new"},
-    tick_fate{tick_outcome::repeat, true, ""},
-    tick_fate{tick_outcome::refused, false, "dropped: too old or later than now (see the logs)"},
-    tick_fate{tick_outcome::crowded, false,
+    tick_fate{tick_outcome::fresh, true, false, "new"},
+    tick_fate{tick_outcome::repeat, true, false, ""},
+    tick_fate{tick_outcome::stale, false, false, "older than the prices held, not stored"},
+    tick_fate{tick_outcome::ahead, false, true, "refused: the page's clock is ahead of this computer's"},
+    tick_fate{tick_outcome::refused, false, true, "refused: no usable time or price (see the logs)"},
+    tick_fate{tick_outcome::crowded, false, true,
               "dropped: every second of their minute holds another price"},
 };
 
@@ -74,6 +85,19 @@ public:
     constexpr int recorded() const { return sum(true); }
     // Ticks found and not taken.
     constexpr int dropped() const { return sum(false); }
+    // Ticks not taken for a fault (tick_fate::fault).
+    constexpr int faults() const
+    {
+        int total = 0;
+        for (const tick_fate& fate : tick_fates)
+            total += fate.fault ? (*this)[fate.outcome] : 0;
+        return total;
+    }
+    // Every tick of the read.
+    constexpr int found() const { return recorded() + dropped(); }
+    // Ticks were found and every one met a fault: none was taken or passed over as stale. The
+    // read lost what it found.
+    constexpr bool lost_all() const { return faults() > 0 && faults() == found(); }
     constexpr tick_tally& operator+=(const tick_tally& other)
     {
         for (std::size_t i = 0; i < counts_.size(); ++i)

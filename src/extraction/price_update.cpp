@@ -47,17 +47,13 @@ const price_hint* price_extraction::find_hint(const std::string& text)
 
 namespace {
 
-// A share's first real price of the run: from now on the demo passes the share over.
-void note_price_origin(equity& share, bool simulated)
+// Who gave the tick the share just recorded. After a share's first real price of the run the
+// demo passes the share over.
+void note_price_origin(equity& share, price_origin origin)
 {
-    if (simulated) {
-        share.note_simulated_prices();
-        return;
-    }
-    if (share.has_real_prices())
-        return;
-    share.note_real_prices();
-    if (share.has_simulated_prices())
+    const bool first_real = origin == price_origin::real && !share.has_prices(price_origin::real);
+    share.note_prices(origin);
+    if (first_real && share.has_prices(price_origin::simulated))
         log_activity("Price Update : a real source gives prices : the demo's simulated prices "
                      "give way : " + share.log_identity());
 }
@@ -71,17 +67,17 @@ capture_yield price_extraction::update_shares(const std::vector<std::string>& ke
 {
     capture_yield tally = capture_yield::of_prices({});
     std::size_t visited = 0;
-    const bool simulated = origin == price_origin::simulated;
     for (const auto& key : keys) {
         {
             share_hold hold(host_, key);
             equity* share = hold.share();
-            if (share != nullptr && simulated && share->has_real_prices())
+            if (share != nullptr && origin == price_origin::simulated &&
+                share->has_prices(price_origin::real))
                 share = nullptr;
             if (share != nullptr) {
                 const share_tick entry = update(*share);
                 if (entry.outcome && fate_of(*entry.outcome).recorded)
-                    note_price_origin(*share, simulated);
+                    note_price_origin(*share, origin);
                 if (entry.outcome)
                     tally.ticks.add(*entry.outcome);
                 tally.unsaved += entry.save_failed ? 1 : 0;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "capture/source_update_handler.h"
+#include "equity/price_origin.h"
 #include "extraction/extraction_host.h"
 #include "extraction/hint_price_reading.h"
 #include "extraction/price_location.h"
@@ -26,10 +27,6 @@
 class equity;
 class price_hint;
 
-// Whose prices a text holds: a market's, or the demo's simulation, which gives way share by
-// share to a market's: a share that a real source has given a price is passed over by the
-// demo's pages from then on, so a real price never stands among simulated ones.
-enum class price_origin { real, simulated };
 
 class price_extraction {
 public:

@@ -18,8 +18,7 @@ capture_yield source_dispatch::handle_captured_text(const captured_text& capture
         log_activity("Update Price : Begin");
         const capture_yield yield = prices_.update_prices(
             captured.text, captured.identifier, captured.market_subgroups,
-            captured.post_processing, pauses,
-            captured.simulated ? price_origin::simulated : price_origin::real);
+            captured.post_processing, pauses, captured.origin);
         log_activity("update Price : End");
         return yield;
     }

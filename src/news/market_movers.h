@@ -4,6 +4,7 @@
 // minute while capture is on; the Market Summary takes it over (copy and empty) for its grid.
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/datetime.h"
@@ -26,6 +27,10 @@ struct mover {
     double last_price = 0;
     double day_change_percent = 0;
 };
+
+// The last reading of each share, by share key, that a rebuild of the list keeps for a share
+// it finds held elsewhere.
+using mover_readings = std::unordered_map<std::string, mover>;
 
 // symbol + "." + market: the share's key in the main window's map and the grid's "Stock".
 std::string dotted_name(const mover& m);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "archive/day_file.h"
 #include "capture/data_reader.h"
 #include "capture/page_exporter.h"
+#include "capture/source_grid_row.h"
 #include "capture/teletext_source.h"
 #include "capture/web_price_source.h"
 #include "equity/equity.h"
@@ -70,6 +72,48 @@ protected:
         EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
     }
 
+    // The reader, handing its texts to the main window's services, with the DEMO page 220 listed
+    // and its exporter writing BP near 2944 and SSE near 302, read for four minutes from `from`.
+    data_reader& start_demo(platform::TDateTime from)
+    {
+        reader = std::make_unique<data_reader>(context());
+        reader->set_pass_pause(0ms);
+        reader->set_update_handler(&services);
+        const std::string folder = reader->temp_folder();
+        std::filesystem::create_directories(folder);
+        exporter = std::make_unique<page_exporter>(
+            std::vector<demo_share>{{"BP AMOCO", false, 2944.82, 2944.82},
+                                        {"SSE", false, 301.77, 301.77}},
+            11);
+        demo_request = {demo_channel, 220, teletext_export_path(folder, demo_channel, 220)};
+        reader->add_source(std::make_unique<teletext_source>(
+            "<channel> DEMO </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
+            " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>"
+            " <update_rate> 50 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
+            folder));
+        demo = reader->sources().back().get();
+        for (int m = 0; m < 4; ++m)
+            demo_minute(from + m * minute);
+        return *reader;
+    }
+    // The demo's page written for the minute and read 5 s later.
+    void demo_minute(platform::TDateTime at)
+    {
+        exporter->step();
+        ASSERT_EQ(exporter->write_pages({demo_request}, at), 1);
+        read_at(*reader, demo, at + 5.0 / 86400);
+    }
+    // A web price source for FTSE_100 reading the server's page at `path`.
+    const data_source* add_web_page(const std::string& path)
+    {
+        reader->add_source(std::make_unique<web_price_source>(
+            "<base_url> " + server.url(path) +
+                " </base_url> <arg> NONE </arg> <stocks_group> FTSE_100 </stocks_group>"
+                " <update_rate> 50 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
+            &reader->http()));
+        return reader->sources().back().get();
+    }
+
     std::string day_file(const std::string& symbol)
     {
         return test_support::read_bytes(shares.at(symbol)->get_archive_folder() +
@@ -83,9 +127,14 @@ protected:
     }
 
     const double today = platform::EncodeDate(2024, 3, 13);
+    static constexpr double minute = 1.0 / 1440;
     main_services services{context()};
     std::map<std::string, equity*> shares;
     test_support::http_server server;
+    std::unique_ptr<data_reader> reader;
+    std::unique_ptr<page_exporter> exporter;
+    export_request demo_request;
+    const data_source* demo = nullptr;
 };
 
 // The demo's simulated BP near 2944 and SSE near 302, the web page's real 431 and 1912, far
@@ -95,38 +144,10 @@ protected:
 // price is still in the day files and the shares show the web page's prices.
 TEST_F(DemoBesideWeb, TheWebPricesSurviveTheDemoAndTheMoversRebuild)
 {
-    data_reader reader(context());
-    reader.set_pass_pause(0ms);
-    reader.set_update_handler(&services);
-    const std::string folder = reader.temp_folder();
-    std::filesystem::create_directories(folder);
-    page_exporter exporter({{"BP AMOCO", false, 2944.82, 2944.82}, {"SSE", false, 301.77, 301.77}},
-                           11);
-    const export_request request{demo_channel, 220,
-                                 teletext_export_path(folder, demo_channel, 220)};
-    reader.add_source(std::make_unique<teletext_source>(
-        "<channel> DEMO </channel> <page> 220 </page> <identifier> CEEFAX </identifier>"
-        " <market_subgroups> FTSE_100 </market_subgroups> <localtime> 0 </localtime>"
-        " <update_rate> 50 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
-        folder));
-    const data_source* demo = reader.sources().back().get();
-    const auto demo_minute = [&](platform::TDateTime minute) {
-        exporter.step();
-        ASSERT_EQ(exporter.write_pages({request}, minute), 1);
-        read_at(reader, demo, minute + 5.0 / 86400);
-    };
-
-    const double minute = 1.0 / 1440;
     const double noon = today + 12.0 / 24;
-    for (int m = 0; m < 4; ++m)
-        demo_minute(noon + m * minute);
+    data_reader& reader = start_demo(noon);
 
-    reader.add_source(std::make_unique<web_price_source>(
-        "<base_url> " + server.url("/quotes") +
-            " </base_url> <arg> NONE </arg> <stocks_group> FTSE_100 </stocks_group>"
-            " <update_rate> 50 </update_rate> <start> 24 </start> <stop> 2376 </stop>",
-        &reader.http()));
-    const data_source* web = reader.sources().back().get();
+    const data_source* web = add_web_page("/quotes");
     // The log keeps its recent lines for a test: they are looked at every minute.
     const auto lines_with = [this](const std::string& part) {
         const std::vector<std::string> log = activity_lines();
@@ -172,6 +193,43 @@ TEST_F(DemoBesideWeb, TheWebPricesSurviveTheDemoAndTheMoversRebuild)
     }
     EXPECT_EQ(removals_logged, 0);
     EXPECT_EQ(gave_way_logged, 1);
+}
+
+// The demo running in the evening, then a quote page showing the day's close of 4:30 PM,
+// hours behind the demo's simulated prices: the close is stored once, each later read says
+// "0 new" in an OK row, nothing goes to the error log and no source is failing.
+TEST_F(DemoBesideWeb, AClosePageReadInTheEveningBesideTheDemoIsStoredAndNoFailure)
+{
+    const double evening = today + 19.0 / 24;
+    data_reader& reader = start_demo(evening);
+
+    server.set_page("/close", "BP.L   431.20   4:30 PM   1000\nSSE.L  1912.50   4:30 PM   1000\n");
+    const data_source* close = add_web_page("/close");
+    for (int m = 4; m < 8; ++m) {
+        SCOPED_TRACE(m);
+        const platform::TDateTime at = evening + m * minute + (30.0 + m) / 86400;
+        read_at(reader, close, at);  // the web source keeps 60 s at least
+        {
+            std::lock_guard lock(reader.sources_lock());
+            EXPECT_EQ(describe_source(*close, reader.decoder(), at).cells.back(),
+                      std::string(m == 4 ? "OK: 2 prices, 2 new, " : "OK: 2 prices, 0 new, ") +
+                          platform::FormatDateTime("hh:nn:ss", at));
+        }
+        EXPECT_EQ(reader.failing_sources(), "");
+        demo_minute(evening + (m + 1) * minute);
+    }
+    reader.end_capture();
+
+    const double close_time = today + 16.5 / 24;
+    EXPECT_NE(day_file("BP").find(row_of(close_time, 431.2)), std::string::npos) << day_file("BP");
+    EXPECT_NE(day_file("SSE").find(row_of(close_time, 1912.5)), std::string::npos)
+        << day_file("SSE");
+    const std::vector<std::string> errors = error_lines();
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) {
+                                return line.find("Price Update") != std::string::npos;
+                            }),
+              0);
 }
 
 } // namespace

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -139,7 +142,8 @@ TEST_F(UpdateReport, PricesNotSavedStaySaidWhileThePageIsUnchanged)
 }
 
 // Prices a read found but did not store are no repeats: the row says how many and why; a read
-// that stored none of the prices it found is no success, and its row is drawn as failed.
+// that lost every price it found to a fault is no success, and its row is drawn as failed.
+// Prices older than those held (a page frozen at its close) are no fault: the page works.
 TEST_F(UpdateReport, PricesFoundAndDroppedAreSaidWithTheirReason)
 {
     install.write_file("temp/BBC2_221.txt", "VODAFONE 100\n");
@@ -166,17 +170,21 @@ TEST_F(UpdateReport, PricesFoundAndDroppedAreSaidWithTheirReason)
         {ticks({{repeat, 3}, {crowded, 2}}),
          "OK: 3 prices, 0 new, 2 dropped: every second of their minute holds another price" + at,
          false},
-        {ticks({{fresh, 1}, {refused, 1}, {crowded, 1}}),
-         "OK: 1 price, 1 new, 1 dropped: too old or later than now (see the logs), 1 dropped: "
-         "every second of their minute holds another price" + at,
+        {ticks({{fresh, 1}, {ahead, 1}, {crowded, 1}}),
+         "OK: 1 price, 1 new, 1 refused: the page's clock is ahead of this computer's, 1 dropped: every second of "
+         "their minute holds another price" + at,
          false},
-        {ticks({{refused, 101}}),
+        {ticks({{stale, 101}}), "OK: 101 prices, 0 new, 101 older than the prices held, not stored" + at,
+         false},
+        {ticks({{repeat, 1}, {stale, 2}}),
+         "OK: 3 prices, 0 new, 2 older than the prices held, not stored" + at, false},
+        {ticks({{ahead, 101}}),
          "NOTHING STORED " + clock +
-             " : 101 prices found, 101 dropped: too old or later than now (see the logs)",
+             " : 101 prices found, 101 refused: the page's clock is ahead of this computer's",
          true},
         {ticks({{refused, 1}, {crowded, 2}}),
          "NOTHING STORED " + clock +
-             " : 3 prices found, 1 dropped: too old or later than now (see the logs), 2 dropped: "
+             " : 3 prices found, 1 refused: no usable time or price (see the logs), 2 dropped: "
              "every second of their minute holds another price",
          true},
     };
@@ -189,9 +197,10 @@ TEST_F(UpdateReport, PricesFoundAndDroppedAreSaidWithTheirReason)
     }
 }
 
-// A source whose last read lost every price it found is named, as its row names it, for the
-// main window's System Health; one that stored some of them is not.
-TEST_F(UpdateReport, ASourceThatStoresNothingItFindsIsNamedForTheSystemHealth)
+// A source whose row is failed is named for the main window's System Health by its row, its
+// whole address and its status, so that it can be told from sources sharing its location;
+// one that stored some of its prices, or passed them over as older than those held, is not.
+TEST_F(UpdateReport, EverySourceWhoseRowFailsIsNamedForTheSystemHealth)
 {
     install.write_file("feed/prices.txt", "BP 400\n");
     data_reader reader(context());
@@ -201,10 +210,39 @@ TEST_F(UpdateReport, ASourceThatStoresNothingItFindsIsNamedForTheSystemHealth)
     reader.add_source(std::move(owned));
     ASSERT_EQ(run(source).outcome, state::ok);
     source.set_update_yield(capture_yield::of_prices({tick_outcome::fresh, tick_outcome::refused}));
-    EXPECT_EQ(reader.sources_storing_nothing(), "");
+    EXPECT_EQ(reader.failing_sources(), "");
+    source.set_update_yield(capture_yield::of_prices({tick_outcome::stale, tick_outcome::stale}));
+    EXPECT_EQ(reader.failing_sources(), "");
     source.set_update_yield(
         capture_yield::of_prices({tick_outcome::refused, tick_outcome::crowded}));
-    EXPECT_EQ(reader.sources_storing_nothing(), "File Price " + install.path("feed/prices.txt"));
+    const std::string clock = platform::FormatDateTime("hh:nn:ss", now());
+    EXPECT_EQ(reader.failing_sources(),
+              "row 1: File Price " + install.path("feed/prices.txt") + ": NOTHING STORED " + clock +
+                  " : 2 prices found, 1 refused: no usable time or price (see the logs), 1 "
+                  "dropped: every second of their minute holds another price");
+
+    // Two web pages under one location, both failing, each named by its whole address.
+    server.set_page("/gone", "gone", 404);
+    std::vector<data_source*> pages;
+    for (const char* query : {"?s=BP.L", "?s=VOD.L"}) {
+        auto page = std::make_unique<web_price_source>(
+            "<base_url> " + server.url("/gone") + " </base_url> <arg> NONE </arg> <post_arg> " +
+                query + " </post_arg>" + window,
+            &http);
+        pages.push_back(page.get());
+        reader.add_source(std::move(page));
+    }
+    source.set_update_yield(capture_yield::of_prices({tick_outcome::fresh}));
+    for (data_source* page : pages)
+        ASSERT_EQ(run(*page).outcome, state::failed);
+    const std::string failing = reader.failing_sources();
+    for (int row : {2, 3}) {
+        const std::string named = "row " + std::to_string(row) + ": Web Price " +
+                                  server.url("/gone") + (row == 2 ? "?s=BP.L" : "?s=VOD.L") +
+                                  ": FAILED ";
+        EXPECT_NE(failing.find(named), std::string::npos) << named << "\n" << failing;
+    }
+    EXPECT_EQ(std::count(failing.begin(), failing.end(), '\n'), 1) << failing;
 }
 
 TEST_F(UpdateReport, ASourceNotDueKeepsItsLastReport)

@@ -330,13 +330,14 @@ TEST_F(DayFiles, ACutLastRowIsNoStoredTickAndALongFileIsReadFromItsEnd)
     EXPECT_EQ(again->offer_price(last_time - clock_of(0, 0, 4), 100 + 4998 * 0.01, -1),
               equity::tick_outcome::repeat);
     // A time far before the end read at first: the rest of the file is read for it, and its
-    // own price there is a repeat; another price for it, hours behind the last, is dropped
-    // as stale, with its error line.
+    // own price there is a repeat; another price for it, hours behind the last, is passed
+    // over as stale, which the activity log says.
     now = last_time + clock_of(0, 1);
     const double early = start + 10 * clock_of(0, 0, 4);
     EXPECT_EQ(again->offer_price(early, 100 + 10 * 0.01, -1), equity::tick_outcome::repeat);
-    EXPECT_EQ(again->offer_price(early, 55, -1), equity::tick_outcome::refused);
-    EXPECT_THAT(errors().back(), HasSubstr("dropped : more than 120 minutes older"));
+    EXPECT_EQ(again->offer_price(early, 55, -1), equity::tick_outcome::stale);
+    EXPECT_THAT(activity(),
+                Contains(HasSubstr("not stored : more than 120 minutes older than the prices held")));
     EXPECT_EQ(install.read_file(day_file(today)), day_file_header + rows);
 }
 
@@ -499,6 +500,58 @@ TEST_F(Loaders, MissingFolderLoadsNothing)
     EXPECT_EQ(share->load_all_intraday(), 0);
     EXPECT_EQ(share->load_recent_intraday(3), 0);
     EXPECT_TRUE(errors().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A tick's age is measured against the newest price that is not one of this run's simulated
+// ones: a real close read in the evening is stored beside the demo's prices of the evening,
+// and still passed over when a real price of the evening is held (a page frozen at its close).
+TEST_F(DayFiles, ATicksAgeIsMeasuredAgainstTheNewestPriceNotSimulated)
+{
+    struct tick {
+        double hour;
+        price_origin origin;
+    };
+    const struct {
+        const char* what;
+        std::vector<tick> held;  // recorded in this order, each noted with its origin
+        bool reloaded;           // the day file read again into emptied series afterwards
+        tick_outcome close;      // a real tick at 16:30
+    } cases[] = {
+        {"after the demo's evening", {{19.0, price_origin::simulated}, {19.05, price_origin::simulated}},
+         false, tick_outcome::fresh},
+        {"after the demo's evening read again from the day file",
+         {{19.0, price_origin::simulated}, {19.05, price_origin::simulated}}, true,
+         tick_outcome::fresh},
+        {"after a real price of the evening", {{19.0, price_origin::real}}, false,
+         tick_outcome::stale},
+        {"after a real price of the evening, then the demo's",
+         {{18.75, price_origin::real}, {19.0, price_origin::simulated}}, false,
+         tick_outcome::stale},
+        {"after the demo's evening and a real price within it",
+         {{19.0, price_origin::simulated}, {19.05, price_origin::simulated},
+          {19.0 + 1.0 / 60, price_origin::real}},
+         false, tick_outcome::stale},
+    };
+    now = today + clock_of(19, 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(install.path(day_file(today)));
+        auto share = make_share();
+        for (const tick& t : c.held) {
+            ASSERT_EQ(share->offer_price(today + t.hour / 24, 400, 10), tick_outcome::fresh);
+            share->note_prices(t.origin);
+        }
+        if (c.reloaded) {
+            share->clear_prices();
+            ASSERT_EQ(share->read_intraday_file(install.path(day_file(today))),
+                      static_cast<int>(c.held.size()));
+        }
+        EXPECT_EQ(share->offer_price(today + clock_of(16, 30), 431.2, 10), c.close);
+    }
 }
 
 } // namespace

@@ -56,9 +56,10 @@ protected:
     extraction_pauses no_pauses{0ms, 0ms, 0ms};
 };
 
-// A tick more than two hours behind the share's last point is dropped: the road counts it as
-// not recorded and says so, in the route's line and in the error log.
-TEST_F(CaptureFaults, AStaleTickIsDroppedAndLoggedAsDropped)
+// A tick more than two hours behind the share's last point is passed over: the road counts it
+// as not recorded and says so in the route's line and the activity log; a page frozen at its
+// close is no fault, and the error log stays quiet.
+TEST_F(CaptureFaults, AStaleTickIsPassedOverAndLoggedAsNoFault)
 {
     struct row {
         const char* what;
@@ -81,13 +82,13 @@ TEST_F(CaptureFaults, AStaleTickIsDroppedAndLoggedAsDropped)
         EXPECT_EQ(fate_of(*record_found_tick(share, found, page_route::plain).outcome).recorded,
                   r.recorded);
         EXPECT_EQ(activity().back(), r.line);
-        const auto new_errors = errors().size() - before;
-        EXPECT_EQ(new_errors, r.recorded ? 0u : 1u);
+        EXPECT_EQ(errors().size(), before);
         if (!r.recorded) {
-            EXPECT_NE(errors().back().find("dropped : more than 120 minutes older than the last "
-                                           "point : ABC LSE"),
+            const std::vector<std::string> lines = activity();
+            EXPECT_NE(lines[lines.size() - 3].find("not stored : more than 120 minutes older "
+                                                   "than the prices held : ABC LSE"),
                       std::string::npos)
-                << errors().back();
+                << lines[lines.size() - 3];
         }
         share.get_price_series().clear();
         share.get_volume_series().clear();

@@ -1,7 +1,7 @@
 // A clock time without a date on every road that reads one: a quote page and a teletext page
 // read without a hint, a page read by a price hint that finds no date, a news page's headline
 // times; each puts it on the day the one rule says, a page whose clock runs a little ahead of
-// ours included. Then a quote page on 127.0.0.1 whose clock runs seconds ahead, read by the
+// ours included, and one running further ahead on today, where the share refuses it. Then a quote page on 127.0.0.1 whose clock runs seconds ahead, read by the
 // capture thread: its prices are stored at the page's times and counted new.
 #include <atomic>
 #include <chrono>
@@ -18,6 +18,7 @@
 #include "capture/source_grid_row.h"
 #include "capture/web_price_source.h"
 #include "extraction/article_creation.h"
+#include "extraction/found_tick.h"
 #include "extraction/hint_price_reading.h"
 #include "extraction/price_location.h"
 #include "extraction/source_dispatch.h"
@@ -86,6 +87,11 @@ TEST_F(ClockDayRoads, EveryReaderOfAClockTimeWithoutADatePutsItOnTheSameDay)
             bp, "BP.L   512.25   " + clock + "   1200300 \n", "quotes.example.com", info.get());
         ASSERT_TRUE(web.found);
         EXPECT_NEAR(web.record.time, expected, 1e-9) << "web quote page";
+        // A clock running fast gives a time the share refuses, with that reason.
+        if (c.fast) {
+            std::lock_guard hold(bp);
+            EXPECT_EQ(record_found_tick(bp, web, page_route::plain).outcome, tick_outcome::ahead);
+        }
 
         // A teletext page shows hours and minutes.
         if (c.page_second == 0) {
@@ -165,7 +171,7 @@ TEST_F(ClockDayRoads, AQuotePageWhoseClockRunsSecondsAheadIsStoredAndCountedNew)
     EXPECT_EQ(status_read_at(read_at), "OK: 2 prices, 2 new");
     EXPECT_EQ(status_read_at(read_at + 700.0 / 86400), "OK: 2 prices, 0 new");
     reader->end_capture();
-    EXPECT_EQ(reader->sources_storing_nothing(), "");
+    EXPECT_EQ(reader->failing_sources(), "");
 
     const auto day_file_of = [&](const char* key, const char* symbol) {
         return test_support::read_bytes(share_of(road, key).get_archive_folder() +

@@ -145,12 +145,16 @@ protected:
         return today + ((f.hour + f.zone_hours) * 3600 + f.minute * 60 + f.second) / 86400.0;
     }
     // The same for a price source, read in the last second before midnight: a time in the first
-    // minutes after midnight is then the next day's (a page's clock a little ahead).
+    // minutes after midnight is then the next day's (a page's clock a little ahead); one further
+    // ahead, up to an hour, is from a clock running fast, and no price is stored (-1).
     double expected_price_time() const
     {
         const double time = expected_time() - today;
         const double read = 1 - 0.5 / 86400;  // 23:59:59.5
-        return expected_time() + (time >= 0 && time + 1 <= read + 300.0 / 86400 ? 1 : 0);
+        const double ahead = time + 1 - read;
+        if (time < 0 || ahead > 1.0 / 24)
+            return expected_time();
+        return ahead <= 300.0 / 86400 ? expected_time() + 1 : -1.0;
     }
 
     static std::string hours_of_the_day() { return " <start> 0 </start> <stop> 2399.99 </stop>"; }

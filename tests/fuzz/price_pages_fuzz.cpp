@@ -2,7 +2,8 @@
 // gives a share the tick a plain reading gives: the number after the first whole-word
 // occurrence of the share's symbol (white space, at least two digits with at most one point
 // among them, one white-space character), at the page's first clock time standing between
-// white space, on the latest day on which it is at most five minutes ahead of the computer. A
+// white space, on the day the clock rule gives: at most an hour ahead of the computer (a time
+// more than five minutes ahead is a clock running fast, which the share refuses). A
 // quote table gives for every symbol its first row of four cells with a positive date-time and
 // price, none with a number that is not finite. A page read by any price hint gives no fault,
 // and a price found is positive, without volume, and the plain one when the hint changes
@@ -15,6 +16,7 @@
 
 #include "capture/price_hint.h"
 #include "capture/teletext_source.h"
+#include "dates/clock_day.h"
 #include "equity/equity.h"
 #include "extraction/hint_price_reading.h"
 #include "extraction/price_location.h"
@@ -156,8 +158,9 @@ void check_teletext(FuzzedDataProvider& input)
     if (!got.found)
         return;
     FUZZ_CHECK(got.record.price == price && got.record.volume == -1.0, where);
-    // A page's clock may run a few minutes ahead of the computer's: such a time is today's.
-    FUZZ_CHECK(got.record.time <= after + 5.0 / 1440 && got.record.time > before - 1.0, where);
+    // A page's clock may run ahead of the computer's: such a time is today's, never a day early.
+    FUZZ_CHECK(got.record.time <= after + fast_clock_limit && got.record.time > before - 1.0,
+               where);
     const double day_part = got.record.time - std::floor(got.record.time);
     FUZZ_CHECK(std::fabs(day_part - clock) < 1e-6 || std::fabs(day_part - clock) > 1 - 1e-6, where);
 }

@@ -27,8 +27,8 @@ public:
     // The shutdown's close: capture stopped and its thread joined, the sources written. The
     // main window destroys the window afterwards.
     virtual void close_for_shutdown(QObject* sender) = 0;
-    // What keeps capture from reading all its sources (pages of this installation that no
-    // exporter writes, sources whose reads store none of the prices they find), for the main
-    // window's System Health; "" when nothing does.
+    // The sources whose reads fail (data_reader::failing_sources: a read that failed or
+    // stored none of the prices it found, a page no exporter writes), for the main window's
+    // System Health; "" when none does.
     virtual std::string capture_problem() const { return {}; }
 };

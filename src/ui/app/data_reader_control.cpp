@@ -43,17 +43,12 @@ void data_reader_control::close_for_shutdown(QObject* sender)
 
 std::string data_reader_control::capture_problem() const
 {
-    std::string problem;
-    const std::string& pages = window_->capture().decoder().unwritten_pages();
-    if (!pages.empty())
-        problem = "Teletext pages not written: another installation's page exporter holds " +
-                  window_->capture().decoder().temp_folder() + " (" + pages + ")";
-    // A source whose prices are all dropped brings nothing in, however often it reads.
-    if (const std::string lost = window_->capture().sources_storing_nothing(); !lost.empty())
-        problem += (problem.empty() ? "" : "\n") +
-                   std::string("Prices found and none stored (see the Data Capture window): ") +
-                   lost;
-    return problem;
+    // One rule: what the Data Capture grid shows as failed (a read that failed or lost every
+    // price it found, prices not written, a page no exporter writes) is what the user must
+    // mend, each source named as the grid finds it.
+    const std::string failing = window_->capture().failing_sources();
+    return failing.empty() ? failing
+                           : "Sources failing (see the Data Capture window):\n" + failing;
 }
 
 void data_reader_control::SetDataCaptureOn()

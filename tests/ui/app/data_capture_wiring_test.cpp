@@ -4,10 +4,15 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QLabel>
+#include <algorithm>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "capture/file_price_source.h"
+#include "capture/web_price_source.h"
 #include "main_window_fixture.h"
+#include "support/http_server.h"
 #include "ui/app/main_menu_items.h"
 #include "ui/capture/data_reader_window.h"
 
@@ -83,6 +88,52 @@ TEST_F(DataCaptureInMain, StartAndStopTheCaptureFromEitherWindowAndSaveItsSource
               std::string::npos);
     const auto lines = test_support::log_messages(activity_lines());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Datasources Destroyed : OK"), lines.end());
+}
+
+// Six web price pages under one address, each failing: the System Health turns POOR, and its
+// tip names every one by its row of the Data Capture grid and its whole address, which tells
+// them apart where the Location column cannot.
+TEST_F(DataCaptureInMain, FailingSourcesTurnTheSystemHealthPoorEachNamedAsTheGridFindsIt)
+{
+    TMain& main = start(capture_shares);
+    main.show();  // the clock's panels follow only a window shown
+    TDataReader& capture = *main.windows().data_reader;
+    test_support::http_server server;
+    server.set_page("/quotes", "gone", 404);
+    capture.capture().set_pass_pause(0ms);
+    std::vector<const data_source*> pages;
+    for (int i = 0; i < 6; ++i) {
+        capture.capture().add_source(std::make_unique<web_price_source>(
+            "<base_url> " + server.url("/quotes") + " </base_url> <arg> NONE </arg> <post_arg> ?p=" +
+                std::to_string(i) +
+                " </post_arg> <stocks_group> FTSE_100 </stocks_group> <start> 24 </start>"
+                " <stop> 2376 </stop>",
+            &capture.capture().http()));
+        pages.push_back(capture.capture().sources().back().get());
+    }
+    main.ClockDisplayTimerTimer();
+    EXPECT_EQ(status_panel(main, 2)->text(), QStringLiteral("System Health : GOOD"));
+
+    part<QToolButton>(main, main_menu_item::StartDataGatherButton)->click();
+    ASSERT_TRUE(wait_until([&] {
+        std::lock_guard lock(capture.capture().sources_lock());
+        return std::all_of(pages.begin(), pages.end(), [](const data_source* page) {
+            return page->get_update_report().outcome == update_report::state::failed;
+        });
+    }));
+    main.ClockDisplayTimerTimer();
+    EXPECT_EQ(status_panel(main, 2)->text(), QStringLiteral("System Health : POOR"));
+    const std::string tip = status_panel(main, 2)->toolTip().toStdString();
+    for (int i = 0; i < 6; ++i) {
+        const std::string named = "row " + std::to_string(i + 1) + ": Web Price " +
+                                  server.url("/quotes") + "?p=" + std::to_string(i) + ": FAILED ";
+        EXPECT_NE(tip.find(named), std::string::npos) << named << "\n" << tip;
+    }
+    for (int i = 0; i < 50 && !capture.StartBtn->isEnabled(); ++i) {
+        capture.StopBtn->click();
+        wait_until([] { return false; }, 5ms);
+    }
+    ASSERT_TRUE(capture.StartBtn->isEnabled());
 }
 
 } // namespace

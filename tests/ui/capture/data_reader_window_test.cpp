@@ -1164,10 +1164,10 @@ TEST_F(DataCaptureRun, WhileSavesFailTheGridAndTheStatusLineSaySo)
     EXPECT_EQ(count_of(archive_file("ABC", "intra"), "101.5"), 1);
 }
 
-// A page whose prices are all dropped (its clock times lie further ahead than another
-// machine's clock may run, so they are yesterday's, a day behind the shares' last prices) is
-// no success: the row says that nothing was stored and why, in the failed colour, never a
-// green "OK".
+// A page whose prices are all refused (its clock runs twenty minutes ahead, further than
+// another machine's clock may, and its times are no yesterday's prices) is no success: the row
+// says that nothing was stored and why, in the failed colour, never a green "OK"; the System
+// Health's list names it.
 TEST_F(DataCaptureRun, AReadThatStoresNothingItFoundIsShownAsFailed)
 {
     server.set_page("/quotes", "BP.L   512.25   12:30   1200300\nABC.L  101.50   12:31   4500\n");
@@ -1192,7 +1192,7 @@ TEST_F(DataCaptureRun, AReadThatStoresNothingItFoundIsShownAsFailed)
     ASSERT_TRUE(stop_capture());
     EXPECT_EQ(status_of("/quotes").toStdString(),
               "NOTHING STORED " + at.toStdString() +
-                  " : 2 prices found, 2 dropped: too old or later than now (see the logs)");
+                  " : 2 prices found, 2 refused: the page's clock is ahead of this computer's");
     QTableWidget* grid = w.DataSourceGrid;
     const int row = row_ending("/quotes");
     grid->scrollToItem(grid->item(row, 5));
@@ -1200,7 +1200,13 @@ TEST_F(DataCaptureRun, AReadThatStoresNothingItFoundIsShownAsFailed)
     const QRect status = grid->visualRect(grid->model()->index(row, 5));
     EXPECT_EQ(QColor(shot.pixelColor(status.right() - 3, status.bottom() - 2).rgb()),
               QColor(255, 205, 205));
-    EXPECT_EQ(w.capture().sources_storing_nothing(), "Web Price " + server.url("/quotes"));
+    if (const char* dir = std::getenv("VELMORA_SCREENSHOT_DIR")) {
+        w.resize(900, 478);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + "/data_capture_fast_clock.png"));
+    }
+    EXPECT_EQ(w.capture().failing_sources(),
+              "row 1: Web Price " + server.url("/quotes") + ": " + status_of("/quotes").toStdString());
 }
 
 // Stop pressed while a long page is worked through share by share ends the extraction at the
