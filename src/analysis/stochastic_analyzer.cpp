@@ -19,6 +19,7 @@
 #include "text/conversions.h"
 #include "text/string_helpers.h"
 #include "text/tagged_text.h"
+#include "text/text_search.h"
 
 stochastic_analyzer::stochastic_analyzer(const data_selection& selection_, std::string owner)
     : owner_name(std::move(owner)),
@@ -355,25 +356,58 @@ void stochastic_analyzer::write_tagged_text(std::ostream& out) const
 
 namespace {
 
+// Whether the element is there whole: opened, closed, and holding no closing tag (a field cut
+// short runs on to a later closing tag of its name).
+bool whole_field(std::string_view text, std::string_view tag)
+{
+    const element_offsets at = find_tagged_element(text, tag);
+    return at.found() && tagged_element_raw_view(text, at, tag).find("</") == std::string_view::npos;
+}
+
+// What the fan lacks. The fan is optional (a record of an analyser without one has an empty
+// "output_"), but a part of it that is there must stand whole: a fan whose opening line is lost
+// is damaged, not absent, and one without a line of its grid would read as -1.
+std::string fan_missing(std::string_view record)
+{
+    const element_offsets output = find_tagged_element(record, "output_");
+    if (output.open_pos == std::string::npos) {
+        for (const std::string_view part : {"</output_>", "<histo2D>", "</histo2D>", "<matrix>"})
+            if (find_text(record, part) != std::string_view::npos)
+                return "output_";
+        return {};
+    }
+    if (!output.found())
+        return "output_";
+    const std::string_view fan = tagged_element_raw_view(record, output, "output_");
+    if (fan.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return {};
+    const element_offsets grid = find_tagged_element(fan, "histo2D");
+    if (!grid.found() || fan.substr(0, grid.open_pos).find_first_not_of(" \t\r\n") !=
+                             std::string_view::npos)
+        return "histo2D";
+    const std::string_view lines = tagged_element_raw_view(fan, grid, "histo2D");
+    std::string missing;
+    for (const std::string_view tag :
+         {"left", "right", "num_slices", "top", "bottom", "num_y_bins"})
+        if (!whole_field(lines, tag))
+            missing += (missing.empty() ? "" : ", ") + std::string(tag);
+    if (!find_tagged_element(lines, "slice").found() && !find_tagged_element(lines, "matrix").found())
+        missing += (missing.empty() ? "" : ", ") + std::string("matrix");
+    return missing;
+}
+
 // The fields of a <stochastic> record its writer always writes, whose element the record lacks
-// whole (missing, not closed, or holding a closing tag: a field cut short that runs on to a
-// later closing tag); the fan is optional, but when it is there it must be closed.
+// whole, and what its fan lacks.
 std::string stochastic_fields_missing(std::string_view record)
 {
     std::string missing;
-    const auto lacks = [&](std::string_view tag, bool holds_tags) {
-        const element_offsets at = find_tagged_element(record, tag);
-        if (at.open_pos == std::string::npos && holds_tags)
-            return;
-        if (!at.found() || (!holds_tags && tagged_element_raw_view(record, at, tag).find("</") !=
-                                               std::string_view::npos))
-            missing += (missing.empty() ? "" : ", ") + std::string(tag);
-    };
     for (const std::string_view tag : {"unique_id", "owner_name", "type_name", "target_index",
                                        "creation_time", "start_pt", "interval", "num_steps",
                                        "num_bins", "num_runs"})
-        lacks(tag, false);
-    lacks("output_", true);
+        if (!whole_field(record, tag))
+            missing += (missing.empty() ? "" : ", ") + std::string(tag);
+    if (const std::string fan = fan_missing(record); !fan.empty())
+        missing += (missing.empty() ? "" : ", ") + fan;
     return missing;
 }
 
