@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "runtime/logs.h"
 #include "text/tagged_text.h"
 #include "trades/composite_trade.h"
 #include "trades/leg_copy.h"
@@ -116,9 +117,11 @@ void composite_record::read(composite_trade& t, std::string_view text)
     t.creation_time = record.number("creation_time");
     t.expiry_time = record.number("expiry_time");
     t.last_u_price = record.number("last_u_price");
+    const std::string what = "composite_trade record " + t.id;
     if (has_owner)
         t.owner_pfolio_id = record.text("owner_pfolio_id");
-    const std::string what = "composite_trade record " + t.id;
+    else
+        log_error(what + " lacks owner_pfolio_id : read as none");
     t.profit_made = record.number_or("profit_made", t.profit_made, what);
     t.stop_loss = record.number_or("stop_loss", default_stop_loss, what);
     t.profit_target = record.number_or("profit_target", default_profit_target, what);
