@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_services.h"
+#include "equity/equity.h"
 #include "support/event_wait.h"
 #include "support/installation_fixture.h"
 #include "portfolio/portfolio.h"
@@ -124,7 +125,13 @@ TEST_F(PortfolioLoading, ARefusedTradeStaysInAFileTheCaptureRewritesAndEveryStar
 
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start == 0 ? "first start" : "after a restart");
+        context_.reset();  // each start makes its own
         main_services services{context()};
+        auto share = std::make_unique<equity>(archive(), "VOD", "LSE", "FTSE_100", "UK", "VOD Plc",
+                                              "VOD.L", "VOD.L", "", "", "");
+        share->add_price_point({platform::Now() - 0.01, 120.0, 100.0});
+        std::unique_ptr<traded_entity> entity = std::move(share);
+        services.shares().add(share_key("VOD", "LSE"), entity);
         services.portfolios().start_loading(install.install_dir());
         ASSERT_TRUE(test_support::run_events_until([&] { return loaded(services); }));
         const auto notices =
