@@ -5,6 +5,7 @@
 #include <limits>
 #include <locale>
 #include <mutex>
+#include <optional>
 #include <ostream>
 
 #include "analysis/stochastic_an_thread.h"
@@ -364,34 +365,56 @@ bool whole_field(std::string_view text, std::string_view tag)
     return at.found() && tagged_element_raw_view(text, at, tag).find("</") == std::string_view::npos;
 }
 
+// The element that opens the text (after blanks) and closes at its end (before blanks), as a
+// fan's parts stand; its content, or nothing. The closing tag is looked for from the end: a
+// fan of millions of numbers is not searched through for it.
+std::optional<std::string_view> enclosing(std::string_view text, std::string_view tag)
+{
+    constexpr std::string_view blanks = " \t\r\n";
+    const std::string opening = "<" + std::string(tag) + ">";
+    const std::string closing = "</" + std::string(tag) + ">";
+    const std::size_t first = text.find_first_not_of(blanks);
+    const std::size_t last = text.find_last_not_of(blanks);
+    if (first == std::string_view::npos || text.compare(first, opening.size(), opening) != 0 ||
+        last + 1 < first + opening.size() + closing.size() ||
+        text.compare(last + 1 - closing.size(), closing.size(), closing) != 0)
+        return std::nullopt;
+    const std::size_t start = first + opening.size();
+    return text.substr(start, last + 1 - closing.size() - start);
+}
+
 // What the fan lacks. The fan is optional (a record of an analyser without one has an empty
 // "output_"), but a part of it that is there must stand whole: a fan whose opening line is lost
 // is damaged, not absent, and one without a line of its grid would read as -1.
 std::string fan_missing(std::string_view record)
 {
-    const element_offsets output = find_tagged_element(record, "output_");
-    if (output.open_pos == std::string::npos) {
-        for (const std::string_view part : {"</output_>", "<histo2D>", "</histo2D>", "<matrix>"})
-            if (find_text(record, part) != std::string_view::npos)
-                return "output_";
-        return {};
-    }
-    if (!output.found())
+    const std::size_t open = find_text(record, "<output_>");
+    const std::size_t close = record.rfind("</output_>");
+    if (open == std::string_view::npos)
+        return close == std::string_view::npos && find_text(record, "<histo2D>") == std::string_view::npos
+                   ? std::string()
+                   : std::string("output_");
+    if (close == std::string_view::npos || close < open)
         return "output_";
-    const std::string_view fan = tagged_element_raw_view(record, output, "output_");
+    const std::string_view fan = record.substr(open + 9, close - open - 9);
     if (fan.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return {};
-    const element_offsets grid = find_tagged_element(fan, "histo2D");
-    if (!grid.found() || fan.substr(0, grid.open_pos).find_first_not_of(" \t\r\n") !=
-                             std::string_view::npos)
+    const auto grid = enclosing(fan, "histo2D");
+    if (!grid)
         return "histo2D";
-    const std::string_view lines = tagged_element_raw_view(fan, grid, "histo2D");
+    // The grid's lines stand before its numbers, which are one matrix or a list of slices.
+    std::size_t numbers_at = find_text(*grid, "<matrix>");
+    if (numbers_at == std::string_view::npos)
+        numbers_at = find_text(*grid, "<slice>");
+    const std::string_view head = grid->substr(0, numbers_at);
     std::string missing;
     for (const std::string_view tag :
          {"left", "right", "num_slices", "top", "bottom", "num_y_bins"})
-        if (!whole_field(lines, tag))
+        if (!whole_field(head, tag))
             missing += (missing.empty() ? "" : ", ") + std::string(tag);
-    if (!find_tagged_element(lines, "slice").found() && !find_tagged_element(lines, "matrix").found())
+    const std::string_view numbers =
+        numbers_at == std::string_view::npos ? std::string_view() : grid->substr(numbers_at);
+    if (!enclosing(numbers, "matrix") && !find_tagged_element(numbers, "slice").found())
         missing += (missing.empty() ? "" : ", ") + std::string("matrix");
     return missing;
 }

@@ -85,10 +85,14 @@ struct section {
 };
 
 section read_section(std::string_view text, std::string_view tag, const line_finder& lines,
-                     std::vector<std::string>& losses)
+                     std::vector<std::string>& losses, std::size_t from = 0)
 {
     section s;
-    const element_offsets at = find_tagged_element(text, tag);
+    // Looked for after the section written before it, so that the records before are not
+    // searched through again; a file in another order is searched from its start.
+    element_offsets at = find_tagged_element(text, tag, from);
+    if (at.open_pos == std::string::npos && from != 0)
+        at = find_tagged_element(text, tag);
     if (at.open_pos == std::string::npos)
         return s;
     s.present = true;
@@ -349,16 +353,25 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
     item.header.telephone_number = header.text("telephone_number");
     item.header.unique_id = header.text("unique_id");
     item.header.creation_time = header.number("creation_time");
-    for (const std::string_view tag : {"trades", "alarms", "broker_accounts", "analyzers"}) {
+    // A section without its opening line whose closing tag is there holds records no reader
+    // reaches.
+    const auto check_opening = [&](const section& s, std::string_view tag) {
+        if (s.present)
+            return;
         const std::string closing = "</" + std::string(tag) + ">";
-        if (find_tagged_element(text, tag).open_pos == std::string::npos)
-            if (const std::size_t at = find_text(text, closing); at != std::string_view::npos)
-                keep_file(at, "section " + std::string(tag) + " has lost its opening line");
-    }
+        if (const std::size_t at = find_text(text, closing); at != std::string_view::npos)
+            keep_file(at, "section " + std::string(tag) + " has lost its opening line");
+    };
 
     portfolio::records_as_read& kept = item.kept_as_read;
     kept = {};
-    const section accounts = read_section(text, "broker_accounts", lines, losses);
+    const section trades = read_section(text, "trades", lines, losses, header_end);
+    const auto end_of = [&](const section& s, std::size_t otherwise) {
+        return s.present ? s.offset + s.content.size() : otherwise;
+    };
+    const section accounts =
+        read_section(text, "broker_accounts", lines, losses, end_of(trades, header_end));
+    check_opening(accounts, "broker_accounts");
     item.broker_accounts.clear();
     // The on-line details the file never holds come from the installation's settings.
     const broker_account_defaults defaults = read_broker_account_defaults(item.context.install_dir);
@@ -374,7 +387,7 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
         return true;
     }, losses, kept.broker_accounts);
 
-    const section trades = read_section(text, "trades", lines, losses);
+    check_opening(trades, "trades");
     item.trades.clear();
     scan_records(trades, "composite_trade", "trades", lines, [&](std::string_view record, const record_place& where) {
         try {
@@ -395,11 +408,17 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
         }
     }, losses, kept.trades);
 
-    // Nothing reads alarms: whatever the section holds is written back as it stands.
-    if (const element_offsets alarms = find_tagged_element(text, "alarms"); alarms.found())
+    // Nothing reads alarms: whatever the section holds is written back as it stands. It stands
+    // between the trades and the accounts.
+    if (const element_offsets alarms = find_tagged_element(text, "alarms", end_of(trades, header_end));
+        alarms.found())
         kept.alarms = tagged_element_raw_view(text, alarms, "alarms");
+    else
+        check_opening(section{alarms.open_pos != std::string::npos, {}, 0}, "alarms");
 
-    const section analysers = read_section(text, "analyzers", lines, losses);
+    const section analysers =
+        read_section(text, "analyzers", lines, losses, end_of(accounts, end_of(trades, header_end)));
+    check_opening(analysers, "analyzers");
     item.analyzers.clear();
     scan_records(analysers, "stochastic", "analyzers", lines, [&](std::string_view record, const record_place& where) {
         auto made = std::make_unique<stochastic_analyzer>();

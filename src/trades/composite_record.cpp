@@ -20,6 +20,9 @@ std::unique_ptr<trade> read_leg(std::string_view element)
 {
     const record_reader in(element);
     refuse_if_missing("a leg's element", in.missing({}));
+    // An element whose closing tag is lost runs on to the next one's and holds it.
+    if (in.size() > 1)
+        throw damaged_record("composite_trade record: a leg's element is not closed");
     for (const trade_kind kind :
          {trade_kind::stock, trade_kind::cfd, trade_kind::spread_bet, trade_kind::option}) {
         const std::string_view tag = trade_kind_element(kind);
@@ -31,30 +34,22 @@ std::unique_ptr<trade> read_leg(std::string_view element)
         leg->read_tagged_text(in.content(tag));
         return leg;
     }
-    if (in.empty())
+    if (in.size() == 0)
         throw damaged_record("a leg's element holds no trade");
     return nullptr;
 }
 
-// The legs of the list, in order; a leg's element that is not closed runs on into the next
-// one, or to the end, and refuses the trade.
+// The legs of the list, in order.
 composite_trade::leg_list read_legs(std::string_view list)
 {
     composite_trade::leg_list legs;
-    refuse_if_missing("composite_trade record's list of legs", record_reader(list).missing({}));
-    std::size_t position = 0;
-    while (position < list.size()) {
-        const element_offsets element = find_tagged_element(list, "element", position);
-        if (element.open_pos == std::string::npos)
-            break;
-        const std::string_view content = tagged_element_raw_view(list, element, "element");
-        if (element.close_pos == std::string::npos ||
-            content.find("<element>") != std::string_view::npos)
-            throw damaged_record("composite_trade record: a leg's element is not closed");
-        if (auto leg = read_leg(content))
-            legs.push_back(std::move(leg));
-        position = element.close_pos + 1;
-    }
+    const record_reader elements(list);
+    refuse_if_missing("composite_trade record's list of legs", elements.missing({}));
+    if (!elements.each("element", [&](std::string_view content) {
+            if (auto leg = read_leg(content))
+                legs.push_back(std::move(leg));
+        }))
+        throw damaged_record("composite_trade record: a leg's element is not closed");
     return legs;
 }
 

@@ -35,8 +35,21 @@ public:
     transaction_cost cost() const;
     // True when the record has the element at its own level, opened and closed.
     bool has(std::string_view tag) const;
-    // True when the record's own level holds no element at all.
-    bool empty() const { return elements_.empty(); }
+    // How many elements the record's own level holds.
+    std::size_t size() const { return elements_.size(); }
+    // The content of every element of that name at the record's own level, in order, each a
+    // view into the text; false, and no call, when one of them is not closed.
+    template <class Use>
+    bool each(std::string_view tag, Use use) const
+    {
+        for (const element& e : elements_)
+            if (e.name == tag && e.close_pos == std::string_view::npos)
+                return false;
+        for (const element& e : elements_)
+            if (e.name == tag)
+                use(text_.substr(e.open_pos + tag.size() + 2, e.close_pos - e.open_pos - tag.size() - 2));
+        return true;
+    }
     // True when the element is there at all, closed or not.
     bool opens(std::string_view tag) const { return find(tag) != nullptr; }
     // The element's content without its leading and trailing blanks, a view into the text; ""
