@@ -1,6 +1,7 @@
 #include "trades/record_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "text/conversions.h"
 #include "runtime/logs.h"
@@ -32,6 +33,7 @@ record_reader::record_reader(std::string_view text) : text_(text)
     // Each element opened at the record's own level runs to the first closing tag of its name;
     // the search goes on after that closing tag, so the text is passed over once.
     std::size_t pos = 0;
+    std::uint64_t seen = 0;  // a bit for each name seen, by a small hash
     while (pos < text_.size()) {
         const std::size_t open = text_.find('<', pos);
         if (open == std::string_view::npos)
@@ -51,6 +53,14 @@ record_reader::record_reader(std::string_view text) : text_(text)
             continue;
         }
         const std::size_t close = find_closing(text_, name, end + 1);
+        // A name that may have stood before is looked for among the earlier ones.
+        const std::uint64_t bit = std::uint64_t{1}
+                                  << ((name.size() * 7 + static_cast<unsigned char>(name.front()) +
+                                       static_cast<unsigned char>(name.back()) * 3) % 64);
+        if ((seen & bit) != 0 && !names_repeat_)
+            names_repeat_ = std::any_of(elements_.begin(), elements_.end(),
+                                        [&](const element& e) { return e.name == name; });
+        seen |= bit;
         elements_.push_back({name, open, close});
         // An element that is never closed runs to the end: nothing after it is at this level.
         if (close == std::string_view::npos)
@@ -61,9 +71,16 @@ record_reader::record_reader(std::string_view text) : text_(text)
 
 const record_reader::element* record_reader::find(std::string_view tag) const
 {
-    const auto found = std::find_if(elements_.begin(), elements_.end(),
-                                    [&](const element& e) { return e.name == tag; });
-    return found != elements_.end() ? &*found : nullptr;
+    const std::size_t n = elements_.size();
+    const std::size_t from = names_repeat_ ? 0 : last_found_;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = from + k < n ? from + k : from + k - n;
+        if (elements_[i].name == tag) {
+            last_found_ = i;
+            return &elements_[i];
+        }
+    }
+    return nullptr;
 }
 
 std::string_view record_reader::value(std::string_view tag) const

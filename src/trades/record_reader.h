@@ -81,6 +81,10 @@ private:
     std::vector<element> elements_;
     // Closing tags met at the record's own level with no element open: an opening line lost.
     std::vector<std::string_view> stray_closings_;
+    // Fields are mostly asked for in the order they stand: a look-up starts at the element
+    // found last. Only when no name stands twice, so that the first one still wins.
+    mutable std::size_t last_found_ = 0;
+    bool names_repeat_ = false;
 };
 
 // The content of a text that is one whole `root` element (a record given with its own tags),

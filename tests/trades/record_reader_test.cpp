@@ -32,6 +32,10 @@ TEST(RecordReader, ReadsTheRecordsOwnLevelOnly)
         EXPECT_EQ(reader.text(c.tag), c.value) << c.text;
         EXPECT_EQ(reader.has(c.tag), c.has) << c.text;
     }
+    // Asked out of order, a name that stands twice still reads its first element.
+    const record_reader twice(" <a> 1 </a> <b> 2 </b> <a> 3 </a>");
+    EXPECT_EQ(twice.text("b"), "2");
+    EXPECT_EQ(twice.text("a"), "1");
     const record_reader numbers(" <n> 12 </n> <x> 1.5e3 </x> <b> TRUE </b> <bad> 1,5 </bad>");
     EXPECT_EQ(numbers.integer("n"), 12);
     EXPECT_DOUBLE_EQ(numbers.number("x"), 1500);
