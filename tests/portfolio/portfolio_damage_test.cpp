@@ -5,6 +5,7 @@
 // byte for byte in the file and in the copy; every other record is rewritten byte-equal.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <unordered_set>
@@ -231,8 +232,9 @@ protected:
         p.save();
         const std::string after = test_support::read_bytes(file);
         const bool losses = p.read_with_losses();
-        if (losses)
+        if (losses) {
             EXPECT_EQ(test_support::read_bytes(file + ".bak"), d.text) << "the copy is not the file as read";
+        }
         if (!p.file_rewritable()) {
             EXPECT_TRUE(losses);
             EXPECT_EQ(after, d.text) << "a file that may not be rewritten was";
@@ -268,8 +270,9 @@ protected:
             EXPECT_TRUE(held.contains(bytes)) << "a whole record was not read as it stood:\n" << bytes;
             EXPECT_NE(after.find(bytes), std::string::npos) << "a whole record was not rewritten byte-equal:\n" << bytes;
         }
-        if (!changed_id.empty())
+        if (!changed_id.empty()) {
             EXPECT_NE(after.find(" <id> " + changed_id + " </id>"), std::string::npos);
+        }
         // The file's own lines stand as they were read.
         const std::size_t head = d.text.find("<trades>");
         EXPECT_EQ(after.substr(0, after.find("<trades>")), d.text.substr(0, head));
@@ -300,7 +303,7 @@ protected:
                                    lines[d.line].substr(lines[d.line].find("</" + tag + ">") + tag.size() + 3);
             const std::string bytes = join_lines(expected, hit->first, hit->last + 1);
             EXPECT_TRUE(held.contains(bytes) || bytes.find(" <id> " + changed_id + " </id>") != std::string::npos)
-                << "the damaged record was read with values not its own:\n" << d.text.substr(0, 0) << bytes;
+                << "the damaged record was read with values not its own:\n" << bytes;
         }
         return !HasFailure();
     }
