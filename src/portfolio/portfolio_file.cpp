@@ -133,11 +133,6 @@ std::size_t past_line_end(std::string_view text, std::size_t from)
     return after == std::string_view::npos ? text.size() : from;
 }
 
-// Calls read(content, where) for every record of that tag in the section, the content a view
-// into the text and `where` the record's place; read answers whether it took the record. A
-// record ends at its closing tag only when that stands before the next record's start: a
-// record that is not closed never takes in the next one. Each record not taken (not closed,
-// or refused by read, which names the loss) goes to `kept` as its bytes stand in the file.
 // Keeps text of a section that stands outside every record, when it is more than blanks: the
 // lines of a record whose opening line is lost, which no reader takes.
 void keep_stray_text(std::string_view content, std::size_t from, std::size_t to,
@@ -150,9 +145,9 @@ void keep_stray_text(std::string_view content, std::size_t from, std::size_t to,
         return;
     losses.push_back(lines.at(in.offset + from + first) + ": text in section " +
                      std::string(tag) + " that is no whole record (its opening line is lost)");
-    std::string bytes(gap.substr(gap.rfind('\n', first) == std::string_view::npos
-                                     ? 0
-                                     : gap.rfind('\n', first) + 1));
+    // From the start of the line where the text begins.
+    const std::size_t line_start = gap.rfind('\n', first);
+    std::string bytes(gap.substr(line_start == std::string_view::npos ? 0 : line_start + 1));
     if (!bytes.ends_with('\n'))
         bytes += '\n';
     kept.push_back(std::move(bytes));
@@ -240,6 +235,39 @@ void write_header(std::ostream& out, const portfolio_header& header)
     text("unique_id", header.unique_id);
 }
 
+// Fills the portfolio's own fields from the lines before its sections; the names of the lines
+// that are cut short or whose opening is lost, which cannot be written back as they stood ("" when
+// none). A line the file never held (older and hand-made files) is left out again.
+std::string read_header(const record_reader& header, portfolio_header& fields)
+{
+    std::vector<std::string_view> damaged = header.missing({});
+    std::vector<std::string>& absent = fields.lines_not_in_file;
+    absent.clear();
+    for (const std::string_view tag : {"user_name", "email", "email_account_host",
+                                       "email_account_userid", "telephone_number",
+                                       "creation_time", "unique_id"}) {
+        if (header.opens(tag) || tag == "user_name") {
+            if (!header.optional_whole(tag, damaged) && tag == "user_name")
+                damaged.push_back(tag);
+            continue;
+        }
+        absent.emplace_back(tag);
+        log_error("Portfolio : " + header.text("user_name") + " : its file has no " +
+                  std::string(tag) + " line; a rewrite leaves it out");
+    }
+    fields.user_name = header.text("user_name");
+    fields.email = header.text("email");
+    fields.email_account_host = header.text("email_account_host");
+    fields.email_account_userid = header.text("email_account_userid");
+    fields.telephone_number = header.text("telephone_number");
+    fields.unique_id = header.text("unique_id");
+    fields.creation_time = header.number("creation_time");
+    std::string names;
+    for (const std::string_view tag : damaged)
+        names += (names.empty() ? "" : ", ") + std::string(tag);
+    return names;
+}
+
 } // namespace
 
 void portfolio_file::write(const portfolio& item, std::ostream& out)
@@ -323,36 +351,8 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
         losses.push_back(lines.at(at) + ": " + what + "; the file is not rewritten");
         item.file_kept_as_read = true;
     };
-    // A line cut short or whose opening is lost cannot be written back as it stood; a line the
-    // file never held (older and hand-made files) is left out again.
-    std::vector<std::string_view> damaged = header.missing({});
-    std::vector<std::string>& absent = item.header.lines_not_in_file;
-    absent.clear();
-    for (const std::string_view tag : {"user_name", "email", "email_account_host",
-                                       "email_account_userid", "telephone_number",
-                                       "creation_time", "unique_id"}) {
-        if (header.opens(tag) || tag == "user_name") {
-            if (!header.optional_whole(tag, damaged) && tag == "user_name")
-                damaged.push_back(tag);
-            continue;
-        }
-        absent.emplace_back(tag);
-        log_error("Portfolio : " + header.text("user_name") + " : its file has no " +
-                  std::string(tag) + " line; a rewrite leaves it out");
-    }
-    if (!damaged.empty()) {
-        std::string names;
-        for (const std::string_view tag : damaged)
-            names += (names.empty() ? "" : ", ") + std::string(tag);
-        keep_file(root.open_pos, "the portfolio's own lines lack " + names);
-    }
-    item.header.user_name = header.text("user_name");
-    item.header.email = header.text("email");
-    item.header.email_account_host = header.text("email_account_host");
-    item.header.email_account_userid = header.text("email_account_userid");
-    item.header.telephone_number = header.text("telephone_number");
-    item.header.unique_id = header.text("unique_id");
-    item.header.creation_time = header.number("creation_time");
+    if (const std::string damaged = read_header(header, item.header); !damaged.empty())
+        keep_file(root.open_pos, "the portfolio's own lines lack " + damaged);
     // A section without its opening line whose closing tag is there holds records no reader
     // reaches.
     const auto check_opening = [&](const section& s, std::string_view tag) {
