@@ -440,6 +440,22 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
         return true;
     }, losses, kept.analysers);
 
+    // Text kept as it stood that holds the file's own tags would, written back, move where
+    // the next read finds a section: such a file is left as it was.
+    const auto holds_file_tags = [](std::string_view bytes) {
+        for (const std::string_view tag : {"portfolio>", "trades>", "alarms>", "broker_accounts>", "analyzers>"})
+            for (const std::string_view lead : {"<", "</"})
+                if (find_text(bytes, std::string(lead) + std::string(tag)) != std::string_view::npos)
+                    return true;
+        return false;
+    };
+    bool structural = holds_file_tags(kept.alarms);
+    for (const auto* list : {&kept.trades, &kept.broker_accounts, &kept.analysers})
+        for (const std::string& bytes : *list)
+            structural = structural || holds_file_tags(bytes);
+    if (structural)
+        keep_file(root.open_pos, "a damaged part holds the file's own tags");
+
     item.default_account_index = item.broker_accounts.empty() ? -1 : 0;
     return losses;
 }

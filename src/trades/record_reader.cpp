@@ -47,6 +47,10 @@ record_reader::record_reader(std::string_view text) : text_(text)
             continue;
         }
         const std::string_view name = text_.substr(open + 1, end - open - 1);
+        if (name.empty()) {  // "<>" opens nothing
+            pos = end + 1;
+            continue;
+        }
         if (name.starts_with('/')) {
             stray_closings_.push_back(name.substr(1));
             pos = end + 1;

@@ -19,9 +19,9 @@ namespace {
 
 // Reads a written text back: it must be read, and with losses only when the text it was
 // written from had them (a record the reader refused is written back as it stood, and is
-// refused again).
+// refused again); `source_lost` becomes whether this one had.
 std::string rewritten(const std::string& source, const std::string& written, portfolio& into,
-                      bool source_lost)
+                      bool& source_lost)
 {
     std::vector<std::string> losses;
     try {
@@ -32,20 +32,25 @@ std::string rewritten(const std::string& source, const std::string& written, por
     FUZZ_CHECK(losses.empty() || source_lost,
                fuzz::shown(source) + " wrote " + fuzz::shown(written) +
                    " with losses: " + (losses.empty() ? std::string() : losses.front()));
+    source_lost = !losses.empty();
     return portfolio_file::to_text(into);
 }
 
 void check_any_text(const std::string& text)
 {
     portfolio first;
+    bool lost = false;
     try {
-        (void)portfolio_file::read(first, text);
+        lost = !portfolio_file::read(first, text).empty();
     } catch (const portfolio_file_error&) {
         return;  // no portfolio record: refused, as promised
     }
+    // A file whose damage a rewrite cannot keep in place is never rewritten.
+    if (!first.file_rewritable())
+        return;
     const std::string once = portfolio_file::to_text(first);
     portfolio second;
-    const std::string twice = rewritten(text, once, second, first.read_with_losses());
+    const std::string twice = rewritten(text, once, second, lost);
     FUZZ_CHECK(second.get_user_name() == first.get_user_name() &&
                    second.get_unique_id() == first.get_unique_id() &&
                    second.get_trades().size() == first.get_trades().size() &&
@@ -56,7 +61,7 @@ void check_any_text(const std::string& text)
     // form of its own the first time, and records kept as they stood gather at the ends of
     // their sections; from the first rewrite on the file stays the same.
     portfolio third;
-    const std::string thrice = rewritten(text, twice, third, second.read_with_losses());
+    const std::string thrice = rewritten(text, twice, third, lost);
     FUZZ_CHECK(twice == thrice, fuzz::shown(text) + " wrote " + fuzz::shown(twice) + " then " +
                                     fuzz::shown(thrice));
 }

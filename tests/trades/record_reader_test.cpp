@@ -24,6 +24,7 @@ TEST(RecordReader, ReadsTheRecordsOwnLevelOnly)
         {"<id> never closed", "id", "", false},
         {"<i<d> x </d> <id>&amp;&lt;b&gt; </id>", "id", "&<b>", true},  // a lone "<"
         {"<id >spaced</id > <id>", "id", "", false},
+        {"<> <id> after an empty tag </id>", "id", "after an empty tag", true},
         {"<cost> <flat_rate> 3 </flat_rate> </cost> <flat_rate> 4 </flat_rate>", "flat_rate", "4", true},
         {"", "id", "", false},
     };
