@@ -5,6 +5,7 @@
 #include <limits>
 #include <locale>
 #include <mutex>
+#include <optional>
 #include <ostream>
 
 #include "analysis/stochastic_an_thread.h"
@@ -19,6 +20,7 @@
 #include "text/conversions.h"
 #include "text/string_helpers.h"
 #include "text/tagged_text.h"
+#include "text/text_search.h"
 
 stochastic_analyzer::stochastic_analyzer(const data_selection& selection_, std::string owner)
     : owner_name(std::move(owner)),
@@ -355,25 +357,80 @@ void stochastic_analyzer::write_tagged_text(std::ostream& out) const
 
 namespace {
 
+// Whether the element is there whole: opened, closed, and holding no closing tag (a field cut
+// short runs on to a later closing tag of its name).
+bool whole_field(std::string_view text, std::string_view tag)
+{
+    const element_offsets at = find_tagged_element(text, tag);
+    return at.found() && tagged_element_raw_view(text, at, tag).find("</") == std::string_view::npos;
+}
+
+// The element that opens the text (after blanks) and closes at its end (before blanks), as a
+// fan's parts stand; its content, or nothing. The closing tag is looked for from the end: a
+// fan of millions of numbers is not searched through for it.
+std::optional<std::string_view> enclosing(std::string_view text, std::string_view tag)
+{
+    constexpr std::string_view blanks = " \t\r\n";
+    const std::string opening = "<" + std::string(tag) + ">";
+    const std::string closing = "</" + std::string(tag) + ">";
+    const std::size_t first = text.find_first_not_of(blanks);
+    const std::size_t last = text.find_last_not_of(blanks);
+    if (first == std::string_view::npos || text.compare(first, opening.size(), opening) != 0 ||
+        last + 1 < first + opening.size() + closing.size() ||
+        text.compare(last + 1 - closing.size(), closing.size(), closing) != 0)
+        return std::nullopt;
+    const std::size_t start = first + opening.size();
+    return text.substr(start, last + 1 - closing.size() - start);
+}
+
+// What the fan lacks. The fan is optional (a record of an analyser without one has an empty
+// "output_"), but a part of it that is there must stand whole: a fan whose opening line is lost
+// is damaged, not absent, and one without a line of its grid would read as -1.
+std::string fan_missing(std::string_view record)
+{
+    const std::size_t open = find_text(record, "<output_>");
+    const std::size_t close = record.rfind("</output_>");
+    if (open == std::string_view::npos)
+        return close == std::string_view::npos && find_text(record, "<histo2D>") == std::string_view::npos
+                   ? std::string()
+                   : std::string("output_");
+    if (close == std::string_view::npos || close < open)
+        return "output_";
+    const std::string_view fan = record.substr(open + 9, close - open - 9);
+    if (fan.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return {};
+    const auto grid = enclosing(fan, "histo2D");
+    if (!grid)
+        return "histo2D";
+    // The grid's lines stand before its numbers, which are one matrix or a list of slices.
+    std::size_t numbers_at = find_text(*grid, "<matrix>");
+    if (numbers_at == std::string_view::npos)
+        numbers_at = find_text(*grid, "<slice>");
+    const std::string_view head = grid->substr(0, numbers_at);
+    std::string missing;
+    for (const std::string_view tag :
+         {"left", "right", "num_slices", "top", "bottom", "num_y_bins"})
+        if (!whole_field(head, tag))
+            missing += (missing.empty() ? "" : ", ") + std::string(tag);
+    const std::string_view numbers =
+        numbers_at == std::string_view::npos ? std::string_view() : grid->substr(numbers_at);
+    if (!enclosing(numbers, "matrix") && !find_tagged_element(numbers, "slice").found())
+        missing += (missing.empty() ? "" : ", ") + std::string("matrix");
+    return missing;
+}
+
 // The fields of a <stochastic> record its writer always writes, whose element the record lacks
-// whole (missing, not closed, or holding a closing tag: a field cut short that runs on to a
-// later closing tag); the fan is optional, but when it is there it must be closed.
+// whole, and what its fan lacks.
 std::string stochastic_fields_missing(std::string_view record)
 {
     std::string missing;
-    const auto lacks = [&](std::string_view tag, bool holds_tags) {
-        const element_offsets at = find_tagged_element(record, tag);
-        if (at.open_pos == std::string::npos && holds_tags)
-            return;
-        if (!at.found() || (!holds_tags && tagged_element_raw_view(record, at, tag).find("</") !=
-                                               std::string_view::npos))
-            missing += (missing.empty() ? "" : ", ") + std::string(tag);
-    };
     for (const std::string_view tag : {"unique_id", "owner_name", "type_name", "target_index",
                                        "creation_time", "start_pt", "interval", "num_steps",
                                        "num_bins", "num_runs"})
-        lacks(tag, false);
-    lacks("output_", true);
+        if (!whole_field(record, tag))
+            missing += (missing.empty() ? "" : ", ") + std::string(tag);
+    if (const std::string fan = fan_missing(record); !fan.empty())
+        missing += (missing.empty() ? "" : ", ") + fan;
     return missing;
 }
 

@@ -44,10 +44,14 @@ void load_portfolio_job::run()
         }
         if (stop_requested())
             return;
+        // A damaged file is named from the start, whether or not its user is ever loaded.
+        const std::string damage = loaded->damage_notice();
         keeper_(loaded);
-        if (!loaded)
+        if (!loaded) {
             ++loaded_;
-        else {
+            if (!damage.empty() && passed_over_)
+                passed_over_(damage);
+        } else {
             log_error("Portfolio : " + path + " : user name " + loaded->get_user_name() +
                       " is taken by another portfolio; not loaded");
             if (passed_over_)

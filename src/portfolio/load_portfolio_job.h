@@ -4,7 +4,9 @@
 // keeper (the main window's portfolio map), while the main window goes on starting.
 //
 // A file that cannot be read or is no portfolio file is passed over with a line in the error
-// log, told to the keeper in words for the user, and stays as it was; the next file is read. A stop request ends the walk after the file
+// log, told to the keeper in words for the user, and stays as it was; the next file is read.
+// A file read with losses is told to the keeper too (portfolio::damage_notice) once its
+// portfolio is taken, so that every start names it. A stop request ends the walk after the file
 // in hand, which is then dropped unread by anyone (a portfolio writes only on a change, so
 // dropping it never touches its file). The job ends "finished" only when it walked the whole
 // folder; its keeper reports the end of loading from the finished notice.
@@ -21,7 +23,8 @@ public:
     // On the worker, once a portfolio is read; takes the portfolio (leaving the pointer null)
     // or leaves it, and then the job drops it (a user name the keeper already has).
     using hand_over = std::function<void(std::unique_ptr<portfolio>& loaded)>;
-    // On the worker, for each file passed over: which file, and why nothing of it was taken.
+    // On the worker, for each file passed over (which file, and why nothing of it was taken)
+    // and each portfolio taken from a damaged file (its damage notice).
     using notice = std::function<void(const std::string& text)>;
 
     load_portfolio_job(std::string folder, portfolio_context context, hand_over keeper,

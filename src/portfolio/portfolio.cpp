@@ -89,7 +89,10 @@ bool portfolio::save()
     if (file_path.empty())
         return true;
     std::string message;
-    if (read_with_losses() && backup_path.empty()) {
+    if (file_kept_as_read) {
+        message = "Portfolio " + header.user_name + " not saved: " + file_path +
+                  " holds damage that a rewrite cannot keep; it is left as it was";
+    } else if (read_with_losses() && backup_path.empty()) {
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " read with losses and no copy of it could be kept";
     } else if (platform::replace_file_contents(file_path, portfolio_file::to_text(*this))) {
@@ -103,6 +106,39 @@ bool portfolio::save()
     if (on_save_failure)
         on_save_failure(message);
     return false;
+}
+
+namespace {
+
+std::string counted(std::size_t n, const std::string& one, const std::string& many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+} // namespace
+
+std::string portfolio::damage_notice() const
+{
+    if (read_losses.empty())
+        return {};
+    std::string text = "Damaged: " + file_path + " : ";
+    for (std::size_t i = 0; i < read_losses.size(); ++i)
+        text += (i == 0 ? "" : "; ") + read_losses[i];
+    // What the read kept, as it was then: a trade deleted or added since changes the
+    // portfolio, not what the damaged file gave.
+    text += ". Kept when read: " + counted(read_kept.trades, "trade", "trades") + ", " +
+            counted(read_kept.broker_accounts, "broker account", "broker accounts") + ", " +
+            counted(read_kept.analysers, "analyser", "analysers") + ". ";
+    if (file_kept_as_read)
+        text += "The file is left as it was until it is mended. ";
+    else if (!backup_path.empty())
+        text += "The records that cannot be read stay in the file as they are until they are "
+                "mended or deleted there. ";
+    if (!backup_path.empty())
+        text += "The file as it was is kept as " + backup_path + ".";
+    else
+        text += "The file as it was could not be kept aside, so this portfolio is not saved.";
+    return text;
 }
 
 int portfolio::count_trades() const

@@ -118,6 +118,12 @@ public:
     };
     const read_counts& get_read_kept() const { return read_kept; }
     std::string get_backup_path() const { return backup_path; }
+    // False when the file read has damage its writer cannot keep in place (see
+    // portfolio_file.h): it is then never rewritten, and save() fails.
+    bool file_rewritable() const { return !file_kept_as_read; }
+    // What a user is told of a file read with losses: which file, which lines, what the read
+    // kept, and where the file as it was lies; "" when it read whole.
+    std::string damage_notice() const;
 
     // ---- change listeners -----------------------------------------------------------------
     // A listener is called after each change has been saved. It must not call back into the
@@ -245,6 +251,17 @@ private:
 
     std::vector<std::string> read_losses;
     read_counts read_kept;
+    // The records the reader refused, as their bytes stood in the file, by section, and what
+    // the alarms section held: each save writes them back at the end of their section, so
+    // that no save drops a record the user never deleted.
+    struct records_as_read {
+        std::vector<std::string> trades;
+        std::vector<std::string> broker_accounts;
+        std::vector<std::string> analysers;
+        std::string alarms = "\n";
+    };
+    records_as_read kept_as_read;
+    bool file_kept_as_read = false;
     // The copy of a file that read with losses; made before its first rewrite.
     std::string backup_path;
     bool save_failed = false;

@@ -17,6 +17,7 @@
 #include "text/text_search.h"
 #include "trades/broker_account.h"
 #include "trades/composite_trade.h"
+#include "trades/record_reader.h"
 #include "trades/record_writer.h"
 #include "trades/trade.h"
 
@@ -60,15 +61,6 @@ void plain_line(std::ostream& out, std::string_view text)
     out << text << '\n' << std::flush;
 }
 
-std::size_t count_occurrences(std::string_view text, std::string_view what)
-{
-    std::size_t n = 0;
-    for (std::size_t at = find_text(text, what); at != std::string_view::npos;
-         at = find_text(text, what, at + what.size()))
-        ++n;
-    return n;
-}
-
 // The line (from 1) at which an offset of the text stands, for the user to find a loss.
 class line_finder {
 public:
@@ -85,8 +77,7 @@ private:
 };
 
 // A section's content (a view into the file's text) and where it starts in the text. A
-// section whose closing tag is missing is read to the end of the text (the records cut off
-// there are lost, the whole ones are kept) and named as a loss.
+// section whose closing tag is missing is read up to what follows it, and named as a loss.
 struct section {
     bool present = false;
     std::string_view content;
@@ -94,10 +85,14 @@ struct section {
 };
 
 section read_section(std::string_view text, std::string_view tag, const line_finder& lines,
-                     std::vector<std::string>& losses)
+                     std::vector<std::string>& losses, std::size_t from = 0)
 {
     section s;
-    const element_offsets at = find_tagged_element(text, tag);
+    // Looked for after the section written before it, so that the records before are not
+    // searched through again; a file in another order is searched from its start.
+    element_offsets at = find_tagged_element(text, tag, from);
+    if (at.open_pos == std::string::npos && from != 0)
+        at = find_tagged_element(text, tag);
     if (at.open_pos == std::string::npos)
         return s;
     s.present = true;
@@ -107,7 +102,12 @@ section read_section(std::string_view text, std::string_view tag, const line_fin
         return s;
     }
     losses.push_back(lines.at(at.open_pos) + ": section " + std::string(tag) + " is not closed");
-    s.content = text.substr(s.offset);
+    // It runs to the start of whatever follows it: another section or the portfolio's close.
+    std::size_t end = text.size();
+    for (const std::string_view next :
+         {"<trades>", "<alarms>", "<broker_accounts>", "<analyzers>", "</portfolio>"})
+        end = std::min(end, find_text(text.substr(0, end), next, s.offset));
+    s.content = text.substr(s.offset, end - s.offset);
     return s;
 }
 
@@ -123,30 +123,76 @@ private:
     std::size_t offset_;
 };
 
-// Calls read(content, where) for every whole record of that tag in the section, the content a
-// view into the text and `where` the record's place; a record whose closing tag is missing
-// ends the scan.
+// Where the line holding `from` ends: past the blanks and the line end that follow, when only
+// blanks follow; else `from`.
+std::size_t past_line_end(std::string_view text, std::size_t from)
+{
+    const std::size_t after = text.find_first_not_of(" \t", from);
+    if (after != std::string_view::npos && text[after] == '\n')
+        return after + 1;
+    return after == std::string_view::npos ? text.size() : from;
+}
+
+// Keeps text of a section that stands outside every record, when it is more than blanks: the
+// lines of a record whose opening line is lost, which no reader takes.
+void keep_stray_text(std::string_view content, std::size_t from, std::size_t to,
+                     const section& in, const line_finder& lines, std::string_view tag,
+                     std::vector<std::string>& losses, std::vector<std::string>& kept)
+{
+    const std::string_view gap = content.substr(from, to - from);
+    const std::size_t first = gap.find_first_not_of(" \t\n");
+    if (first == std::string_view::npos)
+        return;
+    losses.push_back(lines.at(in.offset + from + first) + ": text in section " +
+                     std::string(tag) + " that is no whole record (its opening line is lost)");
+    // From the start of the line where the text begins.
+    const std::size_t line_start = gap.rfind('\n', first);
+    std::string bytes(gap.substr(line_start == std::string_view::npos ? 0 : line_start + 1));
+    if (!bytes.ends_with('\n'))
+        bytes += '\n';
+    kept.push_back(std::move(bytes));
+}
+
+// Calls read(content, where) for every record of that tag in the section, the content a view
+// into the text and `where` the record's place; read answers whether it took the record. A
+// record ends at its closing tag only when that stands before the next record's start: a
+// record that is not closed never takes in the next one. Each record not taken (not closed,
+// or refused by read, which names the loss) goes to `kept` as its bytes stand in the file, and
+// so does text between records that is more than blanks.
 template <class Read>
-void scan_records(const section& in, std::string_view tag, const line_finder& lines, Read read,
-                  std::vector<std::string>& losses)
+void scan_records(const section& in, std::string_view tag, std::string_view section_tag,
+                  const line_finder& lines, Read read, std::vector<std::string>& losses,
+                  std::vector<std::string>& kept)
 {
     const std::string_view content = in.content;
     const std::string opening = "<" + std::string(tag) + ">";
-    const std::size_t openings = count_occurrences(content, opening);
-    std::size_t whole = 0;
-    std::size_t pos = 0;
-    while (pos < content.size()) {
-        const element_offsets at = find_tagged_element(content, tag, pos);
-        if (!at.found())
-            break;
-        ++whole;
-        read(tagged_element_raw_view(content, at, tag), record_place(lines, in.offset + at.open_pos));
-        pos = at.close_pos + 1;
+    const std::string closing = "</" + std::string(tag) + ">";
+    std::size_t open = find_text(content, opening);
+    keep_stray_text(content, 0, std::min(open, content.size()), in, lines, section_tag, losses,
+                    kept);
+    while (open != std::string_view::npos) {
+        const std::size_t next = find_text(content, opening, open + opening.size());
+        const std::size_t limit = next == std::string_view::npos ? content.size() : next;
+        const std::size_t close = find_text(content.substr(0, limit), closing, open);
+        const record_place where(lines, in.offset + open);
+        std::size_t end = limit;
+        bool taken = false;
+        if (close == std::string_view::npos) {
+            losses.push_back(where.name() + ": a " + std::string(tag) + " record is not closed");
+        } else {
+            const std::size_t body = open + opening.size();
+            taken = read(content.substr(body, close - body), where);
+            end = past_line_end(content, close + closing.size());
+        }
+        if (!taken) {
+            std::string bytes(content.substr(open, end - open));
+            if (!bytes.ends_with('\n'))
+                bytes += '\n';
+            kept.push_back(std::move(bytes));
+        }
+        keep_stray_text(content, end, limit, in, lines, section_tag, losses, kept);
+        open = next;
     }
-    if (openings > whole)
-        losses.push_back(lines.at(in.offset + find_text(content, opening, pos)) + ": " +
-                         std::to_string(openings - whole) + " " + std::string(tag) +
-                         " record(s) not closed");
 }
 
 // The close of the broker_accounts section. A new portfolio's first file has always carried a
@@ -158,20 +204,68 @@ void close_broker_accounts(std::ostream& out, accounts_close form)
     plain_line(out, form == accounts_close::first_file ? "</broker_accounts> " : "</broker_accounts>");
 }
 
-// The root's opening line and the portfolio's own fields, the region only when there is one.
+// The records the reader did not take, as they stood in the file.
+void write_kept(std::ostream& out, const std::vector<std::string>& records)
+{
+    for (const std::string& bytes : records)
+        out << bytes;
+    out << std::flush;
+}
+
+// The root's opening line and the portfolio's own fields, the region only when there is one
+// and no line the file read had not.
 void write_header(std::ostream& out, const portfolio_header& header)
 {
+    const auto& absent = header.lines_not_in_file;
+    const auto text = [&](std::string_view tag, const std::string& value) {
+        if (std::find(absent.begin(), absent.end(), tag) == absent.end())
+            text_line(out, tag, value);
+    };
     plain_line(out, "<portfolio>");
-    text_line(out, "user_name", header.user_name);
-    text_line(out, "email", header.email);
-    text_line(out, "email_account_host", header.email_account_host);
-    text_line(out, "email_account_userid", header.email_account_userid);
+    text("user_name", header.user_name);
+    text("email", header.email);
+    text("email_account_host", header.email_account_host);
+    text("email_account_userid", header.email_account_userid);
     if (!header.region.empty())
         text_line(out, "region", header.region);
-    text_line(out, "telephone_number", header.telephone_number);
-    plain_line(out, " <creation_time> " + record_number_text(header.creation_time, 12) +
-                        " </creation_time>");
-    text_line(out, "unique_id", header.unique_id);
+    text("telephone_number", header.telephone_number);
+    if (std::find(absent.begin(), absent.end(), "creation_time") == absent.end())
+        plain_line(out, " <creation_time> " + record_number_text(header.creation_time, 12) +
+                            " </creation_time>");
+    text("unique_id", header.unique_id);
+}
+
+// Fills the portfolio's own fields from the lines before its sections; the names of the lines
+// that are cut short or whose opening is lost, which cannot be written back as they stood ("" when
+// none). A line the file never held (older and hand-made files) is left out again.
+std::string read_header(const record_reader& header, portfolio_header& fields)
+{
+    std::vector<std::string_view> damaged = header.missing({});
+    std::vector<std::string>& absent = fields.lines_not_in_file;
+    absent.clear();
+    for (const std::string_view tag : {"user_name", "email", "email_account_host",
+                                       "email_account_userid", "telephone_number",
+                                       "creation_time", "unique_id"}) {
+        if (header.opens(tag) || tag == "user_name") {
+            if (!header.optional_whole(tag, damaged) && tag == "user_name")
+                damaged.push_back(tag);
+            continue;
+        }
+        absent.emplace_back(tag);
+        log_error("Portfolio : " + header.text("user_name") + " : its file has no " +
+                  std::string(tag) + " line; a rewrite leaves it out");
+    }
+    fields.user_name = header.text("user_name");
+    fields.email = header.text("email");
+    fields.email_account_host = header.text("email_account_host");
+    fields.email_account_userid = header.text("email_account_userid");
+    fields.telephone_number = header.text("telephone_number");
+    fields.unique_id = header.text("unique_id");
+    fields.creation_time = header.number("creation_time");
+    std::string names;
+    for (const std::string_view tag : damaged)
+        names += (names.empty() ? "" : ", ") + std::string(tag);
+    return names;
 }
 
 } // namespace
@@ -182,20 +276,23 @@ void portfolio_file::write(const portfolio& item, std::ostream& out)
     const std::streamsize precision = out.precision(12);
     write_header(out, item.header);
     plain_line(out, "<trades>");
+    const portfolio::records_as_read& kept = item.kept_as_read;
     for (const auto& t : item.trades)
         t->write_tagged_text(out);
+    write_kept(out, kept.trades);
     plain_line(out, "</trades>");
-    plain_line(out, "<alarms>");
-    plain_line(out, "</alarms>");
+    out << "<alarms>" << kept.alarms << "</alarms>\n" << std::flush;
     plain_line(out, "<broker_accounts> ");
     for (const auto& account : item.broker_accounts)
         account->write_tagged_text(out);
+    write_kept(out, kept.broker_accounts);
     close_broker_accounts(out, accounts_close::later_file);
     plain_line(out, "<analyzers>");
     for (const auto& a : item.analyzers) {
         out.precision(12);
         a->write_tagged_text(out);
     }
+    write_kept(out, kept.analysers);
     plain_line(out, "</analyzers>");
     plain_line(out, "</portfolio>");
     out.precision(precision);
@@ -243,64 +340,91 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
     // The portfolio's own fields stand before its sections; the records inside the sections
     // carry fields of the same names (creation_time, unique_id), which must not stand in.
     // Each section's tag is looked for only before the earliest found so far.
-    std::size_t header_end = text.size();
+    std::size_t header_end = std::min(text.size(), root.close_pos);
     for (const std::string_view tag : {"<trades>", "<alarms>", "<broker_accounts>", "<analyzers>"})
         header_end = std::min(header_end, find_text(text.substr(0, header_end), tag, root.open_pos));
-    const std::string_view header = text.substr(0, header_end);
-    const auto field = [&](std::string_view tag) {
-        return unescape_tagged_text(tagged_value(header, tag));
+    const std::size_t header_start = root.open_pos + std::string_view("<portfolio>").size();
+    const record_reader header(text.substr(header_start, header_end - header_start));
+    // Damage the writer cannot keep in place (the portfolio's own lines, a section whose
+    // opening line is lost) leaves the file as it was: it is never rewritten with less.
+    const auto keep_file = [&](std::size_t at, const std::string& what) {
+        losses.push_back(lines.at(at) + ": " + what + "; the file is not rewritten");
+        item.file_kept_as_read = true;
     };
-    if (find_tagged_element(header, "user_name").open_pos == std::string::npos)
-        losses.push_back(lines.at(root.open_pos) + ": user_name is missing");
-    item.header.user_name = field("user_name");
-    item.header.email = field("email");
-    item.header.email_account_host = field("email_account_host");
-    item.header.email_account_userid = field("email_account_userid");
-    item.header.telephone_number = field("telephone_number");
-    item.header.unique_id = field("unique_id");
-    item.header.creation_time = string_to_double(tagged_value(header, "creation_time"));
+    if (const std::string damaged = read_header(header, item.header); !damaged.empty())
+        keep_file(root.open_pos, "the portfolio's own lines lack " + damaged);
+    // A section without its opening line whose closing tag is there holds records no reader
+    // reaches.
+    const auto check_opening = [&](const section& s, std::string_view tag) {
+        if (s.present)
+            return;
+        const std::string closing = "</" + std::string(tag) + ">";
+        if (const std::size_t at = find_text(text, closing); at != std::string_view::npos)
+            keep_file(at, "section " + std::string(tag) + " has lost its opening line");
+    };
 
-    const section accounts = read_section(text, "broker_accounts", lines, losses);
+    portfolio::records_as_read& kept = item.kept_as_read;
+    kept = {};
+    const section trades = read_section(text, "trades", lines, losses, header_end);
+    const auto end_of = [&](const section& s, std::size_t otherwise) {
+        return s.present ? s.offset + s.content.size() : otherwise;
+    };
+    const section accounts =
+        read_section(text, "broker_accounts", lines, losses, end_of(trades, header_end));
+    check_opening(accounts, "broker_accounts");
     item.broker_accounts.clear();
     // The on-line details the file never holds come from the installation's settings.
     const broker_account_defaults defaults = read_broker_account_defaults(item.context.install_dir);
-    scan_records(accounts, "broker_account", lines, [&](std::string_view record, const record_place& where) {
+    scan_records(accounts, "broker_account", "broker_accounts", lines, [&](std::string_view record, const record_place& where) {
         auto account = std::make_unique<broker_account>(defaults);
         try {
             account->read_tagged_text(record);
         } catch (const std::exception& e) {
             losses.push_back(where.name() + ": a broker_account record cannot be read: " + e.what());
-            return;
+            return false;
         }
         item.broker_accounts.push_back(std::move(account));
-    }, losses);
+        return true;
+    }, losses, kept.broker_accounts);
 
-    const section trades = read_section(text, "trades", lines, losses);
+    check_opening(trades, "trades");
     item.trades.clear();
-    scan_records(trades, "composite_trade", lines, [&](std::string_view record, const record_place& where) {
+    scan_records(trades, "composite_trade", "trades", lines, [&](std::string_view record, const record_place& where) {
         try {
             auto composite = std::make_unique<composite_trade>();
             composite->read_tagged_text(record);
             // An open trade holding nothing (booked by an Execute without legs) would be
-            // listed nowhere and reached by no command; the backup keeps its text.
+            // listed nowhere and reached by no command; the file keeps its text.
             if (composite->get_num_trades() == 0) {
                 losses.push_back(where.name() + ": a composite_trade without legs is left out: "
                                  "it holds no position");
-                return;
+                return false;
             }
             item.trades.push_back(std::move(composite));
+            return true;
         } catch (const std::exception& e) {
             losses.push_back(where.name() + ": a composite_trade record cannot be read: " + e.what());
+            return false;
         }
-    }, losses);
+    }, losses, kept.trades);
 
-    const section analysers = read_section(text, "analyzers", lines, losses);
+    // Nothing reads alarms: whatever the section holds is written back as it stands. It stands
+    // between the trades and the accounts.
+    if (const element_offsets alarms = find_tagged_element(text, "alarms", end_of(trades, header_end));
+        alarms.found())
+        kept.alarms = tagged_element_raw_view(text, alarms, "alarms");
+    else
+        check_opening(section{alarms.open_pos != std::string::npos, {}, 0}, "alarms");
+
+    const section analysers =
+        read_section(text, "analyzers", lines, losses, end_of(accounts, end_of(trades, header_end)));
+    check_opening(analysers, "analyzers");
     item.analyzers.clear();
-    scan_records(analysers, "stochastic", lines, [&](std::string_view record, const record_place& where) {
+    scan_records(analysers, "stochastic", "analyzers", lines, [&](std::string_view record, const record_place& where) {
         auto made = std::make_unique<stochastic_analyzer>();
         if (!made->read_tagged_text(record)) {
             losses.push_back(where.name() + ": a stochastic record cannot be read");
-            return;
+            return false;
         }
         std::unique_ptr<analyzer> a = std::move(made);
         portfolio::loaded_icons icons;
@@ -313,7 +437,24 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
                       " cannot be read : " + e.what());
         }
         item.adopt_analyzer(std::move(a), std::move(icons));
-    }, losses);
+        return true;
+    }, losses, kept.analysers);
+
+    // Text kept as it stood that holds the file's own tags would, written back, move where
+    // the next read finds a section: such a file is left as it was.
+    const auto holds_file_tags = [](std::string_view bytes) {
+        for (const std::string_view tag : {"portfolio>", "trades>", "alarms>", "broker_accounts>", "analyzers>"})
+            for (const std::string_view lead : {"<", "</"})
+                if (find_text(bytes, std::string(lead) + std::string(tag)) != std::string_view::npos)
+                    return true;
+        return false;
+    };
+    bool structural = holds_file_tags(kept.alarms);
+    for (const auto* list : {&kept.trades, &kept.broker_accounts, &kept.analysers})
+        for (const std::string& bytes : *list)
+            structural = structural || holds_file_tags(bytes);
+    if (structural)
+        keep_file(root.open_pos, "a damaged part holds the file's own tags");
 
     item.default_account_index = item.broker_accounts.empty() ? -1 : 0;
     return losses;

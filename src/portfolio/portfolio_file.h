@@ -12,11 +12,15 @@
 // nor forge a later one; files written without escapes read the same.
 //
 // Reading checks what it reads. A text with no "portfolio" record at all is refused
-// (portfolio_file_error). Parts that cannot be read back (a record or section whose closing
-// tag is missing, a record its reader refuses, such as a trade, leg, broker account or
-// analyser lacking a line its writer writes, the portfolio record cut short) are left out
-// and named in the losses, so the caller can keep the damaged file aside before it is ever
-// rewritten with less. So is a trade without legs, which holds no position.
+// (portfolio_file_error). Each record is read at its own level only, and ends before the next
+// record's start. Records that cannot be read back (not closed, or refused by their reader,
+// such as a trade, leg, broker account or analyser lacking a line its writer writes that has
+// no default, and a trade without legs, which holds no position) are left out of the portfolio
+// and named in the losses; their bytes are kept and written back at the end of their section
+// at every save, so a rewrite never drops them. So is whatever the alarms section holds.
+// Damage the writer cannot keep in place (the portfolio's own lines cut short, a section whose
+// opening line is lost) is named too and marks the file as not to be rewritten. A section whose
+// closing tag is missing is read to the end of the text and named.
 #include <iosfwd>
 #include <stdexcept>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // A portfolio's own fields, the ones at the head of its file (portfolio_file.h).
 #include <string>
+#include <vector>
 
 #include "platform/datetime.h"
 
@@ -15,4 +16,7 @@ struct portfolio_header {
     platform::TDateTime creation_time = 0;
     std::string telephone_number;
     std::string unique_id;
+    // The lines of these names the file read had not: a rewrite leaves them out again, rather
+    // than write a blank or -1 for a value the file never held.
+    std::vector<std::string> lines_not_in_file;
 };

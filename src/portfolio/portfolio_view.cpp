@@ -67,31 +67,6 @@ portfolio_cell_style signed_style(const std::string& text, platform::TColor posi
     return {platform::clRed, platform::clWhite, true, false};
 }
 
-std::string counted(std::size_t n, const std::string& one, const std::string& many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
-// Which file, which lines, what was kept, and where the file as it was lies.
-std::string damage_notice(const portfolio& entry)
-{
-    std::string text = "Damaged: " + entry.get_file_path() + " : ";
-    const auto& losses = entry.get_read_losses();
-    for (std::size_t i = 0; i < losses.size(); ++i)
-        text += (i == 0 ? "" : "; ") + losses[i];
-    // What the read kept, as it was then: a trade deleted or added since changes the
-    // portfolio, not what the damaged file gave.
-    const portfolio::read_counts& kept = entry.get_read_kept();
-    text += ". Kept when read: " + counted(kept.trades, "trade", "trades") + ", " +
-            counted(kept.broker_accounts, "broker account", "broker accounts") + ", " +
-            counted(kept.analysers, "analyser", "analysers") + ". ";
-    if (!entry.get_backup_path().empty())
-        text += "The file as it was is kept as " + entry.get_backup_path() + ".";
-    else
-        text += "The file as it was could not be kept aside, so this portfolio is not saved.";
-    return text;
-}
-
 } // namespace
 
 portfolio_view::portfolio_view(portfolio_form_owner& owner, portfolio_trading_dialogs& dialogs,
@@ -452,8 +427,12 @@ bool portfolio_view::refill_names()
 std::vector<std::string> portfolio_view::notices() const
 {
     std::vector<std::string> all = load_notices_;
-    if (current_ != nullptr && current_->read_with_losses())
-        all.push_back(damage_notice(*current_));
+    // Every damaged file is named from the start; the current one is named once.
+    if (current_ != nullptr && current_->read_with_losses()) {
+        std::string notice = current_->damage_notice();
+        if (std::find(all.begin(), all.end(), notice) == all.end())
+            all.push_back(std::move(notice));
+    }
     return all;
 }
 

@@ -48,14 +48,14 @@ void broker_account::write_tagged_text(std::ostream& out) const
 
 void broker_account::read_tagged_text(std::string_view text)
 {
-    const record_reader record(text);
+    const record_reader record(record_content(text, "broker_account"));
     refuse_if_missing("broker_account record",
                       record.missing({"owner_pfolio_name", "broker_name", "point_of_contact",
                                       "telephone_num", "email_address", "name_of_account_type",
-                                      "num_open_trades", "num_trades_made", "account_balance",
-                                      "credit_limit"}));
-    if (find_tagged_element(text, "trades_offered").open_pos != std::string::npos)
-        refuse_if_missing("broker_account record", record.missing({"trades_offered"}));
+                                      "num_open_trades", "num_trades_made", "account_balance"}));
+    std::vector<std::string_view> absent;
+    const bool offered_line = record.optional_whole("trades_offered", absent);
+    refuse_if_missing("broker_account record", absent);
     owner_pfolio_name = record.text("owner_pfolio_name");
     broker_name = record.text("broker_name");
     point_of_contact = record.text("point_of_contact");
@@ -65,10 +65,13 @@ void broker_account::read_tagged_text(std::string_view text)
     num_open_trades = record.integer("num_open_trades");
     num_trades_made = record.integer("num_trades_made");
     account_balance = record.number("account_balance");
-    credit_limit = record.number("credit_limit");
-    if (!record.has("trades_offered"))
+    // A limit the broker sets, not a figure of the user's money: a lost line takes the
+    // limit a new account has.
+    credit_limit = record.number_or("credit_limit", broker_account().credit_limit,
+                                    "broker_account record " + broker_name);
+    if (!offered_line)
         return;
-    std::vector<std::string> offered = split_string(tagged_value(text, "trades_offered"), " ");
+    std::vector<std::string> offered = split_string(std::string(record.content("trades_offered")), " ");
     for (auto& kind : offered)
         kind = unescape_tagged_text(kind);
     trades_offered.insert(trades_offered.begin(), offered.begin(), offered.end());

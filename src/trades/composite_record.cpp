@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "runtime/logs.h"
 #include "text/tagged_text.h"
 #include "trades/composite_trade.h"
 #include "trades/leg_copy.h"
@@ -11,31 +12,45 @@
 
 namespace {
 
-// A new leg of the first kind whose element the text holds, read from that element's content.
-// A leg whose element is not closed was cut short: the whole trade is refused rather than read
-// with the leg's missing lines as figures.
+// The leg an element of the list holds, read from its content; null for a leg of a kind this
+// program does not know, which is passed over. An element that holds nothing whole, a leg cut
+// short or a line of it with no opening refuses the whole trade rather than read it with the
+// leg left out or its missing lines as figures.
 std::unique_ptr<trade> read_leg(std::string_view element)
 {
+    const record_reader in(element);
+    refuse_if_missing("a leg's element", in.missing({}));
+    // An element whose closing tag is lost runs on to the next one's and holds it.
+    if (in.size() > 1)
+        throw damaged_record("composite_trade record: a leg's element is not closed");
     for (const trade_kind kind :
          {trade_kind::stock, trade_kind::cfd, trade_kind::spread_bet, trade_kind::option}) {
         const std::string_view tag = trade_kind_element(kind);
-        const element_offsets at = find_tagged_element(element, tag);
-        if (at.open_pos == std::string::npos)
+        if (!in.opens(tag))
             continue;
-        if (at.close_pos == std::string::npos)
+        if (!in.has(tag))
             throw damaged_record(std::string(tag) + " record is not closed");
         auto leg = new_leg_of_kind(kind);
-        leg->read_tagged_text(tagged_element_raw_view(element, at, tag));
+        leg->read_tagged_text(in.content(tag));
         return leg;
     }
+    if (in.size() == 0)
+        throw damaged_record("a leg's element holds no trade");
     return nullptr;
 }
 
-// The composite's own lines: everything before its list of legs.
-std::string_view own_part(std::string_view text)
+// The legs of the list, in order.
+composite_trade::leg_list read_legs(std::string_view list)
 {
-    const std::size_t legs = std::min(text.find("<trade_>"), text.find("<element>"));
-    return legs == std::string_view::npos ? text : text.substr(0, legs);
+    composite_trade::leg_list legs;
+    const record_reader elements(list);
+    refuse_if_missing("composite_trade record's list of legs", elements.missing({}));
+    if (!elements.each("element", [&](std::string_view content) {
+            if (auto leg = read_leg(content))
+                legs.push_back(std::move(leg));
+        }))
+        throw damaged_record("composite_trade record: a leg's element is not closed");
+    return legs;
 }
 
 } // namespace
@@ -71,37 +86,22 @@ void composite_record::write(const composite_trade& t, std::ostream& out)
 
 void composite_record::read(composite_trade& t, std::string_view text)
 {
-    const record_reader record(text);
-    refuse_if_missing("composite_trade record",
-                      record.missing({"id", "composite_id", "pfolio_user_name", "symbol", "market",
-                                      "is_open", "creation_time", "expiry_time", "last_u_price"}));
-    // The four later lines are optional, but one that is there must be whole.
-    const record_reader own(own_part(text));
-    constexpr std::string_view later_lines[] = {"owner_pfolio_id", "profit_made", "stop_loss",
-                                                "profit_target"};
-    for (const std::string_view tag : later_lines)
-        if (find_tagged_element(own_part(text), tag).open_pos != std::string::npos)
-            refuse_if_missing("composite_trade record", own.missing({tag}));
-    if (const element_offsets list = find_tagged_element(text, "trade_");
-        list.open_pos != std::string::npos && list.close_pos == std::string::npos)
-        throw damaged_record("composite_trade record: its list of legs is not closed");
+    // Only the composite's own level is read: its legs carry lines of the same names (id,
+    // creation_time, is_open, stop_loss), which must never stand in for its own.
+    const record_reader record(record_content(text, trade_kind_element(trade_kind::composite)));
+    std::vector<std::string_view> absent =
+        record.missing({"id", "composite_id", "pfolio_user_name", "symbol", "market", "is_open",
+                        "creation_time", "expiry_time", "last_u_price"});
+    // The later lines are optional (older files lack them), but one that is there must be whole.
+    const bool has_owner = record.optional_whole("owner_pfolio_id", absent);
+    for (const std::string_view tag : {"profit_made", "stop_loss", "profit_target"})
+        record.optional_whole(tag, absent);
+    if (record.opens("trade_") && !record.has("trade_"))
+        absent.push_back("trade_");
+    refuse_if_missing("composite_trade record", absent);
 
     // The legs are read first, so that a refused record leaves the composite as it was.
-    composite_trade::leg_list legs;
-    std::size_t position = 0;
-    while (position != text.size()) {
-        const element_offsets element = find_tagged_element(text, "element", position);
-        if (element.open_pos == std::string::npos)
-            break;
-        const std::string_view content = tagged_element_raw_view(text, element, "element");
-        // An element whose closing tag is missing runs on into the next one, or to the end.
-        if (element.close_pos == std::string::npos ||
-            content.find("<element>") != std::string_view::npos)
-            throw damaged_record("composite_trade record: a leg's element is not closed");
-        if (auto leg = read_leg(content))
-            legs.push_back(std::move(leg));
-        position = element.close_pos + 1;
-    }
+    composite_trade::leg_list legs = read_legs(record.content("trade_"));
 
     t.id = record.text("id");
     t.composite_id = record.text("composite_id");
@@ -112,17 +112,14 @@ void composite_record::read(composite_trade& t, std::string_view text)
     t.creation_time = record.number("creation_time");
     t.expiry_time = record.number("expiry_time");
     t.last_u_price = record.number("last_u_price");
-
-    // The legs carry these tags too: a record without the composite's own lines must not take
-    // a leg's realised profit or targets for the whole trade's.
-    if (own.has("owner_pfolio_id"))
-        t.owner_pfolio_id = own.text("owner_pfolio_id");
-    if (own.has("profit_made"))
-        t.profit_made = own.number("profit_made");
-    if (own.has("stop_loss"))
-        t.stop_loss = own.number("stop_loss");
-    if (own.has("profit_target"))
-        t.profit_target = own.number("profit_target");
+    const std::string what = "composite_trade record " + t.id;
+    if (has_owner)
+        t.owner_pfolio_id = record.text("owner_pfolio_id");
+    else
+        log_error(what + " lacks owner_pfolio_id : read as none");
+    t.profit_made = record.number_or("profit_made", t.profit_made, what);
+    t.stop_loss = record.number_or("stop_loss", default_stop_loss, what);
+    t.profit_target = record.number_or("profit_target", default_profit_target, what);
 
     for (auto& leg : legs)
         t.legs.push_back(std::move(leg));

@@ -177,7 +177,7 @@ private:
     double profit_made = 0;
     double current_profit = 0;
     double last_u_price = 0;
-    double stop_loss = -1000;
-    double profit_target = 0;
+    double stop_loss = default_stop_loss;
+    double profit_target = default_profit_target;
     platform::TDateTime expiry_time = 0;
 };

@@ -35,6 +35,10 @@ struct share_quote {
 // The quote of a share by its key; none when it has none.
 using share_quote_lookup = std::function<std::optional<share_quote>(const std::string& share_key)>;
 
+// A new trade's stop loss and profit target (money), which a record without them reads too.
+inline constexpr double default_stop_loss = -1000;
+inline constexpr double default_profit_target = 0;
+
 class trade {
 public:
     trade() = default;

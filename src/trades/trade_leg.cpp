@@ -188,21 +188,35 @@ void trade_leg::write_lines(record_writer& record, std::initializer_list<line> l
     }
 }
 
+namespace {
+
+// The rates the cost element lacks; all of them when it holds no whole transaction_cost.
+std::vector<std::string_view> cost_missing(std::string_view cost)
+{
+    const record_reader outer(cost);
+    std::vector<std::string_view> absent = outer.missing({});
+    if (!outer.has("transaction_cost"))
+        absent.push_back("transaction_cost");
+    if (!absent.empty())
+        return absent;
+    return record_reader(outer.content("transaction_cost"))
+        .missing({"flat_rate", "percentage", "tax", "daily_finance_rate"});
+}
+
+} // namespace
+
 void trade_leg::read_tagged_text(std::string_view text)
 {
-    const record_reader record(text);
+    const record_reader record(record_content(text, trade_kind_element(get_kind())));
     using f = field;
     std::vector<std::string_view> absent = record.missing(
         {tag(f::id), tag(f::is_composite), tag(f::composite_id), tag(f::symbol), tag(f::market),
          tag(f::owner_pfolio_id), tag(f::pfolio_user_name), tag(f::account_name),
          tag(f::time_executed), tag(f::is_open), tag(f::action), tag(f::creation_time),
          tag(f::offer_price), tag(f::closing_offer_price), tag(f::closing_bid_price),
-         tag(f::bid_price), tag(f::profit_made), tag(f::stop_loss), tag(f::profit_target),
+         tag(f::bid_price), tag(f::profit_made),
          tag(f::expiry), tag(f::last_price)});
-    if (!record.has(tag(f::cost)) ||
-        !record_reader(record.content(tag(f::cost)))
-             .missing({"flat_rate", "percentage", "tax", "daily_finance_rate"})
-             .empty())
+    if (!record.has(tag(f::cost)) || !cost_missing(record.content(tag(f::cost))).empty())
         absent.push_back(tag(f::cost));
     for (const std::string_view own : missing_own_fields(record))
         absent.push_back(own);
@@ -226,8 +240,10 @@ void trade_leg::read_tagged_text(std::string_view text)
     closing_bid_price = record.number(tag(field::closing_bid_price));
     bid_price = record.number(tag(field::bid_price));
     profit_made = record.number(tag(field::profit_made));
-    stop_loss = record.number(tag(field::stop_loss));
-    profit_target = record.number(tag(field::profit_target));
+    // Amounts kept with the trade and read by no valuation: a lost line takes the default.
+    const std::string what = std::string(trade_kind_element(get_kind())) + " record " + id;
+    stop_loss = record.number_or(tag(field::stop_loss), default_stop_loss, what);
+    profit_target = record.number_or(tag(field::profit_target), default_profit_target, what);
     expiry = record.number(tag(field::expiry));
     last_price = record.number(tag(field::last_price));
     read_own_fields(record);

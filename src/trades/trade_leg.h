@@ -139,6 +139,6 @@ protected:
     double closing_offer_price = 0;
     double profit_made = 0;
     platform::TDateTime expiry = 0;
-    double stop_loss = -1000;
-    double profit_target = 0;
+    double stop_loss = default_stop_loss;
+    double profit_target = default_profit_target;
 };

@@ -7,7 +7,10 @@
 
 void transaction_cost::read_tagged_text(std::string_view text)
 {
-    const record_reader record(text);
+    // A trade's cost element holds the rates inside a transaction_cost element.
+    const record_reader outer(text);
+    const record_reader record(outer.has("transaction_cost") ? outer.content("transaction_cost")
+                                                            : text);
     flat_rate = record.number("flat_rate");
     percentage = record.number("percentage");
     tax = record.number("tax");

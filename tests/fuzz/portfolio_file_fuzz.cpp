@@ -1,7 +1,8 @@
 // The ".pfl" reader: any text is either refused as no portfolio or read, and what was read
-// is written in a form that reads back whole (no losses) with the same contents, and from
-// its first rewrite on to the very same bytes. A new
-// portfolio's first file, made from the fuzzer's fields, reads back with those fields.
+// is written in a form that reads back with the same contents (with losses only when the
+// text had them: refused records are kept as they stood), and from its first rewrite on to
+// the very same bytes. A new portfolio's first file, made from the fuzzer's fields, reads back
+// with those fields.
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -16,8 +17,11 @@
 
 namespace {
 
-// Reads a written text back: it must be read whole.
-std::string rewritten(const std::string& source, const std::string& written, portfolio& into)
+// Reads a written text back: it must be read, and with losses only when the text it was
+// written from had them (a record the reader refused is written back as it stood, and is
+// refused again); `source_lost` becomes whether this one had.
+std::string rewritten(const std::string& source, const std::string& written, portfolio& into,
+                      bool& source_lost)
 {
     std::vector<std::string> losses;
     try {
@@ -25,22 +29,28 @@ std::string rewritten(const std::string& source, const std::string& written, por
     } catch (const portfolio_file_error& e) {
         FUZZ_CHECK(false, fuzz::shown(source) + " wrote " + fuzz::shown(written) + " refused: " + e.what());
     }
-    FUZZ_CHECK(losses.empty(), fuzz::shown(source) + " wrote " + fuzz::shown(written) +
-                                   " with losses: " + (losses.empty() ? std::string() : losses.front()));
+    FUZZ_CHECK(losses.empty() || source_lost,
+               fuzz::shown(source) + " wrote " + fuzz::shown(written) +
+                   " with losses: " + (losses.empty() ? std::string() : losses.front()));
+    source_lost = !losses.empty();
     return portfolio_file::to_text(into);
 }
 
 void check_any_text(const std::string& text)
 {
     portfolio first;
+    bool lost = false;
     try {
-        (void)portfolio_file::read(first, text);
+        lost = !portfolio_file::read(first, text).empty();
     } catch (const portfolio_file_error&) {
         return;  // no portfolio record: refused, as promised
     }
+    // A file whose damage a rewrite cannot keep in place is never rewritten.
+    if (!first.file_rewritable())
+        return;
     const std::string once = portfolio_file::to_text(first);
     portfolio second;
-    const std::string twice = rewritten(text, once, second);
+    const std::string twice = rewritten(text, once, second, lost);
     FUZZ_CHECK(second.get_user_name() == first.get_user_name() &&
                    second.get_unique_id() == first.get_unique_id() &&
                    second.get_trades().size() == first.get_trades().size() &&
@@ -48,9 +58,10 @@ void check_any_text(const std::string& text)
                    second.get_analyzers().size() == first.get_analyzers().size(),
                fuzz::shown(text));
     // An analyser read from a damaged record may hold an empty fan, which is written in a
-    // form of its own the first time; from the first rewrite on the file stays the same.
+    // form of its own the first time, and records kept as they stood gather at the ends of
+    // their sections; from the first rewrite on the file stays the same.
     portfolio third;
-    const std::string thrice = rewritten(text, twice, third);
+    const std::string thrice = rewritten(text, twice, third, lost);
     FUZZ_CHECK(twice == thrice, fuzz::shown(text) + " wrote " + fuzz::shown(twice) + " then " +
                                     fuzz::shown(thrice));
 }

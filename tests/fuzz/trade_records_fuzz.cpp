@@ -77,15 +77,19 @@ void exercise(trade& t)
     FUZZ_CHECK(t.get_is_open() || t.get_profit_made() == made || std::isnan(made), t.get_id());
 }
 
-// The readers index a record's tags in one pass; they answer what a search from the start of
-// the text answers.
+// The readers take a record's fields at its own level only: a field put before the text is
+// the one read, whatever the text holds after it, and nothing inside an element that wraps the
+// whole text is a field.
 void check_tag_lookup(std::string_view text)
 {
-    const record_reader reader(text);
+    const bool wraps = text.find("</fz_wrap>") == std::string_view::npos;
+    const std::string wrapped = "<fz_wrap>" + std::string(text) + "</fz_wrap>";
+    const record_reader inside(wrapped);
     for (const char* tag : {"id", "is_open", "cost", "flat_rate", "element", "stock_trade", "x"}) {
-        FUZZ_CHECK(reader.text(tag) == unescape_tagged_text(tagged_value(text, tag)),
-                   fuzz::shown(text) + " tag " + tag);
-        FUZZ_CHECK(reader.has(tag) == find_tagged_element(text, tag).found(), fuzz::shown(text));
+        const std::string first = " <" + std::string(tag) + "> fz </" + std::string(tag) + "> ";
+        const std::string with_first = first + std::string(text);
+        FUZZ_CHECK(record_reader(with_first).text(tag) == "fz", fuzz::shown(text) + " tag " + tag);
+        FUZZ_CHECK(!wraps || !inside.has(tag), fuzz::shown(text) + " tag " + tag);
     }
 }
 

@@ -254,7 +254,7 @@ TEST_F(PortfolioFile, DamagedInputs)
         {"analyser record refused",
          whole_file("", "", "<stochastic> <unique_id> ../../x </unique_id> </stochastic>\n"), false, "carol", 0, 0, 0, true},
         {"leg standing alone in trades", whole_file("<stock_trade>\n <id> x </id>\n</stock_trade>\n", "", ""),
-         false, "carol", 0, 0, 0, false},
+         false, "carol", 0, 0, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,8 +312,7 @@ TEST_F(PortfolioFile, AFileReadWithLossesIsKeptAsideBeforeItIsRewritten)
     const auto cut_at = static_cast<std::ptrdiff_t>(truncated.rfind("<composite_trade>"));
     const std::string line =
         "line " + std::to_string(1 + std::count(truncated.begin(), truncated.begin() + cut_at, '\n'));
-    EXPECT_THAT(p.get_read_losses(),
-                Contains(line + ": 1 composite_trade record(s) not closed"));
+    EXPECT_THAT(p.get_read_losses(), Contains(line + ": a composite_trade record is not closed"));
     EXPECT_THAT(p.get_read_losses(), Contains(HasSubstr(": section trades is not closed")));
     EXPECT_EQ(p.get_backup_path(), pfl("carol.pfl") + ".bak");
     EXPECT_EQ(install.read_file("portfolio/carol.pfl.bak"), truncated);
@@ -321,16 +320,15 @@ TEST_F(PortfolioFile, AFileReadWithLossesIsKeptAsideBeforeItIsRewritten)
     p.add_trade(make_composite("BP", "LSE", 1));
     EXPECT_FALSE(p.last_save_failed());
     EXPECT_EQ(install.read_file("portfolio/carol.pfl.bak"), truncated);
+    // The cut record stays in the file as it stood, named again at the next read, which finds
+    // the first copy taken and keeps its own beside it.
+    const std::string rewritten = install.read_file("portfolio/carol.pfl");
+    EXPECT_NE(rewritten.find(truncated.substr(truncated.rfind("<composite_trade>"))), std::string::npos);
     portfolio again(context());
     again.load_from_file(pfl("carol.pfl"));
-    EXPECT_FALSE(again.read_with_losses());
+    EXPECT_THAT(again.get_read_losses(), Contains(HasSubstr("a composite_trade record is not closed")));
     EXPECT_EQ(again.get_trades().size(), 2u);
-
-    // A second damaged read finds the first copy taken and keeps its own beside it.
-    install.write_file("portfolio/carol.pfl", truncated);
-    portfolio third(context());
-    third.load_from_file(pfl("carol.pfl"));
-    EXPECT_EQ(third.get_backup_path(), pfl("carol.pfl") + ".1.bak");
+    EXPECT_EQ(again.get_backup_path(), pfl("carol.pfl") + ".1.bak");
 }
 
 // A record its reader refuses is named by the line it starts on, the lines counted in the

@@ -240,7 +240,7 @@ TEST_F(PortfolioView, DamagedPortfolioFilesAreNamedWithWhatWasKept)
     EXPECT_THAT(said, ::testing::HasSubstr(install.path("portfolio/dan.pfl") + " : "));
     const int cut_line = 4 + static_cast<int>(std::count(trade.begin(), trade.end(), '\n'));
     EXPECT_THAT(said, ::testing::HasSubstr("line " + std::to_string(cut_line) +
-                                          ": 1 composite_trade record(s) not closed"));
+                                          ": a composite_trade record is not closed"));
     EXPECT_THAT(said, ::testing::HasSubstr("Kept when read: 1 trade, 0 broker accounts, 0 analysers."));
     EXPECT_THAT(said, ::testing::HasSubstr("kept as " + install.path("portfolio/dan.pfl.bak")));
     EXPECT_TRUE(std::filesystem::exists(install.path("portfolio/dan.pfl.bak")));
@@ -289,8 +289,8 @@ TEST_F(PortfolioView, ARecordCutShortIsLeftOutNamedAndKeptAside)
         {"broker account cut after its broker",
          cut_after(" <broker_name> Paper Broker </broker_name>\n", "</broker_account>"),
          "broker_account record lacks point_of_contact", 1, 0, 1},
-        {"broker account without its credit limit", without(" <credit_limit>"),
-         "broker_account record lacks credit_limit", 1, 0, 1},
+        {"broker account without its balance", without(" <account_balance>"),
+         "broker_account record lacks account_balance", 1, 0, 1},
         {"analyser cut after its bins", cut_after(" <num_bins> 48 </num_bins> \n", "</stochastic>"),
          "a stochastic record cannot be read", 1, 1, 0},
         {"analyser's fan not closed", without(" </output_>"), "a stochastic record cannot be read", 1, 1, 0},
@@ -328,7 +328,8 @@ TEST_F(PortfolioView, ARecordCutShortIsLeftOutNamedAndKeptAside)
         }
         EXPECT_EQ(view.profit_text(), "Total Net Profit (for all CLOSED trades) : 0.00");
 
-        // The next save rewrites the file with what was kept; the copy holds it as it was.
+        // The next save rewrites the file with what was read and the refused record as it
+        // stood; the copy holds the file as it was, and the next start names the record again.
         demo_user.add_trade(make_composite("VOD", "LSE", 1));
         EXPECT_FALSE(demo_user.last_save_failed());
         EXPECT_EQ(test_support::read_bytes(file + ".bak"), c.text);
@@ -337,7 +338,7 @@ TEST_F(PortfolioView, ARecordCutShortIsLeftOutNamedAndKeptAside)
         EXPECT_EQ(rewritten.find("<num_shares> 0 <"), std::string::npos);
         portfolio again(portfolio_context{install.install_dir(), {}});
         again.load_from_file(file);
-        EXPECT_FALSE(again.read_with_losses());
+        EXPECT_THAT(again.damage_notice(), ::testing::HasSubstr(c.named));
         EXPECT_EQ(again.get_trades().size(), c.trades + 1);
         owner.portfolios.clear();
     }

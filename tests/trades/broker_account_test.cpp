@@ -107,26 +107,38 @@ TEST_F(BrokerAccount, RecordRoundTripAndOlderFiles)
     EXPECT_EQ(back.get_trades_offered(), (list{"STOCK_TRADE", "CFD", "SPREAD_BET", "OPTION_TRADE"}));
 
     broker_account offered;
-    offered.read_tagged_text(" <trades_offered> CFD OPTION_TRADE </trades_offered>\n" +
-                             trades_test::with_value(text, "num_open_trades", "many"));
+    offered.read_tagged_text(
+        "<broker_account>\n <trades_offered> CFD OPTION_TRADE </trades_offered>\n" +
+        trades_test::with_value(text, "num_open_trades", "many").substr(17));
     EXPECT_EQ(offered.get_trades_offered(), (list{"CFD", "OPTION_TRADE", "STOCK_TRADE", "CFD",
                                                   "SPREAD_BET", "OPTION_TRADE"}));
     EXPECT_EQ(offered.get_num_open_trades(), 0);
     EXPECT_EQ(offered.get_broker_name(), "Smith & Co <UK>");
 
-    // A record cut short (after any line, or a line missing) is refused and changes nothing;
-    // trades_offered is optional, but not when it is left open.
+    // A record cut short (after any line, or a line missing) is refused and changes nothing,
+    // but for the credit limit, whose lost line reads as a new account's 10000; trades_offered
+    // is optional, but not when it is left open.
+    const std::string last_line = " <credit_limit> 10000 </credit_limit>\n";
     for (std::size_t end = text.find('\n'); end + 1 < text.size() - 20; end = text.find('\n', end + 1)) {
         broker_account cut;
+        const std::string line = text.substr(end + 1, text.find('\n', end + 1) - end);
+        const std::string tag = line.substr(2, line.find('>') - 2);
+        if (line == last_line) {
+            broker_account defaulted;
+            defaulted.set_credit_limit(-5);
+            defaulted.read_tagged_text(trades_test::without_line(text, tag));
+            EXPECT_EQ(written(defaulted), text);
+            continue;
+        }
         EXPECT_THROW(cut.read_tagged_text(text.substr(0, end + 1) + "</broker_account>\n"),
                      damaged_record) << end;
         EXPECT_EQ(cut.get_broker_name(), broker_account().get_broker_name());
-        const std::string line = text.substr(end + 1, text.find('\n', end + 1) - end);
-        const std::string tag = line.substr(2, line.find('>') - 2);
         EXPECT_THROW(cut.read_tagged_text(trades_test::without_line(text, tag)), damaged_record) << tag;
     }
     broker_account open_list;
-    EXPECT_THROW(open_list.read_tagged_text(" <trades_offered> CFD\n" + text), damaged_record);
+    EXPECT_THROW(open_list.read_tagged_text("<broker_account>\n <trades_offered> CFD\n" +
+                                            text.substr(17)),
+                 damaged_record);
 }
 
 TEST_F(BrokerAccount, GridSortsByThreeColumns)

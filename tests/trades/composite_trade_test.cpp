@@ -409,13 +409,43 @@ TEST_F(CompositeTrade, AnOlderRecordWithoutTheNewLinesReadsTheConstructorsValues
     EXPECT_EQ(back.get_owner_pfolio_id(), "");
     EXPECT_DOUBLE_EQ(back.get_legs()[0]->get_profit_made(), 77);
 
-    // A record missing its own id and symbol lines takes the first leg's.
-    const std::string sparse_text = without_line(without_line(old, "id"), "symbol");
-    composite_trade sparse;
-    sparse.read_tagged_text(std::string_view(sparse_text));
-    EXPECT_EQ(sparse.get_id(), leg->get_id());
-    EXPECT_EQ(sparse.get_symbol(), "IBM");
-    EXPECT_DOUBLE_EQ(sparse.get_creation_time(), 45000.2);
+}
+
+// The composite's own lines are read at its own level only: without one, the record is
+// refused, never read with the line of its first leg, which carries the same names.
+TEST_F(CompositeTrade, OwnLinesAreNeverTakenFromALeg)
+{
+    const composite_trade whole = mixed();
+    const std::string text = whole.to_tagged_text();
+    for (const char* tag : {"id", "composite_id", "symbol", "market", "is_open", "creation_time"}) {
+        SCOPED_TRACE(tag);
+        composite_trade back;
+        try {
+            back.read_tagged_text(std::string_view(without_line(text, tag)));
+            ADD_FAILURE() << "read whole";
+        } catch (const damaged_record& e) {
+            EXPECT_NE(std::string(e.what()).find(tag), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(back.get_num_trades(), 0);
+    }
+    // Without its own stop loss and target it takes the defaults, not the first leg's.
+    composite_trade legs_set;
+    legs_set.read_tagged_text(std::string_view(text));
+    for (const auto& leg : legs_set.get_legs()) {
+        leg->set_stop_loss(-55);
+        leg->set_profit_target(66);
+    }
+    std::string with_leg_targets = legs_set.to_tagged_text();
+    for (const char* tag : {"stop_loss", "profit_target"}) {
+        const std::string line = " <" + std::string(tag) + "> ";
+        const std::size_t own = with_leg_targets.find(line);
+        with_leg_targets.erase(own, with_leg_targets.find('\n', own) + 1 - own);
+    }
+    composite_trade back;
+    back.read_tagged_text(std::string_view(with_leg_targets));
+    EXPECT_DOUBLE_EQ(back.get_stop_loss_level(), -1000);
+    EXPECT_DOUBLE_EQ(back.get_profit_target_level(), 0);
+    EXPECT_NE(back.to_tagged_text().find(" <stop_loss> -55 </stop_loss>"), std::string::npos);
 }
 
 // A record cut short or lacking a line its writer writes is refused, never read as the
@@ -472,6 +502,14 @@ TEST_F(CompositeTrade, ARecordCutShortOrLackingALineIsRefused)
                 in_cost = false;
             if (tag.starts_with('/') || tag == "transaction_cost" || tag == scale_line)
                 continue;
+            // Amounts with a default read as the default (the fixture holds the defaults).
+            if (tag == "stop_loss" || tag == "profit_target") {
+                std::unique_ptr<trade> defaulted = copy_leg(*leg);
+                std::istringstream lacking(without_line(record, tag));
+                defaulted->read_tagged_text(lacking);
+                EXPECT_EQ(defaulted->to_tagged_text(), leg->to_tagged_text());
+                continue;
+            }
             refused(without_line(record, tag), in_cost ? "cost" : tag);
         }
         // Without the scale line the record reads whole.
@@ -492,8 +530,7 @@ TEST_F(CompositeTrade, ARecordCutShortOrLackingALineIsRefused)
             EXPECT_EQ(back.get_symbol(), "");
         }
     }
-    // The composite's own lines: expiry_time only it carries (a line its legs also carry is
-    // taken from the first leg); no line may be cut short, not even one whose leg's closing
+    // The composite's own lines: no line may be cut short, not even one whose leg's closing
     // tag would close it; the optional later lines may be missing.
     composite_trade back;
     EXPECT_THROW(back.read_tagged_text(std::string_view(without_line(text, "expiry_time"))),

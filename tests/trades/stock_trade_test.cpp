@@ -245,7 +245,7 @@ TEST_F(StockTrade, RecordsWithMissingOrWrongLines)
     // A line missing is a record cut short: refused, the trade left as it was.
     stock_trade t;
     t.read_tagged_text(std::string_view(full));
-    EXPECT_THROW(t.read_tagged_text(std::string_view(without_line(full, "stop_loss"))), damaged_record);
+    EXPECT_THROW(t.read_tagged_text(std::string_view(without_line(full, "bid_price"))), damaged_record);
     EXPECT_EQ(t.to_tagged_text(), full);
 
     // A hand-edited file: lines in another order, the scale flag contradicting the market,

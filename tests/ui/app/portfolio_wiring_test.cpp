@@ -90,6 +90,33 @@ TEST_F(PortfolioInMain, ThePortfoliosLoadAfterThePricesAndTheWindowSaysItIsLoadi
     ASSERT_TRUE(test_support::run_events_until([&] { return core->prices_in(); }));
 }
 
+// The bundled demonstration file with its composite's own id line lost: at start, before anyone
+// loads its user, the portfolio window names the refused trade above the grid with its line
+// and the copy kept aside, and the file still holds the trade as it stood.
+TEST_F(PortfolioInMain, ADamagedFileIsNamedAboveTheGridBeforeItsUserIsLoaded)
+{
+    std::string demo = read_bytes(std::string(VELMORA_SOURCE_DIR) + "/default_install/portfolio/demo.pfl");
+    const std::string own_id = " <id> CMP46000.5000000000dmo </id>\n";
+    ASSERT_NE(demo.find(own_id), std::string::npos);
+    demo.erase(demo.find(own_id), own_id.size());
+    install.write_file("portfolio/demo.pfl", demo);
+    write_portfolio("ann", "");
+    TMain& main = start(wiring_shares);
+    ASSERT_TRUE(portfolios_loaded());
+    TPortfolioForm& form = *main.windows().portfolio;
+    form.show();
+    form.CheckForPortfolioTimerTimer();
+    ASSERT_TRUE(test_support::run_events_until([&] { return form.NoticeLabel->isVisible(); }));
+    const std::string said = form.NoticeLabel->text().toStdString();
+    const std::string file = install.path("portfolio/demo.pfl");
+    EXPECT_NE(said.find(file + " : line 10: a composite_trade record cannot be read: "
+                               "composite_trade record lacks id"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("kept as " + file + ".bak"), std::string::npos) << said;
+    EXPECT_EQ(read_bytes(file), demo);
+}
+
 TEST_F(PortfolioInMain, ThePortfolioButtonShowsTheWindowAndLoadUserMakesTheUserCurrent)
 {
     write_portfolio("ann", "");

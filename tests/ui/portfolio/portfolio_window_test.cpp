@@ -612,7 +612,7 @@ TEST_F(PortfolioWindow, DamagedPortfolioFilesAreNamedInTheWindow)
     const QString said = window->NoticeLabel->text();
     EXPECT_TRUE(said.contains(QString::fromStdString(install.path("portfolio/dan.pfl") + " : line ")))
         << said.toStdString();
-    EXPECT_TRUE(said.contains(QStringLiteral("composite_trade record(s) not closed")));
+    EXPECT_TRUE(said.contains(QStringLiteral("a composite_trade record is not closed")));
     EXPECT_TRUE(said.contains(QStringLiteral("Kept when read: 1 trade, 0 broker accounts, 0 analysers.")));
     EXPECT_TRUE(said.contains(QStringLiteral("dan.pfl.bak")));
     EXPECT_EQ(window->InfoGrid->rowCount(), 1);
