@@ -68,8 +68,7 @@ timed() {
 # run_suites <list file> <what>: every program of the list (all_suites.txt or
 # threaded_suites.txt, written by CMake: a program and its number of shards a line), each shard
 # from its program's folder, as many at a time as there are jobs, each one's status kept in a
-# file of its own (scripts/parallel.sh); the window suites with full stacks through Qt, which
-# the suppressions of Qt's own leaks need.
+# file of its own (scripts/parallel.sh).
 run_suites() {
   local list="$1" what="$2" program shards index name
   parallel_init "$(dirname "$list")/suite-logs" "$jobs"
@@ -90,7 +89,11 @@ run_suites() {
 run_shard() {
   local what="$1" name="$2" program="$3" shards="$4" index="$5"
   local log="$parallel_dir/$name.log" options="$ASAN_OPTIONS" start status=0
-  case "$program" in */tests/ui/*) options="$options:fast_unwind_on_malloc=0" ;; esac
+  # Full stacks through Qt at every allocation, which the suppressions of Qt's own leaks need
+  # (scripts/sanitizers/lsan.supp), only for the suite whose cases throw through Qt's event
+  # delivery: unwinding without frame pointers at every allocation takes a window suite
+  # several times the processor time of its cases.
+  case "$program" in */tests/ui/common/*) options="$options:fast_unwind_on_malloc=0" ;; esac
   start=$(date +%s)
   (
     cd "$(dirname "$program")"
