@@ -7,6 +7,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/process.h"
+#include "platform/thread.h"
 #include "runtime/job.h"
 #include "runtime/job_owner.h"
 #include "runtime/logs.h"
