@@ -50,6 +50,9 @@ protected:
                     break;
                 }
                 if (std::chrono::steady_clock::now() >= deadline) {
+                    // Reaped whenever it ends, whoever watches it on; its exit code stays
+                    // known to the late watch.
+                    platform::reap_when_ended(o.pid);
                     o.still_running = true;
                     waited_out = true;
                     break;
