@@ -4,11 +4,15 @@
 #                             fatal, with the standard library's assertions (bounds of
 #                             operator[], front() of an empty container ...) turned on.
 #   VELMORA_SANITIZE=thread   ThreadSanitizer.
-#   VELMORA_FUZZ=ON           (clang) every target instrumented for libFuzzer's coverage, and the
-#                             fuzz targets of tests/fuzz built; combine with address.
+#   VELMORA_FUZZ=ON           (clang) the fuzz targets of tests/fuzz built, they and the core
+#                             folders (all the code they reach) instrumented for libFuzzer's
+#                             coverage; combine with address.
 #
-# The flags apply to every target, the precompiled headers included, so that nothing is built
-# twice. Line tables are enough for the reports' stacks and keep the builds short.
+# The sanitizer flags apply to every target, the precompiled headers included, so that nothing
+# is built twice. The coverage instrumentation only steers the fuzzer, so the window folders,
+# the suites and their support, which no fuzz target reaches, are compiled without it: it would
+# only lengthen their build and their runs. Line tables are enough for the reports' stacks and
+# keep the builds short.
 set(VELMORA_SANITIZE "" CACHE STRING "Sanitizers for the whole build: '', address or thread")
 set_property(CACHE VELMORA_SANITIZE PROPERTY STRINGS "" address thread)
 option(VELMORA_FUZZ "Build the libFuzzer targets of tests/fuzz (clang)" OFF)
@@ -26,7 +30,10 @@ if(VELMORA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "VELMORA_FUZZ needs clang (libFuzzer): -DCMAKE_CXX_COMPILER=clang++")
   endif()
-  list(APPEND velmora_sanitize_flags -fsanitize=fuzzer-no-link)
+  # Compile options of the core folders, their precompiled header and the fuzz targets
+  # (velmora_module, velmora_fuzz); every program links the same way.
+  set(VELMORA_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
+  add_link_options(-fsanitize=fuzzer-no-link)
 endif()
 
 if(velmora_sanitize_flags)
@@ -48,6 +55,7 @@ function(velmora_fuzz name)
   set(target fuzz_${name})
   add_executable(${target} ${VF_SOURCES})
   target_link_libraries(${target} PRIVATE velmora_core velmora_fuzz_support)
+  target_compile_options(${target} PRIVATE ${VELMORA_FUZZ_COVERAGE})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_precompile_headers(${target} REUSE_FROM velmora_pch_core)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})

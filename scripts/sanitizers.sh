@@ -11,17 +11,21 @@
 #   sanitizers.sh fuzz [SECS]  every fuzz target of build-asan/ from its corpus for SECS
 #                              seconds (default 15); an input that runs over 5 s is a hang
 #
-# The suites' programs run once each, all their cases in one process, as many at a time as
-# there are jobs: starting a sanitized program with Qt once per case would cost most of the
-# time of these runs. A program's whole output is printed when it fails.
+# The suites' programs run in shards, all of a shard's cases in one process (starting a
+# sanitized program with Qt once per case would cost most of the time of these runs), twice
+# as many at a time as there are jobs: a suite's cases spend about half their time waiting
+# (for their servers, child processes and timers), which the other shards fill. A program's
+# whole output is printed when it fails.
 #
 # Any sanitizer report, crash, hang or broken check fails the run; a fuzz finding is printed
 # with its reproducer (bytes and the command that replays it). Build folders can be moved
-# with VELMORA_ASAN_BUILD_DIR / VELMORA_TSAN_BUILD_DIR, parallelism with VELMORA_JOBS.
+# with VELMORA_ASAN_BUILD_DIR / VELMORA_TSAN_BUILD_DIR, parallelism with VELMORA_JOBS (the
+# builds and the fuzzing) and VELMORA_TEST_JOBS (the suites' shards; twice VELMORA_JOBS).
 # CMAKE_CXX_COMPILER_LAUNCHER=ccache in the environment speeds up rebuilds; nothing needs it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${VELMORA_JOBS:-$(nproc)}"
+test_jobs="${VELMORA_TEST_JOBS:-$((2 * jobs))}"
 asan_build="${VELMORA_ASAN_BUILD_DIR:-$here/build-asan}"
 tsan_build="${VELMORA_TSAN_BUILD_DIR:-$here/build-tsan}"
 suppressions="$here/scripts/sanitizers"
@@ -67,12 +71,11 @@ timed() {
 
 # run_suites <list file> <what>: every program of the list (all_suites.txt or
 # threaded_suites.txt, written by CMake: a program and its number of shards a line), each shard
-# from its program's folder, as many at a time as there are jobs, each one's status kept in a
-# file of its own (scripts/parallel.sh); the window suites with full stacks through Qt, which
-# the suppressions of Qt's own leaks need.
+# from its program's folder, as many at a time as there are test jobs, each one's status kept in a
+# file of its own (scripts/parallel.sh).
 run_suites() {
   local list="$1" what="$2" program shards index name
-  parallel_init "$(dirname "$list")/suite-logs" "$jobs"
+  parallel_init "$(dirname "$list")/suite-logs" "$test_jobs"
   while read -r program shards; do
     [ -n "$program" ] || continue
     [ -n "$shards" ] || shards=1
@@ -90,7 +93,11 @@ run_suites() {
 run_shard() {
   local what="$1" name="$2" program="$3" shards="$4" index="$5"
   local log="$parallel_dir/$name.log" options="$ASAN_OPTIONS" start status=0
-  case "$program" in */tests/ui/*) options="$options:fast_unwind_on_malloc=0" ;; esac
+  # Full stacks through Qt at every allocation, which the suppressions of Qt's own leaks need
+  # (scripts/sanitizers/lsan.supp), only for the suite whose cases throw through Qt's event
+  # delivery: unwinding without frame pointers at every allocation takes a window suite
+  # several times the processor time of its cases.
+  case "$program" in */tests/ui/common/*) options="$options:fast_unwind_on_malloc=0" ;; esac
   start=$(date +%s)
   (
     cd "$(dirname "$program")"

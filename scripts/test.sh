@@ -4,6 +4,9 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VELMORA_BUILD_DIR:-$here/build}"
 jobs="${VELMORA_JOBS:-$(nproc)}"
+# The suites' shards wait about half their time (for their servers, child processes and
+# timers), so twice as many run at a time as there are build jobs.
+test_jobs="${VELMORA_TEST_JOBS:-$((2 * jobs))}"
 
 "$here/scripts/install-deps.sh"
 
@@ -17,7 +20,7 @@ status=0
 # Every process the tests start carries this run's mark; whatever still runs after them
 # fails the run (and is ended).
 mark="$(date +%s%N)-$$"
-VELMORA_TEST_RUN="$mark" ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+VELMORA_TEST_RUN="$mark" ctest --test-dir "$build" --output-on-failure -j "$test_jobs" || status=$?
 "$here/scripts/leftover-processes.sh" "$mark" || status=1
 echo "test time: $(( $(date +%s) - built )) s"
 exit $status

@@ -10,7 +10,6 @@
 #include "app/share_registry.h"
 #include "equity/equity.h"
 #include "market/market_tables.h"
-#include "platform/process.h"
 #include "platform/random_numbers.h"
 #include "runtime/logs.h"
 #include "runtime/page_opener.h"
@@ -184,11 +183,9 @@ bool open_option_price_page(research_services services, const std::string& symbo
 {
     for (const option_server& server : services.lists().endpoints().option_servers) {
         if (server.market == market) {
-            // Nobody waits for this browser: it is reaped whenever it ends.
-            if (const launch_result launched =
-                    open_option_prices(services.context().market(), server, symbol, market);
-                launched.started)
-                platform::reap_when_ended(static_cast<int>(launched.process_id));
+            // The browser is the user's; an opener that gives up is said with the address.
+            open_option_prices(services.context().jobs(), services.context().market(), server,
+                               symbol, market);
             return true;
         }
     }

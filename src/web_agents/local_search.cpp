@@ -7,11 +7,13 @@
 
 #include "archive/news_file.h"
 #include "platform/data_path.h"
+#include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/process.h"
 #include "regex/query_building.h"
 #include "runtime/hardware.h"
 #include "runtime/logs.h"
+#include "runtime/page_opener.h"
 #include "runtime/processes.h"
 #include "text/file_text.h"
 #include "text/string_helpers.h"
@@ -167,7 +169,7 @@ std::string help_link(const std::string& path, const std::string& anchor_name)
     return link + "#" + anchor_name;
 }
 
-bool open_help_link(const std::string& link, const std::string& install_dir)
+bool open_help_link(job_owner& jobs, const std::string& link, const std::string& install_dir)
 {
     if (link.compare(0, 7, "file://") != 0 || install_dir.empty())
         return false;
@@ -187,7 +189,14 @@ bool open_help_link(const std::string& link, const std::string& install_dir)
         program = global_hardware->get_browser_path();
     if (program.empty())
         program = platform::document_opener();
-    return launch_program(program, std::vector<std::string>{link}).started;
+    const launch_result launched = launch_program(program, std::vector<std::string>{link});
+    if (!launched.started) {
+        log_error("local search : could not open " + link + " : the opener did not start");
+        platform::show_error(page_not_opened_text(link));
+        return false;
+    }
+    watch_opener(jobs, launched, link);
+    return true;
 }
 
 std::optional<news_article> news_article_at(std::string_view text, std::size_t offset)

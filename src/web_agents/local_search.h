@@ -26,6 +26,8 @@
 #include "regex/regex_finders.h"
 #include "runtime/job.h"
 
+class job_owner;
+
 // One help hit.
 struct search_result {
     std::string path;     // full path of the help page
@@ -53,8 +55,10 @@ std::optional<std::string> chosen_anchor_name(const std::vector<text_match>& anc
 // name ("" for none).
 std::string help_link(const std::string& path, const std::string& anchor_name);
 // Opens a help link with the configured browser or the desktop opener, from an argument
-// vector; only links to files inside the installation's "doc" folder. True when started.
-bool open_help_link(const std::string& link, const std::string& install_dir);
+// vector; only links to files inside the installation's "doc" folder. True when started. The
+// opener is watched as a job of `jobs` (runtime/page_opener.h): one that cannot start or
+// gives up is logged and said with the link.
+bool open_help_link(job_owner& jobs, const std::string& link, const std::string& install_dir);
 
 // The article of the news file's record (archive/news_file.h) that holds the offset, from
 // its opening tag through its closing tag; nullopt when none does.

@@ -9,6 +9,7 @@
 #include "platform/http.h"
 #include "platform/text_codec.h"
 #include "regex/query_building.h"
+#include "runtime/page_opener.h"
 #include "text/conversions.h"
 #include "text/string_helpers.h"
 #include "web/http_fetch.h"
@@ -183,14 +184,15 @@ std::optional<std::string> option_page_url(const option_server& server,
         server.base_url + server.pre_arg + server.arg + server.post_arg, values));
 }
 
-launch_result open_option_prices(market_tables tables, const option_server& server,
-                                 const std::string& symbol, const std::string& market)
+launch_result open_option_prices(job_owner& jobs, market_tables tables,
+                                 const option_server& server, const std::string& symbol,
+                                 const std::string& market)
 {
     const std::string quote_symbol = tables.read(
         [&](const market_info& info) { return info.get_quote_symbol(symbol, market); });
     const std::optional<std::string> address =
         option_page_url(server, symbol, market, quote_symbol, today_for_urls());
-    return address ? launch_browser(*address) : launch_result{};
+    return address ? open_page(jobs, *address) : launch_result{};
 }
 
 bool download_prices(market_tables tables, const historical_downloader& server,

@@ -21,6 +21,8 @@
 #include "runtime/processes.h"
 #include "web_agents/endpoints.h"
 
+class job_owner;
+
 namespace platform {
 class http_client;
 }
@@ -98,10 +100,12 @@ std::optional<std::string> option_page_url(const option_server& server,
                                            const std::string& symbol, const std::string& market,
                                            const std::string& quote_symbol, url_date date);
 
-// --- Opening (the browser started from an argument vector, runtime/processes.h) -------------
-// The quote symbol in the page's address is the tables'.
-launch_result open_option_prices(market_tables tables, const option_server& server,
-                                 const std::string& symbol, const std::string& market);
+// --- Opening (the browser started from an argument vector, runtime/page_opener.h) -----------
+// The quote symbol in the page's address is the tables'. The opener is watched as a job of
+// `jobs`: one that gives up is said with the address.
+launch_result open_option_prices(job_owner& jobs, market_tables tables,
+                                 const option_server& server, const std::string& symbol,
+                                 const std::string& market);
 
 // --- Downloading ----------------------------------------------------------------------------
 // Fetches the server's price history of the share into `text`, read by

@@ -83,7 +83,9 @@ TEST(UpdateCheck, AgainstTheMakersSite)
     };
     for (const auto& r : rows) {
         platform::http_client client;
-        client.set_transfer_timeout(500ms);
+        // Only the silent server waits out the time-out; an answer gets as long as a loaded
+        // machine needs.
+        client.set_transfer_timeout(std::string(r.path) == "/silent" ? 500ms : 60s);
         const auto started = std::chrono::steady_clock::now();
         const update_check_result result = check_for_update(client, server.url(r.path));
         EXPECT_EQ(result.status, r.status) << r.path;

@@ -58,8 +58,10 @@ protected:
         owner = std::make_unique<owner_stub>();
         core = std::make_unique<eod_import>(jobs, owner.get(), install.install_dir() + "/temp/",
                                             archive());
+        // Bounds a loaded machine meets; only the test of a server that never answers
+        // shortens the transfer's.
         core->connect_timeout = 5s;
-        core->transfer_timeout = 5s;
+        core->transfer_timeout = 60s;
         server.set_page("/h/ABC", import_history);
         server.set_page("/h/EMPTY", "");
         server.set_page("/h/GONE", "Not here", 404);

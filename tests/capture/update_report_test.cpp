@@ -320,7 +320,6 @@ namespace {
 // loops through redirects is no success and is not told as "HTTP 200 OK" or "HTTP 302".
 TEST_F(UpdateReport, EveryWayAServerFailsAPageIsNamed)
 {
-    http.set_timeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(1500));
     test_support::http_route cut;
     cut.body = "VOD 100\n";
     cut.cut_short = 100;
@@ -344,17 +343,22 @@ TEST_F(UpdateReport, EveryWayAServerFailsAPageIsNamed)
         const char* path;
         const char* reason;  // a part of the reason
         const char* logged;  // a part of the news source's error line
+        bool times_out;      // only these wait out a short time-out
     };
     const row rows[] = {
-        {"a body cut short", "/cut", "100 bytes", "100 bytes"},
-        {"a body sent too slowly", "/slow", "timed out", "timed out"},
-        {"no reply at all", "/silent", "timed out", "timed out"},
-        {"a redirect loop", "/loop", "redirects", "redirects"},
+        {"a body cut short", "/cut", "100 bytes", "100 bytes", false},
+        {"a body sent too slowly", "/slow", "timed out", "timed out", true},
+        {"no reply at all", "/silent", "timed out", "timed out", true},
+        {"a redirect loop", "/loop", "redirects", "redirects", false},
         {"a server error", "/error", "HTTP 500 Internal Server Error",
-         "status code : 500 : reason phrase : Internal Server Error"},
+         "status code : 500 : reason phrase : Internal Server Error", false},
     };
     const decoder_control decoder(install.path("temp"), "");
     for (const row& r : rows) {
+        // A server that answers gets as long as a loaded machine needs, so that its failure
+        // is its own and never a time-out.
+        http.set_timeouts(std::chrono::milliseconds(2000),
+                          r.times_out ? std::chrono::milliseconds(1500) : std::chrono::seconds(60));
         const std::string block = "<base_url> " + server.url(r.path) + " </base_url>" + window;
         web_price_source price(block, &http);
         web_news_source news(block, &http);

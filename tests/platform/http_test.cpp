@@ -256,6 +256,8 @@ TEST(HttpClient, SilentServerTimesOutAndLateOneWithinLimitSucceeds)
     EXPECT_LT(elapsed, 20s);
     EXPECT_EQ(e.status_code(), 0);
 
+    // A late answer within the time-out is read whole; the bound is one a loaded machine meets.
+    client.set_transfer_timeout(30s);
     client.set_url(server.url("/late"));
     client.get(body);
     EXPECT_EQ(body, "late");

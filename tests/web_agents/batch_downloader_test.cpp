@@ -98,7 +98,7 @@ protected:
         r.servers.push_back(historical_downloader{server.url("/p/"), "SYMBOL", "", ""});
         r.keys = std::move(keys);
         r.action = action;
-        r.transfer_timeout_ms = 1500;
+        r.transfer_timeout_ms = 30000;
         return r;
     }
 
@@ -214,7 +214,9 @@ TEST_F(BatchDownload, ASilentServerCountsAsNoDataAndAStopEndsTheDownloadInHand)
     silent.silent = true;
     server.set_route("/p/GOOD", silent);
 
-    const auto outcomes = run(request({"GOOD.LSE"}, batch_action::convert_and_overwrite));
+    auto silent_request = request({"GOOD.LSE"}, batch_action::convert_and_overwrite);
+    silent_request.transfer_timeout_ms = 1500;
+    const auto outcomes = run(std::move(silent_request));
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].result, batch_result::no_data);
     EXPECT_EQ(install.read_file(eod_relative("GOOD")), old_eod);

@@ -326,8 +326,9 @@ TEST_F(LocalSearch, NewsIsSearchedAsItReadsNotAsItIsStored)
 TEST_F(LocalSearch, HelpLinksOpenOnlyInsideTheDocFolder)
 {
     test_support::opener_recorder opener(install.root());
+    job_owner jobs;
     const std::string inside = "file://" + install.path("doc/b_guide.html") + "#zoom";
-    EXPECT_TRUE(open_help_link(inside, install.install_dir()));
+    EXPECT_TRUE(open_help_link(jobs, inside, install.install_dir()));
     EXPECT_EQ(opener.opened(1), std::vector<std::string>{inside});
 
     install.write_file("secret.html", "x");
@@ -340,7 +341,7 @@ TEST_F(LocalSearch, HelpLinksOpenOnlyInsideTheDocFolder)
         "file://relative/doc/b_guide.html#",
     };
     for (const std::string& link : refused)
-        EXPECT_FALSE(open_help_link(link, install.install_dir())) << link;
+        EXPECT_FALSE(open_help_link(jobs, link, install.install_dir())) << link;
 }
 
 } // namespace

@@ -24,7 +24,7 @@
 #include "platform/datetime.h"
 #include "platform/text_codec.h"
 #include "runtime/job_owner.h"
-#include "runtime/processes.h"
+#include "runtime/page_opener.h"
 #include "text/display_excerpt.h"
 #include "web/web_address.h"
 #include "ui/common/status_line_label.h"
@@ -349,14 +349,15 @@ void TLocalDocSearch::OpenFilePMIClick()
 {
     if (selected_result_ < 0 || static_cast<std::size_t>(selected_result_) >= links_.size())
         return;
-    open_help_link(links_[static_cast<std::size_t>(selected_result_)], install_dir_);
+    open_help_link(context_.jobs(), links_[static_cast<std::size_t>(selected_result_)],
+                   install_dir_);
 }
 
 void TLocalDocSearch::open_article_text(const std::string& text)
 {
     // Text from the archive: only a web page address is opened, never a file or a program.
     if (const auto address = web_page_address(text))
-        launch_browser(*address);
+        open_page(context_.jobs(), *address);
 }
 
 void TLocalDocSearch::OpenOriginPMIClick()

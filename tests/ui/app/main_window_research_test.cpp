@@ -9,10 +9,20 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/opener_recorder.h"
+#include "context/program_context.h"
 #include "main_window_fixture.h"
+#include "platform/process.h"
+#include "runtime/job_owner.h"
+#include "runtime/page_opener.h"
+#include "support/event_wait.h"
+#include "support/process_wait.h"
+#include "support/temp_install.h"
 #include "ui/app/long_commands_control.h"
 #include "ui/app/main_menu_items.h"
 #include "ui/charts/stock_chart_window.h"
@@ -90,6 +100,64 @@ TEST_F(MainWindowResearch, PopupResearchItemsOpenTheSelectedSharesPages)
     EXPECT_TRUE(main.charts().open_option_price_page({"VOD", "LSE", "FTSE_100", "UK"}));
     EXPECT_FALSE(main.charts().open_option_price_page({"AAPL", "NAS", "NAS_100", "US"}));
     EXPECT_EQ(opener->opened(4).back(), "https://o.example/?s=VOD");
+}
+
+// A desktop without a web browser whose opener takes longer than a command's patience to give
+// up (seconds, on a busy machine): the news archive, an option page and a help document are
+// each still said with their address, while the window goes on answering.
+TEST_F(MainWindowResearch, PagesNoBrowserShowsAreSaidHoweverLateTheOpenerGivesUp)
+{
+    TMain& main = start(shares);
+    install.write_file("doc/how_to_analyze_chart_data.html", "<html></html>");
+    // The opener gives up once told to (or, left behind by a failing test, after its life).
+    const std::string go = install.root() + "/go";
+    const std::string script = install.root() + "/slow_no_browser.sh";
+    test_support::write_bytes(
+        script, "#!/bin/sh\nfor i in $(seq " +
+                    std::to_string(test_support::helper_life.count() * 20) + "); do [ -e \"" +
+                    go + "\" ] && break; sleep 0.05; done\nexit 3\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    platform::set_document_opener(script);
+
+    // Each command returns while its opener still runs: the window never waits for one.
+    core->shares().set_selected("VOD", "LSE");
+    part(main, main_menu_item::NewsFilePMI)->trigger();
+    EXPECT_TRUE(main.charts().open_option_price_page({"VOD", "LSE", "FTSE_100", "UK"}));
+    part(main, main_menu_item::AnalysisMI)->trigger();
+    // The commands' watches give up waiting; one job stays with the three openers.
+    job_owner& jobs = core->context().jobs();
+    ASSERT_TRUE(test_support::run_events_until([&] {
+        const auto listed = jobs.list();
+        return std::count_if(listed.begin(), listed.end(), [](const job_info& j) {
+                   return j.title == "Opening a web page";
+               }) == 0 &&
+               std::count_if(listed.begin(), listed.end(), [](const job_info& j) {
+                   return j.title == "Watching web page openers";
+               }) == 1;
+    }));
+    EXPECT_TRUE(dialogs->messages.empty());
+    EXPECT_TRUE(part(main, main_menu_item::NewsFilePMI)->isEnabled());
+
+    test_support::write_bytes(go, "");
+    ASSERT_TRUE(test_support::run_events_until([&] { return dialogs->messages.size() >= 3; }));
+    std::vector<std::string> said;
+    for (const auto& m : dialogs->messages) {
+        EXPECT_EQ(m.kind, platform::message_kind::error);
+        said.push_back(m.text);
+    }
+    std::vector<std::string> expected{
+        page_not_opened_text("https://n.example/?q=vodafone%20group"),
+        page_not_opened_text("https://o.example/?s=VOD"),
+        page_not_opened_text(install.path("doc/how_to_analyze_chart_data.html"))};
+    std::sort(said.begin(), said.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(said, expected);
+    const auto errors = test_support::log_messages(error_lines());
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) {
+                                return line.ends_with(" : the opener ended with code 3");
+                            }),
+              3);
 }
 
 TEST_F(MainWindowResearch, MenuItemsOpenTheWebAgentWindows)

@@ -371,7 +371,6 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
     test_support::http_server server;
     TMain& main = start();
     main.setWindowTitle(QStringLiteral("Velmora Basic Edition 1.31"));
-    main.commands().update_check_timeout = 500ms;
     install.write_file("upgrading.txt", "Close the program before you install.\n");
     test_support::http_route silent;
     silent.silent = true;
@@ -402,10 +401,14 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.body ? r.body : "404");
         const std::string path = "/v" + std::to_string(index++);
-        if (r.body && std::string(r.body).empty())
+        const bool silent_row = r.body && std::string(r.body).empty();
+        if (silent_row)
             server.set_route(path, silent);
         else if (r.body)
             server.set_page(path, r.body);
+        // Only the silent server waits out the time-out; an answer gets as long as a loaded
+        // machine needs.
+        main.commands().update_check_timeout = silent_row ? 500ms : 60s;
         core->lists().set_update_check_url(server.url(path));
         dialogs->messages.clear();
         dialogs->yes_no_answers = {r.answer_yes};

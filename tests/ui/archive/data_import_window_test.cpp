@@ -57,8 +57,9 @@ protected:
         server.set_page("/h/ABC", import_window_history);
         server.set_page("/h/GONE", "Not here", 404);
         window = keep(new TDataImport(nullptr, context(), *owner));
+        // Bounds a loaded machine meets; the server that never answers is cancelled.
         window->core().connect_timeout = 5s;
-        window->core().transfer_timeout = 5s;
+        window->core().transfer_timeout = 60s;
         QObject::connect(window, &TDataImport::DownloadEnded, window, [this] { ++downloads_ended; });
         QObject::connect(window, &TDataImport::WriteEnded, window, [this] { ++writes_ended; });
     }
