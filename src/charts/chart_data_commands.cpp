@@ -20,9 +20,8 @@
 
 namespace {
 
-// Ticks read from day files outside the share's lock, handed to the share in batches: a
-// batch is one merge into the series, where a merge per file would make a long load
-// quadratic, and capture only waits for the share while a batch goes in.
+// Ticks read from day files, handed to the share being built in batches: a batch is one merge
+// into the series, where a merge per file would make a long load quadratic.
 class tick_batch {
 public:
     explicit tick_batch(equity& share) : share_(share) {}
@@ -140,39 +139,34 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                            bool with_time_series)
 {
-    // The time-series file may hold years of ticks: it is read before the share's lock is
-    // taken (under its folder's lock, so a save is never read half-written), which is then held
-    // only while the series is rebuilt from the end-of-day and day files; the file's points
-    // are merged in outside it.
-    std::vector<vector2D> file_points;
-    const std::string ts_folder = share.get_archive_folder();
-    if (with_time_series && !ts_folder.empty()) {
-        const std::string path =
-            ts_folder + time_series_file_name(share.get_symbol(), share.get_market());
-        std::lock_guard folder_guard(archive_file_lock(path));
-        read_time_series_file(path, file_points);
-        std::stable_sort(file_points.begin(), file_points.end());
-    }
-    {
-        std::lock_guard guard(share);
-        share.clear_prices();
-        share.load_end_of_day();
-        const std::string folder = share.get_archive_folder();
-        if (!folder.empty()) {
-            const std::size_t price_end = share.get_price_series().size();
-            const std::size_t volume_end = share.get_volume_series().size();
-            for (const auto& path : visible_day_files(folder, share.get_symbol(), left, right))
-                read_day_file_ticks(path, share.get_price_series(), share.get_volume_series());
-            time_series::sort_appended(share.get_price_series(), price_end);
-            time_series::sort_appended(share.get_volume_series(), volume_end);
+    share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
+        aside.load_end_of_day();
+        const std::string folder = aside.get_archive_folder();
+        if (folder.empty())
+            return true;
+        std::vector<vector2D>& prices = aside.get_price_series();
+        std::vector<vector2D>& volumes = aside.get_volume_series();
+        const std::size_t price_end = prices.size();
+        const std::size_t volume_end = volumes.size();
+        for (const auto& path : visible_day_files(folder, aside.get_symbol(), left, right))
+            read_day_file_ticks(path, prices, volumes);
+        time_series::sort_appended(aside.get_price_series(), price_end);
+        time_series::sort_appended(aside.get_volume_series(), volume_end);
+        if (with_time_series) {
+            const std::string path =
+                folder + time_series_file_name(aside.get_symbol(), aside.get_market());
+            std::vector<vector2D> file_points;
+            {
+                std::lock_guard folder_guard(archive_file_lock(path));
+                read_time_series_file(path, file_points);
+            }
+            aside.merge_price_points(file_points);
         }
-    }
-    if (with_time_series)
-        share.merge_price_points_unlocked(file_points);
-    std::lock_guard guard(share);
-    // The view's days may end before the share's last tick: the end-of-day row of a later day
-    // would then stand as the latest price.
-    share.restore_latest_prices();
+        // The view's days may end before the share's last tick: the end-of-day row of a later
+        // day would then stand as the latest price.
+        aside.restore_latest_prices();
+        return true;
+    });
 }
 
 int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
@@ -180,19 +174,18 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
 {
     if (!(right >= left))
         return 0;
-    std::string folder;
-    {
-        std::lock_guard guard(share);
-        share.load_end_of_day();
-        folder = share.get_archive_folder();
-    }
-    if (folder.empty())
-        return 0;
-    bool stopped = false;
-    const int points = read_day_files(
-        share, visible_day_files(folder, share.get_symbol(), left, right), progress, stopped);
-    std::lock_guard guard(share);
-    share.restore_latest_prices();
+    int points = 0;
+    share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
+        aside.load_end_of_day();
+        const std::string folder = aside.get_archive_folder();
+        if (folder.empty())
+            return false;
+        bool stopped = false;
+        points = read_day_files(aside, visible_day_files(folder, aside.get_symbol(), left, right),
+                                progress, stopped);
+        aside.restore_latest_prices();
+        return !stopped;
+    });
     return points;
 }
 
@@ -201,48 +194,49 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
                                  const std::function<bool()>& file_read)
 {
     load_all_outcome outcome;
-    std::string folder;
-    {
-        std::lock_guard guard(share);
-        share.clear_prices();
-        share.load_end_of_day();
-        folder = share.get_archive_folder();
-    }
-    // Newest first: a load stopped part way still holds the days the chart is most likely
-    // showing. The series is kept in time order whatever the order of reading.
-    auto paths = folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
-    std::reverse(paths.begin(), paths.end());
-    outcome.points = read_day_files(share, paths, progress, outcome.stopped);
     const std::function<bool()> keep_going =
         stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
                    : std::function<bool()>();
-    // The file is read, sorted and written outside the share's lock: a history of millions of
-    // points takes seconds each way, and the chart's window and capture must not wait that
-    // long for the share. Its folder's lock keeps a save from being read half-written.
-    std::vector<vector2D> file_points;
-    bool file_stopped = false;
-    if (!folder.empty()) {
-        const std::string path =
-            folder + time_series_file_name(share.get_symbol(), share.get_market());
-        std::lock_guard folder_guard(archive_file_lock(path));
-        read_time_series_file(path, file_points, keep_going, file_stopped);
-    }
-    std::stable_sort(file_points.begin(), file_points.end());
-    if (!outcome.stopped && !file_stopped && file_read && !file_read())
-        outcome.stopped = true;
-    // The series was emptied above: a stopped load still merges what it read of the
-    // time-series file, so the chart keeps the history it showed, but leaves the file as it
-    // was. The merge of millions of points is made outside the share's lock.
-    std::vector<vector2D> to_write;
-    share.merge_price_points_unlocked(file_points, &to_write);
-    // The merge takes its time on a long history: a stop asked meanwhile is met here.
-    outcome.stopped = outcome.stopped || file_stopped || (stop_asked && stop_asked());
-    if (!outcome.stopped) {
+    // The series is built aside and takes the share's place only when the whole history is
+    // read and written: the chart, capture and an export meanwhile see the series as it was,
+    // and a stop leaves it so.
+    share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
+        aside.load_end_of_day();
+        const std::string folder = aside.get_archive_folder();
+        // Newest first, as the day files of the days on view matter most to a user waiting.
+        auto paths =
+            folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
+        std::reverse(paths.begin(), paths.end());
+        outcome.points = read_day_files(aside, paths, progress, outcome.stopped);
+        if (outcome.stopped)
+            return false;
+        // Its folder's lock keeps a save from being read half-written.
+        std::vector<vector2D> file_points;
+        bool file_stopped = false;
+        if (!folder.empty()) {
+            const std::string path =
+                folder + time_series_file_name(aside.get_symbol(), aside.get_market());
+            std::lock_guard folder_guard(archive_file_lock(path));
+            read_time_series_file(path, file_points, keep_going, file_stopped);
+        }
+        if (file_stopped || (file_read && !file_read())) {
+            outcome.stopped = true;
+            return false;
+        }
+        std::stable_sort(file_points.begin(), file_points.end());
+        aside.merge_price_points(file_points);
+        // The merge takes its time on a long history: a stop asked meanwhile is met here.
+        if (stop_asked && stop_asked()) {
+            outcome.stopped = true;
+            return false;
+        }
         bool write_stopped = false;
-        outcome.written = share.write_time_series(to_write, keep_going, write_stopped);
+        outcome.written =
+            aside.write_time_series(aside.time_series_points(), keep_going, write_stopped);
         outcome.error = outcome.written ? 0 : errno;
         outcome.stopped = write_stopped;
-    }
+        return !write_stopped;
+    });
     return outcome;
 }
 

@@ -8,8 +8,9 @@
 // floor(L) + 1 days from floor(L), so a view from 16:00 on one day to 10:00 two days later
 // covers three days, not the two its width would give.
 //
-// Locking: each function takes the share's lock itself, briefly, around each use of the
-// series, so capture can add ticks in between; archive files are rewritten by the archive
+// Locking: a command that loads prices builds the series aside (equity::rebuild_series) and
+// puts it in place whole when it ends, so capture adds ticks meanwhile and every reader sees
+// the series as it was until then; a stop leaves it so; archive files are rewritten by the archive
 // upkeep, which holds the share folder's lock around each rewrite (the lock the share's own
 // saves take), never the share's lock. Callers hold no lock.
 #include <functional>
@@ -30,7 +31,8 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
 
 // The end-of-day file, then the day files of the visible days (the series is emptied first,
 // so earlier loads outside the view go), then the share's latest stored prices. The prices
-// the visible day files added; nothing when right is before left.
+// the visible day files added; nothing when right is before left. A stop leaves the series as
+// they were.
 int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                      const load_progress& progress = {});
 
@@ -45,12 +47,11 @@ struct load_all_outcome {
 std::string unwritten_time_series_message(const equity& share, const load_all_outcome& outcome);
 // The end-of-day file, every day file of the share's folder (newest first), then the
 // time-series file merged in; the whole series, sorted and without repeats, is written back as
-// the time-series file. A stopped load keeps in the series what it read and the time-series
-// file's points, and writes nothing.
+// the time-series file, and the series takes the share's place. A stopped load writes
+// nothing and leaves the share's series as they were.
 // `progress` is told after each day file, and `file_read` once the time-series file is read,
 // with no lock held (so either may wait); false from either stops the load. The share's lock
-// is held only to copy the series before the merge of that file's points (made outside it,
-// with the points to write) and to put the merged series in place.
+// is held only to put the new series in place.
 // `stop_asked`, when given, is asked while the time-series file is read, after its points are
 // merged and while the file is written (with its folder's lock held, so it must not wait): a
 // stop in any of them leaves the file as it was.

@@ -135,15 +135,18 @@ price_download_outcome download_time_series(equity& share, const price_server_se
         return outcome;
     }
     log_activity("chart::price download::Download Success");
-    // Read before the share's lock is taken: a server's file may hold years of ticks, and the
-    // chart's window and capture wait for the share only while the points go in.
+    // A server's file may hold years of ticks: merged into a copy of the share's series, which
+    // the chart and capture go on with until the merge is whole.
     std::vector<vector2D> points;
     {
         std::lock_guard folder_guard(instrument_folder_lock(folder));
         outcome.imported = read_time_series_file(folder + name, points);
     }
     std::stable_sort(points.begin(), points.end());
-    share.merge_price_points_unlocked(points);
+    share.rebuild_series(equity::series_start::current, [&points](equity& aside) {
+        aside.merge_price_points(points);
+        return true;
+    });
     outcome.succeeded = true;
     return outcome;
 }
