@@ -23,7 +23,7 @@ std::unique_ptr<time_series> load_period_points(::equity& share, platform::TDate
     // Loaded aside: the share's own series, which a chart shows and capture adds to, stay.
     share.with_aside([&](::equity& aside) {
         reload(aside);
-        const time_series& loaded = std::as_const(aside).get_price_series();
+        const time_series& loaded = aside.get_price_series();
         const auto first = std::lower_bound(loaded.begin(), loaded.end(), vector2D(start, 0.0));
         // Searching from `first` keeps a reversed period (start after end) empty.
         const auto last = std::lower_bound(first, loaded.end(), vector2D(end, 0.0));

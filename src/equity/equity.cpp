@@ -690,19 +690,6 @@ int equity::load_time_series()
     return import_prices(folder + time_series_file_name(symbol, market));
 }
 
-int equity::load_time_series(const std::function<bool()>& keep_going, bool& stopped)
-{
-    stopped = false;
-    const std::string folder = get_archive_folder();
-    if (folder.empty())
-        return 0;
-    scratch_series prices;
-    const int count = read_time_series_file(folder + time_series_file_name(symbol, market),
-                                            prices.points, keep_going, stopped);
-    merge_price_points(prices.points);
-    return count;
-}
-
 int equity::load_period(platform::TDateTime start, platform::TDateTime end)
 {
     load_end_of_day();

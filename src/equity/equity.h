@@ -83,12 +83,6 @@ public:
     time_series& get_low_series() { return changed(low_series); }
     time_series& get_close_series() { return changed(close_series); }
     time_series& get_volume_series() { return changed(volume_series); }
-    const time_series& get_price_series() const { return price_series; }
-    const time_series& get_open_series() const { return open_series; }
-    const time_series& get_high_series() const { return high_series; }
-    const time_series& get_low_series() const { return low_series; }
-    const time_series& get_close_series() const { return close_series; }
-    const time_series& get_volume_series() const { return volume_series; }
     int get_price_count() const { return static_cast<int>(price_series.size()); }
     // (0, 0) for an index outside the series.
     vector2D get_price_at(int index) const;
@@ -184,19 +178,16 @@ public:
     // end-of-day rows, in the future or behind their day's ticks); false when the file could
     // not be written (an old file then stays as it was).
     bool export_prices(const std::string& path);
-    bool export_prices(const std::string& path, const std::function<bool()>& keep_going,
-                       bool& stopped);
     // export_prices to "<symbol>_<market>.ts" in the share's folder, creating the folder;
     // false leaves in errno the system's reason (ENOENT when the share has no folder).
     bool save_time_series();
-    // The same, asking `keep_going` while the file's text is made and before it is written
-    // (write_time_series_file): when it answers false nothing is written and `stopped` is set.
-    bool save_time_series(const std::function<bool()>& keep_going, bool& stopped);
     // What save_time_series writes (the series sorted, without repeats, up to the last
     // price), as a copy: a job writes it without holding the share's lock.
     std::vector<vector2D> time_series_points();
-    // Writes those points as the share's time-series file as save_time_series does. Needs no
-    // lock of the share (its folder's lock is taken).
+    // Writes those points as the share's time-series file as save_time_series does, asking
+    // `keep_going` while the file's text is made and before it is written
+    // (write_time_series_file): when it answers false nothing is written and `stopped` is set.
+    // Needs no lock of the share (its folder's lock is taken).
     bool write_time_series(const std::vector<vector2D>& points,
                            const std::function<bool()>& keep_going, bool& stopped) const;
     // Why the time-series file could not be written, for the errno a failed write left:
@@ -210,9 +201,6 @@ public:
     // sorted in place (when out of order) and left with those added.
     void merge_price_points(std::vector<vector2D>& points);
     int load_time_series();
-    // The same, ending early when `keep_going` answers false (asked every so many points,
-    // read_time_series_file): `stopped` then says so and the series holds what was read.
-    int load_time_series(const std::function<bool()>& keep_going, bool& stopped);
     // The end-of-day file, then the day files of the period; returns the day files' count.
     int load_period(platform::TDateTime start, platform::TDateTime end);
 
@@ -319,8 +307,6 @@ private:
     // share; logs the file's prices left out for times the series holds.
     void merge_into(const time_series& series, std::vector<vector2D>& prices,
                     time_series& merged) const;
-    // The points of the sorted price series an export writes: those up to the last price.
-    std::size_t exported_price_count() const;
 
     // Steps shared by offer_price_point and offer_price once the tick is admitted; refused
     // when the tick is stale and dropped.

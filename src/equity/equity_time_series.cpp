@@ -20,60 +20,29 @@
 #include "runtime/logs.h"
 #include "text/conversions.h"
 
-std::size_t equity::exported_price_count() const
-{
-    const std::size_t last = latest_price_index(price_series, platform::Now());
-    return last < price_series.size() ? last + 1 : 0;
-}
-
 bool equity::export_prices(const std::string& path)
 {
-    bool stopped = false;
-    return export_prices(path, {}, stopped);
-}
-
-bool equity::export_prices(const std::string& path, const std::function<bool()>& keep_going,
-                           bool& stopped)
-{
-    journal.note_changed();
-    stopped = false;
-    time_series::sort_by_time(price_series);
-    time_series::remove_repeats(price_series);
-    const std::size_t count = exported_price_count();
-    if (count == price_series.size())
-        return write_time_series_file(path, price_series, keep_going, stopped);
-    return write_time_series_file(
-        path,
-        std::vector<vector2D>(price_series.begin(),
-                              price_series.begin() + static_cast<std::ptrdiff_t>(count)),
-        keep_going, stopped);
+    return write_time_series_file(path, time_series_points());
 }
 
 bool equity::save_time_series()
 {
     bool stopped = false;
-    return save_time_series({}, stopped);
-}
-
-bool equity::save_time_series(const std::function<bool()>& keep_going, bool& stopped)
-{
-    journal.note_changed();
-    time_series::sort_by_time(price_series);
-    time_series::remove_repeats(price_series);
-    const std::size_t count = exported_price_count();
-    if (count == price_series.size())
-        return write_time_series(price_series, keep_going, stopped);
-    return write_time_series(time_series_points(), keep_going, stopped);
+    return write_time_series(time_series_points(), {}, stopped);
 }
 
 std::vector<vector2D> equity::time_series_points()
 {
+    // Sorting and dropping repeats changes the series: copies of it are made again.
     journal.note_changed();
     time_series::sort_by_time(price_series);
     time_series::remove_repeats(price_series);
-    return std::vector<vector2D>(
-        price_series.begin(),
-        price_series.begin() + static_cast<std::ptrdiff_t>(exported_price_count()));
+    // Up to the last price: points after it are of end-of-day rows, in the future or behind
+    // their day's ticks.
+    const std::size_t last = latest_price_index(price_series, platform::Now());
+    const std::size_t count = last < price_series.size() ? last + 1 : 0;
+    return std::vector<vector2D>(price_series.begin(),
+                                 price_series.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 bool equity::write_time_series(const std::vector<vector2D>& points,

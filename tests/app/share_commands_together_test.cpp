@@ -44,7 +44,7 @@ protected:
         // One share for the one-after-the-other run and one for each round, each with a
         // folder of its own.
         std::string list = "Symbol,Market,Subgroup,Region,Name,Key,Quote,Download\n";
-        for (int i = 0; i <= rounds; ++i)
+        for (int i = 0; i <= rounds + 1; ++i)
             list += symbol(i) + ",LSE,FTSE_100,UK,Share " + symbol(i) + "," + symbol(i) +
                     ".LSE,X.L,X.L\n";
         load_share_list(list);
@@ -58,9 +58,11 @@ protected:
         for (int i = 0; i < 10; ++i)
             for (int j = 0; j < 5; ++j)
                 day_ticks.push_back({today - 12 + i + 0.4 + j * 0.01, 200.0 + i + j * 0.5});
-        for (int i = 0; i < 1500; ++i)
-            history.push_back({today - 90 + i * 0.05 + 0.003, 150.0 + i % 13});
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < 60; ++i)
+            history.push_back({today - 90 + i * 0.5 + 0.003, 150.0 + i % 13});
+        for (int i = 0; i < 100000; ++i)
+            long_history.push_back({today - 400 + i * 0.003 + 0.0007, 120.0 + i % 17});
+        for (int i = 0; i < 30; ++i)
             served_extra.push_back({today - 91 + i * 0.005 + 0.001, 140.0 + i % 5});
         // At times a day file writes as they are, so that a tick read back from its day file
         // is the tick recorded.
@@ -144,24 +146,47 @@ protected:
     std::vector<vector2D> day_ticks;
     std::vector<vector2D> history;
     std::vector<vector2D> served_extra;
+    std::vector<vector2D> long_history;
     std::vector<price_record> ticks;
 };
 
 TEST_F(ShareCommandsTogether, GiveTheSeriesOfTheSameWorkDoneOneAfterTheOther)
 {
-    write_archive(symbol(0));
-    for (const auto& command : commands(symbol(0)))
-        command();
-    const time_series expected = series_of(share_of(symbol(0)));
+    // Every other round the merges alone (the charts' loads, the download, the ticks), on a
+    // share whose series holds a long history already: nothing rebuilds the series from the
+    // files while they meet, and each merge takes longer than the reading before it.
+    const auto prepare = [this](const std::string& s, bool merges_only) {
+        if (merges_only) {
+            install.write_file(folder(s) + s + "_LSE.ts", time_series_text(long_history));
+            load_all_prices(share_of(s));
+        }
+        write_archive(s);
+    };
+    const auto work_of = [this](const std::string& s, bool merges_only) {
+        std::vector<std::function<void()>> work = commands(s);
+        if (merges_only) {
+            work.erase(work.begin() + 4);  // the refresh
+            work.erase(work.begin());      // Load All
+        }
+        return work;
+    };
+    time_series expected[2];
+    for (const bool merges_only : {false, true}) {
+        const std::string s = symbol(merges_only ? rounds + 1 : 0);
+        prepare(s, merges_only);
+        for (const auto& command : work_of(s, merges_only))
+            command();
+        expected[merges_only] = series_of(share_of(s));
+    }
     // Each point of every source once (the end-of-day row gives one price).
-    const std::size_t sources =
-        1 + day_ticks.size() + history.size() + served_extra.size() + ticks.size();
-    ASSERT_EQ(expected.size(), sources);
+    ASSERT_EQ(expected[0].size(),
+              1 + day_ticks.size() + history.size() + served_extra.size() + ticks.size());
 
     for (int round = 1; round <= rounds; ++round) {
         const std::string s = symbol(round);
-        write_archive(s);
-        std::vector<std::function<void()>> work = commands(s);
+        const bool merges_only = round % 2 == 0;
+        prepare(s, merges_only);
+        std::vector<std::function<void()>> work = work_of(s, merges_only);
         std::atomic<int> ready = 0;
         std::vector<std::thread> threads;
         for (const auto& command : work)
@@ -175,9 +200,10 @@ TEST_F(ShareCommandsTogether, GiveTheSeriesOfTheSameWorkDoneOneAfterTheOther)
         for (auto& thread : threads)
             thread.join();
         const time_series got = series_of(share_of(s));
-        ASSERT_EQ(got.size(), expected.size()) << "round " << round;
+        const time_series& want = expected[merges_only];
+        ASSERT_EQ(got.size(), want.size()) << "round " << round;
         for (std::size_t i = 0; i < got.size(); ++i)
-            ASSERT_TRUE(got[i].x == expected[i].x && got[i].y == expected[i].y)
+            ASSERT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y)
                 << "round " << round << " point " << i;
     }
 }

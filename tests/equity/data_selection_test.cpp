@@ -71,7 +71,7 @@ protected:
     using six_series = std::array<time_series, 6>;
     six_series series_of_share() const
     {
-        const equity& s = *share;
+        equity& s = *share;
         return {s.get_price_series(), s.get_open_series(), s.get_high_series(),
                 s.get_low_series(), s.get_close_series(), s.get_volume_series()};
     }

@@ -536,11 +536,11 @@ protected:
     }
     void expect_as_before(const seen& before, const seen& now, const char* when)
     {
-        EXPECT_EQ(now.count, before.count) << when;
+        EXPECT_EQ(now.count.toStdString(), before.count.toStdString()) << when;
         EXPECT_TRUE(now.picture == before.picture) << when;
         if (!now.exported.empty()) {
             EXPECT_TRUE(now.screen == before.screen) << when;
-            EXPECT_EQ(now.exported, before.exported) << when;
+            EXPECT_TRUE(now.exported == before.exported) << when;
         }
     }
 };
@@ -584,7 +584,7 @@ TEST_F(LoadAllBesideTheChart, TheChartShowsItsSeriesUntilTheLoadEndsAndACancelLe
     EXPECT_EQ(after.count.toStdString(), "524");
     EXPECT_FALSE(after.picture == before.picture);
     EXPECT_FALSE(after.screen == before.screen);
-    EXPECT_NE(after.exported, before.exported);
+    EXPECT_FALSE(after.exported == before.exported);
     EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
