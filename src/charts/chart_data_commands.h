@@ -18,12 +18,10 @@
 #include <vector>
 
 #include "archive_upkeep/archive_upkeep.h"
+#include "equity/history_loads.h"
 #include "platform/datetime.h"
 
 class equity;
-
-// Told after each file a load has read; false asks the load to stop there.
-using load_progress = std::function<bool(int files_done, int files, int points)>;
 
 // The day files of the visible days, in date order, whether they exist or not.
 std::vector<std::string> visible_day_files(const std::string& folder, const std::string& symbol,
@@ -35,29 +33,6 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
 // they were.
 int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
                      const load_progress& progress = {});
-
-struct load_all_outcome {
-    int points = 0;        // prices the day files added
-    bool stopped = false;  // progress asked to stop: the time-series file is left alone
-    bool written = false;  // the time-series file was rewritten
-    int error = 0;         // when it could not be written, the errno of the call that failed
-};
-// What the user is told when the time-series file of a load could not be written:
-// "The time-series file of ABC LSE could not be written: <path>: <the system's reason>".
-std::string unwritten_time_series_message(const equity& share, const load_all_outcome& outcome);
-// The end-of-day file, every day file of the share's folder (newest first), then the
-// time-series file merged in; the whole series, sorted and without repeats, is written back as
-// the time-series file, and the series takes the share's place. A stopped load writes
-// nothing and leaves the share's series as they were.
-// `progress` is told after each day file, and `file_read` once the time-series file is read,
-// with no lock held (so either may wait); false from either stops the load. The share's lock
-// is held only to put the new series in place.
-// `stop_asked`, when given, is asked while the time-series file is read, after its points are
-// merged and while the file is written (with its folder's lock held, so it must not wait): a
-// stop in any of them leaves the file as it was.
-load_all_outcome load_all_prices(equity& share, const load_progress& progress = {},
-                                 const std::function<bool()>& stop_asked = {},
-                                 const std::function<bool()>& file_read = {});
 
 // The filter limits of "Clean Visible Data".
 inline constexpr double clean_tolerance = 0.35;
