@@ -126,51 +126,76 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
     return points;
 }
 
+namespace {
+
+// What Clean Visible Data and Make Deletions share: the time-series file first, which may hold
+// years of ticks (a stop asked while it is read leaves every file as it was; a file written
+// before the stop came is not taken back: the command ends its work there), then the visible
+// day files, with a stop and progress after each, and, when the command ran to its end, the
+// share's visible prices reloaded. `unwritten` gathers the files that could not be written,
+// each logged, the day files first, in the order the user reads. True when stopped.
+using time_series_step =
+    std::function<void(unwritten_files& unwritten, const std::function<bool()>& keep_going)>;
+using day_files_step =
+    std::function<void(unwritten_files& unwritten, const upkeep_progress& progress)>;
+bool change_visible_files(equity& share, const char* command, platform::TDateTime left,
+                          platform::TDateTime right, const std::function<bool()>& stop_asked,
+                          const upkeep_progress& progress, unwritten_files& unwritten,
+                          const time_series_step& time_series_files,
+                          const day_files_step& day_files)
+{
+    const std::function<bool()> keep_going =
+        stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
+                   : std::function<bool()>();
+    unwritten_files ts_unwritten;
+    time_series_files(ts_unwritten, keep_going);
+    if (stop_asked && stop_asked()) {
+        log_unwritten(command, ts_unwritten, share);
+        return true;
+    }
+    const day_walk walk(stop_asked, progress);
+    day_files(unwritten, walk.progress());
+    unwritten.insert(unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
+    log_unwritten(command, unwritten, share);
+    if (walk.stopped())
+        return true;
+    reload_visible_prices(share, left, right, true);
+    return false;
+}
+
+} // namespace
+
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
                                  platform::TDateTime right, const std::function<bool()>& stop_asked,
                                  const upkeep_progress& progress)
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
-    const std::function<bool()> keep_going =
-        stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
-                   : std::function<bool()>();
     // Only the ticks the user sees go, from the day files and the time-series file alike; the
     // ticks of a visible day outside the view, and every line that stays, are left as stored.
-    // The time-series file, which may hold years of ticks, goes first: a stop asked while it is
-    // read leaves every file as it was.
     clean_outcome outcome;
-    unwritten_files ts_unwritten;  // named after the day files, in the order the user reads
-    try {
-        outcome.removed =
-            filter_ts_selection(share.get_archive(), symbol, market, left, right, clean_tolerance,
-                                clean_upper_factor, clean_lower_factor, &ts_unwritten,
-                                keep_going);
-    } catch (const std::exception&) {
-        outcome.time_series_failed = true;
-        log_error("Filter failed : 2 : " + symbol + " " + market);
-    }
-    // A file written before the stop came is not taken back: the command ends its work there.
-    if (stop_asked && stop_asked()) {
-        outcome.stopped = true;
-        log_unwritten("Clean Visible Data", ts_unwritten, share);
-        return outcome;
-    }
-    const day_walk walk(stop_asked, progress);
-    try {
-        outcome.removed += filter_intraday_selection(
-            share.get_archive(), symbol, market, left, right, clean_tolerance,
-            clean_upper_factor, clean_lower_factor, &outcome.unwritten, walk.progress());
-    } catch (const std::exception&) {
-        outcome.day_files_failed = true;
-        log_error("Filter failed : 1 : " + symbol + " " + market);
-    }
-    outcome.unwritten.insert(outcome.unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
-    log_unwritten("Clean Visible Data", outcome.unwritten, share);
-    outcome.stopped = walk.stopped();
-    if (outcome.stopped)
-        return outcome;
-    reload_visible_prices(share, left, right, true);
+    outcome.stopped = change_visible_files(
+        share, "Clean Visible Data", left, right, stop_asked, progress, outcome.unwritten,
+        [&](unwritten_files& unwritten, const std::function<bool()>& keep_going) {
+            try {
+                outcome.removed = filter_ts_selection(
+                    share.get_archive(), symbol, market, left, right, clean_tolerance,
+                    clean_upper_factor, clean_lower_factor, &unwritten, keep_going);
+            } catch (const std::exception&) {
+                outcome.time_series_failed = true;
+                log_error("Filter failed : 2 : " + symbol + " " + market);
+            }
+        },
+        [&](unwritten_files& unwritten, const upkeep_progress& walk) {
+            try {
+                outcome.removed += filter_intraday_selection(
+                    share.get_archive(), symbol, market, left, right, clean_tolerance,
+                    clean_upper_factor, clean_lower_factor, &unwritten, walk);
+            } catch (const std::exception&) {
+                outcome.day_files_failed = true;
+                log_error("Filter failed : 1 : " + symbol + " " + market);
+            }
+        });
     return outcome;
 }
 
@@ -181,32 +206,22 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
-    const std::function<bool()> keep_going =
-        stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
-                   : std::function<bool()>();
     // One window for both files: a tick of a visible day that lies outside the view is a
     // price the user cannot see, and the day file and the time-series file would no longer
-    // hold the same ticks. The time-series file first, as for a clean.
+    // hold the same ticks.
     deletion_outcome outcome;
-    unwritten_files ts_unwritten;  // named after the day files, as for a clean
-    outcome.time_series_rows =
-        delete_ts_selection(share.get_archive(), symbol, market, above, threshold, left, right,
-                            &ts_unwritten, keep_going);
-    if (stop_asked && stop_asked()) {
-        outcome.stopped = true;
-        log_unwritten("Make Deletions", ts_unwritten, share);
-        return outcome;
-    }
-    const day_walk walk(stop_asked, progress);
-    outcome.day_rows =
-        delete_intraday_selection(share.get_archive(), symbol, market, above, threshold, left,
-                                  right, &outcome.unwritten, walk.progress());
-    outcome.unwritten.insert(outcome.unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
-    log_unwritten("Make Deletions", outcome.unwritten, share);
-    outcome.stopped = walk.stopped();
-    if (outcome.stopped)
-        return outcome;
-    reload_visible_prices(share, left, right, true);
+    outcome.stopped = change_visible_files(
+        share, "Make Deletions", left, right, stop_asked, progress, outcome.unwritten,
+        [&](unwritten_files& unwritten, const std::function<bool()>& keep_going) {
+            outcome.time_series_rows =
+                delete_ts_selection(share.get_archive(), symbol, market, above, threshold, left,
+                                    right, &unwritten, keep_going);
+        },
+        [&](unwritten_files& unwritten, const upkeep_progress& walk) {
+            outcome.day_rows = delete_intraday_selection(share.get_archive(), symbol, market,
+                                                         above, threshold, left, right,
+                                                         &unwritten, walk);
+        });
     return outcome;
 }
 
