@@ -92,7 +92,7 @@ equity::equity(const archive_location& archive_, const std::string& symbol_,
     log_activity("Creating Equity : " + key);
 }
 
-equity::equity(const equity& of, series_start start)
+equity::equity(equity& of, series_start start)
     : name(of.name), symbol(of.symbol), key(of.key), quote_symbol(of.quote_symbol),
       ceefax_symbol(of.ceefax_symbol), teletext_symbol(of.teletext_symbol),
       videotext_symbol(of.videotext_symbol), market(of.market),
@@ -104,12 +104,9 @@ equity::equity(const equity& of, series_start start)
 {
     quiet_end = true;
     if (start == series_start::current) {
-        price_series = of.price_series;
-        open_series = of.open_series;
-        high_series = of.high_series;
-        low_series = of.low_series;
-        close_series = of.close_series;
-        volume_series = of.volume_series;
+        const auto theirs = of.all_series();
+        for (std::size_t i = 0; const auto mine : all_series())
+            *mine = *theirs[i++];
     }
 }
 
@@ -661,13 +658,11 @@ int equity::restore_latest_prices()
 int equity::load_end_of_day()
 {
     clear_prices();
-    for (auto* series : {&price_series, &open_series, &high_series, &low_series, &close_series,
-                         &volume_series})
+    for (auto* series : all_series())
         series->reserve(1000);
     const std::string folder = get_archive_folder();
     const int count = folder.empty() ? 0 : read_eod_file(folder + eod_file_name(symbol));
-    for (auto* series : {&price_series, &open_series, &high_series, &low_series, &close_series,
-                         &volume_series})
+    for (auto* series : all_series())
         time_series::sort_by_time(*series);
     return count;
 }

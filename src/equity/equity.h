@@ -10,6 +10,7 @@
 // installation folder is copied, the market_info lock around a lookup and the instrument
 // folder's lock around file work, each briefly. The identity never changes after
 // construction and is read without a lock.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -302,7 +303,7 @@ public:
 private:
     // A share set aside for a rebuild: the identity, archive and ticks due of `of`, its
     // series empty or copied (caller holds of's lock). Writes no log line.
-    equity(const equity& of, series_start start);
+    equity(equity& of, series_start start);
     // That merge of `prices` into a sorted `series`, made into `merged` without touching the
     // share; logs the file's prices left out for times the series holds.
     void merge_into(const time_series& series, std::vector<vector2D>& prices,
@@ -392,6 +393,11 @@ private:
     bool real_prices = false;
     bool simulated_prices = false;
 
+    std::array<time_series*, 6> all_series()
+    {
+        return {&price_series, &open_series, &high_series, &low_series, &close_series,
+                &volume_series};
+    }
     time_series& changed(time_series& series)
     {
         journal.note_changed();

@@ -167,12 +167,9 @@ bool equity::rebuild_series(series_start start, const std::function<bool(equity&
             add_recorded_tick(built.price_series, &built.volume_series, tick);
     }
     // The old series go with the aside share, once the lock is let go.
-    price_series.swap(built.price_series);
-    open_series.swap(built.open_series);
-    high_series.swap(built.high_series);
-    low_series.swap(built.low_series);
-    close_series.swap(built.close_series);
-    volume_series.swap(built.volume_series);
+    const auto theirs = built.all_series();
+    for (std::size_t i = 0; const auto mine : all_series())
+        mine->swap(*theirs[i++]);
     journal.note_changed();
     return true;
 }
