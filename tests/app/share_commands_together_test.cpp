@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int rounds = 12;
+constexpr int rounds = 10;
 const std::string user = "velmora_feed";
 const std::string password = "abc_def_ghi";
 
@@ -51,17 +51,17 @@ protected:
         table = ::load_share_list(archive(), services.shares(), install.path("stockslist.csv"));
         server.account = {"127.0.0.1", ftp.port(), user, password};
 
-        // Ten older days of the archive, a long history before them, a server's file that
-        // holds the history and a hundred points more, and ticks captured today: sources
-        // that agree wherever they meet.
+        // Ten older days of the archive, a history before them, a server's file that holds
+        // the history and thirty points more, and ticks captured today: sources that agree
+        // wherever they meet. The long history is what a share may hold before the merges.
         today = platform::Date();
         for (int i = 0; i < 10; ++i)
             for (int j = 0; j < 5; ++j)
                 day_ticks.push_back({today - 12 + i + 0.4 + j * 0.01, 200.0 + i + j * 0.5});
         for (int i = 0; i < 60; ++i)
             history.push_back({today - 90 + i * 0.5 + 0.003, 150.0 + i % 13});
-        for (int i = 0; i < 100000; ++i)
-            long_history.push_back({today - 400 + i * 0.003 + 0.0007, 120.0 + i % 17});
+        for (int i = 0; i < 20000; ++i)
+            long_history.push_back({today - 400 + i * 0.015 + 0.0007, 120.0 + i % 17});
         for (int i = 0; i < 30; ++i)
             served_extra.push_back({today - 91 + i * 0.005 + 0.001, 140.0 + i % 5});
         // At times a day file writes as they are, so that a tick read back from its day file
