@@ -74,7 +74,7 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
 }
 
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
-                           bool with_time_series)
+                           bool with_time_series, const std::function<bool()>& stop_asked)
 {
     share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
         aside.load_end_of_day();
@@ -103,11 +103,11 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
         // day would then stand as the latest price.
         aside.restore_latest_prices();
         return true;
-    });
+    }, stop_asked);
 }
 
 int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
-                     const load_progress& progress)
+                     const load_progress& progress, const std::function<bool()>& stop_asked)
 {
     if (!(right >= left))
         return 0;
@@ -122,7 +122,7 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
                                 progress, stopped);
         aside.restore_latest_prices();
         return !stopped;
-    });
+    }, stop_asked);
     return points;
 }
 
@@ -159,7 +159,7 @@ bool change_visible_files(equity& share, const char* command, platform::TDateTim
     log_unwritten(command, unwritten, share);
     if (walk.stopped())
         return true;
-    reload_visible_prices(share, left, right, true);
+    reload_visible_prices(share, left, right, true, stop_asked);
     return false;
 }
 
@@ -245,7 +245,7 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
     }
     if (stopped)
         return 0;
-    reload_visible_prices(share, left, right, false);
+    reload_visible_prices(share, left, right, false, stop_asked);
     return count;
 }
 

@@ -32,7 +32,8 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
 // the visible day files added; nothing when right is before left. A stop leaves the series as
 // they were.
 int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
-                     const load_progress& progress = {});
+                     const load_progress& progress = {},
+                     const std::function<bool()>& stop_asked = {});
 
 // The filter limits of "Clean Visible Data".
 inline constexpr double clean_tolerance = 0.35;
@@ -101,6 +102,7 @@ void remove_time_series_file(equity& share);
 // The reload of the series after an archive rewrite: the end-of-day file, the day files of the
 // visible days, and, when asked, the time-series file; then the share's latest stored prices
 // (equity::restore_latest_prices), so that the latest price stays the last one stored. The
-// caller holds no lock: the share's is taken once the time-series file is read.
+// caller holds no lock. A stop asked while another command rebuilds the share ends the wait
+// for it, and reloads nothing.
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
-                           bool with_time_series);
+                           bool with_time_series, const std::function<bool()>& stop_asked = {});

@@ -69,7 +69,8 @@ price_server_settings price_server_from_settings()
 }
 
 price_download_outcome download_time_series(equity& share, const price_server_settings& server,
-                                            platform::ftp_client& client)
+                                            platform::ftp_client& client,
+                                            const std::function<bool()>& stop_asked)
 {
     price_download_outcome outcome;
     if (!server.configured()) {
@@ -138,7 +139,7 @@ price_download_outcome download_time_series(equity& share, const price_server_se
             std::stable_sort(points.begin(), points.end());
             aside.merge_price_points(points);
             return true;
-        });
+        }, stop_asked);
         if (!fetched)
             outcome.failure = "the file could not be put in place in " + folder;
     }

@@ -76,10 +76,13 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
     const std::string ts_file = chart_time_series_file(share);
     chart_load_result result;
     if (!is_chart_file(ts_file)) {
-        share.rebuild_series(equity::series_start::current, [&result](equity& aside) {
-            result = load_chart_prices_locked(aside);
-            return true;
-        });
+        stopped = !share.rebuild_series(
+            equity::series_start::current,
+            [&result](equity& aside) {
+                result = load_chart_prices_locked(aside);
+                return true;
+            },
+            [&progress] { return progress && !progress(0, false); });
         return result;
     }
     std::vector<vector2D> points;
@@ -100,12 +103,17 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
         return {};
     }
     // Merged into a copy of the share's series, which stays on show until the merge is whole.
-    share.rebuild_series(equity::series_start::current, [&](equity& aside) {
-        const int n = aside.load_recent_intraday(3);
-        aside.merge_price_points(points);
-        result = widened_when_too_few(aside, n + count);
-        return true;
-    });
+    // While another command rebuilds the share, the wait tells the points read and meets a
+    // stop.
+    stopped = !share.rebuild_series(
+        equity::series_start::current,
+        [&](equity& aside) {
+            const int n = aside.load_recent_intraday(3);
+            aside.merge_price_points(points);
+            result = widened_when_too_few(aside, n + count);
+            return true;
+        },
+        [&] { return progress && !progress(count, false); });
     return result;
 }
 

@@ -215,14 +215,17 @@ public:
     // under the lock, with the ticks recorded meanwhile added after them as they came (a tick
     // the rebuild read from its day file already is not added twice); false (a stop, a
     // failure) or an exception leaves the series as they were. True when put in place.
+    // While another rebuild has the turn, `stop_asked` is asked every few milliseconds: a
+    // stop then ends the wait and builds nothing.
     enum class series_start { empty, current };
-    bool rebuild_series(series_start start, const std::function<bool(equity& aside)>& build);
+    bool rebuild_series(series_start start, const std::function<bool(equity& aside)>& build,
+                        const std::function<bool()>& stop_asked = {});
     // `use` on a share set aside with empty series, for a reading of the archive that leaves
     // the share's series alone; the caller holds no lock.
     void with_aside(const std::function<void(equity& aside)>& use);
     // The turn rebuild_series holds. An edit made in place under the lock (a chart's close)
     // takes it first, without the lock, and tries it only on the window thread.
-    std::mutex& rebuild_turn() { return journal.turn(); }
+    std::timed_mutex& rebuild_turn() { return journal.turn(); }
     // Brings a copy of the price series up to date (caller holds the lock): from the ticks
     // recorded since it was made while nothing else changed, else whole.
     void update_copy(series_copy& copy) const;

@@ -4,6 +4,7 @@
 #include "equity/equity.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -131,9 +132,13 @@ void equity::merge_into(const time_series& series, std::vector<vector2D>& prices
     merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
 }
 
-bool equity::rebuild_series(series_start start, const std::function<bool(equity& aside)>& build)
+bool equity::rebuild_series(series_start start, const std::function<bool(equity& aside)>& build,
+                            const std::function<bool()>& stop_asked)
 {
-    std::lock_guard turn(journal.turn());
+    std::unique_lock turn(journal.turn(), std::defer_lock);
+    while (!turn.try_lock_for(std::chrono::milliseconds(20)))
+        if (stop_asked && stop_asked())
+            return false;
     std::unique_ptr<equity> aside_share;
     {
         std::lock_guard guard(*this);

@@ -125,7 +125,9 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
         outcome.error = outcome.written ? 0 : errno;
         outcome.stopped = write_stopped;
         return !write_stopped;
-    });
+    }, stop_asked);
+    if (stop_asked && stop_asked())
+        outcome.stopped = true;
     return outcome;
 }
 

@@ -33,8 +33,9 @@ public:
     std::vector<price_record> release();
 
     // One rebuild of the share at a time: held by a rebuild from its start to its end, and by
-    // an edit made in place that must not fall between the two.
-    std::mutex& turn() { return turn_; }
+    // an edit made in place that must not fall between the two. Timed, so that a command
+    // waiting for its turn still meets a stop.
+    std::timed_mutex& turn() { return turn_; }
 
 private:
     void forget_old();
@@ -46,7 +47,7 @@ private:
     std::uint64_t first_ = 0;
     bool holding_ = false;
     std::uint64_t held_from_ = 0;
-    std::mutex turn_;
+    std::timed_mutex turn_;
 };
 
 // A tick into a price and a volume series as the share records one: after the points of its

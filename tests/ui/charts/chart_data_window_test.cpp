@@ -285,6 +285,26 @@ TEST_F(ChartDataCommands, ClosingTheChartCancelsItsCommandAndWaits)
     EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
+TEST_F(ChartDataCommands, ClosingTheChartWhileItsCommandWaitsForAnotherOnTheShareEndsAtOnce)
+{
+    write_monday();
+    auto share = make_share();
+    QPointer<TStockChart> chart = open_chart(share.get());
+    // Another command rebuilds the share (another chart's Load All, a refresh) for as long as
+    // the test holds its turn.
+    test_support::lock_holder other_command(share->rebuild_turn(), {}, std::chrono::seconds(30));
+    chart->menu_item(LoadMorePricesMI)->trigger();
+    ASSERT_NE(chart->data_progress(), nullptr);
+    ASSERT_TRUE(test_support::run_events_until([&] {
+        return chart->data_progress()->StatusLine->text() ==
+               "Loading intra-day prices for window ... please wait";
+    }));
+    chart->close();
+    EXPECT_FALSE(other_command.timed_out());
+    EXPECT_TRUE(context().jobs().list().empty());
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+}
+
 TEST_F(ChartDataCommands, CancelDuringLoadAllKeepsTheChartsHistoryAndItsFile)
 {
     for (int i = 0; i < 30; ++i)
