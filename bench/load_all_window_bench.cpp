@@ -101,7 +101,8 @@ private:
     void post_until_stopped()
     {
         std::unique_lock guard(mutex_);
-        while (!changed_.wait_for(guard, std::chrono::milliseconds(20), [this] { return stopping_; })) {
+        const auto stopping = [this] { return stopping_; };
+        while (!changed_.wait_for(guard, std::chrono::milliseconds(20), stopping)) {
             const auto posted = clock_type::now();
             ++posted_;
             QApplication::postEvent(

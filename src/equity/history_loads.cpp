@@ -89,7 +89,9 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
     // The series is built aside and takes the share's place only when the whole history is
     // read and written: the chart, capture and an export meanwhile see the series as it was,
     // and a stop leaves it so.
+    bool ran = false;
     share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
+        ran = true;
         aside.load_end_of_day();
         const std::string folder = aside.get_archive_folder();
         // Newest first, as the day files of the days on view matter most to a user waiting.
@@ -126,7 +128,8 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
         outcome.stopped = write_stopped;
         return !write_stopped;
     }, stop_asked);
-    if (stop_asked && stop_asked())
+    // Stopped while another command had the share's turn: nothing was read.
+    if (!ran)
         outcome.stopped = true;
     return outcome;
 }

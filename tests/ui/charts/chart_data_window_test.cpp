@@ -26,6 +26,7 @@
 #include "chart_fixture.h"
 #include "charts/stock_chart_data.h"
 #include "charts/stock_chart_view.h"
+#include "platform/bitmap.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
 #include "support/lock_holder.h"
