@@ -225,7 +225,7 @@ public:
     void with_aside(const std::function<void(equity& aside)>& use);
     // The turn rebuild_series holds. An edit made in place under the lock (a chart's close)
     // takes it first, without the lock, and tries it only on the window thread.
-    std::timed_mutex& rebuild_turn() { return journal.turn(); }
+    series_turn& rebuild_turn() { return journal.turn(); }
     // Brings a copy of the price series up to date (caller holds the lock): from the ticks
     // recorded since it was made while nothing else changed, else whole.
     void update_copy(series_copy& copy) const;

@@ -4,6 +4,8 @@
 // (a chart's) is brought up to date from the ticks alone while the generation holds; a rebuild
 // made aside takes the ticks recorded while it worked. The share holds it under its lock; the
 // rebuild turn is taken without the lock, before it.
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -11,6 +13,47 @@
 
 #include "equity/price_record.h"
 #include "equity/time_series.h"
+
+// A lock whose wait can be bounded, as std::timed_mutex's, made of a mutex and a condition
+// (ThreadSanitizer does not see the timed lock of the C library, and would report its unlock).
+class series_turn {
+public:
+    void lock()
+    {
+        std::unique_lock guard(mutex_);
+        freed_.wait(guard, [this] { return !held_; });
+        held_ = true;
+    }
+    bool try_lock()
+    {
+        std::lock_guard guard(mutex_);
+        if (held_)
+            return false;
+        held_ = true;
+        return true;
+    }
+    bool try_lock_for(std::chrono::milliseconds wait)
+    {
+        std::unique_lock guard(mutex_);
+        if (!freed_.wait_for(guard, wait, [this] { return !held_; }))
+            return false;
+        held_ = true;
+        return true;
+    }
+    void unlock()
+    {
+        {
+            std::lock_guard guard(mutex_);
+            held_ = false;
+        }
+        freed_.notify_one();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    bool held_ = false;
+};
 
 class series_journal {
 public:
@@ -33,9 +76,9 @@ public:
     std::vector<price_record> release();
 
     // One rebuild of the share at a time: held by a rebuild from its start to its end, and by
-    // an edit made in place that must not fall between the two. Timed, so that a command
-    // waiting for its turn still meets a stop.
-    std::timed_mutex& turn() { return turn_; }
+    // an edit made in place that must not fall between the two. A command waiting for its
+    // turn waits a little at a time, to meet a stop.
+    series_turn& turn() { return turn_; }
 
 private:
     void forget_old();
@@ -47,7 +90,7 @@ private:
     std::uint64_t first_ = 0;
     bool holding_ = false;
     std::uint64_t held_from_ = 0;
-    std::timed_mutex turn_;
+    series_turn turn_;
 };
 
 // A tick into a price and a volume series as the share records one: after the points of its

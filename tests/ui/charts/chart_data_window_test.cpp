@@ -573,12 +573,21 @@ TEST_F(LoadAllBesideTheChart, TheChartShowsItsSeriesUntilTheLoadEndsAndACancelLe
     const seen before = look(chart, true);
     ASSERT_EQ(before.count.toStdString(), "505");  // the points in view plus one
 
-    enum class moment { at_its_start, in_the_day_files };
-    for (const moment at : {moment::at_its_start, moment::in_the_day_files}) {
-        const char* when = at == moment::at_its_start ? "at its start" : "in the day files";
+    enum class moment { at_its_start, reading_a_day_file, in_the_day_files };
+    for (const moment at :
+         {moment::at_its_start, moment::reading_a_day_file, moment::in_the_day_files}) {
+        const char* when = at == moment::at_its_start         ? "at its start"
+                           : at == moment::reading_a_day_file ? "reading a day file"
+                                                              : "in the day files";
         {
-            // The share held, the load waits at its start; paused, it holds after a day file.
-            std::unique_lock share_gate(*share);
+            // The share held, the load waits at its start; the share's folder held, it waits
+            // in its first day file; paused, it holds after a day file.
+            std::unique_lock share_gate(*share, std::defer_lock);
+            std::unique_lock folder_gate(instrument_folder_lock(share_folder()), std::defer_lock);
+            if (at == moment::reading_a_day_file)
+                folder_gate.lock();
+            else
+                share_gate.lock();
             chart->menu_item(LoadAllPricesMI)->trigger();
             ASSERT_NE(chart->data_progress(), nullptr) << when;
             const int id = chart->data_progress()->job_id();
