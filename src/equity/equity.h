@@ -198,8 +198,9 @@ public:
     // series holds already; returns how many pairs the file held.
     int import_prices(const std::string& path);
     // The merge import_prices makes, of points read beforehand: a time the series holds keeps
-    // its price, and of the points given for one time only the first goes in; `points` is
-    // sorted in place (when out of order) and left with those added.
+    // its price (the log counts the points left out for another price), and of the points
+    // given for one time only the first goes in; `points` is sorted in place (when out of
+    // order) and left with those added.
     void merge_price_points(std::vector<vector2D>& points);
     int load_time_series();
     // The end-of-day file, then the day files of the period; returns the day files' count.
@@ -223,8 +224,9 @@ public:
     // `use` on a share set aside with empty series, for a reading of the archive that leaves
     // the share's series alone; the caller holds no lock.
     void with_aside(const std::function<void(equity& aside)>& use);
-    // The turn rebuild_series holds. An edit made in place under the lock (a chart's close)
-    // takes it first, without the lock, and tries it only on the window thread.
+    // The turn rebuild_series holds. An edit made in place (a chart's close, a reload of a few
+    // days) tries it first and leaves the series alone while a rebuild has it; with the
+    // share's lock held only a try may be made.
     series_turn& rebuild_turn() { return journal.turn(); }
     // Brings a copy of the price series up to date (caller holds the lock): from the ticks
     // recorded since it was made while nothing else changed, else whole.
@@ -307,10 +309,6 @@ private:
     // A share set aside for a rebuild: the identity, archive and ticks due of `of`, its
     // series empty or copied (caller holds of's lock). Writes no log line.
     equity(equity& of, series_start start);
-    // That merge of `prices` into a sorted `series`, made into `merged` without touching the
-    // share; logs the file's prices left out for times the series holds.
-    void merge_into(const time_series& series, std::vector<vector2D>& prices,
-                    time_series& merged) const;
 
     // Steps shared by offer_price_point and offer_price once the tick is admitted; refused
     // when the tick is stale and dropped.

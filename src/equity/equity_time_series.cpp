@@ -91,14 +91,7 @@ void equity::merge_price_points(std::vector<vector2D>& prices)
     journal.note_changed();
     if (!std::is_sorted(price_series.begin(), price_series.end()))
         time_series::sort_by_time(price_series);
-    time_series merged;
-    merge_into(price_series, prices, merged);
-    price_series.swap(merged);
-}
-
-void equity::merge_into(const time_series& series, std::vector<vector2D>& prices,
-                        time_series& merged) const
-{
+    const time_series& series = price_series;
     // The file mostly repeats the series (a refresh reads back what it wrote last time): merged
     // and freed of repeats aside, the series grows only by what is new, not by the whole file.
     if (!std::is_sorted(prices.begin(), prices.end()))
@@ -125,11 +118,12 @@ void equity::merge_into(const time_series& series, std::vector<vector2D>& prices
     prices.erase(std::unique(prices.begin(), prices.end(),
                              [](const vector2D& a, const vector2D& b) { return a.x == b.x; }),
                  prices.end());
-    merged.clear();
+    time_series merged;
     merged.reserve(series.size() + prices.size());
     std::merge(series.begin(), series.end(), prices.begin(), prices.end(),
                std::back_inserter(merged));
     merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    price_series.swap(merged);
 }
 
 bool equity::rebuild_series(series_start start, const std::function<bool(equity& aside)>& build,
