@@ -2,10 +2,14 @@
 //
 //   BM_ClickDuringLoadAll/N:  a chart over a time-series file of N points runs Load All; every
 //                             20 ms a click (a left press and release on the chart) is posted
-//                             to the window and timed until the window has handled it.
+//                             to the window from another thread, as a user's input comes, and
+//                             timed until the window has handled it: a window thread held up
+//                             (a paint, a wait) delays the answer, not the click.
 //
 // Counters: load_all_s, the command's time; clicks, the clicks posted while it ran;
 // answer_max_ms, the longest a click waited for its answer (a frame is 16.7 ms at 60 Hz);
+// answer_idle_max_ms, the same for clicks on the chart showing the history with nothing
+// running, the reference in the same run;
 // gap_max_ms, the longest gap between the turns of a 1 ms timer while the command ran, i.e.
 // the longest the window thread did not come back to its event loop (a paint of the chart
 // included); paint_ms, one paint of the loaded history with nothing running;
@@ -15,10 +19,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -58,6 +64,80 @@ void run_events_while(const std::function<bool()>& going)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Clicks on the centre of `target` every 20 ms from a thread of their own, each timed from
+// its posting until the window thread has handled it.
+class outside_clicks {
+public:
+    struct answers {
+        int clicks = 0;
+        double max_ms = 0;
+    };
+    explicit outside_clicks(QWidget* target) : target_(target), centre_(target->rect().center())
+    {
+        global_ = target->mapToGlobal(centre_);
+        // Made here, on the window thread: an event made elsewhere would make it there.
+        device_ = QPointingDevice::primaryPointingDevice();
+        poster_ = std::thread([this] { post_until_stopped(); });
+    }
+    ~outside_clicks()
+    {
+        if (poster_.joinable())
+            stop();
+    }
+    // Ends the posting, then waits on the window thread until every click is answered.
+    answers stop()
+    {
+        {
+            std::lock_guard guard(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        poster_.join();
+        run_events_while([this] { return answered_.load() < posted_.load(); });
+        return {posted_.load(), answer_max_ms_};
+    }
+
+private:
+    void post_until_stopped()
+    {
+        std::unique_lock guard(mutex_);
+        const auto stopping = [this] { return stopping_; };
+        while (!changed_.wait_for(guard, std::chrono::milliseconds(20), stopping)) {
+            const auto posted = clock_type::now();
+            ++posted_;
+            QApplication::postEvent(
+                target_, new QMouseEvent(QEvent::MouseButtonPress, QPointF(centre_),
+                                         QPointF(global_), Qt::LeftButton, Qt::LeftButton,
+                                         Qt::NoModifier, device_));
+            QApplication::postEvent(
+                target_, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(centre_),
+                                         QPointF(global_), Qt::LeftButton, Qt::NoButton,
+                                         Qt::NoModifier, device_));
+            // Queued after the click: runs on the window thread once it has handled it.
+            QMetaObject::invokeMethod(
+                target_,
+                [this, posted] {
+                    answer_max_ms_ =
+                        std::max(answer_max_ms_, milliseconds(clock_type::now() - posted));
+                    ++answered_;
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    QWidget* target_;
+    QPoint centre_;
+    QPoint global_;
+    const QPointingDevice* device_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stopping_ = false;
+    std::atomic<int> posted_{0};
+    std::atomic<int> answered_{0};
+    double answer_max_ms_ = 0;  // window thread only
+    std::thread poster_;
+};
+
 void BM_ClickDuringLoadAll(benchmark::State& state)
 {
     const int points = static_cast<int>(state.range(0));
@@ -88,10 +168,7 @@ void BM_ClickDuringLoadAll(benchmark::State& state)
 
     for (auto _ : state) {
         QWidget* client = chart->client();
-        const QPoint centre = client->rect().center();
-        double answer_max = 0;
         double gap_max = 0;
-        int clicks = 0;
         auto last_tick = clock_type::now();
         QTimer ticker;
         ticker.setInterval(1);
@@ -100,27 +177,6 @@ void BM_ClickDuringLoadAll(benchmark::State& state)
             if (chart->core().data()->busy())
                 gap_max = std::max(gap_max, milliseconds(now - last_tick));
             last_tick = now;
-        });
-        QTimer clicker;
-        clicker.setInterval(20);
-        QObject::connect(&clicker, &QTimer::timeout, [&] {
-            const auto posted = clock_type::now();
-            ++clicks;
-            QApplication::postEvent(client, new QMouseEvent(QEvent::MouseButtonPress, centre,
-                                                            client->mapToGlobal(centre),
-                                                            Qt::LeftButton, Qt::LeftButton,
-                                                            Qt::NoModifier));
-            QApplication::postEvent(client, new QMouseEvent(QEvent::MouseButtonRelease, centre,
-                                                            client->mapToGlobal(centre),
-                                                            Qt::LeftButton, Qt::NoButton,
-                                                            Qt::NoModifier));
-            // Queued after the click: runs once the window has handled it.
-            QMetaObject::invokeMethod(
-                client,
-                [&, posted] {
-                    answer_max = std::max(answer_max, milliseconds(clock_type::now() - posted));
-                },
-                Qt::QueuedConnection);
         });
         // What capture or the main window would wait for the share: the longest of many waits.
         std::atomic<bool> probing{true};
@@ -140,12 +196,12 @@ void BM_ClickDuringLoadAll(benchmark::State& state)
         last_tick = start;
         chart->menu_item(stock_chart_item::LoadAllPricesMI)->trigger();
         ticker.start();
-        clicker.start();
+        outside_clicks clicker(client);
         run_events_while([&] { return chart->core().data()->busy(); });
         const double load_all = milliseconds(clock_type::now() - start) / 1000;
         probing = false;
         probe.join();
-        clicker.stop();
+        const outside_clicks::answers during = clicker.stop();
         ticker.stop();
         QApplication::processEvents();
         {
@@ -161,8 +217,13 @@ void BM_ClickDuringLoadAll(benchmark::State& state)
         state.counters["paint_ms"] = milliseconds(clock_type::now() - paint_start);
         state.counters["share_wait_max_ms"] = share_wait_max;
         state.counters["load_all_s"] = load_all;
-        state.counters["clicks"] = clicks;
-        state.counters["answer_max_ms"] = answer_max;
+        // The reference: the same clicks with nothing running.
+        outside_clicks idle_clicker(client);
+        const auto idle_end = clock_type::now() + std::chrono::milliseconds(500);
+        run_events_while([&] { return clock_type::now() < idle_end; });
+        state.counters["answer_idle_max_ms"] = idle_clicker.stop().max_ms;
+        state.counters["clicks"] = during.clicks;
+        state.counters["answer_max_ms"] = during.max_ms;
         state.counters["gap_max_ms"] = gap_max;
     }
     chart->close();

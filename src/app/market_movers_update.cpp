@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "app/share_registry.h"
 #include "archive/day_file.h"
@@ -153,6 +154,10 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
         equity& share = *shares[index];
         share_lock guard(share, only_try);
         if (!guard.held())
+            return reading;
+        // The reload below is made in place: not while a command rebuilds the share.
+        std::unique_lock turn(share.rebuild_turn(), std::try_to_lock);
+        if (!turn.owns_lock())
             return reading;
         // A share whose prices mix the demo's simulation with a real source's moves by the
         // gap between the two, not by a bad tick: a real price between simulated ones far

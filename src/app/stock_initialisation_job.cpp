@@ -1,6 +1,7 @@
 #include "app/stock_initialisation_job.h"
 
 #include <exception>
+#include <mutex>
 
 #include "app/share_registry.h"
 #include "equity/equity.h"
@@ -17,6 +18,10 @@ stock_initialisation_job::stock_initialisation_job(int days, string_matrix rows,
 void stock_initialisation_job::load_share(const std::string& key)
 {
     shares_.with_equity_alone(key, [this](equity& share) {
+        // Made in place: a command that rebuilds the share meanwhile reads these days too.
+        std::unique_lock turn(share.rebuild_turn(), std::try_to_lock);
+        if (!turn.owns_lock())
+            return;
         share.load_recent_intraday(days_);
         ++loaded_;
     });

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "app/share_registry.h"
-#include "charts/chart_data_commands.h"
 #include "equity/equity.h"
+#include "equity/history_loads.h"
 #include "market/market_tables.h"
 #include "runtime/logs.h"
 

@@ -14,51 +14,12 @@
 #include "archive_upkeep/level_deletion.h"
 #include "archive_upkeep/tick_filters.h"
 #include "equity/equity.h"
+#include "equity/history_loads.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "runtime/logs.h"
 
 namespace {
-
-// Ticks read from day files outside the share's lock, handed to the share in batches: a
-// batch is one merge into the series, where a merge per file would make a long load
-// quadratic, and capture only waits for the share while a batch goes in.
-class tick_batch {
-public:
-    explicit tick_batch(equity& share) : share_(share) {}
-
-    // Reads the file under its folder's lock, so a tick being appended is never read
-    // half-written. The prices the file added.
-    int read(const std::string& path)
-    {
-        std::lock_guard guard(archive_file_lock(path));
-        return read_day_file_ticks(path, prices_, volumes_);
-    }
-    bool full() const { return prices_.size() >= 50000; }
-
-    void flush()
-    {
-        if (prices_.empty() && volumes_.empty())
-            return;
-        std::lock_guard guard(share_);
-        append(share_.get_price_series(), prices_);
-        append(share_.get_volume_series(), volumes_);
-        prices_.clear();
-        volumes_.clear();
-    }
-
-private:
-    static void append(time_series& series, const std::vector<vector2D>& points)
-    {
-        const std::size_t first_new = series.size();
-        series.insert(series.end(), points.begin(), points.end());
-        time_series::sort_appended(series, first_new);
-    }
-
-    equity& share_;
-    std::vector<vector2D> prices_;
-    std::vector<vector2D> volumes_;
-};
 
 void log_unwritten(const char* command, const unwritten_files& files, const equity& share)
 {
@@ -99,31 +60,6 @@ private:
     mutable bool stopped_ = false;
 };
 
-// The day files, batch by batch into the share, telling progress after each file.
-int read_day_files(equity& share, const std::vector<std::string>& paths,
-                   const load_progress& progress, bool& stopped)
-{
-    tick_batch batch(share);
-    int points = 0;
-    stopped = false;
-    const int files = static_cast<int>(paths.size());
-    for (int i = 0; i < files; ++i) {
-        try {
-            points += batch.read(paths[static_cast<std::size_t>(i)]);
-        } catch (const std::exception&) {
-            log_error("Data Loading : Failed : " + share.log_identity());
-        }
-        if (batch.full())
-            batch.flush();
-        if (progress && !progress(i + 1, files, points)) {
-            stopped = true;
-            break;
-        }
-    }
-    batch.flush();
-    return points;
-}
-
 } // namespace
 
 std::vector<std::string> visible_day_files(const std::string& folder, const std::string& symbol,
@@ -138,119 +74,96 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
 }
 
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
-                           bool with_time_series)
+                           bool with_time_series, const std::function<bool()>& stop_asked)
 {
-    // The time-series file may hold years of ticks: it is read before the share's lock is
-    // taken (under its folder's lock, so a save is never read half-written), which is then held
-    // only while the series is rebuilt from the end-of-day and day files; the file's points
-    // are merged in outside it.
-    std::vector<vector2D> file_points;
-    const std::string ts_folder = share.get_archive_folder();
-    if (with_time_series && !ts_folder.empty()) {
-        const std::string path =
-            ts_folder + time_series_file_name(share.get_symbol(), share.get_market());
-        std::lock_guard folder_guard(archive_file_lock(path));
-        read_time_series_file(path, file_points);
-        std::stable_sort(file_points.begin(), file_points.end());
-    }
-    {
-        std::lock_guard guard(share);
-        share.clear_prices();
-        share.load_end_of_day();
-        const std::string folder = share.get_archive_folder();
-        if (!folder.empty()) {
-            const std::size_t price_end = share.get_price_series().size();
-            const std::size_t volume_end = share.get_volume_series().size();
-            for (const auto& path : visible_day_files(folder, share.get_symbol(), left, right))
-                read_day_file_ticks(path, share.get_price_series(), share.get_volume_series());
-            time_series::sort_appended(share.get_price_series(), price_end);
-            time_series::sort_appended(share.get_volume_series(), volume_end);
+    share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
+        aside.load_end_of_day();
+        const std::string folder = aside.get_archive_folder();
+        if (folder.empty())
+            return true;
+        std::vector<vector2D>& prices = aside.get_price_series();
+        std::vector<vector2D>& volumes = aside.get_volume_series();
+        const std::size_t price_end = prices.size();
+        const std::size_t volume_end = volumes.size();
+        for (const auto& path : visible_day_files(folder, aside.get_symbol(), left, right))
+            read_day_file_ticks(path, prices, volumes);
+        time_series::sort_appended(aside.get_price_series(), price_end);
+        time_series::sort_appended(aside.get_volume_series(), volume_end);
+        if (with_time_series) {
+            const std::string path =
+                folder + time_series_file_name(aside.get_symbol(), aside.get_market());
+            std::vector<vector2D> file_points;
+            {
+                std::lock_guard folder_guard(archive_file_lock(path));
+                read_time_series_file(path, file_points);
+            }
+            aside.merge_price_points(file_points);
         }
-    }
-    if (with_time_series)
-        share.merge_price_points_unlocked(file_points);
-    std::lock_guard guard(share);
-    // The view's days may end before the share's last tick: the end-of-day row of a later day
-    // would then stand as the latest price.
-    share.restore_latest_prices();
+        // The view's days may end before the share's last tick: the end-of-day row of a later
+        // day would then stand as the latest price.
+        aside.restore_latest_prices();
+        return true;
+    }, stop_asked);
 }
 
 int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
-                     const load_progress& progress)
+                     const load_progress& progress, const std::function<bool()>& stop_asked)
 {
     if (!(right >= left))
         return 0;
-    std::string folder;
-    {
-        std::lock_guard guard(share);
-        share.load_end_of_day();
-        folder = share.get_archive_folder();
-    }
-    if (folder.empty())
-        return 0;
-    bool stopped = false;
-    const int points = read_day_files(
-        share, visible_day_files(folder, share.get_symbol(), left, right), progress, stopped);
-    std::lock_guard guard(share);
-    share.restore_latest_prices();
+    int points = 0;
+    share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
+        aside.load_end_of_day();
+        const std::string folder = aside.get_archive_folder();
+        if (folder.empty())
+            return false;
+        bool stopped = false;
+        points = read_day_files_into(aside, visible_day_files(folder, aside.get_symbol(), left, right),
+                                progress, stopped);
+        aside.restore_latest_prices();
+        return !stopped;
+    }, stop_asked);
     return points;
 }
 
-load_all_outcome load_all_prices(equity& share, const load_progress& progress,
-                                 const std::function<bool()>& stop_asked,
-                                 const std::function<bool()>& file_read)
+namespace {
+
+// What Clean Visible Data and Make Deletions share: the time-series file first, which may hold
+// years of ticks (a stop asked while it is read leaves every file as it was; a file written
+// before the stop came is not taken back: the command ends its work there), then the visible
+// day files, with a stop and progress after each, and, when the command ran to its end, the
+// share's visible prices reloaded. `unwritten` gathers the files that could not be written,
+// each logged, the day files first, in the order the user reads. True when stopped.
+using time_series_step =
+    std::function<void(unwritten_files& unwritten, const std::function<bool()>& keep_going)>;
+using day_files_step =
+    std::function<void(unwritten_files& unwritten, const upkeep_progress& progress)>;
+bool change_visible_files(equity& share, const char* command, platform::TDateTime left,
+                          platform::TDateTime right, const std::function<bool()>& stop_asked,
+                          const upkeep_progress& progress, unwritten_files& unwritten,
+                          const time_series_step& time_series_files,
+                          const day_files_step& day_files)
 {
-    load_all_outcome outcome;
-    std::string folder;
-    {
-        std::lock_guard guard(share);
-        share.clear_prices();
-        share.load_end_of_day();
-        folder = share.get_archive_folder();
-    }
-    // Newest first: a load stopped part way still holds the days the chart is most likely
-    // showing. The series is kept in time order whatever the order of reading.
-    auto paths = folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
-    std::reverse(paths.begin(), paths.end());
-    outcome.points = read_day_files(share, paths, progress, outcome.stopped);
     const std::function<bool()> keep_going =
         stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
                    : std::function<bool()>();
-    // The file is read, sorted and written outside the share's lock: a history of millions of
-    // points takes seconds each way, and the chart's window and capture must not wait that
-    // long for the share. Its folder's lock keeps a save from being read half-written.
-    std::vector<vector2D> file_points;
-    bool file_stopped = false;
-    if (!folder.empty()) {
-        const std::string path =
-            folder + time_series_file_name(share.get_symbol(), share.get_market());
-        std::lock_guard folder_guard(archive_file_lock(path));
-        read_time_series_file(path, file_points, keep_going, file_stopped);
+    unwritten_files ts_unwritten;
+    time_series_files(ts_unwritten, keep_going);
+    if (stop_asked && stop_asked()) {
+        log_unwritten(command, ts_unwritten, share);
+        return true;
     }
-    std::stable_sort(file_points.begin(), file_points.end());
-    if (!outcome.stopped && !file_stopped && file_read && !file_read())
-        outcome.stopped = true;
-    // The series was emptied above: a stopped load still merges what it read of the
-    // time-series file, so the chart keeps the history it showed, but leaves the file as it
-    // was. The merge of millions of points is made outside the share's lock.
-    std::vector<vector2D> to_write;
-    share.merge_price_points_unlocked(file_points, &to_write);
-    // The merge takes its time on a long history: a stop asked meanwhile is met here.
-    outcome.stopped = outcome.stopped || file_stopped || (stop_asked && stop_asked());
-    if (!outcome.stopped) {
-        bool write_stopped = false;
-        outcome.written = share.write_time_series(to_write, keep_going, write_stopped);
-        outcome.error = outcome.written ? 0 : errno;
-        outcome.stopped = write_stopped;
-    }
-    return outcome;
+    const day_walk walk(stop_asked, progress);
+    day_files(unwritten, walk.progress());
+    unwritten.insert(unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
+    log_unwritten(command, unwritten, share);
+    if (walk.stopped())
+        return true;
+    reload_visible_prices(share, left, right, true, stop_asked);
+    return false;
 }
 
-std::string unwritten_time_series_message(const equity& share, const load_all_outcome& outcome)
-{
-    return "The time-series file of " + share.log_identity() +
-           " could not be written: " + share.time_series_write_failure(outcome.error);
-}
+} // namespace
 
 clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
                                  platform::TDateTime right, const std::function<bool()>& stop_asked,
@@ -258,45 +171,31 @@ clean_outcome clean_visible_data(equity& share, platform::TDateTime left,
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
-    const std::function<bool()> keep_going =
-        stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
-                   : std::function<bool()>();
     // Only the ticks the user sees go, from the day files and the time-series file alike; the
     // ticks of a visible day outside the view, and every line that stays, are left as stored.
-    // The time-series file, which may hold years of ticks, goes first: a stop asked while it is
-    // read leaves every file as it was.
     clean_outcome outcome;
-    unwritten_files ts_unwritten;  // named after the day files, in the order the user reads
-    try {
-        outcome.removed =
-            filter_ts_selection(share.get_archive(), symbol, market, left, right, clean_tolerance,
-                                clean_upper_factor, clean_lower_factor, &ts_unwritten,
-                                keep_going);
-    } catch (const std::exception&) {
-        outcome.time_series_failed = true;
-        log_error("Filter failed : 2 : " + symbol + " " + market);
-    }
-    // A file written before the stop came is not taken back: the command ends its work there.
-    if (stop_asked && stop_asked()) {
-        outcome.stopped = true;
-        log_unwritten("Clean Visible Data", ts_unwritten, share);
-        return outcome;
-    }
-    const day_walk walk(stop_asked, progress);
-    try {
-        outcome.removed += filter_intraday_selection(
-            share.get_archive(), symbol, market, left, right, clean_tolerance,
-            clean_upper_factor, clean_lower_factor, &outcome.unwritten, walk.progress());
-    } catch (const std::exception&) {
-        outcome.day_files_failed = true;
-        log_error("Filter failed : 1 : " + symbol + " " + market);
-    }
-    outcome.unwritten.insert(outcome.unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
-    log_unwritten("Clean Visible Data", outcome.unwritten, share);
-    outcome.stopped = walk.stopped();
-    if (outcome.stopped)
-        return outcome;
-    reload_visible_prices(share, left, right, true);
+    outcome.stopped = change_visible_files(
+        share, "Clean Visible Data", left, right, stop_asked, progress, outcome.unwritten,
+        [&](unwritten_files& unwritten, const std::function<bool()>& keep_going) {
+            try {
+                outcome.removed = filter_ts_selection(
+                    share.get_archive(), symbol, market, left, right, clean_tolerance,
+                    clean_upper_factor, clean_lower_factor, &unwritten, keep_going);
+            } catch (const std::exception&) {
+                outcome.time_series_failed = true;
+                log_error("Filter failed : 2 : " + symbol + " " + market);
+            }
+        },
+        [&](unwritten_files& unwritten, const upkeep_progress& walk) {
+            try {
+                outcome.removed += filter_intraday_selection(
+                    share.get_archive(), symbol, market, left, right, clean_tolerance,
+                    clean_upper_factor, clean_lower_factor, &unwritten, walk);
+            } catch (const std::exception&) {
+                outcome.day_files_failed = true;
+                log_error("Filter failed : 1 : " + symbol + " " + market);
+            }
+        });
     return outcome;
 }
 
@@ -307,32 +206,22 @@ deletion_outcome delete_visible_data(equity& share, bool above, double threshold
 {
     const std::string symbol = share.get_symbol();
     const std::string market = share.get_market();
-    const std::function<bool()> keep_going =
-        stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
-                   : std::function<bool()>();
     // One window for both files: a tick of a visible day that lies outside the view is a
     // price the user cannot see, and the day file and the time-series file would no longer
-    // hold the same ticks. The time-series file first, as for a clean.
+    // hold the same ticks.
     deletion_outcome outcome;
-    unwritten_files ts_unwritten;  // named after the day files, as for a clean
-    outcome.time_series_rows =
-        delete_ts_selection(share.get_archive(), symbol, market, above, threshold, left, right,
-                            &ts_unwritten, keep_going);
-    if (stop_asked && stop_asked()) {
-        outcome.stopped = true;
-        log_unwritten("Make Deletions", ts_unwritten, share);
-        return outcome;
-    }
-    const day_walk walk(stop_asked, progress);
-    outcome.day_rows =
-        delete_intraday_selection(share.get_archive(), symbol, market, above, threshold, left,
-                                  right, &outcome.unwritten, walk.progress());
-    outcome.unwritten.insert(outcome.unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
-    log_unwritten("Make Deletions", outcome.unwritten, share);
-    outcome.stopped = walk.stopped();
-    if (outcome.stopped)
-        return outcome;
-    reload_visible_prices(share, left, right, true);
+    outcome.stopped = change_visible_files(
+        share, "Make Deletions", left, right, stop_asked, progress, outcome.unwritten,
+        [&](unwritten_files& unwritten, const std::function<bool()>& keep_going) {
+            outcome.time_series_rows =
+                delete_ts_selection(share.get_archive(), symbol, market, above, threshold, left,
+                                    right, &unwritten, keep_going);
+        },
+        [&](unwritten_files& unwritten, const upkeep_progress& walk) {
+            outcome.day_rows = delete_intraday_selection(share.get_archive(), symbol, market,
+                                                         above, threshold, left, right,
+                                                         &unwritten, walk);
+        });
     return outcome;
 }
 
@@ -356,7 +245,7 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
     }
     if (stopped)
         return 0;
-    reload_visible_prices(share, left, right, false);
+    reload_visible_prices(share, left, right, false, stop_asked);
     return count;
 }
 

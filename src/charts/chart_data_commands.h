@@ -8,8 +8,9 @@
 // floor(L) + 1 days from floor(L), so a view from 16:00 on one day to 10:00 two days later
 // covers three days, not the two its width would give.
 //
-// Locking: each function takes the share's lock itself, briefly, around each use of the
-// series, so capture can add ticks in between; archive files are rewritten by the archive
+// Locking: a command that loads prices builds the series aside (equity::rebuild_series) and
+// puts it in place whole when it ends, so capture adds ticks meanwhile and every reader sees
+// the series as it was until then; a stop leaves it so; archive files are rewritten by the archive
 // upkeep, which holds the share folder's lock around each rewrite (the lock the share's own
 // saves take), never the share's lock. Callers hold no lock.
 #include <functional>
@@ -17,12 +18,10 @@
 #include <vector>
 
 #include "archive_upkeep/archive_upkeep.h"
+#include "equity/history_loads.h"
 #include "platform/datetime.h"
 
 class equity;
-
-// Told after each file a load has read; false asks the load to stop there.
-using load_progress = std::function<bool(int files_done, int files, int points)>;
 
 // The day files of the visible days, in date order, whether they exist or not.
 std::vector<std::string> visible_day_files(const std::string& folder, const std::string& symbol,
@@ -30,33 +29,11 @@ std::vector<std::string> visible_day_files(const std::string& folder, const std:
 
 // The end-of-day file, then the day files of the visible days (the series is emptied first,
 // so earlier loads outside the view go), then the share's latest stored prices. The prices
-// the visible day files added; nothing when right is before left.
+// the visible day files added; nothing when right is before left. A stop leaves the series as
+// they were.
 int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
-                     const load_progress& progress = {});
-
-struct load_all_outcome {
-    int points = 0;        // prices the day files added
-    bool stopped = false;  // progress asked to stop: the time-series file is left alone
-    bool written = false;  // the time-series file was rewritten
-    int error = 0;         // when it could not be written, the errno of the call that failed
-};
-// What the user is told when the time-series file of a load could not be written:
-// "The time-series file of ABC LSE could not be written: <path>: <the system's reason>".
-std::string unwritten_time_series_message(const equity& share, const load_all_outcome& outcome);
-// The end-of-day file, every day file of the share's folder (newest first), then the
-// time-series file merged in; the whole series, sorted and without repeats, is written back as
-// the time-series file. A stopped load keeps in the series what it read and the time-series
-// file's points, and writes nothing.
-// `progress` is told after each day file, and `file_read` once the time-series file is read,
-// with no lock held (so either may wait); false from either stops the load. The share's lock
-// is held only to copy the series before the merge of that file's points (made outside it,
-// with the points to write) and to put the merged series in place.
-// `stop_asked`, when given, is asked while the time-series file is read, after its points are
-// merged and while the file is written (with its folder's lock held, so it must not wait): a
-// stop in any of them leaves the file as it was.
-load_all_outcome load_all_prices(equity& share, const load_progress& progress = {},
-                                 const std::function<bool()>& stop_asked = {},
-                                 const std::function<bool()>& file_read = {});
+                     const load_progress& progress = {},
+                     const std::function<bool()>& stop_asked = {});
 
 // The filter limits of "Clean Visible Data".
 inline constexpr double clean_tolerance = 0.35;
@@ -125,6 +102,7 @@ void remove_time_series_file(equity& share);
 // The reload of the series after an archive rewrite: the end-of-day file, the day files of the
 // visible days, and, when asked, the time-series file; then the share's latest stored prices
 // (equity::restore_latest_prices), so that the latest price stays the last one stored. The
-// caller holds no lock: the share's is taken once the time-series file is read.
+// caller holds no lock. A stop asked while another command rebuilds the share ends the wait
+// for it, and reloads nothing.
 void reload_visible_prices(equity& share, platform::TDateTime left, platform::TDateTime right,
-                           bool with_time_series);
+                           bool with_time_series, const std::function<bool()>& stop_asked = {});

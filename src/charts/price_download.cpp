@@ -69,7 +69,8 @@ price_server_settings price_server_from_settings()
 }
 
 price_download_outcome download_time_series(equity& share, const price_server_settings& server,
-                                            platform::ftp_client& client)
+                                            platform::ftp_client& client,
+                                            const std::function<bool()>& stop_asked)
 {
     price_download_outcome outcome;
     if (!server.configured()) {
@@ -122,9 +123,23 @@ price_download_outcome download_time_series(equity& share, const price_server_se
         outcome.failure = "the server's file " + name + " is no time-series file";
         log_activity("chart::price download::Download Failure : not a time-series file");
     }
+    // The file goes into place and its points into the series in the share's rebuild turn: a
+    // Load All or a refresh reading and rewriting the file meanwhile comes wholly before or
+    // after. A server's file may hold years of ticks: merged into a copy of the share's series,
+    // which the chart and capture go on with until the merge is whole.
     if (fetched) {
-        std::lock_guard guard(instrument_folder_lock(folder));
-        fetched = std::rename(temporary.c_str(), (folder + name).c_str()) == 0;
+        fetched = share.rebuild_series(equity::series_start::current, [&](equity& aside) {
+            std::vector<vector2D> points;
+            {
+                std::lock_guard guard(instrument_folder_lock(folder));
+                if (std::rename(temporary.c_str(), (folder + name).c_str()) != 0)
+                    return false;
+                outcome.imported = read_time_series_file(folder + name, points);
+            }
+            std::stable_sort(points.begin(), points.end());
+            aside.merge_price_points(points);
+            return true;
+        }, stop_asked);
         if (!fetched)
             outcome.failure = "the file could not be put in place in " + folder;
     }
@@ -135,15 +150,6 @@ price_download_outcome download_time_series(equity& share, const price_server_se
         return outcome;
     }
     log_activity("chart::price download::Download Success");
-    // Read before the share's lock is taken: a server's file may hold years of ticks, and the
-    // chart's window and capture wait for the share only while the points go in.
-    std::vector<vector2D> points;
-    {
-        std::lock_guard folder_guard(instrument_folder_lock(folder));
-        outcome.imported = read_time_series_file(folder + name, points);
-    }
-    std::stable_sort(points.begin(), points.end());
-    share.merge_price_points_unlocked(points);
     outcome.succeeded = true;
     return outcome;
 }

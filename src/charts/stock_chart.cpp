@@ -9,6 +9,7 @@
 #include "plotting/colour_schemes.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
+#include "equity/latest_price.h"
 #include "charts/stock_chart_data.h"
 #include "charts/stock_chart_prices.h"
 #include "context/program_context.h"
@@ -32,6 +33,9 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
     share_ = share;
     colours_ = red_blue_scheme;
 
+    // A rebuild of the share (another chart's Load All, a Refresh TS) holds its turn for as long
+    // as it works: the window does not wait for it, and the chart then loads as a job.
+    std::unique_lock turn(share_->rebuild_turn(), std::try_to_lock);
     std::lock_guard guard(*share_);
     symbol_ = share_->get_symbol();
     market_subgroup_ = share_->get_market_subgroup();
@@ -40,12 +44,14 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
     key_ = share_->get_key();
     caption_ = symbol_ + " " + market_;
 
-    load_waiting_ = load == chart_price_load::by_size &&
-                    chart_time_series_bytes(*share_) >= chart_background_load_bytes;
+    load_waiting_ = !turn.owns_lock() ||
+                    (load == chart_price_load::by_size &&
+                     chart_time_series_bytes(*share_) >= chart_background_load_bytes);
     open_on(load_waiting_ ? chart_load_result{share_->get_price_count(), share_->get_price_extent()}
                           : load_chart_prices_locked(*share_));
     region_ = parse_market_region(share_->get_region());
     share_->on_chart_open();
+    share_->update_copy(copy_);
 }
 
 void stock_chart::open_on(const chart_load_result& loaded)
@@ -142,8 +148,13 @@ void stock_chart::close()
     show_iso_contours_ = false;
     show_heatmap_ = false;
     if (share_) {
-        std::lock_guard guard(*share_);
-        trim_prices_after_chart(*share_);
+        // While another command rebuilds the share, its history stays: that command puts its
+        // own series in place when it ends.
+        std::unique_lock turn(share_->rebuild_turn(), std::try_to_lock);
+        if (turn.owns_lock()) {
+            std::lock_guard guard(*share_);
+            trim_prices_after_chart(*share_);
+        }
     }
     share_ = nullptr;
     selection_.reset();
@@ -224,13 +235,24 @@ stock_chart_scene stock_chart::scene(platform::TDateTime now) const
 void stock_chart::render(platform::canvas& canvas)
 {
     const stock_chart_scene drawn = scene(platform::Now());
-    known_latest_ = share_->get_last_price();
-    const stock_chart_series series{share_->get_price_series(), share_->get_open_series(),
-                                    share_->get_high_series(), share_->get_low_series(),
-                                    share_->get_close_series()};
+    known_latest_ = latest_price_point(copy_.price, drawn.now).y;
+    const stock_chart_series series{copy_.price, copy_.open, copy_.high, copy_.low, copy_.close};
     const stock_chart_paint painted = render_stock_chart(canvas, drawn, series, points_in_view_);
     screen_ = painted.screen;
     points_in_view_ = painted.points_in_view;
+}
+
+bool stock_chart::read_share(bool wait)
+{
+    if (!share_)
+        return false;
+    std::unique_lock guard(*share_, std::defer_lock);
+    if (wait)
+        guard.lock();
+    else if (!guard.try_lock())
+        return false;
+    share_->update_copy(copy_);
+    return true;
 }
 
 void stock_chart::paint_background_and_frame(platform::canvas& canvas)
@@ -247,24 +269,21 @@ bool stock_chart::paint(platform::canvas& canvas, int client_width, int client_h
 {
     client_width_ = client_width;
     client_height_ = client_height;
+    bool current = true;
     if (!share_) {
         paint_background_and_frame(canvas);
     } else {
-        std::unique_lock guard(*share_, std::try_to_lock);
-        if (!guard.owns_lock()) {
-            if (client_width != drawn_width_ || client_height != drawn_height_)
-                paint_background_and_frame(canvas);
-            return false;
-        }
+        // Drawn from the chart's own copy, without the share's lock, which capture and the
+        // share's commands would otherwise wait for as long as a long history takes to draw.
+        // While a job holds the share the copy stays as the chart last read it.
+        current = read_share(false);
         render(canvas);
         canvas.set_brush_colour(colours_.frame_colour);
         canvas.frame_rect(0, 0, to_pixel(client_width_ - right_margin_),
                           to_pixel(client_height_ - bottom_margin_));
     }
-    drawn_width_ = client_width;
-    drawn_height_ = client_height;
     painted_ = true;
-    return true;
+    return current;
 }
 
 std::unique_ptr<platform::bitmap> stock_chart::picture(int client_width, int client_height)
@@ -279,11 +298,9 @@ std::unique_ptr<platform::bitmap> stock_chart::picture(int client_width, int cli
             std::string& title;
             ~untitle() { title.clear(); }
         } after_paint{title_};
-        // A picture the user saves or prints shows the prices, not the window's last picture:
-        // it waits for the share (the lock is re-entrant, so the paint then has it).
-        std::unique_lock<equity> guard;
-        if (share_)
-            guard = std::unique_lock<equity>(*share_);
+        // A picture the user saves or prints shows the prices, not the window's last reading:
+        // it waits for the share to read them.
+        read_share(true);
         paint(canvas, client_width, client_height);
     }
     return picture;
@@ -354,13 +371,9 @@ void stock_chart::fit_view()
 {
     if (!share_)
         return;
-    {
-        std::unique_lock guard(*share_, std::try_to_lock);
-        if (guard.owns_lock()) {
-            known_count_ = share_->get_price_count();
-            known_extent_ = share_->get_price_extent();
-        }
-    }
+    read_share(false);
+    known_count_ = static_cast<int>(copy_.price.size());
+    known_extent_ = time_series::get_extent(copy_.price);
     if (known_count_ <= 2)
         return;
     view_ = fitted_chart_view(known_extent_, platform::Now());
@@ -369,9 +382,8 @@ void stock_chart::fit_view()
 void stock_chart::set_view_window(double left, double right)
 {
     if (share_) {
-        std::unique_lock guard(*share_, std::try_to_lock);
-        if (guard.owns_lock())
-            known_latest_ = share_->get_last_price();
+        read_share(false);
+        known_latest_ = latest_price_point(copy_.price, platform::Now()).y;
     }
     view_ = view_window(view_, left, right, share_ ? known_latest_ : 0.0);
 }
@@ -389,14 +401,11 @@ void stock_chart::zoom_to(preset_period period)
     view_ = preset_view(view_, period, platform::Now());
     if (share_) {
         // The range of the view before would leave a share whose prices lie outside it with
-        // an empty chart. While a job holds the share the range stays as it was.
-        std::unique_lock guard(*share_, std::try_to_lock);
-        if (guard.owns_lock())
-            view_ = show_end_of_day_
-                        ? fit_prices_in_view(view_, {share_->get_price_series(),
-                                                     share_->get_high_series(),
-                                                     share_->get_low_series()})
-                        : fit_prices_in_view(view_, {share_->get_price_series()});
+        // an empty chart. While a job holds the share, the prices the chart last read.
+        read_share(false);
+        view_ = show_end_of_day_
+                    ? fit_prices_in_view(view_, {copy_.price, copy_.high, copy_.low})
+                    : fit_prices_in_view(view_, {copy_.price});
     }
     zoom_history_.push(view_);
 }

@@ -21,6 +21,7 @@
 #include "charts/stock_chart_view.h"
 #include "charts/stock_chart_owner.h"
 #include "charts/stock_chart_prices.h"
+#include "equity/series_journal.h"
 #include "platform/datetime.h"
 
 class QObject;
@@ -139,9 +140,9 @@ public:
     stock_chart_scene scene(platform::TDateTime now) const;
     // The chart (or only the background without a share), the frame of the plotting area, and
     // the point count for the second status panel; the client area has the size given.
-    // Never waits for the share: while a job holds it the canvas is left with the picture it
-    // holds (the background and the frame when the area changed size since the last picture)
-    // and the answer is false, so the window paints again a little later.
+    // Drawn from the chart's own copy of the series, never holding the share's lock: while a
+    // job holds the share the copy is the one last read, and the answer is false, so the window
+    // paints again a little later.
     bool paint(platform::canvas& canvas, int client_width, int client_height);
     // The plotting area as a picture, painted afresh, with picture_title over its top left
     // corner: a saved or printed chart names its share and when it was taken.
@@ -278,8 +279,11 @@ private:
     // What every handled release ends with: back to zooming, the overlays as their marks say.
     void end_release();
     void make_data_selection(double end_time);
-    // The caller holds the share's lock.
+    // Draws from the chart's copy of the series; needs no lock.
     void render(platform::canvas& canvas);
+    // Brings the chart's copy of the share's series up to date; without `wait`, only when the
+    // share is free at once. False when it was not.
+    bool read_share(bool wait);
     void paint_background_and_frame(platform::canvas& canvas);
     // Analysis windows of the selection; false (with the message) without one.
     bool has_selection(const char* message_without) const;
@@ -330,9 +334,8 @@ private:
     rectangle known_extent_;
     int known_count_ = 0;
     double known_latest_ = 0;
-    // The size of the area the last picture was drawn for.
-    int drawn_width_ = -1;
-    int drawn_height_ = -1;
+    // The share's series as the chart last read them: painted without the share's lock.
+    series_copy copy_;
     // The prices wait for start_loading().
     bool load_waiting_ = false;
 

@@ -212,7 +212,8 @@ bool stock_chart_data::load_more(platform::TDateTime left, platform::TDateTime r
     equity* share = &share_;
     return start("Load More Prices", [share, left, right](chart_data_job& self) {
         self.report(0, "Loading intra-day prices for window ... please wait");
-        load_more_prices(*share, left, right, load_reporter(self, "Loading Tick Data ... "));
+        load_more_prices(*share, left, right, load_reporter(self, "Loading Tick Data ... "),
+                         [&self] { return self.stop_requested(); });
         return std::string();
     });
 }
@@ -342,7 +343,8 @@ bool stock_chart_data::download(const price_server_settings& server)
         "Download Intra-Day Prices from Web",
         [share, server, client](chart_data_job& self) {
             self.report(0, "Connecting to Server ...");
-            const auto outcome = download_time_series(*share, server, *client);
+            const auto outcome = download_time_series(*share, server, *client,
+                                                      [&self] { return self.stop_requested(); });
             if (self.stop_requested())
                 return std::string();
             self.report(100, outcome.succeeded ? "Download Success" : "Download Failure");

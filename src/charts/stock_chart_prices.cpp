@@ -73,12 +73,17 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
                                                 bool& stopped)
 {
     stopped = false;
-    std::string ts_file;
-    {
-        std::lock_guard guard(share);
-        ts_file = chart_time_series_file(share);
-        if (!is_chart_file(ts_file))
-            return load_chart_prices_locked(share);
+    const std::string ts_file = chart_time_series_file(share);
+    chart_load_result result;
+    if (!is_chart_file(ts_file)) {
+        stopped = !share.rebuild_series(
+            equity::series_start::current,
+            [&result](equity& aside) {
+                result = load_chart_prices_locked(aside);
+                return true;
+            },
+            [&progress] { return progress && !progress(0, false); });
+        return result;
     }
     std::vector<vector2D> points;
     int count = 0;
@@ -97,17 +102,19 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
         stopped = true;
         return {};
     }
-    int n = 0;
-    {
-        std::lock_guard guard(share);
-        n = share.load_recent_intraday(3);
-    }
-    // A long file's merge is made outside the share's lock, which the chart's window and
-    // capture would otherwise wait for.
-    share.merge_price_points_unlocked(points);
-    n += count;
-    std::lock_guard guard(share);
-    return widened_when_too_few(share, n);
+    // Merged into a copy of the share's series, which stays on show until the merge is whole.
+    // While another command rebuilds the share, the wait tells the points read and meets a
+    // stop.
+    stopped = !share.rebuild_series(
+        equity::series_start::current,
+        [&](equity& aside) {
+            const int n = aside.load_recent_intraday(3);
+            aside.merge_price_points(points);
+            result = widened_when_too_few(aside, n + count);
+            return true;
+        },
+        [&] { return progress && !progress(count, false); });
+    return result;
 }
 
 bool has_chart_extent(const chart_load_result& loaded)

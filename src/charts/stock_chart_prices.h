@@ -27,12 +27,12 @@ inline constexpr std::uintmax_t chart_background_load_bytes = std::uintmax_t{8} 
 // The size of the share's time-series file, 0 when it has none.
 std::uintmax_t chart_time_series_bytes(const equity& share);
 
-// The same load for a job; the caller holds no lock, and the load takes the share's lock
-// only to merge what it read. The time-series file is read outside the
-// share's lock (under its folder's lock, so a save is never read half-written), telling
-// `progress` the points read so far every so many points (file_read false: the folder's lock
-// is held, so it must not wait) and once the file is read (file_read true, no lock held); the
-// rest runs under the share's lock. When `progress` answers false the load stops before
+// The same load for a job; the caller holds no lock. The load is made on a copy of the share's
+// series, which takes the series' place when the load ends (equity::rebuild_series), so the
+// chart and capture go on meanwhile. The time-series file is read under its folder's lock, so
+// a save is never read half-written, telling `progress` the points read so far every so many
+// points (file_read false: the folder's lock is held, so it must not wait) and once the file
+// is read (file_read true, no lock held). When `progress` answers false the load stops before
 // anything goes into the share: `stopped` is set and the share holds what it held.
 using chart_load_progress = std::function<bool(int points, bool file_read)>;
 chart_load_result load_chart_prices_taking_lock(equity& share,

@@ -8,31 +8,6 @@
 #include "equity/time_series.h"
 #include "platform/time_units.h"
 
-namespace {
-
-// Puts the share's own price series back when the reload ends, however it ends: a chart
-// must never leave a half-reloaded share behind for the capture thread to append to.
-class price_series_restore {
-public:
-    explicit price_series_restore(::equity& share) : share_(share)
-    {
-        saved_.swap(share_.get_price_series());
-    }
-    ~price_series_restore()
-    {
-        share_.clear_prices();
-        share_.get_price_series().swap(saved_);
-    }
-    price_series_restore(const price_series_restore&) = delete;
-    price_series_restore& operator=(const price_series_restore&) = delete;
-
-private:
-    ::equity& share_;
-    time_series saved_;
-};
-
-} // namespace
-
 data_selection::data_selection(platform::TDateTime start_, platform::TDateTime end_,
                                const std::string& detail_level_, ::equity* share,
                                market_region region_)
@@ -45,16 +20,15 @@ std::unique_ptr<time_series> load_period_points(::equity& share, platform::TDate
                                                 const std::function<void(::equity&)>& reload)
 {
     auto result = std::make_unique<time_series>();
-    std::lock_guard<::equity> hold(share);
-    price_series_restore restore(share);
-    share.clear_prices();
-    reload(share);
-
-    const time_series& loaded = share.get_price_series();
-    const auto first = std::lower_bound(loaded.begin(), loaded.end(), vector2D(start, 0.0));
-    // Searching from `first` keeps a reversed period (start after end) empty.
-    const auto last = std::lower_bound(first, loaded.end(), vector2D(end, 0.0));
-    result->assign(first, last);
+    // Loaded aside: the share's own series, which a chart shows and capture adds to, stay.
+    share.with_aside([&](::equity& aside) {
+        reload(aside);
+        const time_series& loaded = aside.get_price_series();
+        const auto first = std::lower_bound(loaded.begin(), loaded.end(), vector2D(start, 0.0));
+        // Searching from `first` keeps a reversed period (start after end) empty.
+        const auto last = std::lower_bound(first, loaded.end(), vector2D(end, 0.0));
+        result->assign(first, last);
+    });
     return result;
 }
 

@@ -42,9 +42,9 @@ public:
     market_region region = market_region::uk;
 };
 
-// The points with start <= t < end that `reload` loads into the share's emptied series,
-// copied out under the share's lock. Whichever way it leaves (also when `reload` throws),
-// the share's price series holds again what it held before and the other five are empty.
+// The points with start <= t < end that `reload` loads into a share set aside with empty
+// series (equity::with_aside): the share's own series are never touched. The caller holds no
+// lock.
 std::unique_ptr<time_series> load_period_points(::equity& share, platform::TDateTime start,
                                                 platform::TDateTime end,
                                                 const std::function<void(::equity&)>& reload);

@@ -95,8 +95,28 @@ equity::equity(const archive_location& archive_, const std::string& symbol_,
     log_activity("Creating Equity : " + key);
 }
 
+equity::equity(equity& of, series_start start)
+    : name(of.name), symbol(of.symbol), key(of.key), quote_symbol(of.quote_symbol),
+      ceefax_symbol(of.ceefax_symbol), teletext_symbol(of.teletext_symbol),
+      videotext_symbol(of.videotext_symbol), market(of.market),
+      market_subgroup(of.market_subgroup), region(of.region), archive(of.archive),
+      last_save_time(of.last_save_time), last_saved_point(of.last_saved_point),
+      profile_symbol(of.profile_symbol), stock_future_symbol(of.stock_future_symbol),
+      unsaved_ticks(of.unsaved_ticks), cleared_last_point(of.cleared_last_point),
+      has_cleared_last_point(of.has_cleared_last_point), aside(true)
+{
+    quiet_end = true;
+    if (start == series_start::current) {
+        const auto theirs = of.all_series();
+        for (std::size_t i = 0; const auto mine : all_series())
+            *mine = *theirs[i++];
+    }
+}
+
 equity::~equity()
 {
+    if (aside)
+        return;
     try {
         log_activity("Equity Destroyed : " + name);
     } catch (...) {
@@ -180,6 +200,7 @@ double equity::get_day_change_percent() const
 
 void equity::clear_prices()
 {
+    journal.note_changed();
     if (const std::size_t last = latest_price_index(price_series, platform::Now());
         last < price_series.size()) {
         cleared_last_point = price_series[last];
@@ -380,18 +401,8 @@ equity::tick_outcome equity::record_tick(const price_record& offered)
                            [&tick](const vector2D& p) { return p.y == tick.price; });
     }
 
-    // An end-of-day row's points can lie after the latest price (today's row before its
-    // open time, its volume at 19:12): a tick in order with the latest price still goes in
-    // before them.
-    const auto append_in_order = [](time_series& series, double time, double value) {
-        const std::size_t end = series.size();
-        const bool at_end = series.empty() || series.back().x < time;
-        series.emplace_back(time, value);
-        if (!at_end)
-            time_series::sort_appended(series, end);
-    };
-    append_in_order(price_series, tick.time, tick.price);
-    append_in_order(volume_series, tick.time, tick.volume);
+    add_recorded_tick(price_series, &volume_series, tick);
+    journal.note_tick(tick);
     // What the day file holds already, from this run or an earlier one (a restart, a kill,
     // a page that did not change between two runs), is not written again.
     due = due && filed == filed_time::none;
@@ -562,11 +573,13 @@ bool equity::save_intraday()
 
 int equity::append_intraday_file(const std::string& path)
 {
+    journal.note_changed();
     return read_day_file_ticks(path, price_series, volume_series);
 }
 
 int equity::read_intraday_file(const std::string& path)
 {
+    journal.note_changed();
     const std::size_t price_end = price_series.size();
     const std::size_t volume_end = volume_series.size();
     const int count = append_intraday_file(path);
@@ -577,6 +590,7 @@ int equity::read_intraday_file(const std::string& path)
 
 int equity::read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days)
 {
+    journal.note_changed();
     // One sort for the whole load rather than one per file. The series get room for the rows
     // of several files at once, before the first of them is parsed (the start-up's few days
     // in one step); a long period goes by groups, so its bytes are not all held together.
@@ -618,6 +632,7 @@ int equity::load_intraday(platform::TDateTime start, platform::TDateTime end)
 
 int equity::load_all_intraday()
 {
+    journal.note_changed();
     const std::string folder = get_archive_folder();
     if (folder.empty())
         return 0;
@@ -650,6 +665,7 @@ int equity::load_recent_intraday(int days)
 
 int equity::restore_latest_prices()
 {
+    journal.note_changed();
     std::vector<vector2D> prices;
     std::vector<vector2D> volumes;
     for (const price_record& tick : unsaved_ticks) {
@@ -692,19 +708,18 @@ int equity::restore_latest_prices()
 int equity::load_end_of_day()
 {
     clear_prices();
-    for (auto* series : {&price_series, &open_series, &high_series, &low_series, &close_series,
-                         &volume_series})
+    for (auto* series : all_series())
         series->reserve(1000);
     const std::string folder = get_archive_folder();
     const int count = folder.empty() ? 0 : read_eod_file(folder + eod_file_name(symbol));
-    for (auto* series : {&price_series, &open_series, &high_series, &low_series, &close_series,
-                         &volume_series})
+    for (auto* series : all_series())
         time_series::sort_by_time(*series);
     return count;
 }
 
 int equity::read_eod_file(const std::string& path)
 {
+    journal.note_changed();
     const std::size_t price_end = price_series.size();
     const int count = read_eod_rows(path, {price_series, open_series, high_series, low_series,
                                            close_series, volume_series});
@@ -718,19 +733,6 @@ int equity::load_time_series()
     if (folder.empty())
         return 0;
     return import_prices(folder + time_series_file_name(symbol, market));
-}
-
-int equity::load_time_series(const std::function<bool()>& keep_going, bool& stopped)
-{
-    stopped = false;
-    const std::string folder = get_archive_folder();
-    if (folder.empty())
-        return 0;
-    scratch_series prices;
-    const int count = read_time_series_file(folder + time_series_file_name(symbol, market),
-                                            prices.points, keep_going, stopped);
-    merge_prices(prices.points);
-    return count;
 }
 
 int equity::load_period(platform::TDateTime start, platform::TDateTime end)

@@ -10,6 +10,7 @@
 // installation folder is copied, the market_info lock around a lookup and the instrument
 // folder's lock around file work, each briefly. The identity never changes after
 // construction and is read without a lock.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "geometry/geometry.h"
 #include "equity/price_origin.h"
 #include "equity/price_record.h"
+#include "equity/series_journal.h"
 #include "equity/tick_outcome.h"
 #include "equity/time_series.h"
 #include "equity/traded_entity.h"
@@ -73,12 +75,13 @@ public:
     const archive_location& get_archive() const { return archive; }
 
     // --- Series (caller holds the lock) ---------------------------------------------------
-    time_series& get_price_series() { return price_series; }
-    time_series& get_open_series() { return open_series; }
-    time_series& get_high_series() { return high_series; }
-    time_series& get_low_series() { return low_series; }
-    time_series& get_close_series() { return close_series; }
-    time_series& get_volume_series() { return volume_series; }
+    // A series taken for change tells the share's copies that it changed.
+    time_series& get_price_series() { return changed(price_series); }
+    time_series& get_open_series() { return changed(open_series); }
+    time_series& get_high_series() { return changed(high_series); }
+    time_series& get_low_series() { return changed(low_series); }
+    time_series& get_close_series() { return changed(close_series); }
+    time_series& get_volume_series() { return changed(volume_series); }
     int get_price_count() const { return static_cast<int>(price_series.size()); }
     // (0, 0) for an index outside the series.
     vector2D get_price_at(int index) const;
@@ -175,19 +178,16 @@ public:
     // end-of-day rows, in the future or behind their day's ticks); false when the file could
     // not be written (an old file then stays as it was).
     bool export_prices(const std::string& path);
-    bool export_prices(const std::string& path, const std::function<bool()>& keep_going,
-                       bool& stopped);
     // export_prices to "<symbol>_<market>.ts" in the share's folder, creating the folder;
     // false leaves in errno the system's reason (ENOENT when the share has no folder).
     bool save_time_series();
-    // The same, asking `keep_going` while the file's text is made and before it is written
-    // (write_time_series_file): when it answers false nothing is written and `stopped` is set.
-    bool save_time_series(const std::function<bool()>& keep_going, bool& stopped);
     // What save_time_series writes (the series sorted, without repeats, up to the last
     // price), as a copy: a job writes it without holding the share's lock.
     std::vector<vector2D> time_series_points();
-    // Writes those points as the share's time-series file as save_time_series does. Needs no
-    // lock of the share (its folder's lock is taken).
+    // Writes those points as the share's time-series file as save_time_series does, asking
+    // `keep_going` while the file's text is made and before it is written
+    // (write_time_series_file): when it answers false nothing is written and `stopped` is set.
+    // Needs no lock of the share (its folder's lock is taken).
     bool write_time_series(const std::vector<vector2D>& points,
                            const std::function<bool()>& keep_going, bool& stopped) const;
     // Why the time-series file could not be written, for the errno a failed write left:
@@ -196,25 +196,40 @@ public:
     // Adds the (time, value) pairs of a file to the price series, but none for a time the
     // series holds already; returns how many pairs the file held.
     int import_prices(const std::string& path);
-    // The merge import_prices makes, of points read beforehand (outside the lock): a time the
-    // series holds keeps its price; `points` is sorted in place and left with those added.
-    void merge_price_points(std::vector<vector2D>& points) { merge_prices(points); }
-    // The same merge with the caller holding no lock, for millions of points (Load All, a
-    // downloaded history): the series is copied under the lock, merged outside it, and put in
-    // place under it again, so capture and the window wait for the copies, not the merge.
-    // Ticks recorded meanwhile join the merged series as they would after the merge; when the
-    // series was otherwise changed meanwhile (another load rebuilt it), the merge is made again
-    // under the lock. The series then holds what merge_price_points would give.
-    // `exported`, when given, is set to what save_time_series would write of the merged
-    // series (time_series_points), made outside the lock too.
-    void merge_price_points_unlocked(std::vector<vector2D>& points,
-                                     std::vector<vector2D>* exported = nullptr);
+    // The merge import_prices makes, of points read beforehand: a time the series holds keeps
+    // its price (the log counts the points left out for another price), and of the points
+    // given for one time only the first goes in; `points` is sorted in place (when out of
+    // order) and left with those added.
+    void merge_price_points(std::vector<vector2D>& points);
     int load_time_series();
-    // The same, ending early when `keep_going` answers false (asked every so many points,
-    // read_time_series_file): `stopped` then says so and the series holds what was read.
-    int load_time_series(const std::function<bool()>& keep_going, bool& stopped);
     // The end-of-day file, then the day files of the period; returns the day files' count.
     int load_period(platform::TDateTime start, platform::TDateTime end);
+
+    // --- Rebuilds and copies ----------------------------------------------------------------
+    // A command that rebuilds or merges into the series (Load All, a chart's load, a download,
+    // a reload after an upkeep command) works on a share set aside, so that every reader sees
+    // the series as they were until the new ones are whole. `build` runs on the aside share
+    // (this share's identity and archive, its series empty or a copy of this share's), holding
+    // this share's rebuild turn but not its lock, so one rebuild of a share runs at a time and
+    // capture and the windows go on. When it answers true the aside's series are put in place
+    // under the lock, with the ticks recorded meanwhile added after them as they came (a tick
+    // the rebuild read from its day file already is not added twice); false (a stop, a
+    // failure) or an exception leaves the series as they were. True when put in place.
+    // While another rebuild has the turn, `stop_asked` is asked every few milliseconds: a
+    // stop then ends the wait and builds nothing.
+    enum class series_start { empty, current };
+    bool rebuild_series(series_start start, const std::function<bool(equity& aside)>& build,
+                        const std::function<bool()>& stop_asked = {});
+    // `use` on a share set aside with empty series, for a reading of the archive that leaves
+    // the share's series alone; the caller holds no lock.
+    void with_aside(const std::function<void(equity& aside)>& use);
+    // The turn rebuild_series holds. An edit made in place (a chart's close, a reload of a few
+    // days) tries it first and leaves the series alone while a rebuild has it; with the
+    // share's lock held only a try may be made.
+    series_turn& rebuild_turn() { return journal.turn(); }
+    // Brings a copy of the price series up to date (caller holds the lock): from the ticks
+    // recorded since it was made while nothing else changed, else whole.
+    void update_copy(series_copy& copy) const;
 
     // --- News (caller holds the lock) -----------------------------------------------------
     // Appends the article to today's news file and logs "News Update : <key>"; a failure to
@@ -286,20 +301,9 @@ public:
     std::int32_t get_unsaved_count() const { return unsaved_count; }
 
 private:
-    // Merges sorted-or-not points into the price series (sorting `prices` in place when they
-    // are out of order), once each: a point for a time the series holds already is left out,
-    // and of the points given for one time, only the first.
-    void merge_prices(std::vector<vector2D>& prices);
-    // That merge of `prices` into a sorted `series`, made into `merged` without touching the
-    // share; logs the file's prices left out for times the series holds.
-    void merge_into(const time_series& series, std::vector<vector2D>& prices,
-                    time_series& merged) const;
-    // Under the lock: the series becomes `merged` when it holds every point of `before` (the
-    // copy `merged` was made from), with the points it gained since merged in after their
-    // equals, as a tick recorded now goes; false, nothing changed, otherwise.
-    bool adopt_merged_prices(const time_series& before, time_series& merged);
-    // The points of the sorted price series an export writes: those up to the last price.
-    std::size_t exported_price_count() const;
+    // A share set aside for a rebuild: the identity, archive and ticks due of `of`, its
+    // series empty or copied (caller holds of's lock). Writes no log line.
+    equity(equity& of, series_start start);
 
     // Steps shared by offer_price_point and offer_price once the tick is admitted; stale
     // when the tick is too old to be recorded.
@@ -376,6 +380,19 @@ private:
     double last_simulated_time = 0.0;
     double latest_real_time = 0.0;
     double last_recorded_time = 0.0;
+
+    std::array<time_series*, 6> all_series()
+    {
+        return {&price_series, &open_series, &high_series, &low_series, &close_series,
+                &volume_series};
+    }
+    time_series& changed(time_series& series)
+    {
+        journal.note_changed();
+        return series;
+    }
+    series_journal journal;
+    bool aside = false;  // a rebuild's share: no log of its making and end
 
     std::mutex listeners_mutex;
     std::vector<std::pair<std::uint64_t, std::function<void()>>> tick_listeners;

@@ -1,9 +1,10 @@
 // The share's time-series file: its export and save, and the merge of a file's or a
-// download's points into the share's prices, which reads and sorts outside the share's lock and
-// holds it only to take the result.
+// download's points into the share's prices; the rebuild of the series aside, put in place
+// whole, and the copies that readers draw from without the share's lock.
 #include "equity/equity.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -15,61 +16,34 @@
 #include "archive/time_series_file.h"
 #include "equity/latest_price.h"
 #include "equity/scratch_series.h"
+#include "equity/series_journal.h"
 #include "platform/files.h"
 #include "runtime/logs.h"
 #include "text/conversions.h"
 
-std::size_t equity::exported_price_count() const
-{
-    const std::size_t last = latest_price_index(price_series, platform::Now());
-    return last < price_series.size() ? last + 1 : 0;
-}
-
 bool equity::export_prices(const std::string& path)
 {
-    bool stopped = false;
-    return export_prices(path, {}, stopped);
-}
-
-bool equity::export_prices(const std::string& path, const std::function<bool()>& keep_going,
-                           bool& stopped)
-{
-    stopped = false;
-    time_series::sort_by_time(price_series);
-    time_series::remove_repeats(price_series);
-    const std::size_t count = exported_price_count();
-    if (count == price_series.size())
-        return write_time_series_file(path, price_series, keep_going, stopped);
-    return write_time_series_file(
-        path,
-        std::vector<vector2D>(price_series.begin(),
-                              price_series.begin() + static_cast<std::ptrdiff_t>(count)),
-        keep_going, stopped);
+    return write_time_series_file(path, time_series_points());
 }
 
 bool equity::save_time_series()
 {
     bool stopped = false;
-    return save_time_series({}, stopped);
-}
-
-bool equity::save_time_series(const std::function<bool()>& keep_going, bool& stopped)
-{
-    time_series::sort_by_time(price_series);
-    time_series::remove_repeats(price_series);
-    const std::size_t count = exported_price_count();
-    if (count == price_series.size())
-        return write_time_series(price_series, keep_going, stopped);
-    return write_time_series(time_series_points(), keep_going, stopped);
+    return write_time_series(time_series_points(), {}, stopped);
 }
 
 std::vector<vector2D> equity::time_series_points()
 {
+    // Sorting and dropping repeats changes the series: copies of it are made again.
+    journal.note_changed();
     time_series::sort_by_time(price_series);
     time_series::remove_repeats(price_series);
-    return std::vector<vector2D>(
-        price_series.begin(),
-        price_series.begin() + static_cast<std::ptrdiff_t>(exported_price_count()));
+    // Up to the last price: points after it are of end-of-day rows, in the future or behind
+    // their day's ticks.
+    const std::size_t last = latest_price_index(price_series, platform::Now());
+    const std::size_t count = last < price_series.size() ? last + 1 : 0;
+    return std::vector<vector2D>(price_series.begin(),
+                                 price_series.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 bool equity::write_time_series(const std::vector<vector2D>& points,
@@ -108,22 +82,16 @@ int equity::import_prices(const std::string& path)
 {
     scratch_series prices;
     const int count = read_time_series_file(path, prices.points);
-    merge_prices(prices.points);
+    merge_price_points(prices.points);
     return count;
 }
 
-void equity::merge_prices(std::vector<vector2D>& prices)
+void equity::merge_price_points(std::vector<vector2D>& prices)
 {
+    journal.note_changed();
     if (!std::is_sorted(price_series.begin(), price_series.end()))
         time_series::sort_by_time(price_series);
-    time_series merged;
-    merge_into(price_series, prices, merged);
-    price_series.swap(merged);
-}
-
-void equity::merge_into(const time_series& series, std::vector<vector2D>& prices,
-                        time_series& merged) const
-{
+    const time_series& series = price_series;
     // The file mostly repeats the series (a refresh reads back what it wrote last time): merged
     // and freed of repeats aside, the series grows only by what is new, not by the whole file.
     if (!std::is_sorted(prices.begin(), prices.end()))
@@ -150,79 +118,84 @@ void equity::merge_into(const time_series& series, std::vector<vector2D>& prices
     prices.erase(std::unique(prices.begin(), prices.end(),
                              [](const vector2D& a, const vector2D& b) { return a.x == b.x; }),
                  prices.end());
-    merged.clear();
+    time_series merged;
     merged.reserve(series.size() + prices.size());
     std::merge(series.begin(), series.end(), prices.begin(), prices.end(),
                std::back_inserter(merged));
     merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
+    price_series.swap(merged);
 }
 
-bool equity::adopt_merged_prices(const time_series& before, time_series& merged)
+bool equity::rebuild_series(series_start start, const std::function<bool(equity& aside)>& build,
+                            const std::function<bool()>& stop_asked)
 {
-    // Ticks are inserted after the points of their time, so a series that only gained ticks
-    // still holds `before` in order: walk both, keeping what is new.
-    std::vector<vector2D> gained;
-    std::size_t kept = 0;
-    for (const vector2D& point : price_series) {
-        if (kept < before.size() && point == before[kept])
-            ++kept;
-        else
-            gained.push_back(point);
+    std::unique_lock turn(journal.turn(), std::defer_lock);
+    while (!turn.try_lock_for(std::chrono::milliseconds(20)))
+        if (stop_asked && stop_asked())
+            return false;
+    std::unique_ptr<equity> aside_share;
+    {
+        std::lock_guard guard(*this);
+        aside_share.reset(new equity(*this, start));
+        journal.hold_from(journal.now());
     }
-    if (kept != before.size())
-        return false;
-    if (!gained.empty()) {
-        // Merged from the back in the room the caller left, without taking memory under the
-        // lock: a tick goes after the merged points of its time, as it would have after a
-        // merge made under the lock.
-        std::size_t from = merged.size();
-        std::size_t tick = gained.size();
-        merged.resize(merged.size() + gained.size());
-        for (std::size_t to = merged.size(); tick > 0;) {
-            if (from > 0 && gained[tick - 1] < merged[from - 1])
-                merged[--to] = merged[--from];
-            else
-                merged[--to] = gained[--tick];
+    // However the build ends, the journal stops keeping ticks for it.
+    struct release_on_exit {
+        equity& share;
+        bool armed = true;
+        ~release_on_exit()
+        {
+            if (armed) {
+                std::lock_guard guard(share);
+                share.journal.release();
+            }
         }
+    } release{*this};
+    if (!build(*aside_share))
+        return false;
+    equity& built = *aside_share;
+    time_series::sort_by_time(built.price_series);
+    std::lock_guard guard(*this);
+    release.armed = false;
+    for (const price_record& tick : journal.release()) {
+        // The build may have read the tick from its day file, saved meanwhile.
+        const auto same_time = std::equal_range(built.price_series.begin(),
+                                                built.price_series.end(), vector2D(tick.time, 0.0));
+        if (std::find(same_time.first, same_time.second, vector2D(tick.time, tick.price)) ==
+            same_time.second)
+            add_recorded_tick(built.price_series, &built.volume_series, tick);
     }
-    price_series.swap(merged);
+    // The old series go with the aside share, once the lock is let go.
+    const auto theirs = built.all_series();
+    for (std::size_t i = 0; const auto mine : all_series())
+        mine->swap(*theirs[i++]);
+    journal.note_changed();
     return true;
 }
 
-void equity::merge_price_points_unlocked(std::vector<vector2D>& points,
-                                         std::vector<vector2D>* exported)
+void equity::with_aside(const std::function<void(equity& aside)>& use)
 {
-    // The copy's memory is taken and touched before the lock: under it the points are only
-    // copied.
-    std::size_t size = 0;
+    std::unique_ptr<equity> aside_share;
     {
         std::lock_guard guard(*this);
-        size = price_series.size();
+        aside_share.reset(new equity(*this, series_start::empty));
     }
-    time_series before(size + size / 16 + 1024);
-    {
-        std::lock_guard guard(*this);
-        time_series::sort_by_time(price_series);
-        before.assign(price_series.begin(), price_series.end());
+    use(*aside_share);
+}
+
+void equity::update_copy(series_copy& copy) const
+{
+    std::vector<price_record> ticks;
+    if (copy.made && journal.ticks_since(copy.seen, ticks)) {
+        for (const price_record& tick : ticks)
+            add_recorded_tick(copy.price, nullptr, tick);
+    } else {
+        copy.price.assign(price_series.begin(), price_series.end());
+        copy.open.assign(open_series.begin(), open_series.end());
+        copy.high.assign(high_series.begin(), high_series.end());
+        copy.low.assign(low_series.begin(), low_series.end());
+        copy.close.assign(close_series.begin(), close_series.end());
+        copy.made = true;
     }
-    // The points as given, for a merge made again under the lock.
-    const std::vector<vector2D> given = points;
-    time_series merged;
-    merge_into(before, points, merged);
-    // Room for the ticks recorded meanwhile, so that adopting them takes no memory under the
-    // lock.
-    merged.reserve(merged.size() + 4096);
-    if (exported != nullptr) {
-        const std::size_t last = latest_price_index(merged, platform::Now());
-        exported->assign(merged.begin(),
-                         merged.begin() + static_cast<std::ptrdiff_t>(
-                                              last < merged.size() ? last + 1 : 0));
-    }
-    std::lock_guard guard(*this);
-    if (!adopt_merged_prices(before, merged)) {
-        points = given;
-        merge_prices(points);
-        if (exported != nullptr)
-            *exported = time_series_points();
-    }
+    copy.seen = journal.now();
 }

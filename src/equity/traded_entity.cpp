@@ -5,6 +5,8 @@
 
 traded_entity::~traded_entity()
 {
+    if (quiet_end)
+        return;
     try {
         log_activity("Traded Entity : Destroyed");
     } catch (...) {

@@ -13,4 +13,8 @@ public:
     virtual void lock() = 0;
     virtual void unlock() = 0;
     virtual void update_extra() = 0;
+
+protected:
+    // An entity made for a moment's work (a share's rebuild) ends without a log line.
+    bool quiet_end = false;
 };

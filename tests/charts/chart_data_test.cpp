@@ -220,7 +220,7 @@ TEST_F(ChartData, LoadAllWithoutDayFilesStillWritesAndAStoppedLoadWritesNothing)
     EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
 }
 
-TEST_F(ChartData, AStoppedLoadAllKeepsTheNewestDaysAndTheTimeSeriesInTheSeries)
+TEST_F(ChartData, AStoppedLoadAllLeavesTheSeriesAsTheyWere)
 {
     // The share first: made over an existing folder it would start today's day file.
     auto share = make_share();
@@ -230,13 +230,21 @@ TEST_F(ChartData, AStoppedLoadAllKeepsTheNewestDaysAndTheTimeSeriesInTheSeries)
     write_day(wednesday, {{10, 103}});
     write_ts({{at(monday - 5, 12), 70}});
     const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
+    {
+        std::lock_guard guard(*share);
+        share->load_end_of_day();
+        share->load_intraday(tuesday, tuesday + 1);
+    }
+    const auto shown = prices_of(*share);
+    ASSERT_THAT(shown, ElementsAre(50, 102, 103));
 
     // Cancelled after the first file.
     const auto outcome = load_all_prices(*share, [](int done, int, int) { return done < 1; });
     EXPECT_TRUE(outcome.stopped);
     EXPECT_FALSE(outcome.written);
     EXPECT_EQ(outcome.points, 1);
-    EXPECT_THAT(prices_of(*share), ElementsAre(70, 50, 103));
+    EXPECT_EQ(prices_of(*share), shown);
+    EXPECT_EQ(share->get_open_series().size(), 1u);
     EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
 }
 
@@ -256,7 +264,7 @@ TEST_F(ChartData, AStopWhileTheTimeSeriesFileIsReadEndsItAndWritesNothing)
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(outcome.stopped);
     EXPECT_FALSE(outcome.written);
-    EXPECT_EQ(share->get_price_count(), ts_points_between_looks);
+    EXPECT_EQ(share->get_price_count(), 0);
     EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before);
 
     // Not stopped, it reads the whole file.

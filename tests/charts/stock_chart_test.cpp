@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -55,6 +57,8 @@ public:
     void paint_overlays(platform::canvas&, const chart_overlay_request& request) override
     {
         overlays.push_back(request);
+        if (while_painting)
+            while_painting();
         if (overlays_fail)
             throw std::runtime_error("the analyser cannot paint");
     }
@@ -103,6 +107,7 @@ public:
     bool portfolio_open = true;
     bool overlays_fail = false;
     QObject* viewer = nullptr;
+    std::function<void()> while_painting;
 
     // What it was asked.
     std::vector<std::string> calls;
@@ -503,6 +508,35 @@ TEST_F(StockChartModel, WithoutTheOwnersServicesTheCommandsSayTheyAreNotAvailabl
                   "Multi Chart : not available in this version",
                   "Random Walk : not available in this version",
                   "Option prices are not available for this stock"}));
+}
+
+TEST_F(StockChartModel, APaintDrawsFromTheChartsCopyWithoutHoldingTheShare)
+{
+    write_two_days();
+    auto share = make_share();
+    const auto chart = open(share.get(), &owner);
+    owner.main_window = &main_window;
+    platform::bitmap picture(770, 507);
+    platform::canvas canvas(picture);
+    ASSERT_TRUE(chart->paint(canvas, 770, 507));
+    const int shown = std::stoi(chart->status_text(1));
+
+    // Capture, on a thread of its own, records a tick while the chart draws.
+    bool recorded = false;
+    owner.while_painting = [&] {
+        recorded = std::async(std::launch::async, [&] {
+                       std::unique_lock guard(*share, std::try_to_lock);
+                       return guard.owns_lock() &&
+                              share->add_price_point({now - clock_of(0, 5), 130, 10});
+                   }).get();
+    };
+    EXPECT_TRUE(chart->paint(canvas, 770, 507));
+    ASSERT_TRUE(recorded);
+    owner.while_painting = nullptr;
+    EXPECT_EQ(chart->status_text(1), std::to_string(shown));
+    // The next paint reads the tick.
+    EXPECT_TRUE(chart->paint(canvas, 770, 507));
+    EXPECT_EQ(chart->status_text(1), std::to_string(shown + 1));
 }
 
 TEST_F(StockChartModel, MainWindowServicesOnlyForTheMainWindowsCharts)

@@ -3,6 +3,7 @@
 #include "archive/day_file.h"
 #include "equity/data_selection.h"
 
+#include <array>
 #include <charconv>
 #include <future>
 #include <stdexcept>
@@ -66,15 +67,13 @@ protected:
         return points ? *points : time_series();
     }
 
-    // The other five series are empty: a reload never leaves its rows behind.
-    void expect_only_price_series(const time_series& price_series)
+    // The six series as they were: a reload is made aside and never leaves its rows behind.
+    using six_series = std::array<time_series, 6>;
+    six_series series_of_share() const
     {
-        EXPECT_EQ(share->get_price_series(), price_series);
-        EXPECT_TRUE(share->get_open_series().empty());
-        EXPECT_TRUE(share->get_high_series().empty());
-        EXPECT_TRUE(share->get_low_series().empty());
-        EXPECT_TRUE(share->get_close_series().empty());
-        EXPECT_TRUE(share->get_volume_series().empty());
+        equity& s = *share;
+        return {s.get_price_series(), s.get_open_series(), s.get_high_series(),
+                s.get_low_series(), s.get_close_series(), s.get_volume_series()};
     }
 
     const platform::TDateTime monday = day_of(2024, 3, 11);
@@ -106,19 +105,19 @@ TEST_F(DataSelection, PointsComeFromEveryArchiveFileOfThePeriod)
                                    {stored(tuesday + clock_of(9, 0)), 250}}));
 }
 
-TEST_F(DataSelection, ShareKeepsItsOwnPricesAndLosesTheRest)
+TEST_F(DataSelection, TheShareKeepsItsSeries)
 {
     // A captured tick in no file, and end-of-day rows loaded earlier.
     share->load_end_of_day();
     share->get_price_series().emplace_back(monday + clock_of(10, 30), 999);
-    const time_series before = share->get_price_series();
-    ASSERT_FALSE(share->get_open_series().empty());
+    const six_series before = series_of_share();
+    ASSERT_FALSE(before[1].empty());
 
     const time_series points = load(monday, tuesday);
     EXPECT_EQ(points.size(), 3u);
     for (const vector2D& p : points)
         EXPECT_NE(p.y, 999);
-    expect_only_price_series(before);
+    EXPECT_EQ(series_of_share(), before);
 }
 
 TEST_F(DataSelection, FailedReloadStillGivesTheShareItsPricesBack)
@@ -126,6 +125,7 @@ TEST_F(DataSelection, FailedReloadStillGivesTheShareItsPricesBack)
     const time_series before = {{monday + clock_of(9, 0), 1}, {monday + clock_of(9, 1), 2}};
     share->get_price_series() = before;
     share->get_volume_series() = before;
+    const six_series kept = series_of_share();
 
     EXPECT_THROW(load_period_points(*share, monday, tuesday,
                                     [](equity& s) {
@@ -133,7 +133,7 @@ TEST_F(DataSelection, FailedReloadStillGivesTheShareItsPricesBack)
                                         throw std::runtime_error("disk gone");
                                     }),
                  std::runtime_error);
-    expect_only_price_series(before);
+    EXPECT_EQ(series_of_share(), kept);
     // The lock is free again for the capture thread.
     auto other = std::async(std::launch::async, [this] {
         const bool got = share->try_lock();

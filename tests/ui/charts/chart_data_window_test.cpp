@@ -28,6 +28,7 @@
 #include "chart_fixture.h"
 #include "charts/stock_chart_data.h"
 #include "charts/stock_chart_view.h"
+#include "platform/bitmap.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
 #include "support/lock_holder.h"
@@ -319,6 +320,26 @@ TEST_F(ChartDataCommands, ClosingTheChartCancelsItsCommandAndWaits)
     EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
+TEST_F(ChartDataCommands, ClosingTheChartWhileItsCommandWaitsForAnotherOnTheShareEndsAtOnce)
+{
+    write_monday();
+    auto share = make_share();
+    QPointer<TStockChart> chart = open_chart(share.get());
+    // Another command rebuilds the share (another chart's Load All, a refresh) for as long as
+    // the test holds its turn.
+    test_support::lock_holder other_command(share->rebuild_turn(), {}, std::chrono::seconds(30));
+    chart->menu_item(LoadMorePricesMI)->trigger();
+    ASSERT_NE(chart->data_progress(), nullptr);
+    ASSERT_TRUE(test_support::run_events_until([&] {
+        return chart->data_progress()->StatusLine->text() ==
+               "Loading intra-day prices for window ... please wait";
+    }));
+    chart->close();
+    EXPECT_FALSE(other_command.timed_out());
+    EXPECT_TRUE(context().jobs().list().empty());
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+}
+
 TEST_F(ChartDataCommands, CancelDuringLoadAllKeepsTheChartsHistoryAndItsFile)
 {
     for (int i = 0; i < 30; ++i)
@@ -528,6 +549,107 @@ TEST_F(LoadAllWhileTheWindowRuns, SigtermOnceTheFileIsReadWritesNothing)
     if (termination_request::signal_received())
         GTEST_SKIP() << "a terminate signal came earlier in this process";
     end_program_during_load_all(true);
+}
+
+// Load All builds the share's history aside: until it ends the chart shows, counts and exports
+// what it showed before, and a Cancel at any moment leaves it so.
+class LoadAllBesideTheChart : public ChartDataCommands {
+protected:
+    void SetUp() override
+    {
+        ChartDataCommands::SetUp();
+        // Twenty older days that the chart's own load leaves out, Monday's three ticks, and a
+        // time-series file of five hundred points before them.
+        for (int i = 0; i < 20; ++i)
+            write_day_file({{monday - 20 + i + 0.5, 100.0 + i}});
+        write_monday();
+        std::vector<std::pair<double, double>> history;
+        for (int i = 0; i < 500; ++i)
+            history.emplace_back(monday - 60 + i * 0.05 + 0.013, 90.0 + i % 11);
+        write_ts_file(history);
+    }
+    struct seen {
+        QString count;
+        QImage picture;  // the chart's picture at one size, whatever rows the window shows
+        QImage screen;   // the window's client area, when idle
+        std::string exported;
+    };
+    // What the window shows of the whole history, and what Export writes.
+    seen look(TStockChart* chart, bool idle)
+    {
+        chart->menu_item(ResetViewPMI)->trigger();
+        chart->client()->repaint();
+        seen now{chart->status_text(1), chart->core().picture(640, 400)->image(), {}, {}};
+        if (idle) {
+            now.screen = chart->client()->grab().toImage();
+            const std::string path = install.path("temp/export.txt");
+            dialogs->file_answers.push_back(path);
+            chart->menu_item(ExportPricesMI)->trigger();
+            now.exported = test_support::read_bytes(path);
+        }
+        return now;
+    }
+    void expect_as_before(const seen& before, const seen& now, const char* when)
+    {
+        EXPECT_EQ(now.count.toStdString(), before.count.toStdString()) << when;
+        EXPECT_TRUE(now.picture == before.picture) << when;
+        if (!now.exported.empty()) {
+            EXPECT_TRUE(now.screen == before.screen) << when;
+            EXPECT_TRUE(now.exported == before.exported) << when;
+        }
+    }
+};
+
+TEST_F(LoadAllBesideTheChart, TheChartShowsItsSeriesUntilTheLoadEndsAndACancelLeavesIt)
+{
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    const seen before = look(chart, true);
+    ASSERT_EQ(before.count.toStdString(), "505");  // the points in view plus one
+
+    enum class moment { at_its_start, reading_a_day_file, in_the_day_files };
+    for (const moment at :
+         {moment::at_its_start, moment::reading_a_day_file, moment::in_the_day_files}) {
+        const char* when = at == moment::at_its_start         ? "at its start"
+                           : at == moment::reading_a_day_file ? "reading a day file"
+                                                              : "in the day files";
+        {
+            // The share held, the load waits at its start; the share's folder held, it waits
+            // in its first day file; paused, it holds after a day file.
+            std::unique_lock share_gate(*share, std::defer_lock);
+            std::unique_lock folder_gate(instrument_folder_lock(share_folder()), std::defer_lock);
+            if (at == moment::reading_a_day_file)
+                folder_gate.lock();
+            else
+                share_gate.lock();
+            chart->menu_item(LoadAllPricesMI)->trigger();
+            ASSERT_NE(chart->data_progress(), nullptr) << when;
+            const int id = chart->data_progress()->job_id();
+            if (at == moment::in_the_day_files) {
+                ASSERT_TRUE(context().jobs().pause(id));
+                share_gate.unlock();
+                ASSERT_TRUE(test_support::run_events_until([&] {
+                    const job* load = context().jobs().find(id);
+                    return load && load->held();
+                })) << when;
+            }
+            // Meanwhile the chart shows what it showed.
+            expect_as_before(before, look(chart, false), when);
+            QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+        }
+        ASSERT_TRUE(wait_idle(chart)) << when;
+        expect_as_before(before, look(chart, true), when);
+    }
+
+    // A load that ends shows the whole history.
+    chart->menu_item(LoadAllPricesMI)->trigger();
+    ASSERT_TRUE(wait_idle(chart));
+    const seen after = look(chart, true);
+    EXPECT_EQ(after.count.toStdString(), "524");
+    EXPECT_FALSE(after.picture == before.picture);
+    EXPECT_FALSE(after.screen == before.screen);
+    EXPECT_FALSE(after.exported == before.exported);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
 // Clean Visible Data and Make Deletions over five visible days, each day file with a spike:

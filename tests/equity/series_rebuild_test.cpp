@@ -1,0 +1,177 @@
+// A share's series rebuilt aside: merges and rebuilds one at a time whatever threads call
+// them, ticks recorded meanwhile carried over once, a failed or stopped rebuild leaving the
+// series as they were, and a reader's copy that follows ticks and rebuilds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "equity/equity.h"
+#include "equity/equity_fixture.h"
+
+namespace {
+
+using equity_test::clock_of;
+
+class SeriesRebuild : public equity_test::archive_fixture {
+protected:
+    // A long history in place, ending before today.
+    void fill(equity& share, int points)
+    {
+        std::lock_guard guard(share);
+        time_series& prices = share.get_price_series();
+        for (int i = 0; i < points; ++i)
+            prices.emplace_back(today - 300 + i * 0.001, 100.0 + i % 7);
+    }
+    static time_series prices_of(equity& share)
+    {
+        std::lock_guard guard(share);
+        return share.get_price_series();
+    }
+    static void tick(equity& share, platform::TDateTime time, double price)
+    {
+        std::lock_guard guard(share);
+        share.add_price_point({time, price, 10.0});
+    }
+    // In time order, and by price within a time.
+    static time_series each_once(time_series points)
+    {
+        std::sort(points.begin(), points.end(), [](const vector2D& a, const vector2D& b) {
+            return a.x < b.x || (a.x == b.x && a.y < b.y);
+        });
+        return points;
+    }
+};
+
+TEST_F(SeriesRebuild, MergesFromSeveralThreadsWithTicksAddEachPointOnce)
+{
+    for (int round = 0; round < 5; ++round) {
+        auto share = make_share();
+        fill(*share, 50000);
+        time_series expected = prices_of(*share);
+        std::vector<vector2D> file;
+        for (int i = 0; i < 2000; ++i)
+            file.emplace_back(today - 200 + i * 0.01 + 0.0005, 90.0 + i % 5);
+        expected.insert(expected.end(), file.begin(), file.end());
+        std::vector<vector2D> ticks;
+        for (int i = 0; i < 50; ++i)
+            ticks.emplace_back(today + clock_of(9, 0, i), 120.0 + i % 3);
+        expected.insert(expected.end(), ticks.begin(), ticks.end());
+
+        std::atomic<int> ready = 0;
+        const auto together = [&ready] {
+            ++ready;
+            while (ready.load() < 4)
+                std::this_thread::yield();
+        };
+        const auto merge = [&] {
+            together();
+            std::vector<vector2D> points = file;
+            share->rebuild_series(equity::series_start::current, [&points](equity& aside) {
+                aside.merge_price_points(points);
+                return true;
+            });
+        };
+        std::thread first(merge);
+        std::thread second(merge);
+        std::thread third(merge);
+        together();
+        for (const vector2D& t : ticks)
+            tick(*share, t.x, t.y);
+        first.join();
+        second.join();
+        third.join();
+        const time_series got = each_once(prices_of(*share));
+        ASSERT_EQ(got.size(), expected.size()) << "round " << round;
+        EXPECT_TRUE(got == each_once(expected)) << "round " << round;
+    }
+}
+
+TEST_F(SeriesRebuild, TicksRecordedWhileARebuildWorksFollowItOnce)
+{
+    auto share = make_share();
+    fill(*share, 100);
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    share->rebuild_series(equity::series_start::empty, [&](equity& aside) {
+        // Capture goes on while the series is built: the share still shows what it held.
+        tick(*share, nine, 101);
+        tick(*share, nine + clock_of(0, 1), 102);
+        EXPECT_EQ(share->get_price_count(), 102);
+        // The rebuild read the first tick from its day file already.
+        std::lock_guard guard(aside);
+        aside.get_price_series() = {{today - 400, 50}, {nine, 101}};
+        return true;
+    });
+    EXPECT_EQ(prices_of(*share),
+              (time_series{{today - 400, 50}, {nine, 101}, {nine + clock_of(0, 1), 102}}));
+}
+
+TEST_F(SeriesRebuild, AStoppedOrFailedRebuildLeavesTheSeriesAsTheyWere)
+{
+    auto share = make_share();
+    fill(*share, 100);
+    const time_series before = prices_of(*share);
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    const auto half_built = [&](equity& aside) {
+        std::lock_guard guard(aside);
+        aside.get_price_series() = {{today - 400, 50}};
+        // A tick during the rebuild is recorded as ever.
+        tick(*share, nine, 101);
+    };
+    EXPECT_FALSE(share->rebuild_series(equity::series_start::empty, [&](equity& aside) {
+        half_built(aside);
+        return false;
+    }));
+    time_series expected = before;
+    expected.emplace_back(nine, 101);
+    EXPECT_EQ(prices_of(*share), expected);
+
+    EXPECT_THROW(share->rebuild_series(equity::series_start::current,
+                                       [&](equity& aside) -> bool {
+                                           half_built(aside);
+                                           throw std::runtime_error("disk gone");
+                                       }),
+                 std::runtime_error);
+    expected.emplace_back(nine, 101);  // the same tick recorded again, as ever
+    EXPECT_EQ(prices_of(*share), expected);
+    // The turn is free again.
+    std::unique_lock turn(share->rebuild_turn(), std::try_to_lock);
+    EXPECT_TRUE(turn.owns_lock());
+}
+
+TEST_F(SeriesRebuild, ACopyFollowsTicksAndRebuilds)
+{
+    auto share = make_share();
+    fill(*share, 1000);
+    series_copy copy;
+    const auto copy_is_the_series = [&](const char* after) {
+        std::lock_guard guard(*share);
+        share->update_copy(copy);
+        EXPECT_EQ(copy.price, share->get_price_series()) << after;
+    };
+    copy_is_the_series("the first reading");
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    tick(*share, nine, 101);
+    tick(*share, nine - clock_of(0, 30), 99);  // a late tick goes in before the other
+    copy_is_the_series("ticks");
+    share->rebuild_series(equity::series_start::empty, [&](equity& aside) {
+        std::lock_guard guard(aside);
+        aside.get_price_series() = {{today - 400, 50}};
+        return true;
+    });
+    copy_is_the_series("a rebuild");
+    for (int i = 0; i < 5000; ++i)
+        tick(*share, nine + clock_of(0, 0, 1) + i / 86400.0 / 2, 100.0 + i % 3);
+    copy_is_the_series("more ticks than are kept for copies");
+    {
+        std::lock_guard guard(*share);
+        share->clear_prices();
+    }
+    copy_is_the_series("a clear");
+}
+
+} // namespace
