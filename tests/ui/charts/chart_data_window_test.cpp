@@ -570,7 +570,7 @@ protected:
     }
     struct seen {
         QString count;
-        QImage picture;  // the chart's picture at one size, whatever rows the window shows
+        QImage picture;  // the chart's picture at one size and margin, whatever rows the window shows
         QImage screen;   // the window's client area, when idle
         std::string exported;
     };
@@ -579,7 +579,13 @@ protected:
     {
         chart->menu_item(ResetViewPMI)->trigger();
         chart->client()->repaint();
-        seen now{chart->status_text(1), chart->core().picture(640, 400)->image(), {}, {}};
+        // The bottom margin follows the status bar, which a command's progress row heightens:
+        // the picture is taken at one margin so that it shows the series alone.
+        stock_chart& core = chart->core();
+        const double right = core.get_right_margin(), bottom = core.get_bottom_margin();
+        core.set_margins(0, 20);
+        seen now{chart->status_text(1), core.picture(640, 400)->image(), {}, {}};
+        core.set_margins(right, bottom);
         if (idle) {
             now.screen = chart->client()->grab().toImage();
             const std::string path = install.path("temp/export.txt");
