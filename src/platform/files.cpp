@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -217,12 +218,34 @@ bool replacement_file::commit()
     return false;
 }
 
+namespace {
+
+// Whether the file holds exactly these bytes.
+bool holds_bytes(const std::string& path, std::string_view bytes)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size != bytes.size())
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::string held(bytes.size(), '\0');
+    in.read(held.data(), static_cast<std::streamsize>(held.size()));
+    return in.gcount() == static_cast<std::streamsize>(held.size()) && held == bytes;
+}
+
+} // namespace
+
 std::string keep_copy_aside(const std::string& path, std::string_view bytes)
 {
     std::error_code ec;
     std::string candidate = path + ".bak";
-    for (int n = 1; std::filesystem::exists(candidate, ec); ++n)
+    for (int n = 1; std::filesystem::exists(candidate, ec); ++n) {
+        // A file read again as it was (at every start, while it stays damaged) has its copy
+        // already: one more would pile up beside it at each read.
+        if (holds_bytes(candidate, bytes))
+            return candidate;
         candidate = path + "." + std::to_string(n) + ".bak";
+    }
     return replace_file_contents(candidate, bytes) ? candidate : std::string();
 }
 

@@ -49,6 +49,7 @@ leftover_sweep_result remove_leftover_temporary_files(const std::string& folder,
 // Keeps `bytes`, the content a file had when it was read with losses, in a free name beside
 // it ("<file>.bak", else "<file>.<n>.bak"), so that a later rewrite with less loses nothing.
 // The name never ends as the file does, so the copy is not read as a file of its own kind.
+// A copy beside it that holds the same bytes already is kept in its place.
 // The copy's path, or "" when it could not be written.
 std::string keep_copy_aside(const std::string& path, std::string_view bytes);
 

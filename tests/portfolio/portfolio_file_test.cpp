@@ -329,6 +329,13 @@ TEST_F(PortfolioFile, AFileReadWithLossesIsKeptAsideBeforeItIsRewritten)
     EXPECT_THAT(again.get_read_losses(), Contains(HasSubstr("a composite_trade record is not closed")));
     EXPECT_EQ(again.get_trades().size(), 2u);
     EXPECT_EQ(again.get_backup_path(), pfl("carol.pfl") + ".1.bak");
+
+    // Read again as it stands, as every start reads it, it has its copy already.
+    portfolio third(context());
+    third.load_from_file(pfl("carol.pfl"));
+    EXPECT_EQ(third.get_backup_path(), pfl("carol.pfl") + ".1.bak");
+    EXPECT_FALSE(std::filesystem::exists(pfl("carol.pfl") + ".2.bak"));
+    EXPECT_EQ(install.read_file("portfolio/carol.pfl.1.bak"), rewritten);
 }
 
 // A record its reader refuses is named by the line it starts on, the lines counted in the

@@ -398,6 +398,13 @@ void TMarketSummary::FillMoversGrid()
             MoversGrid->setItem(row, 3,
                                 new QTableWidgetItem(platform::cp1252_to_qstring(news_number_text(m.day_change_percent, 15))));
         }
+        // A subgroup's name (EUROSTOXX_50, DOW_JONES) is shown whole: its column takes the
+        // longest one, and the grid the room for it.
+        MoversGrid->setColumnWidth(group_column,
+                                   std::max(MoversGrid->columnWidth(group_column),
+                                            static_cast<QAbstractItemView*>(MoversGrid)
+                                                ->sizeHintForColumn(group_column)));
+        fit_movers_grid();
         // Keys longer than the column (an index's or an exchange's) stay readable.
         MoversGrid->setUpdatesEnabled(true);
     }

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -174,6 +175,22 @@ TEST_F(MarketSummary, MoversGridShowsTheTakenListInItsColours)
     movers.replace({mover("BP", "LSE", "FTSE_100", 5, 1)});
     w.UpdateMoversTimerTimer();
     EXPECT_EQ(movers.copy().size(), 1u);
+}
+
+// A subgroup's name is not cut by its column, and the grid keeps the first columns in sight.
+TEST_F(MarketSummary, MoversGridShowsWholeSubgroupNames)
+{
+    TMarketSummary& w = make_window();
+    w.show();
+    movers.replace({mover("ADS", "FRA", "EUROSTOXX_50", 157.5, 1.5),
+                    mover("MMM", "NYS", "DOW_JONES", 120.25, -0.5)});
+    w.UpdateMoversTimerTimer();
+    QTableWidget* grid = w.movers_grid();
+    ASSERT_EQ(grid->rowCount(), 2);
+    const QFontMetrics metrics(grid->font());
+    for (const char* name : {"EUROSTOXX_50", "DOW_JONES"})
+        EXPECT_GT(grid->columnWidth(1), metrics.horizontalAdvance(QString::fromLatin1(name))) << name;
+    EXPECT_GE(grid->minimumWidth(), grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2));
 }
 
 // The movers known when the window opens show at once, and those that come while the grid is
