@@ -17,11 +17,9 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
-#include "archive/time_series_file.h"
 #include "dates/clock_day.h"
 #include "equity/equity_news.h"
 #include "equity/latest_price.h"
-#include "equity/scratch_series.h"
 #include "platform/data_path.h"
 #include "text/conversions.h"
 #include "runtime/program_settings.h"
@@ -571,98 +569,6 @@ bool equity::save_intraday()
     return failed_paths.empty();
 }
 
-int equity::append_intraday_file(const std::string& path)
-{
-    journal.note_changed();
-    return read_day_file_ticks(path, price_series, volume_series);
-}
-
-int equity::read_intraday_file(const std::string& path)
-{
-    journal.note_changed();
-    const std::size_t price_end = price_series.size();
-    const std::size_t volume_end = volume_series.size();
-    const int count = append_intraday_file(path);
-    time_series::sort_appended(price_series, price_end);
-    time_series::sort_appended(volume_series, volume_end);
-    return count;
-}
-
-int equity::read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days)
-{
-    journal.note_changed();
-    // One sort for the whole load rather than one per file. The series get room for the rows
-    // of several files at once, before the first of them is parsed (the start-up's few days
-    // in one step); a long period goes by groups, so its bytes are not all held together.
-    constexpr int days_per_batch = 16;
-    const std::size_t price_end = price_series.size();
-    const std::size_t volume_end = volume_series.size();
-    int total = 0;
-    for (int from = 0; from < days; from += days_per_batch) {
-        std::vector<std::string> paths;
-        for (int i = from; i < std::min(days, from + days_per_batch); ++i)
-            paths.push_back(folder + intraday_file_name(symbol, first_day + i));
-        const day_file_batch files(std::move(paths));
-        files.make_room(price_series, volume_series);
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            try {
-                total += files.append_ticks(i, price_series, volume_series);
-            } catch (...) {
-                log_error("Data Loading : Failed : " + log_identity());
-            }
-        }
-    }
-    time_series::sort_appended(price_series, price_end);
-    time_series::sort_appended(volume_series, volume_end);
-    return total;
-}
-
-int equity::load_intraday(platform::TDateTime start, platform::TDateTime end)
-{
-    if (!(end >= start))
-        return 0;
-    const std::string folder = get_archive_folder();
-    if (folder.empty())
-        return 0;
-    const double span = std::trunc(end - start);
-    if (!(span < 1e6))
-        return 0;
-    return read_intraday_days(folder, std::floor(start), static_cast<int>(span) + 1);
-}
-
-int equity::load_all_intraday()
-{
-    journal.note_changed();
-    const std::string folder = get_archive_folder();
-    if (folder.empty())
-        return 0;
-    // In date order the files append their ticks already sorted, and the one sort at the end
-    // finds nothing to do; in name order ("dd-mm-yyyy") every file would have to be merged.
-    const auto paths = day_files_in_date_order(folder);
-    // The ticks of all the files are gathered first, so that each series grows once, to its
-    // size, rather than by steps through the files.
-    scratch_series prices;
-    scratch_series volumes;
-    int total = 0;
-    try {
-        for (const auto& path : paths)
-            total += read_day_file_ticks(path, prices.points, volumes.points);
-    } catch (...) {
-        time_series::append_sorted(price_series, prices.points);
-        time_series::append_sorted(volume_series, volumes.points);
-        throw;
-    }
-    time_series::append_sorted(price_series, prices.points);
-    time_series::append_sorted(volume_series, volumes.points);
-    return total;
-}
-
-int equity::load_recent_intraday(int days)
-{
-    const platform::TDateTime today = platform::Date();
-    return load_intraday(today - days, today);
-}
-
 int equity::restore_latest_prices()
 {
     journal.note_changed();
@@ -701,42 +607,4 @@ int equity::restore_latest_prices()
     }
     time_series::merge_missing(volume_series, volumes);
     return time_series::merge_missing(price_series, prices);
-}
-
-// --- End-of-day and time-series files ----------------------------------------------------
-
-int equity::load_end_of_day()
-{
-    clear_prices();
-    for (auto* series : all_series())
-        series->reserve(1000);
-    const std::string folder = get_archive_folder();
-    const int count = folder.empty() ? 0 : read_eod_file(folder + eod_file_name(symbol));
-    for (auto* series : all_series())
-        time_series::sort_by_time(*series);
-    return count;
-}
-
-int equity::read_eod_file(const std::string& path)
-{
-    journal.note_changed();
-    const std::size_t price_end = price_series.size();
-    const int count = read_eod_rows(path, {price_series, open_series, high_series, low_series,
-                                           close_series, volume_series});
-    time_series::sort_appended(price_series, price_end);
-    return count;
-}
-
-int equity::load_time_series()
-{
-    const std::string folder = get_archive_folder();
-    if (folder.empty())
-        return 0;
-    return import_prices(folder + time_series_file_name(symbol, market));
-}
-
-int equity::load_period(platform::TDateTime start, platform::TDateTime end)
-{
-    load_end_of_day();
-    return load_intraday(start, end);
 }

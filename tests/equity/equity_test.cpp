@@ -7,6 +7,7 @@
 
 #include "equity_fixture.h"
 #include "archive/archive_folder.h"
+#include "equity/share_files.h"
 #include "platform/folders.h"
 
 namespace {
@@ -78,9 +79,9 @@ TEST_F(Equity, IdentityThatCannotNameAFolderWritesNothing)
         EXPECT_EQ(share->get_unsaved_count(), 1) << "the tick stays due";
         ASSERT_FALSE(errors().empty());
         EXPECT_EQ(errors().back().rfind("Data Saving : Failed : ", 0), 0u);
-        EXPECT_EQ(share->load_intraday(today, today), 0);
-        EXPECT_EQ(share->load_all_intraday(), 0);
-        EXPECT_FALSE(share->save_time_series());
+        EXPECT_EQ(load_intraday(*share, today, today), 0);
+        EXPECT_EQ(load_all_intraday(*share), 0);
+        EXPECT_FALSE(save_time_series(*share));
     }
     // Nothing landed beside or above the archive.
     EXPECT_FALSE(platform::folder_exists(install.path("data_archive/LSE")));
