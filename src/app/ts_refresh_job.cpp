@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "app/share_registry.h"
-#include "equity/equity.h"
 #include "equity/history_loads.h"
 #include "equity/share_files.h"
 #include "market/market_tables.h"

@@ -11,6 +11,7 @@
 #include "archive_upkeep/archive_upkeep.h"
 #include "equity/equity.h"
 #include "equity/share_files.h"
+#include "equity/share_prices.h"
 
 namespace {
 
@@ -32,10 +33,10 @@ bool is_chart_file(const std::string& path)
 // chart has too little to fit.
 chart_load_result widened_when_too_few(equity& share, int count)
 {
-    chart_load_result result{count, share.get_price_extent()};
+    chart_load_result result{count, get_price_extent(share)};
     if (!has_chart_extent(result)) {
         result.count += load_recent_intraday(share, 1000);
-        result.extent = share.get_price_extent();
+        result.extent = get_price_extent(share);
     }
     return result;
 }

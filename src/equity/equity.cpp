@@ -36,29 +36,11 @@ namespace {
 
 // A tick this far behind the last price is stale, not late.
 constexpr double late_tick_tolerance = 120 * ONE_MINUTE;
-constexpr double jump_window = 0.7 * ONE_HOUR;
-constexpr double jump_change = 0.01;
 // How much of a day file's end is read to know the ticks an earlier run stored: a few
 // hundred rows, more than a source repeats.
 constexpr std::size_t day_file_tail_bytes = 32 * 1024;
 // The days whose filed ticks are kept: today and the two before it, for late ticks.
 constexpr std::size_t kept_filed_days = 3;
-
-vector2D point_or_zero(const time_series& series, int index)
-{
-    if (index < 0)
-        throw std::out_of_range("series index " + std::to_string(index));
-    if (static_cast<std::size_t>(index) >= series.size())
-        return {};
-    return series[static_cast<std::size_t>(index)];
-}
-
-std::pair<int, int> index_range(const time_series& series, double start, double end)
-{
-    const auto first = std::upper_bound(series.begin(), series.end(), vector2D(start, 0.0));
-    const auto second = std::lower_bound(series.begin(), series.end(), vector2D(end, 0.0));
-    return {static_cast<int>(first - series.begin()), static_cast<int>(second - series.begin())};
-}
 
 } // namespace
 
@@ -134,17 +116,24 @@ std::string equity::get_archive_folder() const
 
 // --- Series accessors --------------------------------------------------------------------
 
-vector2D equity::get_price_at(int index) const
+const time_series& equity::series(series_kind kind) const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= price_series.size())
-        return {};
-    return price_series[static_cast<std::size_t>(index)];
+    switch (kind) {
+    case series_kind::price:
+        return price_series;
+    case series_kind::open:
+        return open_series;
+    case series_kind::high:
+        return high_series;
+    case series_kind::low:
+        return low_series;
+    case series_kind::close:
+        return close_series;
+    case series_kind::volume:
+        break;
+    }
+    return volume_series;
 }
-
-vector2D equity::get_open_at(int index) const { return point_or_zero(open_series, index); }
-vector2D equity::get_high_at(int index) const { return point_or_zero(high_series, index); }
-vector2D equity::get_low_at(int index) const { return point_or_zero(low_series, index); }
-vector2D equity::get_close_at(int index) const { return point_or_zero(close_series, index); }
 
 vector2D equity::get_last_price_point() const
 {
@@ -154,46 +143,6 @@ vector2D equity::get_last_price_point() const
 double equity::get_last_volume() const
 {
     return volume_series.empty() ? -1.0 : volume_series.back().y;
-}
-
-rectangle equity::get_price_extent() const { return time_series::get_extent(price_series); }
-
-double equity::get_max_price_between(platform::TDateTime start, platform::TDateTime end) const
-{
-    return time_series::max_value_between(price_series, start, end);
-}
-
-double equity::get_min_price_between(platform::TDateTime start, platform::TDateTime end) const
-{
-    return time_series::min_value_between(price_series, start, end);
-}
-
-std::pair<int, int> equity::get_price_index_range(platform::TDateTime start,
-                                                  platform::TDateTime end) const
-{
-    return index_range(price_series, start, end);
-}
-
-std::pair<int, int> equity::get_open_index_range(platform::TDateTime start,
-                                                 platform::TDateTime end) const
-{
-    return index_range(open_series, start, end);
-}
-
-double equity::get_day_change_percent() const
-{
-    const platform::TDateTime reference = platform::Date() + 0.3;
-    const vector2D last = get_last_price_point();
-    if (!(last.y > 0))
-        return 0.0;
-    const auto first =
-        std::lower_bound(price_series.begin(), price_series.end(), vector2D(reference, 0.0));
-    if (first == price_series.end() || !(first->x < last.x))
-        return 0.0;
-    const double base = first->y;
-    if (base == 0)
-        return 0.0;
-    return 100.0 * (last.y - base) / base;
 }
 
 void equity::clear_prices()
@@ -484,21 +433,6 @@ equity::tick_outcome equity::offer_price(platform::TDateTime time, double price,
         save_intraday();
     log_activity("Price Update(2) : " + log_identity());
     return outcome;
-}
-
-bool equity::has_sudden_jump() const
-{
-    const std::size_t last = latest_price_index(price_series, platform::Now());
-    const std::size_t n = last < price_series.size() ? last + 1 : 0;
-    if (n < 3)
-        return false;
-    const double a = price_series[n - 1].y;
-    const double b = price_series[n - 2].y;
-    if (!(a > 0) || !(b > 0))
-        return false;
-    const double change = std::fabs(a - b) / b;
-    const double gap = std::fabs(price_series[n - 1].x - price_series[n - 2].x);
-    return gap < jump_window && change > jump_change;
 }
 
 // --- Day files ---------------------------------------------------------------------------

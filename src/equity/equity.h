@@ -80,35 +80,18 @@ public:
     time_series& get_low_series() { return changed(low_series); }
     time_series& get_close_series() { return changed(close_series); }
     time_series& get_volume_series() { return changed(volume_series); }
+    // The series as they stand, for reading (equity/share_prices.h).
+    enum class series_kind { price, open, high, low, close, volume };
+    const time_series& series(series_kind kind) const;
     int get_price_count() const { return static_cast<int>(price_series.size()); }
-    // (0, 0) for an index outside the series.
-    vector2D get_price_at(int index) const;
-    // (0, 0) for an index not below the count; a negative index raises std::out_of_range.
-    vector2D get_open_at(int index) const;
-    vector2D get_high_at(int index) const;
-    vector2D get_low_at(int index) const;
-    vector2D get_close_at(int index) const;
     // The newest stored price at or before now (equity/latest_price.h): never the point of
     // an end-of-day row in the future or behind a tick of its day. (0, 0) when none.
     vector2D get_last_price_point() const;
     double get_last_price() const { return get_last_price_point().y; }
     // -1 when there is no volume.
     double get_last_volume() const;
-    rectangle get_price_extent() const;
-    double get_max_price_between(platform::TDateTime start, platform::TDateTime end) const;
-    double get_min_price_between(platform::TDateTime start, platform::TDateTime end) const;
-    // (first point later than start, first point not earlier than end); the count when no
-    // point qualifies.
-    std::pair<int, int> get_price_index_range(platform::TDateTime start,
-                                              platform::TDateTime end) const;
-    std::pair<int, int> get_open_index_range(platform::TDateTime start,
-                                             platform::TDateTime end) const;
-    // The change in percent of the last price against the first price at or after 07:12
-    // today; 0 when there is no such earlier price.
-    double get_day_change_percent() const;
     // Empties the six series; ticks not yet written stay due.
     void clear_prices();
-    void on_chart_open() {}
 
     // --- Price updates (caller holds the lock) --------------------------------------------
     // What became of a tick offered to the share: refused, or passed over as stale; recorded, but
@@ -141,9 +124,6 @@ public:
     // Refused as offer_price_point.
     tick_outcome offer_price(platform::TDateTime time, double price, double volume);
     void update_extra() override {}
-    // True when the last price and the one before it, of at least three, lie less than 42
-    // minutes apart and differ by more than 1 %.
-    bool has_sudden_jump() const;
 
     // --- Day files (caller holds the lock; their reading: equity/share_files.h) -------------
     // Appends every captured tick not yet written to the day file of its own date, creating

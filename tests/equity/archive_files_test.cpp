@@ -7,6 +7,7 @@
 #include "equity/equity_news.h"
 #include "equity_fixture.h"
 #include "equity/share_files.h"
+#include "equity/share_prices.h"
 #include "news/news_article.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
@@ -47,8 +48,8 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(45000 + 0.334, 99), vector2D(45001 + 0.334, 100),
                             vector2D(45003 + 0.334, 0)));
-    EXPECT_EQ(share->get_high_at(1), vector2D(45001, 110));
-    EXPECT_EQ(share->get_open_index_range(45000, 45003), std::make_pair(1, 2));
+    EXPECT_EQ(get_high_at(*share, 1), vector2D(45001, 110));
+    EXPECT_EQ(get_open_index_range(*share, 45000, 45003), std::make_pair(1, 2));
 }
 
 TEST_F(EndOfDay, MissingOrHeaderOnlyFileLeavesTheSeriesEmpty)
