@@ -2,7 +2,10 @@
 // One listed share: its identity from the share list, six price series, the ticks captured
 // but not yet written to its day files, and its lock. The share's archive files (day files,
 // end-of-day file, time-series file, day news files) live in its archive folder
-// (archive/archive_folder.h).
+// (archive/archive_folder.h). What is made of the share from outside, through this interface,
+// lies beside it: readings of its prices (equity/share_prices.h), its archive files read and
+// its time-series file written (equity/share_files.h), its news (equity/equity_news.h), its
+// search terms and derivative codes (equity/equity_search_terms.h).
 //
 // Locking: apart from lock() and unlock(), no operation takes the equity's own lock. Callers
 // hold it around every use of the series and the save bookkeeping (the main window's map lock
@@ -15,7 +18,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
