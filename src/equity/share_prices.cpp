@@ -17,8 +17,6 @@ namespace {
 constexpr double jump_window = 0.7 * ONE_HOUR;
 constexpr double jump_change = 0.01;
 
-using kind = equity::series_kind;
-
 vector2D point_or_zero(const time_series& series, int index)
 {
     if (index < 0)
@@ -39,7 +37,7 @@ std::pair<int, int> index_range(const time_series& series, double start, double 
 
 vector2D get_price_at(const equity& share, int index)
 {
-    const time_series& prices = share.series(kind::price);
+    const time_series& prices = share.series(equity::series_kind::price);
     if (index < 0 || static_cast<std::size_t>(index) >= prices.size())
         return {};
     return prices[static_cast<std::size_t>(index)];
@@ -47,45 +45,45 @@ vector2D get_price_at(const equity& share, int index)
 
 vector2D get_open_at(const equity& share, int index)
 {
-    return point_or_zero(share.series(kind::open), index);
+    return point_or_zero(share.series(equity::series_kind::open), index);
 }
 
 vector2D get_high_at(const equity& share, int index)
 {
-    return point_or_zero(share.series(kind::high), index);
+    return point_or_zero(share.series(equity::series_kind::high), index);
 }
 
 vector2D get_close_at(const equity& share, int index)
 {
-    return point_or_zero(share.series(kind::close), index);
+    return point_or_zero(share.series(equity::series_kind::close), index);
 }
 
 rectangle get_price_extent(const equity& share)
 {
-    return time_series::get_extent(share.series(kind::price));
+    return time_series::get_extent(share.series(equity::series_kind::price));
 }
 
 double get_max_price_between(const equity& share, platform::TDateTime start,
                              platform::TDateTime end)
 {
-    return time_series::max_value_between(share.series(kind::price), start, end);
+    return time_series::max_value_between(share.series(equity::series_kind::price), start, end);
 }
 
 std::pair<int, int> get_price_index_range(const equity& share, platform::TDateTime start,
                                           platform::TDateTime end)
 {
-    return index_range(share.series(kind::price), start, end);
+    return index_range(share.series(equity::series_kind::price), start, end);
 }
 
 std::pair<int, int> get_open_index_range(const equity& share, platform::TDateTime start,
                                          platform::TDateTime end)
 {
-    return index_range(share.series(kind::open), start, end);
+    return index_range(share.series(equity::series_kind::open), start, end);
 }
 
 double get_day_change_percent(const equity& share)
 {
-    const time_series& prices = share.series(kind::price);
+    const time_series& prices = share.series(equity::series_kind::price);
     const platform::TDateTime reference = platform::Date() + 0.3;
     const vector2D last = share.get_last_price_point();
     if (!(last.y > 0))
@@ -101,7 +99,7 @@ double get_day_change_percent(const equity& share)
 
 bool has_sudden_jump(const equity& share)
 {
-    const time_series& prices = share.series(kind::price);
+    const time_series& prices = share.series(equity::series_kind::price);
     const std::size_t last = latest_price_index(prices, platform::Now());
     const std::size_t n = last < prices.size() ? last + 1 : 0;
     if (n < 3)
