@@ -20,6 +20,7 @@
 #include "bench_installation.h"
 #include "archive/archive_folder.h"
 #include "equity/equity.h"
+#include "equity/share_files.h"
 #include "text/file_text.h"
 #include "runtime/program_settings.h"
 #include "platform/datetime.h"
@@ -135,7 +136,7 @@ bool same_as_file_by_file(equity& loaded, const std::vector<std::string>& paths)
     std::vector<std::string> order = paths;
     std::sort(order.begin(), order.end());
     for (const auto& path : order)
-        reference.read_intraday_file(path);
+        read_intraday_file(reference, path);
     return loaded.get_price_series() == reference.get_price_series() &&
            loaded.get_volume_series() == reference.get_volume_series();
 }
@@ -153,7 +154,7 @@ void BM_StartUpLoadRecentIntraday(benchmark::State& state)
     {
         auto& first = *data.shares.front();
         first.clear_prices();
-        first.load_recent_intraday(recent_days);
+        load_recent_intraday(first, recent_days);
         const std::vector<std::string> own(data.recent_paths.begin(),
                                            data.recent_paths.begin() + recent_days + 1);
         if (first.get_price_count() != (recent_days + 1) * ticks_per_file ||
@@ -169,7 +170,7 @@ void BM_StartUpLoadRecentIntraday(benchmark::State& state)
         int loaded = 0;
         for (auto& share : data.shares) {
             share->clear_prices();
-            loaded += share->load_recent_intraday(recent_days);
+            loaded += load_recent_intraday(*share, recent_days);
         }
         benchmark::DoNotOptimize(loaded);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -191,7 +192,7 @@ void BM_LoadAllIntraday(benchmark::State& state)
     auto& data = archive();
     auto& share = *data.long_history;
     share.clear_prices();
-    share.load_all_intraday();
+    load_all_intraday(share);
     if (share.get_price_count() != all_day_files * ticks_per_file ||
         !same_as_file_by_file(share, data.all_paths)) {
         state.SkipWithError("the load differs from reading file by file");
@@ -202,7 +203,7 @@ void BM_LoadAllIntraday(benchmark::State& state)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         share.clear_prices();
-        benchmark::DoNotOptimize(share.load_all_intraday());
+        benchmark::DoNotOptimize(load_all_intraday(share));
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     report_ratio(state, bare, total);

@@ -29,6 +29,7 @@
 #include "bench_installation.h"
 #include "capture/price_hint.h"
 #include "equity/equity.h"
+#include "equity/equity_search_terms.h"
 #include "extraction/extraction_host.h"
 #include "extraction/hint_price_reading.h"
 #include "extraction/news_page.h"
@@ -542,7 +543,7 @@ void news_articles_to_shares(benchmark::State& state)
             articles.push_back(item);
     const std::vector<std::string> keys(w.keys.begin(), w.keys.begin() + n);
     // The reference: one share's expression once through all the bodies.
-    const compiled_regex one(news_terms_expression(*w.shares[0]->get_news_search_terms()));
+    const compiled_regex one(news_terms_expression(*get_news_search_terms(*w.shares[0])));
     const article_bodies bodies(articles);
     const double reference = best_of(
         [&] { benchmark::DoNotOptimize(find_all_matches(bodies.joined, one, 100000)); });

@@ -74,6 +74,7 @@
 #include "context/program_context.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
+#include "equity/share_files.h"
 #include "platform/bitmap.h"
 #include "platform/canvas.h"
 #include "plotting/colour_schemes.h"
@@ -591,10 +592,10 @@ constexpr int chart_height = 1080;
 void ensure_time_series(equity& share)
 {
     std::lock_guard hold(share);
-    share.load_end_of_day();
-    share.load_all_intraday();
-    share.load_time_series();
-    share.save_time_series();
+    load_end_of_day(share);
+    load_all_intraday(share);
+    load_time_series(share);
+    save_time_series(share);
     share.clear_prices();
 }
 

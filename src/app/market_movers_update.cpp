@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <string>
+#include <vector>
 
+#include "app/entity_movers.h"
 #include "app/share_registry.h"
 #include "archive/day_file.h"
 #include "archive_upkeep/tick_filters.h"
+#include "equity/equity.h"
+#include "equity/share_files.h"
 #include "platform/datetime.h"
 #include "runtime/logs.h"
 
@@ -178,7 +183,7 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
                          share.log_identity() + " : " + std::to_string(count) + " : " +
                          removed_times_text(removed));
         share.clear_prices();
-        share.load_recent_intraday(days_checked);
+        load_recent_intraday(share, days_checked);
         share.restore_latest_prices();
         mover cleaned = reading_of(share, day);
         if (kept != nullptr)

@@ -3,14 +3,12 @@
 // entities. It runs on the window thread and never lets other handlers run in the middle: it
 // holds the movers lock, then the map lock, then one share's lock at a time, in that order,
 // from the first share to the last, so no shutdown can take the map or a share away meanwhile.
-#include <mutex>
-#include <string>
 #include <vector>
 
-#include "equity/equity.h"
 #include "news/market_movers.h"
-#include "platform/locks.h"
+#include "platform/datetime.h"
 
+class equity;
 class share_registry;
 
 // One reading of every share (under its own lock) and the ranked list built from them. The
@@ -31,34 +29,8 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
                                       platform::TDateTime* day = nullptr,
                                       mover_readings* kept = nullptr);
 
-// Empties `movers`, then fills it from every equity of `entities` (a map from share key to an
-// owning or plain pointer to a traded_entity); other traded entities are passed over. A
-// failure propagates and leaves the list empty.
-template <class EntityMap>
-std::vector<equity*> equities_of(const EntityMap& entities)
-{
-    std::vector<equity*> shares;
-    shares.reserve(entities.size());
-    for (const auto& entry : entities) {
-        if (auto* share = dynamic_cast<equity*>(&*entry.second))
-            shares.push_back(share);
-    }
-    return shares;
-}
-
-template <class EntityMap>
-void update_market_movers(market_movers& movers, platform::critical_section& map_lock,
-                          const EntityMap& entities)
-{
-    std::lock_guard movers_guard(movers.section());
-    movers.replace({});
-    std::lock_guard map_guard(map_lock);
-    platform::TDateTime day = 0;
-    std::vector<mover> list = read_market_movers(equities_of(entities), &day);
-    movers.replace(std::move(list), day);
-}
-
-// The same over the master map of the shares, under its lock, for the window thread: neither
-// the map nor a share is waited for. While another thread holds the map the list stays as it
-// is; a share held elsewhere keeps its reading in `kept`, as read_market_movers says.
+// Empties `movers`, then fills it from every equity of the master map of the shares, under
+// its lock, for the window thread: neither the map nor a share is waited for. While another
+// thread holds the map the list stays as it is; a share held elsewhere keeps its reading in
+// `kept`, as read_market_movers says. A failure propagates and leaves the list empty.
 void update_market_movers(market_movers& movers, share_registry& shares, mover_readings& kept);

@@ -9,6 +9,7 @@
 #include "app/run_state.h"
 #include "app/share_registry.h"
 #include "equity/equity.h"
+#include "equity/equity_search_terms.h"
 #include "market/market_tables.h"
 #include "platform/random_numbers.h"
 #include "runtime/logs.h"
@@ -40,7 +41,7 @@ std::optional<selected_facts> selected_equity(research_services services)
 {
     std::optional<selected_facts> facts;
     services.shares().with_selected_equity([&](equity& share) {
-        facts = selected_facts{share.get_name(), share.get_plain_name(), share.get_symbol(),
+        facts = selected_facts{share.get_name(), get_plain_name(share), share.get_symbol(),
                                share.get_market()};
     });
     return facts;

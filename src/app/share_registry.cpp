@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "equity/equity.h"
+#include "equity/share_files.h"
 #include "market/company.h"
 
 std::string share_key(const std::string& symbol, const std::string& market)
@@ -140,8 +141,8 @@ void share_registry::reload_prices(const std::vector<std::string>& keys)
             std::unique_lock turn(share.rebuild_turn(), std::try_to_lock);
             if (!turn.owns_lock())
                 return;
-            share.load_end_of_day();
-            share.load_all_intraday();
+            load_end_of_day(share);
+            load_all_intraday(share);
         });
     }
 }

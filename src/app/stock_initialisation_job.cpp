@@ -5,6 +5,7 @@
 
 #include "app/share_registry.h"
 #include "equity/equity.h"
+#include "equity/share_files.h"
 #include "runtime/logs.h"
 
 stock_initialisation_job::stock_initialisation_job(int days, string_matrix rows,
@@ -22,7 +23,7 @@ void stock_initialisation_job::load_share(const std::string& key)
         std::unique_lock turn(share.rebuild_turn(), std::try_to_lock);
         if (!turn.owns_lock())
             return;
-        share.load_recent_intraday(days_);
+        load_recent_intraday(share, days_);
         ++loaded_;
     });
 }

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "app/share_registry.h"
-#include "equity/equity.h"
 #include "equity/history_loads.h"
+#include "equity/share_files.h"
 #include "market/market_tables.h"
 #include "runtime/logs.h"
 
@@ -35,7 +35,7 @@ void refresh_time_series(share_registry& shares, const std::string& key)
         const load_all_outcome outcome = load_all_prices(*found);
         if (!outcome.written)
             log_error("TS refresh " + key + " : the time-series file could not be written: " +
-                      found->time_series_write_failure(outcome.error));
+                      time_series_write_failure(*found, outcome.error));
     }
     log_activity("TS refresh " + key);
 }

@@ -15,6 +15,7 @@
 #include "archive_upkeep/tick_filters.h"
 #include "equity/equity.h"
 #include "equity/history_loads.h"
+#include "equity/share_files.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
 #include "runtime/logs.h"
@@ -77,7 +78,7 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
                            bool with_time_series, const std::function<bool()>& stop_asked)
 {
     share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
-        aside.load_end_of_day();
+        load_end_of_day(aside);
         const std::string folder = aside.get_archive_folder();
         if (folder.empty())
             return true;
@@ -97,7 +98,7 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
                 std::lock_guard folder_guard(archive_file_lock(path));
                 read_time_series_file(path, file_points);
             }
-            aside.merge_price_points(file_points);
+            merge_price_points(aside, file_points);
         }
         // The view's days may end before the share's last tick: the end-of-day row of a later
         // day would then stand as the latest price.
@@ -113,7 +114,7 @@ int load_more_prices(equity& share, platform::TDateTime left, platform::TDateTim
         return 0;
     int points = 0;
     share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
-        aside.load_end_of_day();
+        load_end_of_day(aside);
         const std::string folder = aside.get_archive_folder();
         if (folder.empty())
             return false;
@@ -261,7 +262,7 @@ bool export_chart_prices(equity& share, const std::string& path)
     int error = 0;
     {
         std::lock_guard guard(share);
-        written = share.export_prices(path);
+        written = ::export_prices(share, path);
         error = written ? 0 : errno;
     }
     if (!written) {

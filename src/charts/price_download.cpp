@@ -12,6 +12,7 @@
 #include "archive/archive_folder.h"
 #include "archive/time_series_file.h"
 #include "equity/equity.h"
+#include "equity/share_files.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "runtime/logs.h"
@@ -137,7 +138,7 @@ price_download_outcome download_time_series(equity& share, const price_server_se
                 outcome.imported = read_time_series_file(folder + name, points);
             }
             std::stable_sort(points.begin(), points.end());
-            aside.merge_price_points(points);
+            merge_price_points(aside, points);
             return true;
         }, stop_asked);
         if (!fetched)

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "equity/share_prices.h"
 #include "plotting/colour_schemes.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
@@ -47,10 +48,9 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
     load_waiting_ = !turn.owns_lock() ||
                     (load == chart_price_load::by_size &&
                      chart_time_series_bytes(*share_) >= chart_background_load_bytes);
-    open_on(load_waiting_ ? chart_load_result{share_->get_price_count(), share_->get_price_extent()}
+    open_on(load_waiting_ ? chart_load_result{share_->get_price_count(), get_price_extent(*share_)}
                           : load_chart_prices_locked(*share_));
     region_ = parse_market_region(share_->get_region());
-    share_->on_chart_open();
     share_->update_copy(copy_);
 }
 

@@ -10,6 +10,7 @@
 #include "equity/data_selection.h"
 #include "equity/equity.h"
 #include "charts/stock_chart.h"
+#include "equity/equity_search_terms.h"
 #include "platform/dialogs.h"
 #include "platform/process.h"
 #include "runtime/logs.h"
@@ -106,7 +107,7 @@ void stock_chart::option_prices()
         return;
     // The share's identity and the tables' codes are read without the share's lock, which a
     // data job may hold for a while.
-    const std::string code = share_->get_option_code(context_.market());
+    const std::string code = get_option_code(*share_, context_.market());
     option_page_request request;
     request.symbol = share_->get_symbol();
     request.market = share_->get_market();
@@ -127,7 +128,7 @@ void stock_chart::cfd_page()
 {
     if (!share_)
         return;
-    const std::string code = share_->get_cfd_code(context_.market());
+    const std::string code = get_cfd_code(*share_, context_.market());
     if (const auto address = web_page_address(code)) {
         open_derivative_page(*address, "cfd");
         return;
@@ -141,7 +142,7 @@ void stock_chart::spread_bet_page()
 {
     if (!share_)
         return;
-    const std::string code = share_->get_spread_bet_code(context_.market());
+    const std::string code = get_spread_bet_code(*share_, context_.market());
     if (const auto address = web_page_address(code)) {
         open_derivative_page(*address, "spread bet");
         return;

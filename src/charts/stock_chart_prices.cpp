@@ -10,6 +10,8 @@
 #include "archive/time_series_file.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "equity/equity.h"
+#include "equity/share_files.h"
+#include "equity/share_prices.h"
 
 namespace {
 
@@ -31,10 +33,10 @@ bool is_chart_file(const std::string& path)
 // chart has too little to fit.
 chart_load_result widened_when_too_few(equity& share, int count)
 {
-    chart_load_result result{count, share.get_price_extent()};
+    chart_load_result result{count, get_price_extent(share)};
     if (!has_chart_extent(result)) {
-        result.count += share.load_recent_intraday(1000);
-        result.extent = share.get_price_extent();
+        result.count += load_recent_intraday(share, 1000);
+        result.extent = get_price_extent(share);
     }
     return result;
 }
@@ -46,14 +48,14 @@ chart_load_result load_chart_prices_locked(equity& share)
     const std::string ts_file = chart_time_series_file(share);
     int n = 0;
     if (is_chart_file(ts_file)) {
-        n += share.load_recent_intraday(3);
-        n += share.import_prices(ts_file);
+        n += load_recent_intraday(share, 3);
+        n += import_prices(share, ts_file);
     } else {
-        n = share.load_end_of_day();
+        n = load_end_of_day(share);
         if (n != 0)
-            n += share.load_recent_intraday(90);
+            n += load_recent_intraday(share, 90);
         else
-            n += share.load_all_intraday();
+            n += load_all_intraday(share);
     }
     return widened_when_too_few(share, n);
 }
@@ -108,8 +110,8 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
     stopped = !share.rebuild_series(
         equity::series_start::current,
         [&](equity& aside) {
-            const int n = aside.load_recent_intraday(3);
-            aside.merge_price_points(points);
+            const int n = load_recent_intraday(aside, 3);
+            merge_price_points(aside, points);
             result = widened_when_too_few(aside, n + count);
             return true;
         },
@@ -131,5 +133,5 @@ void trim_prices_after_chart(equity& share)
     share.clear_prices();
     if (had_prices)
         share.add_price_point(price_record{last.x, last.y, volume});
-    share.load_recent_intraday(3);
+    load_recent_intraday(share, 3);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "equity/equity.h"
+#include "equity/share_files.h"
 #include "equity/time_series.h"
 #include "platform/time_units.h"
 
@@ -39,9 +40,9 @@ std::unique_ptr<time_series> data_selection::load_series() const
     const platform::TDateTime from = start;
     const platform::TDateTime to = end;
     return load_period_points(*equity, start, end, [from, to](::equity& share) {
-        share.load_end_of_day();
-        share.load_intraday(from, to);
-        share.load_time_series();
+        load_end_of_day(share);
+        load_intraday(share, from, to);
+        load_time_series(share);
     });
 }
 

@@ -17,11 +17,9 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
-#include "archive/time_series_file.h"
 #include "dates/clock_day.h"
 #include "equity/equity_news.h"
 #include "equity/latest_price.h"
-#include "equity/scratch_series.h"
 #include "platform/data_path.h"
 #include "text/conversions.h"
 #include "runtime/program_settings.h"
@@ -38,29 +36,11 @@ namespace {
 
 // A tick this far behind the last price is stale, not late.
 constexpr double late_tick_tolerance = 120 * ONE_MINUTE;
-constexpr double jump_window = 0.7 * ONE_HOUR;
-constexpr double jump_change = 0.01;
 // How much of a day file's end is read to know the ticks an earlier run stored: a few
 // hundred rows, more than a source repeats.
 constexpr std::size_t day_file_tail_bytes = 32 * 1024;
 // The days whose filed ticks are kept: today and the two before it, for late ticks.
 constexpr std::size_t kept_filed_days = 3;
-
-vector2D point_or_zero(const time_series& series, int index)
-{
-    if (index < 0)
-        throw std::out_of_range("series index " + std::to_string(index));
-    if (static_cast<std::size_t>(index) >= series.size())
-        return {};
-    return series[static_cast<std::size_t>(index)];
-}
-
-std::pair<int, int> index_range(const time_series& series, double start, double end)
-{
-    const auto first = std::upper_bound(series.begin(), series.end(), vector2D(start, 0.0));
-    const auto second = std::lower_bound(series.begin(), series.end(), vector2D(end, 0.0));
-    return {static_cast<int>(first - series.begin()), static_cast<int>(second - series.begin())};
-}
 
 } // namespace
 
@@ -136,17 +116,24 @@ std::string equity::get_archive_folder() const
 
 // --- Series accessors --------------------------------------------------------------------
 
-vector2D equity::get_price_at(int index) const
+const time_series& equity::series(series_kind kind) const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= price_series.size())
-        return {};
-    return price_series[static_cast<std::size_t>(index)];
+    switch (kind) {
+    case series_kind::price:
+        return price_series;
+    case series_kind::open:
+        return open_series;
+    case series_kind::high:
+        return high_series;
+    case series_kind::low:
+        return low_series;
+    case series_kind::close:
+        return close_series;
+    case series_kind::volume:
+        break;
+    }
+    return volume_series;
 }
-
-vector2D equity::get_open_at(int index) const { return point_or_zero(open_series, index); }
-vector2D equity::get_high_at(int index) const { return point_or_zero(high_series, index); }
-vector2D equity::get_low_at(int index) const { return point_or_zero(low_series, index); }
-vector2D equity::get_close_at(int index) const { return point_or_zero(close_series, index); }
 
 vector2D equity::get_last_price_point() const
 {
@@ -156,46 +143,6 @@ vector2D equity::get_last_price_point() const
 double equity::get_last_volume() const
 {
     return volume_series.empty() ? -1.0 : volume_series.back().y;
-}
-
-rectangle equity::get_price_extent() const { return time_series::get_extent(price_series); }
-
-double equity::get_max_price_between(platform::TDateTime start, platform::TDateTime end) const
-{
-    return time_series::max_value_between(price_series, start, end);
-}
-
-double equity::get_min_price_between(platform::TDateTime start, platform::TDateTime end) const
-{
-    return time_series::min_value_between(price_series, start, end);
-}
-
-std::pair<int, int> equity::get_price_index_range(platform::TDateTime start,
-                                                  platform::TDateTime end) const
-{
-    return index_range(price_series, start, end);
-}
-
-std::pair<int, int> equity::get_open_index_range(platform::TDateTime start,
-                                                 platform::TDateTime end) const
-{
-    return index_range(open_series, start, end);
-}
-
-double equity::get_day_change_percent() const
-{
-    const platform::TDateTime reference = platform::Date() + 0.3;
-    const vector2D last = get_last_price_point();
-    if (!(last.y > 0))
-        return 0.0;
-    const auto first =
-        std::lower_bound(price_series.begin(), price_series.end(), vector2D(reference, 0.0));
-    if (first == price_series.end() || !(first->x < last.x))
-        return 0.0;
-    const double base = first->y;
-    if (base == 0)
-        return 0.0;
-    return 100.0 * (last.y - base) / base;
 }
 
 void equity::clear_prices()
@@ -488,21 +435,6 @@ equity::tick_outcome equity::offer_price(platform::TDateTime time, double price,
     return outcome;
 }
 
-bool equity::has_sudden_jump() const
-{
-    const std::size_t last = latest_price_index(price_series, platform::Now());
-    const std::size_t n = last < price_series.size() ? last + 1 : 0;
-    if (n < 3)
-        return false;
-    const double a = price_series[n - 1].y;
-    const double b = price_series[n - 2].y;
-    if (!(a > 0) || !(b > 0))
-        return false;
-    const double change = std::fabs(a - b) / b;
-    const double gap = std::fabs(price_series[n - 1].x - price_series[n - 2].x);
-    return gap < jump_window && change > jump_change;
-}
-
 // --- Day files ---------------------------------------------------------------------------
 
 bool equity::save_intraday()
@@ -571,98 +503,6 @@ bool equity::save_intraday()
     return failed_paths.empty();
 }
 
-int equity::append_intraday_file(const std::string& path)
-{
-    journal.note_changed();
-    return read_day_file_ticks(path, price_series, volume_series);
-}
-
-int equity::read_intraday_file(const std::string& path)
-{
-    journal.note_changed();
-    const std::size_t price_end = price_series.size();
-    const std::size_t volume_end = volume_series.size();
-    const int count = append_intraday_file(path);
-    time_series::sort_appended(price_series, price_end);
-    time_series::sort_appended(volume_series, volume_end);
-    return count;
-}
-
-int equity::read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days)
-{
-    journal.note_changed();
-    // One sort for the whole load rather than one per file. The series get room for the rows
-    // of several files at once, before the first of them is parsed (the start-up's few days
-    // in one step); a long period goes by groups, so its bytes are not all held together.
-    constexpr int days_per_batch = 16;
-    const std::size_t price_end = price_series.size();
-    const std::size_t volume_end = volume_series.size();
-    int total = 0;
-    for (int from = 0; from < days; from += days_per_batch) {
-        std::vector<std::string> paths;
-        for (int i = from; i < std::min(days, from + days_per_batch); ++i)
-            paths.push_back(folder + intraday_file_name(symbol, first_day + i));
-        const day_file_batch files(std::move(paths));
-        files.make_room(price_series, volume_series);
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            try {
-                total += files.append_ticks(i, price_series, volume_series);
-            } catch (...) {
-                log_error("Data Loading : Failed : " + log_identity());
-            }
-        }
-    }
-    time_series::sort_appended(price_series, price_end);
-    time_series::sort_appended(volume_series, volume_end);
-    return total;
-}
-
-int equity::load_intraday(platform::TDateTime start, platform::TDateTime end)
-{
-    if (!(end >= start))
-        return 0;
-    const std::string folder = get_archive_folder();
-    if (folder.empty())
-        return 0;
-    const double span = std::trunc(end - start);
-    if (!(span < 1e6))
-        return 0;
-    return read_intraday_days(folder, std::floor(start), static_cast<int>(span) + 1);
-}
-
-int equity::load_all_intraday()
-{
-    journal.note_changed();
-    const std::string folder = get_archive_folder();
-    if (folder.empty())
-        return 0;
-    // In date order the files append their ticks already sorted, and the one sort at the end
-    // finds nothing to do; in name order ("dd-mm-yyyy") every file would have to be merged.
-    const auto paths = day_files_in_date_order(folder);
-    // The ticks of all the files are gathered first, so that each series grows once, to its
-    // size, rather than by steps through the files.
-    scratch_series prices;
-    scratch_series volumes;
-    int total = 0;
-    try {
-        for (const auto& path : paths)
-            total += read_day_file_ticks(path, prices.points, volumes.points);
-    } catch (...) {
-        time_series::append_sorted(price_series, prices.points);
-        time_series::append_sorted(volume_series, volumes.points);
-        throw;
-    }
-    time_series::append_sorted(price_series, prices.points);
-    time_series::append_sorted(volume_series, volumes.points);
-    return total;
-}
-
-int equity::load_recent_intraday(int days)
-{
-    const platform::TDateTime today = platform::Date();
-    return load_intraday(today - days, today);
-}
-
 int equity::restore_latest_prices()
 {
     journal.note_changed();
@@ -701,42 +541,4 @@ int equity::restore_latest_prices()
     }
     time_series::merge_missing(volume_series, volumes);
     return time_series::merge_missing(price_series, prices);
-}
-
-// --- End-of-day and time-series files ----------------------------------------------------
-
-int equity::load_end_of_day()
-{
-    clear_prices();
-    for (auto* series : all_series())
-        series->reserve(1000);
-    const std::string folder = get_archive_folder();
-    const int count = folder.empty() ? 0 : read_eod_file(folder + eod_file_name(symbol));
-    for (auto* series : all_series())
-        time_series::sort_by_time(*series);
-    return count;
-}
-
-int equity::read_eod_file(const std::string& path)
-{
-    journal.note_changed();
-    const std::size_t price_end = price_series.size();
-    const int count = read_eod_rows(path, {price_series, open_series, high_series, low_series,
-                                           close_series, volume_series});
-    time_series::sort_appended(price_series, price_end);
-    return count;
-}
-
-int equity::load_time_series()
-{
-    const std::string folder = get_archive_folder();
-    if (folder.empty())
-        return 0;
-    return import_prices(folder + time_series_file_name(symbol, market));
-}
-
-int equity::load_period(platform::TDateTime start, platform::TDateTime end)
-{
-    load_end_of_day();
-    return load_intraday(start, end);
 }

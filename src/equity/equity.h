@@ -2,7 +2,10 @@
 // One listed share: its identity from the share list, six price series, the ticks captured
 // but not yet written to its day files, and its lock. The share's archive files (day files,
 // end-of-day file, time-series file, day news files) live in its archive folder
-// (archive/archive_folder.h).
+// (archive/archive_folder.h). What is made of the share from outside, through this interface,
+// lies beside it: readings of its prices (equity/share_prices.h), its archive files read and
+// its time-series file written (equity/share_files.h), its news (equity/equity_news.h), its
+// search terms and derivative codes (equity/equity_search_terms.h).
 //
 // Locking: apart from lock() and unlock(), no operation takes the equity's own lock. Callers
 // hold it around every use of the series and the save bookkeeping (the main window's map lock
@@ -15,7 +18,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,13 +30,10 @@
 #include "equity/tick_outcome.h"
 #include "equity/time_series.h"
 #include "equity/traded_entity.h"
-#include "market/market_tables.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
 
-class news_article;
-class news_holdings;                        // equity/equity_news.h
-enum class news_holding : unsigned char;    // equity/equity_news.h
+class news_holdings;  // equity/equity_news.h
 
 class equity : public traded_entity {
 public:
@@ -62,6 +61,7 @@ public:
     std::string get_market_subgroup() const { return market_subgroup; }
     std::string get_region() const { return region; }
     std::string get_profile_symbol() const { return profile_symbol; }
+    std::string get_stock_future_symbol() const { return stock_future_symbol; }
     std::string get_ceefax_symbol() const { return ceefax_symbol; }
     std::string get_teletext_symbol() const { return teletext_symbol; }
     std::string get_videotext_symbol() const { return videotext_symbol; }
@@ -82,35 +82,18 @@ public:
     time_series& get_low_series() { return changed(low_series); }
     time_series& get_close_series() { return changed(close_series); }
     time_series& get_volume_series() { return changed(volume_series); }
+    // The series as they stand, for reading (equity/share_prices.h).
+    enum class series_kind { price, open, high, low, close, volume };
+    const time_series& series(series_kind kind) const;
     int get_price_count() const { return static_cast<int>(price_series.size()); }
-    // (0, 0) for an index outside the series.
-    vector2D get_price_at(int index) const;
-    // (0, 0) for an index not below the count; a negative index raises std::out_of_range.
-    vector2D get_open_at(int index) const;
-    vector2D get_high_at(int index) const;
-    vector2D get_low_at(int index) const;
-    vector2D get_close_at(int index) const;
     // The newest stored price at or before now (equity/latest_price.h): never the point of
     // an end-of-day row in the future or behind a tick of its day. (0, 0) when none.
     vector2D get_last_price_point() const;
     double get_last_price() const { return get_last_price_point().y; }
     // -1 when there is no volume.
     double get_last_volume() const;
-    rectangle get_price_extent() const;
-    double get_max_price_between(platform::TDateTime start, platform::TDateTime end) const;
-    double get_min_price_between(platform::TDateTime start, platform::TDateTime end) const;
-    // (first point later than start, first point not earlier than end); the count when no
-    // point qualifies.
-    std::pair<int, int> get_price_index_range(platform::TDateTime start,
-                                              platform::TDateTime end) const;
-    std::pair<int, int> get_open_index_range(platform::TDateTime start,
-                                             platform::TDateTime end) const;
-    // The change in percent of the last price against the first price at or after 07:12
-    // today; 0 when there is no such earlier price.
-    double get_day_change_percent() const;
     // Empties the six series; ticks not yet written stay due.
     void clear_prices();
-    void on_chart_open() {}
 
     // --- Price updates (caller holds the lock) --------------------------------------------
     // What became of a tick offered to the share: refused, or passed over as stale; recorded, but
@@ -143,67 +126,19 @@ public:
     // Refused as offer_price_point.
     tick_outcome offer_price(platform::TDateTime time, double price, double volume);
     void update_extra() override {}
-    // True when the last price and the one before it, of at least three, lie less than 42
-    // minutes apart and differ by more than 1 %.
-    bool has_sudden_jump() const;
 
-    // --- Day files (caller holds the lock) ------------------------------------------------
+    // --- Day files (caller holds the lock; their reading: equity/share_files.h) -------------
     // Appends every captured tick not yet written to the day file of its own date, creating
     // the share's folder and the file with its header as needed. Ticks that cannot be written
     // stay due for the next save and the failure goes to the error log. False when some
     // ticks could not be written.
     bool save_intraday();
-    // Appends the ticks of one day file to the price and volume series and sorts them;
-    // returns the number of prices appended.
-    int read_intraday_file(const std::string& path);
-    // The day files of the whole days from start's day, (end - start) whole days further.
-    int load_intraday(platform::TDateTime start, platform::TDateTime end);
-    // Every "*.intra" file of the folder.
-    int load_all_intraday();
-    // Today and the `days` days before.
-    int load_recent_intraday(int days);
     // After a reload of part of the history (a chart's visible days, the last few days): the
     // newest day file that holds a tick, when the series holds nothing as late, and the ticks
     // recorded but not yet written, so that the latest price is again the latest one stored,
     // not an end-of-day row's open. Points the series holds already are not added twice.
     // The prices added.
     int restore_latest_prices();
-
-    // --- End-of-day and time-series files (caller holds the lock) --------------------------
-    // Empties the six series and fills them from "<symbol>.eod".
-    int load_end_of_day();
-    int read_eod_file(const std::string& path);
-    // Sorts the price series, drops repeats and writes it as "time  value" lines up to the
-    // last price, so that the file ends where the share's prices do (points after it are of
-    // end-of-day rows, in the future or behind their day's ticks); false when the file could
-    // not be written (an old file then stays as it was).
-    bool export_prices(const std::string& path);
-    // export_prices to "<symbol>_<market>.ts" in the share's folder, creating the folder;
-    // false leaves in errno the system's reason (ENOENT when the share has no folder).
-    bool save_time_series();
-    // What save_time_series writes (the series sorted, without repeats, up to the last
-    // price), as a copy: a job writes it without holding the share's lock.
-    std::vector<vector2D> time_series_points();
-    // Writes those points as the share's time-series file as save_time_series does, asking
-    // `keep_going` while the file's text is made and before it is written
-    // (write_time_series_file): when it answers false nothing is written and `stopped` is set.
-    // Needs no lock of the share (its folder's lock is taken).
-    bool write_time_series(const std::vector<vector2D>& points,
-                           const std::function<bool()>& keep_going, bool& stopped) const;
-    // Why the time-series file could not be written, for the errno a failed write left:
-    // "<path>: <the system's reason>", or "the share has no archive folder".
-    std::string time_series_write_failure(int error) const;
-    // Adds the (time, value) pairs of a file to the price series, but none for a time the
-    // series holds already; returns how many pairs the file held.
-    int import_prices(const std::string& path);
-    // The merge import_prices makes, of points read beforehand: a time the series holds keeps
-    // its price (the log counts the points left out for another price), and of the points
-    // given for one time only the first goes in; `points` is sorted in place (when out of
-    // order) and left with those added.
-    void merge_price_points(std::vector<vector2D>& points);
-    int load_time_series();
-    // The end-of-day file, then the day files of the period; returns the day files' count.
-    int load_period(platform::TDateTime start, platform::TDateTime end);
 
     // --- Rebuilds and copies ----------------------------------------------------------------
     // A command that rebuilds or merges into the series (Load All, a chart's load, a download,
@@ -231,45 +166,8 @@ public:
     // recorded since it was made while nothing else changed, else whole.
     void update_copy(series_copy& copy) const;
 
-    // --- News (caller holds the lock) -----------------------------------------------------
-    // Appends the article to today's news file and logs "News Update : <key>"; a failure to
-    // write goes to the error log instead. True when stored.
-    bool add_news(const news_article& item);
-    // What the news files of the last news_repeat_days days (today's included) hold of the
-    // article's text, whatever date and time it was given: a news page read at every pass
-    // repeats its items, and an item without a time of its own is given the read time each
-    // pass. The news road asks this before it adds one, so that a story is stored once, across
-    // midnight and restarts alike.
-    //
-    // A copy is the story's own when it was read from the page it links to (origin and first
-    // link alike: the story's page, with the story's own time); a headline an index or
-    // another story's "related" box gave is a copy from elsewhere. Which copies are of one
-    // story is stored_news_copy::same_story's rule (equity/equity_news.h).
-    using news_holding = ::news_holding;
-    news_holding news_held(const news_article& item);
-    // True when the text is held (news_held is not none).
-    bool holds_news(const news_article& item);
-    // Puts the story's own copy in the place of the copy from elsewhere that the news files
-    // hold of its text (news_held gave own_copy), in the day file that holds it; appended to
-    // today's file when that copy is no longer found there. Logs "News Update : corrected :
-    // <key>"; true when stored.
-    bool correct_news(const news_article& item);
-    // True when the article was written to today's news file.
-    bool save_news(const news_article& item);
-
-    // --- Search terms and derivative codes -------------------------------------------------
-    // Variants of the company name and the share's identifiers, never empty texts.
-    std::unique_ptr<std::vector<std::string>> get_news_search_terms() const;
-    // The search terms joined into one expression, each term matching only literally.
-    std::string get_news_search_expression() const;
-    // The lower-case name without a trailing company-type word.
-    std::string get_plain_name() const;
-    // The share's derivative codes as the tables list them; "" without tables.
-    std::string get_future_code(market_tables tables) const;
-    std::string get_option_code(market_tables tables) const;
-    std::string get_cfd_code(market_tables tables) const;
-    std::string get_spread_bet_code(market_tables tables) const;
-    std::string get_stock_future_symbol() const { return stock_future_symbol; }
+    // What the share's recent news files hold (equity/equity_news.h), for the news it stores.
+    news_holdings& recent_news() { return *news_; }
 
     // --- Change notices ---------------------------------------------------------------------
     // A listener is called after every tick the share records, on the recording thread and
@@ -327,11 +225,7 @@ private:
     // The price a tick's age is measured against (note_prices).
     vector2D age_reference() const;
     void announce_tick();
-    int append_intraday_file(const std::string& path);
-    int read_intraday_days(const std::string& folder, platform::TDateTime first_day, int days);
 
-    // Reads the recent news files once a day; the holdings are kept up as news is stored.
-    void read_recent_news();
     std::unique_ptr<news_holdings> news_;
 
     platform::critical_section lock_section;

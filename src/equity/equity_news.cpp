@@ -83,55 +83,61 @@ void news_holdings::note_stored(const news_article& stored, platform::TDateTime 
         *story = copy;
 }
 
-void equity::read_recent_news()
+namespace {
+
+// Reads the recent news files once a day into the share's holdings.
+news_holdings& recent_news_of(equity& share)
 {
-    news_->read_recent(get_archive_folder(), symbol, platform::Date());
+    news_holdings& held = share.recent_news();
+    held.read_recent(share.get_archive_folder(), share.get_symbol(), platform::Date());
+    return held;
 }
 
-bool equity::save_news(const news_article& item)
+} // namespace
+
+bool save_news(const equity& share, const news_article& item)
 {
-    const std::string folder = get_archive_folder();
+    const std::string folder = share.get_archive_folder();
     if (folder.empty())
         return false;
-    const std::string path = folder + news_file_name(symbol, platform::Date());
+    const std::string path = folder + news_file_name(share.get_symbol(), platform::Date());
     std::lock_guard guard(instrument_folder_lock(folder));
     return make_instrument_folder(folder) && append_news_record(path, item);
 }
 
-news_holding equity::news_held(const news_article& item)
+news_holding news_held(equity& share, const news_article& item)
 {
-    read_recent_news();
-    return news_->held(stored_news_form(item));
+    return recent_news_of(share).held(stored_news_form(item));
 }
 
-bool equity::holds_news(const news_article& item)
+bool holds_news(equity& share, const news_article& item)
 {
-    return news_held(item) != news_holding::none;
+    return news_held(share, item) != news_holding::none;
 }
 
-bool equity::add_news(const news_article& item)
+bool add_news(equity& share, const news_article& item)
 {
-    read_recent_news();
-    if (!save_news(item)) {
-        log_error("News Saving : Failed : " + log_identity());
+    news_holdings& held = recent_news_of(share);
+    if (!save_news(share, item)) {
+        log_error("News Saving : Failed : " + share.log_identity());
         return false;
     }
-    news_->note_stored(stored_news_form(item), platform::Date());
-    log_activity("News Update : " + key);
+    held.note_stored(stored_news_form(item), platform::Date());
+    log_activity("News Update : " + share.get_key());
     return true;
 }
 
-bool equity::correct_news(const news_article& item)
+bool correct_news(equity& share, const news_article& item)
 {
-    read_recent_news();
+    news_holdings& held = recent_news_of(share);
     const news_article offered = stored_news_form(item);
     const stored_news_copy own = stored_news_copy::of(offered);
-    const stored_news_copy* story = news_->story_of(offered);
-    const std::string folder = get_archive_folder();
+    const stored_news_copy* story = held.story_of(offered);
+    const std::string folder = share.get_archive_folder();
     if (story == nullptr || story->own() || folder.empty())
-        return add_news(item);
+        return add_news(share, item);
     const platform::TDateTime file_day = story->file_day;
-    const std::string path = folder + news_file_name(symbol, file_day);
+    const std::string path = folder + news_file_name(share.get_symbol(), file_day);
     const auto copy_from_elsewhere = [&offered, &own](const news_article& old) {
         const stored_news_copy copy = stored_news_copy::of(old);
         return old.body == offered.body && !copy.own() && copy.same_story(own);
@@ -142,10 +148,10 @@ bool equity::correct_news(const news_article& item)
         outcome = replace_news_record(path, copy_from_elsewhere, item);
     }
     if (outcome == news_rewrite::failed)
-        log_error("News Saving : could not correct " + path + " : " + log_identity());
+        log_error("News Saving : could not correct " + path + " : " + share.log_identity());
     if (outcome != news_rewrite::replaced)
-        return add_news(item);
-    news_->note_stored(offered, file_day);
-    log_activity("News Update : corrected : " + key + " : " + offered.origin_url);
+        return add_news(share, item);
+    held.note_stored(offered, file_day);
+    log_activity("News Update : corrected : " + share.get_key() + " : " + offered.origin_url);
     return true;
 }

@@ -1,14 +1,16 @@
 #pragma once
-// What a share's recent day news files hold: for each text, each story stored in it, by the
-// copy that tells it best (the story's own, else the first) and the day of the file that
-// holds it. The share keeps one, read once a day and kept up as it stores news, to tell an
-// article read again from a new story. The caller holds the share's lock.
+// A share's news: what its recent day news files hold (for each text, each story stored in it,
+// by the copy that tells it best, the story's own, else the first, and the day of the file
+// that holds it), which the share keeps, read once a day and kept up as it stores news, to tell
+// an article read again from a new story; and the storing of an article. The caller holds the
+// share's lock.
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/datetime.h"
 
+class equity;
 class news_article;
 
 // How many days of news files (today's and those before it) an article's text is looked for
@@ -59,3 +61,31 @@ private:
     std::unordered_map<std::string, std::vector<stored_news_copy>> stories_;
     platform::TDateTime day_ = -1.0;
 };
+
+// --- A share's news (caller holds the share's lock) ------------------------------------------
+// The recent files are read once a day into the share's holdings (equity::recent_news), which
+// are kept up as news is stored.
+
+// Appends the article to today's news file of the share and logs "News Update : <key>"; a
+// failure to write goes to the error log instead. True when stored.
+bool add_news(equity& share, const news_article& item);
+// What the news files of the last news_repeat_days days (today's included) hold of the
+// article's text, whatever date and time it was given: a news page read at every pass
+// repeats its items, and an item without a time of its own is given the read time each
+// pass. The news road asks this before it adds one, so that a story is stored once, across
+// midnight and restarts alike.
+//
+// A copy is the story's own when it was read from the page it links to (origin and first
+// link alike: the story's page, with the story's own time); a headline an index or another
+// story's "related" box gave is a copy from elsewhere. Which copies are of one story is
+// stored_news_copy::same_story's rule.
+news_holding news_held(equity& share, const news_article& item);
+// True when the text is held (news_held is not none).
+bool holds_news(equity& share, const news_article& item);
+// Puts the story's own copy in the place of the copy from elsewhere that the news files hold
+// of its text (news_held gave own_copy), in the day file that holds it; appended to today's
+// file when that copy is no longer found there. Logs "News Update : corrected : <key>"; true
+// when stored.
+bool correct_news(equity& share, const news_article& item);
+// True when the article was written to today's news file of the share.
+bool save_news(const equity& share, const news_article& item);

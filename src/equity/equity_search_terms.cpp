@@ -1,11 +1,13 @@
 // The equity's search terms for news and its derivative codes.
-#include "equity/equity.h"
+#include "equity/equity_search_terms.h"
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "equity/equity.h"
+#include "market/market_info.h"
 #include "market/market_tables.h"
 #include "market/region.h"
 #include "regex/query_building.h"
@@ -38,8 +40,10 @@ std::string all_but_last(const std::vector<std::string>& words)
 
 // --- Search terms and derivative codes ---------------------------------------------------
 
-std::unique_ptr<std::vector<std::string>> equity::get_news_search_terms() const
+std::unique_ptr<std::vector<std::string>> get_news_search_terms(const equity& share)
 {
+    const std::string name = share.get_name();
+    const std::string quote_symbol = share.get_quote_symbol();
     auto terms = std::make_unique<std::vector<std::string>>();
     terms->push_back(name);
     terms->push_back(capitalise_words(name));
@@ -51,26 +55,26 @@ std::unique_ptr<std::vector<std::string>> equity::get_news_search_terms() const
         terms->push_back(shortened);
         terms->push_back(capitalise_words(shortened));
     }
-    terms->push_back(key);
-    terms->push_back(symbol + ":" + market);
+    terms->push_back(share.get_key());
+    terms->push_back(share.get_symbol() + ":" + share.get_market());
     // Short US tickers are ordinary words ("ON", "IT"); a missing quote symbol would leave a
     // lone blank that every article contains.
     const bool short_us_ticker =
-        parse_market_region(region) == market_region::us && quote_symbol.size() < 4;
+        parse_market_region(share.get_region()) == market_region::us && quote_symbol.size() < 4;
     if (!short_us_ticker && !quote_symbol.empty())
         terms->push_back(quote_symbol + " ");
     std::erase_if(*terms, is_blank_text);
     return terms;
 }
 
-std::string equity::get_news_search_expression() const
+std::string get_news_search_expression(const equity& share)
 {
-    return regex_alternation(*get_news_search_terms());
+    return regex_alternation(*get_news_search_terms(share));
 }
 
-std::string equity::get_plain_name() const
+std::string get_plain_name(const equity& share)
 {
-    const std::string lower = to_lower_copy(name);
+    const std::string lower = to_lower_copy(share.get_name());
     const std::vector<std::string> words = split_string(lower, " ");
     if (words.size() >= 2 && is_company_type_word(words.back()))
         return all_but_last(words);
@@ -82,30 +86,31 @@ namespace {
 // One of the tables' derivative codes of the share.
 using code_lookup = std::string (market_info::*)(const std::string&, const std::string&) const;
 
-std::string derivative_code(market_tables tables, code_lookup lookup, const std::string& symbol,
-                            const std::string& market)
+std::string derivative_code(market_tables tables, code_lookup lookup, const equity& share)
 {
-    return tables.read([&](const market_info& m) { return (m.*lookup)(symbol, market); });
+    return tables.read([&](const market_info& m) {
+        return (m.*lookup)(share.get_symbol(), share.get_market());
+    });
 }
 
 } // namespace
 
-std::string equity::get_future_code(market_tables tables) const
+std::string get_future_code(const equity& share, market_tables tables)
 {
-    return derivative_code(tables, &market_info::get_future_code, symbol, market);
+    return derivative_code(tables, &market_info::get_future_code, share);
 }
 
-std::string equity::get_option_code(market_tables tables) const
+std::string get_option_code(const equity& share, market_tables tables)
 {
-    return derivative_code(tables, &market_info::get_option_code, symbol, market);
+    return derivative_code(tables, &market_info::get_option_code, share);
 }
 
-std::string equity::get_cfd_code(market_tables tables) const
+std::string get_cfd_code(const equity& share, market_tables tables)
 {
-    return derivative_code(tables, &market_info::get_cfd_code, symbol, market);
+    return derivative_code(tables, &market_info::get_cfd_code, share);
 }
 
-std::string equity::get_spread_bet_code(market_tables tables) const
+std::string get_spread_bet_code(const equity& share, market_tables tables)
 {
-    return derivative_code(tables, &market_info::get_spread_bet_code, symbol, market);
+    return derivative_code(tables, &market_info::get_spread_bet_code, share);
 }

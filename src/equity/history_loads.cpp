@@ -9,6 +9,7 @@
 #include "archive/time_series_file.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "equity/equity.h"
+#include "equity/share_files.h"
 #include "runtime/logs.h"
 
 namespace {
@@ -92,7 +93,7 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
     bool ran = false;
     share.rebuild_series(equity::series_start::empty, [&](equity& aside) {
         ran = true;
-        aside.load_end_of_day();
+        load_end_of_day(aside);
         const std::string folder = aside.get_archive_folder();
         // Newest first, as the day files of the days on view matter most to a user waiting.
         auto paths =
@@ -115,7 +116,7 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
             return false;
         }
         std::stable_sort(file_points.begin(), file_points.end());
-        aside.merge_price_points(file_points);
+        merge_price_points(aside, file_points);
         // The merge takes its time on a long history: a stop asked meanwhile is met here.
         if (stop_asked && stop_asked()) {
             outcome.stopped = true;
@@ -123,7 +124,7 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
         }
         bool write_stopped = false;
         outcome.written =
-            aside.write_time_series(aside.time_series_points(), keep_going, write_stopped);
+            write_time_series(aside, time_series_points(aside), keep_going, write_stopped);
         outcome.error = outcome.written ? 0 : errno;
         outcome.stopped = write_stopped;
         return !write_stopped;
@@ -137,6 +138,6 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
 std::string unwritten_time_series_message(const equity& share, const load_all_outcome& outcome)
 {
     return "The time-series file of " + share.log_identity() +
-           " could not be written: " + share.time_series_write_failure(outcome.error);
+           " could not be written: " + time_series_write_failure(share, outcome.error);
 }
 

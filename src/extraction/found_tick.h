@@ -4,8 +4,10 @@
 // and one line names the route. The caller holds the share's lock.
 #include <optional>
 
-#include "equity/equity.h"
 #include "equity/price_record.h"
+#include "equity/tick_outcome.h"
+
+class equity;
 
 // How a share's price was read from the page; each route has its own log name and its own
 // sign of a result that found nothing usable.

@@ -1,3 +1,4 @@
+#include "equity/equity_search_terms.h"
 #include "extraction/news_update.h"
 
 #include <algorithm>
@@ -124,7 +125,7 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
     equity* share = hold.share();
     if (share == nullptr)
         return 0;
-    const auto terms = share->get_news_search_terms();
+    const auto terms = get_news_search_terms(*share);
     if (!terms)
         return 0;
     const compiled_regex expression = news_expression(*terms);
@@ -142,7 +143,7 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
     for (std::size_t i = 0; i < articles.size(); ++i) {
         news_article& item = articles[i];
         if (named[i]) {
-            const news_holding held = share->news_held(item);
+            const news_holding held = news_held(*share, item);
             if (held == news_holding::held) {
                 log_activity("News Update : already stored : " + share->get_key());
                 named[i] = 0;
@@ -159,8 +160,8 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
                     classified[i] = host_.classify_article(item) ? 1 : 0;
                 // The story's own copy takes the place of the one another page gave.
                 const bool saved = held == news_holding::own_copy
-                                       ? share->correct_news(item)
-                                       : share->add_news(item);
+                                       ? correct_news(*share, item)
+                                       : add_news(*share, item);
                 if (saved) {
                     ++added;
                     stored[i] = 1;

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "app/entity_movers.h"
 #include "app/market_movers_update.h"
 #include "platform/datetime.h"
 #include "support/installation_fixture.h"

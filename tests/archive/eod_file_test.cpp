@@ -4,6 +4,7 @@
 
 #include "archive/eod_file.h"
 #include "equity/equity.h"
+#include "equity/share_files.h"
 #include "runtime/program_settings.h"
 #include "market/market_info.h"
 #include "platform/folders.h"
@@ -83,7 +84,7 @@ TEST_F(EodFile, TheEquityLoadsWhatTheWriterWrote)
               install.path("data_archive/LSE/FTSE_100/ABC/ABC.eod"));
     equity share(archive(), "ABC", "LSE", "FTSE_100", "UK", "Abc Plc", "ABC.L", "ABC.L", "", "",
                  "");
-    EXPECT_EQ(share.load_end_of_day(), 2);
+    EXPECT_EQ(load_end_of_day(share), 2);
     EXPECT_THAT(share.get_close_series(), ElementsAre(vector2D(45000, 10), vector2D(45001, 11)));
 }
 

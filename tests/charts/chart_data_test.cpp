@@ -17,6 +17,7 @@
 #include "charts/stock_chart_data.h"
 #include "charts/stock_chart_prices.h"
 #include "equity/equity_fixture.h"
+#include "equity/share_files.h"
 #include "platform/dialogs.h"
 #include "platform/number_text.h"
 #include "runtime/job_owner.h"
@@ -154,7 +155,7 @@ TEST_F(ChartData, LoadMoreReadsTheLastDayOfTheViewAndDropsEarlierLoads)
     auto share = make_share();
     {
         std::lock_guard guard(*share);
-        share->read_intraday_file(install.path(day_file(monday - 3)));
+        read_intraday_file(*share, install.path(day_file(monday - 3)));
     }
 
     std::vector<int> points_told;
@@ -232,8 +233,8 @@ TEST_F(ChartData, AStoppedLoadAllLeavesTheSeriesAsTheyWere)
     const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
     {
         std::lock_guard guard(*share);
-        share->load_end_of_day();
-        share->load_intraday(tuesday, tuesday + 1);
+        load_end_of_day(*share);
+        load_intraday(*share, tuesday, tuesday + 1);
     }
     const auto shown = prices_of(*share);
     ASSERT_THAT(shown, ElementsAre(50, 102, 103));
@@ -527,7 +528,7 @@ TEST_F(ChartData, ARowWithoutTicksIsTheLatestPriceOnceItsTimeHasCome)
         now = today + r.clock;
         auto share = make_share();
         std::lock_guard guard(*share);
-        share->load_end_of_day();
+        load_end_of_day(*share);
         EXPECT_EQ(share->get_last_price_point(), r.latest) << r.clock;
     }
 }

@@ -12,6 +12,7 @@
 #include "archive/time_series_file.h"
 #include "charts/stock_chart_prices.h"
 #include "equity/equity_fixture.h"
+#include "equity/share_prices.h"
 #include "platform/number_text.h"
 
 namespace {
@@ -189,7 +190,7 @@ TEST_F(StockChartPrices, ClosingKeepsTheLatestPriceAndThreeDays)
     trim_prices_after_chart(*share);
     ASSERT_EQ(share->get_price_count(), 6);
     EXPECT_DOUBLE_EQ(share->get_last_price(), 130);
-    EXPECT_DOUBLE_EQ(share->get_price_at(0).y, 120);
+    EXPECT_DOUBLE_EQ(get_price_at(*share, 0).y, 120);
     EXPECT_EQ(share->get_open_series().size(), 0u);
 }
 

@@ -6,6 +6,8 @@
 
 #include "equity/equity_news.h"
 #include "equity_fixture.h"
+#include "equity/share_files.h"
+#include "equity/share_prices.h"
 #include "news/news_article.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
@@ -32,7 +34,7 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
                        "45003 0 -1 0 7 -5 \n");  // no price is tested; a volume below 0 is unknown
     auto share = make_share();
     share->get_price_series().emplace_back(1, 1);
-    EXPECT_EQ(share->load_end_of_day(), 3);
+    EXPECT_EQ(load_end_of_day(*share), 3);
     EXPECT_THAT(share->get_open_series(),
                 ElementsAre(vector2D(45000, 99), vector2D(45001, 100), vector2D(45003, 0)));
     EXPECT_THAT(share->get_high_series(),
@@ -46,27 +48,27 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(45000 + 0.334, 99), vector2D(45001 + 0.334, 100),
                             vector2D(45003 + 0.334, 0)));
-    EXPECT_EQ(share->get_high_at(1), vector2D(45001, 110));
-    EXPECT_EQ(share->get_open_index_range(45000, 45003), std::make_pair(1, 2));
+    EXPECT_EQ(get_high_at(*share, 1), vector2D(45001, 110));
+    EXPECT_EQ(get_open_index_range(*share, 45000, 45003), std::make_pair(1, 2));
 }
 
 TEST_F(EndOfDay, MissingOrHeaderOnlyFileLeavesTheSeriesEmpty)
 {
     auto share = make_share();
     share->get_close_series().emplace_back(1, 1);
-    EXPECT_EQ(share->load_end_of_day(), 0);
+    EXPECT_EQ(load_end_of_day(*share), 0);
     EXPECT_TRUE(share->get_close_series().empty());
 
     install.write_file(share_dir() + "ABC.eod",
                        "<end_of_day>\n <symbol> ABC </symbol>\n <market> LSE </market>\n"
                        "</end_of_day>\n");
-    EXPECT_EQ(share->load_end_of_day(), 0);
+    EXPECT_EQ(load_end_of_day(*share), 0);
     EXPECT_EQ(share->get_price_count(), 0);
 
     // A first line that is a day row is no header line, whatever follows it.
     install.write_file(share_dir() + "ABC.eod",
                        "45001 100 110 90 105 5000\n<symbol> ABC </symbol>\nx\ny\n");
-    EXPECT_EQ(share->load_end_of_day(), 1);
+    EXPECT_EQ(load_end_of_day(*share), 1);
     EXPECT_EQ(share->get_price_count(), 1);
 }
 
@@ -85,7 +87,7 @@ TEST_F(EndOfDay, JunkRowsAreSkippedAndNamed)
                        "45003 99 100 98 99\n"                    // line 9: five cells
                        "45004 99 100 98 99 8000 n/a\n");         // an unread cell after six
     auto share = make_share();
-    EXPECT_EQ(share->load_end_of_day(), 2);
+    EXPECT_EQ(load_end_of_day(*share), 2);
     EXPECT_THAT(share->get_close_series(), ElementsAre(vector2D(45001, 105), vector2D(45004, 99)));
     const std::string path = "Data Loading : " + install.path(share_dir() + "ABC.eod");
     EXPECT_THAT(errors(), ElementsAre(path + " line 5 skipped : a cell that is no number",
@@ -101,7 +103,7 @@ TEST_F(EndOfDay, PeriodLoadsEndOfDayThenTheDayFiles)
                        "h\nh\nh\nh\n45364.5 100 10\n45364.6 101 10\n");
     auto share = make_share();
     share->get_price_series().emplace_back(1, 1);
-    EXPECT_EQ(share->load_period(today, today + 0.9), 2);
+    EXPECT_EQ(load_period(*share, today, today + 0.9), 2);
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(45000 + 0.334, 1), vector2D(45364.5, 100),
                             vector2D(45364.6, 101)));
@@ -117,7 +119,7 @@ TEST_F(TimeSeriesFiles, ExportSortsDropsRepeatsAndWritesTwoBlanks)
     auto& prices = share->get_price_series();
     prices = {{45001.5, 6}, {45000.25, 5}, {45000.25, 5}};
     const std::string path = install.path("export.txt");
-    ASSERT_TRUE(share->export_prices(path));
+    ASSERT_TRUE(export_prices(*share, path));
     EXPECT_EQ(install.read_file("export.txt"), "45000.25  5\n45001.5  6\n");
     EXPECT_THAT(prices, ElementsAre(vector2D(45000.25, 5), vector2D(45001.5, 6)));
 }
@@ -128,11 +130,11 @@ TEST_F(TimeSeriesFiles, RoundTripKeepsTwelveSignificantDigits)
     share->get_price_series() = {{45364.123456789012, 412.123456789012},
                                  {45364.5, 1e-7},
                                  {45365.987654321, 123456789012345.0}};
-    ASSERT_TRUE(share->save_time_series());
+    ASSERT_TRUE(save_time_series(*share));
     EXPECT_TRUE(platform::file_exists(share_folder() + "ABC_LSE.ts"));
 
     auto reader = make_share();
-    EXPECT_EQ(reader->load_time_series(), 3);
+    EXPECT_EQ(load_time_series(*reader), 3);
     const auto& read = reader->get_price_series();
     ASSERT_EQ(read.size(), 3u);
     for (std::size_t i = 0; i < read.size(); ++i) {
@@ -144,7 +146,7 @@ TEST_F(TimeSeriesFiles, RoundTripKeepsTwelveSignificantDigits)
     }
 
     // Loading the file again adds nothing that was not there.
-    EXPECT_EQ(reader->load_time_series(), 3);
+    EXPECT_EQ(load_time_series(*reader), 3);
     EXPECT_EQ(reader->get_price_series().size(), 3u);
 }
 
@@ -166,13 +168,13 @@ TEST_F(TimeSeriesFiles, ImportTakesNumbersInPairsAcrossLines)
         SCOPED_TRACE(r.content);
         install.write_file("in.ts", r.content);
         auto share = make_share();
-        EXPECT_EQ(share->import_prices(install.path("in.ts")), r.count);
+        EXPECT_EQ(import_prices(*share, install.path("in.ts")), r.count);
         EXPECT_EQ(std::vector<vector2D>(share->get_price_series().begin(),
                                         share->get_price_series().end()),
                   r.points);
     }
     auto share = make_share();
-    EXPECT_EQ(share->import_prices(install.path("missing.ts")), 0);
+    EXPECT_EQ(import_prices(*share, install.path("missing.ts")), 0);
 }
 
 // An import adds what is new to the series, sorted and once each: a time the series holds
@@ -221,7 +223,7 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
             });
         };
         const auto lines_before = merge_lines();
-        EXPECT_EQ(share->import_prices(install.path("in.ts")), static_cast<int>(pairs));
+        EXPECT_EQ(import_prices(*share, install.path("in.ts")), static_cast<int>(pairs));
         EXPECT_EQ(std::vector<vector2D>(share->get_price_series().begin(),
                                         share->get_price_series().end()),
                   r.expected);
@@ -238,10 +240,10 @@ TEST_F(TimeSeriesFiles, ExportThatCannotWriteReportsAndKeepsTheOldFile)
 {
     auto share = make_share();
     share->get_price_series() = {{1, 2}};
-    EXPECT_FALSE(share->export_prices(install.path("no/such/folder/x.ts")));
+    EXPECT_FALSE(export_prices(*share, install.path("no/such/folder/x.ts")));
 
     install.write_file("data_archive/LSE/FTSE_100/ABC", "in the way");
-    EXPECT_FALSE(share->save_time_series());
+    EXPECT_FALSE(save_time_series(*share));
     EXPECT_THAT(errors().back(), HasSubstr("Data Saving : Failed : ABC LSE"));
 }
 
@@ -277,10 +279,10 @@ TEST_F(News, ArticlesAreAppendedToTheDayFileAndReadBack)
     auto share = make_share();
     const auto first = make_article("Abc <b>wins</b> & grows", today - 3);
     const auto second = make_article("Abc falls", today);
-    share->add_news(first);
-    share->add_news(second);
+    add_news(*share, first);
+    add_news(*share, second);
     now += 1.0 / 1440;
-    share->add_news(second);
+    add_news(*share, second);
     const std::string text = install.read_file(share_dir() + "ABC_13-03-2024.news");
     EXPECT_EQ(text.rfind("<news_article>\n", 0), 0u);
     const auto items = read_articles(text);
@@ -301,12 +303,12 @@ TEST_F(News, AStoredArticleIsKnownAgainFromItsFileWhateverItsLineEnds)
     const auto item = make_article("Abc wins\r\nand grows\r\n in Asia", today);
     {
         auto share = make_share();
-        ASSERT_FALSE(share->holds_news(item));
-        ASSERT_TRUE(share->add_news(item));
-        EXPECT_TRUE(share->holds_news(item));
+        ASSERT_FALSE(holds_news(*share, item));
+        ASSERT_TRUE(add_news(*share, item));
+        EXPECT_TRUE(holds_news(*share, item));
     }
     auto restarted = make_share();
-    EXPECT_TRUE(restarted->holds_news(item));
+    EXPECT_TRUE(holds_news(*restarted, item));
 }
 
 // A headline another page gave two days ago is corrected in that day's file when the story's
@@ -321,17 +323,17 @@ TEST_F(News, TheStorysOwnCopyTakesThePlaceOfACopyFromElsewhereInItsDayFile)
     now = today - 2 + clock_of(17, 0);
     {
         auto share = make_share();
-        ASSERT_TRUE(share->add_news(before));
-        ASSERT_TRUE(share->add_news(box));
-        ASSERT_TRUE(share->add_news(after));
+        ASSERT_TRUE(add_news(*share, before));
+        ASSERT_TRUE(add_news(*share, box));
+        ASSERT_TRUE(add_news(*share, after));
     }
     now = today + clock_of(13, 0);
     auto own = make_article("Abc names a chair", today - 2 + clock_of(12, 31));
     own.origin_url = own.link1 = "http://example.test/abc-chair";
     auto share = make_share();
-    EXPECT_EQ(share->news_held(box), equity::news_holding::held);
-    ASSERT_EQ(share->news_held(own), equity::news_holding::own_copy);
-    ASSERT_TRUE(share->correct_news(own));
+    EXPECT_EQ(news_held(*share, box), news_holding::held);
+    ASSERT_EQ(news_held(*share, own), news_holding::own_copy);
+    ASSERT_TRUE(correct_news(*share, own));
     const auto items = read_articles(install.read_file(share_dir() + "ABC_11-03-2024.news"));
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0].body, "Abc before");
@@ -339,16 +341,16 @@ TEST_F(News, TheStorysOwnCopyTakesThePlaceOfACopyFromElsewhereInItsDayFile)
     EXPECT_NEAR(items[1].dt_1, own.dt_1, 1e-6);
     EXPECT_EQ(items[2].body, "Abc after");
     EXPECT_FALSE(std::filesystem::exists(install.path(share_dir() + "ABC_13-03-2024.news")));
-    EXPECT_EQ(share->news_held(own), equity::news_holding::held);
-    EXPECT_EQ(share->news_held(box), equity::news_holding::held);
+    EXPECT_EQ(news_held(*share, own), news_holding::held);
+    EXPECT_EQ(news_held(*share, box), news_holding::held);
 }
 
 TEST_F(News, AnArticleAfterMidnightStartsTheNewDaysFile)
 {
     auto share = make_share();
-    share->add_news(make_article("late evening", today));
+    add_news(*share, make_article("late evening", today));
     now = today + 1 + clock_of(0, 1);
-    share->add_news(make_article("just after midnight", today));
+    add_news(*share, make_article("just after midnight", today));
     EXPECT_EQ(read_articles(install.read_file(share_dir() + "ABC_13-03-2024.news")).size(), 1u);
     const auto next = read_articles(install.read_file(share_dir() + "ABC_14-03-2024.news"));
     ASSERT_EQ(next.size(), 1u);
@@ -361,7 +363,7 @@ TEST_F(News, AnArticleThatCannotBeWrittenIsNotLoggedAsAnUpdate)
     auto share = make_share();
     const double last_update = settings->get_last_news_update();
     now += 1.0 / 1440;
-    share->add_news(make_article("lost?", today));
+    add_news(*share, make_article("lost?", today));
     EXPECT_EQ(activity().back(), "Creating Equity : ABC.LSE");
     EXPECT_THAT(errors(), ElementsAre("News Saving : Failed : ABC LSE"));
     EXPECT_EQ(settings->get_last_news_update(), last_update);

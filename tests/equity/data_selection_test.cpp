@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_folder.h"
+#include "equity/share_files.h"
 #include "equity/time_series.h"
 #include "equity_fixture.h"
 
@@ -108,7 +109,7 @@ TEST_F(DataSelection, PointsComeFromEveryArchiveFileOfThePeriod)
 TEST_F(DataSelection, TheShareKeepsItsSeries)
 {
     // A captured tick in no file, and end-of-day rows loaded earlier.
-    share->load_end_of_day();
+    load_end_of_day(*share);
     share->get_price_series().emplace_back(monday + clock_of(10, 30), 999);
     const six_series before = series_of_share();
     ASSERT_FALSE(before[1].empty());
@@ -129,7 +130,7 @@ TEST_F(DataSelection, FailedReloadStillGivesTheShareItsPricesBack)
 
     EXPECT_THROW(load_period_points(*share, monday, tuesday,
                                     [](equity& s) {
-                                        s.load_end_of_day();
+                                        load_end_of_day(s);
                                         throw std::runtime_error("disk gone");
                                     }),
                  std::runtime_error);

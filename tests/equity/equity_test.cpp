@@ -7,6 +7,8 @@
 
 #include "equity_fixture.h"
 #include "archive/archive_folder.h"
+#include "equity/share_files.h"
+#include "equity/share_prices.h"
 #include "platform/folders.h"
 
 namespace {
@@ -78,9 +80,9 @@ TEST_F(Equity, IdentityThatCannotNameAFolderWritesNothing)
         EXPECT_EQ(share->get_unsaved_count(), 1) << "the tick stays due";
         ASSERT_FALSE(errors().empty());
         EXPECT_EQ(errors().back().rfind("Data Saving : Failed : ", 0), 0u);
-        EXPECT_EQ(share->load_intraday(today, today), 0);
-        EXPECT_EQ(share->load_all_intraday(), 0);
-        EXPECT_FALSE(share->save_time_series());
+        EXPECT_EQ(load_intraday(*share, today, today), 0);
+        EXPECT_EQ(load_all_intraday(*share), 0);
+        EXPECT_FALSE(save_time_series(*share));
     }
     // Nothing landed beside or above the archive.
     EXPECT_FALSE(platform::folder_exists(install.path("data_archive/LSE")));
@@ -93,14 +95,14 @@ TEST_F(Equity, AccessorsOnEmptySeries)
     EXPECT_EQ(share->get_last_price_point(), vector2D());
     EXPECT_EQ(share->get_last_price(), 0);
     EXPECT_EQ(share->get_price_count(), 0);
-    EXPECT_EQ(share->get_day_change_percent(), 0);
+    EXPECT_EQ(get_day_change_percent(*share), 0);
     EXPECT_EQ(share->get_last_volume(), -1);
-    EXPECT_EQ(share->get_price_at(-1), vector2D());
-    EXPECT_EQ(share->get_price_at(0), vector2D());
-    EXPECT_EQ(share->get_open_at(0), vector2D());
-    EXPECT_THROW(share->get_open_at(-1), std::out_of_range);
-    EXPECT_THROW(share->get_close_at(-1), std::out_of_range);
-    EXPECT_EQ(share->get_price_index_range(0, 1), std::make_pair(0, 0));
+    EXPECT_EQ(get_price_at(*share, -1), vector2D());
+    EXPECT_EQ(get_price_at(*share, 0), vector2D());
+    EXPECT_EQ(get_open_at(*share, 0), vector2D());
+    EXPECT_THROW(get_open_at(*share, -1), std::out_of_range);
+    EXPECT_THROW(get_close_at(*share, -1), std::out_of_range);
+    EXPECT_EQ(get_price_index_range(*share, 0, 1), std::make_pair(0, 0));
 }
 
 TEST_F(Equity, IndexRangeIsHalfOpenAfterStart)
@@ -115,15 +117,15 @@ TEST_F(Equity, IndexRangeIsHalfOpenAfterStart)
     for (const row& r : {row{10, 12, 1, 2}, row{9, 13, 0, 3}, row{13, 14, 3, 3},
                          row{8, 9, 0, 0}, row{11, 11, 2, 1}}) {
         SCOPED_TRACE(r.start_hour * 100 + r.end_hour);
-        EXPECT_EQ(share->get_price_index_range(today + clock_of(r.start_hour, 0),
+        EXPECT_EQ(get_price_index_range(*share, today + clock_of(r.start_hour, 0),
                                                today + clock_of(r.end_hour, 0)),
                   std::make_pair(r.first, r.second));
     }
-    EXPECT_EQ(share->get_price_at(2), vector2D(today + clock_of(12, 0), 12));
-    EXPECT_EQ(share->get_price_at(3), vector2D());
-    EXPECT_EQ(share->get_max_price_between(today + clock_of(10, 30), today + clock_of(11, 30)),
+    EXPECT_EQ(get_price_at(*share, 2), vector2D(today + clock_of(12, 0), 12));
+    EXPECT_EQ(get_price_at(*share, 3), vector2D());
+    EXPECT_EQ(get_max_price_between(*share, today + clock_of(10, 30), today + clock_of(11, 30)),
               11);
-    EXPECT_EQ(share->get_price_extent().top(), 12);
+    EXPECT_EQ(get_price_extent(*share).top(), 12);
 }
 
 TEST_F(Equity, DayChangeIsMeasuredFromTheFirstPriceAfterSevenTwelve)
@@ -132,11 +134,11 @@ TEST_F(Equity, DayChangeIsMeasuredFromTheFirstPriceAfterSevenTwelve)
     auto& prices = share->get_price_series();
     prices.emplace_back(today + clock_of(7, 0), 100);
     prices.emplace_back(today + clock_of(8, 0), 102);
-    EXPECT_EQ(share->get_day_change_percent(), 0) << "the first price after 07:12 is the last";
+    EXPECT_EQ(get_day_change_percent(*share), 0) << "the first price after 07:12 is the last";
     prices.emplace_back(today + clock_of(9, 0), 103);
-    EXPECT_NEAR(share->get_day_change_percent(), 100.0 * (103 - 102) / 102, 1e-12);
+    EXPECT_NEAR(get_day_change_percent(*share), 100.0 * (103 - 102) / 102, 1e-12);
     prices.emplace_back(today + clock_of(10, 0), 0);
-    EXPECT_EQ(share->get_day_change_percent(), 0) << "last price 0";
+    EXPECT_EQ(get_day_change_percent(*share), 0) << "last price 0";
 }
 
 // --- Price updates -----------------------------------------------------------------------
@@ -259,7 +261,7 @@ TEST_F(Equity, SuddenJump)
         auto share = make_share();
         for (const auto& p : r.points)
             share->get_price_series().emplace_back(today + clock_of(10, 0) + p.x / 1440, p.y);
-        EXPECT_EQ(share->has_sudden_jump(), r.jump);
+        EXPECT_EQ(has_sudden_jump(*share), r.jump);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "equity_fixture.h"
+#include "equity/share_files.h"
 #include "platform/folders.h"
 #include "platform/number_text.h"
 
@@ -45,7 +46,7 @@ TEST_F(DayFiles, FirstSaveMakesFolderAndHeaderLaterSavesAppendRows)
 
     // Read back by a fresh equity: the tick without volume gives a price and no volume.
     auto reader = make_share();
-    EXPECT_EQ(reader->read_intraday_file(install.path(day_file(today))), 2);
+    EXPECT_EQ(read_intraday_file(*reader, install.path(day_file(today))), 2);
     // Both were stored for whole seconds, and read back as those seconds.
     EXPECT_THAT(reader->get_price_series(),
                 ElementsAre(vector2D(day_file_time(t1), 412.25), vector2D(day_file_time(t2), 413)));
@@ -70,7 +71,7 @@ TEST_F(DayFiles, ReaderSkipsFourHeaderRowsAndKeepsOnlyWholeTicksWithAPrice)
                        "45364.35\t99\t5");      // tabs, no line end, earlier time
     auto share = make_share();
     share->get_price_series().emplace_back(45364.2, 98);
-    EXPECT_EQ(share->read_intraday_file(install.path(day_file(today))), 2);
+    EXPECT_EQ(read_intraday_file(*share, install.path(day_file(today))), 2);
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(45364.2, 98), vector2D(45364.35, 99), vector2D(45364.4, 100)));
     EXPECT_THAT(share->get_volume_series(),
@@ -90,18 +91,18 @@ TEST_F(DayFiles, FilesWithoutTicksReadAsEmpty)
           std::string("45364.4 100 10\n45364.5 101 10\n45364.6 102 10\n45364.7 103 10\n")}) {
         SCOPED_TRACE(content);
         install.write_file(day_file(today), content);
-        EXPECT_EQ(share->read_intraday_file(install.path(day_file(today))), 0);
+        EXPECT_EQ(read_intraday_file(*share, install.path(day_file(today))), 0);
         EXPECT_EQ(share->get_price_count(), 0);
     }
-    EXPECT_EQ(share->read_intraday_file(install.path("no_such.intra")), 0);
+    EXPECT_EQ(read_intraday_file(*share, install.path("no_such.intra")), 0);
 }
 
 TEST_F(DayFiles, ReadingAFileTwiceDoublesItsPoints)
 {
     install.write_file(day_file(today), day_file_header + "45364.4 100 10\n45364.5 101 11\n");
     auto share = make_share();
-    share->read_intraday_file(install.path(day_file(today)));
-    EXPECT_EQ(share->read_intraday_file(install.path(day_file(today))), 2);
+    read_intraday_file(*share, install.path(day_file(today)));
+    EXPECT_EQ(read_intraday_file(*share, install.path(day_file(today))), 2);
     EXPECT_EQ(share->get_price_count(), 4);
     EXPECT_TRUE(std::is_sorted(share->get_price_series().begin(), share->get_price_series().end()));
 }
@@ -189,7 +190,7 @@ TEST_F(DayFiles, DelayedQuotesOlderThanTheShareOrTheLastSaveAreWritten)
     install.write_file(day_file(today), day_file_header + tick_row(nine, 100, 10));
     created_at = today + clock_of(13, 0);
     auto share = make_share();
-    share->load_recent_intraday(3);
+    load_recent_intraday(*share, 3);
     const double delayed = today + clock_of(12, 45);
     share->offer_price(delayed, 101, 11);
     share->offer_price(delayed + clock_of(0, 1), 102, 12);
@@ -282,7 +283,7 @@ TEST_F(DayFiles, ATickAnEarlierRunStoredIsNotStoredAgainAfterARestart)
         install.write_file(day_file(today), stored);
         auto next_run = make_share();
         if (loaded) {
-            ASSERT_EQ(next_run->load_recent_intraday(0), 2);
+            ASSERT_EQ(load_recent_intraday(*next_run, 0), 2);
         }
         // The page read again: its last tick, and one before it.
         EXPECT_EQ(next_run->offer_price_point({t2, 244.31, 500}), equity::tick_outcome::repeat);
@@ -357,7 +358,7 @@ TEST_F(DayFiles, ATickReadBackShowsTheSecondItWasStoredFor)
         share->offer_price(today + time_of(clocks[i]), 100 + static_cast<double>(i), 10);
 
     auto reader = make_share();
-    ASSERT_EQ(reader->read_intraday_file(install.path(day_file(today))),
+    ASSERT_EQ(read_intraday_file(*reader, install.path(day_file(today))),
               static_cast<int>(std::size(clocks)));
     const auto tail = read_day_file_tail(install.path(day_file(today)), 4096);
     ASSERT_EQ(tail.size(), std::size(clocks));
@@ -415,7 +416,7 @@ TEST_F(Loaders, RangeCoversTheWholePartOfItsLengthPlusOneDay)
     for (const auto& r : ranges) {
         SCOPED_TRACE(r.label);
         auto share = make_share();
-        EXPECT_EQ(share->load_intraday(r.start, r.end), static_cast<int>(r.days.size()));
+        EXPECT_EQ(load_intraday(*share, r.start, r.end), static_cast<int>(r.days.size()));
         EXPECT_EQ(days_read(*share), r.days);
     }
 }
@@ -425,7 +426,7 @@ TEST_F(Loaders, RecentDaysAreTodayAndTheThreeBefore)
     for (int i = 0; i <= 4; ++i)
         write_day(today - i);
     auto share = make_share();
-    EXPECT_EQ(share->load_recent_intraday(3), 4);
+    EXPECT_EQ(load_recent_intraday(*share, 3), 4);
     EXPECT_THAT(days_read(*share), ElementsAre(10, 11, 12, 13));
 }
 
@@ -443,7 +444,7 @@ TEST_F(Loaders, RecentDaysMakeTheSeriesRoomOnceFromWhatTheirFilesHold)
         lines += static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     }
     auto share = make_share();
-    ASSERT_EQ(share->load_recent_intraday(3), 100);
+    ASSERT_EQ(load_recent_intraday(*share, 3), 100);
     // Grown file by file the room would have doubled past the lines of all four files.
     EXPECT_EQ(share->get_price_series().capacity(), lines);
     EXPECT_EQ(share->get_price_series().size(), 100u);
@@ -456,7 +457,7 @@ TEST_F(Loaders, LoadersAddToTheSeriesAndKeepThemSorted)
     write_day(today);
     auto share = make_share();
     share->get_price_series().emplace_back(today - 1 + 0.9, 50);
-    EXPECT_EQ(share->load_recent_intraday(1), 2);
+    EXPECT_EQ(load_recent_intraday(*share, 1), 2);
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(today - 0.5, 12), vector2D(today - 0.1, 50),
                             vector2D(today + 0.5, 13)));
@@ -483,12 +484,12 @@ TEST_F(Loaders, AllDayFilesLoadAsIfEachWereReadAndSortedInTurn)
     install.write_file(share_dir() + "ABC_01-01-2024.news", "<news_article>\n");
 
     auto all = make_share();
-    EXPECT_EQ(all->load_all_intraday(), 100);
+    EXPECT_EQ(load_all_intraday(*all), 100);
 
     auto one_by_one = make_share();
     std::sort(paths.begin(), paths.end());
     for (const auto& path : paths)
-        one_by_one->read_intraday_file(path);
+        read_intraday_file(*one_by_one, path);
     EXPECT_EQ(all->get_price_series(), one_by_one->get_price_series());
     EXPECT_EQ(all->get_volume_series(), one_by_one->get_volume_series());
     EXPECT_TRUE(std::is_sorted(all->get_price_series().begin(), all->get_price_series().end()));
@@ -497,8 +498,8 @@ TEST_F(Loaders, AllDayFilesLoadAsIfEachWereReadAndSortedInTurn)
 TEST_F(Loaders, MissingFolderLoadsNothing)
 {
     auto share = make_share();
-    EXPECT_EQ(share->load_all_intraday(), 0);
-    EXPECT_EQ(share->load_recent_intraday(3), 0);
+    EXPECT_EQ(load_all_intraday(*share), 0);
+    EXPECT_EQ(load_recent_intraday(*share, 3), 0);
     EXPECT_TRUE(errors().empty());
 }
 
@@ -547,7 +548,7 @@ TEST_F(DayFiles, ATicksAgeIsMeasuredAgainstTheNewestPriceNotSimulated)
         }
         if (c.reloaded) {
             share->clear_prices();
-            ASSERT_EQ(share->read_intraday_file(install.path(day_file(today))),
+            ASSERT_EQ(read_intraday_file(*share, install.path(day_file(today))),
                       static_cast<int>(c.held.size()));
         }
         EXPECT_EQ(share->offer_price(today + clock_of(16, 30), 431.2, 10), c.close);

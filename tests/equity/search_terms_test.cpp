@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "equity_fixture.h"
+#include "equity/equity_search_terms.h"
 #include "regex/regex_finders.h"
 
 namespace {
@@ -68,15 +69,15 @@ TEST_F(SearchTerms, TermsAndPlainNameForATableOfShares)
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.name) + " / " + r.region + " / " + r.quote);
         auto share = make_share(r.name, r.symbol, r.market, "G", r.region, r.quote);
-        EXPECT_THAT(*share->get_news_search_terms(), ElementsAreArray(r.terms));
-        EXPECT_EQ(share->get_plain_name(), r.plain);
+        EXPECT_THAT(*get_news_search_terms(*share), ElementsAreArray(r.terms));
+        EXPECT_EQ(get_plain_name(*share), r.plain);
     }
 }
 
 TEST_F(SearchTerms, JoinedExpressionMatchesEachTermLiterally)
 {
     auto share = make_share("S&P (Europe) Plc.", "SPE", "LSE", "G", "UK", "SPE.L");
-    const std::string expression = share->get_news_search_expression();
+    const std::string expression = get_news_search_expression(*share);
     ASSERT_NO_THROW(compiled_regex{expression});
     struct row {
         const char* text;
@@ -106,12 +107,12 @@ TEST_F(SearchTerms, DerivativeCodesComeFromTheReferenceTables)
     market_info reference(install.install_dir());
 
     auto share = make_share();
-    EXPECT_EQ(share->get_future_code(&reference), "ABCFUT");
-    EXPECT_EQ(share->get_option_code(&reference), "");
-    EXPECT_EQ(share->get_cfd_code(&reference), "ABCCFD2");
-    EXPECT_EQ(share->get_spread_bet_code(&reference), "ABCSB");
+    EXPECT_EQ(get_future_code(*share, &reference), "ABCFUT");
+    EXPECT_EQ(get_option_code(*share, &reference), "");
+    EXPECT_EQ(get_cfd_code(*share, &reference), "ABCCFD2");
+    EXPECT_EQ(get_spread_bet_code(*share, &reference), "ABCSB");
     auto other = make_share("Other", "OTH");
-    EXPECT_EQ(other->get_future_code(&reference), "");
+    EXPECT_EQ(get_future_code(*other, &reference), "");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "equity/equity.h"
 #include "equity/equity_fixture.h"
+#include "equity/share_files.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(SeriesRebuild, MergesFromSeveralThreadsWithTicksAddEachPointOnce)
             together();
             std::vector<vector2D> points = file;
             share->rebuild_series(equity::series_start::current, [&points](equity& aside) {
-                aside.merge_price_points(points);
+                merge_price_points(aside, points);
                 return true;
             });
         };

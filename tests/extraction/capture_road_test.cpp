@@ -20,6 +20,7 @@
 #include "capture/teletext_source.h"
 #include "capture/web_news_source.h"
 #include "capture/web_price_source.h"
+#include "equity/equity.h"
 #include "extraction/source_dispatch.h"
 #include "extraction_fixture.h"
 #include "news/news_article.h"

@@ -17,6 +17,7 @@
 #include "capture/data_reader.h"
 #include "capture/source_grid_row.h"
 #include "capture/web_price_source.h"
+#include "equity/equity.h"
 #include "extraction/article_creation.h"
 #include "extraction/found_tick.h"
 #include "extraction/hint_price_reading.h"

@@ -18,6 +18,7 @@
 #include "capture/price_hint.h"
 #include "capture/teletext_source.h"
 #include "capture/web_price_source.h"
+#include "equity/equity.h"
 #include "extraction/news_update.h"
 #include "extraction/source_dispatch.h"
 #include "extraction_fixture.h"

@@ -11,13 +11,14 @@
 #include <gtest/gtest.h>
 
 #include "capture/source_update_handler.h"
-#include "equity/equity.h"
 #include "equity/traded_entity.h"
 #include "extraction/extraction_host.h"
 #include "news/news_article.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
 #include "support/installation_fixture.h"
+
+class equity;
 
 namespace extraction_test {
 
@@ -169,31 +170,15 @@ protected:
     platform::TDateTime today = day_of(2024, 3, 13);
     platform::TDateTime now = today + clock_of(13, 0);
 
-    std::unique_ptr<equity> make_share(const std::string& symbol,
-                                              const std::string& subgroup,
-                                              const std::string& name, const std::string& quote,
-                                              const std::string& ceefax = "",
-                                              const std::string& teletext = "",
-                                              const std::string& videotext = "")
-    {
-        return std::make_unique<equity>(archive(), symbol, "LSE", subgroup, "UK", name, quote,
-                                        quote, ceefax, teletext, videotext);
-    }
+    std::unique_ptr<equity> make_share(const std::string& symbol, const std::string& subgroup,
+                                       const std::string& name, const std::string& quote,
+                                       const std::string& ceefax = "",
+                                       const std::string& teletext = "",
+                                       const std::string& videotext = "");
     // The shares of the list (but GONE) in the host's map, and ODD as an entity that is no
     // equity.
-    void fill_map(test_host& host)
-    {
-        host.entities["BP.LSE"] = make_share("BP", "FTSE_100", "BP Plc", "BP.L", "BP AMOCO",
-                                             "BPTT", "BPVT");
-        host.entities["ABC.LSE"] =
-            make_share("ABC", "FTSE_100", "Abc Holdings Plc", "ABC.L", "ABCHOLD", "ABCT");
-        host.entities["XBP.LSE"] = make_share("XBP", "FTSE_250", "Xbp Group", "XBP.L");
-        host.entities["ODD.LSE"] = std::make_unique<other_entity>();
-    }
-    equity& share_of(test_host& host, const std::string& key)
-    {
-        return dynamic_cast<equity&>(*host.entities.at(key));
-    }
+    void fill_map(test_host& host);
+    equity& share_of(test_host& host, const std::string& key);
 
     std::vector<std::string> activity() const
     {

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "equity/equity.h"
 #include "extraction/found_tick.h"
 #include "extraction/price_update.h"
 #include "extraction_fixture.h"

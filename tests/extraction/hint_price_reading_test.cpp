@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "equity/equity.h"
 #include "extraction/hint_price_reading.h"
 #include "extraction_fixture.h"
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_folder.h"
+#include "equity/equity.h"
 #include "extraction/news_page.h"
 #include "extraction/news_update.h"
 #include "extraction_fixture.h"

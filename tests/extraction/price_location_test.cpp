@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "equity/equity.h"
 #include "extraction/price_location.h"
 #include "extraction_fixture.h"
 

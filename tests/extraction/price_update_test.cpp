@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/price_hint.h"
+#include "equity/equity.h"
 #include "extraction/price_update.h"
 #include "extraction_fixture.h"
 

@@ -8,6 +8,7 @@
 
 #include "archive/archive_folder.h"
 #include "capture/price_hint.h"
+#include "equity/equity.h"
 #include "extraction/source_dispatch.h"
 #include "extraction_fixture.h"
 #include "support/http_server.h"

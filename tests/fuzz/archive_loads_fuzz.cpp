@@ -15,6 +15,7 @@
 #include "archive/time_series_file.h"
 #include "equity/equity.h"
 #include "fuzz_support.h"
+#include "equity/share_files.h"
 #include "platform/number_text.h"
 #include "text/conversions.h"
 #include "text/text_tables.h"
@@ -98,7 +99,7 @@ void check_day_file(const std::string& text, const std::string& path)
 
     equity& e = the_equity();
     e.clear_prices();
-    FUZZ_CHECK(e.read_intraday_file(path) == count, fuzz::shown(text));
+    FUZZ_CHECK(read_intraday_file(e, path) == count, fuzz::shown(text));
     FUZZ_CHECK(e.get_price_series() == in_time_order(slow_prices), fuzz::shown(text));
     FUZZ_CHECK(e.get_volume_series() == in_time_order(slow_volumes), fuzz::shown(text));
 }
@@ -126,7 +127,7 @@ void check_eod_file(const std::string& text, const std::string& path)
     FUZZ_CHECK(volume == slow_volume, fuzz::shown(text));
     equity& e = the_equity();
     e.clear_prices();
-    FUZZ_CHECK(e.read_eod_file(path) == count, fuzz::shown(text));
+    FUZZ_CHECK(read_eod_file(e, path) == count, fuzz::shown(text));
     FUZZ_CHECK(e.get_price_series() == in_time_order(slow_price), fuzz::shown(text));
     FUZZ_CHECK(e.get_open_series() == open && e.get_close_series() == close, fuzz::shown(text));
 }
@@ -158,7 +159,7 @@ void check_time_series_file(const std::string& text, const std::string& path)
 
     equity& e = the_equity();
     e.clear_prices();
-    FUZZ_CHECK(e.import_prices(path) == count, fuzz::shown(text));
+    FUZZ_CHECK(import_prices(e, path) == count, fuzz::shown(text));
     // A time keeps the first price the file gives it.
     points expected = in_time_order(slow);
     expected.erase(std::unique(expected.begin(), expected.end(),

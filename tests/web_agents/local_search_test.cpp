@@ -9,6 +9,7 @@
 
 #include "app/opener_recorder.h"
 #include "equity/equity.h"
+#include "equity/equity_news.h"
 #include "runtime/job_owner.h"
 #include "support/installation_fixture.h"
 #include "web_agents/local_search.h"
@@ -299,8 +300,8 @@ TEST_F(LocalSearch, NewsIsSearchedAsItReadsNotAsItIsStored)
     news_article literal;
     literal.body = "Feed shows R&amp;D spend";
     literal.dt_1 = 39142.6;
-    ASSERT_TRUE(share.save_news(merger));
-    ASSERT_TRUE(share.save_news(literal));
+    ASSERT_TRUE(save_news(share, merger));
+    ASSERT_TRUE(save_news(share, literal));
 
     struct row {
         std::string query;

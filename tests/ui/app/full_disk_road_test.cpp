@@ -37,6 +37,7 @@
 
 #include "archive/archive_folder.h"
 #include "equity/equity.h"
+#include "equity/share_prices.h"
 #include "platform/datetime.h"
 #include "road_support.h"
 #include "support/event_wait.h"
@@ -154,7 +155,7 @@ std::vector<tick> held_since(equity& share, platform::TDateTime start)
     std::lock_guard hold(share);
     std::vector<tick> ticks;
     for (int i = 0; i < share.get_price_count(); ++i) {
-        const vector2D p = share.get_price_at(i);
+        const vector2D p = get_price_at(share, i);
         if (p.x >= start)
             ticks.push_back({p.x, p.y});
     }

@@ -46,6 +46,7 @@
 #include "archive/archive_folder.h"
 #include "equity/data_selection.h"
 #include "equity/equity.h"
+#include "equity/share_prices.h"
 #include "platform/datetime.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
@@ -285,7 +286,7 @@ int ticks_since(equity& share, platform::TDateTime start)
     std::lock_guard hold(share);
     int count = 0;
     for (int i = 0; i < share.get_price_count(); ++i)
-        if (share.get_price_at(i).x >= start)
+        if (get_price_at(share, i).x >= start)
             ++count;
     return count;
 }

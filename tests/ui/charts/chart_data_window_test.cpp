@@ -28,6 +28,7 @@
 #include "chart_fixture.h"
 #include "charts/stock_chart_data.h"
 #include "charts/stock_chart_view.h"
+#include "equity/share_prices.h"
 #include "platform/bitmap.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
@@ -850,7 +851,7 @@ TEST_F(LongHistoryChart, AFinishedLoadShowsTheHistoryOnTheFittedView)
     rectangle extent;
     {
         std::lock_guard guard(*share);
-        extent = share->get_price_extent();
+        extent = get_price_extent(*share);
     }
     EXPECT_NEAR(extent.left(), first, 1e-6);
     const rectangle fitted = fitted_chart_view(extent, platform::Now());

@@ -1,0 +1,38 @@
+// The fixture's shares, made here so that a test which makes none compiles without the share.
+#include "extraction_fixture.h"
+
+#include <memory>
+#include <string>
+
+#include "equity/equity.h"
+
+namespace extraction_test {
+
+std::unique_ptr<equity> extraction_fixture::make_share(const std::string& symbol,
+                                                       const std::string& subgroup,
+                                                       const std::string& name,
+                                                       const std::string& quote,
+                                                       const std::string& ceefax,
+                                                       const std::string& teletext,
+                                                       const std::string& videotext)
+{
+    return std::make_unique<equity>(archive(), symbol, "LSE", subgroup, "UK", name, quote, quote,
+                                    ceefax, teletext, videotext);
+}
+
+void extraction_fixture::fill_map(test_host& host)
+{
+    host.entities["BP.LSE"] =
+        make_share("BP", "FTSE_100", "BP Plc", "BP.L", "BP AMOCO", "BPTT", "BPVT");
+    host.entities["ABC.LSE"] =
+        make_share("ABC", "FTSE_100", "Abc Holdings Plc", "ABC.L", "ABCHOLD", "ABCT");
+    host.entities["XBP.LSE"] = make_share("XBP", "FTSE_250", "Xbp Group", "XBP.L");
+    host.entities["ODD.LSE"] = std::make_unique<other_entity>();
+}
+
+equity& extraction_fixture::share_of(test_host& host, const std::string& key)
+{
+    return dynamic_cast<equity&>(*host.entities.at(key));
+}
+
+} // namespace extraction_test
