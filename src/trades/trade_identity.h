@@ -1,8 +1,8 @@
 #pragma once
 // Identifiers of new trades: the kind's code (trade_kind_code), the creation time as text
 // (general format, up to 15 significant digits) and three random lower-case letters. The
-// letters come from the process's one generator, so two trades made in the same instant still
-// differ.
+// letters come from the process's one generator and are drawn again when they would repeat an
+// identifier made lately, so trades made in the same instant, on any thread, always differ.
 #include <string>
 #include <string_view>
 

@@ -1,8 +1,10 @@
 #include "trades/composite_trade.h"
 
 #include <memory>
-
+#include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,29 @@ protected:
         return c;
     }
 };
+
+// The clock stands still, so every trade here is made in one instant: only the letters tell
+// them apart, and three letters repeat among a few hundred trades when drawn freely.
+TEST_F(CompositeTrade, TradesMadeInOneInstantOnAnyThreadHaveTheirOwnIdentifiers)
+{
+    constexpr int threads = 4;
+    constexpr int each = 500;  // 4,000 identifiers, fewer than the 4,096 kept
+    std::vector<std::vector<std::string>> made(threads);
+    {
+        std::vector<std::jthread> makers;
+        for (int t = 0; t < threads; ++t)
+            makers.emplace_back([&made, t] {
+                for (int i = 0; i < each; ++i) {
+                    made[t].push_back(composite_trade().get_id());
+                    made[t].push_back(stock_trade().get_id());
+                }
+            });
+    }
+    std::set<std::string> distinct;
+    for (const auto& ids : made)
+        distinct.insert(ids.begin(), ids.end());
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(2 * threads * each));
+}
 
 TEST_F(CompositeTrade, ANewCompositeHasNoLegsAndNeutralAnswers)
 {
