@@ -21,13 +21,16 @@ std::size_t count_of(std::string_view text, std::string_view part)
     return n;
 }
 
+// A CDATA marker never stays in a link, unless references wrote it: "&lt;![CDATA[", or a mark
+// the conversion drops ("<![CDATA&#812;[") are the feed's own text.
 void check_common(const std::vector<news_article>& items, const std::string& source,
-                  const std::string& where)
+                  const std::string& where, bool with_references)
 {
     for (const news_article& a : items) {
         FUZZ_CHECK(a.origin_url == source, where);
         FUZZ_CHECK(a.body.find_first_of("\r\n") == std::string::npos, where);
-        FUZZ_CHECK(a.link1 == a.link2 && a.link1.find("<![CDATA[") == std::string::npos, where);
+        FUZZ_CHECK(a.link1 == a.link2, where);
+        FUZZ_CHECK(with_references || a.link1.find("<![CDATA[") == std::string::npos, where);
         FUZZ_CHECK(std::isfinite(a.dt_1) && a.dt_1 == a.dt_2, where);
         FUZZ_CHECK(a.date_1 == a.date_2 && a.date_1 == platform::DateToStr(a.dt_1), where);
         FUZZ_CHECK(a.time_1 == a.time_2 && a.time_1 == platform::TimeToStr(a.dt_1), where);
@@ -95,7 +98,7 @@ void check_built_feed(FuzzedDataProvider& input)
     const double after = platform::Now();
     const std::string where = fuzz::shown(feed);
     FUZZ_CHECK(got.size() == items.size(), where);
-    check_common(got, source, where);
+    check_common(got, source, where, false);
     for (std::size_t i = 0; i < got.size(); ++i) {
         FUZZ_CHECK(got[i].body == items[i].title, where);
         FUZZ_CHECK(got[i].link1 == items[i].link, where);
@@ -114,7 +117,7 @@ void check_any_text(FuzzedDataProvider& input)
     const auto got = parse_rss_items(text, source);
     const std::string where = fuzz::shown(text);
     FUZZ_CHECK(got.size() <= count_of(text, "<item>"), where);
-    check_common(got, source, where);
+    check_common(got, source, where, text.find('&') != std::string::npos);
 }
 
 } // namespace
