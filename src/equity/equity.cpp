@@ -307,7 +307,12 @@ equity::tick_outcome equity::record_tick(const price_record& offered)
 {
     const vector2D last = get_last_price_point();
     const bool offered_in_order = last.x < offered.time;
-    price_record tick = offered;
+    // Kept as its day file gives it back (a time within a few milliseconds of a whole second
+    // is that second), so that a rebuild or a merge that reads the file meanwhile finds the
+    // very tick it holds, never a second tick beside it.
+    const price_record as_filed{day_file_time(offered.time), day_file_number(offered.price),
+                                offered.volume};
+    price_record tick = as_filed;
     const filed_time filed = place_tick(tick);
     if (!offered_in_order && !(offered.time > age_reference().x - late_tick_tolerance)) {
         // A page read again that another source has overtaken since gives its ticks again:
@@ -323,7 +328,7 @@ equity::tick_outcome equity::record_tick(const price_record& offered)
                      log_identity() + tick_log_values(offered));
         return tick_outcome::crowded;
     }
-    if (tick.time != offered.time && filed == filed_time::none) {
+    if (tick.time != as_filed.time && filed == filed_time::none) {
         // Another source (or the page written again with new prices) stated that second
         // first: both prices stay, this one a little later in the minute they share.
         log_activity("Price Update : its second holds another price : stored at " +

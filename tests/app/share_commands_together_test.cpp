@@ -6,8 +6,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
+#include <cmath>
 #include <functional>
+#include <iomanip>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -64,15 +65,12 @@ protected:
             long_history.push_back({today - 400 + i * 0.015 + 0.0007, 120.0 + i % 17});
         for (int i = 0; i < 30; ++i)
             served_extra.push_back({today - 91 + i * 0.005 + 0.001, 140.0 + i % 5});
-        // At times a day file writes as they are, so that a tick read back from its day file
-        // is the tick recorded.
-        const platform::TDateTime now = platform::Now();
-        for (int i = 0; i < 40; ++i) {
-            const std::string text = platform::format_g12(now - 0.02 + i / 86400.0);
-            double time = 0;
-            std::from_chars(text.data(), text.data() + text.size(), time);
-            ticks.push_back({time, 300.0 + i % 9, 10.0});
-        }
+        // Ticks a few milliseconds past a whole second, as a clock read at capture gives them:
+        // the day file gives such a time back as the whole second, and a command that reads
+        // the file while ticks come must still find each tick once.
+        const platform::TDateTime second = std::floor(platform::Now() * 86400.0) / 86400.0;
+        for (int i = 0; i < 40; ++i)
+            ticks.push_back({second - 0.02 + (i + 0.003) / 86400.0, 300.0 + i % 9, 10.0});
     }
 
     static std::string symbol(int round) { return "S" + std::to_string(round); }
@@ -204,7 +202,8 @@ TEST_F(ShareCommandsTogether, GiveTheSeriesOfTheSameWorkDoneOneAfterTheOther)
         ASSERT_EQ(got.size(), want.size()) << "round " << round;
         for (std::size_t i = 0; i < got.size(); ++i)
             ASSERT_TRUE(got[i].x == want[i].x && got[i].y == want[i].y)
-                << "round " << round << " point " << i;
+                << "round " << round << " point " << i << ": " << std::setprecision(17)
+                << got[i].x << " " << got[i].y << " where " << want[i].x << " " << want[i].y;
     }
 }
 
