@@ -310,8 +310,8 @@ equity::tick_outcome equity::record_tick(const price_record& offered)
     // Kept as its day file gives it back (a time within a few milliseconds of a whole second
     // is that second), so that a rebuild or a merge that reads the file meanwhile finds the
     // very tick it holds, never a second tick beside it.
-    const price_record as_filed{day_file_time(offered.time), day_file_number(offered.price),
-                                offered.volume};
+    const vector2D written = as_written(offered);
+    const price_record as_filed{written.x, written.y, offered.volume};
     price_record tick = as_filed;
     const filed_time filed = place_tick(tick);
     if (!offered_in_order && !(offered.time > age_reference().x - late_tick_tolerance)) {
