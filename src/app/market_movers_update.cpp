@@ -167,7 +167,7 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
         // A share whose prices mix the demo's simulation with a real source's moves by the
         // gap between the two, not by a bad tick: a real price between simulated ones far
         // from it would be taken for one and deleted.
-        if (share.has_prices(price_origin::real) && share.has_prices(price_origin::simulated))
+        if (share.has_prices(price_origin::simulated) && share.has_prices(price_origin::real))
             return reading_of(share, day);
         // Ticks not yet in the day files are written first, so the reload loses none.
         share.save_intraday();

@@ -55,6 +55,12 @@ struct capture_yield {
     // Prices found, and each refused or dropped for a fault: the read lost all it found. A
     // page showing prices older than those held (a page frozen at its close) loses nothing.
     bool stored_nothing_found() const { return what == unit::prices && ticks.lost_all(); }
+    // Prices found and none taken, for a fault or as older than those held: the read stored
+    // nothing, though a page frozen at its close is no failure.
+    bool took_nothing_found() const
+    {
+        return what == unit::prices && ticks.found() > 0 && ticks.recorded() == 0;
+    }
 };
 
 // How a source's last update went, for the Data Capture window's grid.

@@ -24,14 +24,13 @@ std::string counted(int count, const char* one, const char* many, const char* no
 }
 
 // The fates of the prices a text gave, in their own words: those of the stored prices
-// whenever some were taken or passed over as older than those held ("0 new" is news), those
-// of the others when some met them.
+// whenever some were taken ("0 new" is news), those of the others when some met them.
 std::string fates_text(const tick_tally& ticks)
 {
     std::string text;
     for (const tick_fate& fate : tick_fates) {
         const int count = ticks[fate.outcome];
-        if (fate.words.empty() || (fate.recorded ? ticks.found() == ticks.faults() : count <= 0))
+        if (fate.words.empty() || (fate.recorded ? ticks.recorded() == 0 : count <= 0))
             continue;
         text += ", " + int_to_string(count) + " " + std::string(fate.words);
     }
@@ -79,7 +78,9 @@ std::string status_text(const update_report& report)
     case update_report::state::ok:
         if (report.yield.unsaved > 0)
             return unsaved_text(report);
-        if (report.yield.stored_nothing_found())
+        // Every price found was refused or passed over: the row says that nothing was stored,
+        // whether or not that is a fault.
+        if (report.yield.took_nothing_found())
             return "NOTHING STORED " + clock_text(report.when) + " : " +
                    counted(report.yield.ticks.found(), "price", "prices", "") + " found" +
                    fates_text(report.yield.ticks) + partial_text(report);

@@ -17,6 +17,7 @@
 #include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
+#include "archive/simulated_ticks_file.h"
 #include "dates/clock_day.h"
 #include "equity/equity_news.h"
 #include "equity/latest_price.h"
@@ -269,38 +270,44 @@ equity::filed_time equity::place_tick(price_record& tick)
     return filed_time::other_price;
 }
 
-vector2D equity::age_reference() const
+vector2D equity::age_reference(double offered_time)
 {
-    const vector2D last = get_last_price_point();
-    if (!simulated_prices || last.x < first_simulated_time || last.x > last_simulated_time)
-        return last;
-    // The newest price before the demo's of this run began, or this run's newest real tick:
-    // a tick reloaded from a day file within the demo's span is the demo's too.
-    const auto first_simulated =
-        std::lower_bound(price_series.begin(), price_series.end(), first_simulated_time,
-                         [](const vector2D& p, double time) { return p.x < time; });
-    vector2D reference = latest_price_point(
-        std::span<const vector2D>(price_series.data(),
-                                  static_cast<std::size_t>(first_simulated - price_series.begin())),
-        platform::Now());
-    if (real_prices && latest_real_time > reference.x)
-        reference = vector2D(latest_real_time, 0.0);
-    return reference;
+    const std::size_t latest = latest_price_index(price_series, platform::Now());
+    if (latest >= price_series.size())
+        return {};
+    const std::string folder = get_archive_folder();
+    // The newest price that is no simulated one, of this run or an earlier one. The walk ends
+    // at a price too close to the tick to make it stale, whoever gave it.
+    for (std::size_t i = latest + 1; i-- > 0;) {
+        const vector2D& point = price_series[i];
+        if (point.x < offered_time + late_tick_tolerance ||
+            !origins.is_simulated(folder, symbol, point))
+            return point;
+    }
+    return {};
 }
 
 void equity::note_prices(price_origin origin)
 {
     if (origin == price_origin::real) {
-        latest_real_time = real_prices ? std::max(latest_real_time, last_recorded_time)
-                                       : last_recorded_time;
         real_prices = true;
+        origins.note_real(std::floor(last_recorded_point.x));
         return;
     }
-    if (!simulated_prices)
-        first_simulated_time = last_simulated_time = last_recorded_time;
-    first_simulated_time = std::min(first_simulated_time, last_recorded_time);
-    last_simulated_time = std::max(last_simulated_time, last_recorded_time);
     simulated_prices = true;
+    if (last_recorded_point.x > 0 &&
+        !origins.mark_simulated(get_archive_folder(), symbol, last_recorded_point))
+        log_error("Data Saving : Failed : " + log_identity() +
+                  " : the mark of a simulated price " +
+                  simulated_ticks_file_name(symbol, last_recorded_point.x));
+}
+
+bool equity::has_prices(price_origin origin)
+{
+    const double today = std::floor(platform::Now());
+    if (origin == price_origin::real)
+        return real_prices || origins.any_real(get_archive_folder(), symbol, today);
+    return simulated_prices || origins.any_simulated(get_archive_folder(), symbol, today);
 }
 
 equity::tick_outcome equity::record_tick(const price_record& offered)
@@ -314,12 +321,13 @@ equity::tick_outcome equity::record_tick(const price_record& offered)
     const price_record as_filed{written.x, written.y, offered.volume};
     price_record tick = as_filed;
     const filed_time filed = place_tick(tick);
-    if (!offered_in_order && !(offered.time > age_reference().x - late_tick_tolerance)) {
+    if (!offered_in_order &&
+        !(offered.time > age_reference(offered.time).x - late_tick_tolerance)) {
         // A page read again that another source has overtaken since gives its ticks again:
         // one the day file holds already is a repeat, not a stale tick lost.
         if (filed != filed_time::same_price)
             return tick_outcome::stale;
-        last_recorded_time = tick.time;
+        last_recorded_point = vector2D(tick.time, tick.price);
         return tick_outcome::repeat;
     }
     if (filed == filed_time::other_price) {
@@ -363,7 +371,7 @@ equity::tick_outcome equity::record_tick(const price_record& offered)
         unsaved_ticks.push_back(tick);
         note_filed(tick);
     }
-    last_recorded_time = tick.time;
+    last_recorded_point = vector2D(tick.time, tick.price);
     announce_tick();
     return due ? tick_outcome::fresh : tick_outcome::repeat;
 }

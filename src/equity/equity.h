@@ -24,6 +24,7 @@
 
 #include "archive/archive_folder.h"
 #include "geometry/geometry.h"
+#include "equity/origin_marks.h"
 #include "equity/price_origin.h"
 #include "equity/price_record.h"
 #include "equity/series_journal.h"
@@ -180,18 +181,18 @@ public:
     void remove_tick_listener(std::uint64_t id);
 
     // --- Real and simulated prices (caller holds the lock) ---------------------------------
-    // Who gave the tick the share last recorded (offer_price_point, offer_price), as this
-    // run keeps it: the demo gives way to a real source share by share (the price road passes
-    // the share over for the demo once it has a real price), and no filter run without the
-    // user's command judges the share's real prices against simulated ones among them. Nor
-    // does the age check of a tick: it measures against the newest price that is not one of
-    // this run's simulated ones, so a real close read in the evening is stored beside the
-    // demo's evening prices.
+    // Who gave the tick the share last recorded (offer_price_point, offer_price): a simulated
+    // tick is named in its day's marks beside the day file (equity/origin_marks.h), so every
+    // run knows it. The demo gives way to a real source share by share (the price road passes
+    // the share over for the demo once it has a real price: in this run, or today's day file
+    // holds one from an earlier run), and no filter run without the user's command judges the
+    // share's real prices against simulated ones among them. Nor does the age check of a
+    // tick: it measures against the newest price that is no simulated one, of this run or an
+    // earlier one, so a real close read in the evening is stored beside the demo's evening
+    // prices, after a restart too.
     void note_prices(price_origin origin);
-    bool has_prices(price_origin origin) const
-    {
-        return origin == price_origin::real ? real_prices : simulated_prices;
-    }
+    // This run's prices of that origin, or today's in the archive.
+    bool has_prices(price_origin origin);
 
     // --- Save bookkeeping (caller holds the lock) ------------------------------------------
     platform::TDateTime get_last_save_time() const { return last_save_time; }
@@ -222,8 +223,8 @@ private:
     // A tick offered later than a clock may run ahead, or without a usable time or price:
     // logged, and ahead or refused.
     tick_outcome refuse_tick(const std::string& update, const price_record& tick) const;
-    // The price a tick's age is measured against (note_prices).
-    vector2D age_reference() const;
+    // The price the age of a tick of that time is measured against (note_prices).
+    vector2D age_reference(double offered_time);
     void announce_tick();
 
     std::unique_ptr<news_holdings> news_;
@@ -266,14 +267,13 @@ private:
     // clear (the stock chart's close) is on file or due already and must not be written twice.
     vector2D cleared_last_point;
     bool has_cleared_last_point = false;
-    // What note_prices kept: whether each origin gave prices, the times of the first and
-    // the last simulated tick, the latest real tick, and the time of the last tick recorded.
+    // What note_prices kept: whether each origin gave prices in this run, and the simulated
+    // ticks of the days met, as the archive marks them; the last tick recorded, as its day
+    // file holds it.
     bool real_prices = false;
     bool simulated_prices = false;
-    double first_simulated_time = 0.0;
-    double last_simulated_time = 0.0;
-    double latest_real_time = 0.0;
-    double last_recorded_time = 0.0;
+    origin_marks origins;
+    vector2D last_recorded_point;
 
     std::array<time_series*, 6> all_series()
     {

@@ -47,15 +47,12 @@ const price_hint* price_extraction::find_hint(const std::string& text)
 
 namespace {
 
-// Who gave the tick the share just recorded. After a share's first real price of the run the
-// demo passes the share over.
-void note_price_origin(equity& share, price_origin origin)
+// Whether a real tick the share records now is its first beside the demo's simulated ones of
+// the day: the demo then gives way, which the log says. Asked before the tick is recorded.
+bool demo_gives_way(equity& share, price_origin origin)
 {
-    const bool first_real = origin == price_origin::real && !share.has_prices(price_origin::real);
-    share.note_prices(origin);
-    if (first_real && share.has_prices(price_origin::simulated))
-        log_activity("Price Update : a real source gives prices : the demo's simulated prices "
-                     "give way : " + share.log_identity());
+    return origin == price_origin::real && share.has_prices(price_origin::simulated) &&
+           !share.has_prices(price_origin::real);
 }
 
 } // namespace
@@ -75,9 +72,16 @@ capture_yield price_extraction::update_shares(const std::vector<std::string>& ke
                 share->has_prices(price_origin::real))
                 share = nullptr;
             if (share != nullptr) {
+                const bool gives_way = demo_gives_way(*share, origin);
                 const share_tick entry = update(*share);
-                if (entry.outcome && fate_of(*entry.outcome).recorded)
-                    note_price_origin(*share, origin);
+                if (entry.outcome && fate_of(*entry.outcome).recorded) {
+                    // Who gave the tick the share just recorded. After a share's first real
+                    // price the demo passes the share over.
+                    share->note_prices(origin);
+                    if (gives_way)
+                        log_activity("Price Update : a real source gives prices : the demo's "
+                                     "simulated prices give way : " + share->log_identity());
+                }
                 if (entry.outcome)
                     tally.ticks.add(*entry.outcome);
                 tally.unsaved += entry.save_failed ? 1 : 0;

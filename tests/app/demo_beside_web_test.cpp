@@ -24,6 +24,7 @@
 #include "capture/teletext_source.h"
 #include "capture/web_price_source.h"
 #include "equity/equity.h"
+#include "equity/share_files.h"
 #include "platform/datetime.h"
 #include "platform/thread.h"
 #include "support/http_server.h"
@@ -47,6 +48,11 @@ protected:
                         "Ceefax Symbol,Teletext Symbol,Videotext Symbol\n"
                         "BP,LSE,FTSE_100,UK,BP Plc,BP.LSE,BP.L,BP.L,BP AMOCO,BPTT,BPVT\n"
                         "SSE,LSE,FTSE_100,UK,SSE Plc,SSE.LSE,SSE.L,SSE.L,SSE,SSE,SSE\n");
+        add_shares();
+    }
+
+    void add_shares()
+    {
         for (const char* symbol : {"BP", "SSE"}) {
             const std::string s = symbol;
             auto share = std::make_unique<equity>(archive(), s, "LSE", "FTSE_100", "UK", s + " Plc",
@@ -56,6 +62,22 @@ protected:
             std::unique_ptr<traded_entity> entity = std::move(share);
             services.shares().add(s + ".LSE", entity);
         }
+    }
+
+    // The program closed at `when` and started again: capture ends, the shares go, and new
+    // ones read their ticks of today and the three days before, as the start reads them.
+    void restart(platform::TDateTime when)
+    {
+        reader->end_capture();
+        reader.reset();
+        demo = nullptr;
+        services.shares().destroy_entities();
+        shares.clear();
+        demo_web_clock = when;
+        add_shares();
+        for (const auto& [symbol, share] : shares)
+            ASSERT_TRUE(services.shares().with_equity_alone(
+                symbol + ".LSE", [](equity& s) { EXPECT_GT(load_recent_intraday(s, 3), 0); }));
     }
 
     // One pass of the reader at `when`, which reads the source that is due.
@@ -230,6 +252,70 @@ TEST_F(DemoBesideWeb, AClosePageReadInTheEveningBesideTheDemoIsStoredAndNoFailur
                                 return line.find("Price Update") != std::string::npos;
                             }),
               0);
+}
+
+// README steps 2 and 6 in the evening with a restart between: the demo alone from 18:33, the
+// program started again at 18:45 with the demo and a quote page frozen at its 4:30 PM close
+// (the last configuration). The demo's prices of the first run are known as simulated from the
+// archive, so the close is stored beside them and its row says so; the demo then gives way,
+// and after another restart it still gives way to the day's real close.
+TEST_F(DemoBesideWeb, AClosePageReadAfterAnEveningRestartBesideTheDemoIsStored)
+{
+    const double first_run = today + 18.55 / 24;  // 18:33
+    start_demo(first_run);
+    for (int m = 4; m < 9; ++m)
+        demo_minute(first_run + m * minute);  // to 18:41
+
+    const double second_run = today + 18.75 / 24;  // 18:45
+    restart(second_run);
+    data_reader& reader = start_demo(second_run);
+    server.set_page("/close", "BP.L   431.20   4:30 PM   1000\nSSE.L  1912.50   4:30 PM   1000\n");
+    const data_source* close = add_web_page("/close");
+    const auto row_of_close = [&](platform::TDateTime at) {
+        std::lock_guard lock(this->reader->sources_lock());
+        return describe_source(*close, this->reader->decoder(), at).cells.back();
+    };
+    for (int m = 4; m < 7; ++m) {
+        SCOPED_TRACE(m);
+        const platform::TDateTime at = second_run + m * minute + (30.0 + m) / 86400;
+        read_at(reader, close, at);
+        EXPECT_EQ(row_of_close(at),
+                  std::string(m == 4 ? "OK: 2 prices, 2 new, " : "OK: 2 prices, 0 new, ") +
+                      platform::FormatDateTime("hh:nn:ss", at));
+        EXPECT_EQ(reader.failing_sources(), "");
+        demo_minute(second_run + (m + 1) * minute);
+    }
+    const double close_time = today + 16.5 / 24;
+    for (const char* symbol : {"BP", "SSE"}) {
+        SCOPED_TRACE(symbol);
+        EXPECT_NE(day_file(symbol).find(row_of(close_time, symbol == std::string("BP") ? 431.2
+                                                                                   : 1912.5)),
+                  std::string::npos)
+            << day_file(symbol);
+    }
+    const std::vector<std::string> log = activity_lines();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) {
+                                return line.find("older than the prices held") !=
+                                       std::string::npos;
+                            }),
+              0);
+
+    // Started again at 19:00: the demo's page is read first, and writes nothing for a share
+    // whose day file holds the day's real close.
+    const std::string bp_before = day_file("BP");
+    const std::string sse_before = day_file("SSE");
+    const double third_run = today + 19.0 / 24;
+    restart(third_run);
+    data_reader& again = start_demo(third_run);
+    EXPECT_EQ(day_file("BP"), bp_before);
+    EXPECT_EQ(day_file("SSE"), sse_before);
+    close = add_web_page("/close");
+    const platform::TDateTime at = third_run + 4 * minute + 30.0 / 86400;
+    read_at(again, close, at);
+    EXPECT_EQ(row_of_close(at), "OK: 2 prices, 0 new, " + platform::FormatDateTime("hh:nn:ss", at));
+    again.end_capture();
+    EXPECT_EQ(day_file("BP"), bp_before);
 }
 
 } // namespace

@@ -143,7 +143,8 @@ TEST_F(UpdateReport, PricesNotSavedStaySaidWhileThePageIsUnchanged)
 
 // Prices a read found but did not store are no repeats: the row says how many and why; a read
 // that lost every price it found to a fault is no success, and its row is drawn as failed.
-// Prices older than those held (a page frozen at its close) are no fault: the page works.
+// Prices older than those held (a page frozen at its close) are no fault: the page works; but
+// a read that took none of its prices says that it stored nothing, never a plain OK.
 TEST_F(UpdateReport, PricesFoundAndDroppedAreSaidWithTheirReason)
 {
     install.write_file("temp/BBC2_221.txt", "VODAFONE 100\n");
@@ -174,7 +175,13 @@ TEST_F(UpdateReport, PricesFoundAndDroppedAreSaidWithTheirReason)
          "OK: 1 price, 1 new, 1 refused: the page's clock is ahead of this computer's, 1 dropped: every second of "
          "their minute holds another price" + at,
          false},
-        {ticks({{stale, 101}}), "OK: 101 prices, 0 new, 101 older than the prices held, not stored" + at,
+        {ticks({{stale, 101}}),
+         "NOTHING STORED " + clock + " : 101 prices found, 101 older than the prices held, not stored",
+         false},
+        {ticks({{stale, 2}, {ahead, 1}}),
+         "NOTHING STORED " + clock +
+             " : 3 prices found, 2 older than the prices held, not stored, 1 refused: the page's "
+             "clock is ahead of this computer's",
          false},
         {ticks({{repeat, 1}, {stale, 2}}),
          "OK: 3 prices, 0 new, 2 older than the prices held, not stored" + at, false},

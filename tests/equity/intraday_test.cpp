@@ -507,52 +507,117 @@ TEST_F(Loaders, MissingFolderLoadsNothing)
 
 namespace {
 
-// A tick's age is measured against the newest price that is not one of this run's simulated
-// ones: a real close read in the evening is stored beside the demo's prices of the evening,
-// and still passed over when a real price of the evening is held (a page frozen at its close).
+// A tick's age is measured against the newest price that is no simulated one, of this run or
+// of an earlier one (a new share reading the day file, as after a restart): a real close read
+// in the evening is stored beside the demo's prices of the evening, and still passed over when
+// a real price of the evening is held (a page frozen at its close). Which prices were
+// simulated lives in a file beside the day file, which the day file's readers never see.
 TEST_F(DayFiles, ATicksAgeIsMeasuredAgainstTheNewestPriceNotSimulated)
 {
     struct tick {
         double hour;
         price_origin origin;
     };
+    enum class held_by { this_run, this_run_reloaded, an_earlier_run };
     const struct {
         const char* what;
         std::vector<tick> held;  // recorded in this order, each noted with its origin
-        bool reloaded;           // the day file read again into emptied series afterwards
+        held_by run;
         tick_outcome close;      // a real tick at 16:30
     } cases[] = {
         {"after the demo's evening", {{19.0, price_origin::simulated}, {19.05, price_origin::simulated}},
-         false, tick_outcome::fresh},
+         held_by::this_run, tick_outcome::fresh},
         {"after the demo's evening read again from the day file",
-         {{19.0, price_origin::simulated}, {19.05, price_origin::simulated}}, true,
-         tick_outcome::fresh},
-        {"after a real price of the evening", {{19.0, price_origin::real}}, false,
+         {{19.0, price_origin::simulated}, {19.05, price_origin::simulated}},
+         held_by::this_run_reloaded, tick_outcome::fresh},
+        {"after the demo's evening of an earlier run",
+         {{19.0, price_origin::simulated}, {19.05, price_origin::simulated}},
+         held_by::an_earlier_run, tick_outcome::fresh},
+        {"after a real price of the evening", {{19.0, price_origin::real}}, held_by::this_run,
          tick_outcome::stale},
+        {"after a real price of the evening of an earlier run", {{19.0, price_origin::real}},
+         held_by::an_earlier_run, tick_outcome::stale},
         {"after a real price of the evening, then the demo's",
-         {{18.75, price_origin::real}, {19.0, price_origin::simulated}}, false,
+         {{18.75, price_origin::real}, {19.0, price_origin::simulated}}, held_by::this_run,
+         tick_outcome::stale},
+        {"after a real price of the evening, then the demo's, of an earlier run",
+         {{18.75, price_origin::real}, {19.0, price_origin::simulated}}, held_by::an_earlier_run,
          tick_outcome::stale},
         {"after the demo's evening and a real price within it",
          {{19.0, price_origin::simulated}, {19.05, price_origin::simulated},
           {19.0 + 1.0 / 60, price_origin::real}},
-         false, tick_outcome::stale},
+         held_by::this_run, tick_outcome::stale},
+        {"after the demo's evening and a real price within it, of an earlier run",
+         {{19.0, price_origin::simulated}, {19.05, price_origin::simulated},
+          {19.0 + 1.0 / 60, price_origin::real}},
+         held_by::an_earlier_run, tick_outcome::stale},
     };
     now = today + clock_of(19, 10);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(install.path(day_file(today)));
+        for (const std::string& file : {day_file(today), share_dir() + "ABC_13-03-2024.simulated"})
+            std::filesystem::remove(install.path(file));
         auto share = make_share();
         for (const tick& t : c.held) {
             ASSERT_EQ(share->offer_price(today + t.hour / 24, 400, 10), tick_outcome::fresh);
             share->note_prices(t.origin);
         }
-        if (c.reloaded) {
+        if (c.run == held_by::this_run_reloaded) {
             share->clear_prices();
             ASSERT_EQ(read_intraday_file(*share, install.path(day_file(today))),
                       static_cast<int>(c.held.size()));
         }
+        if (c.run == held_by::an_earlier_run) {
+            share = make_share();
+            ASSERT_EQ(load_recent_intraday(*share, 3), static_cast<int>(c.held.size()));
+        }
         EXPECT_EQ(share->offer_price(today + clock_of(16, 30), 431.2, 10), c.close);
+        // The day file keeps its form: rows of time, price and volume after its header.
+        EXPECT_EQ(install.read_file(day_file(today)).rfind(day_file_header, 0), 0u);
     }
+}
+
+// The demo gives way to a real source for the rest of the day, whichever run gave the real
+// price; a day file whose every tick the demo gave holds no real price, and one written
+// before simulated prices were marked holds only real ones.
+TEST_F(DayFiles, ARealPriceOfTheDayIsKnownAfterARestart)
+{
+    now = today + clock_of(19, 10);
+    const struct {
+        const char* what;
+        std::vector<price_origin> held;  // ticks at 18:00, 18:01, ...
+        bool real;
+        bool simulated;
+    } cases[] = {
+        {"nothing", {}, false, false},
+        {"the demo's prices only", {price_origin::simulated, price_origin::simulated}, false, true},
+        {"the demo's, then a real price",
+         {price_origin::simulated, price_origin::real, price_origin::simulated}, true, true},
+        {"real prices only", {price_origin::real}, true, false},
+    };
+    const std::string marks = share_dir() + "ABC_13-03-2024.simulated";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& file : {day_file(today), marks})
+            std::filesystem::remove(install.path(file));
+        auto share = make_share();
+        for (std::size_t i = 0; i < c.held.size(); ++i) {
+            ASSERT_EQ(share->offer_price(today + clock_of(18, static_cast<int>(i)), 400 + i, 10),
+                      tick_outcome::fresh);
+            share->note_prices(c.held[i]);
+        }
+        share = make_share();
+        EXPECT_EQ(share->has_prices(price_origin::real), c.real);
+        EXPECT_EQ(share->has_prices(price_origin::simulated), c.simulated);
+    }
+    // A day file of an earlier version, its demo prices unmarked: they count as real.
+    for (const std::string& file : {day_file(today), marks})
+        std::filesystem::remove(install.path(file));
+    auto share = make_share();
+    ASSERT_EQ(share->offer_price(today + clock_of(18, 0), 400, 10), tick_outcome::fresh);
+    share->note_prices(price_origin::simulated);
+    std::filesystem::remove(install.path(marks));
+    EXPECT_TRUE(make_share()->has_prices(price_origin::real));
 }
 
 } // namespace
