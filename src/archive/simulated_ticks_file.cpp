@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 #include "archive/archive_folder.h"
@@ -25,14 +27,20 @@ bool append_simulated_ticks(const std::string& path, const std::vector<vector2D>
 {
     if (ticks.empty())
         return true;
-    std::string rows;
-    // A row cut by a crash is closed first: it reads as no tick, and the new rows stay whole.
+    // A row cut by a crash goes first: the new rows would be glued onto it.
+    std::size_t whole = 0;
     bool cut_end = false;
-    with_file_bytes(path, [&cut_end](std::string_view bytes) {
+    with_file_bytes(path, [&](std::string_view bytes) {
         cut_end = !bytes.empty() && bytes.back() != '\n';
+        const std::size_t last_end = bytes.rfind('\n');
+        whole = last_end == std::string_view::npos ? 0 : last_end + 1;
     });
+    std::error_code error;
     if (cut_end)
-        rows.push_back('\n');
+        std::filesystem::resize_file(path, whole, error);
+    if (error)
+        return false;
+    std::string rows;
     for (const vector2D& tick : ticks) {
         rows.append(platform::format_g12(tick.x)).push_back(' ');
         rows.append(platform::format_g12(tick.y)).push_back('\n');
@@ -44,6 +52,9 @@ std::vector<vector2D> read_simulated_ticks(const std::string& path)
 {
     std::vector<vector2D> ticks;
     with_file_bytes(path, [&ticks](std::string_view bytes) {
+        // Whole rows only: a crash may have cut the last.
+        const std::size_t last_end = bytes.rfind('\n');
+        bytes = bytes.substr(0, last_end == std::string_view::npos ? 0 : last_end + 1);
         for_each_number_row<2>(
             bytes, 0, false,
             [&ticks](const std::array<double, 2>& row, std::size_t) {

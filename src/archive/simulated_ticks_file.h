@@ -14,14 +14,14 @@
 std::string simulated_ticks_file_name(const std::string& symbol, platform::TDateTime day);
 
 // Appends one row per tick, each (time, price) as its day file holds it. A file left ending in
-// a cut row (a crash) gets its rows on a line of their own. True when all were written. The
-// caller holds the instrument folder's lock.
+// a cut row (a crash) loses that part first. True when all were written. The caller holds the
+// instrument folder's lock.
 bool append_simulated_ticks(const std::string& path, const std::vector<vector2D>& ticks);
 
 // The order of read_simulated_ticks: by time, then by price.
 bool simulated_tick_order(const vector2D& a, const vector2D& b);
 
 // The ticks the file names, in simulated_tick_order, each time within 5 ms of a whole second
-// read as that second (as a day file's rows are read); rows that are no two numbers are left
-// out. Empty for a missing file. The caller holds the instrument folder's lock.
+// read as that second (as a day file's rows are read); rows that are no two numbers, and a cut
+// last row, are left out. Empty for a missing file. The caller holds the instrument folder's lock.
 std::vector<vector2D> read_simulated_ticks(const std::string& path);
