@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package that building, testing and running VelmoraFree needs.
-# Idempotent and quick when everything is present; uses sudo only when not root.
+# Idempotent and quick when everything is present; uses sudo only when not root, and when
+# neither is at hand says what to do and fails.
 set -euo pipefail
 
 packages=(
@@ -26,6 +27,13 @@ fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "install-deps: missing packages: ${missing[*]}" >&2
+    echo "install-deps: installing them needs root, and sudo is not installed: run as root" \
+         "(su -c 'bash scripts/install-deps.sh') or install sudo first (as root:" \
+         "apt-get install sudo, then add your user to the sudo group)" >&2
+    exit 1
+  fi
   SUDO="sudo"
 fi
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/entity_movers.h"
 #include "app/share_registry.h"
 #include "archive/day_file.h"
 #include "archive_upkeep/tick_filters.h"

@@ -29,6 +29,20 @@ std::vector<mover> read_market_movers(const std::vector<equity*>& shares,
                                       platform::TDateTime* day = nullptr,
                                       mover_readings* kept = nullptr);
 
+// Every equity of `entities` (a map from share key to an owning or plain pointer to a
+// traded_entity); other traded entities are passed over.
+template <class EntityMap>
+std::vector<equity*> equities_of(const EntityMap& entities)
+{
+    std::vector<equity*> shares;
+    shares.reserve(entities.size());
+    for (const auto& entry : entities) {
+        if (auto* share = dynamic_cast<equity*>(&*entry.second))
+            shares.push_back(share);
+    }
+    return shares;
+}
+
 // Empties `movers`, then fills it from every equity of the master map of the shares, under
 // its lock, for the window thread: neither the map nor a share is waited for. While another
 // thread holds the map the list stays as it is; a share held elsewhere keeps its reading in

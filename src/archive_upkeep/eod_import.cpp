@@ -29,12 +29,14 @@
 // --- The download ---------------------------------------------------------------------------
 
 csv_download_job::csv_download_job(std::string url, std::chrono::milliseconds connect_timeout,
-                                   std::chrono::milliseconds transfer_timeout)
+                                   std::chrono::milliseconds stall_timeout)
     : job("Price History Download"), url_(std::move(url)),
       client_(std::make_unique<platform::http_client>())
 {
     client_->set_connect_timeout(connect_timeout);
-    client_->set_transfer_timeout(transfer_timeout);
+    // A download that keeps moving is never cut; one that stalls is.
+    client_->set_transfer_timeout(std::chrono::milliseconds(0));
+    client_->set_stall_timeout(stall_timeout);
     // Bounded as every page the program downloads for its data (the Batch Downloader's too).
     client_->set_max_body_size(platform::page_size_limit);
 }
@@ -280,7 +282,7 @@ bool eod_import::start_download(std::function<void()> ended)
     download_problem_.clear();
     ended_ = std::move(ended);
     job_id_ = jobs_.start(
-        std::make_unique<csv_download_job>(*url, connect_timeout, transfer_timeout),
+        std::make_unique<csv_download_job>(*url, connect_timeout, stall_timeout),
         [this](job&) { download_ended(); });
     return job_id_ != 0;
 }

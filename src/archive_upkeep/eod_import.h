@@ -33,7 +33,7 @@ class http_client;
 class csv_download_job : public job {
 public:
     csv_download_job(std::string url, std::chrono::milliseconds connect_timeout,
-                     std::chrono::milliseconds transfer_timeout);
+                     std::chrono::milliseconds stall_timeout);
     ~csv_download_job() override;
 
     // Once the job has ended: the page when the fetch succeeded, else why it failed.
@@ -210,9 +210,10 @@ public:
     // created; how many.
     int remove_own_files();
 
-    // Limits of a download (tests shorten them).
+    // Limits of a download (tests shorten them): on the connection, and on a stall (nothing
+    // came in for that long); a download that keeps moving is never cut.
     std::chrono::milliseconds connect_timeout{15000};
-    std::chrono::milliseconds transfer_timeout{60000};
+    std::chrono::milliseconds stall_timeout{30000};
 
 private:
     // Checks what the write needs; the path of the share's end-of-day file, else "" with

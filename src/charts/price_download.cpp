@@ -69,9 +69,10 @@ price_server_settings price_server_from_settings()
     return server;
 }
 
-price_download_outcome download_time_series(equity& share, const price_server_settings& server,
-                                            platform::ftp_client& client,
-                                            const std::function<bool()>& stop_asked)
+price_download_outcome download_time_series(
+    equity& share, const price_server_settings& server, platform::ftp_client& client,
+    const std::function<bool()>& stop_asked,
+    const std::function<void(std::uint64_t received, std::uint64_t total)>& progress)
 {
     price_download_outcome outcome;
     if (!server.configured()) {
@@ -98,6 +99,8 @@ price_download_outcome download_time_series(equity& share, const price_server_se
     std::uint64_t logged_tenth = 0;
     client.on_status = [&](const std::string& line) { lines.push_back(line); };
     client.on_received = [&](std::uint64_t received, std::uint64_t total) {
+        if (progress)
+            progress(received, total);
         const std::uint64_t tenth = total > 0 ? received * 10 / total : 0;
         if (total > 0 && tenth == logged_tenth)
             return;

@@ -9,6 +9,7 @@
 // time-series file, and only then renamed over the share's file, under the folder's lock;
 // a failed or refused transfer leaves the share's file and series as they were. Every step
 // goes to the activity log, with the credentials scrubbed out.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,9 @@ struct price_download_outcome {
 // "<symbol>_<market>.ts" from the server's folder to the share's folder, then into the share's
 // series. The client's callbacks are the function's own while it runs; client.abort() from
 // another thread ends the transfer, and `stop_asked` the wait for another command on the share.
-price_download_outcome download_time_series(equity& share, const price_server_settings& server,
-                                            platform::ftp_client& client,
-                                            const std::function<bool()>& stop_asked = {});
+// `progress`, on the transfer's thread, is told the bytes received so far and the file's size
+// (0 when the server did not tell) as they come in.
+price_download_outcome download_time_series(
+    equity& share, const price_server_settings& server, platform::ftp_client& client,
+    const std::function<bool()>& stop_asked = {},
+    const std::function<void(std::uint64_t received, std::uint64_t total)>& progress = {});

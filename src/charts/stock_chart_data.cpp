@@ -1,7 +1,9 @@
 #include "charts/stock_chart_data.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "archive/archive_folder.h"
@@ -343,8 +345,23 @@ bool stock_chart_data::download(const price_server_settings& server)
         "Download Intra-Day Prices from Web",
         [share, server, client](chart_data_job& self) {
             self.report(0, "Connecting to Server ...");
-            const auto outcome = download_time_series(*share, server, *client,
-                                                      [&self] { return self.stop_requested(); });
+            // The bar and the status line follow the bytes as they come in, a step each whole
+            // percent (each mebibyte while the size is unknown).
+            bool shown = false;
+            std::uint64_t shown_step = 0;
+            auto progress = [&](std::uint64_t received, std::uint64_t total) {
+                const std::uint64_t step = total > 0 ? received * 100 / total : received >> 20;
+                if (shown && step == shown_step)
+                    return;
+                shown = true;
+                shown_step = step;
+                self.note(total > 0 ? static_cast<double>(step) : 0.0,
+                          "Downloading ... " + std::to_string(received) +
+                              (total > 0 ? " of " + std::to_string(total) : std::string()) +
+                              " bytes");
+            };
+            const auto outcome = download_time_series(
+                *share, server, *client, [&self] { return self.stop_requested(); }, progress);
             if (self.stop_requested())
                 return std::string();
             self.report(100, outcome.succeeded ? "Download Success" : "Download Failure");

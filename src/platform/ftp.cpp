@@ -50,6 +50,9 @@ struct session {
     std::function<void(const std::string&)>* on_status = nullptr;
     std::function<void(std::uint64_t, std::uint64_t)>* on_received = nullptr;
     std::string pending;  // a reply line not yet ended
+    transfer_stall_watch stall;
+    std::uint64_t received = 0;
+    std::uint64_t total = 0;  // the file's size as the server told it, 0 when it did not
 
     void report(std::string_view text)
     {
@@ -81,6 +84,7 @@ struct session {
             s.write_error = errno;
             return 0;
         }
+        s.received += bytes;
         return bytes;
     }
 
@@ -88,6 +92,10 @@ struct session {
     {
         auto& s = *static_cast<session*>(user);
         if (s.abort->load())
+            return 1;
+        if (total > 0)
+            s.total = static_cast<std::uint64_t>(total);
+        if (s.stall.stalled(static_cast<std::uint64_t>(now)))
             return 1;
         if (now > 0 && s.on_received && *s.on_received)
             (*s.on_received)(static_cast<std::uint64_t>(now),
@@ -108,8 +116,10 @@ struct session {
             const std::string_view line =
                 text.substr(start, end == std::string_view::npos ? std::string_view::npos
                                                                  : end - start + 1);
-            if (type == CURLINFO_HEADER_IN)
+            if (type == CURLINFO_HEADER_IN) {
+                s.stall.moved();
                 s.note_reply(line);
+            }
             s.report(line);
             if (end == std::string_view::npos)
                 break;
@@ -205,7 +215,8 @@ void ftp_client::download(const ftp_account& account, const std::string& folder,
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &session::on_debug);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &s);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connect_timeout_.count()));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(transfer_timeout_.count()));
+    // No bound on the whole transfer: the stall bound ends one that stopped moving.
+    s.stall.start(stall_timeout_);
     // A server that stops answering mid-command is given up on rather than waited for.
     curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT,
                      static_cast<long>((connect_timeout_.count() + 999) / 1000));
@@ -220,6 +231,9 @@ void ftp_client::download(const ftp_account& account, const std::string& folder,
         close_error = errno;
     if (std::fclose(file.release()) != 0 && close_error == 0)
         close_error = errno;
+    if (code == CURLE_ABORTED_BY_CALLBACK && s.stall.fired())
+        throw ftp_error("FTP: " + s.stall.message(s.received, s.total), ftp_step::download,
+                        static_cast<int>(CURLE_OPERATION_TIMEDOUT));
     if (code != CURLE_OK) {
         // A write of ours that failed is told as such, with its reason, not as the library's
         // "Failure writing output to destination".

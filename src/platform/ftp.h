@@ -1,7 +1,9 @@
 #pragma once
 // A blocking FTP download of one file: log in, change to a folder, fetch the file into a local
 // file, log out. libcurl does the talking, in passive mode (a data connection the client
-// opens, which firewalls and NAT let through), one easy handle per call.
+// opens, which firewalls and NAT let through), one easy handle per call. A file of years of
+// ticks may take many minutes on a slow line: the download has no bound on its length, only
+// on a stall.
 //
 // The account's user name and password are never part of a status line: every text the
 // session reports passes through the scrubber first, which hides the PASS argument and any
@@ -46,8 +48,11 @@ public:
     ftp_client(const ftp_client&) = delete;
     ftp_client& operator=(const ftp_client&) = delete;
 
+    // The connection, and each reply of the server to a command, are waited for this long.
     void set_connect_timeout(std::chrono::milliseconds t) { connect_timeout_ = t; }
-    void set_transfer_timeout(std::chrono::milliseconds t) { transfer_timeout_ = t; }
+    // A transfer during which nothing has come in for this long fails ("Transfer stalled:
+    // ..."); one that keeps moving is never cut, however long the file takes. 0: no bound.
+    void set_stall_timeout(std::chrono::milliseconds t) { stall_timeout_ = t; }
 
     // Fetches folder/name from the server into local_path (created or truncated). Raises
     // ftp_error on every failure; local_path may then hold part of the file, so callers
@@ -65,7 +70,7 @@ public:
 
 private:
     std::chrono::milliseconds connect_timeout_{15000};
-    std::chrono::milliseconds transfer_timeout_{60000};
+    std::chrono::milliseconds stall_timeout_{30000};
     std::atomic<bool> abort_requested_{false};
 };
 

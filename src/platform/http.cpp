@@ -66,6 +66,8 @@ struct http_client::impl {
     std::string reason;
     const std::atomic<bool>* abort_flag = nullptr;
     const std::function<void(std::size_t)>* on_received = nullptr;
+    transfer_stall_watch stall;
+    std::uint64_t announced = 0;  // the body's size as the reply gave it, 0 when not known
 
     impl()
     {
@@ -95,6 +97,7 @@ struct http_client::impl {
     static size_t on_header(char* data, size_t size, size_t count, void* user)
     {
         auto* self = static_cast<impl*>(user);
+        self->stall.moved();
         const std::string_view line(data, size * count);
         if (starts_with_no_case(line, "HTTP/")) {
             const std::size_t code_start = line.find(' ');
@@ -115,10 +118,18 @@ struct http_client::impl {
         return size * count;
     }
 
-    static int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    static int on_progress(void* user, curl_off_t download_total, curl_off_t downloaded,
+                           curl_off_t, curl_off_t uploaded)
     {
         auto* self = static_cast<impl*>(user);
-        return self->abort_flag->load() ? 1 : 0;
+        if (self->abort_flag->load())
+            return 1;
+        if (download_total > 0)
+            self->announced = static_cast<std::uint64_t>(download_total);
+        return self->stall.stalled(static_cast<std::uint64_t>(downloaded) +
+                                   static_cast<std::uint64_t>(uploaded))
+                   ? 1
+                   : 0;
     }
 };
 
@@ -168,6 +179,8 @@ void http_client::get(std::string& body)
     d.reason.clear();
     d.abort_flag = &abort_requested_;
     d.on_received = &on_body_received;
+    d.announced = 0;
+    d.stall.start(stall_timeout_);
     d.error_buffer[0] = '\0';
 
     curl_easy_setopt(h, CURLOPT_URL, url_.c_str());
@@ -209,7 +222,8 @@ void http_client::get(std::string& body)
         curl_easy_setopt(h, CURLOPT_NOPROXY, "");
     }
 
-    const CURLcode result = curl_easy_perform(h);
+    CURLcode result = curl_easy_perform(h);
+    const std::size_t received = body.size();
     d.body = nullptr;
 
     long response_code = 0;
@@ -229,8 +243,15 @@ void http_client::get(std::string& body)
     }
 
     if (result != CURLE_OK) {
+        // The stall bound ends a transfer through the progress callback: a time-out, not an
+        // abort of the user's.
+        const bool stalled = result == CURLE_ABORTED_BY_CALLBACK && d.stall.fired();
+        if (stalled)
+            result = CURLE_OPERATION_TIMEDOUT;
         std::string message;
-        if (result == CURLE_ABORTED_BY_CALLBACK)
+        if (stalled)
+            message = d.stall.message(received, d.announced);
+        else if (result == CURLE_ABORTED_BY_CALLBACK)
             message = "Aborted";
         else if (d.body_too_large)
             message = reply_too_large_reason;

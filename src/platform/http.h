@@ -6,6 +6,11 @@
 // 400 or above, a failed connection or transfer, a time-out and an abort all make get()
 // raise http_error; status_code() and reason_phrase() then tell what the request left.
 //
+// Two bounds end a request that takes too long: one on a stall (nothing has come in for a
+// while), which every request keeps, and one on the whole request, for page fetches that must
+// end by a time. A download of a big file turns the whole bound off (0): it is never cut while
+// it moves, however long it takes.
+//
 // One request at a time per client; abort() is the only member that may be called from
 // another thread while get() runs.
 #include <atomic>
@@ -67,9 +72,13 @@ public:
 
     void set_connect_timeout(std::chrono::milliseconds t) { connect_timeout_ = t; }
     std::chrono::milliseconds connect_timeout() const { return connect_timeout_; }
-    // Limit on the whole request, from connecting to the last byte.
+    // Limit on the whole request, from connecting to the last byte; 0: none.
     void set_transfer_timeout(std::chrono::milliseconds t) { transfer_timeout_ = t; }
     std::chrono::milliseconds transfer_timeout() const { return transfer_timeout_; }
+    // Limit on a stall: a request during which nothing has come in for this long fails
+    // ("Transfer stalled: ..."), whatever it got before; 0: none.
+    void set_stall_timeout(std::chrono::milliseconds t) { stall_timeout_ = t; }
+    std::chrono::milliseconds stall_timeout() const { return stall_timeout_; }
     void set_follow_redirects(bool follow) { follow_redirects_ = follow; }
     bool follow_redirects() const { return follow_redirects_; }
     // A reply body longer than this ends the request as a failure ("Reply too large"); 0
@@ -120,6 +129,7 @@ private:
     std::string proxy_port_ = "80";
     std::chrono::milliseconds connect_timeout_{15000};
     std::chrono::milliseconds transfer_timeout_{60000};
+    std::chrono::milliseconds stall_timeout_{30000};
     bool follow_redirects_ = true;
     std::size_t max_body_size_ = 0;
 

@@ -63,7 +63,8 @@ batch_download_job::batch_download_job(batch_download_request request)
       client_(std::make_unique<platform::http_client>())
 {
     client_->set_connect_timeout(std::chrono::milliseconds(request_.connect_timeout_ms));
-    client_->set_transfer_timeout(std::chrono::milliseconds(request_.transfer_timeout_ms));
+    client_->set_transfer_timeout(std::chrono::milliseconds(0));
+    client_->set_stall_timeout(std::chrono::milliseconds(request_.stall_timeout_ms));
     client_->set_max_body_size(platform::page_size_limit);
 }
 

@@ -64,9 +64,10 @@ struct batch_download_request {
     std::vector<historical_downloader> servers;  // a copy: the job never reads the main lists
     std::vector<std::string> keys;               // share keys in the order they are processed
     batch_action action = batch_action::convert_and_merge;
-    // Connection and whole-request limits of each download.
+    // Limits of each download: on the connection, and on a stall (nothing came in for that
+    // long). A download that keeps moving is never cut, however slow the line.
     int connect_timeout_ms = 15000;
-    int transfer_timeout_ms = 60000;
+    int stall_timeout_ms = 30000;
 };
 
 class batch_download_job : public job {

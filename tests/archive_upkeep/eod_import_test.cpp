@@ -61,7 +61,7 @@ protected:
         // Bounds a loaded machine meets; only the test of a server that never answers
         // shortens the transfer's.
         core->connect_timeout = 5s;
-        core->transfer_timeout = 60s;
+        core->stall_timeout = 60s;
         server.set_page("/h/ABC", import_history);
         server.set_page("/h/EMPTY", "");
         server.set_page("/h/GONE", "Not here", 404);
@@ -188,7 +188,7 @@ TEST_F(EodImport, EveryFailedDownloadSaysSoAndWritesNothing)
     test_support::http_route silent;
     silent.silent = true;
     server.set_route("/h/SILENT", silent);
-    core->transfer_timeout = 1s;
+    core->stall_timeout = 1s;
     core->read_parameters("ABC", "");
     for (const std::string path : {"/h/GONE", "/h/EMPTY", "/h/SILENT"}) {
         SCOPED_TRACE(path);

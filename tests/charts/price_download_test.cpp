@@ -135,6 +135,39 @@ TEST_F(PriceDownload, AFailedOrRefusedTransferKeepsTheOldFileAndImportsNothing)
     }
 }
 
+// A line that stops halfway: the download ends once nothing came for the stall bound, keeps the
+// share's file, and says why; the progress was told what had come in.
+TEST_F(PriceDownload, ALineThatStopsEndsAfterTheStallBoundAndKeepsTheOldFile)
+{
+    std::vector<vector2D> points;
+    for (int i = 0; i < 2000; ++i)
+        points.push_back({monday + 0.4 + i / 100000.0, 100.0 + i % 9});
+    const std::string file = time_series_text(points);
+    ftp.set_file("data/ABC_LSE.ts", file);
+    ftp.hold_after(file.size() / 2);
+    const std::string old_file = time_series_text({{monday - 3, 90}});
+    install.write_file(share_dir() + "ABC_LSE.ts", old_file);
+    auto share = make_share();
+    client.set_stall_timeout(std::chrono::milliseconds(500));
+    std::uint64_t last_received = 0, last_total = 0;
+
+    const auto outcome = download_time_series(*share, server, client, {},
+                                              [&](std::uint64_t received, std::uint64_t total) {
+                                                  last_received = received;
+                                                  last_total = total;
+                                              });
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_THAT(outcome.failure, HasSubstr("Transfer stalled: nothing came in for 500 ms, after " +
+                                           std::to_string(file.size() / 2) + " of " +
+                                           std::to_string(file.size()) + " bytes"));
+    EXPECT_EQ(last_received, file.size() / 2);
+    EXPECT_EQ(last_total, file.size());
+    EXPECT_EQ(test_support::read_bytes(ts_path()), old_file);
+    EXPECT_TRUE(prices_of(*share).empty());
+    EXPECT_TRUE(stray_files().empty());
+    ftp.release();
+}
+
 TEST_F(PriceDownload, TheServerComesFromTheSettingsAndIsOffUntilConfigured)
 {
     EXPECT_FALSE(price_server_from_settings().configured());

@@ -36,7 +36,7 @@ protected:
         std::filesystem::create_directories(folder);
         client.on_status = [this](const std::string& line) { status.push_back(line); };
         client.set_connect_timeout(10s);
-        client.set_transfer_timeout(30s);
+        client.set_stall_timeout(30s);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 
@@ -170,6 +170,49 @@ TEST_F(FtpDownload, NoServerAtThePortIsAConnectFailure)
     } catch (const ftp_error& e) {
         EXPECT_EQ(e.step(), ftp_step::connect) << e.what();
     }
+}
+
+// A big file on a slow line takes as long as it takes: only a transfer that stops moving is
+// ended. The bound is set short here; the line sends for four times as long, in small steps.
+TEST_F(FtpDownload, AFileThatKeepsComingIsNeverCutAndOneThatStallsFailsAfterTheBound)
+{
+    std::string content;
+    for (int i = 0; i < 2000; ++i)
+        content += std::to_string(45000 + i * 0.001) + "  " + std::to_string(100 + i % 7) + "\n";
+    server.set_file("data/ABC_LSE.ts", content);
+    const std::size_t piece = content.size() / 20 + 1;
+    server.set_pace(piece, 100ms);
+    client.set_stall_timeout(500ms);
+    std::vector<std::uint64_t> received;
+    client.on_received = [&](std::uint64_t bytes, std::uint64_t) {
+        if (received.empty() || received.back() != bytes)
+            received.push_back(bytes);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    client.download(account(), "data", "ABC_LSE.ts", local("slow.ts"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 1900ms);
+    EXPECT_EQ(read(local("slow.ts")), content);
+    EXPECT_GE(received.size(), 10u);  // the progress followed the pieces
+    EXPECT_EQ(received.back(), content.size());
+
+    // The same line stopping halfway: the transfer ends once nothing came for the bound, and
+    // says how far it got.
+    server.hold_after(content.size() / 2);
+    const auto stalled_start = std::chrono::steady_clock::now();
+    try {
+        client.download(account(), "data", "ABC_LSE.ts", local("stalled.ts"));
+        ADD_FAILURE() << "no error";
+    } catch (const ftp_error& e) {
+        EXPECT_EQ(e.step(), ftp_step::download) << e.what();
+        EXPECT_EQ(std::string(e.what()), "FTP: Transfer stalled: nothing came in for 500 ms, after " +
+                                             std::to_string(content.size() / 2) + " of " +
+                                             std::to_string(content.size()) + " bytes");
+    }
+    const auto stalled_for = std::chrono::steady_clock::now() - stalled_start;
+    EXPECT_TRUE(server.bytes_held(0ms));
+    EXPECT_GE(stalled_for, 500ms);
+    EXPECT_LT(stalled_for, 20s);
+    server.release();
 }
 
 TEST(FtpCredentials, ScrubbingHidesThePasswordCommandAndEveryOccurrence)

@@ -81,6 +81,71 @@ bool ftp_server::wait_for_command(const std::string& prefix,
 
 void ftp_server::stop() { listener_.stop(); }
 
+void ftp_server::set_pace(std::size_t piece, std::chrono::milliseconds pause)
+{
+    std::lock_guard lock(mutex_);
+    piece_ = piece;
+    pause_ = pause;
+}
+
+void ftp_server::hold_after(std::size_t bytes)
+{
+    std::lock_guard lock(mutex_);
+    hold_after_ = bytes;
+    released_ = false;
+}
+
+bool ftp_server::bytes_held(std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return holding_; });
+}
+
+void ftp_server::release()
+{
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    changed_.notify_all();
+}
+
+// The file in pieces, paused and held as the test set; false when the client went away or the
+// server stops.
+bool ftp_server::send_paced(int data_fd, const std::string& content)
+{
+    std::size_t piece = 0;
+    std::chrono::milliseconds pause{0};
+    std::size_t hold = 0;
+    {
+        std::lock_guard lock(mutex_);
+        piece = piece_ == 0 ? content.size() : piece_;
+        pause = pause_;
+        hold = hold_after_;
+    }
+    std::size_t at = 0;
+    while (at < content.size()) {
+        std::size_t size = std::min(piece, content.size() - at);
+        if (hold > at && hold < at + size)
+            size = hold - at;
+        if (!send_all(data_fd, content.substr(at, size)))
+            return false;
+        at += size;
+        std::unique_lock lock(mutex_);
+        if (at == hold && at < content.size()) {
+            holding_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return released_ || listener_.stopping(); });
+            holding_ = false;
+        } else if (pause.count() > 0 && at < content.size()) {
+            changed_.wait_for(lock, pause, [&] { return listener_.stopping(); });
+        }
+        if (listener_.stopping())
+            return false;
+    }
+    return true;
+}
+
 bool ftp_server::send_file(int data_listen_fd, const std::string& content)
 {
     // The client connects to the passive port right after it has the reply; ten seconds is
@@ -91,7 +156,7 @@ bool ftp_server::send_file(int data_listen_fd, const std::string& content)
     const int data_fd = ::accept4(data_listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
     if (data_fd < 0)
         return false;
-    const bool sent = send_all(data_fd, content);
+    const bool sent = send_paced(data_fd, content);
     ::close(data_fd);
     return sent;
 }

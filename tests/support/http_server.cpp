@@ -261,17 +261,28 @@ void http_server::serve(int fd)
             "\r\n";
     head += "Connection: close\r\n\r\n";
 
-    if (route.chunk_size == 0 && route.repeat == 1) {
+    if (route.chunk_size == 0 && route.repeat == 1 && route.stall_after == 0) {
         head += route.body;
         send_all(fd, head.data(), head.size());
     } else if (send_all(fd, head.data(), head.size())) {
         const std::size_t chunk = route.chunk_size == 0 ? route.body.size() : route.chunk_size;
         bool sending = true;
+        std::size_t sent = 0;
         for (std::size_t copy = 0; sending && copy < route.repeat; ++copy) {
             for (std::size_t at = 0; sending && at < route.body.size(); at += chunk) {
-                const std::size_t size = std::min(chunk, route.body.size() - at);
-                sending = send_all(fd, route.body.data() + at, size) &&
-                          sleep_unless_stopped(route.chunk_pause);
+                std::size_t size = std::min(chunk, route.body.size() - at);
+                const bool stall = route.stall_after != 0 && sent + size >= route.stall_after;
+                if (stall)
+                    size = route.stall_after - sent;
+                sending = send_all(fd, route.body.data() + at, size);
+                sent += size;
+                if (sending && stall) {
+                    std::unique_lock lock(mutex_);
+                    changed_.wait(lock, [&] { return listener_.stopping(); });
+                    sending = false;
+                } else if (sending) {
+                    sending = sleep_unless_stopped(route.chunk_pause);
+                }
             }
         }
     }

@@ -36,6 +36,9 @@ struct http_route {
     // The body is sent this many times over, one after another, without the whole reply
     // ever being held in memory: a huge page from a small body.
     std::size_t repeat = 1;
+    // A line that stops: after this many bytes of the body nothing more is sent, and the
+    // connection stays open until the server stops (0: the whole body goes out).
+    std::size_t stall_after = 0;
     // Content-Length announces this many bytes more than are sent: the connection closes
     // with the reply cut short.
     std::size_t cut_short = 0;

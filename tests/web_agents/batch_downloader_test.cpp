@@ -98,7 +98,7 @@ protected:
         r.servers.push_back(historical_downloader{server.url("/p/"), "SYMBOL", "", ""});
         r.keys = std::move(keys);
         r.action = action;
-        r.transfer_timeout_ms = 30000;
+        r.stall_timeout_ms = 30000;
         return r;
     }
 
@@ -208,6 +208,29 @@ TEST_F(BatchDownload, EachActionWritesItsOwnFiles)
     EXPECT_EQ(install.read_file("data_archive/not_found.list"), "HTML LSE\nHTML LSE\n");
 }
 
+// A download on a slow line is never cut while it moves (here for four times the stall
+// bound, in small steps); one whose line stops counts as no data once the bound has passed.
+TEST_F(BatchDownload, AHistoryComingSlowlyIsStoredAndOneThatStopsIsNoData)
+{
+    http_route slow;
+    slow.body = csv_history;
+    slow.chunk_size = csv_history.size() / 20 + 1;
+    slow.chunk_pause = 100ms;
+    server.set_route("/p/GOOD", slow);
+    http_route stopping = slow;
+    stopping.stall_after = csv_history.size() / 2;
+    server.set_route("/p/BT.A", stopping);
+
+    auto r = request({"GOOD.LSE", "BT.A.LSE"}, batch_action::convert_and_overwrite);
+    r.stall_timeout_ms = 500;
+    const auto outcomes = run(std::move(r));
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].result, batch_result::stored) << outcomes[0].message;
+    EXPECT_NE(install.read_file(eod_relative("GOOD")).find("39142"), std::string::npos);
+    EXPECT_EQ(outcomes[1].result, batch_result::no_data) << outcomes[1].message;
+    EXPECT_EQ(install.read_file(eod_relative("BT.A")), old_eod);
+}
+
 TEST_F(BatchDownload, ASilentServerCountsAsNoDataAndAStopEndsTheDownloadInHand)
 {
     http_route silent;
@@ -215,7 +238,7 @@ TEST_F(BatchDownload, ASilentServerCountsAsNoDataAndAStopEndsTheDownloadInHand)
     server.set_route("/p/GOOD", silent);
 
     auto silent_request = request({"GOOD.LSE"}, batch_action::convert_and_overwrite);
-    silent_request.transfer_timeout_ms = 1500;
+    silent_request.stall_timeout_ms = 1500;
     const auto outcomes = run(std::move(silent_request));
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].result, batch_result::no_data);
@@ -223,7 +246,7 @@ TEST_F(BatchDownload, ASilentServerCountsAsNoDataAndAStopEndsTheDownloadInHand)
 
     job_owner jobs;
     auto r = request({"GOOD.LSE", "GONE.LSE"}, batch_action::convert_and_overwrite);
-    r.transfer_timeout_ms = 60000;
+    r.stall_timeout_ms = 60000;
     const int id = jobs.start(std::make_unique<batch_download_job>(std::move(r)));
     ASSERT_TRUE(server.wait_for_requests(2, 20s));  // the first run's request, then this one
     ASSERT_TRUE(jobs.cancel(id));
@@ -251,7 +274,7 @@ TEST_F(BatchDownload, APageOverTheBoundOnOutsideDataIsRefusedAndNothingIsMerged)
 {
     server.set_page("/p/GOOD", oversized_history());
     auto r = request({"GOOD.LSE", "BT.A.LSE"}, batch_action::convert_and_merge);
-    r.transfer_timeout_ms = 30000;  // the refusal, not a time-out, must end the download
+    r.stall_timeout_ms = 30000;  // the refusal, not a time-out, must end the download
     batch_download_job job(std::move(r));
     job.execute();
     const auto outcomes = job.outcomes();

@@ -11,6 +11,11 @@
 namespace item = stock_chart_item;
 using T = TStockChart;
 
+void TStockChart::build_menus()
+{
+    popup_menu_ = &(new stock_chart_menus(*this))->popup();
+}
+
 stock_chart_menus::stock_chart_menus(TStockChart& chart) : QObject(&chart), chart_(chart)
 {
     setObjectName(item::StockChartMenus.qt());

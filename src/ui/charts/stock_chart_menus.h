@@ -4,7 +4,8 @@
 // hidden. Each item has its object name, a constant of stock_chart_menu_items.h, by which the
 // window sets its marks and tests and the pictures find it, and runs the window's handler
 // named in its line (an item without one stands in a menu the user cannot open). Made in one
-// step with its window, whose part it is. Window thread only.
+// step with its window, whose part it is (TStockChart::build_menus, defined beside them): the
+// menus include the window's header, the window never theirs. Window thread only.
 #include <QObject>
 
 #include "ui/common/menu_items.h"

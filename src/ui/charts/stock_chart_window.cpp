@@ -139,8 +139,7 @@ TStockChart::TStockChart(QWidget* parent, const program_context& context,
     client_ = new stock_chart_client(this);
     setCentralWidget(client_);
     build_status_bar();
-    menus_ = new stock_chart_menus(*this);
-    popup_menu_ = &menus_->popup();
+    build_menus();
     setWindowTitle(platform::cp1252_to_qstring(chart_->caption()));
 
     // The designed client area is 770 x 507 below the menu bar.

@@ -2,8 +2,9 @@
 // The stock chart window: the prices of one share against time, with zoom and its history,
 // selection of a period for analysis, colour themes, the inspector, picture saving and
 // printing, and menus that reach the analysis, trading and help functions. The menus are
-// stock_chart_menus' (ui/charts/stock_chart_menus.h), each item naming the window's handler it
-// runs; tests reach the commands through the menu items, found by their names (menu_item).
+// stock_chart_menus' (ui/charts/stock_chart_menus.cpp), each item naming the window's handler
+// it runs; the menus know the window, never the other way round. Tests reach the commands
+// through the menu items, found by their names (menu_item).
 //
 // The work is the core's: charts/stock_chart holds the view, the settings and the selection,
 // answers the mouse and runs the commands, reaching the rest of the program through the
@@ -19,7 +20,7 @@
 #include "plotting/colour_scheme.h"
 #include "geometry/geometry.h"
 #include "charts/stock_chart.h"
-#include "ui/charts/stock_chart_menus.h"
+#include "ui/common/menu_items.h"
 
 class QAction;
 class QLabel;
@@ -107,6 +108,8 @@ private:
     friend class stock_chart_client;
     // The menus name the handler of each item.
     friend class stock_chart_menus;
+    // The menu bar and the pop-up menu (popup_menu_), made by stock_chart_menus.cpp.
+    void build_menus();
 
     // The status bar at the foot of the client area, as tall as it needs for what it holds
     // (the panels, or a command's progress row), and the chart's bottom margin with it.
@@ -216,7 +219,6 @@ private:
     stock_chart_client* client_ = nullptr;
     QStatusBar* status_bar_ = nullptr;
     QLabel* panels_[4] = {};
-    stock_chart_menus* menus_ = nullptr;
     QMenu* popup_menu_ = nullptr;
     QTimer* redraw_timer_ = nullptr;
     // Paints again once a job that held the share at the last paint may have let it go.

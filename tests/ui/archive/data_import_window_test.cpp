@@ -59,7 +59,7 @@ protected:
         window = keep(new TDataImport(nullptr, context(), *owner));
         // Bounds a loaded machine meets; the server that never answers is cancelled.
         window->core().connect_timeout = 5s;
-        window->core().transfer_timeout = 60s;
+        window->core().stall_timeout = 60s;
         QObject::connect(window, &TDataImport::DownloadEnded, window, [this] { ++downloads_ended; });
         QObject::connect(window, &TDataImport::WriteEnded, window, [this] { ++writes_ended; });
     }

@@ -30,8 +30,11 @@
 #include "charts/stock_chart_view.h"
 #include "equity/share_prices.h"
 #include "platform/bitmap.h"
+#include "platform/registry.h"
+#include "runtime/program_settings.h"
 #include "runtime/job_owner.h"
 #include "support/event_wait.h"
+#include "support/ftp_server.h"
 #include "support/lock_holder.h"
 #include "support/paint_counter.h"
 #include "support/temp_install.h"
@@ -957,6 +960,51 @@ TEST_F(ChartDataCommands, DownloadWithoutAConfiguredServerSaysSoAndStartsNothing
     EXPECT_NE(message_texts(*dialogs)[0].find("no price server is configured"), std::string::npos);
     EXPECT_FALSE(chart->core().data()->busy());
     EXPECT_EQ(chart->data_progress(), nullptr);
+}
+
+// The progress row follows the file as it comes in from the price server (a real one on
+// 127.0.0.1, whose line stops halfway until the test has seen the row), not "Connecting to
+// Server ..." at 0 % for the whole transfer.
+TEST_F(ChartDataCommands, DownloadShowsTheBytesThatCameInAndMergesTheFile)
+{
+    test_support::ftp_server ftp{"feed_user", "feed_pass_7"};
+    std::vector<vector2D> points;
+    for (int i = 0; i < 3000; ++i)
+        points.push_back({monday + 0.4 + i / 100000.0, 100.0 + i % 9});
+    const std::string file = time_series_text(points);
+    ftp.set_file("data/ABC_LSE.ts", file);
+    ftp.hold_after(file.size() / 2);
+    const std::pair<const char*, std::string> settings[] = {
+        {"Price Server", "127.0.0.1"},
+        {"Price Server Port", std::to_string(ftp.port())},
+        {"Price Server User", "feed_user"},
+        {"Price Server Password", "feed_pass_7"},
+    };
+    for (const auto& [name, value] : settings)
+        ASSERT_TRUE(platform::write_registry_string(settings_registry_key, name, value));
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    ASSERT_TRUE(wait_idle(chart));
+
+    chart->menu_item(DownloadIntradayMI)->trigger();
+    const std::string of_size = " of " + std::to_string(file.size()) + " bytes";
+    ASSERT_TRUE(test_support::run_events_until([&] {
+        job_progress* row = chart->data_progress();
+        return row != nullptr && row->ProgressBar->value() > 0 &&
+               row->StatusLine->text().toStdString().find(of_size) != std::string::npos;
+    })) << (chart->data_progress() ? chart->data_progress()->StatusLine->text().toStdString()
+                                   : std::string("no progress row"));
+    job_progress* row = chart->data_progress();
+    EXPECT_LE(row->ProgressBar->value(), 50);
+    EXPECT_EQ(row->StatusLine->text().toStdString().rfind("Downloading ... ", 0), 0u)
+        << row->StatusLine->text().toStdString();
+    EXPECT_TRUE(row->ProgressBar->isVisible());
+
+    ftp.release();
+    ASSERT_TRUE(wait_idle(chart));
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+    std::lock_guard guard(*share);
+    EXPECT_EQ(share->get_price_series().size(), points.size());
 }
 
 TEST_F(ChartDataCommands, ImportFromAChartWhoseOwnerServesNoHistoryOpensFilesButDownloadsNothing)
