@@ -135,7 +135,6 @@ TTaskProcessor::TTaskProcessor(QWidget* parent, const program_context& context,
     JobGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     JobGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     JobGrid->setItemDelegate(new job_cell_painter(JobGrid, finish_times_));
-    JobGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     JobGrid->viewport()->installEventFilter(this);
     inner->addWidget(JobGrid);
     outer->addWidget(JobListGroupBox);

@@ -75,7 +75,6 @@ void TMain::build_stocks_grid(QWidget* central)
     // view.
     StocksGrid->horizontalHeader()->setSortIndicatorShown(true);
     StocksGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    StocksGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     StocksGrid->viewport()->setMouseTracking(true);
     StocksGrid->viewport()->installEventFilter(this);
     box_layout->addWidget(StocksGrid);
