@@ -176,7 +176,8 @@ void share_registry::set_selected(const std::string& symbol, const std::string& 
     std::lock_guard guard(entity_map_lock_);
     selected_symbol_ = symbol;
     selected_market_ = market;
-    selected_key_ = share_key(symbol, market);
+    // No symbol: no share is selected.
+    selected_key_ = symbol.empty() ? std::string() : share_key(symbol, market);
 }
 
 std::array<std::string, 3> share_registry::selected()

@@ -117,6 +117,7 @@ public:
     bool with_selected_equity(const std::function<void(equity& share)>& use);
 
     // --- The share selected in the stocks grid (under the map lock) --------------------------
+    // An empty symbol selects none (the key is then empty too).
     void set_selected(const std::string& symbol, const std::string& market);
     // {key, symbol, market}
     std::array<std::string, 3> selected();

@@ -118,9 +118,16 @@ bool data_reader::delete_source(std::size_t index)
 {
     std::lock_guard lock(sources_lock_);
     follow_list_with_listing(false);
-    if (index >= listing_.size() || state_ != capture_state::off)
+    return index < listing_.size() && delete_listed_source(listing_[index]);
+}
+
+bool data_reader::delete_listed_source(const data_source* doomed)
+{
+    std::lock_guard lock(sources_lock_);
+    follow_list_with_listing(false);
+    if (doomed == nullptr || std::find(listing_.begin(), listing_.end(), doomed) == listing_.end() ||
+        state_ != capture_state::off)
         return false;
-    const data_source* doomed = listing_[index];
     std::erase_if(sources_, [doomed](const auto& s) { return s.get() == doomed; });
     follow_list_with_listing(false);
     emptied_by_user_ = sources_.empty();
@@ -583,9 +590,17 @@ bool data_reader::change_update_rate(std::size_t index, int change)
     // The capture thread reorders the list while capture runs; the listing stays.
     std::lock_guard lock(sources_lock_);
     follow_list_with_listing(false);
-    if (index >= listing_.size())
+    return index < listing_.size() && change_source_update_rate(listing_[index], change);
+}
+
+bool data_reader::change_source_update_rate(const data_source* listed, int change)
+{
+    std::lock_guard lock(sources_lock_);
+    follow_list_with_listing(false);
+    const auto at = std::find(listing_.begin(), listing_.end(), listed);
+    if (listed == nullptr || at == listing_.end())
         return false;
-    data_source& source = *listing_[index];
+    data_source& source = **at;
     const int rate = source.get_update_rate() + change;
     source.set_update_rate(change < 0 ? std::max(minimum_update_rate, rate) : rate);
     return true;

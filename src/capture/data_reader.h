@@ -119,6 +119,9 @@ public:
     // seconds: a shorter one never below the minimum of 60 s, a longer one without limit. The
     // new rate acts from the source's next update on. False when there is no such source.
     bool change_update_rate(std::size_t index, int change);
+    // The same for the source itself, while it is listed (the address is only compared,
+    // never followed, before it is found in the list).
+    bool change_source_update_rate(const data_source* source, int change);
 
     decoder_control& decoder() { return decoder_; }
     // The window's watch over the page exporter (decoder_control::watch_exporter): one that
@@ -148,6 +151,8 @@ public:
     // none or capture is not off (the capture thread may be updating it). The page list
     // follows.
     bool delete_source(std::size_t index);
+    // The same for the source itself, while it is listed.
+    bool delete_listed_source(const data_source* source);
     // After the list changed: the exporter's script names the pages of the teletext sources
     // now listed. A running exporter reads the rewritten script at its next round; when none
     // runs and a teletext source is listed, the exporter is started with it. Nothing happens

@@ -29,6 +29,7 @@
 #include "ui/analysis/task_processor_menu_items.h"
 #include "ui/common/cell_painter.h"
 #include "ui/common/frame_placement.h"
+#include "ui/common/grid_popup.h"
 #include "ui/common/text_view.h"
 
 namespace processor_items = task_processor_item;
@@ -134,7 +135,6 @@ TTaskProcessor::TTaskProcessor(QWidget* parent, const program_context& context,
     JobGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     JobGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     JobGrid->setItemDelegate(new job_cell_painter(JobGrid, finish_times_));
-    JobGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     JobGrid->viewport()->installEventFilter(this);
     inner->addWidget(JobGrid);
     outer->addWidget(JobListGroupBox);
@@ -156,10 +156,7 @@ TTaskProcessor::TTaskProcessor(QWidget* parent, const program_context& context,
                                &T::StartJobMIClick);
     KillJobMI = add_menu_item(PopupMenu, processor_items::KillJobMI, QStringLiteral("Delete Job"), this,
                               &T::KillJobMIClick);
-    connect(JobGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        JobGridMouseUp(at);
-        PopupMenu->popup(JobGrid->viewport()->mapToGlobal(at));
-    });
+    connect_grid_popup(*JobGrid, *PopupMenu, [this](int row) { choose_job_row(row); });
 
     statusBar()->showMessage(QStringLiteral("Pending : 0 Completed : 0"));
 
@@ -358,7 +355,11 @@ void TTaskProcessor::KillJobMIClick()
 
 void TTaskProcessor::JobGridMouseUp(const QPoint& at)
 {
-    const int row = JobGrid->rowAt(at.y());
+    choose_job_row(grid_row_at(*JobGrid, at));
+}
+
+void TTaskProcessor::choose_job_row(int row)
+{
     const QTableWidgetItem* id = row >= 0 ? JobGrid->item(row, 0) : nullptr;
     if (id == nullptr || id->text().isEmpty()) {
         ClearSelection();

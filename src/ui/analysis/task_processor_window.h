@@ -60,6 +60,8 @@ public:
     // Selects the job row under a point of the grid's viewport (a heading or empty row clears
     // the selection).
     void JobGridMouseUp(const QPoint& at);
+    // The job of the row (0 for the first) selected, or none for -1 or a row without a job.
+    void choose_job_row(int row);
     // The grid row of the job last clicked, which follows the job when a refresh moves it;
     // -1 for none.
     int selected_row() const { return selected_row_; }

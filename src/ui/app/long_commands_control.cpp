@@ -44,34 +44,59 @@ bool long_commands_control::run(long_command command, QAction* item, item_while_
                                 void (long_commands_control::*done)(), std::function<void()> ended)
 {
     const std::string name = command.name;
-    const QString caption = window_.windowTitle();
-    auto finished = [this, name, item, change, done, ended = std::move(ended)] {
-        if (ended)
-            ended();
-        window_.setWindowTitle(caption_before_[name]);
-        caption_before_.erase(name);
+    const auto forget = [this, name] {
+        std::erase_if(running_captions_, [&name](const auto& entry) { return entry.first == name; });
+    };
+    // The caption and the item come back first: a message the end shows (the update check's
+    // failure, its question) stands over the window as it is again, and an end that throws
+    // leaves them so too.
+    auto finished = [this, forget, item, change, done, ended = std::move(ended)] {
+        forget();
+        show_running_caption();
         if (change == item_while_running::hidden)
             item->setVisible(true);
         else if (change == item_while_running::disabled)
             item->setEnabled(true);
+        if (ended)
+            ended();
         Q_EMIT(this->*done)();
     };
-    if (!commands_.start(command, std::move(finished)))
+    if (running_captions_.empty())
+        own_caption_ = window_.windowTitle();
+    running_captions_.emplace_back(name, platform::cp1252_to_qstring(command.caption));
+    if (!commands_.start(command, std::move(finished))) {
+        // One of that name still runs: only this entry goes.
+        running_captions_.pop_back();
         return false;
-    caption_before_[name] = caption;
+    }
     if (change == item_while_running::hidden)
         item->setVisible(false);
     else if (change == item_while_running::disabled)
         item->setEnabled(false);
-    if (!command.caption.empty())
-        window_.setWindowTitle(platform::cp1252_to_qstring(command.caption));
+    show_running_caption();
     return true;
+}
+
+void long_commands_control::show_running_caption()
+{
+    for (auto entry = running_captions_.rbegin(); entry != running_captions_.rend(); ++entry) {
+        if (!entry->second.isEmpty()) {
+            window_.setWindowTitle(entry->second);
+            return;
+        }
+    }
+    if (!own_caption_.isNull())
+        window_.setWindowTitle(own_caption_);
 }
 
 void long_commands_control::show_caption_of(const std::string& name, const QString& caption)
 {
-    if (commands_.running(name) && !commands_.closed())
-        window_.setWindowTitle(caption);
+    if (!commands_.running(name) || commands_.closed())
+        return;
+    for (auto& entry : running_captions_)
+        if (entry.first == name)
+            entry.second = caption;
+    show_running_caption();
 }
 
 // --- Refresh TS Files --------------------------------------------------------------------------
@@ -123,7 +148,7 @@ void long_commands_control::ProcessAllNewsStatsMIClick()
     // Each share's turn comes on the window thread: the chart is built, shown and closed
     // again, and the window answers between shares.
     const auto open_chart = [this](const std::string& key) {
-        window_.setWindowTitle(platform::cp1252_to_qstring(key));
+        show_caption_of("Process All News Stats", platform::cp1252_to_qstring(key));
         TStockChart* chart = nullptr;
         try {
             chart = charts_.new_stock_chart(&window_, key);

@@ -9,8 +9,9 @@
 #include <QString>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/long_commands.h"
 
@@ -66,8 +67,9 @@ Q_SIGNALS:
 private:
     // What a run does to its menu item while it lasts.
     enum class item_while_running { hidden, disabled, unchanged };
-    // Starts the command with its caption. Once it has ended, `ended` runs, the caption and
-    // the item are as before, and `done` is emitted. False when it did not start.
+    // Starts the command with its caption. Once it has ended, however it ended, the caption
+    // and the item are as before, then `ended` runs (the messages it shows open under the
+    // caption as it was) and `done` is emitted. False when it did not start.
     bool run(long_command command, QAction* item, item_while_running change,
              void (long_commands_control::*done)(), std::function<void()> ended = {});
     // The window's caption, while the command of that name runs.
@@ -84,8 +86,14 @@ private:
     stock_chart_control& charts_;
     long_commands commands_;
 
-    // The caption before each running command's.
-    std::map<std::string, QString> caption_before_;
+    // The window's caption: that of the command started last of those running with one,
+    // else the window's own.
+    void show_running_caption();
+
+    // The running commands by name, in the order they started, each with the caption it
+    // shows ("" for none), and the window's own caption from before the first of them.
+    std::vector<std::pair<std::string, QString>> running_captions_;
+    QString own_caption_;
     // The refresh's bar and Cancel under the grid while it lasts.
     job_progress* ts_refresh_progress_ = nullptr;
 };

@@ -545,6 +545,13 @@ void main_menus::build_grid_popup()
     add_menu_item(debug, item::UpdateStocksListsPMI, QStringLiteral("Update Stocks Lists"));
 }
 
+void main_menus::show_grid_popup_share(bool chosen)
+{
+    // Every item of the menu works on the share, the Debug menu's as well.
+    for (QAction* entry : StocksGridPopup->actions())
+        entry->setEnabled(chosen);
+}
+
 void main_menus::build_research_popup_items()
 {
     std::map<std::string, QMenu*> parents;

@@ -68,6 +68,9 @@ public:
 
     QWidget& button_panel() const { return *ButtonPanel; }
     QMenu& grid_popup() const { return *StocksGridPopup; }
+    // The grid's pop-up menu opened over a share's row (its commands work on that share) or
+    // over none (they are greyed).
+    void show_grid_popup_share(bool chosen);
     long_commands_control& commands() const { return *commands_; }
 
     // Web Links: the items of the setup file's link lists.

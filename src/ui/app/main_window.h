@@ -106,7 +106,8 @@ private:
     void show_sort_indicator(const std::string& title, bool ascending);
     void UpdateChangedGridPrices(const std::vector<std::string>& keys);
     void StocksGridMouseUp(QPoint at);
-    void StocksGridContextMenu(const QPoint& at);
+    // The grid's pop-up menu opened over the row (-1: over none).
+    void StocksGridContextMenu(int row);
     std::array<QWidget*, layout_window_count> layout_windows();
     QRect screen_area_for_arrangement() const;
     void arrange_startup_view();

@@ -18,6 +18,7 @@
 #include "runtime/logs.h"
 #include "ui/app/stocks_grid_model.h"
 #include "ui/app/main_window.h"
+#include "ui/common/grid_popup.h"
 
 void TMain::build_stocks_grid(QWidget* central)
 {
@@ -74,7 +75,6 @@ void TMain::build_stocks_grid(QWidget* central)
     // view.
     StocksGrid->horizontalHeader()->setSortIndicatorShown(true);
     StocksGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    StocksGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     StocksGrid->viewport()->setMouseTracking(true);
     StocksGrid->viewport()->installEventFilter(this);
     box_layout->addWidget(StocksGrid);
@@ -82,8 +82,8 @@ void TMain::build_stocks_grid(QWidget* central)
 
     connect(StocksGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { SortByColumn(StocksGridModel->cell(column, 0)); });
-    connect(StocksGrid, &QWidget::customContextMenuRequested, this,
-            &TMain::StocksGridContextMenu);
+    connect_grid_popup(*StocksGrid, menus_->grid_popup(),
+                       [this](int row) { StocksGridContextMenu(row); });
 }
 
 void TMain::SortByColumn(const std::string& title)
@@ -150,9 +150,11 @@ void TMain::ClearGridSelection()
 
 void TMain::select_grid_row(int row)
 {
-    const std::string& symbol = StocksGridModel->cell(0, row + 1);
+    const std::string& symbol = row >= 0 ? StocksGridModel->cell(0, row + 1) : std::string();
     if (symbol.empty()) {
+        // No share is chosen: the pop-up menu's commands have none to work on.
         ClearGridSelection();
+        services_.shares().set_selected("", "");
         return;
     }
     StocksGrid->selectionModel()->select(
@@ -177,15 +179,14 @@ void TMain::StocksGridMouseUp(QPoint point)
     }
 }
 
-void TMain::StocksGridContextMenu(const QPoint& at)
+void TMain::StocksGridContextMenu(int row)
 {
     if (closing_)
         return;
-    // The popup opens on the press: the row under the pointer is selected first.
-    const QModelIndex index = StocksGrid->indexAt(at);
-    if (index.isValid())
-        select_grid_row(index.row());
-    menus_->grid_popup().popup(StocksGrid->viewport()->mapToGlobal(at));
+    // The popup opens on the press: the row under the pointer is selected first, and over no
+    // row no share is.
+    select_grid_row(row < StocksGridModel->rowCount() ? row : -1);
+    menus_->show_grid_popup_share(!services_.shares().selected()[1].empty());
 }
 
 void TMain::UpdateMoversTimerTimer()

@@ -17,6 +17,7 @@
 #include <exception>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "context/program_context.h"
 #include "platform/dialogs.h"
@@ -25,6 +26,7 @@
 #include "text/display_excerpt.h"
 #include "ui/common/status_line_label.h"
 #include "ui/common/frame_placement.h"
+#include "ui/common/grid_popup.h"
 #include "ui/common/text_view.h"
 #include "ui/common/modal_box_scope.h"
 
@@ -156,10 +158,13 @@ void TDataReader::build_menus()
 void TDataReader::connect_form()
 {
     using T = TDataReader;
-    connect(DataSourceGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        DataSourceGrid->select_row_at(at);
-        PopupMenu->popup(DataSourceGrid->viewport()->mapToGlobal(at));
+    // The pop-up menu works on the row it opened over, or on none, while capture runs too (the
+    // rate commands stay), whatever refill of the grid comes before a command is chosen.
+    connect_grid_popup(*DataSourceGrid, *PopupMenu, [this](int row) {
+        choose_row(row);
+        DataSourceGrid->show_chosen_row(row);
     });
+    connect(DataSourceGrid, &source_grid::row_chosen, this, [this](int row) { choose_row(row); });
     connect(StartBtn, &QToolButton::clicked, this, &T::StartBtnClick);
     connect(StopBtn, &QToolButton::clicked, this, &T::StopBtnClick);
     connect(StallCheckTimer, &QTimer::timeout, this, &T::StallCheckTimerTimer);
@@ -325,24 +330,34 @@ void TDataReader::FillSourceGrid()
 {
     ClearGridSelection();
     std::vector<source_grid_row> rows;
+    row_sources_.clear();
     {
         // In the order the sources were listed: the capture thread reorders its list at every
         // pass, and rows that changed places would put one source's tooltip under the mouse
         // where another's was.
         std::lock_guard lock(capture_->sources_lock());
-        for (const data_source* source : capture_->listed_sources())
+        for (const data_source* source : capture_->listed_sources()) {
             rows.push_back(describe_source(*source, capture_->decoder(), platform::Now()));
+            row_sources_.push_back(source);
+        }
     }
+    // The chosen source stays chosen through a refill (after every capture pass) as long as it
+    // is listed.
+    if (std::find(row_sources_.begin(), row_sources_.end(), chosen_source_) == row_sources_.end())
+        chosen_source_ = nullptr;
     if (rows.empty()) {
         ShowEmptyGrid();
         return;
     }
     DataSourceGrid->show_rows(rows);
+    DataSourceGrid->show_chosen_row(selected_row() - 1);
     fit_width_to_columns();
 }
 
 void TDataReader::ShowEmptyGrid()
 {
+    row_sources_.clear();
+    chosen_source_ = nullptr;
     DataSourceGrid->show_empty();
     fit_width_to_columns();
 }
@@ -369,13 +384,31 @@ void TDataReader::fit_width_to_columns()
         resize(needed, height());
 }
 
+void TDataReader::choose_row(int row)
+{
+    chosen_source_ = row >= 0 && static_cast<std::size_t>(row) < row_sources_.size()
+                         ? row_sources_[static_cast<std::size_t>(row)]
+                         : nullptr;
+}
+
+int TDataReader::selected_row() const
+{
+    const auto at = std::find(row_sources_.begin(), row_sources_.end(), chosen_source_);
+    return chosen_source_ == nullptr || at == row_sources_.end()
+               ? 0
+               : static_cast<int>(at - row_sources_.begin()) + 1;
+}
+
 void TDataReader::change_selected_rate(int change, const char* failure)
 {
+    // The command works on the source once: the next one needs a row chosen again.
+    const data_source* source = std::exchange(chosen_source_, nullptr);
     try {
-        if (const int row = DataSourceGrid->selected_row(); DataSourceGrid->row_shows_source(row)) {
-            capture_->change_update_rate(static_cast<std::size_t>(row - 1), change);
+        if (source == nullptr || !capture_->change_source_update_rate(source, change))
+            platform::show_message("No source chosen : open this menu over a source's row to "
+                                   "change its rate.");
+        else
             FillSourceGrid();
-        }
     } catch (...) {
         log_error(failure);
     }
@@ -384,12 +417,12 @@ void TDataReader::change_selected_rate(int change, const char* failure)
 
 void TDataReader::Delete2MIClick()
 {
+    const data_source* source = std::exchange(chosen_source_, nullptr);
     try {
-        const int row = DataSourceGrid->selected_row();
-        if (!DataSourceGrid->row_shows_source(row))
+        if (source == nullptr)
             platform::show_message("No source chosen : open this menu over a source's row to "
                                    "delete that source.");
-        else if (capture_->delete_source(static_cast<std::size_t>(row - 1)))
+        else if (capture_->delete_listed_source(source))
             FillSourceGrid();
     } catch (const std::exception& e) {
         log_error(std::string("DataReader : could not delete source : ") + e.what());

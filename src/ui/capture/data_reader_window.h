@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "capture/data_reader.h"
 #include "ui/capture/data_reader_form.h"
@@ -125,7 +126,10 @@ public:
     data_reader& capture() { return *capture_; }
     decoder_control& decoder() { return capture_->decoder(); }
 
-    int selected_row() const { return DataSourceGrid->selected_row(); }
+    // The row of the source the grid's commands work on: 1 for the first row, 0 for none.
+    // A click chooses it while capture is off, the pop-up menu whenever it opens (the row it
+    // opened over, or none), and each command forgets it.
+    int selected_row() const;
 
     // A menu item by its name, a constant of data_reader_menu_items.h; raises
     // std::logic_error naming it when the window has none.
@@ -156,8 +160,11 @@ private:
     void draw_source_file_problem();
     // The preset of the handler, chosen through its menu item (whose caption names it).
     void run_preset(const char* handler, menu_item_name item);
-    // Lengthens (change > 0) or shortens the selected source's interval.
+    // Lengthens (change > 0) or shortens the chosen source's interval.
     void change_selected_rate(int change, const char* failure);
+    // The source of the grid's row (0 for the first; -1 or a row without one for none) made the
+    // one the commands work on.
+    void choose_row(int row);
     template <class Dialog, class Source, class... Context>
     void add_through_dialog(std::unique_ptr<Source> source, const Context&... context);
     void fit_width_to_columns();
@@ -166,4 +173,9 @@ private:
     std::unique_ptr<data_reader> capture_;
     bool closed_ = false;
     QString buffer_shown_;
+    // The source of each row of the grid, as last filled, and the source the commands work on.
+    // Only compared with the listed sources, never followed: a source the list no longer
+    // holds is no source.
+    std::vector<const data_source*> row_sources_;
+    const data_source* chosen_source_ = nullptr;
 };

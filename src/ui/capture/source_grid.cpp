@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "platform/text_codec.h"
-#include "runtime/logs.h"
 #include "ui/common/cell_painter.h"
+#include "ui/common/grid_popup.h"
 
 namespace {
 
@@ -95,8 +95,8 @@ source_grid::source_grid(QWidget* parent) : QTableWidget(parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this] {
         if (!selectable_)
             return;
-        selected_row_ = 0;
         clearSelection();
+        Q_EMIT row_chosen(-1);
     });
 }
 
@@ -111,14 +111,19 @@ void source_grid::select_row_at(const QPoint& at)
 {
     if (!selectable_)
         return;
-    const QModelIndex index = indexAt(at);
-    if (!index.isValid()) {
-        log_error("Data Grid : MouseToCell failed");
+    int row = grid_row_at(*this, at);
+    if (row >= 0 && !row_shows_source(row + 1))
+        row = -1;
+    show_chosen_row(row);
+    Q_EMIT row_chosen(row);
+}
+
+void source_grid::show_chosen_row(int row)
+{
+    if (!selectable_)
         return;
-    }
-    selected_row_ = index.row() + 1;
-    if (row_shows_source(selected_row_))
-        select_row(index.row());
+    if (row >= 0 && row_shows_source(row + 1))
+        select_row(row);
     else
         clearSelection();
 }

@@ -2,7 +2,8 @@
 // The Data Capture window's grid of sources: one row per source, each cell in its row's kind
 // colour and a failed update standing out in light red; the selected row navy. The window
 // says what the rows hold (capture/source_grid_row.h) and whether a row may be selected; a
-// click selects the row under the mouse (a heading clears the selection).
+// click selects the row under the mouse, a click on no row or on a heading clears the
+// selection, and the window hears which row was chosen (row_chosen).
 #include <QTableWidget>
 #include <array>
 #include <vector>
@@ -26,17 +27,22 @@ public:
     void show_empty();
     // Whether clicks select rows (only while capture is off).
     void set_selectable(bool selectable) { selectable_ = selectable; }
-    // The row last clicked while rows could be selected: 1 for the first row, 0 for none.
-    int selected_row() const { return selected_row_; }
-    // The row under a point of the viewport selected, as a click there selects it: the row a
-    // pop-up menu opens over is the row its commands work on. Nothing while rows cannot be
-    // selected.
+    // The row (0 for the first, -1 for none) drawn as the selected one while rows can be
+    // selected; a row that shows no source clears the selection.
+    void show_chosen_row(int row);
+    // What a click at a point of the viewport does: the row under it (or none) shown chosen
+    // and row_chosen said. Nothing while rows cannot be selected.
     void select_row_at(const QPoint& at);
     // Whether the row (1 for the first) shows a source: its Type cell is not empty.
     bool row_shows_source(int row) const;
     // The sum of the widths the columns asked for at the last fill; the last column
     // stretches over whatever room the grid gives it beyond that.
     int columns_width() const { return columns_width_; }
+
+Q_SIGNALS:
+    // A click chose the row (0 for the first), or no row (-1): over no row, over a row that
+    // shows no source, or on a heading.
+    void row_chosen(int row);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -71,5 +77,4 @@ private:
     // Measures the status again when the selection changes and fits the columns.
     void fit_status();
     bool selectable_ = true;
-    int selected_row_ = 0;
 };

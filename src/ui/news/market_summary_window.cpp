@@ -535,7 +535,6 @@ void TMarketSummary::show_feed_report()
 void TMarketSummary::NewsFeedStopped()
 {
     show_feed_state();
-    FeedButton->setText(QStringLiteral("Start Feed"));
     RenderHeadlines();  // an empty box no longer says a feed is being read
 }
 
@@ -583,12 +582,17 @@ void TMarketSummary::DeleteSelectedMIClick()
 
 void TMarketSummary::show_feed_state()
 {
-    menu_item(summary_items::NewsFeedOnMI)->setChecked(summary_->feed_on());
+    // The menu's check mark and the button's caption say the same, whichever control (or the
+    // feed's own end) switched it.
+    const bool on = summary_->feed_on();
+    menu_item(summary_items::NewsFeedOnMI)->setChecked(on);
     menu_item(summary_items::PauseNewsMI)->setChecked(summary_->feed_paused());
+    FeedButton->setText(on ? QStringLiteral("Stop Feed") : QStringLiteral("Start Feed"));
 }
 
-void TMarketSummary::NewsFeedOnMIClick()
+void TMarketSummary::switch_feed(feed_control control)
 {
+    switched_by_ = control;
     summary_->set_feed(!summary_->feed_on());
     show_feed_state();
     RenderHeadlines();
@@ -596,25 +600,15 @@ void TMarketSummary::NewsFeedOnMIClick()
 
 std::string TMarketSummary::how_to_switch_on() const
 {
-    // The menu item switches the feed off without touching the button, which then still
-    // offers to stop it.
-    if (FeedButton->text() == QStringLiteral("Stop Feed"))
+    // The control the user switched the feed with last, named as it reads now.
+    if (switched_by_ == feed_control::menu)
         return "choose News Feed On in the Action menu";
     return "press " + platform::qstring_to_cp1252(FeedButton->text());
 }
 
-void TMarketSummary::set_feed_button_caption()
-{
-    FeedButton->setText(menu_item(summary_items::NewsFeedOnMI)->isChecked()
-                            ? QStringLiteral("Stop Feed")
-                            : QStringLiteral("Start Feed"));
-    RenderHeadlines();  // an empty box names the button as it reads now
-}
-
 void TMarketSummary::FeedButtonClick()
 {
-    NewsFeedOnMIClick();
-    set_feed_button_caption();
+    switch_feed(feed_control::button);
 }
 
 void TMarketSummary::ReloadNewsSourcesMIClick()
@@ -627,7 +621,6 @@ void TMarketSummary::ReloadNewsSourcesMIClick()
 void TMarketSummary::ReloadButtonClick()
 {
     ReloadNewsSourcesMIClick();
-    set_feed_button_caption();
 }
 
 void TMarketSummary::ResetNewsReaderMIClick()

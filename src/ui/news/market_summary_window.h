@@ -60,10 +60,14 @@ public:
     void WhatisthisMIClick();
     void HideMIClick();
 
+    // The controls that switch the feed on and off.
+    enum class feed_control { button, menu };
+
     // --- headlines and feed ----------------------------------------------------------------
     void NewsEditMouseDown(QMouseEvent* event);
     void StallCheckTimerTimer();
-    void NewsFeedOnMIClick();
+    // "News Feed On": the feed switched as the Feed button switches it.
+    void NewsFeedOnMIClick() { switch_feed(feed_control::menu); }
     void ReloadNewsSourcesMIClick();
     void ResetNewsReaderMIClick();
     void ClearNewsMIClick();
@@ -119,11 +123,12 @@ private:
     void ResetMoversGrid();
     void ClearMoversSelection();
     void fit_movers_grid();
-    void set_feed_button_caption();
-    // What the empty headline box tells the user to do to switch the feed on, naming the
-    // control as it reads now.
+    // The feed switched on or off by the control.
+    void switch_feed(feed_control control);
+    // What the empty headline box tells the user to do to switch the feed on: the control the
+    // feed was last switched with, named as it reads now.
     std::string how_to_switch_on() const;
-    // The feed menu items as the model stands.
+    // The feed menu items and the Feed button's caption as the model stands.
     void show_feed_state();
     // How the feed's last read went, in the first panel of the status bar.
     void show_feed_report();
@@ -133,6 +138,7 @@ private:
     // Where each rendered headline starts in the headline box, in list order.
     std::vector<int> headline_starts;
     bool shutting_down_ = false;
+    feed_control switched_by_ = feed_control::button;
 
     QLabel* status_panel_0 = nullptr;
     QLabel* status_panel_1 = nullptr;

@@ -38,6 +38,7 @@
 #include "ui/common/bitmap_print.h"
 #include "ui/common/cell_painter.h"
 #include "ui/common/frame_placement.h"
+#include "ui/common/grid_popup.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/common/standard_icons.h"
 #include "ui/common/text_view.h"
@@ -151,13 +152,9 @@ TPortfolioForm::TPortfolioForm(QWidget* parent, const program_context& context,
     small.setPointSize(8);
     InfoGrid->setFont(small);
     InfoGrid->setItemDelegate(new portfolio_cell_painter(InfoGrid, *core_));
-    InfoGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     InfoGrid->viewport()->installEventFilter(this);
     connect(InfoGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { InfoGridHeaderClick(column); });
-    connect(InfoGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        PopupMenu->popup(InfoGrid->viewport()->mapToGlobal(at));
-    });
     inner->addWidget(InfoGrid);
     outer->addWidget(GridBox, 1);
     setCentralWidget(central);
@@ -176,6 +173,8 @@ TPortfolioForm::TPortfolioForm(QWidget* parent, const program_context& context,
     statusBar()->addPermanentWidget(StatusLoading);
 
     build_menus();
+    // The right button's press has picked the row under it, or none (eventFilter).
+    connect_grid_popup(*InfoGrid, *PopupMenu, {});
 
     UpdateTimer = new QTimer(this);
     UpdateTimer->setInterval(timing.update);

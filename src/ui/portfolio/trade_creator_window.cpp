@@ -37,6 +37,7 @@
 #include "ui/common/bitmap_print.h"
 #include "ui/common/buffered_client.h"
 #include "ui/common/frame_placement.h"
+#include "ui/common/grid_popup.h"
 #include "ui/common/text_view.h"
 #include "ui/portfolio/trade_creator_menu_items.h"
 #include "ui/portfolio/trade_creator_owner.h"
@@ -362,12 +363,8 @@ QGroupBox* TTradeCreator::build_trade_box()
     TradeListPopup->addSeparator();
     add_menu_item(TradeListPopup, items::ClearAllMI, QStringLiteral("Clear All"), this,
                   [this] { ClearAllMIClick(); });
-    TradeListGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TradeListGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const int row = TradeListGrid->rowAt(at.y());
-        TradeListGridMouseUp(row);
-        TradeListPopup->popup(TradeListGrid->viewport()->mapToGlobal(at));
-    });
+    connect_grid_popup(*TradeListGrid, *TradeListPopup,
+                       [this](int row) { TradeListGridMouseUp(row); });
     return GroupBox6;
 }
 

@@ -198,6 +198,25 @@ TEST_F(MainWindowGrid, ClicksOnRowsBelowThemAndWithTheRightButton)
     part(main, main_menu_item::AutoArrangeMI)->trigger();
     EXPECT_FALSE(any_row_painted_selected());
     EXPECT_EQ(selected_key(), "VOD.LSE");
+
+    // The popup opened below the rows works on no share: its commands are greyed, and Show
+    // Chart opens nothing, though a share was selected before.
+    right_click(viewport, cell_point(5, 1));
+    right_click(viewport, QPoint(last.center().x(), last.bottom() + 8));
+    QMenu* popup = part<QMenu>(main, main_menu_item::StocksGridPopup);
+    EXPECT_TRUE(popup->isVisible());
+    popup->hide();
+    EXPECT_FALSE(any_row_painted_selected());
+    EXPECT_EQ(selected_key(), "");
+    EXPECT_FALSE(part(main, main_menu_item::ShowChartPMI)->isEnabled());
+    EXPECT_FALSE(part(main, main_menu_item::NewsFilePMI)->isEnabled());
+    part(main, main_menu_item::ShowChartPMI)->trigger();
+    EXPECT_EQ(main.findChildren<TStockChart*>(Qt::FindDirectChildrenOnly).size(), 1);
+    // Over a row again, they work on its share.
+    right_click(viewport, cell_point(2, 1));
+    popup->hide();
+    EXPECT_TRUE(part(main, main_menu_item::ShowChartPMI)->isEnabled());
+    EXPECT_EQ(selected_key(), "BARC.LSE");
 }
 
 TEST_F(MainWindowGrid, ShowChartBeforeAnySelectionDoesNothing)

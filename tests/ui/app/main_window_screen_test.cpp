@@ -25,6 +25,7 @@
 #include "platform/number_text.h"
 #include "platform/time_units.h"
 #include "runtime/logs.h"
+#include "support/http_server.h"
 #include "ui/analysis/task_processor_window.h"
 #include "ui/app/data_capture_control.h"
 #include "ui/app/long_commands_control.h"
@@ -677,6 +678,49 @@ TEST_F(MainWindowScreen, RefreshTimeSeriesFilesShareByShare)
     wait_until([] { return false; }, 100ms);
     EXPECT_EQ(log_messages(activity_lines()).size(), after_close);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Refreshing Price TS files ... please wait"));
+}
+
+// A check for update that ends while a refresh started after it still runs: the caption is
+// the refresh's meanwhile, the window's own once both have ended; the check's never stays.
+TEST_F(MainWindowScreen, ACheckEndingBeforeALaterCommandLeavesNoCaptionBehind)
+{
+    test_support::http_server server;
+    test_support::http_route silent;
+    silent.silent = true;
+    server.set_route("/silent", silent);
+    TMain& main = start(screen_shares);
+    main.show();
+    const QString caption = main.windowTitle();
+    main.commands().update_check_timeout = 300ms;
+    core->lists().set_update_check_url(server.url("/silent"));
+    // Every share held: the refresh waits at its first share until they are let go.
+    std::vector<traded_entity*> held;
+    core->shares().with_entities([&](const traded_entity_map& entities) {
+        for (auto& [key, entity] : entities)
+            held.push_back(entity.get());
+    });
+    ASSERT_FALSE(held.empty());
+    for (traded_entity* entity : held)
+        entity->lock();
+
+    bool checked = false;
+    bool refreshed = false;
+    QObject::connect(&main.commands(), &long_commands_control::UpdateCheckFinished,
+                     [&checked] { checked = true; });
+    QObject::connect(&main.commands(), &long_commands_control::TimeSeriesRefreshFinished,
+                     [&refreshed] { refreshed = true; });
+    part(main, main_menu_item::CheckforUpdateMI)->trigger();
+    part(main, main_menu_item::RefreshTSFilesMI)->trigger();
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Refreshing Price TS files ... please wait"));
+    const bool check_ended = wait_until([&checked] { return checked; });
+    EXPECT_TRUE(main.windowTitle().startsWith(QStringLiteral("Refreshing"))) << main.windowTitle().toStdString();
+    for (traded_entity* entity : held)
+        entity->unlock();
+    ASSERT_TRUE(check_ended);
+    ASSERT_TRUE(wait_until([&refreshed] { return refreshed; }));
+    EXPECT_EQ(main.windowTitle().toStdString(), caption.toStdString());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_TRUE(dialogs->messages[0].text.starts_with("Could not check for a new version"));
 }
 
 } // namespace

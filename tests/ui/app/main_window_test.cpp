@@ -47,6 +47,28 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+// Recording dialogs that also note the window's caption as each message opens.
+class caption_noting_dialogs : public platform::recording_dialogs {
+public:
+    explicit caption_noting_dialogs(const QWidget& window) : window_(window) {}
+    void show_message(platform::message_kind kind, const std::string& caption,
+                      const std::string& text) override
+    {
+        captions.push_back(window_.windowTitle().toStdString());
+        recording_dialogs::show_message(kind, caption, text);
+    }
+    bool ask_yes_no(const std::string& caption, const std::string& text) override
+    {
+        captions.push_back(window_.windowTitle().toStdString());
+        return recording_dialogs::ask_yes_no(caption, text);
+    }
+
+    std::vector<std::string> captions;
+
+private:
+    const QWidget& window_;
+};
 using test_support::log_messages;
 
 const std::string window_shares =
@@ -371,6 +393,9 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
     test_support::http_server server;
     TMain& main = start();
     main.setWindowTitle(QStringLiteral("Velmora Basic Edition 1.31"));
+    auto noting = std::make_unique<caption_noting_dialogs>(main);
+    caption_noting_dialogs* noted = noting.get();
+    auto fixture_dialogs = platform::install_dialogs(std::move(noting));
     install.write_file("upgrading.txt", "Close the program before you install.\n");
     test_support::http_route silent;
     silent.silent = true;
@@ -410,8 +435,9 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
         // machine needs.
         main.commands().update_check_timeout = silent_row ? 500ms : 60s;
         core->lists().set_update_check_url(server.url(path));
-        dialogs->messages.clear();
-        dialogs->yes_no_answers = {r.answer_yes};
+        noted->messages.clear();
+        noted->captions.clear();
+        noted->yes_no_answers = {r.answer_yes};
         const std::size_t viewers_before = viewers().size();
 
         bool finished = false;
@@ -426,9 +452,11 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
         QObject::disconnect(connection);
 
         EXPECT_EQ(main.windowTitle(), QStringLiteral("Velmora Basic Edition 1.31"));
+        // The caption is back before the message opens, whichever way the check ended.
+        EXPECT_EQ(noted->captions, std::vector<std::string>{"Velmora Basic Edition 1.31"});
         EXPECT_TRUE(part(main, main_menu_item::CheckforUpdateMI)->isEnabled());
-        ASSERT_EQ(dialogs->messages.size(), 1u);
-        const auto& shown = dialogs->messages.front();
+        ASSERT_EQ(noted->messages.size(), 1u);
+        const auto& shown = noted->messages.front();
         if (r.asked) {
             EXPECT_EQ(shown.kind, platform::message_kind::question);
             EXPECT_EQ(shown.text, r.message);
@@ -452,6 +480,7 @@ TEST_F(MainWindowTest, UpdateCheckAgainstTheMakersSite)
                            main.screen()->availableGeometry())
                   .topLeft());
     EXPECT_EQ(notes->TextEdit->font().pointSize(), 10);
+    platform::install_dialogs(std::move(fixture_dialogs));
 }
 
 TEST_F(MainWindowTest, ClosingDuringAnUpdateCheckEndsTheFetch)

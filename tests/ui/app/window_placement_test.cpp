@@ -6,7 +6,9 @@
 // under a panel.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
 #include <QTableWidget>
@@ -37,6 +39,7 @@
 #include "ui/news/market_summary_window.h"
 #include "ui/portfolio/portfolio_window.h"
 #include "ui/portfolio/trade_creator_window.h"
+#include "ui/web_agents/help_search.h"
 
 namespace {
 
@@ -264,6 +267,17 @@ TEST_F(WindowPlacement, CommandsOpenWindowsWithTheirWholeFrameOnTheScreen)
                                         core.get_equity(), core.get_region());
              main.charts().open_simple_chart(chart, selection, "Selected Data - VOD",
                                              chart->core().get_colours());
+         }},
+        {"the indicator chart",
+         [&] { main.charts().open_technical_analysis(first_chart(), "VOD LSE", selection); }},
+        {"Research > Search", [&] { part(main, main_menu_item::SearchMI)->trigger(); }},
+        {"Local Search Results",
+         [&] {
+             const auto searches = main.findChildren<THelpSearch*>(Qt::FindDirectChildrenOnly);
+             ASSERT_FALSE(searches.isEmpty());
+             searches.back()->SearchTextEdit->setText(QStringLiteral("chart"));
+             searches.back()->CheckBox1->setChecked(true);
+             searches.back()->SearchLocalBtnClick();
          }},
     };
     for (const auto& [name, command] : commands) {

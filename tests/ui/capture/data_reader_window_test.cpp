@@ -385,7 +385,9 @@ TEST_F(DataCapture, RateMenuShortensToNoLessThanSixtySecondsAndLengthensWithoutL
     EXPECT_EQ(slow->get_update_rate(), 480);
     EXPECT_EQ(cell(1, 3), "480");
 
-    // While capture runs the grid ignores clicks.
+    // A command works on its row once; while capture runs the grid ignores clicks.
+    EXPECT_EQ(w.selected_row(), 0);
+    click_row(1);
     w.StartBtn->click();
     click_row(0);
     EXPECT_EQ(w.selected_row(), 2);
@@ -456,6 +458,117 @@ TEST_F(DataCapture, DeleteInThePopupMenuDeletesTheRowItOpenedOver)
     EXPECT_EQ(w.capture().source_count(), 1u);
     ASSERT_EQ(messages->messages.size(), 1u);
     EXPECT_NE(messages->messages[0].text.find("over a source's row"), std::string::npos);
+}
+
+// Four rows, capture off: Delete opened over the third row deletes it; opened below the
+// rows it deletes nothing and says so, though the row that took the third place was never
+// pointed at. A click below the rows chooses no row either.
+TEST_F(DataCapture, APopupBelowTheRowsWorksOnNoSource)
+{
+    TDataReader& w = make_window();
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        add_file_source(name);
+    w.FillSourceGrid();
+    w.show();
+    QTableWidget* grid = w.DataSourceGrid;
+    const QPoint below(5, grid->viewport()->height() - 3);
+    ASSERT_FALSE(grid->indexAt(below).isValid());
+    const auto popup_at = [&](QPoint at, menu_item_name command) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        EXPECT_TRUE(pump_until([&] { return w.PopupMenu->isVisible(); }));
+        w.menu_item(command)->trigger();
+        w.PopupMenu->close();
+    };
+    const auto row_centre = [&](int row) { return grid->visualRect(grid->model()->index(row, 0)).center(); };
+    const auto files = [&] {
+        std::vector<std::string> shown;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            shown.push_back(std::filesystem::path(cell(row, 1).toStdString()).filename().string());
+        return shown;
+    };
+
+    popup_at(row_centre(2), item::Delete2MI);
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.txt", "b.txt", "d.txt"}));
+    EXPECT_TRUE(messages->messages.empty());
+
+    popup_at(below, item::Delete2MI);
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.txt", "b.txt", "d.txt"}));
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_NE(messages->messages[0].text.find("No source chosen"), std::string::npos);
+
+    // A row clicked, then the menu opened below the rows: still no source.
+    click_row(1);
+    EXPECT_EQ(w.selected_row(), 2);
+    popup_at(below, item::N1202PMI);
+    EXPECT_EQ(w.selected_row(), 0);
+    EXPECT_EQ(cell(1, 3), "300");
+    EXPECT_EQ(messages->messages.size(), 2u);
+    // And a click below the rows forgets the row clicked before.
+    click_row(1);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(below), grid->viewport()->mapToGlobal(QPointF(below)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &release);
+    EXPECT_EQ(w.selected_row(), 0);
+    EXPECT_FALSE(grid->selectionModel()->hasSelection());
+    EXPECT_EQ(w.capture().source_count(), 3u);
+}
+
+// With capture running, the rate commands work on the row the menu opened over, though the
+// grid is filled again after a capture pass between the right click and the choice.
+TEST_F(DataCapture, ARateChosenWhileCaptureRunsWorksOnTheRowThePopupOpenedOver)
+{
+    TDataReader& w = make_window();
+    file_price_source* first = add_file_source("a.txt", 60);
+    add_file_source("b.txt", 60);
+    file_price_source* demo = add_file_source("DEMO.txt", 60);
+    add_file_source("d.txt", 60);
+    w.FillSourceGrid();
+    w.show();
+    QTableWidget* grid = w.DataSourceGrid;
+    const int demo_row = 2;
+    ASSERT_TRUE(cell(demo_row, 1).endsWith("DEMO.txt"));
+    w.StartBtn->click();
+    ASSERT_TRUE(pump_until([&] { return w.StopBtn->isEnabled(); }));
+
+    const auto open_popup_at = [&](QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        EXPECT_TRUE(pump_until([&] { return w.PopupMenu->isVisible(); }));
+    };
+    // The grid's refill after a pass: its rows are made anew.
+    const auto refill_after_a_pass = [&] {
+        const QTableWidgetItem* before = grid->item(demo_row, 1);
+        w.ShowCaptureStatus();
+        EXPECT_NE(grid->item(demo_row, 1), before);
+    };
+
+    open_popup_at(grid->visualRect(grid->model()->index(demo_row, 0)).center());
+    refill_after_a_pass();
+    w.menu_item(item::N1202PMI)->trigger();
+    w.PopupMenu->close();
+    EXPECT_EQ(demo->get_update_rate(), 180);
+    EXPECT_EQ(cell(demo_row, 3), "180");
+    EXPECT_EQ(first->get_update_rate(), 60);
+    EXPECT_TRUE(messages->messages.empty());
+
+    // Again: the same command works again on a row chosen again.
+    open_popup_at(grid->visualRect(grid->model()->index(demo_row, 0)).center());
+    refill_after_a_pass();
+    w.menu_item(item::N1202PMI)->trigger();
+    w.PopupMenu->close();
+    EXPECT_EQ(demo->get_update_rate(), 300);
+
+    // Opened below the rows, it works on none and says so.
+    open_popup_at(QPoint(5, grid->viewport()->height() - 3));
+    refill_after_a_pass();
+    w.menu_item(item::N1202PMI)->trigger();
+    w.PopupMenu->close();
+    EXPECT_EQ(demo->get_update_rate(), 300);
+    EXPECT_EQ(first->get_update_rate(), 60);
+    ASSERT_EQ(messages->messages.size(), 1u);
+    EXPECT_NE(messages->messages[0].text.find("No source chosen"), std::string::npos);
+    ASSERT_TRUE(stop_capture());
 }
 
 // File sources get their rows written like every other kind, so no row shows another

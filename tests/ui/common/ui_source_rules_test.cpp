@@ -2,7 +2,8 @@
 // runs modally only through run_modal_dialog, a static box (QMessageBox, QFileDialog,
 // QInputDialog functions) only in platform::qt_dialogs, through run_modal_box, and no code
 // places a modal_box_scope by hand. The program text's: it becomes Qt text and back only
-// through the Windows-1252 codec (platform/text_codec.h), never as UTF-8 or Latin-1.
+// through the Windows-1252 codec (platform/text_codec.h), never as UTF-8 or Latin-1. A grid's
+// pop-up menu opens only through connect_grid_popup (ui/common/grid_popup.h).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +168,22 @@ TEST(ProgramTextRule, ProgramTextMeetsQtOnlyThroughTheCodec)
     std::vector<std::string> faults;
     for (const source_line& line : lines)
         if (std::regex_search(line.text, by_another_codec))
+            faults.push_back(where(line));
+    EXPECT_TRUE(faults.empty()) << listed(faults);
+}
+
+TEST(GridPopupRule, EveryGridsPopupOpensThroughTheOneHelper)
+{
+    const std::vector<source_line> lines = ui_source_lines();
+    ASSERT_GT(lines.size(), 1000u) << "the sources under src/ui were not found";
+    // A grid's own context-menu request, a pop-up opened over a grid's viewport, or a grid
+    // handed a pop-up policy of its own: connect_grid_popup does each.
+    static const std::regex by_hand(
+        R"(\w*Grid\w*\s*,\s*&QWidget::customContextMenuRequested|)"
+        R"(popup\s*\(\s*\w*Grid\w*->viewport\(\)|\w*Grid\w*->setContextMenuPolicy)");
+    std::vector<std::string> faults;
+    for (const source_line& line : lines)
+        if (line.file != "common/grid_popup.cpp" && std::regex_search(line.text, by_hand))
             faults.push_back(where(line));
     EXPECT_TRUE(faults.empty()) << listed(faults);
 }

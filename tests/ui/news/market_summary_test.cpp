@@ -384,13 +384,25 @@ TEST_F(MarketSummary, AnEmptyHeadlineBoxSaysWhatTheListedFeedsWaitFor)
     EXPECT_EQ(w.feed_button()->text(), "Start Feed");
     EXPECT_EQ(w.news_edit()->toPlainText(),
               QString(waiting).replace("press Feed On", "press Start Feed"));
-    // The menu item leaves the button offering to stop a feed it switched off.
-    w.feed_button()->click();
+    // The menu item switches the feed as the button does: the button's caption follows it,
+    // and the box names the control the feed was switched off with.
     w.news_feed_on_item()->trigger();
+    EXPECT_TRUE(w.news_feed_on_item()->isChecked());
     EXPECT_EQ(w.feed_button()->text(), "Stop Feed");
+    EXPECT_TRUE(w.news_edit()->toPlainText().startsWith("Reading 2 news feeds"));
+    w.news_feed_on_item()->trigger();
+    EXPECT_FALSE(w.news_feed_on_item()->isChecked());
+    EXPECT_EQ(w.feed_button()->text(), "Start Feed");
     const QString after_menu = w.news_edit()->toPlainText();
-    EXPECT_TRUE(after_menu.contains("choose News Feed On in the Action menu"))
-        << after_menu.toStdString();
+    EXPECT_EQ(after_menu, QString(waiting).replace("press Feed On",
+                                                   "choose News Feed On in the Action menu"));
+    // On by the menu, off by the button: the box names the button again.
+    w.news_feed_on_item()->trigger();
+    w.feed_button()->click();
+    EXPECT_FALSE(w.news_feed_on_item()->isChecked());
+    EXPECT_EQ(w.feed_button()->text(), "Start Feed");
+    EXPECT_EQ(w.news_edit()->toPlainText(),
+              QString(waiting).replace("press Feed On", "press Start Feed"));
 
     install.write_file("rss_headlines.news", "");
     w.ReloadButtonClick();
@@ -461,11 +473,11 @@ TEST_F(MarketSummary, FeedControlsWithARealServer)
     EXPECT_TRUE(w.news_feed_on_item()->isChecked());
     ASSERT_TRUE(wait_until([&] { return w.news_edit()->toPlainText().contains("Markets rally"); }));
 
-    // The menu item turns the feed off and leaves the button's caption alone.
+    // The menu item turns the feed off, and the button then offers to start it.
     w.NewsFeedOnMIClick();
     EXPECT_FALSE(w.news_feed_on_item()->isChecked());
     EXPECT_FALSE(w.feed_thread_running());
-    EXPECT_EQ(w.feed_button()->text(), "Stop Feed");
+    EXPECT_EQ(w.feed_button()->text(), "Start Feed");
 
     w.ReloadButtonClick();
     EXPECT_TRUE(w.feed_thread_running());
