@@ -53,6 +53,8 @@ const std::map<std::string, std::set<std::string>>& internal_readers()
         {"archive/news_file.cpp", {"load_file_bytes"}},
         {"archive/eod_file.cpp", {"with_file_bytes"}},
         {"archive/time_series_file.cpp", {"with_file_bytes"}},
+        // The marks of the demo's ticks beside a day file.
+        {"archive/simulated_ticks_file.cpp", {"with_file_bytes"}},
         {"archive_upkeep/tick_filters.cpp", {"with_file_bytes"}},
         {"archive_upkeep/instrument_files.cpp", {"with_file_bytes"}},
         {"archive_upkeep/level_deletion.cpp", {"with_file_bytes"}},
