@@ -15,6 +15,7 @@
 #include "archive_upkeep/tick_filters.h"
 #include "equity/equity.h"
 #include "equity/history_loads.h"
+#include "equity/share_commands.h"
 #include "equity/share_files.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -148,20 +149,24 @@ bool change_visible_files(equity& share, const char* command, platform::TDateTim
     const std::function<bool()> keep_going =
         stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
                    : std::function<bool()>();
-    unwritten_files ts_unwritten;
-    time_series_files(ts_unwritten, keep_going);
-    if (stop_asked && stop_asked()) {
-        log_unwritten(command, ts_unwritten, share);
-        return true;
-    }
-    const day_walk walk(stop_asked, progress);
-    day_files(unwritten, walk.progress());
-    unwritten.insert(unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
-    log_unwritten(command, unwritten, share);
-    if (walk.stopped())
-        return true;
-    reload_visible_prices(share, left, right, true, stop_asked);
-    return false;
+    bool stopped = true;
+    rewrite_share_files(share, stop_asked, [&] {
+        unwritten_files ts_unwritten;
+        time_series_files(ts_unwritten, keep_going);
+        if (stop_asked && stop_asked()) {
+            log_unwritten(command, ts_unwritten, share);
+            return;
+        }
+        const day_walk walk(stop_asked, progress);
+        day_files(unwritten, walk.progress());
+        unwritten.insert(unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
+        log_unwritten(command, unwritten, share);
+        if (walk.stopped())
+            return;
+        stopped = false;
+        reload_visible_prices(share, left, right, true, stop_asked);
+    });
+    return stopped;
 }
 
 } // namespace
@@ -233,21 +238,23 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
     const std::string market = share.get_market();
     int count = 0;
     bool stopped = false;
-    try {
-        // Asked after each day read, with the folder's lock held: it must not wait.
-        count = update_eod_from_intraday(share.get_archive(), symbol, market, left, right,
-                                         [&](int, int) {
-                                             stopped = stop_asked && stop_asked();
-                                             return !stopped;
-                                         });
-    } catch (const std::exception&) {
-        count = 0;
-        log_error("EOD Update failed : " + symbol + " " + market);
-    }
-    if (stopped)
+    if (!rewrite_share_files(share, stop_asked, [&] {
+            try {
+                // Asked after each day read, with the folder's lock held: it must not wait.
+                count = update_eod_from_intraday(share.get_archive(), symbol, market, left,
+                                                 right, [&](int, int) {
+                                                     stopped = stop_asked && stop_asked();
+                                                     return !stopped;
+                                                 });
+            } catch (const std::exception&) {
+                count = 0;
+                log_error("EOD Update failed : " + symbol + " " + market);
+            }
+            if (!stopped)
+                reload_visible_prices(share, left, right, false, stop_asked);
+        }))
         return 0;
-    reload_visible_prices(share, left, right, false, stop_asked);
-    return count;
+    return stopped ? 0 : count;
 }
 
 bool export_chart_prices(equity& share, const std::string& path)
@@ -279,6 +286,9 @@ void remove_time_series_file(equity& share)
     const std::string folder = share.get_archive_folder();
     if (folder.empty())
         return;
-    std::lock_guard guard(instrument_folder_lock(folder));
-    std::remove((folder + time_series_file_name(share.get_symbol(), share.get_market())).c_str());
+    rewrite_share_files(share, {}, [&] {
+        std::lock_guard guard(instrument_folder_lock(folder));
+        std::remove(
+            (folder + time_series_file_name(share.get_symbol(), share.get_market())).c_str());
+    });
 }

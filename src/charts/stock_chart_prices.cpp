@@ -10,6 +10,7 @@
 #include "archive/time_series_file.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "equity/equity.h"
+#include "equity/history_loads.h"
 #include "equity/share_files.h"
 #include "equity/share_prices.h"
 
@@ -85,7 +86,7 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
                 return true;
             },
             [&progress] { return progress && !progress(0, false); });
-        return result;
+        return stopped ? chart_load_result{} : result;
     }
     std::vector<vector2D> points;
     int count = 0;
@@ -93,7 +94,10 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
         std::lock_guard folder(archive_file_lock(ts_file));
         count = read_time_series_file(
             ts_file, points,
-            [&] { return !progress || progress(static_cast<int>(points.size()), false); },
+            [&] {
+                note_load_phase(load_phase::time_series_file);
+                return !progress || progress(static_cast<int>(points.size()), false);
+            },
             stopped);
     }
     // Sorted here, outside the lock, the merge finds them in order (a stable sort: of two
@@ -107,15 +111,27 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
     // Merged into a copy of the share's series, which stays on show until the merge is whole.
     // While another command rebuilds the share, the wait tells the points read and meets a
     // stop.
+    // A stop is heard after each step; the last look is the rebuild's, before it puts the
+    // series in place.
+    const auto stop_in = [&](load_phase phase) {
+        note_load_phase(phase);
+        return progress && !progress(count, false);
+    };
     stopped = !share.rebuild_series(
         equity::series_start::current,
         [&](equity& aside) {
             const int n = load_recent_intraday(aside, 3);
+            if (stop_in(load_phase::day_files))
+                return false;
             merge_price_points(aside, points);
+            if (stop_in(load_phase::merge))
+                return false;
             result = widened_when_too_few(aside, n + count);
             return true;
         },
         [&] { return progress && !progress(count, false); });
+    if (stopped)
+        return {};
     return result;
 }
 
