@@ -292,3 +292,16 @@ void remove_time_series_file(equity& share)
             (folder + time_series_file_name(share.get_symbol(), share.get_market())).c_str());
     });
 }
+
+reset_outcome reset_time_series_file(equity& share, const load_progress& progress,
+                                     const std::function<bool()>& stop_asked,
+                                     const std::function<bool()>& file_read)
+{
+    reset_outcome outcome;
+    // Stopped while another command had the turn: nothing was read.
+    outcome.load.stopped = true;
+    rewrite_share_files(share, stop_asked, [&] {
+        outcome = reset_time_series_prices(share, progress, stop_asked, file_read);
+    });
+    return outcome;
+}

@@ -99,6 +99,12 @@ bool export_chart_prices(equity& share, const std::string& path);
 // Load All builds it afresh from the archive.
 void remove_time_series_file(equity& share);
 
+// Reset default TS file: the file made afresh from the end-of-day file and the day files, the
+// old one kept aside first (reset_time_series_prices), as one command of the share's turn.
+reset_outcome reset_time_series_file(equity& share, const load_progress& progress = {},
+                                     const std::function<bool()>& stop_asked = {},
+                                     const std::function<bool()>& file_read = {});
+
 // The reload of the series after an archive rewrite: the end-of-day file, the day files of the
 // visible days, and, when asked, the time-series file; then the share's latest stored prices
 // (equity::restore_latest_prices), so that the latest price stays the last one stored. The

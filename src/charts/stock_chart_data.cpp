@@ -7,7 +7,6 @@
 #include "archive/archive_folder.h"
 #include "charts/chart_data_commands.h"
 #include "equity/equity.h"
-#include "equity/share_commands.h"
 #include "charts/price_download.h"
 #include "platform/dialogs.h"
 #include "platform/export_folder.h"
@@ -184,6 +183,7 @@ bool stock_chart_data::start(const std::string& title, chart_data_job::body work
     if (busy())
         return false;
     stopped_note_.clear();
+    title_ = title;
     auto command = std::make_unique<chart_data_job>(share_.get_symbol() + " : " + title,
                                                     std::move(work), std::move(stop_hook));
     command->after_end = std::move(after_end);
@@ -207,7 +207,7 @@ void stock_chart_data::ended(job& finished)
         message = command->message();
         after_end = std::move(command->after_end);
         if (!command->left_as().empty())
-            stopped_note_ = command->title() + " stopped : " + command->left_as();
+            stopped_note_ = title_ + " stopped : " + command->left_as();
     }
     // The owner keeps an ended job listed; this chart shows only its own running one.
     jobs_.remove(id);
@@ -309,14 +309,11 @@ bool stock_chart_data::reset_time_series()
         self.report(0, "Loading all available data ... please wait");
         // The file is made afresh and the old one kept aside, in one command of the share's
         // turn: a load beside it reads the old file or the new one, never none.
-        reset_outcome outcome;
-        rewrite_share_files(*share, [&self] { return self.stop_requested(); }, [&] {
-            outcome = reset_time_series_prices(*share,
-                                               load_reporter(self, "Loading Price Data ... "),
-                                               [&self] { return self.stop_requested(); },
-                                               [&self] { return self.hold_if_paused(); });
-        });
-        if (self.stop_requested() && !outcome.load.written) {
+        const reset_outcome outcome =
+            reset_time_series_file(*share, load_reporter(self, "Loading Price Data ... "),
+                                   [&self] { return self.stop_requested(); },
+                                   [&self] { return self.hold_if_paused(); });
+        if (outcome.load.stopped) {
             self.set_left_as(nothing_changed);
             return std::string();
         }

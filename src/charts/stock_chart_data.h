@@ -109,6 +109,7 @@ private:
     job_owner& jobs_;
     int job_id_ = 0;
     std::string last_export_folder_;
+    std::string title_;  // of the running or last command
     std::string stopped_note_;
 };
 

@@ -138,9 +138,11 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
             const std::string path =
                 folder + time_series_file_name(aside.get_symbol(), aside.get_market());
             std::lock_guard folder_guard(archive_file_lock(path));
-            read_time_series_file(path, file_points,
-                                  [&] { return !stop_in(load_phase::time_series_file); },
-                                  file_stopped);
+            file_stopped = stop_in(load_phase::time_series_file);
+            if (!file_stopped)
+                read_time_series_file(path, file_points,
+                                      [&] { return !stop_in(load_phase::time_series_file); },
+                                      file_stopped);
         }
         if (file_stopped || (file_read && !file_read()) || stop_in(load_phase::merge)) {
             outcome.stopped = true;
