@@ -160,7 +160,8 @@ protected:
     using command = std::function<void(equity& share, const probe& told)>;
     std::map<std::string, command> commands()
     {
-        const double left = newest, right = newest + 0.99;
+        // Four visible days, the spike's the last a walk over them comes to.
+        const double left = newest - 3, right = newest + 0.99;
         return {
             {"Load All",
              [](equity& share, const probe& told) {
@@ -191,7 +192,7 @@ protected:
              }},
             {"Update End-of-Day",
              [left, right](equity& share, const probe& told) {
-                 update_visible_end_of_day(share, left - 3, right, told.stop);
+                 update_visible_end_of_day(share, left, right, told.stop);
              }},
             {"Reset default TS file",
              [](equity& share, const probe& told) { reset_time_series_file(share, {}, told.stop); }},
@@ -280,7 +281,8 @@ protected:
 
 // Make Deletions clicked while Load All reads the day files (once it has read the newest, which
 // holds the spike) or once it is past them, and Load All clicked while Make Deletions rewrites
-// the day files: the spike is gone from every file, as when one ran after the other.
+// the day files (the time-series file done, the spike's day file not yet): the spike is gone
+// from every file and the series, as when one ran after the other.
 TEST_F(ShareFileCommands, ADeletionBesideALoadAllIsNeverWrittenBack)
 {
     auto all = commands();
