@@ -937,5 +937,9 @@ bool merge_csv_into_eod_file(const archive_location& archive, const std::string&
     const std::string eod_path = eod_file_path(archive, symbol, market);
     if (eod_path.empty())
         return false;
-    return merge_csv_with_eod(csv_path, eod_path, symbol, market);
+    bool written = false;
+    run_in_share_turn(file_folder(eod_path), {}, [&] {
+        written = merge_csv_with_eod(csv_path, eod_path, symbol, market);
+    });
+    return written;
 }
