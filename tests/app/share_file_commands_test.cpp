@@ -1,5 +1,5 @@
 // The commands that rewrite a share's files (Make Deletions, Clean Visible Data, Update
-// End-of-Day, Reset default TS file, the Data Utilities' filter) beside the commands that read
+// End-of-Day, Reset default TS file, the Data Utilities' filter, an import) beside the commands that read
 // them whole (Load All, Load More, a chart's load), two at a time on one share. Whatever their
 // meeting, the files and the series end as the same two commands leave them one after the
 // other, in one order or the other: a deletion is never written back by a load beside it.
@@ -21,6 +21,7 @@
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
 #include "archive/time_series_file.h"
+#include "archive_upkeep/csv_import.h"
 #include "archive_upkeep/data_utility.h"
 #include "charts/chart_data_commands.h"
 #include "charts/stock_chart_prices.h"
@@ -117,6 +118,15 @@ protected:
         table = ::load_share_list(archive(), services.shares(), install.path("stockslist.csv"));
         today = platform::Date();
         newest = today - 11;
+        install.write_file("temp/history.csv",
+                           "Date,Open,High,Low,Close,Volume\n" + csv_date(today - 30) +
+                               ",110,112,109,111,700\n" + csv_date(today - 29) +
+                               ",111,113,110,112,800\n");
+    }
+
+    static std::string csv_date(platform::TDateTime day)
+    {
+        return platform::FormatDateTime("yyyy-mm-dd", day);
     }
 
     static constexpr int shares = 120;
@@ -209,6 +219,12 @@ protected:
                  request.today = today;
                  data_utility_job job(request);
                  job.execute();
+             }},
+            {"an import",
+             [this](equity& share, const probe&) {
+                 // An end-of-day history written over the share's end-of-day file.
+                 const std::string csv = install.path("temp/history.csv");
+                 EXPECT_TRUE(overwrite_eod_from_csv(archive(), csv, share.get_symbol(), "LSE"));
              }},
             {"Load More",
              [left, right](equity& share, const probe& told) {
@@ -352,6 +368,7 @@ TEST_F(ShareFileCommands, EveryPairEndsAsTheSamePairOneAfterTheOther)
         {"Load All", "Update End-of-Day"},
         {"Load All", "Reset default TS file"},
         {"Load All", "Data Utilities filter"},
+        {"Load All", "an import"},
         {"Make Deletions", "Reset default TS file"},
         {"a chart's load", "Make Deletions"},
         {"Load More", "Clean Visible Data"},
