@@ -68,7 +68,7 @@ void answer_next_dialog(std::function<void(QWidget* dialog)> answer)
 }
 
 // Holds a load on its thread at the n-th look it takes for a stop in one phase, until the
-// test lets it go; every other look passes.
+// test lets it go; every other look passes. It must outlive the load it holds.
 class phase_gate {
 public:
     phase_gate(load_phase phase, int nth = 1) : phase_(phase), nth_(nth)
@@ -748,8 +748,10 @@ TEST_F(LoadAllBesideTheChart, ACancelInEveryPhasePutsNothingInPlaceAndLeavesTheF
             ASSERT_TRUE(test_support::run_events_until([&] { return gate.reached(); }))
                 << r.what;
             QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+            // The gate outlives the load, which may look at it again on its way out.
+            gate.release();
+            ASSERT_TRUE(wait_idle(chart)) << r.what;
         }
-        ASSERT_TRUE(wait_idle(chart)) << r.what;
         expect_as_before(before, look(chart, true), r.what);
         EXPECT_TRUE(folder_bytes(share_folder()) == files_before) << r.what;
         EXPECT_EQ(chart->command_note().toStdString(),
@@ -773,8 +775,9 @@ TEST_F(LoadAllBesideTheChart, ResetKeepsTheOldFileAsideAndSaysWhatEachHolds)
         chart->menu_item(ResetTSFileMI)->trigger();
         ASSERT_TRUE(test_support::run_events_until([&] { return gate.reached(); }));
         QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+        gate.release();
+        ASSERT_TRUE(wait_idle(chart));
     }
-    ASSERT_TRUE(wait_idle(chart));
     EXPECT_TRUE(folder_bytes(share_folder()) == files_before);
     EXPECT_TRUE(message_texts(*dialogs).empty());
     EXPECT_EQ(chart->command_note().toStdString(),
@@ -1001,8 +1004,9 @@ TEST_F(LongHistoryChart, ACancelInEveryPhaseOfTheLoadPutsNothingInPlace)
             ASSERT_TRUE(test_support::run_events_until([&] { return gate.reached(); }))
                 << r.what;
             QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+            gate.release();
+            ASSERT_TRUE(wait_idle(chart)) << r.what;
         }
-        ASSERT_TRUE(wait_idle(chart)) << r.what;
         EXPECT_EQ(share_points(*share), 0) << r.what;
         EXPECT_EQ(test_support::read_bytes(share_folder() + "ABC_LSE.ts"), before) << r.what;
         EXPECT_EQ(chart->command_note().toStdString(),
