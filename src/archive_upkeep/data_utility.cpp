@@ -1,6 +1,5 @@
 #include "archive_upkeep/data_utility.h"
 
-#include "archive/share_turn.h"
 #include <cctype>
 #include <charconv>
 #include <filesystem>

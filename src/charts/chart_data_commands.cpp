@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <mutex>
 #include <vector>
 
@@ -279,18 +278,6 @@ bool export_chart_prices(equity& share, const std::string& path)
         platform::show_error("The prices could not be written to " + path + ": " + reason);
     }
     return written;
-}
-
-void remove_time_series_file(equity& share)
-{
-    const std::string folder = share.get_archive_folder();
-    if (folder.empty())
-        return;
-    rewrite_share_files(share, {}, [&] {
-        std::lock_guard guard(instrument_folder_lock(folder));
-        std::remove(
-            (folder + time_series_file_name(share.get_symbol(), share.get_market())).c_str());
-    });
 }
 
 reset_outcome reset_time_series_file(equity& share, const load_progress& progress,
