@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "archive/archive_folder.h"
@@ -290,5 +291,12 @@ reset_outcome reset_time_series_file(equity& share, const load_progress& progres
     rewrite_share_files(share, stop_asked, [&] {
         outcome = reset_time_series_prices(share, progress, stop_asked, file_read);
     });
+    if (outcome.load.written && !outcome.kept_path.empty())
+        log_activity("Reset default TS file : " + share.log_identity() + " : " +
+                     std::to_string(outcome.load.file_points) + " points written, the old file's " +
+                     std::to_string(outcome.old_points) + " kept in " + outcome.kept_path);
+    else if (outcome.not_kept)
+        log_error("Reset default TS file : " + share.log_identity() +
+                  " : the old file could not be kept aside, nothing was replaced");
     return outcome;
 }
