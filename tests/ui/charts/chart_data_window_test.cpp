@@ -881,6 +881,12 @@ TEST_F(StopInTheDayFiles, CancelEndsTheCommandAfterTheFileInHand)
         ASSERT_TRUE(wait_idle(chart)) << item;
         expect_only_the_first_day_rewritten(item);
         EXPECT_TRUE(message_texts(*dialogs).empty()) << item;
+        // The status bar says what the stopped command left.
+        EXPECT_EQ(chart->command_note().toStdString(),
+                  std::string(item == CleanDataMI ? "Clean Visible Data" : "Make Deletions") +
+                      " stopped : the files rewritten before the stop keep their change, the "
+                      "others are as they were; the chart was not reloaded")
+            << item;
         chart->close();
     }
 }
