@@ -8,6 +8,7 @@
 
 #include "archive/archive_folder.h"
 #include "archive/archive_rows.h"
+#include "archive/share_turn.h"
 #include "archive/skipped_rows_log.h"
 #include "platform/data_path.h"
 #include "text/file_text.h"
@@ -66,9 +67,14 @@ bool write_first_eod_file(const archive_location& archive, const std::string& sy
     const std::string folder = instrument_archive_folder(archive, symbol, market);
     if (folder.empty())
         return false;
-    std::lock_guard guard(instrument_folder_lock(folder));
-    return make_instrument_folder(folder) &&
-           platform::replace_file_contents(folder + eod_file_name(symbol), content);
+    // In the share's turn, as every command that rewrites a share's files.
+    bool written = false;
+    run_in_share_turn(folder, {}, [&] {
+        std::lock_guard guard(instrument_folder_lock(folder));
+        written = make_instrument_folder(folder) &&
+                  platform::replace_file_contents(folder + eod_file_name(symbol), content);
+    });
+    return written;
 }
 
 bool is_eod_header_line(std::string_view line)

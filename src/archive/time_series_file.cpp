@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <span>
+#include <string_view>
 
 #include "archive/archive_rows.h"
 #include "archive/day_file.h"
@@ -58,7 +59,8 @@ bool write_time_series_file(const std::string& path, const std::vector<vector2D>
 }
 
 bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points,
-                            const std::function<bool()>& keep_going, bool& stopped)
+                            const std::function<bool()>& keep_going, bool& stopped,
+                            const std::function<void()>& copy_written)
 {
     // One buffer per thread, kept between files up to a limit: fresh memory for every file
     // costs a page fault per page written.
@@ -92,7 +94,38 @@ bool write_time_series_file(const std::string& path, const std::vector<vector2D>
     }
     bool same = false;
     with_file_bytes(path, [&](std::string_view old) { same = old == text; });
-    const bool written = same || platform::replace_file_contents(path, text);
+    bool written = same;
+    if (!same && !keep_going) {
+        written = platform::replace_file_contents(path, text);
+    } else if (!same) {
+        // Written in pieces, with a look at a stop between two: a copy of years of ticks takes
+        // seconds to reach the disk, and a stop up to its rename leaves the file as it was.
+        constexpr std::size_t piece = std::size_t{4} << 20;
+        platform::replacement_file copy(path);
+        const std::string_view all(text);
+        bool wrote = copy.ok();
+        for (std::size_t at = 0; wrote && at < all.size(); at += piece) {
+            if (!keep_going()) {
+                stopped = true;
+                break;
+            }
+            wrote = copy.write(all.substr(at, piece));
+        }
+        if (wrote && !stopped) {
+            if (copy_written)
+                copy_written();
+            stopped = !keep_going();
+        }
+        if (stopped) {
+            // The copy goes with `copy`; the file stays as it was.
+            release();
+            errno = 0;
+            return false;
+        }
+        written = wrote && copy.commit();
+        if (!written && copy.error() != 0)
+            errno = copy.error();
+    }
     const int error = errno;
     release();
     errno = error;

@@ -20,11 +20,14 @@ void append_time_series_text(std::string& text, const std::vector<vector2D>& poi
 // series rewrites, and flushes to the disk, only those that changed). False when the file could
 // not be written, errno then saying why; an old file then stays as it was.
 bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points);
-// The same, asking `keep_going` every ts_points_between_looks points while the text is made and
-// once more before the file is replaced: when it answers false nothing is written, `stopped`
-// is set and the answer is false (errno 0). Years of ticks take seconds to write.
+// The same, asking `keep_going` every ts_points_between_looks points while the text is made,
+// every few megabytes while the temporary copy is written, and once more when the copy is
+// whole on the disk (after `copy_written`, when given, is told), before it takes the file's
+// place: when it answers false the copy is removed, the file stays as it was, `stopped` is set
+// and the answer is false (errno 0). Years of ticks take seconds to write.
 bool write_time_series_file(const std::string& path, const std::vector<vector2D>& points,
-                            const std::function<bool()>& keep_going, bool& stopped);
+                            const std::function<bool()>& keep_going, bool& stopped,
+                            const std::function<void()>& copy_written = {});
 
 // Appends the (time, value) pairs of the file, read as a stream of blank-separated numbers
 // that ends at the first item that is no number; a time written for a whole second is that

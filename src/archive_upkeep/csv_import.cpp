@@ -16,6 +16,7 @@
 #include "archive_upkeep/csv_titles.h"
 #include "archive/archive_folder.h"
 #include "archive/eod_file.h"
+#include "archive/share_turn.h"
 #include "platform/data_path.h"
 #include "text/conversions.h"
 #include "text/date_pieces.h"
@@ -912,7 +913,11 @@ bool overwrite_eod_from_csv(const archive_location& archive, const std::string& 
     const std::string eod_path = eod_file_path(archive, symbol, market);
     if (eod_path.empty())
         return false;
-    return write_eod_from_csv(csv_path, eod_path, symbol, market);
+    bool written = false;
+    run_in_share_turn(file_folder(eod_path), {}, [&] {
+        written = write_eod_from_csv(csv_path, eod_path, symbol, market);
+    });
+    return written;
 }
 
 bool merge_csv_with_eod(const std::string& csv_path, const std::string& eod_path,
@@ -932,5 +937,9 @@ bool merge_csv_into_eod_file(const archive_location& archive, const std::string&
     const std::string eod_path = eod_file_path(archive, symbol, market);
     if (eod_path.empty())
         return false;
-    return merge_csv_with_eod(csv_path, eod_path, symbol, market);
+    bool written = false;
+    run_in_share_turn(file_folder(eod_path), {}, [&] {
+        written = merge_csv_with_eod(csv_path, eod_path, symbol, market);
+    });
+    return written;
 }

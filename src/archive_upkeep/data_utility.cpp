@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "archive/share_turn.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/empty_files.h"
 #include "archive_upkeep/eod_rebuild.h"
@@ -132,20 +133,30 @@ int data_utility_job::run_share(const std::string& symbol, const std::string& ma
     const platform::TDateTime first = request_.today - request_.days;
     const platform::TDateTime last = request_.today;
     const archive_location archive{request_.install_dir, request_.tables};
-    switch (request_.operation) {
-    case utility_operation::filter:
-        return filter_intraday_files(archive, symbol, market, first, last, utility_tolerance,
-                                     utility_upper_factor, utility_lower_factor, progress,
-                                     &failed);
-    case utility_operation::update:
-        return update_eod_from_intraday(archive, symbol, market, first, last, progress,
-                                        &failed);
-    case utility_operation::remove:
-        return remove_empty_intraday_files(archive, symbol, market, progress, &failed);
-    case utility_operation::delete_logs:
-        break;
-    }
-    return 0;
+    int done = 0;
+    // In the share's turn, as every command that rewrites a share's files: a load of the
+    // share's history beside it runs before or after, never across it.
+    run_in_share_turn(instrument_archive_folder(archive, symbol, market),
+                      [this] { return stop_requested(); }, [&] {
+                          switch (request_.operation) {
+                          case utility_operation::filter:
+                              done = filter_intraday_files(
+                                  archive, symbol, market, first, last, utility_tolerance,
+                                  utility_upper_factor, utility_lower_factor, progress, &failed);
+                              break;
+                          case utility_operation::update:
+                              done = update_eod_from_intraday(archive, symbol, market, first,
+                                                              last, progress, &failed);
+                              break;
+                          case utility_operation::remove:
+                              done = remove_empty_intraday_files(archive, symbol, market,
+                                                                 progress, &failed);
+                              break;
+                          case utility_operation::delete_logs:
+                              break;
+                          }
+                      });
+    return done;
 }
 
 int data_utility_job::delete_logs(unwritten_files& failed)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "archive/eod_file.h"
+#include "archive/share_turn.h"
 #include "archive_upkeep/archive_windows_owner.h"
 #include "archive_upkeep/csv_import.h"
 #include "archive_upkeep/price_csv_check.h"
@@ -481,13 +482,21 @@ import_result write_history_into_eod(import_write kind, const import_source& sou
         return !progress || progress(reading_share + (100.0 - reading_share) * done);
     };
     // A share without an end-of-day file gets one: there is nothing yet to merge into.
-    const bool merge = kind == import_write::merge && std::filesystem::exists(eod_path);
+    bool merge = false;
     eod_merge_report report;
-    // Each day once, as a merge writes it: the first line of a day gives its row.
-    const history_write written =
-        merge ? merge_history_into_eod(history, eod_path, symbol, market, report, writing)
-              : write_history_days(history, eod_path, write_eod_header(symbol, market),
-                                   report.repeated, writing);
+    history_write written = history_write::stopped;
+    // In the share's turn, as every command that rewrites a share's files.
+    run_in_share_turn(file_folder(eod_path), [&] { return progress && !progress(reading_share); },
+                      [&] {
+                          merge = kind == import_write::merge && std::filesystem::exists(eod_path);
+                          // Each day once, as a merge writes it: the first line of a day gives
+                          // its row.
+                          written = merge ? merge_history_into_eod(history, eod_path, symbol,
+                                                                   market, report, writing)
+                                          : write_history_days(history, eod_path,
+                                                               write_eod_header(symbol, market),
+                                                               report.repeated, writing);
+                      });
     const int error = written == history_write::failed ? errno : 0;
     if (written == history_write::stopped)
         return stopped;

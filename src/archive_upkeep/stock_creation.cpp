@@ -7,6 +7,7 @@
 
 #include "archive/archive_folder.h"
 #include "archive/eod_file.h"
+#include "archive/share_turn.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "archive_upkeep/csv_import.h"
 #include "archive_upkeep/instrument_files.h"
@@ -134,34 +135,39 @@ bool add_eod_rows(const archive_location& archive, const std::string& symbol,
                                   "the share list gives it no folder of the archive"});
         return false;
     }
-    std::lock_guard guard(instrument_folder_lock(folder));
-    if (!make_instrument_folder(folder)) {
-        if (unwritten != nullptr)
-            unwritten->push_back({folder, platform::system_reason(errno)});
-        return false;
-    }
-    const std::string path = folder + eod_file_name(symbol);
-    std::unique_ptr<string_matrix> file = read_string_matrix(path);
-    // The header lines the file has, however many it kept: a row is never taken for one.
-    const std::size_t header = file ? take_eod_header_rows(*file) : 0;
-    const bool keep = header > 0;
+    // In the share's turn, as every command that rewrites a share's files.
+    bool added = false;
+    run_in_share_turn(folder, {}, [&] {
+        std::lock_guard guard(instrument_folder_lock(folder));
+        if (!make_instrument_folder(folder)) {
+            if (unwritten != nullptr)
+                unwritten->push_back({folder, platform::system_reason(errno)});
+            return;
+        }
+        const std::string path = folder + eod_file_name(symbol);
+        std::unique_ptr<string_matrix> file = read_string_matrix(path);
+        // The header lines the file has, however many it kept: a row is never taken for one.
+        const std::size_t header = file ? take_eod_header_rows(*file) : 0;
+        const bool keep = header > 0;
 
-    // The file's rows first, so that they stand against new rows of their dates.
-    std::vector<const std::vector<std::string>*> ordered;
-    if (file)
-        for (std::size_t r = header; r < file->size(); ++r)
-            ordered.push_back(&(*file)[r]);
-    for (const auto& row : rows)
-        if (!row.empty())
-            ordered.push_back(&row);
+        // The file's rows first, so that they stand against new rows of their dates.
+        std::vector<const std::vector<std::string>*> ordered;
+        if (file)
+            for (std::size_t r = header; r < file->size(); ++r)
+                ordered.push_back(&(*file)[r]);
+        for (const auto& row : rows)
+            if (!row.empty())
+                ordered.push_back(&row);
 
-    std::string content;
-    if (keep)
-        append_table_text(content, *file, 0, header);
-    else
-        content = eod_header_block(symbol, market, "");
-    append_day_rows_by_date(content, ordered);
-    return rewrite_archive_file(path, content, unwritten);
+        std::string content;
+        if (keep)
+            append_table_text(content, *file, 0, header);
+        else
+            content = eod_header_block(symbol, market, "");
+        append_day_rows_by_date(content, ordered);
+        added = rewrite_archive_file(path, content, unwritten);
+    });
+    return added;
 }
 
 single_stock_result create_single_stock(const single_stock_input& input)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "archive/archive_folder.h"
@@ -15,6 +15,7 @@
 #include "archive_upkeep/tick_filters.h"
 #include "equity/equity.h"
 #include "equity/history_loads.h"
+#include "equity/share_commands.h"
 #include "equity/share_files.h"
 #include "platform/dialogs.h"
 #include "platform/files.h"
@@ -148,20 +149,24 @@ bool change_visible_files(equity& share, const char* command, platform::TDateTim
     const std::function<bool()> keep_going =
         stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
                    : std::function<bool()>();
-    unwritten_files ts_unwritten;
-    time_series_files(ts_unwritten, keep_going);
-    if (stop_asked && stop_asked()) {
-        log_unwritten(command, ts_unwritten, share);
-        return true;
-    }
-    const day_walk walk(stop_asked, progress);
-    day_files(unwritten, walk.progress());
-    unwritten.insert(unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
-    log_unwritten(command, unwritten, share);
-    if (walk.stopped())
-        return true;
-    reload_visible_prices(share, left, right, true, stop_asked);
-    return false;
+    bool stopped = true;
+    rewrite_share_files(share, stop_asked, [&] {
+        unwritten_files ts_unwritten;
+        time_series_files(ts_unwritten, keep_going);
+        if (stop_asked && stop_asked()) {
+            log_unwritten(command, ts_unwritten, share);
+            return;
+        }
+        const day_walk walk(stop_asked, progress);
+        day_files(unwritten, walk.progress());
+        unwritten.insert(unwritten.end(), ts_unwritten.begin(), ts_unwritten.end());
+        log_unwritten(command, unwritten, share);
+        if (walk.stopped())
+            return;
+        stopped = false;
+        reload_visible_prices(share, left, right, true, stop_asked);
+    });
+    return stopped;
 }
 
 } // namespace
@@ -233,21 +238,23 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
     const std::string market = share.get_market();
     int count = 0;
     bool stopped = false;
-    try {
-        // Asked after each day read, with the folder's lock held: it must not wait.
-        count = update_eod_from_intraday(share.get_archive(), symbol, market, left, right,
-                                         [&](int, int) {
-                                             stopped = stop_asked && stop_asked();
-                                             return !stopped;
-                                         });
-    } catch (const std::exception&) {
-        count = 0;
-        log_error("EOD Update failed : " + symbol + " " + market);
-    }
-    if (stopped)
+    if (!rewrite_share_files(share, stop_asked, [&] {
+            try {
+                // Asked after each day read, with the folder's lock held: it must not wait.
+                count = update_eod_from_intraday(share.get_archive(), symbol, market, left,
+                                                 right, [&](int, int) {
+                                                     stopped = stop_asked && stop_asked();
+                                                     return !stopped;
+                                                 });
+            } catch (const std::exception&) {
+                count = 0;
+                log_error("EOD Update failed : " + symbol + " " + market);
+            }
+            if (!stopped)
+                reload_visible_prices(share, left, right, false, stop_asked);
+        }))
         return 0;
-    reload_visible_prices(share, left, right, false, stop_asked);
-    return count;
+    return stopped ? 0 : count;
 }
 
 bool export_chart_prices(equity& share, const std::string& path)
@@ -274,11 +281,22 @@ bool export_chart_prices(equity& share, const std::string& path)
     return written;
 }
 
-void remove_time_series_file(equity& share)
+reset_outcome reset_time_series_file(equity& share, const load_progress& progress,
+                                     const std::function<bool()>& stop_asked,
+                                     const std::function<bool()>& file_read)
 {
-    const std::string folder = share.get_archive_folder();
-    if (folder.empty())
-        return;
-    std::lock_guard guard(instrument_folder_lock(folder));
-    std::remove((folder + time_series_file_name(share.get_symbol(), share.get_market())).c_str());
+    reset_outcome outcome;
+    // Stopped while another command had the turn: nothing was read.
+    outcome.load.stopped = true;
+    rewrite_share_files(share, stop_asked, [&] {
+        outcome = reset_time_series_prices(share, progress, stop_asked, file_read);
+    });
+    if (outcome.load.written && !outcome.kept_path.empty())
+        log_activity("Reset default TS file : " + share.log_identity() + " : " +
+                     std::to_string(outcome.load.file_points) + " points written, the old file's " +
+                     std::to_string(outcome.old_points) + " kept in " + outcome.kept_path);
+    else if (outcome.not_kept)
+        log_error("Reset default TS file : " + share.log_identity() +
+                  " : the old file could not be kept aside, nothing was replaced");
+    return outcome;
 }

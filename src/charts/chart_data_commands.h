@@ -2,7 +2,8 @@
 // What the stock chart's data commands do to the share and its archive, without a window or
 // a job: loading more of the history into the share, loading all of it and rewriting the
 // time-series file, cleaning and deleting prices of the visible days, rebuilding their
-// end-of-day rows, exporting the series, and resetting the time-series file.
+// end-of-day rows, exporting the series, and resetting the time-series file. Every command
+// that rewrites the share's files does so in the share's turn (equity/share_commands.h).
 //
 // The visible days of a view from L to R are every calendar day it touches: floor(R) -
 // floor(L) + 1 days from floor(L), so a view from 16:00 on one day to 10:00 two days later
@@ -95,9 +96,11 @@ int update_visible_end_of_day(equity& share, platform::TDateTime left, platform:
 // only what the chart has loaded, so it would cut a time-series file down to the chart.
 bool export_chart_prices(equity& share, const std::string& path);
 
-// Removes the share's time-series file (a missing one is passed over), so that a following
-// Load All builds it afresh from the archive.
-void remove_time_series_file(equity& share);
+// Reset default TS file: the file made afresh from the end-of-day file and the day files, the
+// old one kept aside first (reset_time_series_prices), as one command of the share's turn.
+reset_outcome reset_time_series_file(equity& share, const load_progress& progress = {},
+                                     const std::function<bool()>& stop_asked = {},
+                                     const std::function<bool()>& file_read = {});
 
 // The reload of the series after an archive rewrite: the end-of-day file, the day files of the
 // visible days, and, when asked, the time-series file; then the share's latest stored prices

@@ -132,20 +132,28 @@ price_download_outcome download_time_series(
     // after. A server's file may hold years of ticks: merged into a copy of the share's series,
     // which the chart and capture go on with until the merge is whole.
     if (fetched) {
+        // Once the file is in place the command is done: a stop asked after that puts its
+        // points in the series all the same.
+        bool renamed = false;
         fetched = share.rebuild_series(equity::series_start::current, [&](equity& aside) {
             std::vector<vector2D> points;
             {
                 std::lock_guard guard(instrument_folder_lock(folder));
+                if (stop_asked && stop_asked())
+                    return false;
                 if (std::rename(temporary.c_str(), (folder + name).c_str()) != 0)
                     return false;
+                renamed = true;
                 outcome.imported = read_time_series_file(folder + name, points);
             }
             std::stable_sort(points.begin(), points.end());
             merge_price_points(aside, points);
             return true;
-        }, stop_asked);
+        }, [&] { return !renamed && stop_asked && stop_asked(); });
         if (!fetched)
-            outcome.failure = "the file could not be put in place in " + folder;
+            outcome.failure = !renamed && stop_asked && stop_asked()
+                                  ? "stopped before the file was put in place"
+                                  : "the file could not be put in place in " + folder;
     }
     if (!fetched) {
         std::remove(temporary.c_str());

@@ -50,6 +50,12 @@ std::string view_range_text(platform::TDateTime left, platform::TDateTime right)
                      platform::FormatDateTime("dd mmm yyyy hh:nn", right);
 }
 
+// What a stopped command left.
+constexpr const char* nothing_changed = "the chart and the share's files are as they were";
+constexpr const char* files_partly_changed =
+    "the files rewritten before the stop keep their change, the others are as they were; "
+    "the chart was not reloaded";
+
 } // namespace
 
 std::string deletions_made_message(int count)
@@ -119,6 +125,23 @@ std::string end_of_day_updated_message(int count)
     return "End of Day Updated : " + std::to_string(count);
 }
 
+std::string reset_time_series_message(const equity& share, const reset_outcome& outcome)
+{
+    if (outcome.not_kept)
+        return "Reset default TS file : the old time-series file of " + share.log_identity() +
+               " could not be kept aside, so it was left as it was and nothing was rebuilt";
+    if (!outcome.load.written)
+        return unwritten_time_series_message(share, outcome.load);
+    const std::string now = "Reset default TS file : the new time-series file holds " +
+                            std::to_string(outcome.load.file_points) + " points";
+    if (!outcome.had_file)
+        return now + "; there was none before";
+    if (outcome.kept_path.empty())
+        return now + ", as the old one did: it was left as it was";
+    return now + " where the old one held " + std::to_string(outcome.old_points) +
+           "; the old file is kept as " + outcome.kept_path;
+}
+
 chart_data_job::chart_data_job(std::string title, body work, std::function<void()> stop_hook)
     : job(std::move(title)), work_(std::move(work)), stop_hook_(std::move(stop_hook))
 {
@@ -161,6 +184,8 @@ bool stock_chart_data::start(const std::string& title, chart_data_job::body work
 {
     if (busy())
         return false;
+    stopped_note_.clear();
+    title_ = title;
     auto command = std::make_unique<chart_data_job>(share_.get_symbol() + " : " + title,
                                                     std::move(work), std::move(stop_hook));
     command->after_end = std::move(after_end);
@@ -183,6 +208,8 @@ void stock_chart_data::ended(job& finished)
     } else if (auto* command = dynamic_cast<chart_data_job*>(&finished)) {
         message = command->message();
         after_end = std::move(command->after_end);
+        if (!command->left_as().empty())
+            stopped_note_ = title_ + " stopped : " + command->left_as();
     }
     // The owner keeps an ended job listed; this chart shows only its own running one.
     jobs_.remove(id);
@@ -216,6 +243,8 @@ bool stock_chart_data::load_more(platform::TDateTime left, platform::TDateTime r
         self.report(0, "Loading intra-day prices for window ... please wait");
         load_more_prices(*share, left, right, load_reporter(self, "Loading Tick Data ... "),
                          [&self] { return self.stop_requested(); });
+        if (self.stop_requested())
+            self.set_left_as(nothing_changed);
         return std::string();
     });
 }
@@ -229,7 +258,9 @@ bool stock_chart_data::load_all()
             load_all_prices(*share, load_reporter(self, "Loading Price Data ... "),
                             [&self] { return self.stop_requested(); },
                             [&self] { return self.hold_if_paused(); });
-        if (!outcome.stopped && !outcome.written)
+        if (outcome.stopped)
+            self.set_left_as(nothing_changed);
+        else if (!outcome.written)
             return unwritten_time_series_message(*share, outcome);
         return std::string();
     });
@@ -262,6 +293,8 @@ bool stock_chart_data::load_chart(std::function<void(const chart_load_result& re
                 },
                 stopped);
             done->complete = !stopped;
+            if (stopped)
+                self.set_left_as(nothing_changed);
             return std::string();
         },
         {},
@@ -276,14 +309,17 @@ bool stock_chart_data::reset_time_series()
     equity* share = &share_;
     return start("Reset default TS file", [share](chart_data_job& self) {
         self.report(0, "Loading all available data ... please wait");
-        remove_time_series_file(*share);
-        const auto outcome =
-            load_all_prices(*share, load_reporter(self, "Loading Price Data ... "),
-                            [&self] { return self.stop_requested(); },
-                            [&self] { return self.hold_if_paused(); });
-        if (!outcome.stopped && !outcome.written)
-            return unwritten_time_series_message(*share, outcome);
-        return std::string();
+        // The file is made afresh and the old one kept aside, in one command of the share's
+        // turn: a load beside it reads the old file or the new one, never none.
+        const reset_outcome outcome =
+            reset_time_series_file(*share, load_reporter(self, "Loading Price Data ... "),
+                                   [&self] { return self.stop_requested(); },
+                                   [&self] { return self.hold_if_paused(); });
+        if (outcome.load.stopped) {
+            self.set_left_as(nothing_changed);
+            return std::string();
+        }
+        return reset_time_series_message(*share, outcome);
     });
 }
 
@@ -295,6 +331,8 @@ bool stock_chart_data::clean_visible(platform::TDateTime left, platform::TDateTi
         const clean_outcome outcome =
             clean_visible_data(*share, left, right, [&self] { return self.stop_requested(); },
                                day_file_reporter(self, "Filtering Bad Data ... "));
+        if (outcome.stopped)
+            self.set_left_as(files_partly_changed);
         return outcome.stopped ? std::string() : clean_visible_message(outcome, left, right);
     });
 }
@@ -309,6 +347,8 @@ bool stock_chart_data::make_deletions(bool above, double threshold, platform::TD
             const deletion_outcome outcome = delete_visible_data(
                 *share, above, threshold, left, right, [&self] { return self.stop_requested(); },
                 day_file_reporter(self, "Deleting Corrupted Data ... "));
+            if (outcome.stopped)
+                self.set_left_as(files_partly_changed);
             return outcome.stopped
                        ? std::string()
                        : make_deletions_message(outcome, above, threshold, left, right);
@@ -325,6 +365,8 @@ bool stock_chart_data::update_end_of_day(platform::TDateTime left, platform::TDa
         self.report(0, "Updating End-of-Day files ... please wait");
         const int count = update_visible_end_of_day(*share, left, right,
                                                     [&self] { return self.stop_requested(); });
+        if (self.stop_requested() && count == 0)
+            self.set_left_as("the end-of-day file and the chart are as they were");
         return count > 0 ? end_of_day_updated_message(count) : std::string();
     });
 }
@@ -362,8 +404,10 @@ bool stock_chart_data::download(const price_server_settings& server)
             };
             const auto outcome = download_time_series(
                 *share, server, *client, [&self] { return self.stop_requested(); }, progress);
-            if (self.stop_requested())
+            if (self.stop_requested()) {
+                self.set_left_as(nothing_changed);
                 return std::string();
+            }
             self.report(100, outcome.succeeded ? "Download Success" : "Download Failure");
             return outcome.succeeded ? std::string() : "Download Failure : " + outcome.failure;
         },

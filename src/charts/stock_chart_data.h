@@ -11,6 +11,7 @@
 #include <string>
 
 #include "charts/stock_chart_prices.h"
+#include "equity/history_loads.h"
 #include "platform/datetime.h"
 #include "runtime/job.h"
 
@@ -35,6 +36,9 @@ public:
     bool note(double percent, std::string status);
     // A pause point that leaves progress and status as they are; false once a stop is asked.
     bool hold_if_paused() { return pause_point(); }
+    // For the body of a command a stop ended: what it left, for the window to show.
+    void set_left_as(std::string text) { left_as_ = std::move(text); }
+    const std::string& left_as() const { return left_as_; }
 
 protected:
     void run() override;
@@ -44,6 +48,7 @@ private:
     body work_;
     std::function<void()> stop_hook_;
     std::string message_;
+    std::string left_as_;
 };
 
 class stock_chart_data {
@@ -86,6 +91,10 @@ public:
     // leaves the share as it was and calls nothing.
     bool load_chart(std::function<void(const chart_load_result& result)> loaded);
 
+    // What the last command a stop ended left ("Load All Prices stopped : ..."), until the
+    // next command starts; "" when the last one was not stopped.
+    const std::string& stopped_note() const { return stopped_note_; }
+
     // Asks the running command to stop.
     void cancel();
     // Cancels the running command and waits for its end; its message is dropped.
@@ -100,6 +109,8 @@ private:
     job_owner& jobs_;
     int job_id_ = 0;
     std::string last_export_folder_;
+    std::string title_;  // of the running or last command
+    std::string stopped_note_;
 };
 
 struct clean_outcome;
@@ -119,5 +130,8 @@ std::string make_deletions_message(const deletion_outcome& outcome, bool above,
 std::string clean_visible_message(const clean_outcome& outcome, platform::TDateTime left,
                                   platform::TDateTime right);
 std::string end_of_day_updated_message(int count);   // "End of Day Updated : N"
+// What Reset default TS file did: the points of the new file against the old one's, and where
+// the old one is kept; or why nothing was replaced.
+std::string reset_time_series_message(const equity& share, const reset_outcome& outcome);
 inline constexpr const char* deletion_failed_message =
     "Deletion has failed : try manually editing the file";

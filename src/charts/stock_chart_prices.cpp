@@ -10,6 +10,7 @@
 #include "archive/time_series_file.h"
 #include "archive_upkeep/archive_upkeep.h"
 #include "equity/equity.h"
+#include "equity/history_loads.h"
 #include "equity/share_files.h"
 #include "equity/share_prices.h"
 
@@ -85,37 +86,55 @@ chart_load_result load_chart_prices_taking_lock(equity& share,
                 return true;
             },
             [&progress] { return progress && !progress(0, false); });
-        return result;
+        return stopped ? chart_load_result{} : result;
     }
-    std::vector<vector2D> points;
+    // Read and merged in the share's turn, so that a command rewriting the share's files comes
+    // wholly before or after; merged into a copy of the share's series, which stays on show
+    // until the merge is whole. While another command has the turn, the wait tells the points
+    // read and meets a stop; a stop is heard after each step, the last look being the
+    // rebuild's, before it puts the series in place.
     int count = 0;
-    {
-        std::lock_guard folder(archive_file_lock(ts_file));
-        count = read_time_series_file(
-            ts_file, points,
-            [&] { return !progress || progress(static_cast<int>(points.size()), false); },
-            stopped);
-    }
-    // Sorted here, outside the lock, the merge finds them in order (a stable sort: of two
-    // points of one time the file's first stays first, as the merge keeps that one).
-    if (!stopped)
-        std::stable_sort(points.begin(), points.end());
-    if (stopped || (progress && !progress(count, true))) {
-        stopped = true;
-        return {};
-    }
-    // Merged into a copy of the share's series, which stays on show until the merge is whole.
-    // While another command rebuilds the share, the wait tells the points read and meets a
-    // stop.
+    const auto stop_in = [&](load_phase phase) {
+        note_load_phase(phase);
+        return progress && !progress(count, false);
+    };
     stopped = !share.rebuild_series(
         equity::series_start::current,
         [&](equity& aside) {
+            std::vector<vector2D> points;
+            bool read_stopped = false;
+            {
+                std::lock_guard folder(archive_file_lock(ts_file));
+                count = read_time_series_file(
+                    ts_file, points,
+                    [&] {
+                        note_load_phase(load_phase::time_series_file);
+                        return !progress ||
+                               progress(static_cast<int>(points.size()), false);
+                    },
+                    read_stopped);
+            }
+            // Sorted here, outside the folder's lock, the merge finds them in order (a stable
+            // sort: of two points of one time the file's first stays first, as the merge keeps
+            // that one).
+            if (read_stopped || stop_in(load_phase::merge))
+                return false;
+            std::stable_sort(points.begin(), points.end());
+            // No lock is held here: a pause holds the load.
+            if (progress && !progress(count, true))
+                return false;
             const int n = load_recent_intraday(aside, 3);
+            if (stop_in(load_phase::day_files))
+                return false;
             merge_price_points(aside, points);
+            if (stop_in(load_phase::merge))
+                return false;
             result = widened_when_too_few(aside, n + count);
             return true;
         },
         [&] { return progress && !progress(count, false); });
+    if (stopped)
+        return {};
     return result;
 }
 

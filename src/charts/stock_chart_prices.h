@@ -29,11 +29,14 @@ std::uintmax_t chart_time_series_bytes(const equity& share);
 
 // The same load for a job; the caller holds no lock. The load is made on a copy of the share's
 // series, which takes the series' place when the load ends (equity::rebuild_series), so the
-// chart and capture go on meanwhile. The time-series file is read under its folder's lock, so
-// a save is never read half-written, telling `progress` the points read so far every so many
-// points (file_read false: the folder's lock is held, so it must not wait) and once the file
-// is read (file_read true, no lock held). When `progress` answers false the load stops before
-// anything goes into the share: `stopped` is set and the share holds what it held.
+// chart and capture go on meanwhile; it runs in the share's turn, so a command rewriting the
+// share's files comes wholly before or after. The time-series file is read under its folder's
+// lock, so a save is never read half-written, telling `progress` the points read so far every
+// so many points (file_read false: the folder's lock is held, so it must not wait) and once
+// the file is read (file_read true, no lock held); it is asked again after each step (the day
+// files, the merge) and before the series is put in place. When `progress` answers false the
+// load stops before anything goes into the share: `stopped` is set and the share holds what
+// it held.
 using chart_load_progress = std::function<bool(int points, bool file_read)>;
 chart_load_result load_chart_prices_taking_lock(equity& share,
                                                 const chart_load_progress& progress,

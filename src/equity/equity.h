@@ -152,17 +152,21 @@ public:
     // the rebuild read from its day file already is not added twice); false (a stop, a
     // failure) or an exception leaves the series as they were. True when put in place.
     // While another rebuild has the turn, `stop_asked` is asked every few milliseconds: a
-    // stop then ends the wait and builds nothing.
+    // stop then ends the wait and builds nothing. It is asked once more when the build is
+    // whole: a stop then puts nothing in place. A thread that holds the turn already (a
+    // command rewriting the share's files, run_in_share_turn) rebuilds in it.
     enum class series_start { empty, current };
     bool rebuild_series(series_start start, const std::function<bool(equity& aside)>& build,
                         const std::function<bool()>& stop_asked = {});
     // `use` on a share set aside with empty series, for a reading of the archive that leaves
     // the share's series alone; the caller holds no lock.
     void with_aside(const std::function<void(equity& aside)>& use);
-    // The turn rebuild_series holds. An edit made in place (a chart's close, a reload of a few
-    // days) tries it first and leaves the series alone while a rebuild has it; with the
-    // share's lock held only a try may be made.
-    series_turn& rebuild_turn() { return journal.turn(); }
+    // The turn rebuild_series holds: the turn of the share's folder (archive/share_turn.h),
+    // which every command rewriting the share's files holds too (equity/share_commands.h). An
+    // edit made in place (a chart's close, a reload of a few days) tries it first and leaves
+    // the series alone while a rebuild has it; with the share's lock held only a try may be
+    // made.
+    series_turn& rebuild_turn();
     // Brings a copy of the price series up to date (caller holds the lock): from the ticks
     // recorded since it was made while nothing else changed, else whole.
     void update_copy(series_copy& copy) const;

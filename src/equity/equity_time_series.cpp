@@ -3,22 +3,22 @@
 #include "equity/equity.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "archive/share_turn.h"
 #include "equity/price_record.h"
 #include "equity/series_journal.h"
 
 bool equity::rebuild_series(series_start start, const std::function<bool(equity& aside)>& build,
                             const std::function<bool()>& stop_asked)
 {
-    std::unique_lock turn(journal.turn(), std::defer_lock);
-    while (!turn.try_lock_for(std::chrono::milliseconds(20)))
-        if (stop_asked && stop_asked())
-            return false;
+    const share_turn_hold turn(rebuild_turn(), stop_asked);
+    if (!turn.held())
+        return false;
     std::unique_ptr<equity> aside_share;
     {
         std::lock_guard guard(*this);
@@ -39,6 +39,9 @@ bool equity::rebuild_series(series_start start, const std::function<bool(equity&
     } release{*this};
     if (!build(*aside_share))
         return false;
+    // A stop asked while the build worked: what it built goes with it.
+    if (stop_asked && stop_asked())
+        return false;
     equity& built = *aside_share;
     time_series::sort_by_time(built.price_series);
     std::lock_guard guard(*this);
@@ -57,6 +60,12 @@ bool equity::rebuild_series(series_start start, const std::function<bool(equity&
         mine->swap(*theirs[i++]);
     journal.note_changed();
     return true;
+}
+
+series_turn& equity::rebuild_turn()
+{
+    const std::string folder = get_archive_folder();
+    return folder.empty() ? journal.turn() : share_files_turn(folder);
 }
 
 void equity::with_aside(const std::function<void(equity& aside)>& use)

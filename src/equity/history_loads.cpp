@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
 #include <mutex>
 #include <vector>
 
@@ -10,6 +16,8 @@
 #include "archive_upkeep/archive_upkeep.h"
 #include "equity/equity.h"
 #include "equity/share_files.h"
+#include "platform/files.h"
+#include "text/file_text.h"
 #include "runtime/logs.h"
 
 namespace {
@@ -79,14 +87,29 @@ int read_day_files_into(equity& share, const std::vector<std::string>& paths,
     return points;
 }
 
-load_all_outcome load_all_prices(equity& share, const load_progress& progress,
-                                 const std::function<bool()>& stop_asked,
-                                 const std::function<bool()>& file_read)
+namespace {
+
+std::mutex phase_hook_mutex;
+std::function<void(load_phase)> phase_hook;
+
+// Load All and the reset of the time-series file: the end-of-day file and every day file
+// (newest first), then, for Load All, the time-series file merged in; the whole series is
+// written as the time-series file and put in place. `before_commit`, when given, runs once
+// the new file's copy is whole on the disk, before it takes the file's place; false from it
+// stops the load there.
+load_all_outcome load_history(equity& share, const load_progress& progress,
+                              const std::function<bool()>& stop_asked,
+                              const std::function<bool()>& file_read, bool with_time_series,
+                              const std::function<bool()>& before_commit)
 {
     load_all_outcome outcome;
-    const std::function<bool()> keep_going =
-        stop_asked ? std::function<bool()>([&stop_asked] { return !stop_asked(); })
-                   : std::function<bool()>();
+    const auto stop_in = [&stop_asked](load_phase phase) {
+        note_load_phase(phase);
+        return stop_asked && stop_asked();
+    };
+    // Once the new file has taken the old one's place the command is done: a stop asked
+    // after that puts the series that file holds in place all the same.
+    bool committed = false;
     // The series is built aside and takes the share's place only when the whole history is
     // read and written: the chart, capture and an export meanwhile see the series as it was,
     // and a stop leaves it so.
@@ -99,39 +122,120 @@ load_all_outcome load_all_prices(equity& share, const load_progress& progress,
         auto paths =
             folder.empty() ? std::vector<std::string>{} : day_files_in_date_order(folder);
         std::reverse(paths.begin(), paths.end());
-        outcome.points = read_day_files_into(aside, paths, progress, outcome.stopped);
+        outcome.points = read_day_files_into(
+            aside, paths,
+            [&](int files_done, int files, int points) {
+                return !stop_in(load_phase::day_files) &&
+                       (!progress || progress(files_done, files, points));
+            },
+            outcome.stopped);
         if (outcome.stopped)
             return false;
         // Its folder's lock keeps a save from being read half-written.
         std::vector<vector2D> file_points;
         bool file_stopped = false;
-        if (!folder.empty()) {
+        if (!folder.empty() && with_time_series) {
             const std::string path =
                 folder + time_series_file_name(aside.get_symbol(), aside.get_market());
             std::lock_guard folder_guard(archive_file_lock(path));
-            read_time_series_file(path, file_points, keep_going, file_stopped);
+            file_stopped = stop_in(load_phase::time_series_file);
+            if (!file_stopped)
+                read_time_series_file(path, file_points,
+                                      [&] { return !stop_in(load_phase::time_series_file); },
+                                      file_stopped);
         }
-        if (file_stopped || (file_read && !file_read())) {
+        if (file_stopped || (file_read && !file_read()) || stop_in(load_phase::merge)) {
             outcome.stopped = true;
             return false;
         }
         std::stable_sort(file_points.begin(), file_points.end());
         merge_price_points(aside, file_points);
         // The merge takes its time on a long history: a stop asked meanwhile is met here.
-        if (stop_asked && stop_asked()) {
+        if (stop_in(load_phase::merge)) {
             outcome.stopped = true;
             return false;
         }
         bool write_stopped = false;
-        outcome.written =
-            write_time_series(aside, time_series_points(aside), keep_going, write_stopped);
+        bool copy_whole = false;
+        const std::vector<vector2D> points = time_series_points(aside);
+        outcome.file_points = static_cast<int>(points.size());
+        outcome.written = write_time_series(
+            aside, points,
+            [&] {
+                if (stop_in(copy_whole ? load_phase::copy_written : load_phase::write))
+                    return false;
+                return !copy_whole || !before_commit || before_commit();
+            },
+            write_stopped, [&copy_whole] { copy_whole = true; });
         outcome.error = outcome.written ? 0 : errno;
         outcome.stopped = write_stopped;
+        committed = outcome.written;
         return !write_stopped;
-    }, stop_asked);
+    }, [&] { return !committed && stop_asked && stop_asked(); });
     // Stopped while another command had the share's turn: nothing was read.
     if (!ran)
         outcome.stopped = true;
+    return outcome;
+}
+
+} // namespace
+
+void set_load_phase_hook(std::function<void(load_phase)> hook)
+{
+    std::lock_guard guard(phase_hook_mutex);
+    phase_hook = std::move(hook);
+}
+
+void note_load_phase(load_phase phase)
+{
+    std::function<void(load_phase)> hook;
+    {
+        std::lock_guard guard(phase_hook_mutex);
+        hook = phase_hook;
+    }
+    if (hook)
+        hook(phase);
+}
+
+load_all_outcome load_all_prices(equity& share, const load_progress& progress,
+                                 const std::function<bool()>& stop_asked,
+                                 const std::function<bool()>& file_read)
+{
+    return load_history(share, progress, stop_asked, file_read, true, {});
+}
+
+reset_outcome reset_time_series_prices(equity& share, const load_progress& progress,
+                                       const std::function<bool()>& stop_asked,
+                                       const std::function<bool()>& file_read)
+{
+    reset_outcome outcome;
+    const std::string folder = share.get_archive_folder();
+    const std::string path =
+        folder.empty() ? std::string()
+                       : folder + time_series_file_name(share.get_symbol(), share.get_market());
+    std::error_code ec;
+    outcome.had_file = !path.empty() && std::filesystem::is_regular_file(path, ec);
+    // Run with the new file's copy whole and the folder's lock held: the old file is kept
+    // aside before the new one takes its place, or nothing is replaced.
+    const auto keep_old_aside = [&] {
+        if (!outcome.had_file)
+            return true;
+        bool read = false;
+        with_file_bytes(path, [&](std::string_view bytes) {
+            read = true;
+            outcome.kept_path = platform::keep_copy_aside(path, bytes);
+        });
+        if (!read || outcome.kept_path.empty()) {
+            outcome.not_kept = true;
+            return false;
+        }
+        std::vector<vector2D> old_points;
+        outcome.old_points = read_time_series_file(path, old_points);
+        return true;
+    };
+    outcome.load = load_history(share, progress, stop_asked, file_read, false, keep_old_aside);
+    if (outcome.not_kept)
+        outcome.load.stopped = false;
     return outcome;
 }
 

@@ -11,49 +11,12 @@
 #include <mutex>
 #include <vector>
 
+#include "archive/share_turn.h"
 #include "equity/price_record.h"
 #include "equity/time_series.h"
 
-// A lock whose wait can be bounded, as std::timed_mutex's, made of a mutex and a condition
-// (ThreadSanitizer does not see the timed lock of the C library, and would report its unlock).
-class series_turn {
-public:
-    void lock()
-    {
-        std::unique_lock guard(mutex_);
-        freed_.wait(guard, [this] { return !held_; });
-        held_ = true;
-    }
-    bool try_lock()
-    {
-        std::lock_guard guard(mutex_);
-        if (held_)
-            return false;
-        held_ = true;
-        return true;
-    }
-    bool try_lock_for(std::chrono::milliseconds wait)
-    {
-        std::unique_lock guard(mutex_);
-        if (!freed_.wait_for(guard, wait, [this] { return !held_; }))
-            return false;
-        held_ = true;
-        return true;
-    }
-    void unlock()
-    {
-        {
-            std::lock_guard guard(mutex_);
-            held_ = false;
-        }
-        freed_.notify_one();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    bool held_ = false;
-};
+// The rebuild turn (archive/share_turn.h).
+using series_turn = share_turn;
 
 class series_journal {
 public:

@@ -190,7 +190,8 @@ std::vector<vector2D> time_series_points(equity& share)
 }
 
 bool write_time_series(const equity& share, const std::vector<vector2D>& points,
-                       const std::function<bool()>& keep_going, bool& stopped)
+                       const std::function<bool()>& keep_going, bool& stopped,
+                       const std::function<void()>& copy_written)
 {
     stopped = false;
     const std::string folder = share.get_archive_folder();
@@ -199,7 +200,8 @@ bool write_time_series(const equity& share, const std::vector<vector2D>& points,
     if (!folder.empty()) {
         std::lock_guard guard(instrument_folder_lock(folder));
         written = make_instrument_folder(folder) &&
-                  write_time_series_file(folder + file_name, points, keep_going, stopped);
+                  write_time_series_file(folder + file_name, points, keep_going, stopped,
+                                         copy_written);
     }
     if (stopped)
         return false;

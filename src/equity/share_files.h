@@ -44,11 +44,13 @@ bool save_time_series(equity& share);
 // a copy: a job writes it without holding the share's lock.
 std::vector<vector2D> time_series_points(equity& share);
 // Writes those points as the share's time-series file as save_time_series does, asking
-// `keep_going` while the file's text is made and before it is written
-// (write_time_series_file): when it answers false nothing is written and `stopped` is set.
-// Needs no lock of the share (its folder's lock is taken).
+// `keep_going` while the file's text is made, while its temporary copy is written and before
+// the copy takes the file's place (write_time_series_file, which tells `copy_written`): when it
+// answers false nothing is written and `stopped` is set. Needs no lock of the share (its
+// folder's lock is taken).
 bool write_time_series(const equity& share, const std::vector<vector2D>& points,
-                       const std::function<bool()>& keep_going, bool& stopped);
+                       const std::function<bool()>& keep_going, bool& stopped,
+                       const std::function<void()>& copy_written = {});
 // Why the time-series file could not be written, for the errno a failed write left:
 // "<path>: <the system's reason>", or "the share has no archive folder".
 std::string time_series_write_failure(const equity& share, int error);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -284,15 +285,26 @@ TEST_F(ChartData, AStopAfterTheTimeSeriesFileIsReadOrWhileItIsWrittenWritesNothi
     write_ts(points);
     write_day(monday, {{9, 101}, {10, 102}});  // so that a write would change the file
     const std::string before = install.read_file(share_dir() + "ABC_LSE.ts");
-    // The reading asks three times (once every ts_points_between_looks points); then the
-    // merged series is looked at, then each slice of the text and the file's replacement.
+    const auto folder_names = [this] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(share_folder()))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> names_before = folder_names();
+    // The day file is looked at once read; the reading asks as it begins and three times
+    // more (once every ts_points_between_looks points); then the series is looked at before and after the
+    // merge, then each slice of the text, the text whole, each piece of the temporary copy
+    // (some 5 MB: two pieces) and the copy whole on the disk, before it replaces the file.
     struct row {
         const char* what;
         int stop_at;
     };
-    const row rows[] = {
-        {"after the merge", 4}, {"as the write begins", 5}, {"part way through the write", 7},
-        {"just before the file is replaced", 9}};
+    const row rows[] = {{"after the merge", 7},
+                        {"as the write begins", 8},
+                        {"part way through the text", 10},
+                        {"with part of the copy on the disk", 13},
+                        {"with the copy whole, before it replaces the file", 14}};
     for (const auto& r : rows) {
         auto share = make_share();
         int asked = 0;
@@ -302,11 +314,15 @@ TEST_F(ChartData, AStopAfterTheTimeSeriesFileIsReadOrWhileItIsWrittenWritesNothi
         EXPECT_TRUE(outcome.stopped) << r.what;
         EXPECT_FALSE(outcome.written) << r.what;
         EXPECT_EQ(install.read_file(share_dir() + "ABC_LSE.ts"), before) << r.what;
+        // Nothing put in place, no temporary copy left.
+        std::lock_guard guard(*share);
+        EXPECT_EQ(share->get_price_count(), 0) << r.what;
+        EXPECT_EQ(folder_names(), names_before) << r.what;
     }
     auto share = make_share();
     int asked = 0;
     const auto whole = load_all_prices(*share, {}, [&] { return ++asked, false; });
-    EXPECT_EQ(asked, 9);
+    EXPECT_EQ(asked, 14);
     EXPECT_TRUE(whole.written);
     EXPECT_EQ(ts_points().size(), points.size() + 2);
 }

@@ -93,6 +93,9 @@ public:
     QMenu* popup_menu() const { return popup_menu_; }
     // The running data command's progress, bar and Cancel; null while none runs.
     job_progress* data_progress() const { return data_progress_; }
+    // What the last data command a stop ended left, as the status bar shows it until the
+    // next command starts; empty when none.
+    QString command_note() const;
     // A menu item by its name, a constant of stock_chart_menu_items.h; raises
     // std::logic_error naming it when the window has none.
     QAction* menu_item(menu_item_name name) const;
@@ -224,4 +227,5 @@ private:
     // Paints again once a job that held the share at the last paint may have let it go.
     QTimer* busy_share_timer_ = nullptr;
     job_progress* data_progress_ = nullptr;
+    QLabel* command_note_ = nullptr;
 };

@@ -2,11 +2,14 @@
 // (charts/stock_chart_data), which run it as a job; the window shows the job in its status
 // bar, disables the data items while it runs and repaints when it ends.
 #include <QAction>
+#include <QLabel>
 #include <QStatusBar>
+#include <string>
 
 #include "charts/price_download.h"
 #include "charts/stock_chart_data.h"
 #include "platform/dialogs.h"
+#include "platform/text_codec.h"
 #include "ui/common/qt_dialogs.h"
 #include "ui/charts/delete_data_form.h"
 #include "ui/charts/stock_chart_menu_items.h"
@@ -45,8 +48,25 @@ void TStockChart::data_changed()
         delete data_progress_;
         data_progress_ = nullptr;
     }
+    // A command a stop ended says what it left, until the next one starts.
+    const std::string note = data && !busy ? data->stopped_note() : std::string();
+    if (!note.empty() && !command_note_) {
+        command_note_ = new QLabel(status_bar_);
+        command_note_->setObjectName(QStringLiteral("CommandNote"));
+        status_bar_->addWidget(command_note_, 1);
+    }
+    if (command_note_) {
+        command_note_->setText(platform::cp1252_to_qstring(note));
+        command_note_->setVisible(!note.empty());
+    }
     place_status_bar();
     FormResize();
+}
+
+QString TStockChart::command_note() const
+{
+    return command_note_ && command_note_->isVisibleTo(status_bar_) ? command_note_->text()
+                                                                   : QString();
 }
 
 namespace {

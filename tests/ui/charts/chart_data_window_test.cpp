@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -28,6 +29,7 @@
 #include "chart_fixture.h"
 #include "charts/stock_chart_data.h"
 #include "charts/stock_chart_view.h"
+#include "equity/history_loads.h"
 #include "equity/share_prices.h"
 #include "platform/bitmap.h"
 #include "platform/registry.h"
@@ -66,6 +68,60 @@ void answer_next_dialog(std::function<void(QWidget* dialog)> answer)
         answer(dialog);
     });
     timer->start();
+}
+
+// Holds a load on its thread at the n-th look it takes for a stop in one phase, until the
+// test lets it go; every other look passes. It must outlive the load it holds.
+class phase_gate {
+public:
+    phase_gate(load_phase phase, int nth = 1) : phase_(phase), nth_(nth)
+    {
+        set_load_phase_hook([this](load_phase now) { look(now); });
+    }
+    ~phase_gate()
+    {
+        release();
+        set_load_phase_hook({});
+    }
+    bool reached()
+    {
+        std::lock_guard guard(mutex_);
+        return reached_;
+    }
+    void release()
+    {
+        {
+            std::lock_guard guard(mutex_);
+            released_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void look(load_phase now)
+    {
+        std::unique_lock guard(mutex_);
+        if (now != phase_ || ++seen_ != nth_)
+            return;
+        reached_ = true;
+        changed_.wait(guard, [this] { return released_; });
+    }
+    const load_phase phase_;
+    const int nth_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int seen_ = 0;
+    bool reached_ = false;
+    bool released_ = false;
+};
+
+// The names and bytes of every file of a folder.
+std::map<std::string, std::string> folder_bytes(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files[entry.path().filename().string()] = test_support::read_bytes(entry.path().string());
+    return files;
 }
 
 class DeleteDataForm : public chart_fixture {};
@@ -591,7 +647,10 @@ protected:
         seen now{chart->status_text(1), core.picture(640, 400)->image(), {}, {}};
         core.set_margins(right, bottom);
         if (idle) {
-            now.screen = chart->client()->grab().toImage();
+            // Above the status bar, which says what a stopped command left.
+            now.screen =
+                chart->client()->grab(QRect(0, 0, chart->client()->width(), chart->status()->y()))
+                    .toImage();
             const std::string path = install.path("temp/export.txt");
             dialogs->file_answers.push_back(path);
             chart->menu_item(ExportPricesMI)->trigger();
@@ -649,17 +708,97 @@ TEST_F(LoadAllBesideTheChart, TheChartShowsItsSeriesUntilTheLoadEndsAndACancelLe
         }
         ASSERT_TRUE(wait_idle(chart)) << when;
         expect_as_before(before, look(chart, true), when);
+        EXPECT_EQ(chart->command_note().toStdString(),
+                  "Load All Prices stopped : the chart and the share's files are as they were")
+            << when;
     }
 
     // A load that ends shows the whole history.
     chart->menu_item(LoadAllPricesMI)->trigger();
     ASSERT_TRUE(wait_idle(chart));
+    EXPECT_TRUE(chart->command_note().isEmpty());
     const seen after = look(chart, true);
     EXPECT_EQ(after.count.toStdString(), "524");
     EXPECT_FALSE(after.picture == before.picture);
     EXPECT_FALSE(after.screen == before.screen);
     EXPECT_FALSE(after.exported == before.exported);
     EXPECT_TRUE(message_texts(*dialogs).empty());
+}
+
+// Cancel in each phase of Load All, held there on its thread: the chart shows, counts and
+// exports what it showed, the folder keeps every file byte for byte (no temporary copy left),
+// and the status bar says what the stopped command left.
+TEST_F(LoadAllBesideTheChart, ACancelInEveryPhasePutsNothingInPlaceAndLeavesTheFiles)
+{
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    const seen before = look(chart, true);
+    const auto files_before = folder_bytes(share_folder());
+    struct row {
+        const char* what;
+        load_phase phase;
+    };
+    const row rows[] = {{"reading the day files", load_phase::day_files},
+                        {"reading the time-series file", load_phase::time_series_file},
+                        {"merging", load_phase::merge},
+                        {"writing the new file's text and copy", load_phase::write},
+                        {"with the copy whole on the disk", load_phase::copy_written}};
+    for (const row& r : rows) {
+        {
+            phase_gate gate(r.phase);
+            chart->menu_item(LoadAllPricesMI)->trigger();
+            ASSERT_NE(chart->data_progress(), nullptr) << r.what;
+            ASSERT_TRUE(test_support::run_events_until([&] { return gate.reached(); }))
+                << r.what;
+            QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+            // The gate outlives the load, which may look at it again on its way out.
+            gate.release();
+            ASSERT_TRUE(wait_idle(chart)) << r.what;
+        }
+        expect_as_before(before, look(chart, true), r.what);
+        EXPECT_TRUE(folder_bytes(share_folder()) == files_before) << r.what;
+        EXPECT_EQ(chart->command_note().toStdString(),
+                  "Load All Prices stopped : the chart and the share's files are as they were")
+            << r.what;
+        EXPECT_TRUE(message_texts(*dialogs).empty()) << r.what;
+    }
+}
+
+// Display > Reset default TS file makes the file afresh from the day files, keeps the old one
+// aside first and says what it did; stopped with the new copy whole, it leaves every file.
+TEST_F(LoadAllBesideTheChart, ResetKeepsTheOldFileAsideAndSaysWhatEachHolds)
+{
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    const std::string ts = share_folder() + "ABC_LSE.ts";
+    const std::string old_file = test_support::read_bytes(ts);
+    const auto files_before = folder_bytes(share_folder());
+    {
+        phase_gate gate(load_phase::copy_written);
+        chart->menu_item(ResetTSFileMI)->trigger();
+        ASSERT_TRUE(test_support::run_events_until([&] { return gate.reached(); }));
+        QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+        gate.release();
+        ASSERT_TRUE(wait_idle(chart));
+    }
+    EXPECT_TRUE(folder_bytes(share_folder()) == files_before);
+    EXPECT_TRUE(message_texts(*dialogs).empty());
+    EXPECT_EQ(chart->command_note().toStdString(),
+              "Reset default TS file stopped : the chart and the share's files are as they were");
+
+    chart->menu_item(ResetTSFileMI)->trigger();
+    ASSERT_TRUE(wait_idle(chart));
+    std::vector<vector2D> now;
+    read_time_series_file(ts, now);
+    // The twenty older days and Monday's three ticks: none of the old file's points.
+    EXPECT_EQ(now.size(), 23u);
+    EXPECT_EQ(test_support::read_bytes(ts + ".bak"), old_file);
+    EXPECT_EQ(message_texts(*dialogs),
+              std::vector<std::string>{
+                  "Reset default TS file : the new time-series file holds 23 points where the "
+                  "old one held 500; the old file is kept as " +
+                  ts + ".bak"});
+    EXPECT_TRUE(chart->command_note().isEmpty());
 }
 
 // Clean Visible Data and Make Deletions over five visible days, each day file with a spike:
@@ -745,6 +884,12 @@ TEST_F(StopInTheDayFiles, CancelEndsTheCommandAfterTheFileInHand)
         ASSERT_TRUE(wait_idle(chart)) << item;
         expect_only_the_first_day_rewritten(item);
         EXPECT_TRUE(message_texts(*dialogs).empty()) << item;
+        // The status bar says what the stopped command left.
+        EXPECT_EQ(chart->command_note().toStdString(),
+                  std::string(item == CleanDataMI ? "Clean Visible Data" : "Make Deletions") +
+                      " stopped : the files rewritten before the stop keep their change, the "
+                      "others are as they were; the chart was not reloaded")
+            << item;
         chart->close();
     }
 }
@@ -842,6 +987,43 @@ TEST_F(LongHistoryChart, TheWindowAnswersWhileItLoadsAndCancelLeavesTheChartAsIt
     EXPECT_TRUE(message_texts(*dialogs).empty());
     EXPECT_TRUE(chart->menu_item(LoadAllPricesMI)->isEnabled());
     EXPECT_TRUE(context().jobs().list().empty());
+}
+
+// Cancel in each phase of the chart's own load, held there on its thread: nothing goes into
+// the share, the file keeps its bytes, and the status bar says so.
+TEST_F(LongHistoryChart, ACancelInEveryPhaseOfTheLoadPutsNothingInPlace)
+{
+    const std::string before = test_support::read_bytes(share_folder() + "ABC_LSE.ts");
+    struct row {
+        const char* what;
+        load_phase phase;
+        int nth;
+    };
+    const row rows[] = {{"reading the file", load_phase::time_series_file, 2},
+                        {"before the merge", load_phase::merge, 1},
+                        {"reading the recent day files", load_phase::day_files, 1},
+                        {"with the merge whole", load_phase::merge, 2}};
+    for (const row& r : rows) {
+        auto share = make_share();
+        QPointer<TStockChart> chart;
+        {
+            phase_gate gate(r.phase, r.nth);
+            chart = open_chart(share.get());
+            ASSERT_NE(chart->data_progress(), nullptr) << r.what;
+            ASSERT_TRUE(test_support::run_events_until([&] { return gate.reached(); }))
+                << r.what;
+            QTest::mouseClick(chart->data_progress()->CancelButton, Qt::LeftButton);
+            gate.release();
+            ASSERT_TRUE(wait_idle(chart)) << r.what;
+        }
+        EXPECT_EQ(share_points(*share), 0) << r.what;
+        EXPECT_EQ(test_support::read_bytes(share_folder() + "ABC_LSE.ts"), before) << r.what;
+        EXPECT_EQ(chart->command_note().toStdString(),
+                  "Load Chart Prices stopped : the chart and the share's files are as they were")
+            << r.what;
+        EXPECT_TRUE(message_texts(*dialogs).empty()) << r.what;
+        chart->close();
+    }
 }
 
 TEST_F(LongHistoryChart, AFinishedLoadShowsTheHistoryOnTheFittedView)
