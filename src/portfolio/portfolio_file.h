@@ -49,4 +49,17 @@ public:
     // A new portfolio's first file, with its one broker account.
     static void write_first(const portfolio_header& header, const broker_account& account,
                             std::ostream& out);
+
+private:
+    // One reading: the text, the portfolio it fills, the losses named and where the sections
+    // stand.
+    struct reading;
+    // Each part of the file in the order read; each fills its part of the portfolio.
+    static void read_header(reading& r);
+    static void read_accounts(reading& r);
+    static void read_trades(reading& r);
+    static void read_alarms(reading& r);
+    static void read_analysers(reading& r);
+    // A file whose kept text holds its own tags is not rewritten.
+    static void check_kept_text(reading& r);
 };

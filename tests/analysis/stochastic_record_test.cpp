@@ -224,6 +224,13 @@ TEST_F(StochasticRecord, FanGridsTooLargeToDrawAreRefusedAndNamed)
         ASSERT_NE(line_at, std::string::npos) << record;
         record.replace(line_at, last_line.size(),
                        std::string("2 110 130 ") + r.last_line_bins + " 3 1\n");
+        // A fan that is read holds a row for each of its slices.
+        if (r.read) {
+            std::string rows;
+            for (int k = 3; k < std::stoi(r.num_slices); ++k)
+                rows += std::to_string(k) + " 110 130 " + r.last_line_bins + "\n";
+            record.insert(record.find(" </matrix>"), rows);
+        }
 
         stochastic_analyzer job;
         const std::string id = job.get_unique_id();

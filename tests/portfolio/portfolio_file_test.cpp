@@ -357,7 +357,7 @@ TEST_F(PortfolioFile, ARefusedRecordIsNamedByItsLine)
     for (const std::string& form : {text, with_returns}) {
         portfolio p(context());
         EXPECT_THAT(portfolio_file::read(p, form),
-                    Contains(line + ": a stochastic record cannot be read"));
+                    Contains(::testing::StartsWith(line + ": a stochastic record cannot be read: ")));
         EXPECT_EQ(p.get_trades().size(), 2u);
     }
 }
