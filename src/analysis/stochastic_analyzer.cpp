@@ -454,7 +454,8 @@ std::string grid_rows_refusal(const histo2D& fan, std::string_view grid)
             why += (i == 0 ? "" : ", ") + std::to_string(absent[i]);
         why += absent.size() == 1 ? " is missing" : " are missing";
     } else if (outside > 0) {
-        why += ": " + std::to_string(outside) + " rows stand outside them";
+        why += outside == 1 ? std::string(": a row stands outside them")
+                            : ": " + std::to_string(outside) + " rows stand outside them";
     } else {
         why += ": its matrix holds " + std::to_string(rows) + " rows";
     }

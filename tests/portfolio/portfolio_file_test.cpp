@@ -556,3 +556,54 @@ TEST_F(PortfolioFile, TheBundledDemoPortfolioReadsWhole)
 }
 
 } // namespace
+
+namespace {
+
+// Each row of an analyser's grid carries its slice index. The bundled demonstration's analyser
+// with any one row taken out is refused, named by its line with the row it lacks, and kept
+// byte for byte, in the file at the next save and in the copy aside; its trade is read.
+TEST_F(PortfolioFile, AnAnalysersGridWithoutAnyOneRowIsRefusedNamedAndKept)
+{
+    const std::string demo = test_support::read_bytes(std::string(VELMORA_SOURCE_DIR) +
+                                                      "/default_install/portfolio/demo.pfl");
+    const std::size_t record = demo.find("<stochastic>");
+    const std::string line =
+        "line " + std::to_string(1 + std::count(demo.begin(), demo.begin() + static_cast<std::ptrdiff_t>(record), '\n'));
+    const std::string record_bytes = demo.substr(record, demo.find("</stochastic>\n") + 14 - record);
+    // The rows, by their slice index: where each starts and ends in the file.
+    struct grid_row {
+        std::size_t start;
+        std::size_t end;
+    };
+    std::vector<grid_row> rows;
+    const std::size_t matrix_end = demo.find(" </matrix>");
+    for (std::size_t at = demo.find(" <matrix>\n") + 10; at < matrix_end; at = demo.find('\n', at) + 1)
+        rows.push_back({at, demo.find('\n', at) + 1});
+    ASSERT_EQ(rows.size(), 13u);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE("row " + std::to_string(k));
+        ASSERT_TRUE(demo.substr(rows[k].start).starts_with(std::to_string(k) + " "));
+        const std::string damaged = demo.substr(0, rows[k].start) + demo.substr(rows[k].end);
+        std::string kept = record_bytes;
+        kept.erase(rows[k].start - record, rows[k].end - rows[k].start);
+        for (const auto& entry : std::filesystem::directory_iterator(install.path("portfolio")))
+            std::filesystem::remove(entry.path());
+        install.write_file("portfolio/demo.pfl", damaged);
+
+        portfolio p(context());
+        p.load_from_file(pfl("demo.pfl"));
+        EXPECT_TRUE(p.get_analyzers().empty());
+        EXPECT_EQ(p.get_trades().size(), 1u);
+        EXPECT_THAT(p.get_read_losses(),
+                    Contains(line + ": a stochastic record cannot be read: its fan of 13 slices "
+                             "should hold rows 0 to 12: row " + std::to_string(k) +
+                             " is missing : ST46000.5"));
+        EXPECT_THAT(p.damage_notice(), HasSubstr(line));
+        p.add_trade(make_composite("VOD", "LSE", 1));
+        const std::string saved = install.read_file("portfolio/demo.pfl");
+        EXPECT_NE(saved.find(kept), std::string::npos) << saved;
+        EXPECT_EQ(install.read_file("portfolio/demo.pfl.bak"), damaged);
+    }
+}
+
+} // namespace
