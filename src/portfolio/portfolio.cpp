@@ -180,7 +180,12 @@ bool portfolio::change(const std::string& command, std::optional<portfolio_chang
         return false;
     if (!apply())
         return true;
-    save();
+    // A write that fails now (a full disk) cannot be foreseen: the change stays, is written
+    // with the next change or when the portfolio ends, and the user is told at once.
+    if (!save())
+        platform::show_error(command + " is made, but writing " + file_path +
+                             " failed: it is not saved yet. It is written again with the next "
+                             "change and when the program ends.");
     if (kind)
         announce(*kind);
     return true;

@@ -257,7 +257,8 @@ private:
     void announce(portfolio_change change);
     // The one way a change reaches the contents: refused (false, `apply` not called) when it
     // could not be saved; otherwise `apply` makes it, answering whether anything changed, and
-    // a change made is saved and, with a kind, announced.
+    // a change made is saved (a write that fails is told to the user) and, with a kind,
+    // announced.
     template <class Apply>
     bool change(const std::string& command, std::optional<portfolio_change> kind, Apply apply);
     // Closes every open trade of `id` with `close`, which returns the profit it closed at; the

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/stochastic_analyzer.h"
+#include "platform/dialogs.h"
 #include "plotting/histo2d.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"
@@ -430,6 +431,9 @@ TEST_F(PortfolioFile, AnInterruptedSaveLeavesTheOldFileAndIsReported)
     p.load_from_file(pfl("erin.pfl"));
     std::vector<std::string> told;
     p.set_save_failure_listener([&](const std::string& message) { told.push_back(message); });
+    auto recorder = std::make_unique<platform::recording_dialogs>();
+    const platform::recording_dialogs& shown = *recorder;
+    auto previous = platform::install_dialogs(std::move(recorder));
     {
         file_size_limit limit(64);
         ASSERT_TRUE(limit.active());
@@ -438,6 +442,11 @@ TEST_F(PortfolioFile, AnInterruptedSaveLeavesTheOldFileAndIsReported)
     }
     ASSERT_EQ(told.size(), 1u);
     EXPECT_THAT(told[0], HasSubstr("erin"));
+    // The user is told at once that the trade made is not saved yet.
+    ASSERT_EQ(shown.messages.size(), 1u);
+    EXPECT_THAT(shown.messages[0].text,
+                ::testing::StartsWith("Add Trade is made, but writing " + pfl("erin.pfl") + " failed"));
+    platform::install_dialogs(std::move(previous));
     EXPECT_EQ(install.read_file("portfolio/erin.pfl"), before);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(install.path("portfolio")))

@@ -728,6 +728,9 @@ TEST_F(PortfolioWindow, EveryChangeToAFileThatCannotBeRewrittenIsRefusedAndSaidS
         {"Import Analyzer", window->AnalysisBtn, [&] {
              dialogs->file_answers = {exported};
              window->ImportAnalyzerMI->trigger();
+             // Refused before the file is asked for.
+             EXPECT_TRUE(dialogs->file_requests.empty());
+             dialogs->file_answers.clear();
          }},
         {"Add Analyser ST45358.5", window->AnalysisBtn, [&] {
              // The Task Processor's hand-over of a finished job.
