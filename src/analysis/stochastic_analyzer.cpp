@@ -21,6 +21,7 @@
 #include "text/string_helpers.h"
 #include "text/tagged_text.h"
 #include "text/text_search.h"
+#include "trades/record_reader.h"
 
 stochastic_analyzer::stochastic_analyzer(const data_selection& selection_, std::string owner)
     : owner_name(std::move(owner)),
@@ -357,132 +358,162 @@ void stochastic_analyzer::write_tagged_text(std::ostream& out) const
 
 namespace {
 
-// Whether the element is there whole: opened, closed, and holding no closing tag (a field cut
-// short runs on to a later closing tag of its name).
-bool whole_field(std::string_view text, std::string_view tag)
+constexpr std::string_view record_blanks = " \t\r\n";
+
+void add_name(std::vector<std::string_view>& names, std::string_view name)
 {
-    const element_offsets at = find_tagged_element(text, tag);
-    return at.found() && tagged_element_raw_view(text, at, tag).find("</") == std::string_view::npos;
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
 }
 
-// The element that opens the text (after blanks) and closes at its end (before blanks), as a
-// fan's parts stand; its content, or nothing. The closing tag is looked for from the end: a
-// fan of millions of numbers is not searched through for it.
-std::optional<std::string_view> enclosing(std::string_view text, std::string_view tag)
+std::string joined(const std::vector<std::string_view>& names)
 {
-    constexpr std::string_view blanks = " \t\r\n";
-    const std::string opening = "<" + std::string(tag) + ">";
-    const std::string closing = "</" + std::string(tag) + ">";
-    const std::size_t first = text.find_first_not_of(blanks);
-    const std::size_t last = text.find_last_not_of(blanks);
-    if (first == std::string_view::npos || text.compare(first, opening.size(), opening) != 0 ||
-        last + 1 < first + opening.size() + closing.size() ||
-        text.compare(last + 1 - closing.size(), closing.size(), closing) != 0)
-        return std::nullopt;
-    const std::size_t start = first + opening.size();
-    return text.substr(start, last + 1 - closing.size() - start);
+    std::string text;
+    for (const std::string_view name : names)
+        text += (text.empty() ? "" : ", ") + std::string(name);
+    return text;
 }
 
-// What the fan lacks. The fan is optional (a record of an analyser without one has an empty
-// "output_"), but a part of it that is there must stand whole: a fan whose opening line is lost
-// is damaged, not absent, and one without a line of its grid would read as -1.
-std::string fan_missing(std::string_view record)
+// What the fan (the content of "output_") lacks. The fan is optional (a record of an analyser
+// without one has an empty "output_"), but a part of it that is there must stand whole: the one
+// "histo2D" element, its six one-value lines and its numbers (one matrix or a list of slices).
+// A fan whose opening line is lost is damaged, not absent, and one without a line of its grid
+// would read as -1.
+std::vector<std::string_view> fan_missing(std::string_view fan)
 {
-    const std::size_t open = find_text(record, "<output_>");
-    const std::size_t close = record.rfind("</output_>");
-    if (open == std::string_view::npos)
-        return close == std::string_view::npos && find_text(record, "<histo2D>") == std::string_view::npos
-                   ? std::string()
-                   : std::string("output_");
-    if (close == std::string_view::npos || close < open)
-        return "output_";
-    const std::string_view fan = record.substr(open + 9, close - open - 9);
-    if (fan.find_first_not_of(" \t\r\n") == std::string_view::npos)
+    if (fan.find_first_not_of(record_blanks) == std::string_view::npos)
         return {};
-    const auto grid = enclosing(fan, "histo2D");
-    if (!grid)
-        return "histo2D";
-    // The grid's lines stand before its numbers, which are one matrix or a list of slices.
-    std::size_t numbers_at = find_text(*grid, "<matrix>");
-    if (numbers_at == std::string_view::npos)
-        numbers_at = find_text(*grid, "<slice>");
-    const std::string_view head = grid->substr(0, numbers_at);
-    std::string missing;
-    for (const std::string_view tag :
-         {"left", "right", "num_slices", "top", "bottom", "num_y_bins"})
-        if (!whole_field(head, tag))
-            missing += (missing.empty() ? "" : ", ") + std::string(tag);
-    const std::string_view numbers =
-        numbers_at == std::string_view::npos ? std::string_view() : grid->substr(numbers_at);
-    if (!enclosing(numbers, "matrix") && !find_tagged_element(numbers, "slice").found())
-        missing += (missing.empty() ? "" : ", ") + std::string("matrix");
+    const record_reader outer(fan);
+    if (!outer.has("histo2D") || outer.size() != 1 || !outer.missing({}).empty())
+        return {"histo2D"};
+    const record_reader grid(outer.content("histo2D"));
+    std::vector<std::string_view> missing =
+        grid.missing({"left", "right", "num_slices", "top", "bottom", "num_y_bins"});
+    if (!grid.has("matrix") && !grid.has("slice"))
+        add_name(missing, "matrix");
     return missing;
 }
 
-// The fields of a <stochastic> record its writer always writes, whose element the record lacks
+// The fields of a <stochastic> record its writer always writes whose element the record lacks
 // whole, and what its fan lacks.
-std::string stochastic_fields_missing(std::string_view record)
+std::vector<std::string_view> stochastic_fields_missing(const record_reader& fields)
 {
-    std::string missing;
-    for (const std::string_view tag : {"unique_id", "owner_name", "type_name", "target_index",
-                                       "creation_time", "start_pt", "interval", "num_steps",
-                                       "num_bins", "num_runs"})
-        if (!whole_field(record, tag))
-            missing += (missing.empty() ? "" : ", ") + std::string(tag);
-    if (const std::string fan = fan_missing(record); !fan.empty())
-        missing += (missing.empty() ? "" : ", ") + fan;
+    std::vector<std::string_view> missing =
+        fields.missing({"unique_id", "owner_name", "type_name", "target_index", "creation_time",
+                        "start_pt", "interval", "num_steps", "num_bins", "num_runs"});
+    if (fields.opens("output_") ? !fields.has("output_") : fields.opens("histo2D"))
+        add_name(missing, "output_");
+    else if (fields.has("output_"))
+        for (const std::string_view name : fan_missing(fields.content("output_")))
+            add_name(missing, name);
     return missing;
+}
+
+// The lines of the grid's matrix that hold more than blanks.
+std::int64_t matrix_rows(std::string_view grid)
+{
+    const record_reader fields(grid);
+    if (!fields.has("matrix"))
+        return -1;
+    const std::string_view matrix = fields.content("matrix");
+    std::int64_t rows = 0;
+    std::size_t pos = 0;
+    while (pos < matrix.size()) {
+        std::size_t end = matrix.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = matrix.size();
+        if (matrix.substr(pos, end - pos).find_first_not_of(record_blanks) != std::string_view::npos)
+            ++rows;
+        pos = end + 1;
+    }
+    return rows;
+}
+
+// Each row of a fan's grid carries its slice index: the rows run 0 to the slice count less
+// one, one row each, or a row has been lost (or added) and the fan would be read and rewritten
+// without it. "" when they do; otherwise what is wrong, for the user.
+std::string grid_rows_refusal(const histo2D& fan, std::string_view grid)
+{
+    const std::int64_t slices = fan.num_slices;
+    std::vector<std::int64_t> absent;
+    std::int64_t outside = 0;
+    for (const auto& [index, slice] : fan.slices)
+        if (index < 0 || index >= slices)
+            ++outside;
+    for (std::int64_t k = 0; k < slices && absent.size() < 5; ++k)
+        if (fan.slices.count(k) == 0)
+            absent.push_back(k);
+    const std::int64_t rows = matrix_rows(grid);
+    if (absent.empty() && outside == 0 && (rows < 0 || rows == slices))
+        return {};
+    std::string why = "its fan of " + std::to_string(slices) + " slices should hold rows 0 to " +
+                      std::to_string(slices - 1);
+    if (!absent.empty()) {
+        why += absent.size() == 1 ? ": row " : ": rows ";
+        for (std::size_t i = 0; i < absent.size(); ++i)
+            why += (i == 0 ? "" : ", ") + std::to_string(absent[i]);
+        why += absent.size() == 1 ? " is missing" : " are missing";
+    } else if (outside > 0) {
+        why += outside == 1 ? std::string(": a row stands outside them")
+                            : ": " + std::to_string(outside) + " rows stand outside them";
+    } else {
+        why += ": its matrix holds " + std::to_string(rows) + " rows";
+    }
+    return why;
 }
 
 } // namespace
 
 bool stochastic_analyzer::read_tagged_text(std::string_view record)
 {
-    const std::string id = tagged_value(record, "unique_id");
-    if (const std::string missing = stochastic_fields_missing(record); !missing.empty()) {
-        log_error("Stochastic Analyzer : record skipped, cut short : it lacks " + missing +
-                  (id.empty() ? std::string() : " : " + id));
-        return false;
-    }
-    if (!is_valid_unique_id(id)) {
-        log_error("Stochastic Analyzer : record skipped, identifier not usable : " + id);
-        return false;
-    }
-    const std::vector<std::string> start = split_string(tagged_value(record, "start_pt"), " \t\r\n");
-    if (start.size() < 2) {
-        log_error("Stochastic Analyzer : record skipped, no start point : " + id);
-        return false;
-    }
+    const std::string refused = read_record(record);
+    if (!refused.empty())
+        log_error("Stochastic Analyzer : record skipped, " + refused);
+    return refused.empty();
+}
+
+std::string stochastic_analyzer::read_record(std::string_view record)
+{
+    const record_reader fields(record);
+    const std::string id(fields.content("unique_id"));
+    if (const auto missing = stochastic_fields_missing(fields); !missing.empty())
+        return "cut short : it lacks " + joined(missing) + (id.empty() ? std::string() : " : " + id);
+    if (!is_valid_unique_id(id))
+        return "identifier not usable : " + id;
+    const std::vector<std::string> start = split_string(fields.content("start_pt"), " \t\r\n");
+    if (start.size() < 2)
+        return "no start point : " + id;
     auto fan = std::make_unique<histo2D>();
-    const element_offsets at = find_tagged_element(record, "output_");
-    const std::int64_t refused = fan->read(tagged_element_raw_view(record, at, "output_"));
-    if (!fan->grid_paintable()) {
-        log_error("Stochastic Analyzer : record skipped, its fan of " +
-                  std::to_string(fan->num_slices) + " slices by " +
-                  std::to_string(fan->num_y_bins) + " bins is too large to draw : " + id);
-        return false;
-    }
+    const std::string_view output = fields.content("output_");
+    const std::int64_t refused = fan->read(output);
+    if (!fan->grid_paintable())
+        return "its fan of " + std::to_string(fan->num_slices) + " slices by " +
+               std::to_string(fan->num_y_bins) + " bins is too large to draw : " + id;
+    if (output.find_first_not_of(record_blanks) != std::string_view::npos)
+        if (const std::string rows = grid_rows_refusal(*fan, record_reader(output).content("histo2D"));
+            !rows.empty())
+            return rows + " : " + id;
     std::lock_guard hold(task_lock);
     if (worker_ != 0)
-        return false;  // a running job is not overwritten
-    owner_name = unescape_tagged_text(tagged_value(record, "owner_name"));
-    type_name = unescape_tagged_text(tagged_value(record, "type_name"));
-    target_index = unescape_tagged_text(tagged_value(record, "target_index"));
+        return "a running job is not overwritten : " + id;
+    owner_name = fields.text("owner_name");
+    type_name = fields.text("type_name");
+    target_index = fields.text("target_index");
     state = task_done_ok;
     unique_id = id;
     finished = true;
     start_pt = vector2D(string_to_double(start[0]), string_to_double(start[1]));
-    interval = string_to_double(tagged_value(record, "interval"));
-    num_steps = string_to_int(tagged_value(record, "num_steps"));
-    num_bins = string_to_int(tagged_value(record, "num_bins"));
-    num_runs = string_to_int(tagged_value(record, "num_runs"));
-    creation_time = string_to_double(tagged_value(record, "creation_time"));
+    interval = fields.number("interval");
+    num_steps = fields.integer("num_steps");
+    num_bins = fields.integer("num_bins");
+    num_runs = fields.integer("num_runs");
+    creation_time = fields.number("creation_time");
     output_ = std::move(fan);
     if (refused > 0)
         log_error("Stochastic Analyzer : record " + id + " : " + std::to_string(refused) +
                   " bin indexes outside the fan's bins left out");
     selection.reset();
-    return true;
+    return {};
 }
 
 std::vector<std::unique_ptr<stochastic_analyzer>> read_stochastic_records(std::string_view text)

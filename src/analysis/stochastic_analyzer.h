@@ -98,6 +98,11 @@ public:
     // point of two numbers, or lacks a line its writer writes (a record cut short; the fan's
     // element may be missing, but not left open).
     bool read_tagged_text(std::string_view record);
+    // The same, the reason given instead of logged: "" when the record was read; otherwise
+    // why not, naming the record by its identifier. A fan whose rows do not run 0 to its slice
+    // count less one (each row carries its slice index) is refused too: a row lost would
+    // otherwise go unseen, and the fan be rewritten without it.
+    std::string read_record(std::string_view record);
 
     // Read values for tests and holders.
     int get_num_runs() const;

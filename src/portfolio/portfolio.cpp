@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "analysis/analyzer.h"
+#include "platform/dialogs.h"
 #include "platform/files.h"
 #include "portfolio/portfolio_file.h"
 #include "runtime/logs.h"
@@ -89,7 +90,7 @@ bool portfolio::save()
     if (file_path.empty())
         return true;
     std::string message;
-    if (file_kept_as_read) {
+    if (!file_rewritable()) {
         message = "Portfolio " + header.user_name + " not saved: " + file_path +
                   " holds damage that a rewrite cannot keep; it is left as it was";
     } else if (read_with_losses() && backup_path.empty()) {
@@ -129,8 +130,9 @@ std::string portfolio::damage_notice() const
     text += ". Kept when read: " + counted(read_kept.trades, "trade", "trades") + ", " +
             counted(read_kept.broker_accounts, "broker account", "broker accounts") + ", " +
             counted(read_kept.analysers, "analyser", "analysers") + ". ";
-    if (file_kept_as_read)
-        text += "The file is left as it was until it is mended. ";
+    if (!file_rewritable())
+        text += "The file is left as it was until it is mended, and changes are refused "
+                "meanwhile. ";
     else if (!backup_path.empty())
         text += "The records that cannot be read stay in the file as they are until they are "
                 "mended or deleted there. ";
@@ -139,6 +141,54 @@ std::string portfolio::damage_notice() const
     else
         text += "The file as it was could not be kept aside, so this portfolio is not saved.";
     return text;
+}
+
+std::string portfolio::unsaved_reason() const
+{
+    if (file_path.empty())
+        return {};
+    if (!file_rewritable()) {
+        std::string damage;
+        for (const std::string& why : rewrite_refusals)
+            damage += (damage.empty() ? "" : "; ") + why;
+        return file_path + " cannot be rewritten without losing what it holds (" + damage + ")";
+    }
+    if (read_with_losses() && backup_path.empty())
+        return file_path + " was read with losses and the file as it was could not be kept "
+                           "aside, so it is not rewritten";
+    return {};
+}
+
+std::string portfolio::refuse_change(const std::string& command) const
+{
+    const std::string why = unsaved_reason();
+    if (why.empty())
+        return {};
+    const std::string message = command + " is not done: " + why + ". The change could not be "
+                                "saved and would be lost at the next start, so the portfolio "
+                                "is left as it was.";
+    log_error("Portfolio " + header.user_name + " : " + message);
+    platform::show_message(message);
+    return message;
+}
+
+template <class Apply>
+bool portfolio::change(const std::string& command, std::optional<portfolio_change> kind,
+                       Apply apply)
+{
+    if (!refuse_change(command).empty())
+        return false;
+    if (!apply())
+        return true;
+    // A write that fails now (a full disk) cannot be foreseen: the change stays, is written
+    // with the next change or when the portfolio ends, and the user is told at once.
+    if (!save())
+        platform::show_error(command + " is made, but writing " + file_path +
+                             " failed: it is not saved yet. It is written again with the next "
+                             "change and when the program ends.");
+    if (kind)
+        announce(*kind);
+    return true;
 }
 
 int portfolio::count_trades() const
@@ -203,41 +253,45 @@ bool portfolio::refuse_empty_trade(const trade* item)
     return true;
 }
 
-void portfolio::add_trade(std::unique_ptr<trade> item)
+bool portfolio::add_trade(std::unique_ptr<trade>& item)
 {
     if (refuse_empty_trade(item.get()))
-        return;
-    take_trade(std::move(item));
-    save();
-    announce(portfolio_change::trade_added);
+        return false;
+    return change("Add Trade", portfolio_change::trade_added, [&] {
+        take_trade(std::move(item));
+        return true;
+    });
 }
 
-void portfolio::execute_trade(std::unique_ptr<trade> item)
+bool portfolio::execute_trade(std::unique_ptr<trade>& item)
 {
     if (refuse_empty_trade(item.get()))
-        return;
-    take_trade(std::move(item));
-    save();
-    announce(portfolio_change::trade_executed);
+        return false;
+    return change("Execute", portfolio_change::trade_executed, [&] {
+        take_trade(std::move(item));
+        return true;
+    });
 }
 
-void portfolio::add_broker_account(std::unique_ptr<broker_account> account)
+bool portfolio::add_broker_account(std::unique_ptr<broker_account>& account)
 {
     if (!account)
-        return;
-    broker_accounts.push_back(std::move(account));
-    save();
-    announce(portfolio_change::account_added);
+        return false;
+    return change("New Account", portfolio_change::account_added, [&] {
+        broker_accounts.push_back(std::move(account));
+        return true;
+    });
 }
 
 void portfolio::add_analyzer(std::unique_ptr<analyzer>& item)
 {
     if (!item)
         return;
-    loaded_icons icons = load_icons(*item);  // raises before anything has changed
-    adopt_analyzer(std::move(item), std::move(icons));
-    save();
-    announce(portfolio_change::analyzer_added);
+    change("Add Analyser " + item->get_unique_id(), portfolio_change::analyzer_added, [&] {
+        loaded_icons icons = load_icons(*item);  // raises before anything has changed
+        adopt_analyzer(std::move(item), std::move(icons));
+        return true;
+    });
 }
 
 void portfolio::adopt_analyzer(std::unique_ptr<analyzer> item, loaded_icons icons)
@@ -256,10 +310,12 @@ std::unique_ptr<trade> portfolio::remove_trade(const std::string& id)
                                  [&](const auto& t) { return t->get_id() == id; });
     if (at == trades.end())
         return nullptr;
-    std::unique_ptr<trade> removed = std::move(*at);
-    trades.erase(at);
-    save();
-    announce(portfolio_change::trade_deleted);
+    std::unique_ptr<trade> removed;
+    change("Delete Trade", portfolio_change::trade_deleted, [&] {
+        removed = std::move(*at);
+        trades.erase(at);
+        return true;
+    });
     return removed;
 }
 
@@ -269,17 +325,19 @@ std::unique_ptr<analyzer> portfolio::remove_analyzer(const std::string& id)
                                  [&](const auto& a) { return a->get_unique_id() == id; });
     if (at == analyzers.end())
         return nullptr;
-    std::unique_ptr<analyzer> removed = std::move(*at);
-    analyzers.erase(at);
-    analyzer_icons.erase(id);
-    save();
-    announce(portfolio_change::analyzer_removed);
+    std::unique_ptr<analyzer> removed;
+    change("Remove Analyzer", portfolio_change::analyzer_removed, [&] {
+        removed = std::move(*at);
+        analyzers.erase(at);
+        analyzer_icons.erase(id);
+        return true;
+    });
     return removed;
 }
 
-trade* portfolio::find_trade(const std::string& id) const
+const trade* portfolio::find_trade(const std::string& id) const
 {
-    trade* found = nullptr;
+    const trade* found = nullptr;
     for (const auto& t : trades)
         if (t->get_id() == id)
             found = t.get();
@@ -330,23 +388,22 @@ void portfolio::revalue_trade(const std::string& id,
 template <class Close>
 void portfolio::close_matching(const std::string& id, Close close)
 {
-    bool changed = false;
-    for (const auto& t : trades) {
-        if (t->get_id() != id || !t->get_is_open())
-            continue;  // a closed trade was booked when it closed
-        // The profit is taken before the trade closes; the default account books it.
-        const double profit = close(*t);
-        if (default_account_valid()) {
-            broker_account& account = *broker_accounts[default_account_index];
-            account.set_num_open_trades(account.get_num_open_trades() - 1);
-            account.set_account_balance(account.get_account_balance() + profit);
+    change("Close Trade", portfolio_change::trade_closed, [&] {
+        bool changed = false;
+        for (const auto& t : trades) {
+            if (t->get_id() != id || !t->get_is_open())
+                continue;  // a closed trade was booked when it closed
+            // The profit is taken before the trade closes; the default account books it.
+            const double profit = close(*t);
+            if (default_account_valid()) {
+                broker_account& account = *broker_accounts[default_account_index];
+                account.set_num_open_trades(account.get_num_open_trades() - 1);
+                account.set_account_balance(account.get_account_balance() + profit);
+            }
+            changed = true;
         }
-        changed = true;
-    }
-    if (changed) {
-        save();
-        announce(portfolio_change::trade_closed);
-    }
+        return changed;
+    });
 }
 
 namespace {
@@ -448,26 +505,34 @@ std::vector<std::string> portfolio::get_traded_symbols() const
 
 void portfolio::sort_trades(int key, bool ascending)
 {
-    reorder(trades, [&](std::vector<trade*>& v) { ::sort_trades(v, key, !ascending); });
-    save();
+    change("Sort", std::nullopt, [&] {
+        reorder(trades, [&](std::vector<trade*>& v) { ::sort_trades(v, key, !ascending); });
+        return true;
+    });
 }
 
 void portfolio::sort_broker_accounts(int key, bool ascending)
 {
-    reorder(broker_accounts,
-            [&](std::vector<broker_account*>& v) { ::sort_broker_accounts(v, key, ascending); });
-    save();
+    change("Sort", std::nullopt, [&] {
+        reorder(broker_accounts, [&](std::vector<broker_account*>& v) {
+            ::sort_broker_accounts(v, key, ascending);
+        });
+        return true;
+    });
 }
 
 void portfolio::sort_analyzers(int key, bool ascending)
 {
     if (key != 3)
         return;
-    reorder(analyzers, [&](std::vector<analyzer*>& v) {
-        std::stable_sort(v.begin(), v.end(),
-                         [](const analyzer* a, const analyzer* b) { return task_created_earlier(a, b); });
-        if (!ascending)
-            std::reverse(v.begin(), v.end());
+    change("Sort", std::nullopt, [&] {
+        reorder(analyzers, [&](std::vector<analyzer*>& v) {
+            std::stable_sort(v.begin(), v.end(), [](const analyzer* a, const analyzer* b) {
+                return task_created_earlier(a, b);
+            });
+            if (!ascending)
+                std::reverse(v.begin(), v.end());
+        });
+        return true;
     });
-    save();
 }

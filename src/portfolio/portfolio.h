@@ -15,12 +15,21 @@
 // the change that follows it meet the same portfolio without a lock. The map's lock
 // (app/portfolio_services.h) guards the map, not a portfolio.
 //
+// Every change to what the file keeps (trades added, executed, closed and deleted; accounts
+// added; analysers added and removed; the lists' order) goes through one entry, change(): a
+// portfolio whose file cannot be rewritten (damage its writer cannot keep in place, or a file
+// read with losses that could not be kept aside) refuses it before anything changes, and the
+// user is told which file and why, since the change would be lost at the next start. Valuing
+// the open trades at market prices is no change of the user's: it is made in memory and
+// saved where the file can be written.
+//
 // A portfolio announces the changes made through its operations to its change listeners
 // (trades added, executed, closed and deleted; analysers added and removed; accounts added),
 // so that a window showing it follows at once rather than at its next periodic refresh.
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,7 +129,14 @@ public:
     std::string get_backup_path() const { return backup_path; }
     // False when the file read has damage its writer cannot keep in place (see
     // portfolio_file.h): it is then never rewritten, and save() fails.
-    bool file_rewritable() const { return !file_kept_as_read; }
+    bool file_rewritable() const { return rewrite_refusals.empty(); }
+    // Why a change made now could not be saved, naming the file and the damage; "" when it
+    // can be.
+    std::string unsaved_reason() const;
+    // The check every change goes through, which a command may also make before it asks the
+    // user anything: "" when a change can be saved; otherwise what the user is told (shown as
+    // a message and logged here), `command` naming what is not done.
+    std::string refuse_change(const std::string& command) const;
     // What a user is told of a file read with losses: which file, which lines, what the read
     // kept, and where the file as it was lies; "" when it read whole.
     std::string damage_notice() const;
@@ -139,25 +155,31 @@ public:
     // Number of legs over all trades.
     int count_trades() const;
 
-    // Each change below is saved at once.
+    // Each change below is saved at once, and each is refused when it could not be
+    // (refuse_change): nothing changes then, and what was handed in stays the caller's.
     // Counted once on the default account (open and made), whatever its number of legs. A
-    // trade without legs is refused (logged): nothing changes.
-    void add_trade(std::unique_ptr<trade> item);
+    // trade without legs is refused (logged): nothing changes. True when it was taken.
+    bool add_trade(std::unique_ptr<trade>& item);
+    bool add_trade(std::unique_ptr<trade>&& item) { return add_trade(item); }
     // A trade the user has just executed (its execution time set): taken as add_trade takes
     // it (one without legs refused), and announced as executed.
-    void execute_trade(std::unique_ptr<trade> item);
-    void add_broker_account(std::unique_ptr<broker_account> account);
+    bool execute_trade(std::unique_ptr<trade>& item);
+    bool execute_trade(std::unique_ptr<trade>&& item) { return execute_trade(item); }
+    bool add_broker_account(std::unique_ptr<broker_account>& account);
+    bool add_broker_account(std::unique_ptr<broker_account>&& account) { return add_broker_account(account); }
     // All or nothing: the analyser and its icons join together, or, when a picture exists but
     // cannot be read, the analyser stays the caller's (the pointer is left as it was), the
     // portfolio is unchanged and platform::bitmap_error reaches the caller. A null pointer is
     // ignored. On success the pointer is left null.
     void add_analyzer(std::unique_ptr<analyzer>& item);
     // The first trade or analyser with that identifier leaves the list and goes to the caller
-    // (null when none matches); a removed analyser takes its calendar-time icon along.
+    // (null when none matches or the change is refused); a removed analyser takes its
+    // calendar-time icon along.
     std::unique_ptr<trade> remove_trade(const std::string& id);
     std::unique_ptr<analyzer> remove_analyzer(const std::string& unique_id);
-    // The last trade with that identifier; null when none.
-    trade* find_trade(const std::string& id) const;
+    // The last trade with that identifier; null when none. Read only: a trade changes
+    // through the operations here.
+    const trade* find_trade(const std::string& id) const;
 
     // The timer's pass: every position of an open trade gets the price of its own share key
     // (a trade made for one share may hold a leg on another), asked once per key; keys
@@ -168,7 +190,9 @@ public:
                        const std::function<double(const std::string& share_key)>& price_of);
     // The closings below close the open trades with that identifier, booking each on the
     // default account (one open trade fewer, the profit at the closing prices added to the
-    // balance). A trade that is already closed is neither closed nor booked again.
+    // balance). A trade that is already closed is neither closed nor booked again. A closing
+    // refused because it could not be saved closes nothing and answers true: the user has
+    // been told why.
     // A bid and offer are prices of the trade's own share: false, and nothing closed, when an
     // open trade with that identifier holds an open leg on another share.
     bool close_trade_at_bid_offer(const std::string& id, double bid, double offer);
@@ -193,7 +217,7 @@ public:
 
     // By the portfolio grids' columns (trade_sort.h, broker_account_sort.h); analysers by key
     // 3, creation time. Ascending false reverses the sorted list; an unknown key changes
-    // nothing. Ties keep their order.
+    // nothing. Ties keep their order. The order is kept in the file: a sort is a change.
     void sort_trades(int key, bool ascending);
     void sort_broker_accounts(int key, bool ascending);
     void sort_analyzers(int key, bool ascending);
@@ -231,6 +255,12 @@ private:
     // True (logged when not null) for a trade that cannot be booked: null or without legs.
     static bool refuse_empty_trade(const trade* item);
     void announce(portfolio_change change);
+    // The one way a change reaches the contents: refused (false, `apply` not called) when it
+    // could not be saved; otherwise `apply` makes it, answering whether anything changed, and
+    // a change made is saved (a write that fails is told to the user) and, with a kind,
+    // announced.
+    template <class Apply>
+    bool change(const std::string& command, std::optional<portfolio_change> kind, Apply apply);
     // Closes every open trade of `id` with `close`, which returns the profit it closed at; the
     // default account books each one. Saves and announces when one closed.
     template <class Close>
@@ -261,7 +291,9 @@ private:
         std::string alarms = "\n";
     };
     records_as_read kept_as_read;
-    bool file_kept_as_read = false;
+    // The damage for which the file is never rewritten, each named by its line; none for a
+    // file that can be.
+    std::vector<std::string> rewrite_refusals;
     // The copy of a file that read with losses; made before its first rewrite.
     std::string backup_path;
     bool save_failed = false;

@@ -238,7 +238,7 @@ void write_header(std::ostream& out, const portfolio_header& header)
 // Fills the portfolio's own fields from the lines before its sections; the names of the lines
 // that are cut short or whose opening is lost, which cannot be written back as they stood ("" when
 // none). A line the file never held (older and hand-made files) is left out again.
-std::string read_header(const record_reader& header, portfolio_header& fields)
+std::string read_header_fields(const record_reader& header, portfolio_header& fields)
 {
     std::vector<std::string_view> damaged = header.missing({});
     std::vector<std::string>& absent = fields.lines_not_in_file;
@@ -318,6 +318,47 @@ void portfolio_file::write_first(const portfolio_header& header, const broker_ac
     out.imbue(before);
 }
 
+// The state of one reading. Damage the writer cannot keep in place (the portfolio's own lines,
+// a section whose opening line is lost) leaves the file as it was: it is never rewritten with
+// less.
+struct portfolio_file::reading {
+    reading(portfolio& filled, std::string_view whole) : item(filled), text(whole), lines(whole) {}
+
+    // Named as a loss, and the file is not rewritten.
+    void keep_file(std::size_t at, const std::string& what)
+    {
+        losses.push_back(lines.at(at) + ": " + what + "; the file is not rewritten");
+        refusals.push_back(lines.at(at) + ": " + what);
+    }
+    // A section without its opening line whose closing tag is there holds records no reader
+    // reaches.
+    void check_opening(bool present, std::string_view tag)
+    {
+        if (present)
+            return;
+        const std::string closing = "</" + std::string(tag) + ">";
+        if (const std::size_t at = find_text(text, closing); at != std::string_view::npos)
+            keep_file(at, "section " + std::string(tag) + " has lost its opening line");
+    }
+    // Where a section read ends, `otherwise` when it is not there.
+    static std::size_t end_of(const section& s, std::size_t otherwise)
+    {
+        return s.present ? s.offset + s.content.size() : otherwise;
+    }
+
+    portfolio& item;
+    std::string_view text;
+    line_finder lines;
+    std::vector<std::string> losses;
+    // The damage for which the file is not rewritten.
+    std::vector<std::string> refusals;
+    element_offsets root;
+    // Where the portfolio's own lines end: the first section's start.
+    std::size_t header_end = 0;
+    section trades;
+    section accounts;
+};
+
 std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view raw)
 {
     // Most files have no carriage return at all and are read in place.
@@ -328,102 +369,116 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
         drop_returns_before_line_ends(without_returns);
         text = without_returns;
     }
-    std::vector<std::string> losses;
-    const line_finder lines(text);
-
-    const element_offsets root = find_tagged_element(text, "portfolio");
-    if (root.open_pos == std::string::npos)
+    reading r(item, text);
+    r.root = find_tagged_element(text, "portfolio");
+    if (r.root.open_pos == std::string::npos)
         throw portfolio_file_error("no portfolio record");
-    if (root.close_pos == std::string::npos)
-        losses.push_back(lines.at(text.size()) + ": the portfolio record is not closed");
+    if (r.root.close_pos == std::string::npos)
+        r.losses.push_back(r.lines.at(text.size()) + ": the portfolio record is not closed");
+    item.kept_as_read = {};
+    read_header(r);
+    r.trades = read_section(text, "trades", r.lines, r.losses, r.header_end);
+    r.accounts = read_section(text, "broker_accounts", r.lines, r.losses,
+                              reading::end_of(r.trades, r.header_end));
+    read_accounts(r);
+    read_trades(r);
+    read_alarms(r);
+    read_analysers(r);
+    check_kept_text(r);
+    item.rewrite_refusals = std::move(r.refusals);
+    item.default_account_index = item.broker_accounts.empty() ? -1 : 0;
+    return std::move(r.losses);
+}
 
+void portfolio_file::read_header(reading& r)
+{
     // The portfolio's own fields stand before its sections; the records inside the sections
     // carry fields of the same names (creation_time, unique_id), which must not stand in.
     // Each section's tag is looked for only before the earliest found so far.
-    std::size_t header_end = std::min(text.size(), root.close_pos);
+    const std::string_view text = r.text;
+    std::size_t end = std::min(text.size(), r.root.close_pos);
     for (const std::string_view tag : {"<trades>", "<alarms>", "<broker_accounts>", "<analyzers>"})
-        header_end = std::min(header_end, find_text(text.substr(0, header_end), tag, root.open_pos));
-    const std::size_t header_start = root.open_pos + std::string_view("<portfolio>").size();
-    const record_reader header(text.substr(header_start, header_end - header_start));
-    // Damage the writer cannot keep in place (the portfolio's own lines, a section whose
-    // opening line is lost) leaves the file as it was: it is never rewritten with less.
-    const auto keep_file = [&](std::size_t at, const std::string& what) {
-        losses.push_back(lines.at(at) + ": " + what + "; the file is not rewritten");
-        item.file_kept_as_read = true;
-    };
-    if (const std::string damaged = read_header(header, item.header); !damaged.empty())
-        keep_file(root.open_pos, "the portfolio's own lines lack " + damaged);
-    // A section without its opening line whose closing tag is there holds records no reader
-    // reaches.
-    const auto check_opening = [&](const section& s, std::string_view tag) {
-        if (s.present)
-            return;
-        const std::string closing = "</" + std::string(tag) + ">";
-        if (const std::size_t at = find_text(text, closing); at != std::string_view::npos)
-            keep_file(at, "section " + std::string(tag) + " has lost its opening line");
-    };
+        end = std::min(end, find_text(text.substr(0, end), tag, r.root.open_pos));
+    r.header_end = end;
+    const std::size_t start = r.root.open_pos + std::string_view("<portfolio>").size();
+    const record_reader header(text.substr(start, end - start));
+    if (const std::string damaged = read_header_fields(header, r.item.header); !damaged.empty())
+        r.keep_file(r.root.open_pos, "the portfolio's own lines lack " + damaged);
+}
 
-    portfolio::records_as_read& kept = item.kept_as_read;
-    kept = {};
-    const section trades = read_section(text, "trades", lines, losses, header_end);
-    const auto end_of = [&](const section& s, std::size_t otherwise) {
-        return s.present ? s.offset + s.content.size() : otherwise;
-    };
-    const section accounts =
-        read_section(text, "broker_accounts", lines, losses, end_of(trades, header_end));
-    check_opening(accounts, "broker_accounts");
+void portfolio_file::read_accounts(reading& r)
+{
+    r.check_opening(r.accounts.present, "broker_accounts");
+    portfolio& item = r.item;
     item.broker_accounts.clear();
     // The on-line details the file never holds come from the installation's settings.
     const broker_account_defaults defaults = read_broker_account_defaults(item.context.install_dir);
-    scan_records(accounts, "broker_account", "broker_accounts", lines, [&](std::string_view record, const record_place& where) {
+    const auto read = [&](std::string_view record, const record_place& where) {
         auto account = std::make_unique<broker_account>(defaults);
         try {
             account->read_tagged_text(record);
         } catch (const std::exception& e) {
-            losses.push_back(where.name() + ": a broker_account record cannot be read: " + e.what());
+            r.losses.push_back(where.name() + ": a broker_account record cannot be read: " + e.what());
             return false;
         }
         item.broker_accounts.push_back(std::move(account));
         return true;
-    }, losses, kept.broker_accounts);
+    };
+    scan_records(r.accounts, "broker_account", "broker_accounts", r.lines, read, r.losses,
+                 item.kept_as_read.broker_accounts);
+}
 
-    check_opening(trades, "trades");
+void portfolio_file::read_trades(reading& r)
+{
+    r.check_opening(r.trades.present, "trades");
+    portfolio& item = r.item;
     item.trades.clear();
-    scan_records(trades, "composite_trade", "trades", lines, [&](std::string_view record, const record_place& where) {
+    const auto read = [&](std::string_view record, const record_place& where) {
         try {
             auto composite = std::make_unique<composite_trade>();
             composite->read_tagged_text(record);
             // An open trade holding nothing (booked by an Execute without legs) would be
             // listed nowhere and reached by no command; the file keeps its text.
             if (composite->get_num_trades() == 0) {
-                losses.push_back(where.name() + ": a composite_trade without legs is left out: "
-                                 "it holds no position");
+                r.losses.push_back(where.name() + ": a composite_trade without legs is left out: "
+                                   "it holds no position");
                 return false;
             }
             item.trades.push_back(std::move(composite));
             return true;
         } catch (const std::exception& e) {
-            losses.push_back(where.name() + ": a composite_trade record cannot be read: " + e.what());
+            r.losses.push_back(where.name() + ": a composite_trade record cannot be read: " + e.what());
             return false;
         }
-    }, losses, kept.trades);
+    };
+    scan_records(r.trades, "composite_trade", "trades", r.lines, read, r.losses,
+                 item.kept_as_read.trades);
+}
 
+void portfolio_file::read_alarms(reading& r)
+{
     // Nothing reads alarms: whatever the section holds is written back as it stands. It stands
     // between the trades and the accounts.
-    if (const element_offsets alarms = find_tagged_element(text, "alarms", end_of(trades, header_end));
-        alarms.found())
-        kept.alarms = tagged_element_raw_view(text, alarms, "alarms");
+    const element_offsets alarms =
+        find_tagged_element(r.text, "alarms", reading::end_of(r.trades, r.header_end));
+    if (alarms.found())
+        r.item.kept_as_read.alarms = tagged_element_raw_view(r.text, alarms, "alarms");
     else
-        check_opening(section{alarms.open_pos != std::string::npos, {}, 0}, "alarms");
+        r.check_opening(alarms.open_pos != std::string::npos, "alarms");
+}
 
+void portfolio_file::read_analysers(reading& r)
+{
     const section analysers =
-        read_section(text, "analyzers", lines, losses, end_of(accounts, end_of(trades, header_end)));
-    check_opening(analysers, "analyzers");
+        read_section(r.text, "analyzers", r.lines, r.losses,
+                     reading::end_of(r.accounts, reading::end_of(r.trades, r.header_end)));
+    r.check_opening(analysers.present, "analyzers");
+    portfolio& item = r.item;
     item.analyzers.clear();
-    scan_records(analysers, "stochastic", "analyzers", lines, [&](std::string_view record, const record_place& where) {
+    const auto read = [&](std::string_view record, const record_place& where) {
         auto made = std::make_unique<stochastic_analyzer>();
-        if (!made->read_tagged_text(record)) {
-            losses.push_back(where.name() + ": a stochastic record cannot be read");
+        if (const std::string refused = made->read_record(record); !refused.empty()) {
+            r.losses.push_back(where.name() + ": a stochastic record cannot be read: " + refused);
             return false;
         }
         std::unique_ptr<analyzer> a = std::move(made);
@@ -438,8 +493,13 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
         }
         item.adopt_analyzer(std::move(a), std::move(icons));
         return true;
-    }, losses, kept.analysers);
+    };
+    scan_records(analysers, "stochastic", "analyzers", r.lines, read, r.losses,
+                 item.kept_as_read.analysers);
+}
 
+void portfolio_file::check_kept_text(reading& r)
+{
     // Text kept as it stood that holds the file's own tags would, written back, move where
     // the next read finds a section: such a file is left as it was.
     const auto holds_file_tags = [](std::string_view bytes) {
@@ -449,13 +509,11 @@ std::vector<std::string> portfolio_file::read(portfolio& item, std::string_view 
                     return true;
         return false;
     };
+    const portfolio::records_as_read& kept = r.item.kept_as_read;
     bool structural = holds_file_tags(kept.alarms);
     for (const auto* list : {&kept.trades, &kept.broker_accounts, &kept.analysers})
         for (const std::string& bytes : *list)
             structural = structural || holds_file_tags(bytes);
     if (structural)
-        keep_file(root.open_pos, "a damaged part holds the file's own tags");
-
-    item.default_account_index = item.broker_accounts.empty() ? -1 : 0;
-    return losses;
+        r.keep_file(r.root.open_pos, "a damaged part holds the file's own tags");
 }

@@ -15,11 +15,13 @@
 // (portfolio_file_error). Each record is read at its own level only, and ends before the next
 // record's start. Records that cannot be read back (not closed, or refused by their reader,
 // such as a trade, leg, broker account or analyser lacking a line its writer writes that has
-// no default, and a trade without legs, which holds no position) are left out of the portfolio
+// no default, an analyser whose grid rows do not run over its slices, and a trade without
+// legs, which holds no position) are left out of the portfolio
 // and named in the losses; their bytes are kept and written back at the end of their section
 // at every save, so a rewrite never drops them. So is whatever the alarms section holds.
 // Damage the writer cannot keep in place (the portfolio's own lines cut short, a section whose
-// opening line is lost) is named too and marks the file as not to be rewritten. A section whose
+// opening line is lost) is named too and marks the file as not to be rewritten: the portfolio
+// then refuses every change (portfolio.h). A section whose
 // closing tag is missing is read to the end of the text and named.
 #include <iosfwd>
 #include <stdexcept>
@@ -49,4 +51,17 @@ public:
     // A new portfolio's first file, with its one broker account.
     static void write_first(const portfolio_header& header, const broker_account& account,
                             std::ostream& out);
+
+private:
+    // One reading: the text, the portfolio it fills, the losses named and where the sections
+    // stand.
+    struct reading;
+    // Each part of the file in the order read; each fills its part of the portfolio.
+    static void read_header(reading& r);
+    static void read_accounts(reading& r);
+    static void read_trades(reading& r);
+    static void read_alarms(reading& r);
+    static void read_analysers(reading& r);
+    // A file whose kept text holds its own tags is not rewritten.
+    static void check_kept_text(reading& r);
 };

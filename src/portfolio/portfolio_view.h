@@ -48,7 +48,7 @@ struct portfolio_menu_states {
 };
 
 struct analyzer_import_result {
-    bool refused = false;  // no portfolio to take them
+    bool refused = false;  // no portfolio to take them, or one whose file cannot be rewritten
     int added = 0;
     int unreadable = 0;
     // Records of analysers the portfolio holds already (the same identifier): not added twice.

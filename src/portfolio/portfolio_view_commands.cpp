@@ -77,7 +77,7 @@ void portfolio_view::inspect_trade()
     const grid_row* row = selected_in(portfolio_view_mode::trading_history);
     if (row == nullptr || row->cells[4].empty())
         return;
-    auto* found = dynamic_cast<composite_trade*>(current_->find_trade(row->item));
+    const auto* found = dynamic_cast<const composite_trade*>(current_->find_trade(row->item));
     if (found == nullptr)
         return;
     if (!found->get_is_open()) {
@@ -261,6 +261,9 @@ void portfolio_view::close_trade()
                                "so there is nothing to close.");
         return;
     }
+    // Before the dialog: a closing that could not be saved is not asked for.
+    if (!current_->refuse_change("Close Trade").empty())
+        return;
     // A trade with legs on several shares is asked a bid and offer for each: a leg closes
     // only at prices of its own share.
     const std::vector<std::string> shares = current_->open_shares_of(id);
@@ -316,6 +319,8 @@ void portfolio_view::delete_trade()
         return;
     const std::string id = row->item;
     const std::string key = row->cells[4];
+    if (!current_->refuse_change("Delete Trade").empty())
+        return;
     if (!platform::ask_yes_no("Delete the trade " + readable_trade_id(id) + " on " + key +
                               " with all its legs from the portfolio?"))
         return;
@@ -391,6 +396,10 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
         platform::show_message("Please select a portfolio from the list before you import an analyzer");
         return result;
     }
+    if (!current_->refuse_change("Import Analyzer").empty()) {
+        result.refused = true;
+        return result;
+    }
     std::string content;
     errno = 0;
     if (!load_file_bytes(path, content)) {
@@ -458,7 +467,9 @@ analyzer_import_result portfolio_view::import_analyzers(const std::string& path)
 
 void portfolio_view::create_account()
 {
-    if (mode_ != portfolio_view_mode::brokerage_accounts)
+    if (mode_ != portfolio_view_mode::brokerage_accounts || current_ == nullptr)
+        return;
+    if (!current_->refuse_change("New Account").empty())
         return;
     auto account = dialogs_.new_account();
     if (account && current_ != nullptr)

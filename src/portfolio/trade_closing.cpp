@@ -96,6 +96,8 @@ close_trade_result close_trade(portfolio& owner, const std::string& trade_id,
         return close_trade_result::no_such_trade;
     if (!found->get_is_open())
         return close_trade_result::already_closed;
+    if (!owner.refuse_change("Close Trade").empty())
+        return close_trade_result::not_saved;
     if (!request.use_estimated && !request.quotes.empty())
         return owner.close_trade_at_quotes(trade_id, quote_in(request.quotes))
                    ? close_trade_result::closed
@@ -122,7 +124,8 @@ std::string close_trade_message(close_trade_result result)
         return "The trade holds a leg on another share : a leg closes only at prices of its own "
                "share, so enter a Bid and Offer for each share of the trade";
     case close_trade_result::closed:
-    case close_trade_result::not_confirmed: break;
+    case close_trade_result::not_confirmed:
+    case close_trade_result::not_saved: break;
     }
     return {};
 }

@@ -45,7 +45,9 @@ std::string confirm_close_trade(bool use_estimated, const std::vector<typed_shar
 share_quote_lookup quote_in(const std::map<std::string, share_quote>& quotes);
 
 enum class close_trade_result { closed, not_confirmed, no_such_trade, already_closed, no_price,
-                                other_shares };
+                                other_shares,
+                                // the closing could not be saved; the user has been told why
+                                not_saved };
 
 // Closes the portfolio's trade as asked: each leg at the last price of its own share
 // (`last_price` of the leg's share key; 0 or less is no price, and then nothing closes) or at
@@ -55,7 +57,7 @@ enum class close_trade_result { closed, not_confirmed, no_such_trade, already_cl
 close_trade_result close_trade(portfolio& owner, const std::string& trade_id,
                                const close_trade_request& request,
                                const std::function<double(const std::string& share_key)>& last_price);
-// The words for the user; "" for closed and not_confirmed.
+// The words for the user; "" for closed, not_confirmed and not_saved (told already).
 std::string close_trade_message(close_trade_result result);
 
 // The New Account dialog's fields as typed. The password lives only in secret_text.

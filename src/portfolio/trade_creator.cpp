@@ -432,6 +432,12 @@ execute_outcome trade_creator::execute(const std::string& copies_text, platform:
         buttons_.execute = false;
         return execute_outcome::nothing;
     }
+    // Before the trade is made up: a trade that could not be saved is not executed, and the
+    // Trade Creator keeps it as it stands.
+    if (std::string refused = portfolio_->refuse_change("Execute"); !refused.empty()) {
+        note_ = std::move(refused);
+        return execute_outcome::nothing;
+    }
 
     int copies = 1;
     if (!platform::TryStrToInt(copies_text, copies)) {
@@ -468,7 +474,12 @@ execute_outcome trade_creator::execute(const std::string& copies_text, platform:
     composite_->set_profit_target(target);
     composite_->set_stop_loss(stop);
     composite_->set_time_executed(now);
-    portfolio_->execute_trade(std::move(composite_));
+    std::unique_ptr<trade> made = std::move(composite_);
+    if (!portfolio_->execute_trade(made)) {
+        composite_.reset(static_cast<composite_trade*>(made.release()));
+        recompute();
+        return execute_outcome::nothing;
+    }
     recompute();
     return execute_outcome::handed_over;
 }

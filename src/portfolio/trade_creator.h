@@ -80,7 +80,8 @@ enum class select_outcome {
 };
 
 enum class execute_outcome {
-    nothing,       // missing portfolio, composite or prediction, or mode 1
+    nothing,       // missing portfolio, composite or prediction, mode 1, or refused (the
+                   // note says why: a trade the portfolio could not save is not executed)
     handed_over,   // the portfolio owns the composite; the window closes
     close,         // mode 2: the window closes, nothing handed over
 };

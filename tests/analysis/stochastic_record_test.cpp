@@ -224,6 +224,13 @@ TEST_F(StochasticRecord, FanGridsTooLargeToDrawAreRefusedAndNamed)
         ASSERT_NE(line_at, std::string::npos) << record;
         record.replace(line_at, last_line.size(),
                        std::string("2 110 130 ") + r.last_line_bins + " 3 1\n");
+        // A fan that is read holds a row for each of its slices.
+        if (r.read) {
+            std::string rows;
+            for (int k = 3; k < std::stoi(r.num_slices); ++k)
+                rows += std::to_string(k) + " 110 130 " + r.last_line_bins + "\n";
+            record.insert(record.find(" </matrix>"), rows);
+        }
 
         stochastic_analyzer job;
         const std::string id = job.get_unique_id();
@@ -241,6 +248,46 @@ TEST_F(StochasticRecord, FanGridsTooLargeToDrawAreRefusedAndNamed)
             EXPECT_EQ(job.get_unique_id(), id) << r.id;
             EXPECT_EQ(job.get_state(), "NOT_STARTED") << r.id;
         }
+    }
+}
+
+// Each row of a fan's grid carries its slice index: a grid whose rows do not run 0 to its
+// slice count less one, once each, is refused and named, and the analyser left as it was.
+TEST_F(StochasticRecord, AFanWhoseRowsDoNotRunOverItsSlicesIsRefusedAndNamed)
+{
+    const std::string rows = "0 110 130 4 1 2\n1 110 130 4\n2 110 130 4 3 1\n";
+    struct change {
+        const char* what;
+        const char* rows;
+        const char* said;  // "" when read
+    };
+    for (const change& c :
+         {change{"as written", "0 110 130 4 1 2\n1 110 130 4\n2 110 130 4 3 1\n", ""},
+          change{"in another order", "1 110 130 4\n0 110 130 4 1 2\n2 110 130 4 3 1\n", ""},
+          change{"first row lost", "1 110 130 4\n2 110 130 4 3 1\n", "row 0 is missing"},
+          change{"last row lost", "0 110 130 4 1 2\n1 110 130 4\n", "row 2 is missing"},
+          change{"row too short to read", "0 110 130 4 1 2\n1 110\n2 110 130 4 3 1\n",
+                 "row 1 is missing"},
+          change{"row twice", "0 110 130 4 1 2\n1 110 130 4\n1 110 130 4 2 5\n2 110 130 4 3 1\n",
+                 "its matrix holds 4 rows"},
+          change{"row past the slices", "0 110 130 4 1 2\n1 110 130 4\n2 110 130 4 3 1\n3 110 130 4\n",
+                 "a row stands outside them"}}) {
+        SCOPED_TRACE(c.what);
+        std::string record = sample_record("ST45355.25");
+        const auto at = record.find(rows);
+        ASSERT_NE(at, std::string::npos) << record;
+        record.replace(at, rows.size(), c.rows);
+        stochastic_analyzer job;
+        const std::string refused = job.read_record(record);
+        if (std::string(c.said).empty()) {
+            EXPECT_EQ(refused, "");
+            EXPECT_EQ(job.get_output()->slices.size(), 3u);
+            continue;
+        }
+        EXPECT_EQ(refused, std::string("its fan of 3 slices should hold rows 0 to 2: ") + c.said +
+                               " : ST45355.25");
+        EXPECT_EQ(job.get_state(), "NOT_STARTED");
+        EXPECT_EQ(job.get_output(), nullptr);
     }
 }
 

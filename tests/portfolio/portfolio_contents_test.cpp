@@ -6,8 +6,10 @@
 #include <functional>
 
 #include "platform/datetime.h"
+#include "platform/dialogs.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"
+#include "portfolio/trade_closing.h"
 #include "portfolio_test_support.h"
 #include "support/installation_fixture.h"
 #include "trades/broker_account.h"
@@ -309,6 +311,107 @@ TEST_F(PortfolioContents, EachChangeIsAnnouncedOnceItIsSaved)
     told.clear();
     p->add_trade(make_composite("AZN", "LSE", 1));
     EXPECT_TRUE(told.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Every operation that changes what the file keeps goes through one check: on a portfolio
+// whose file cannot be rewritten (its user name line cut short) each is refused before
+// anything changes, said once with the file and the damage, and announced to no one; what was
+// handed in stays the caller's. Valuing at market prices is no change of the user's: it is
+// made, and the file still left as it was.
+TEST_F(PortfolioContents, EveryChangeAFileCannotKeepIsRefusedBeforeItIsMade)
+{
+    {
+        auto made = loaded("max");
+        made->set_default_account(0);
+        made->add_trade(make_composite("VOD", "LSE", 1));
+        made->add_trade(make_composite("BARC", "LSE", 2));
+        std::unique_ptr<analyzer> b = finished_analyzer("ST45356.5", "VOD.LSE");
+        made->add_analyzer(b);
+        std::unique_ptr<analyzer> a = finished_analyzer("ST45355.5", "BARC.LSE");
+        made->add_analyzer(a);
+    }
+    std::string text = file("max");
+    const std::size_t line = text.find(" <user_name> max </user_name>");
+    ASSERT_NE(line, std::string::npos);
+    text.erase(line + 16, 13);
+    install.write_file("portfolio/max.pfl", text);
+    portfolio p(context());
+    p.load_from_file(install.path("portfolio/max.pfl"));
+    ASSERT_FALSE(p.file_rewritable());
+    const std::string held = portfolio_file::to_text(p);
+    const std::string vod = p.get_trades()[0]->get_id();
+    const std::string barc = p.get_trades()[1]->get_id();
+    std::vector<portfolio_change> told;
+    p.add_change_listener([&](portfolio_change change) { told.push_back(change); });
+    auto recorder = std::make_unique<platform::recording_dialogs>();
+    platform::recording_dialogs& dialogs = *recorder;
+    auto previous = platform::install_dialogs(std::move(recorder));
+
+    std::unique_ptr<trade> added = make_composite("TSCO", "LSE", 1);
+    std::unique_ptr<trade> executed = make_composite("AZN", "LSE", 1);
+    std::unique_ptr<broker_account> account = std::make_unique<broker_account>();
+    std::unique_ptr<analyzer> analyser = finished_analyzer("ST45357.5", "VOD.LSE");
+    struct row {
+        const char* command;
+        std::function<bool()> refused;  // what the caller sees of the refusal
+    };
+    const std::vector<row> rows = {
+        {"Add Trade", [&] { return !p.add_trade(added) && added != nullptr; }},
+        {"Execute", [&] { return !p.execute_trade(executed) && executed != nullptr; }},
+        {"New Account", [&] { return !p.add_broker_account(account) && account != nullptr; }},
+        {"Add Analyser ST45357.5", [&] {
+             p.add_analyzer(analyser);
+             return analyser != nullptr;
+         }},
+        {"Close Trade", [&] { return p.close_trade_at_last_prices(vod, price_of_share("VOD.LSE", 90)); }},
+        {"Close Trade", [&] { return p.close_trade_at_bid_offer(vod, 90, 91); }},
+        {"Close Trade", [&] {
+             close_trade_request request;
+             request.confirmed = true;
+             request.use_estimated = false;
+             request.bid = 90;
+             request.offer = 91;
+             return close_trade(p, vod, request, {}) == close_trade_result::not_saved;
+         }},
+        {"Delete Trade", [&] { return p.remove_trade(barc) == nullptr; }},
+        {"Remove Analyzer", [&] { return p.remove_analyzer("ST45355.5") == nullptr; }},
+        {"Sort", [&] {
+             p.sort_trades(4, true);
+             return true;
+         }},
+        {"Sort", [&] {
+             p.sort_analyzers(3, true);
+             return true;
+         }},
+        {"Sort", [&] {
+             p.sort_broker_accounts(0, false);
+             return true;
+         }},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.command);
+        dialogs.messages.clear();
+        EXPECT_TRUE(r.refused());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_THAT(dialogs.messages[0].text,
+                    ::testing::StartsWith(std::string(r.command) + " is not done: " +
+                                          install.path("portfolio/max.pfl") + " cannot be rewritten"));
+        EXPECT_THAT(dialogs.messages[0].text, HasSubstr("the portfolio's own lines lack user_name"));
+        EXPECT_EQ(portfolio_file::to_text(p), held);
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(file("max"), text);
+    }
+
+    dialogs.messages.clear();
+    p.revalue_open_trades(price_of_share("VOD.LSE", 95));
+    EXPECT_NE(portfolio_file::to_text(p), held);
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(file("max"), text);
+    platform::install_dialogs(std::move(previous));
 }
 
 } // namespace

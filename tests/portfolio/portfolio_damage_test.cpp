@@ -1,5 +1,5 @@
-// Every record kind of a portfolio file, damaged one way at a time: each line taken out, the
-// file cut after each line, each element left unclosed and each value holding "</". After a
+// Every record kind of a portfolio file, damaged one way at a time: each line taken out (an
+// analyser's grid rows among them), the file cut after each line, each element left unclosed and each value holding "</". After a
 // load, a change to one other trade and a save, each record is either read with exactly its own
 // values (a lost line with a default takes the default) or refused, named by its line and kept
 // byte for byte in the file and in the copy; every other record is rewritten byte-equal.
@@ -112,8 +112,7 @@ std::optional<damaged_file> damaged(const std::vector<std::string>& lines, std::
     const std::string tag = value_tag(lines[i]);
     switch (how) {
     case damage::line_taken_out:
-        if (lines[i].find('<') == std::string::npos)
-            return std::nullopt;  // a row of numbers: nothing tells it is gone
+        // A row of an analyser's grid as well: each carries its slice index.
         out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
         break;
     case damage::cut_after:

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/stochastic_analyzer.h"
+#include "platform/dialogs.h"
 #include "plotting/histo2d.h"
 #include "portfolio/portfolio.h"
 #include "portfolio/portfolio_file.h"
@@ -357,7 +358,7 @@ TEST_F(PortfolioFile, ARefusedRecordIsNamedByItsLine)
     for (const std::string& form : {text, with_returns}) {
         portfolio p(context());
         EXPECT_THAT(portfolio_file::read(p, form),
-                    Contains(line + ": a stochastic record cannot be read"));
+                    Contains(::testing::StartsWith(line + ": a stochastic record cannot be read: ")));
         EXPECT_EQ(p.get_trades().size(), 2u);
     }
 }
@@ -430,6 +431,9 @@ TEST_F(PortfolioFile, AnInterruptedSaveLeavesTheOldFileAndIsReported)
     p.load_from_file(pfl("erin.pfl"));
     std::vector<std::string> told;
     p.set_save_failure_listener([&](const std::string& message) { told.push_back(message); });
+    auto recorder = std::make_unique<platform::recording_dialogs>();
+    const platform::recording_dialogs& shown = *recorder;
+    auto previous = platform::install_dialogs(std::move(recorder));
     {
         file_size_limit limit(64);
         ASSERT_TRUE(limit.active());
@@ -438,6 +442,11 @@ TEST_F(PortfolioFile, AnInterruptedSaveLeavesTheOldFileAndIsReported)
     }
     ASSERT_EQ(told.size(), 1u);
     EXPECT_THAT(told[0], HasSubstr("erin"));
+    // The user is told at once that the trade made is not saved yet.
+    ASSERT_EQ(shown.messages.size(), 1u);
+    EXPECT_THAT(shown.messages[0].text,
+                ::testing::StartsWith("Add Trade is made, but writing " + pfl("erin.pfl") + " failed"));
+    platform::install_dialogs(std::move(previous));
     EXPECT_EQ(install.read_file("portfolio/erin.pfl"), before);
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(install.path("portfolio")))
@@ -553,6 +562,57 @@ TEST_F(PortfolioFile, TheBundledDemoPortfolioReadsWhole)
     EXPECT_TRUE(portfolio_file::read(again, written).empty());
     EXPECT_EQ(portfolio_file::to_text(again), written);
     EXPECT_EQ(written, test_support::read_bytes(bundled + "demo.pfl"));
+}
+
+} // namespace
+
+namespace {
+
+// Each row of an analyser's grid carries its slice index. The bundled demonstration's analyser
+// with any one row taken out is refused, named by its line with the row it lacks, and kept
+// byte for byte, in the file at the next save and in the copy aside; its trade is read.
+TEST_F(PortfolioFile, AnAnalysersGridWithoutAnyOneRowIsRefusedNamedAndKept)
+{
+    const std::string demo = test_support::read_bytes(std::string(VELMORA_SOURCE_DIR) +
+                                                      "/default_install/portfolio/demo.pfl");
+    const std::size_t record = demo.find("<stochastic>");
+    const std::string line =
+        "line " + std::to_string(1 + std::count(demo.begin(), demo.begin() + static_cast<std::ptrdiff_t>(record), '\n'));
+    const std::string record_bytes = demo.substr(record, demo.find("</stochastic>\n") + 14 - record);
+    // The rows, by their slice index: where each starts and ends in the file.
+    struct grid_row {
+        std::size_t start;
+        std::size_t end;
+    };
+    std::vector<grid_row> rows;
+    const std::size_t matrix_end = demo.find(" </matrix>");
+    for (std::size_t at = demo.find(" <matrix>\n") + 10; at < matrix_end; at = demo.find('\n', at) + 1)
+        rows.push_back({at, demo.find('\n', at) + 1});
+    ASSERT_EQ(rows.size(), 13u);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        SCOPED_TRACE("row " + std::to_string(k));
+        ASSERT_TRUE(demo.substr(rows[k].start).starts_with(std::to_string(k) + " "));
+        const std::string damaged = demo.substr(0, rows[k].start) + demo.substr(rows[k].end);
+        std::string kept = record_bytes;
+        kept.erase(rows[k].start - record, rows[k].end - rows[k].start);
+        for (const auto& entry : std::filesystem::directory_iterator(install.path("portfolio")))
+            std::filesystem::remove(entry.path());
+        install.write_file("portfolio/demo.pfl", damaged);
+
+        portfolio p(context());
+        p.load_from_file(pfl("demo.pfl"));
+        EXPECT_TRUE(p.get_analyzers().empty());
+        EXPECT_EQ(p.get_trades().size(), 1u);
+        EXPECT_THAT(p.get_read_losses(),
+                    Contains(line + ": a stochastic record cannot be read: its fan of 13 slices "
+                             "should hold rows 0 to 12: row " + std::to_string(k) +
+                             " is missing : ST46000.5"));
+        EXPECT_THAT(p.damage_notice(), HasSubstr(line));
+        p.add_trade(make_composite("VOD", "LSE", 1));
+        const std::string saved = install.read_file("portfolio/demo.pfl");
+        EXPECT_NE(saved.find(kept), std::string::npos) << saved;
+        EXPECT_EQ(install.read_file("portfolio/demo.pfl.bak"), damaged);
+    }
 }
 
 } // namespace

@@ -422,6 +422,9 @@ void TPortfolioForm::ImportAnalyzerMIClick()
         core_->import_analyzers({});  // tells the user why nothing happens
         return;
     }
+    // Before the file is asked for: analysers that could not be saved are not imported.
+    if (!core_->current_portfolio()->refuse_change("Import Analyzer").empty())
+        return;
     const std::string path = platform::current_dialogs().open_file(
         "Import Analyzer", temp_folder_, "Analyzer files (*.anl)");
     if (path.empty())

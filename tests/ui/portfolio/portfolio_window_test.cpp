@@ -31,6 +31,7 @@
 #include "platform/number_text.h"
 #include "plotting/histo2d.h"
 #include "portfolio/portfolio.h"
+#include "portfolio/portfolio_file.h"
 #include "portfolio/portfolio_test_support.h"
 #include "portfolio/recording_portfolio_owner.h"
 #include "support/installation_fixture.h"
@@ -630,6 +631,158 @@ TEST_F(PortfolioWindow, DamagedPortfolioFilesAreNamedInTheWindow)
     load("eve");
     EXPECT_FALSE(window->NoticeLabel->text().contains(QStringLiteral("dan.pfl")));
     EXPECT_TRUE(window->NoticeLabel->isVisible());
+}
+
+// A user whose file has its e-mail line cut short: the file cannot be rewritten without
+// losing it, so a change made now would be lost at the next start. Every command that changes
+// a trade, an analyser or the order of a list is refused before anything shows,
+// with a message naming the file and why; the grid and the file stay as they were, and a
+// restart reads the same portfolio.
+TEST_F(PortfolioWindow, EveryChangeToAFileThatCannotBeRewrittenIsRefusedAndSaidSo)
+{
+    const std::string file = install.path("portfolio/ann.pfl");
+    {
+        portfolio made(portfolio_context{install.install_dir(), {}});
+        made.set_user_name("ann");
+        made.set_email("ann@example.com");
+        made.add_broker_account(std::make_unique<broker_account>());
+        made.set_default_account(0);
+        // Lists a sort would reorder.
+        made.add_trade(portfolio_test::make_composite("VOD", "LSE", 1));
+        made.add_trade(portfolio_test::make_composite("BARC", "LSE", 1));
+        std::unique_ptr<analyzer> b = portfolio_test::finished_analyzer("ST45356.5", "VOD.LSE");
+        made.add_analyzer(b);
+        std::unique_ptr<analyzer> a = portfolio_test::finished_analyzer("ST45355.5", "BARC.LSE");
+        made.add_analyzer(a);
+        std::string text = portfolio_file::to_text(made);
+        const std::string whole = " <email> ann@example.com </email>";
+        ASSERT_NE(text.find(whole), std::string::npos);
+        text.replace(text.find(whole), whole.size(), " <email> ann@example.com");
+        test_support::write_bytes(file, text);
+    }
+    const std::string damaged = test_support::read_bytes(file);
+    auto read = std::make_unique<portfolio>(portfolio_context{install.install_dir(), {}});
+    read->load_from_file(file);
+    ASSERT_FALSE(read->file_rewritable());
+    portfolio& ann = *read;
+    owner.portfolios["ann"] = std::move(read);
+    owner.prices["BARC.LSE"] = 105;
+    owner.prices["VOD.LSE"] = 80;
+    // An export of another user's analyser, for Import Analyzer.
+    const std::string exported = install.path("portfolio/other.anl");
+    {
+        std::ofstream out(exported, std::ios::binary);
+        out.precision(12);
+        portfolio_test::finished_analyzer("ST45357.5", "BARC.LSE")->write_tagged_text(out);
+    }
+    portfolio_form_timing slow;
+    slow.update = std::chrono::hours(1);
+    open(slow);
+    load("ann");
+    ASSERT_TRUE(window->NoticeLabel->text().contains(QStringLiteral("email")));
+
+    const auto grid = [&] {
+        std::vector<QString> cells;
+        for (int r = 0; r < window->InfoGrid->rowCount(); ++r)
+            for (int c = 0; c < window->InfoGrid->columnCount(); ++c)
+                cells.push_back(text(r, c));
+        return cells;
+    };
+    window->TradeHistoryBtn->click();
+    const auto trades_shown = grid();
+    ASSERT_EQ(text(0, 3), "OPEN");
+    window->AnalysisBtn->click();
+    const auto analysers_shown = grid();
+    ASSERT_EQ(window->InfoGrid->rowCount(), 2);
+
+    struct command {
+        const char* name;     // as the message names it
+        QToolButton* view;    // the view it acts in
+        std::function<void()> run;
+    };
+    const std::vector<command> commands{
+        {"Close Trade", window->TradeHistoryBtn, [&] {
+             click_row(0);
+             window->CloseTradeMI->trigger();
+         }},
+        {"Delete Trade", window->TradeHistoryBtn, [&] {
+             click_row(0);
+             dialogs->yes_no_answers = {true};
+             window->DeleteTradeMI->trigger();
+         }},
+        {"Sort", window->TradeHistoryBtn, [&] { click_heading(4); }},
+        {"Execute", window->TradeHistoryBtn, [&] {
+             TTradeCreator* creator = select_barcs_analyser();
+             ASSERT_NE(creator, nullptr);
+             add_stock_leg(*creator);
+             creator->OpenBtn->click();
+             creator->ExecuteBtn->click();
+             // The Trade Creator stays, its trade unexecuted, and says why.
+             EXPECT_TRUE(creator->isVisible());
+             creator->close();
+         }},
+        {"Remove Analyzer", window->AnalysisBtn, [&] {
+             click_row(0);
+             window->RemoveAnalyzerMI->trigger();
+         }},
+        {"Import Analyzer", window->AnalysisBtn, [&] {
+             dialogs->file_answers = {exported};
+             window->ImportAnalyzerMI->trigger();
+             // Refused before the file is asked for.
+             EXPECT_TRUE(dialogs->file_requests.empty());
+             dialogs->file_answers.clear();
+         }},
+        {"Add Analyser ST45358.5", window->AnalysisBtn, [&] {
+             // The Task Processor's hand-over of a finished job.
+             std::unique_ptr<analyzer> handed = portfolio_test::finished_analyzer("ST45358.5", "BARC.LSE");
+             ann.add_analyzer(handed);
+             EXPECT_NE(handed, nullptr);
+         }},
+        {"Sort", window->AnalysisBtn, [&] { click_heading(3); }},
+    };
+    for (const command& c : commands) {
+        SCOPED_TRACE(std::string(c.name) + " in " + c.view->text().toStdString());
+        c.view->click();
+        dialogs->messages.clear();
+        // A dialog the command opens before it is refused (Close Trade's, New Account's) is
+        // said, and closed, once its run has begun; the Trade Creator's leg is made as ever.
+        bool looked = false;
+        bool dialog_opened = false;
+        QTimer::singleShot(0, [&] {
+            looked = true;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QDialog*>(modal);
+                dialog != nullptr && qobject_cast<TCreateStockTrade*>(modal) == nullptr) {
+                dialog_opened = true;
+                dialog->reject();
+            }
+        });
+        c.run();
+        ASSERT_TRUE(test_support::run_events_until([&] { return looked; }));
+        EXPECT_FALSE(dialog_opened);
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        const std::string said = dialogs->messages[0].text;
+        EXPECT_TRUE(said.starts_with(std::string(c.name) + " is not done: " + file +
+                                     " cannot be rewritten"))
+            << said;
+        EXPECT_NE(said.find("the portfolio's own lines lack email"), std::string::npos) << said;
+        EXPECT_TRUE(owner.close_requests.empty());
+        c.view->click();
+        EXPECT_EQ(grid(), c.view == window->AnalysisBtn ? analysers_shown : trades_shown);
+        EXPECT_EQ(test_support::read_bytes(file), damaged);
+    }
+
+    // A restart reads the portfolio as it was.
+    portfolio again(portfolio_context{install.install_dir(), {}});
+    again.load_from_file(file);
+    ASSERT_EQ(again.get_trades().size(), 2u);
+    EXPECT_TRUE(again.get_trades()[0]->get_is_open());
+    EXPECT_EQ(again.get_analyzers().size(), 2u);
+    ASSERT_EQ(again.get_broker_accounts().size(), 1u);
+    EXPECT_EQ(again.get_broker_accounts()[0]->get_num_open_trades(),
+              ann.get_broker_accounts()[0]->get_num_open_trades());
+    EXPECT_EQ(again.get_broker_accounts()[0]->get_account_balance(),
+              ann.get_broker_accounts()[0]->get_account_balance());
 }
 
 // The bundled demonstration portfolio with its share leg cut after its action, the leg's
