@@ -82,14 +82,14 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
         const std::string folder = aside.get_archive_folder();
         if (folder.empty())
             return true;
-        std::vector<vector2D>& prices = aside.get_price_series();
-        std::vector<vector2D>& volumes = aside.get_volume_series();
+        time_series& prices = aside.changing(equity::series_kind::price);
+        time_series& volumes = aside.changing(equity::series_kind::volume);
         const std::size_t price_end = prices.size();
         const std::size_t volume_end = volumes.size();
         for (const auto& path : visible_day_files(folder, aside.get_symbol(), left, right))
             read_day_file_ticks(path, prices, volumes);
-        time_series::sort_appended(aside.get_price_series(), price_end);
-        time_series::sort_appended(aside.get_volume_series(), volume_end);
+        time_series::sort_appended(prices, price_end);
+        time_series::sort_appended(volumes, volume_end);
         if (with_time_series) {
             const std::string path =
                 folder + time_series_file_name(aside.get_symbol(), aside.get_market());

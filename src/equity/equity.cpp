@@ -18,7 +18,7 @@
 #include "archive/day_file.h"
 #include "archive/eod_file.h"
 #include "dates/clock_day.h"
-#include "equity/equity_news.h"
+#include "equity/news_holdings.h"
 #include "equity/latest_price.h"
 #include "platform/data_path.h"
 #include "text/conversions.h"
@@ -87,9 +87,10 @@ equity::equity(equity& of, series_start start)
 {
     quiet_end = true;
     if (start == series_start::current) {
+        // A block of its own: the share appends to its blocks while the aside is built.
         const auto theirs = of.all_series();
         for (std::size_t i = 0; const auto mine : all_series())
-            *mine = *theirs[i++];
+            mine->copy_from(*theirs[i++]);
     }
 }
 
@@ -116,7 +117,7 @@ std::string equity::get_archive_folder() const
 
 // --- Series accessors --------------------------------------------------------------------
 
-const time_series& equity::series(series_kind kind) const
+shared_series& equity::stored(series_kind kind)
 {
     switch (kind) {
     case series_kind::price:
@@ -135,30 +136,58 @@ const time_series& equity::series(series_kind kind) const
     return volume_series;
 }
 
+const time_series& equity::series(series_kind kind) const
+{
+    return const_cast<equity&>(*this).stored(kind).points();
+}
+
+equity::series_views equity::views() const
+{
+    return {price_series.view(), open_series.view(), high_series.view(), low_series.view(),
+            close_series.view(), volume_series.view(), version_};
+}
+
+time_series& equity::changing(series_kind kind)
+{
+    note_series_changed();
+    return stored(kind).change();
+}
+
+void equity::replace_series(series_kind kind, time_series&& points)
+{
+    note_series_changed();
+    stored(kind).assign(std::move(points));
+}
+
+void equity::note_series_changed()
+{
+    ++version_;
+    journal.note_changed();
+    announce_tick();
+}
+
 vector2D equity::get_last_price_point() const
 {
-    return latest_price_point(price_series, platform::Now());
+    return latest_price_point(price_series.points(), platform::Now());
 }
 
 double equity::get_last_volume() const
 {
-    return volume_series.empty() ? -1.0 : volume_series.back().y;
+    const time_series& volumes = volume_series.points();
+    return volumes.empty() ? -1.0 : volumes.back().y;
 }
 
 void equity::clear_prices()
 {
-    journal.note_changed();
-    if (const std::size_t last = latest_price_index(price_series, platform::Now());
-        last < price_series.size()) {
-        cleared_last_point = price_series[last];
+    const time_series& prices = price_series.points();
+    if (const std::size_t last = latest_price_index(prices, platform::Now());
+        last < prices.size()) {
+        cleared_last_point = prices[last];
         has_cleared_last_point = true;
     }
-    price_series.clear();
-    open_series.clear();
-    high_series.clear();
-    low_series.clear();
-    close_series.clear();
-    volume_series.clear();
+    for (const auto series : all_series())
+        series->assign(time_series());
+    note_series_changed();
 }
 
 // --- Price updates -----------------------------------------------------------------------
@@ -221,6 +250,21 @@ vector2D as_written(const price_record& tick)
     return {day_file_time(tick.time), day_file_number(tick.price)};
 }
 
+// A recorded tick's point, after the points of its time and before the later ones (the
+// end-of-day points of its day): past the end of the readers' views when it is the newest.
+void record_point(shared_series& series, double time, double value)
+{
+    const time_series& points = series.points();
+    if (points.empty() || !(time < points.back().x)) {
+        series.append(vector2D(time, value));
+        return;
+    }
+    time_series& changed = series.change();
+    const std::size_t end = changed.size();
+    changed.emplace_back(time, value);
+    time_series::sort_appended(changed, end);
+}
+
 } // namespace
 
 equity::filed_time equity::filed_at(const price_record& tick)
@@ -276,12 +320,13 @@ vector2D equity::age_reference() const
         return last;
     // The newest price before the demo's of this run began, or this run's newest real tick:
     // a tick reloaded from a day file within the demo's span is the demo's too.
+    const time_series& prices = price_series.points();
     const auto first_simulated =
-        std::lower_bound(price_series.begin(), price_series.end(), first_simulated_time,
+        std::lower_bound(prices.begin(), prices.end(), first_simulated_time,
                          [](const vector2D& p, double time) { return p.x < time; });
     vector2D reference = latest_price_point(
-        std::span<const vector2D>(price_series.data(),
-                                  static_cast<std::size_t>(first_simulated - price_series.begin())),
+        std::span<const vector2D>(prices.data(),
+                                  static_cast<std::size_t>(first_simulated - prices.begin())),
         platform::Now());
     if (real_prices && latest_real_time > reference.x)
         reference = vector2D(latest_real_time, 0.0);
@@ -347,13 +392,16 @@ equity::tick_outcome equity::record_tick(const price_record& offered)
     } else {
         // A late tick is due wherever it falls, unless the very same tick is held already:
         // a source polled faster than it changes repeats its last tick.
-        const auto same_time = std::equal_range(price_series.begin(), price_series.end(),
-                                                vector2D(tick.time, 0.0));
+        const time_series& prices = price_series.points();
+        const auto same_time =
+            std::equal_range(prices.begin(), prices.end(), vector2D(tick.time, 0.0));
         due = std::none_of(same_time.first, same_time.second,
                            [&tick](const vector2D& p) { return p.y == tick.price; });
     }
 
-    add_recorded_tick(price_series, &volume_series, tick);
+    record_point(price_series, tick.time, tick.price);
+    record_point(volume_series, tick.time, tick.volume);
+    ++version_;
     journal.note_tick(tick);
     // What the day file holds already, from this run or an earlier one (a restart, a kill,
     // a page that did not change between two runs), is not written again.
@@ -510,7 +558,6 @@ bool equity::save_intraday()
 
 int equity::restore_latest_prices()
 {
-    journal.note_changed();
     std::vector<vector2D> prices;
     std::vector<vector2D> volumes;
     for (const price_record& tick : unsaved_ticks) {
@@ -520,7 +567,8 @@ int equity::restore_latest_prices()
     }
     // The newest tick held; the points of end-of-day rows stand for whole days, not moments.
     double latest = 0.0;
-    for (auto point = price_series.rbegin(); point != price_series.rend(); ++point)
+    const time_series& held = price_series.points();
+    for (auto point = held.rbegin(); point != held.rend(); ++point)
         if (!is_eod_price_time(point->x)) {
             latest = point->x;
             break;
@@ -544,6 +592,18 @@ int equity::restore_latest_prices()
             break;
         }
     }
-    time_series::merge_missing(volume_series, volumes);
-    return time_series::merge_missing(price_series, prices);
+    // Points held already are no change: the series (and the readers' views) stay as they are.
+    // (time_series::merge_missing's test: a time held.)
+    const auto held_already = [](const time_series& series, std::vector<vector2D>& points) {
+        if (std::is_sorted(series.begin(), series.end()))
+            std::erase_if(points, [&series](const vector2D& point) {
+                return std::binary_search(series.begin(), series.end(), point);
+            });
+        return points.empty();
+    };
+    if (!held_already(volume_series.points(), volumes))
+        time_series::merge_missing(changing(series_kind::volume), volumes);
+    if (held_already(price_series.points(), prices))
+        return 0;
+    return time_series::merge_missing(changing(series_kind::price), prices);
 }
