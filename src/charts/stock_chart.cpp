@@ -5,6 +5,7 @@
 #include <cctype>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "equity/share_prices.h"
 #include "plotting/colour_schemes.h"
@@ -251,7 +252,11 @@ bool stock_chart::read_share(bool wait)
         guard.lock();
     else if (!guard.try_lock())
         return false;
-    read_ = share_->views();
+    series_views read = share_->views();
+    guard.unlock();
+    // What the chart held goes once the lock is let go: the last reader of a series that a
+    // rebuild replaced frees it, which takes a while for a long history.
+    std::swap(read_, read);
     return true;
 }
 
