@@ -258,13 +258,15 @@ bool export_chart_prices(equity& share, const std::string& path)
         platform::show_error(export_into_archive_text(share.get_archive(), path));
         return false;
     }
-    bool written = false;
-    int error = 0;
+    // The prices as the share holds them, taken in a moment; the file is written without the
+    // share's lock, and the share's series are left as they are.
+    series_views read;
     {
         std::lock_guard guard(share);
-        written = ::export_prices(share, path);
-        error = written ? 0 : errno;
+        read = share.views();
     }
+    const bool written = write_time_series_file(path, time_series_points(read.price.points()));
+    const int error = written ? 0 : errno;
     if (!written) {
         const std::string reason = platform::system_reason(error);
         log_error("Export Prices : cannot write " + path + " : " + reason + " : " +

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/archive_folder.h"
@@ -195,6 +196,16 @@ std::vector<vector2D> time_series_points(equity& share)
     const std::size_t count = last < price_series.size() ? last + 1 : 0;
     return std::vector<vector2D>(price_series.begin(),
                                  price_series.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+std::vector<vector2D> time_series_points(std::span<const vector2D> prices)
+{
+    time_series points(prices.begin(), prices.end());
+    time_series::sort_by_time(points);
+    time_series::remove_repeats(points);
+    const std::size_t last = latest_price_index(points, platform::Now());
+    points.resize(last < points.size() ? last + 1 : 0);
+    return std::vector<vector2D>(std::move(static_cast<std::vector<vector2D>&>(points)));
 }
 
 bool write_time_series(const equity& share, const std::vector<vector2D>& points,
