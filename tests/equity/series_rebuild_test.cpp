@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <thread>
@@ -204,6 +206,59 @@ TEST_F(SeriesRebuild, ReadersShareOneSeriesThatNoChangeReachesUnderThem)
     views_hold_the_series("more ticks than a block has room for");
     EXPECT_TRUE(share->edit_series([](equity& edited) { edited.clear_prices(); }));
     views_hold_the_series("a clear");
+}
+
+// Readers on threads of their own read what they took without the share's lock while capture
+// records ticks after the last point, late ticks go in before it and rebuilds are put in place:
+// each reading stays sorted and as long as when it was taken, its points as they were.
+TEST_F(SeriesRebuild, ReadersOnOtherThreadsReadTheirViewsWhileTheShareChanges)
+{
+    auto share = make_share();
+    fill(*share, 20000);
+    std::atomic<bool> done{false};
+    std::atomic<int> faults{0};
+    std::atomic<int> readings{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r)
+        readers.emplace_back([&] {
+            while (!done) {
+                series_views taken;
+                {
+                    std::lock_guard guard(*share);
+                    taken = share->views();
+                }
+                const std::span<const vector2D> points = taken.price.points();
+                const time_series first(points.begin(), points.end());
+                if (!std::is_sorted(points.begin(), points.end()))
+                    ++faults;
+                // Read again, after the share went on: the same points.
+                if (!std::equal(points.begin(), points.end(), first.begin(), first.end()))
+                    ++faults;
+                ++readings;
+            }
+        });
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    std::thread capture([&] {
+        for (int i = 0; i < 3000; ++i) {
+            const double late = i % 10 == 9 ? clock_of(0, 30) : 0.0;
+            tick(*share, nine + i / 86400.0 - late, 100.0 + i % 5);
+        }
+    });
+    for (int round = 0; round < 3; ++round)
+        share->rebuild_series(equity::series_start::current, [](equity& aside) {
+            aside.changing(equity::series_kind::price).emplace_back(1.0, 1.0);
+            return true;
+        });
+    capture.join();
+    // Every reader has read the share as it ended, at least once.
+    const int read_before_end = readings;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (readings < read_before_end + 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(faults, 0);
 }
 
 // The one entry for an edit in place waits for no rebuild: while one has the turn it leaves the
