@@ -7,9 +7,10 @@
 // its time-series file written (equity/share_files.h), its news (equity/equity_news.h), its
 // search terms and derivative codes (equity/equity_search_terms.h).
 //
-// Locking: apart from lock() and unlock(), no operation takes the equity's own lock. Callers
-// hold it around every use of the series and the save bookkeeping (the main window's map lock
-// first, then one equity's lock). Inside, operations take the settings lock while the
+// Locking: apart from lock() and unlock() and the rebuild and edit entries (rebuild_series,
+// with_aside, edit_series), no operation takes the equity's own lock. Callers hold it around
+// every use of the series and the save bookkeeping (the main window's map lock first, then one
+// equity's lock); a reader that reads the series without it takes views in a moment (views()). Inside, operations take the settings lock while the
 // installation folder is copied, the market_info lock around a lookup and the instrument
 // folder's lock around file work, each briefly. The identity never changes after
 // construction and is read without a lock.
