@@ -54,7 +54,8 @@ public:
     load_progress files()
     {
         return [this](int files_done, int files, int points) {
-            phase_ = phase::file;
+            // The time-series file comes after the last day file.
+            phase_ = files_done < files ? phase::days : phase::file;
             points_ = points;
             looks_ = 0;
             return self_.report(day_share_ * (files > 0 ? 1.0 * files_done / files : 1.0),
@@ -66,7 +67,7 @@ public:
     std::function<bool()> stop_asked()
     {
         return [this] {
-            if (phase_ != phase::waiting)
+            if (phase_ == phase::file || phase_ == phase::writing)
                 note_look();
             return self_.stop_requested();
         };
@@ -85,7 +86,7 @@ public:
 private:
     // About 20 bytes a line of the file.
     static constexpr double bytes_per_point = 20.0;
-    enum class phase { waiting, file, writing };
+    enum class phase { waiting, days, file, writing };
 
     static double fraction(double done, double all)
     {
@@ -112,7 +113,8 @@ private:
     double file_bytes_ = 0.0;
     double day_share_ = 100.0;
     double read_share_ = 0.0;
-    // Where the load is, as its calls tell: waiting for the share until a day file is read.
+    // Where the load is, as its calls tell: waiting for the share until a day file is read,
+    // reading the time-series file once the last one is.
     std::atomic<phase> phase_{phase::waiting};
     std::atomic<long long> looks_{0};
     std::atomic<int> points_{0};
