@@ -8,7 +8,9 @@
 //   BM_RebuildBesideCharts: a rebuild of the whole series put in place while three charts take
 //     their readings every millisecond and capture records a tick every millisecond. Reports
 //     longest_wait_ms, the longest any of them waited for the share's lock (aim: a few
-//     milliseconds), and resident_MB after the readers moved on to the new series.
+//     milliseconds), resident_MB after the readers moved on to the new series, and peak_MB,
+//     the process's highest resident memory (the old series, held by the charts until they
+//     read again, beside the new one being built).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -30,6 +33,14 @@ namespace {
 
 constexpr int point_count = 6000000;
 const platform::TDateTime today = platform::EncodeDate(2024, 3, 13);
+
+// The process's highest resident memory so far.
+double peak_resident_mb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 double resident_mb()
 {
@@ -56,8 +67,9 @@ void rebuild_whole(equity& share, double shift)
     share.rebuild_series(equity::series_start::empty, [shift](equity& aside) {
         time_series& prices = aside.changing(equity::series_kind::price);
         time_series& volumes = aside.changing(equity::series_kind::volume);
-        prices.reserve(point_count);
-        volumes.reserve(point_count);
+        // As Load All's merge makes it: with room for the ticks recorded after it.
+        prices.reserve(shared_series::room_for(point_count));
+        volumes.reserve(shared_series::room_for(point_count));
         for (int i = 0; i < point_count; ++i) {
             const double time = today - 1000 + i * (999.0 / point_count);
             prices.emplace_back(time, 100.0 + shift + (i % 97) * 0.01);
@@ -158,6 +170,7 @@ void BM_RebuildBesideCharts(benchmark::State& state)
         thread.join();
     state.counters["longest_wait_ms"] = static_cast<double>(longest_wait_us.load()) / 1000.0;
     state.counters["resident_MB"] = resident_mb();
+    state.counters["peak_MB"] = peak_resident_mb();
 }
 BENCHMARK(BM_RebuildBesideCharts)->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -19,6 +19,7 @@
 #include "equity/equity.h"
 #include "equity/latest_price.h"
 #include "equity/scratch_series.h"
+#include "equity/shared_series.h"
 #include "equity/time_series.h"
 #include "platform/files.h"
 #include "runtime/logs.h"
@@ -284,7 +285,8 @@ void merge_price_points(equity& share, std::vector<vector2D>& prices)
     if (prices.empty() && std::adjacent_find(series.begin(), series.end()) == series.end())
         return;
     time_series merged;
-    merged.reserve(series.size() + prices.size());
+    // With room for the ticks recorded after it, once it is in place.
+    merged.reserve(shared_series::room_for(series.size() + prices.size()));
     std::merge(series.begin(), series.end(), prices.begin(), prices.end(),
                std::back_inserter(merged));
     merged.erase(std::unique(merged.begin(), merged.end()), merged.end());

@@ -3,14 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-// Room made in a new block for the points recorded after it: a sixteenth of the series, and
-// at least a day's ticks of a busy share.
-std::size_t room_for(std::size_t size) { return size + std::max<std::size_t>(size / 16, 4096); }
-
-} // namespace
-
 series_view shared_series::view() const
 {
     series_view view;
@@ -27,6 +19,11 @@ std::shared_ptr<time_series> shared_series::copy_with_room(const time_series& po
     return copy;
 }
 
+std::size_t shared_series::room_for(std::size_t size)
+{
+    return size + std::max<std::size_t>(size / 16, 4096);
+}
+
 time_series& shared_series::change()
 {
     // A view is taken only under the share's lock, which the caller holds: a block no other
@@ -39,7 +36,9 @@ time_series& shared_series::change()
 void shared_series::make_room()
 {
     time_series& points = *points_;
-    if (points_.use_count() == 1 && points.capacity() - points.size() < 4096)
+    // Less than half the room a new block gets: made again, before any reader holds it.
+    const std::size_t wanted = room_for(points.size()) - points.size();
+    if (points_.use_count() == 1 && points.capacity() - points.size() < wanted / 2)
         points.reserve(room_for(points.size()));
 }
 

@@ -68,6 +68,9 @@ public:
     // Room for the points recorded after a series put in place, made before it is shared (a
     // block without room is copied at the first tick, with the share's lock held).
     void make_room();
+    // The capacity a block of `size` points is given: a sixteenth more, and at least a day's
+    // ticks of a busy share.
+    static std::size_t room_for(std::size_t size);
     // A copy of another series' points as they stand.
     void copy_from(const shared_series& other) { assign(time_series(*other.points_)); }
     void swap(shared_series& other) noexcept { points_.swap(other.points_); }
