@@ -83,14 +83,14 @@ void reload_visible_prices(equity& share, platform::TDateTime left, platform::TD
         const std::string folder = aside.get_archive_folder();
         if (folder.empty())
             return true;
-        std::vector<vector2D>& prices = aside.get_price_series();
-        std::vector<vector2D>& volumes = aside.get_volume_series();
+        time_series& prices = aside.changing(equity::series_kind::price);
+        time_series& volumes = aside.changing(equity::series_kind::volume);
         const std::size_t price_end = prices.size();
         const std::size_t volume_end = volumes.size();
         for (const auto& path : visible_day_files(folder, aside.get_symbol(), left, right))
             read_day_file_ticks(path, prices, volumes);
-        time_series::sort_appended(aside.get_price_series(), price_end);
-        time_series::sort_appended(aside.get_volume_series(), volume_end);
+        time_series::sort_appended(prices, price_end);
+        time_series::sort_appended(volumes, volume_end);
         if (with_time_series) {
             const std::string path =
                 folder + time_series_file_name(aside.get_symbol(), aside.get_market());
@@ -265,13 +265,15 @@ bool export_chart_prices(equity& share, const std::string& path)
         platform::show_error(export_into_archive_text(share.get_archive(), path));
         return false;
     }
-    bool written = false;
-    int error = 0;
+    // The prices as the share holds them, taken in a moment; the file is written without the
+    // share's lock, and the share's series are left as they are.
+    series_views read;
     {
         std::lock_guard guard(share);
-        written = ::export_prices(share, path);
-        error = written ? 0 : errno;
+        read = share.views();
     }
+    const bool written = write_time_series_file(path, time_series_points(read.price.points()));
+    const int error = written ? 0 : errno;
     if (!written) {
         const std::string reason = platform::system_reason(error);
         log_error("Export Prices : cannot write " + path + " : " + reason + " : " +

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 #include "equity/share_prices.h"
 #include "plotting/colour_schemes.h"
@@ -36,7 +37,6 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
 
     // A rebuild of the share (another chart's Load All, a Refresh TS) holds its turn for as long
     // as it works: the window does not wait for it, and the chart then loads as a job.
-    std::unique_lock turn(share_->rebuild_turn(), std::try_to_lock);
     std::lock_guard guard(*share_);
     symbol_ = share_->get_symbol();
     market_subgroup_ = share_->get_market_subgroup();
@@ -45,13 +45,16 @@ stock_chart::stock_chart(equity* share, stock_chart_owner* owner, const program_
     key_ = share_->get_key();
     caption_ = symbol_ + " " + market_;
 
-    load_waiting_ = !turn.owns_lock() ||
-                    (load == chart_price_load::by_size &&
-                     chart_time_series_bytes(*share_) >= chart_background_load_bytes);
+    chart_load_result loaded;
+    load_waiting_ = (load == chart_price_load::by_size &&
+                     chart_time_series_bytes(*share_) >= chart_background_load_bytes) ||
+                    !share_->edit_series([&loaded](equity& edited) {
+                        loaded = load_chart_prices_locked(edited);
+                    });
     open_on(load_waiting_ ? chart_load_result{share_->get_price_count(), get_price_extent(*share_)}
-                          : load_chart_prices_locked(*share_));
+                          : loaded);
     region_ = parse_market_region(share_->get_region());
-    share_->update_copy(copy_);
+    read_ = share_->views();
 }
 
 void stock_chart::open_on(const chart_load_result& loaded)
@@ -150,11 +153,7 @@ void stock_chart::close()
     if (share_) {
         // While another command rebuilds the share, its history stays: that command puts its
         // own series in place when it ends.
-        std::unique_lock turn(share_->rebuild_turn(), std::try_to_lock);
-        if (turn.owns_lock()) {
-            std::lock_guard guard(*share_);
-            trim_prices_after_chart(*share_);
-        }
+        share_->edit_series([](equity& edited) { trim_prices_after_chart(edited); });
     }
     share_ = nullptr;
     selection_.reset();
@@ -235,8 +234,10 @@ stock_chart_scene stock_chart::scene(platform::TDateTime now) const
 void stock_chart::render(platform::canvas& canvas)
 {
     const stock_chart_scene drawn = scene(platform::Now());
-    known_latest_ = latest_price_point(copy_.price, drawn.now).y;
-    const stock_chart_series series{copy_.price, copy_.open, copy_.high, copy_.low, copy_.close};
+    known_latest_ = latest_price_point(read_.price.points(), drawn.now).y;
+    const stock_chart_series series{read_.price.points(), read_.open.points(),
+                                    read_.high.points(), read_.low.points(),
+                                    read_.close.points()};
     const stock_chart_paint painted = render_stock_chart(canvas, drawn, series, points_in_view_);
     screen_ = painted.screen;
     points_in_view_ = painted.points_in_view;
@@ -251,7 +252,11 @@ bool stock_chart::read_share(bool wait)
         guard.lock();
     else if (!guard.try_lock())
         return false;
-    share_->update_copy(copy_);
+    series_views read = share_->views();
+    guard.unlock();
+    // What the chart held goes once the lock is let go: the last reader of a series that a
+    // rebuild replaced frees it, which takes a while for a long history.
+    std::swap(read_, read);
     return true;
 }
 
@@ -372,8 +377,8 @@ void stock_chart::fit_view()
     if (!share_)
         return;
     read_share(false);
-    known_count_ = static_cast<int>(copy_.price.size());
-    known_extent_ = time_series::get_extent(copy_.price);
+    known_count_ = static_cast<int>(read_.price.size());
+    known_extent_ = time_series::get_extent(read_.price.points());
     if (known_count_ <= 2)
         return;
     view_ = fitted_chart_view(known_extent_, platform::Now());
@@ -383,7 +388,7 @@ void stock_chart::set_view_window(double left, double right)
 {
     if (share_) {
         read_share(false);
-        known_latest_ = latest_price_point(copy_.price, platform::Now()).y;
+        known_latest_ = latest_price_point(read_.price.points(), platform::Now()).y;
     }
     view_ = view_window(view_, left, right, share_ ? known_latest_ : 0.0);
 }
@@ -404,8 +409,9 @@ void stock_chart::zoom_to(preset_period period)
         // an empty chart. While a job holds the share, the prices the chart last read.
         read_share(false);
         view_ = show_end_of_day_
-                    ? fit_prices_in_view(view_, {copy_.price, copy_.high, copy_.low})
-                    : fit_prices_in_view(view_, {copy_.price});
+                    ? fit_prices_in_view(view_, {read_.price.points(), read_.high.points(),
+                                                 read_.low.points()})
+                    : fit_prices_in_view(view_, {read_.price.points()});
     }
     zoom_history_.push(view_);
 }

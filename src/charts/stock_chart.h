@@ -21,7 +21,7 @@
 #include "charts/stock_chart_view.h"
 #include "charts/stock_chart_owner.h"
 #include "charts/stock_chart_prices.h"
-#include "equity/series_journal.h"
+#include "equity/shared_series.h"
 #include "platform/datetime.h"
 
 class QObject;
@@ -334,8 +334,9 @@ private:
     rectangle known_extent_;
     int known_count_ = 0;
     double known_latest_ = 0;
-    // The share's series as the chart last read them: painted without the share's lock.
-    series_copy copy_;
+    // The share's series as the chart last read them: painted without the share's lock, and
+    // shared with every other reader of the share (nothing is copied).
+    series_views read_;
     // The prices wait for start_loading().
     bool load_waiting_ = false;
 

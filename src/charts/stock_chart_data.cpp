@@ -1,12 +1,17 @@
 #include "charts/stock_chart_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "archive/archive_folder.h"
+#include "archive/day_file.h"
+#include "archive/time_series_file.h"
 #include "charts/chart_data_commands.h"
 #include "equity/equity.h"
 #include "charts/price_download.h"
@@ -26,6 +31,95 @@ load_progress load_reporter(chart_data_job& self, const char* words)
                            words + std::to_string(points));
     };
 }
+
+// Load All's bar moves with its work: the day files read, then the time-series file read, then
+// written, each its share of the bar by the bytes it handles (a written file is about as long
+// as the two read). The load looks at a stop every ts_points_between_looks points of the
+// time-series file it reads or writes, which tells how far it is.
+class load_all_bar {
+public:
+    load_all_bar(chart_data_job& self, const equity& share) : self_(self)
+    {
+        const std::string folder = share.get_archive_folder();
+        std::error_code error;
+        if (!folder.empty())
+            for (const std::string& path : day_files_in_date_order(folder))
+                if (const auto size = std::filesystem::file_size(path, error); !error)
+                    day_bytes_ += static_cast<double>(size);
+        file_bytes_ = static_cast<double>(chart_time_series_bytes(share));
+        const double all = day_bytes_ + 2.0 * file_bytes_;
+        day_share_ = all > 0 ? 100.0 * day_bytes_ / all : 100.0;
+        read_share_ = all > 0 ? 100.0 * file_bytes_ / all : 0.0;
+    }
+
+    load_progress files()
+    {
+        return [this](int files_done, int files, int points) {
+            // The time-series file comes after the last day file.
+            phase_ = files_done < files ? phase::days : phase::file;
+            points_ = points;
+            looks_ = 0;
+            return self_.report(day_share_ * (files > 0 ? 1.0 * files_done / files : 1.0),
+                                "Loading Price Data ... " + std::to_string(points));
+        };
+    }
+    // Asked while the load waits for the share, reads the file, merges and writes it; it
+    // never waits (the folder's lock may be held).
+    std::function<bool()> stop_asked()
+    {
+        return [this] {
+            if (phase_ == phase::file || phase_ == phase::writing)
+                note_look();
+            return self_.stop_requested();
+        };
+    }
+    // Once the time-series file is read.
+    std::function<bool()> file_read()
+    {
+        return [this] {
+            phase_ = phase::writing;
+            looks_ = 0;
+            self_.note(day_share_ + read_share_, "Writing the time-series file ...");
+            return self_.hold_if_paused();
+        };
+    }
+
+private:
+    // About 20 bytes a line of the file.
+    static constexpr double bytes_per_point = 20.0;
+    enum class phase { waiting, days, file, writing };
+
+    static double fraction(double done, double all)
+    {
+        return all > 0 ? std::min(0.99, done / all) : 0.0;
+    }
+    void note_look()
+    {
+        const double done = static_cast<double>(++looks_) * ts_points_between_looks;
+        const std::string count = std::to_string(static_cast<long long>(done)) + " points";
+        if (phase_ == phase::file) {
+            self_.note(day_share_ +
+                           read_share_ * fraction(done * bytes_per_point, file_bytes_),
+                       "Reading the time-series file ... " + count);
+            return;
+        }
+        const double written_share = 100.0 - day_share_ - read_share_;
+        const double points = points_ + file_bytes_ / bytes_per_point;
+        self_.note(day_share_ + read_share_ + written_share * fraction(done, points),
+                   "Writing the time-series file ... " + count);
+    }
+
+    chart_data_job& self_;
+    double day_bytes_ = 0.0;
+    double file_bytes_ = 0.0;
+    double day_share_ = 100.0;
+    double read_share_ = 0.0;
+    // Where the load is, as its calls tell: waiting for the share until a day file is read,
+    // reading the time-series file once the last one is.
+    std::atomic<phase> phase_{phase::waiting};
+    std::atomic<long long> looks_{0};
+    std::atomic<int> points_{0};
+};
 
 // Progress of a walk over the visible day files: the share of files done, and which.
 upkeep_progress day_file_reporter(chart_data_job& self, const char* words)
@@ -254,10 +348,9 @@ bool stock_chart_data::load_all()
     equity* share = &share_;
     return start("Load All Prices", [share](chart_data_job& self) {
         self.report(0, "Loading all available data ... please wait");
+        load_all_bar bar(self, *share);
         const auto outcome =
-            load_all_prices(*share, load_reporter(self, "Loading Price Data ... "),
-                            [&self] { return self.stop_requested(); },
-                            [&self] { return self.hold_if_paused(); });
+            load_all_prices(*share, bar.files(), bar.stop_asked(), bar.file_read());
         if (outcome.stopped)
             self.set_left_as(nothing_changed);
         else if (!outcome.written)
@@ -311,10 +404,9 @@ bool stock_chart_data::reset_time_series()
         self.report(0, "Loading all available data ... please wait");
         // The file is made afresh and the old one kept aside, in one command of the share's
         // turn: a load beside it reads the old file or the new one, never none.
+        load_all_bar bar(self, *share);
         const reset_outcome outcome =
-            reset_time_series_file(*share, load_reporter(self, "Loading Price Data ... "),
-                                   [&self] { return self.stop_requested(); },
-                                   [&self] { return self.hold_if_paused(); });
+            reset_time_series_file(*share, bar.files(), bar.stop_asked(), bar.file_read());
         if (outcome.load.stopped) {
             self.set_left_as(nothing_changed);
             return std::string();

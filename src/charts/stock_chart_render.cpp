@@ -247,7 +247,7 @@ int draw_price_line(painter_context& pc, std::span<const vector2D> points)
     case drawing_crosses: draw_crosses(pc, points, i0, i1); break;
     default: draw_sampling(pc, points, i0, i1); break;
     }
-    return i1 - i0 + 1;
+    return i1 - i0;
 }
 
 void draw_expiry_markers(painter_context& pc)

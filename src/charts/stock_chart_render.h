@@ -80,8 +80,8 @@ struct stock_chart_series {
 
 struct stock_chart_paint {
     rectangle screen;  // the data's area in pixels (chart_data_area), onto which view is mapped
-    // Points in the visible time range plus one; kept from the previous paint when the
-    // share has no price.
+    // Points in the visible time range (as many as Export writes of them); kept from the
+    // previous paint when the share has no price.
     int points_in_view = 0;
 };
 

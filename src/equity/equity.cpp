@@ -19,7 +19,7 @@
 #include "archive/eod_file.h"
 #include "archive/simulated_ticks_file.h"
 #include "dates/clock_day.h"
-#include "equity/equity_news.h"
+#include "equity/news_holdings.h"
 #include "equity/latest_price.h"
 #include "platform/data_path.h"
 #include "text/conversions.h"
@@ -88,9 +88,10 @@ equity::equity(equity& of, series_start start)
 {
     quiet_end = true;
     if (start == series_start::current) {
+        // A block of its own: the share appends to its blocks while the aside is built.
         const auto theirs = of.all_series();
         for (std::size_t i = 0; const auto mine : all_series())
-            *mine = *theirs[i++];
+            mine->copy_from(*theirs[i++]);
     }
 }
 
@@ -117,7 +118,7 @@ std::string equity::get_archive_folder() const
 
 // --- Series accessors --------------------------------------------------------------------
 
-const time_series& equity::series(series_kind kind) const
+shared_series& equity::stored(series_kind kind)
 {
     switch (kind) {
     case series_kind::price:
@@ -136,30 +137,58 @@ const time_series& equity::series(series_kind kind) const
     return volume_series;
 }
 
+const time_series& equity::series(series_kind kind) const
+{
+    return const_cast<equity&>(*this).stored(kind).points();
+}
+
+equity::series_views equity::views() const
+{
+    return {price_series.view(), open_series.view(), high_series.view(), low_series.view(),
+            close_series.view(), volume_series.view(), version_};
+}
+
+time_series& equity::changing(series_kind kind)
+{
+    note_series_changed();
+    return stored(kind).change();
+}
+
+void equity::replace_series(series_kind kind, time_series&& points)
+{
+    note_series_changed();
+    stored(kind).assign(std::move(points));
+}
+
+void equity::note_series_changed()
+{
+    ++version_;
+    journal.note_changed();
+    announce_tick();
+}
+
 vector2D equity::get_last_price_point() const
 {
-    return latest_price_point(price_series, platform::Now());
+    return latest_price_point(price_series.points(), platform::Now());
 }
 
 double equity::get_last_volume() const
 {
-    return volume_series.empty() ? -1.0 : volume_series.back().y;
+    const time_series& volumes = volume_series.points();
+    return volumes.empty() ? -1.0 : volumes.back().y;
 }
 
 void equity::clear_prices()
 {
-    journal.note_changed();
-    if (const std::size_t last = latest_price_index(price_series, platform::Now());
-        last < price_series.size()) {
-        cleared_last_point = price_series[last];
+    const time_series& prices = price_series.points();
+    if (const std::size_t last = latest_price_index(prices, platform::Now());
+        last < prices.size()) {
+        cleared_last_point = prices[last];
         has_cleared_last_point = true;
     }
-    price_series.clear();
-    open_series.clear();
-    high_series.clear();
-    low_series.clear();
-    close_series.clear();
-    volume_series.clear();
+    for (const auto series : all_series())
+        series->assign(time_series());
+    note_series_changed();
 }
 
 // --- Price updates -----------------------------------------------------------------------
@@ -222,6 +251,21 @@ vector2D as_written(const price_record& tick)
     return {day_file_time(tick.time), day_file_number(tick.price)};
 }
 
+// A recorded tick's point, after the points of its time and before the later ones (the
+// end-of-day points of its day): past the end of the readers' views when it is the newest.
+void record_point(shared_series& series, double time, double value)
+{
+    const time_series& points = series.points();
+    if (points.empty() || !(time < points.back().x)) {
+        series.append(vector2D(time, value));
+        return;
+    }
+    time_series& changed = series.change();
+    const std::size_t end = changed.size();
+    changed.emplace_back(time, value);
+    time_series::sort_appended(changed, end);
+}
+
 } // namespace
 
 equity::filed_time equity::filed_at(const price_record& tick)
@@ -272,14 +316,15 @@ equity::filed_time equity::place_tick(price_record& tick)
 
 vector2D equity::age_reference(double offered_time)
 {
-    const std::size_t latest = latest_price_index(price_series, platform::Now());
-    if (latest >= price_series.size())
+    const time_series& prices = price_series.points();
+    const std::size_t latest = latest_price_index(prices, platform::Now());
+    if (latest >= prices.size())
         return {};
     const std::string folder = get_archive_folder();
     // The newest price that is no simulated one, of this run or an earlier one. The walk ends
     // at a price too close to the tick to make it stale, whoever gave it.
     for (std::size_t i = latest + 1; i-- > 0;) {
-        const vector2D& point = price_series[i];
+        const vector2D& point = prices[i];
         if (point.x < offered_time + late_tick_tolerance ||
             !origins.is_simulated(folder, symbol, point))
             return point;
@@ -355,13 +400,16 @@ equity::tick_outcome equity::record_tick(const price_record& offered)
     } else {
         // A late tick is due wherever it falls, unless the very same tick is held already:
         // a source polled faster than it changes repeats its last tick.
-        const auto same_time = std::equal_range(price_series.begin(), price_series.end(),
-                                                vector2D(tick.time, 0.0));
+        const time_series& prices = price_series.points();
+        const auto same_time =
+            std::equal_range(prices.begin(), prices.end(), vector2D(tick.time, 0.0));
         due = std::none_of(same_time.first, same_time.second,
                            [&tick](const vector2D& p) { return p.y == tick.price; });
     }
 
-    add_recorded_tick(price_series, &volume_series, tick);
+    record_point(price_series, tick.time, tick.price);
+    record_point(volume_series, tick.time, tick.volume);
+    ++version_;
     journal.note_tick(tick);
     // What the day file holds already, from this run or an earlier one (a restart, a kill,
     // a page that did not change between two runs), is not written again.
@@ -518,7 +566,6 @@ bool equity::save_intraday()
 
 int equity::restore_latest_prices()
 {
-    journal.note_changed();
     std::vector<vector2D> prices;
     std::vector<vector2D> volumes;
     for (const price_record& tick : unsaved_ticks) {
@@ -528,7 +575,8 @@ int equity::restore_latest_prices()
     }
     // The newest tick held; the points of end-of-day rows stand for whole days, not moments.
     double latest = 0.0;
-    for (auto point = price_series.rbegin(); point != price_series.rend(); ++point)
+    const time_series& held = price_series.points();
+    for (auto point = held.rbegin(); point != held.rend(); ++point)
         if (!is_eod_price_time(point->x)) {
             latest = point->x;
             break;
@@ -552,6 +600,18 @@ int equity::restore_latest_prices()
             break;
         }
     }
-    time_series::merge_missing(volume_series, volumes);
-    return time_series::merge_missing(price_series, prices);
+    // Points held already are no change: the series (and the readers' views) stay as they are.
+    // (time_series::merge_missing's test: a time held.)
+    const auto held_already = [](const time_series& series, std::vector<vector2D>& points) {
+        if (std::is_sorted(series.begin(), series.end()))
+            std::erase_if(points, [&series](const vector2D& point) {
+                return std::binary_search(series.begin(), series.end(), point);
+            });
+        return points.empty();
+    };
+    if (!held_already(volume_series.points(), volumes))
+        time_series::merge_missing(changing(series_kind::volume), volumes);
+    if (held_already(price_series.points(), prices))
+        return 0;
+    return time_series::merge_missing(changing(series_kind::price), prices);
 }

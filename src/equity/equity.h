@@ -7,9 +7,10 @@
 // its time-series file written (equity/share_files.h), its news (equity/equity_news.h), its
 // search terms and derivative codes (equity/equity_search_terms.h).
 //
-// Locking: apart from lock() and unlock(), no operation takes the equity's own lock. Callers
-// hold it around every use of the series and the save bookkeeping (the main window's map lock
-// first, then one equity's lock). Inside, operations take the settings lock while the
+// Locking: apart from lock() and unlock() and the rebuild and edit entries (rebuild_series,
+// with_aside, edit_series), no operation takes the equity's own lock. Callers hold it around
+// every use of the series and the save bookkeeping (the main window's map lock first, then one
+// equity's lock); a reader that reads the series without it takes views in a moment (views()). Inside, operations take the settings lock while the
 // installation folder is copied, the market_info lock around a lookup and the instrument
 // folder's lock around file work, each briefly. The identity never changes after
 // construction and is read without a lock.
@@ -28,13 +29,14 @@
 #include "equity/price_origin.h"
 #include "equity/price_record.h"
 #include "equity/series_journal.h"
+#include "equity/shared_series.h"
 #include "equity/tick_outcome.h"
 #include "equity/time_series.h"
 #include "equity/traded_entity.h"
 #include "platform/datetime.h"
 #include "platform/locks.h"
 
-class news_holdings;  // equity/equity_news.h
+class news_holdings;  // equity/news_holdings.h
 
 class equity : public traded_entity {
 public:
@@ -76,17 +78,27 @@ public:
     const archive_location& get_archive() const { return archive; }
 
     // --- Series (caller holds the lock) ---------------------------------------------------
-    // A series taken for change tells the share's copies that it changed.
-    time_series& get_price_series() { return changed(price_series); }
-    time_series& get_open_series() { return changed(open_series); }
-    time_series& get_high_series() { return changed(high_series); }
-    time_series& get_low_series() { return changed(low_series); }
-    time_series& get_close_series() { return changed(close_series); }
-    time_series& get_volume_series() { return changed(volume_series); }
-    // The series as they stand, for reading (equity/share_prices.h).
+    // The series as they stand, for reading.
     enum class series_kind { price, open, high, low, close, volume };
     const time_series& series(series_kind kind) const;
-    int get_price_count() const { return static_cast<int>(price_series.size()); }
+    const time_series& get_price_series() const { return price_series.points(); }
+    const time_series& get_open_series() const { return open_series.points(); }
+    const time_series& get_high_series() const { return high_series.points(); }
+    const time_series& get_low_series() const { return low_series.points(); }
+    const time_series& get_close_series() const { return close_series.points(); }
+    const time_series& get_volume_series() const { return volume_series.points(); }
+    // The series as they stand, for a reader that reads them without the lock (a chart): taken
+    // in a moment, shared with every other reader, and never changed under it (a change puts
+    // new points in the series' place, equity/shared_series.h).
+    using series_views = ::series_views;  // equity/shared_series.h
+    series_views views() const;
+    // A series open to change, for the share's series loads (equity/share_files.h): on a share
+    // set aside for a rebuild (rebuild_series, with_aside), or on the share itself within
+    // edit_series. Readers that hold views keep theirs; the change notice goes out.
+    time_series& changing(series_kind kind);
+    // The same change made by putting `points` in the series' place.
+    void replace_series(series_kind kind, time_series&& points);
+    int get_price_count() const { return static_cast<int>(price_series.points().size()); }
     // The newest stored price at or before now (equity/latest_price.h): never the point of
     // an end-of-day row in the future or behind a tick of its day. (0, 0) when none.
     vector2D get_last_price_point() const;
@@ -163,19 +175,22 @@ public:
     void with_aside(const std::function<void(equity& aside)>& use);
     // The turn rebuild_series holds: the turn of the share's folder (archive/share_turn.h),
     // which every command rewriting the share's files holds too (equity/share_commands.h). An
-    // edit made in place (a chart's close, a reload of a few days) tries it first and leaves
-    // the series alone while a rebuild has it; with the share's lock held only a try may be
-    // made.
+    // edit made in place (a chart's close, a reload of a few days) takes it through
+    // edit_series; with the share's lock held only a try may be made.
     series_turn& rebuild_turn();
-    // Brings a copy of the price series up to date (caller holds the lock): from the ticks
-    // recorded since it was made while nothing else changed, else whole.
-    void update_copy(series_copy& copy) const;
+    // The one entry for a change of the series in place: `edit` runs holding the rebuild turn
+    // (tried, never waited for: while a rebuild has it the series are left alone and the answer
+    // is false) and the share's lock, and may change the series (changing). A caller that
+    // holds the lock already must not hold the turn.
+    bool edit_series(const std::function<void(equity& share)>& edit);
 
-    // What the share's recent news files hold (equity/equity_news.h), for the news it stores.
+    // What the share's recent news files hold (equity/news_holdings.h), for the news it stores
+    // (equity/equity_news.h).
     news_holdings& recent_news() { return *news_; }
 
     // --- Change notices ---------------------------------------------------------------------
-    // A listener is called after every tick the share records, on the recording thread and
+    // A listener is called after every tick the share records and every other change of its
+    // series (a rebuild put in place, an edit), on the changing thread and
     // with the share's lock held: it only notes the change (a coalesced_notice, a flag) and
     // never takes another lock, waits, or adds or removes listeners. Any thread, without the
     // share's lock. Returns the id that removes it.
@@ -245,12 +260,14 @@ private:
     std::string market_subgroup;
     std::string region;
     archive_location archive;
-    time_series price_series;
-    time_series open_series;
-    time_series high_series;
-    time_series low_series;
-    time_series close_series;
-    time_series volume_series;
+    shared_series price_series;
+    shared_series open_series;
+    shared_series high_series;
+    shared_series low_series;
+    shared_series close_series;
+    shared_series volume_series;
+    // Moves on with every change of the series (series_views::version).
+    std::uint64_t version_ = 0;
     platform::TDateTime last_save_time = 0.0;
     vector2D last_saved_point;
     std::int32_t unsaved_count = 0;
@@ -279,16 +296,14 @@ private:
     origin_marks origins;
     vector2D last_recorded_point;
 
-    std::array<time_series*, 6> all_series()
+    std::array<shared_series*, 6> all_series()
     {
         return {&price_series, &open_series, &high_series, &low_series, &close_series,
                 &volume_series};
     }
-    time_series& changed(time_series& series)
-    {
-        journal.note_changed();
-        return series;
-    }
+    shared_series& stored(series_kind kind);
+    // A change of the series: the version moves on and the listeners are told.
+    void note_series_changed();
     series_journal journal;
     bool aside = false;  // a rebuild's share: no log of its making and end
 

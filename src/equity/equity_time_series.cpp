@@ -1,5 +1,4 @@
-// The rebuild of the share's series aside, put in place whole, and the copies that readers
-// draw from without the share's lock.
+// The rebuild of the share's series aside, put in place whole, and the edit made in place.
 #include "equity/equity.h"
 
 #include <algorithm>
@@ -43,22 +42,27 @@ bool equity::rebuild_series(series_start start, const std::function<bool(equity&
     if (stop_asked && stop_asked())
         return false;
     equity& built = *aside_share;
-    time_series::sort_by_time(built.price_series);
+    time_series& built_prices = built.price_series.change();
+    time_series& built_volumes = built.volume_series.change();
+    time_series::sort_by_time(built_prices);
+    built.price_series.make_room();
+    built.volume_series.make_room();
     std::lock_guard guard(*this);
     release.armed = false;
     for (const price_record& tick : journal.release()) {
         // The build may have read the tick from its day file, saved meanwhile.
-        const auto same_time = std::equal_range(built.price_series.begin(),
-                                                built.price_series.end(), vector2D(tick.time, 0.0));
+        const auto same_time = std::equal_range(built_prices.begin(), built_prices.end(),
+                                                vector2D(tick.time, 0.0));
         if (std::find(same_time.first, same_time.second, vector2D(tick.time, tick.price)) ==
             same_time.second)
-            add_recorded_tick(built.price_series, &built.volume_series, tick);
+            add_recorded_tick(built_prices, &built_volumes, tick);
     }
-    // The old series go with the aside share, once the lock is let go.
+    // The new series take the place of the old ones whole: the old ones go with the aside
+    // share once the lock is let go, or with the last reader's view of them.
     const auto theirs = built.all_series();
     for (std::size_t i = 0; const auto mine : all_series())
         mine->swap(*theirs[i++]);
-    journal.note_changed();
+    note_series_changed();
     return true;
 }
 
@@ -78,19 +82,12 @@ void equity::with_aside(const std::function<void(equity& aside)>& use)
     use(*aside_share);
 }
 
-void equity::update_copy(series_copy& copy) const
+bool equity::edit_series(const std::function<void(equity& share)>& edit)
 {
-    std::vector<price_record> ticks;
-    if (copy.made && journal.ticks_since(copy.seen, ticks)) {
-        for (const price_record& tick : ticks)
-            add_recorded_tick(copy.price, nullptr, tick);
-    } else {
-        copy.price.assign(price_series.begin(), price_series.end());
-        copy.open.assign(open_series.begin(), open_series.end());
-        copy.high.assign(high_series.begin(), high_series.end());
-        copy.low.assign(low_series.begin(), low_series.end());
-        copy.close.assign(close_series.begin(), close_series.end());
-        copy.made = true;
-    }
-    copy.seen = journal.now();
+    std::unique_lock turn(rebuild_turn(), std::try_to_lock);
+    if (!turn.owns_lock())
+        return false;
+    std::lock_guard guard(*this);
+    edit(*this);
+    return true;
 }

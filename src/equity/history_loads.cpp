@@ -11,9 +11,9 @@
 #include <mutex>
 #include <vector>
 
+#include "archive/archive_folder.h"
 #include "archive/day_file.h"
 #include "archive/time_series_file.h"
-#include "archive_upkeep/archive_upkeep.h"
 #include "equity/equity.h"
 #include "equity/share_files.h"
 #include "platform/files.h"
@@ -21,6 +21,13 @@
 #include "runtime/logs.h"
 
 namespace {
+
+// The folder of a file in a share's folder, whose lock its writers take.
+std::string folder_of(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
 // Ticks read from day files, handed to the share being built in batches: a batch is one merge
 // into the series, where a merge per file would make a long load quadratic.
@@ -32,7 +39,7 @@ public:
     // half-written. The prices the file added.
     int read(const std::string& path)
     {
-        std::lock_guard guard(archive_file_lock(path));
+        std::lock_guard guard(instrument_folder_lock(folder_of(path)));
         return read_day_file_ticks(path, prices_, volumes_);
     }
     bool full() const { return prices_.size() >= 50000; }
@@ -42,8 +49,8 @@ public:
         if (prices_.empty() && volumes_.empty())
             return;
         std::lock_guard guard(share_);
-        append(share_.get_price_series(), prices_);
-        append(share_.get_volume_series(), volumes_);
+        append(share_.changing(equity::series_kind::price), prices_);
+        append(share_.changing(equity::series_kind::volume), volumes_);
         prices_.clear();
         volumes_.clear();
     }
@@ -137,7 +144,7 @@ load_all_outcome load_history(equity& share, const load_progress& progress,
         if (!folder.empty() && with_time_series) {
             const std::string path =
                 folder + time_series_file_name(aside.get_symbol(), aside.get_market());
-            std::lock_guard folder_guard(archive_file_lock(path));
+            std::lock_guard folder_guard(instrument_folder_lock(folder));
             file_stopped = stop_in(load_phase::time_series_file);
             if (!file_stopped)
                 read_time_series_file(path, file_points,

@@ -2,8 +2,7 @@
 
 namespace {
 
-// Ticks kept for copies when no rebuild holds them: a chart's copy that falls further behind
-// is made again whole.
+// Ticks kept when no rebuild holds them: a few, for a rebuild that starts now.
 constexpr std::size_t kept_ticks = 4096;
 
 } // namespace
@@ -22,15 +21,6 @@ void series_journal::note_changed()
         recent_.clear();
         first_ = ticks_;
     }
-}
-
-bool series_journal::ticks_since(const mark& from, std::vector<price_record>& ticks) const
-{
-    if (from.generation != generation_ || from.ticks < first_ || from.ticks > ticks_)
-        return false;
-    ticks.assign(recent_.begin() + static_cast<std::ptrdiff_t>(from.ticks - first_),
-                 recent_.end());
-    return true;
 }
 
 void series_journal::hold_from(const mark& from)

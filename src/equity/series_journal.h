@@ -1,8 +1,7 @@
 #pragma once
 // How a share's series changed since a moment: every tick recorded, in order, and a generation
-// that any other change (a load, a clear, a rebuild put in place) moves on. A copy of the series
-// (a chart's) is brought up to date from the ticks alone while the generation holds; a rebuild
-// made aside takes the ticks recorded while it worked. The share holds it under its lock; the
+// that any other change (a load, a clear, a rebuild put in place) moves on. A rebuild made
+// aside takes the ticks recorded while it worked. The share holds it under its lock; the
 // rebuild turn is taken without the lock, before it.
 #include <chrono>
 #include <condition_variable>
@@ -28,10 +27,6 @@ public:
 
     void note_tick(const price_record& tick);
     void note_changed();
-    // The ticks recorded since `from`; false when the series changed otherwise since, or the
-    // journal no longer holds them all.
-    bool ticks_since(const mark& from, std::vector<price_record>& ticks) const;
-
     // While a rebuild works aside, every tick recorded from its start is kept for it, whatever
     // else changes meanwhile.
     void hold_from(const mark& from);
@@ -59,14 +54,3 @@ private:
 // A tick into a price and a volume series as the share records one: after the points of its
 // time, before the end-of-day points that lie later.
 void add_recorded_tick(time_series& prices, time_series* volumes, const price_record& tick);
-
-// A copy of a share's price series, for drawing without the share's lock (equity::update_copy).
-struct series_copy {
-    time_series price;
-    time_series open;
-    time_series high;
-    time_series low;
-    time_series close;
-    series_journal::mark seen;
-    bool made = false;
-};

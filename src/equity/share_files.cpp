@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "archive/archive_folder.h"
@@ -18,6 +19,7 @@
 #include "equity/equity.h"
 #include "equity/latest_price.h"
 #include "equity/scratch_series.h"
+#include "equity/shared_series.h"
 #include "equity/time_series.h"
 #include "platform/files.h"
 #include "runtime/logs.h"
@@ -28,8 +30,8 @@ namespace {
 int read_intraday_days(equity& share, const std::string& folder, platform::TDateTime first_day,
                        int days)
 {
-    time_series& prices = share.get_price_series();
-    time_series& volumes = share.get_volume_series();
+    time_series& prices = share.changing(equity::series_kind::price);
+    time_series& volumes = share.changing(equity::series_kind::volume);
     // One sort for the whole load rather than one per file. The series get room for the rows
     // of several files at once, before the first of them is parsed (the start-up's few days
     // in one step); a long period goes by groups, so its bytes are not all held together.
@@ -62,8 +64,8 @@ int read_intraday_days(equity& share, const std::string& folder, platform::TDate
 
 int read_intraday_file(equity& share, const std::string& path)
 {
-    time_series& prices = share.get_price_series();
-    time_series& volumes = share.get_volume_series();
+    time_series& prices = share.changing(equity::series_kind::price);
+    time_series& volumes = share.changing(equity::series_kind::volume);
     const std::size_t price_end = prices.size();
     const std::size_t volume_end = volumes.size();
     const int count = read_day_file_ticks(path, prices, volumes);
@@ -87,8 +89,6 @@ int load_intraday(equity& share, platform::TDateTime start, platform::TDateTime 
 
 int load_all_intraday(equity& share)
 {
-    time_series& price_series = share.get_price_series();
-    time_series& volume_series = share.get_volume_series();
     const std::string folder = share.get_archive_folder();
     if (folder.empty())
         return 0;
@@ -100,16 +100,18 @@ int load_all_intraday(equity& share)
     scratch_series prices;
     scratch_series volumes;
     int total = 0;
+    const auto append = [&share, &prices, &volumes] {
+        time_series::append_sorted(share.changing(equity::series_kind::price), prices.points);
+        time_series::append_sorted(share.changing(equity::series_kind::volume), volumes.points);
+    };
     try {
         for (const auto& path : paths)
             total += read_day_file_ticks(path, prices.points, volumes.points);
     } catch (...) {
-        time_series::append_sorted(price_series, prices.points);
-        time_series::append_sorted(volume_series, volumes.points);
+        append();
         throw;
     }
-    time_series::append_sorted(price_series, prices.points);
-    time_series::append_sorted(volume_series, volumes.points);
+    append();
     return total;
 }
 
@@ -125,8 +127,12 @@ namespace {
 
 std::vector<time_series*> all_series(equity& share)
 {
-    return {&share.get_price_series(), &share.get_open_series(), &share.get_high_series(),
-            &share.get_low_series(),   &share.get_close_series(), &share.get_volume_series()};
+    std::vector<time_series*> all;
+    for (const auto kind : {equity::series_kind::price, equity::series_kind::open,
+                            equity::series_kind::high, equity::series_kind::low,
+                            equity::series_kind::close, equity::series_kind::volume})
+        all.push_back(&share.changing(kind));
+    return all;
 }
 
 } // namespace
@@ -146,12 +152,10 @@ int load_end_of_day(equity& share)
 
 int read_eod_file(equity& share, const std::string& path)
 {
-    time_series& prices = share.get_price_series();
+    const std::vector<time_series*> all = all_series(share);
+    time_series& prices = *all[0];
     const std::size_t price_end = prices.size();
-    const int count =
-        read_eod_rows(path, {prices, share.get_open_series(), share.get_high_series(),
-                             share.get_low_series(), share.get_close_series(),
-                             share.get_volume_series()});
+    const int count = read_eod_rows(path, {prices, *all[1], *all[2], *all[3], *all[4], *all[5]});
     time_series::sort_appended(prices, price_end);
     return count;
 }
@@ -177,16 +181,32 @@ bool save_time_series(equity& share)
 
 std::vector<vector2D> time_series_points(equity& share)
 {
-    // Sorting and dropping repeats changes the series: copies of it are made again.
-    time_series& price_series = share.get_price_series();
-    time_series::sort_by_time(price_series);
-    time_series::remove_repeats(price_series);
+    // Sorted and without repeats as the share holds it; only a series that is not is changed
+    // (which the readers are told of).
+    const time_series& held = share.get_price_series();
+    if (!std::is_sorted(held.begin(), held.end()) ||
+        std::adjacent_find(held.begin(), held.end()) != held.end()) {
+        time_series& changed = share.changing(equity::series_kind::price);
+        time_series::sort_by_time(changed);
+        time_series::remove_repeats(changed);
+    }
+    const time_series& price_series = share.get_price_series();
     // Up to the last price: points after it are of end-of-day rows, in the future or behind
     // their day's ticks.
     const std::size_t last = latest_price_index(price_series, platform::Now());
     const std::size_t count = last < price_series.size() ? last + 1 : 0;
     return std::vector<vector2D>(price_series.begin(),
                                  price_series.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+std::vector<vector2D> time_series_points(std::span<const vector2D> prices)
+{
+    time_series points(prices.begin(), prices.end());
+    time_series::sort_by_time(points);
+    time_series::remove_repeats(points);
+    const std::size_t last = latest_price_index(points, platform::Now());
+    points.resize(last < points.size() ? last + 1 : 0);
+    return std::vector<vector2D>(std::move(static_cast<std::vector<vector2D>&>(points)));
 }
 
 bool write_time_series(const equity& share, const std::vector<vector2D>& points,
@@ -234,10 +254,10 @@ int import_prices(equity& share, const std::string& path)
 
 void merge_price_points(equity& share, std::vector<vector2D>& prices)
 {
-    time_series& price_series = share.get_price_series();
-    if (!std::is_sorted(price_series.begin(), price_series.end()))
-        time_series::sort_by_time(price_series);
-    const time_series& series = price_series;
+    if (const time_series& held = share.get_price_series();
+        !std::is_sorted(held.begin(), held.end()))
+        time_series::sort_by_time(share.changing(equity::series_kind::price));
+    const time_series& series = share.get_price_series();
     // The file mostly repeats the series (a refresh reads back what it wrote last time): merged
     // and freed of repeats aside, the series grows only by what is new, not by the whole file.
     if (!std::is_sorted(prices.begin(), prices.end()))
@@ -264,12 +284,15 @@ void merge_price_points(equity& share, std::vector<vector2D>& prices)
     prices.erase(std::unique(prices.begin(), prices.end(),
                              [](const vector2D& a, const vector2D& b) { return a.x == b.x; }),
                  prices.end());
+    if (prices.empty() && std::adjacent_find(series.begin(), series.end()) == series.end())
+        return;
     time_series merged;
-    merged.reserve(series.size() + prices.size());
+    // With room for the ticks recorded after it, once it is in place.
+    merged.reserve(shared_series::room_for(series.size() + prices.size()));
     std::merge(series.begin(), series.end(), prices.begin(), prices.end(),
                std::back_inserter(merged));
     merged.erase(std::unique(merged.begin(), merged.end()), merged.end());
-    price_series.swap(merged);
+    share.replace_series(equity::series_kind::price, std::move(merged));
 }
 
 int load_time_series(equity& share)

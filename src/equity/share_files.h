@@ -5,6 +5,7 @@
 // function says otherwise. Ticks captured but not yet written are the share's own business
 // (equity::save_intraday, equity::restore_latest_prices).
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ bool save_time_series(equity& share);
 // What save_time_series writes (the series sorted, without repeats, up to the last price), as
 // a copy: a job writes it without holding the share's lock.
 std::vector<vector2D> time_series_points(equity& share);
+// The same of prices read without the share's lock (a reader's view, equity::views), which
+// are left as they are.
+std::vector<vector2D> time_series_points(std::span<const vector2D> prices);
 // Writes those points as the share's time-series file as save_time_series does, asking
 // `keep_going` while the file's text is made, while its temporary copy is written and before
 // the copy takes the file's place (write_time_series_file, which tells `copy_written`): when it

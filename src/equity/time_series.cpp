@@ -10,9 +10,8 @@
 
 namespace {
 
-template <typename Better>
-double extreme_y(time_series::const_iterator first, time_series::const_iterator last,
-                 Better better)
+template <typename Iterator, typename Better>
+double extreme_y(Iterator first, Iterator last, Better better)
 {
     if (first == last)
         return 0.0;
@@ -38,17 +37,17 @@ bool smaller(double a, double b) { return a < b; }
 
 } // namespace
 
-double time_series::max_value(const time_series& series)
+double time_series::max_value(std::span<const vector2D> series)
 {
     return extreme_y(series.begin(), series.end(), greater);
 }
 
-double time_series::min_value(const time_series& series)
+double time_series::min_value(std::span<const vector2D> series)
 {
     return extreme_y(series.begin(), series.end(), smaller);
 }
 
-double time_series::min_time(const time_series& series)
+double time_series::min_time(std::span<const vector2D> series)
 {
     if (series.empty())
         return 0.0;
@@ -59,7 +58,7 @@ double time_series::min_time(const time_series& series)
     return best;
 }
 
-double time_series::max_time(const time_series& series)
+double time_series::max_time(std::span<const vector2D> series)
 {
     if (series.empty())
         return 0.0;
@@ -70,7 +69,7 @@ double time_series::max_time(const time_series& series)
     return best;
 }
 
-rectangle time_series::get_extent(const time_series& series)
+rectangle time_series::get_extent(std::span<const vector2D> series)
 {
     return rectangle(vector2D(min_time(series), max_value(series)),
                      vector2D(max_time(series), min_value(series)));

@@ -9,6 +9,7 @@
 // a function says so.
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -33,12 +34,12 @@ public:
 
     // Extremes over the whole series; 0 for an empty one. The first point's coordinate stands
     // until a later one is strictly greater (smaller).
-    static double max_value(const time_series& series);
-    static double min_value(const time_series& series);
-    static double min_time(const time_series& series);
-    static double max_time(const time_series& series);
+    static double max_value(std::span<const vector2D> series);
+    static double min_value(std::span<const vector2D> series);
+    static double min_time(std::span<const vector2D> series);
+    static double max_time(std::span<const vector2D> series);
     // left = smallest x, top = largest y, right = largest x, bottom = smallest y.
-    static rectangle get_extent(const time_series& series);
+    static rectangle get_extent(std::span<const vector2D> series);
 
     // Extremes of the points with start <= x <= end (sorted series). When no point lies there,
     // or start is after the last point, the whole series counts instead.

@@ -554,7 +554,7 @@ TEST_F(ChartData, ExportWritesEachPointOnceAndReportsAFileThatCannotBeOpened)
     auto share = make_share();
     {
         std::lock_guard guard(*share);
-        share->get_price_series() = {{at(tuesday, 9), 2}, {at(monday, 9), 1}, {at(tuesday, 9), 2}};
+        share->changing(equity::series_kind::price) = {{at(tuesday, 9), 2}, {at(monday, 9), 1}, {at(tuesday, 9), 2}};
     }
     const std::string path = install.path("export.ts");
     EXPECT_TRUE(export_chart_prices(*share, path));
@@ -580,7 +580,7 @@ TEST_F(ChartData, AnExportIntoTheArchiveIsRefusedAndLeavesItsFilesAlone)
     auto share = make_share();
     {
         std::lock_guard guard(*share);
-        share->get_price_series() = {{at(tuesday, 9), 5}};
+        share->changing(equity::series_kind::price) = {{at(tuesday, 9), 5}};
     }
     const std::string ts = install.path(share_dir() + "ABC_LSE.ts");
     EXPECT_FALSE(export_chart_prices(*share, ts));

@@ -78,7 +78,7 @@ TEST_F(PriceDownload, ReplacesTheSharesFileAndMergesItIntoTheSeries)
     auto share = make_share();
     {
         std::lock_guard guard(*share);
-        share->get_price_series() = {{monday + 0.5, 102}, {monday + 0.6, 103}};
+        share->changing(equity::series_kind::price) = {{monday + 0.5, 102}, {monday + 0.6, 103}};
     }
 
     const auto outcome = download_time_series(*share, server, client);

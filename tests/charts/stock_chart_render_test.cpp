@@ -192,7 +192,8 @@ TEST(StockChartRendering, TwoPointsGiveOneCrossThreePointsALine)
         auto points = prices;
         points.push_back({wed + 400, 80});
         const painted p = paint(scene, points);
-        EXPECT_EQ(p.result.points_in_view, 3);
+        // The points in view, as Export writes them: not the latest one beyond it.
+        EXPECT_EQ(p.result.points_in_view, 2);
         // One upright cross of 5 x 5 pixels at the second point (x 170, y 153) only.
         EXPECT_EQ(count_pixels(p.picture, line, 0, 0, 340, 255), 9);
         EXPECT_EQ(p.picture.pixel(170, 153), line);
@@ -202,7 +203,7 @@ TEST(StockChartRendering, TwoPointsGiveOneCrossThreePointsALine)
 
         points.insert(points.begin() + 2, {wed + 7, 80});
         const painted q = paint(scene, points);
-        EXPECT_EQ(q.result.points_in_view, 4);
+        EXPECT_EQ(q.result.points_in_view, 3);
         // Three points: joined by a line from the first to the last.
         for (int x : {35, 100, 170, 237})
             EXPECT_EQ(q.picture.pixel(x, 153), line) << x;
@@ -337,7 +338,7 @@ TEST(StockChartRendering, LayersAndTheirColours)
     stock_chart_scene scene = scene_over(view);
     scene.now = wed + 5;
     const painted p = paint(scene, {{wed + 1, 100}, {wed + 2, 110}, {wed + 3, 120}});
-    EXPECT_EQ(p.result.points_in_view, 4);
+    EXPECT_EQ(p.result.points_in_view, 3);
     EXPECT_EQ(p.picture.pixel(170, 10), rgb(200, 200, 0));   // the present moment
     EXPECT_EQ(p.picture.pixel(10, 255), rgb(0, 0, 200));     // the time axis at 0.85 H
     EXPECT_EQ(p.picture.pixel(340, 10), rgb(0, 0, 200));     // the price axis at 0.85 W

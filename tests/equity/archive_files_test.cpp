@@ -33,7 +33,7 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
                        "45002 1 2 3 4 \n"                      // five numbers: dropped
                        "45003 0 -1 0 7 -5 \n");  // no price is tested; a volume below 0 is unknown
     auto share = make_share();
-    share->get_price_series().emplace_back(1, 1);
+    share->changing(equity::series_kind::price).emplace_back(1, 1);
     EXPECT_EQ(load_end_of_day(*share), 3);
     EXPECT_THAT(share->get_open_series(),
                 ElementsAre(vector2D(45000, 99), vector2D(45001, 100), vector2D(45003, 0)));
@@ -55,7 +55,7 @@ TEST_F(EndOfDay, RowsFillTheSixSeries)
 TEST_F(EndOfDay, MissingOrHeaderOnlyFileLeavesTheSeriesEmpty)
 {
     auto share = make_share();
-    share->get_close_series().emplace_back(1, 1);
+    share->changing(equity::series_kind::close).emplace_back(1, 1);
     EXPECT_EQ(load_end_of_day(*share), 0);
     EXPECT_TRUE(share->get_close_series().empty());
 
@@ -102,7 +102,7 @@ TEST_F(EndOfDay, PeriodLoadsEndOfDayThenTheDayFiles)
     install.write_file(day_file(today),
                        "h\nh\nh\nh\n45364.5 100 10\n45364.6 101 10\n");
     auto share = make_share();
-    share->get_price_series().emplace_back(1, 1);
+    share->changing(equity::series_kind::price).emplace_back(1, 1);
     EXPECT_EQ(load_period(*share, today, today + 0.9), 2);
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(45000 + 0.334, 1), vector2D(45364.5, 100),
@@ -116,7 +116,7 @@ using TimeSeriesFiles = archive_fixture;
 TEST_F(TimeSeriesFiles, ExportSortsDropsRepeatsAndWritesTwoBlanks)
 {
     auto share = make_share();
-    auto& prices = share->get_price_series();
+    auto& prices = share->changing(equity::series_kind::price);
     prices = {{45001.5, 6}, {45000.25, 5}, {45000.25, 5}};
     const std::string path = install.path("export.txt");
     ASSERT_TRUE(export_prices(*share, path));
@@ -127,7 +127,7 @@ TEST_F(TimeSeriesFiles, ExportSortsDropsRepeatsAndWritesTwoBlanks)
 TEST_F(TimeSeriesFiles, RoundTripKeepsTwelveSignificantDigits)
 {
     auto share = make_share();
-    share->get_price_series() = {{45364.123456789012, 412.123456789012},
+    share->changing(equity::series_kind::price) = {{45364.123456789012, 412.123456789012},
                                  {45364.5, 1e-7},
                                  {45365.987654321, 123456789012345.0}};
     ASSERT_TRUE(save_time_series(*share));
@@ -215,7 +215,7 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
                 ++pairs;
         }
         auto share = make_share();
-        share->get_price_series().assign(r.series.begin(), r.series.end());
+        share->changing(equity::series_kind::price).assign(r.series.begin(), r.series.end());
         const auto merge_lines = [&] {
             const std::vector<std::string> lines = activity();
             return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
@@ -239,7 +239,7 @@ TEST_F(TimeSeriesFiles, ImportAddsOnlyTimesTheSeriesDoesNotHoldOnceEach)
 TEST_F(TimeSeriesFiles, ExportThatCannotWriteReportsAndKeepsTheOldFile)
 {
     auto share = make_share();
-    share->get_price_series() = {{1, 2}};
+    share->changing(equity::series_kind::price) = {{1, 2}};
     EXPECT_FALSE(export_prices(*share, install.path("no/such/folder/x.ts")));
 
     install.write_file("data_archive/LSE/FTSE_100/ABC", "in the way");

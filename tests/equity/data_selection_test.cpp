@@ -110,7 +110,7 @@ TEST_F(DataSelection, TheShareKeepsItsSeries)
 {
     // A captured tick in no file, and end-of-day rows loaded earlier.
     load_end_of_day(*share);
-    share->get_price_series().emplace_back(monday + clock_of(10, 30), 999);
+    share->changing(equity::series_kind::price).emplace_back(monday + clock_of(10, 30), 999);
     const six_series before = series_of_share();
     ASSERT_FALSE(before[1].empty());
 
@@ -124,8 +124,8 @@ TEST_F(DataSelection, TheShareKeepsItsSeries)
 TEST_F(DataSelection, FailedReloadStillGivesTheShareItsPricesBack)
 {
     const time_series before = {{monday + clock_of(9, 0), 1}, {monday + clock_of(9, 1), 2}};
-    share->get_price_series() = before;
-    share->get_volume_series() = before;
+    share->changing(equity::series_kind::price) = before;
+    share->changing(equity::series_kind::volume) = before;
     const six_series kept = series_of_share();
 
     EXPECT_THROW(load_period_points(*share, monday, tuesday,

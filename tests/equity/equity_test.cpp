@@ -108,7 +108,7 @@ TEST_F(Equity, AccessorsOnEmptySeries)
 TEST_F(Equity, IndexRangeIsHalfOpenAfterStart)
 {
     auto share = make_share();
-    auto& prices = share->get_price_series();
+    auto& prices = share->changing(equity::series_kind::price);
     for (int hour : {10, 11, 12})
         prices.emplace_back(today + clock_of(hour, 0), hour);
     struct row {
@@ -131,7 +131,7 @@ TEST_F(Equity, IndexRangeIsHalfOpenAfterStart)
 TEST_F(Equity, DayChangeIsMeasuredFromTheFirstPriceAfterSevenTwelve)
 {
     auto share = make_share();
-    auto& prices = share->get_price_series();
+    auto& prices = share->changing(equity::series_kind::price);
     prices.emplace_back(today + clock_of(7, 0), 100);
     prices.emplace_back(today + clock_of(8, 0), 102);
     EXPECT_EQ(get_day_change_percent(*share), 0) << "the first price after 07:12 is the last";
@@ -181,8 +181,8 @@ TEST_F(Equity, AdmissionAndLateTickRules)
         std::filesystem::remove_all(share_folder());
         auto share = make_share();
         for (double h : c.earlier_hours) {
-            share->get_price_series().emplace_back(today + h / 24, 100);
-            share->get_volume_series().emplace_back(today + h / 24, 1);
+            share->changing(equity::series_kind::price).emplace_back(today + h / 24, 100);
+            share->changing(equity::series_kind::volume).emplace_back(today + h / 24, 1);
         }
         const std::size_t before = share->get_price_series().size();
         const double t = today + c.hours / 24;
@@ -191,7 +191,7 @@ TEST_F(Equity, AdmissionAndLateTickRules)
         else
             share->offer_price(t, c.price, 7);
 
-        const auto& prices = share->get_price_series();
+        const auto& prices = share->changing(equity::series_kind::price);
         EXPECT_EQ(prices.size(), before + (c.recorded ? 1 : 0));
         EXPECT_EQ(share->get_volume_series().size(), prices.size());
         EXPECT_TRUE(std::is_sorted(prices.begin(), prices.end()));
@@ -260,7 +260,7 @@ TEST_F(Equity, SuddenJump)
         SCOPED_TRACE(r.label);
         auto share = make_share();
         for (const auto& p : r.points)
-            share->get_price_series().emplace_back(today + clock_of(10, 0) + p.x / 1440, p.y);
+            share->changing(equity::series_kind::price).emplace_back(today + clock_of(10, 0) + p.x / 1440, p.y);
         EXPECT_EQ(has_sudden_jump(*share), r.jump);
     }
 }

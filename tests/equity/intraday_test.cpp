@@ -70,7 +70,7 @@ TEST_F(DayFiles, ReaderSkipsFourHeaderRowsAndKeepsOnlyWholeTicksWithAPrice)
                        "45364.46 many 40\n"     // line 15: a price that is no number
                        "45364.35\t99\t5");      // tabs, no line end, earlier time
     auto share = make_share();
-    share->get_price_series().emplace_back(45364.2, 98);
+    share->changing(equity::series_kind::price).emplace_back(45364.2, 98);
     EXPECT_EQ(read_intraday_file(*share, install.path(day_file(today))), 2);
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(45364.2, 98), vector2D(45364.35, 99), vector2D(45364.4, 100)));
@@ -456,7 +456,7 @@ TEST_F(Loaders, LoadersAddToTheSeriesAndKeepThemSorted)
     write_day(today - 1);
     write_day(today);
     auto share = make_share();
-    share->get_price_series().emplace_back(today - 1 + 0.9, 50);
+    share->changing(equity::series_kind::price).emplace_back(today - 1 + 0.9, 50);
     EXPECT_EQ(load_recent_intraday(*share, 1), 2);
     EXPECT_THAT(share->get_price_series(),
                 ElementsAre(vector2D(today - 0.5, 12), vector2D(today - 0.1, 50),

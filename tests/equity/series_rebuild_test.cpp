@@ -1,12 +1,15 @@
 // A share's series rebuilt aside: merges and rebuilds one at a time whatever threads call
 // them, ticks recorded meanwhile carried over once, a failed or stopped rebuild leaving the
-// series as they were, and a reader's copy that follows ticks and rebuilds.
+// series as they were, and what readers hold of the series as they change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <span>
 #include <stdexcept>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -24,7 +27,7 @@ protected:
     void fill(equity& share, int points)
     {
         std::lock_guard guard(share);
-        time_series& prices = share.get_price_series();
+        time_series& prices = share.changing(equity::series_kind::price);
         for (int i = 0; i < points; ++i)
             prices.emplace_back(today - 300 + i * 0.001, 100.0 + i % 7);
     }
@@ -104,7 +107,7 @@ TEST_F(SeriesRebuild, TicksRecordedWhileARebuildWorksFollowItOnce)
         EXPECT_EQ(share->get_price_count(), 102);
         // The rebuild read the first tick from its day file already.
         std::lock_guard guard(aside);
-        aside.get_price_series() = {{today - 400, 50}, {nine, 101}};
+        aside.changing(equity::series_kind::price) = {{today - 400, 50}, {nine, 101}};
         return true;
     });
     EXPECT_EQ(prices_of(*share),
@@ -119,7 +122,7 @@ TEST_F(SeriesRebuild, AStoppedOrFailedRebuildLeavesTheSeriesAsTheyWere)
     const platform::TDateTime nine = today + clock_of(9, 0);
     const auto half_built = [&](equity& aside) {
         std::lock_guard guard(aside);
-        aside.get_price_series() = {{today - 400, 50}};
+        aside.changing(equity::series_kind::price) = {{today - 400, 50}};
         // A tick during the rebuild is recorded as ever.
         tick(*share, nine, 101);
     };
@@ -144,35 +147,136 @@ TEST_F(SeriesRebuild, AStoppedOrFailedRebuildLeavesTheSeriesAsTheyWere)
     EXPECT_TRUE(turn.owns_lock());
 }
 
-TEST_F(SeriesRebuild, ACopyFollowsTicksAndRebuilds)
+// What a reader holds (equity::views) is the series as they stood when it took them, whatever
+// the share does after, shared with every other reader; a view taken after a change holds it.
+TEST_F(SeriesRebuild, ReadersShareOneSeriesThatNoChangeReachesUnderThem)
 {
     auto share = make_share();
     fill(*share, 1000);
-    series_copy copy;
-    const auto copy_is_the_series = [&](const char* after) {
+    const auto take = [&] {
         std::lock_guard guard(*share);
-        share->update_copy(copy);
-        EXPECT_EQ(copy.price, share->get_price_series()) << after;
+        return share->views();
     };
-    copy_is_the_series("the first reading");
+    const auto as_read = [](const series_view& view) {
+        return time_series(view.points().begin(), view.points().end());
+    };
+    // Each view taken, with what it read when taken: checked again after every change.
+    std::vector<std::pair<series_view, time_series>> held;
+    const auto views_hold_the_series = [&](const char* after) {
+        const equity::series_views now = take();
+        EXPECT_EQ(as_read(now.price), prices_of(*share)) << after;
+        for (const auto& [view, read] : held)
+            EXPECT_EQ(as_read(view), read) << after << ": a view taken before changed";
+        held.emplace_back(now.price, as_read(now.price));
+    };
+    views_hold_the_series("the first reading");
+    {
+        // Two readers of one version share one block: no copy per reader.
+        const equity::series_views first = take();
+        const equity::series_views second = take();
+        EXPECT_EQ(first.price.points().data(), second.price.points().data());
+        EXPECT_TRUE(first.price.same_as(second.price));
+    }
     const platform::TDateTime nine = today + clock_of(9, 0);
+    std::uint64_t version = take().version;
     tick(*share, nine, 101);
-    tick(*share, nine - clock_of(0, 30), 99);  // a late tick goes in before the other
-    copy_is_the_series("ticks");
+    EXPECT_NE(take().version, version) << "a tick moves the version on";
+    views_hold_the_series("a tick");
+    {
+        // A tick after the last point goes past the views' end, in the block they share.
+        const equity::series_views before = take();
+        tick(*share, nine + clock_of(0, 1), 102);
+        const equity::series_views after = take();
+        EXPECT_EQ(after.price.size(), before.price.size() + 1);
+        EXPECT_EQ(after.price.points().data(), before.price.points().data());
+    }
+    views_hold_the_series("a tick in the block the views share");
+    tick(*share, nine - clock_of(0, 30), 99);  // a late tick goes in before the others
+    views_hold_the_series("a late tick");
+    version = take().version;
     share->rebuild_series(equity::series_start::empty, [&](equity& aside) {
         std::lock_guard guard(aside);
-        aside.get_price_series() = {{today - 400, 50}};
+        aside.changing(equity::series_kind::price) = {{today - 400, 50}};
         return true;
     });
-    copy_is_the_series("a rebuild");
+    EXPECT_NE(take().version, version) << "a rebuild moves the version on";
+    views_hold_the_series("a rebuild");
     for (int i = 0; i < 5000; ++i)
-        tick(*share, nine + clock_of(0, 0, 1) + i / 86400.0 / 2, 100.0 + i % 3);
-    copy_is_the_series("more ticks than are kept for copies");
-    {
-        std::lock_guard guard(*share);
-        share->clear_prices();
-    }
-    copy_is_the_series("a clear");
+        tick(*share, nine + clock_of(0, 2) + i / 86400.0 / 2, 100.0 + i % 3);
+    views_hold_the_series("more ticks than a block has room for");
+    EXPECT_TRUE(share->edit_series([](equity& edited) { edited.clear_prices(); }));
+    views_hold_the_series("a clear");
+}
+
+// Readers on threads of their own read what they took without the share's lock while capture
+// records ticks after the last point, late ticks go in before it and rebuilds are put in place:
+// each reading stays sorted and as long as when it was taken, its points as they were.
+TEST_F(SeriesRebuild, ReadersOnOtherThreadsReadTheirViewsWhileTheShareChanges)
+{
+    auto share = make_share();
+    fill(*share, 20000);
+    std::atomic<bool> done{false};
+    std::atomic<int> faults{0};
+    std::atomic<int> readings{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 2; ++r)
+        readers.emplace_back([&] {
+            while (!done) {
+                series_views taken;
+                {
+                    std::lock_guard guard(*share);
+                    taken = share->views();
+                }
+                const std::span<const vector2D> points = taken.price.points();
+                const time_series first(points.begin(), points.end());
+                if (!std::is_sorted(points.begin(), points.end()))
+                    ++faults;
+                // Read again, after the share went on: the same points.
+                if (!std::equal(points.begin(), points.end(), first.begin(), first.end()))
+                    ++faults;
+                ++readings;
+            }
+        });
+    const platform::TDateTime nine = today + clock_of(9, 0);
+    std::thread capture([&] {
+        for (int i = 0; i < 3000; ++i) {
+            const double late = i % 10 == 9 ? clock_of(0, 30) : 0.0;
+            tick(*share, nine + i / 86400.0 - late, 100.0 + i % 5);
+        }
+    });
+    for (int round = 0; round < 3; ++round)
+        share->rebuild_series(equity::series_start::current, [](equity& aside) {
+            aside.changing(equity::series_kind::price).emplace_back(1.0, 1.0);
+            return true;
+        });
+    capture.join();
+    // Every reader has read the share as it ended, at least once.
+    const int read_before_end = readings;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (readings < read_before_end + 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(faults, 0);
+}
+
+// The one entry for an edit in place waits for no rebuild: while one has the turn it leaves the
+// series alone.
+TEST_F(SeriesRebuild, AnEditInPlaceLeavesTheSeriesToARebuildThatHasTheTurn)
+{
+    auto share = make_share();
+    fill(*share, 10);
+    const time_series before = prices_of(*share);
+    bool edited = true;
+    share->rebuild_series(equity::series_start::current, [&](equity&) {
+        edited = share->edit_series([](equity& s) { s.clear_prices(); });
+        return false;
+    });
+    EXPECT_FALSE(edited);
+    EXPECT_EQ(prices_of(*share), before);
+    EXPECT_TRUE(share->edit_series([](equity& s) { s.clear_prices(); }));
+    EXPECT_TRUE(prices_of(*share).empty());
 }
 
 } // namespace

@@ -137,8 +137,8 @@ TEST_F(ClockDayRoads, AQuotePageWhoseClockRunsSecondsAheadIsStoredAndCountedNew)
     for (const char* key : {"BP.LSE", "ABC.LSE"}) {
         equity& share = share_of(road, key);
         std::lock_guard hold(share);
-        share.get_price_series().emplace_back(today + seconds_into_day(22, 55, 0), 100);
-        share.get_volume_series().emplace_back(today + seconds_into_day(22, 55, 0), 1);
+        share.changing(equity::series_kind::price).emplace_back(today + seconds_into_day(22, 55, 0), 100);
+        share.changing(equity::series_kind::volume).emplace_back(today + seconds_into_day(22, 55, 0), 1);
     }
     read_clock = read_at - 700.0 / 86400;
     platform::set_clock([] { return read_clock.load(); });

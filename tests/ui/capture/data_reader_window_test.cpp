@@ -1288,8 +1288,8 @@ TEST_F(DataCaptureRun, AReadThatStoresNothingItFoundIsShownAsFailed)
     two_share_host host{info, archive()};
     for (auto& [key, entity] : host.shares) {
         auto& share = dynamic_cast<equity&>(*entity);
-        share.get_price_series().emplace_back(platform::Date() + 12.0 / 24, 500);
-        share.get_volume_series().emplace_back(platform::Date() + 12.0 / 24, 1);
+        share.changing(equity::series_kind::price).emplace_back(platform::Date() + 12.0 / 24, 500);
+        share.changing(equity::series_kind::volume).emplace_back(platform::Date() + 12.0 / 24, 1);
     }
     source_dispatch dispatch(host, {0ms, 0ms, 0ms});
     w.capture().set_update_handler(&dispatch);

@@ -674,7 +674,9 @@ TEST_F(LoadAllBesideTheChart, TheChartShowsItsSeriesUntilTheLoadEndsAndACancelLe
     auto share = make_share();
     TStockChart* chart = open_chart(share.get());
     const seen before = look(chart, true);
-    ASSERT_EQ(before.count.toStdString(), "505");  // the points in view plus one
+    // The points in view, as many as Export writes.
+    ASSERT_EQ(before.count.toStdString(), "504");
+    ASSERT_EQ(std::count(before.exported.begin(), before.exported.end(), '\n'), 504);
 
     enum class moment { at_its_start, reading_a_day_file, in_the_day_files };
     for (const moment at :
@@ -718,7 +720,7 @@ TEST_F(LoadAllBesideTheChart, TheChartShowsItsSeriesUntilTheLoadEndsAndACancelLe
     ASSERT_TRUE(wait_idle(chart));
     EXPECT_TRUE(chart->command_note().isEmpty());
     const seen after = look(chart, true);
-    EXPECT_EQ(after.count.toStdString(), "524");
+    EXPECT_EQ(after.count.toStdString(), "523");
     EXPECT_FALSE(after.picture == before.picture);
     EXPECT_FALSE(after.screen == before.screen);
     EXPECT_FALSE(after.exported == before.exported);
@@ -1081,6 +1083,127 @@ TEST_F(LongHistoryChart, ClosingTheChartOrShuttingDownWhileItLoadsStopsTheLoadFi
         EXPECT_EQ(share_points(*share), 0) << shut_down;
         EXPECT_TRUE(message_texts(*dialogs).empty()) << shut_down;
     }
+}
+
+// Load All's bar moves with its work through the time-series file: read, then written, after
+// the day files, never standing full while work remains nor going back.
+TEST_F(ChartDataCommands, LoadAllsBarMovesThroughTheTimeSeriesFile)
+{
+    write_monday();
+    // A long history: its reading and its writing take a while.
+    std::vector<std::pair<double, double>> history;
+    for (int i = 0; i < 600000; ++i)
+        history.emplace_back(monday - 400 + i * (1.0 / 2000) + 0.0001, 90.0 + i % 11);
+    write_ts_file(history);
+    auto share = make_share();
+    TStockChart* chart = open_chart(share.get());
+    ASSERT_TRUE(wait_idle(chart));  // its own load of the long file, as a job
+    chart->menu_item(LoadAllPricesMI)->trigger();
+    ASSERT_NE(chart->data_progress(), nullptr);
+    const int id = chart->data_progress()->job_id();
+
+    std::vector<std::pair<double, std::string>> seen;
+    bool paused = false;
+    const bool ended = test_support::run_events_until([&] {
+        const std::vector<job_info> jobs = context().jobs().list();
+        const auto load = std::find_if(jobs.begin(), jobs.end(),
+                                       [id](const job_info& info) { return info.id == id; });
+        if (load == jobs.end() || (load->state != job_state::queued && load->state != job_state::running))
+            return true;
+        if (seen.empty() || seen.back() != std::pair(load->progress, load->status))
+            seen.emplace_back(load->progress, load->status);
+        // Seen reading the file, it is held once the file is read, where the bar must stand
+        // between the read and the written.
+        if (!paused && load->status.starts_with("Reading the time-series file")) {
+            paused = context().jobs().pause(id);
+        } else if (paused && load->paused) {
+            const job* held = context().jobs().find(id);
+            if (held && held->held()) {
+                seen.emplace_back(load->progress, load->status);
+                paused = false;
+                context().jobs().resume(id);
+            }
+        }
+        return false;
+    }, std::chrono::seconds(120));
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(wait_idle(chart));
+    const auto shown = [&seen](const std::string& words) {
+        return std::any_of(seen.begin(), seen.end(), [&words](const auto& s) {
+            return s.second.starts_with(words) && s.first > 0 && s.first < 100;
+        });
+    };
+    EXPECT_TRUE(shown("Reading the time-series file"));
+    EXPECT_TRUE(shown("Writing the time-series file"));
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_GE(seen[i].first, seen[i - 1].first) << seen[i].second;
+    for (const auto& [percent, status] : seen)
+        if (status.starts_with("Loading Price Data"))
+            EXPECT_LT(percent, 50) << "the day files are a small part of the work";
+    std::vector<vector2D> written;
+    read_time_series_file(share_folder() + "ABC_LSE.ts", written);
+    EXPECT_EQ(written.size(), history.size() + 3);
+}
+
+// Two charts of one share: what a Load All or a Load More in one of them puts in place, the
+// other draws at its next paint, and each chart's point readout counts what its Export writes.
+TEST_F(ChartDataCommands, TwoChartsOfOneShareShowTheSeriesTheShareHolds)
+{
+    write_monday();
+    // Days a chart does not load on opening (it loads the last 3 days and the time-series
+    // file), all within the view it opens on.
+    for (int back = 3; back <= 9; ++back)
+        write_day_file({{monday - back + 10.0 / 24, 150}, {monday - back + 11.0 / 24, 160}});
+    std::vector<std::pair<double, double>> history;
+    for (int i = 0; i < 10; ++i)
+        history.emplace_back(monday - 20 + i * 0.5, 120 + i);
+    write_ts_file(history);
+    auto share = make_share();
+    TStockChart* first = open_chart(share.get());
+    TStockChart* second = open_chart(share.get());
+
+    const std::string exported = install.path("temp/exported.txt");
+    const auto export_lines = [&](TStockChart* chart) {
+        std::filesystem::remove(exported);
+        dialogs->file_answers.push_back(exported);
+        chart->menu_item(ExportPricesMI)->trigger();
+        std::vector<vector2D> written;
+        read_time_series_file(exported, written);
+        return written.size();
+    };
+    const auto readout_becomes = [](TStockChart* chart, std::size_t count) {
+        chart->client()->update();
+        return test_support::run_events_until(
+            [&] { return chart->status_text(1) == QString::number(count); });
+    };
+
+    const std::size_t opened = export_lines(first);
+    ASSERT_EQ(opened, 10u + 3u);
+    EXPECT_TRUE(readout_becomes(first, opened)) << first->status_text(1).toStdString();
+    EXPECT_TRUE(readout_becomes(second, opened)) << second->status_text(1).toStdString();
+
+    first->menu_item(LoadAllPricesMI)->trigger();
+    ASSERT_TRUE(wait_idle(first));
+    const std::size_t all = export_lines(first);
+    EXPECT_EQ(all, opened + 14);
+    // The second chart is told of the change and draws it: no tick, no command of its own.
+    EXPECT_TRUE(test_support::run_events_until(
+        [&] { return second->status_text(1) == QString::number(all); }))
+        << second->status_text(1).toStdString();
+    EXPECT_EQ(export_lines(second), all);
+    EXPECT_TRUE(readout_becomes(first, all)) << first->status_text(1).toStdString();
+
+    // The other way round: Load More in the second reloads the visible day files alone.
+    second->menu_item(LoadMorePricesMI)->trigger();
+    ASSERT_TRUE(wait_idle(second));
+    const std::size_t more = export_lines(second);
+    EXPECT_EQ(more, 3u + 14u);
+    EXPECT_TRUE(test_support::run_events_until(
+        [&] { return first->status_text(1) == QString::number(more); }))
+        << first->status_text(1).toStdString();
+    EXPECT_EQ(export_lines(first), more);
+    EXPECT_TRUE(readout_becomes(second, more)) << second->status_text(1).toStdString();
+    EXPECT_TRUE(message_texts(*dialogs).empty());
 }
 
 TEST_F(ChartDataCommands, ExportWritesTheChosenFileAndACancelWritesNothing)

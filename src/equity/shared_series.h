@@ -1,0 +1,84 @@
+#pragma once
+// One series of a share, held so that readers share it: a reader takes a view (the points as
+// they stand, kept alive by the view) under the share's lock in a moment, and reads it without
+// the lock for as long as it likes. The share changes its series only so that no view ever
+// sees a change: a point recorded after the last one is written past the end of every view
+// (in place while the block has room, else into a new block with room to spare); any other
+// change is made on a block no view holds (a copy, when one does); a series rebuilt aside is
+// put in place whole. The share holds its lock around every call.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "equity/time_series.h"
+
+// What a reader holds of a series: the points as they were when it was taken.
+class series_view {
+public:
+    series_view() = default;
+    std::span<const vector2D> points() const { return points_; }
+    bool empty() const { return points_.empty(); }
+    std::size_t size() const { return points_.size(); }
+    // The same block and length: nothing changed for this reader.
+    bool same_as(const series_view& other) const
+    {
+        return held_ == other.held_ && points_.data() == other.points_.data() &&
+               points_.size() == other.points_.size();
+    }
+
+private:
+    friend class shared_series;
+    // Kept alive for the reader; never read through, since the share may append past the end.
+    std::shared_ptr<const void> held_;
+    std::span<const vector2D> points_;
+};
+
+// A share's six series as a reader holds them (equity::views), and the share's series version
+// they were taken at.
+struct series_views {
+    series_view price;
+    series_view open;
+    series_view high;
+    series_view low;
+    series_view close;
+    series_view volume;
+    std::uint64_t version = 0;
+};
+
+class shared_series {
+public:
+    shared_series() : points_(std::make_shared<time_series>()) {}
+    // Blocks are never shared between two series: an append to one would change the other's
+    // reading.
+    shared_series(const shared_series&) = delete;
+    shared_series& operator=(const shared_series&) = delete;
+
+    const time_series& points() const { return *points_; }
+    series_view view() const;
+
+    // The series open to any change: when a view holds the block, a copy of it, which takes the
+    // block's place.
+    time_series& change();
+    // A point at or after the last one, added after it: in place when the block has room, so
+    // the views keep theirs unchanged; else into a new block with room for more.
+    void append(const vector2D& point);
+    // The points replaced by `points`, without a copy; the old block stays with its views.
+    void assign(time_series&& points);
+    // Room for the points recorded after a series put in place, made before it is shared (a
+    // block without room is copied at the first tick, with the share's lock held).
+    void make_room();
+    // The capacity a block of `size` points is given: a sixteenth more, and at least a day's
+    // ticks of a busy share.
+    static std::size_t room_for(std::size_t size);
+    // A copy of another series' points as they stand.
+    void copy_from(const shared_series& other) { assign(time_series(*other.points_)); }
+    void swap(shared_series& other) noexcept { points_.swap(other.points_); }
+    // Whether a view holds the block (tests measure sharing with it).
+    bool shared() const { return points_.use_count() > 1; }
+
+private:
+    static std::shared_ptr<time_series> copy_with_room(const time_series& points);
+
+    std::shared_ptr<time_series> points_;
+};
