@@ -35,7 +35,8 @@ void settle_date_time(double& value, std::string& date_text, const std::string& 
                       double now, const char* check_number, bool keep_written_years)
 {
     if (date_text.empty()) {
-        value = place_clock_time(find_time_in_text(time_text), now);
+        const clock_text_reading clock = read_clock_text(time_text);
+        value = clock.zone.placed(clock.time.value, now);
         date_text = platform::FormatDateTime("dd mmm yyyy", value);
         return;
     }

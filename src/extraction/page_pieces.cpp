@@ -346,8 +346,10 @@ void clock_of_match(std::string_view text, text_match& match)
     std::string whole(text.substr(clock.begin, clock.end - clock.begin));
     // A stamp that already reads as its whole clock keeps the page's own words ("12:05" of
     // "12:05:00Z").
-    const date_reading as_matched = read_time_in_text(match.text);
-    if (as_matched.recognised && as_matched.value == read_time_in_text(whole).value)
+    const clock_text_reading as_matched = read_clock_text(match.text);
+    const clock_text_reading as_whole = read_clock_text(whole);
+    if (as_matched.time.recognised && as_matched.time.value == as_whole.time.value &&
+        as_matched.zone.word == as_whole.zone.word)
         return;
     match.text = std::move(whole);
 }

@@ -159,14 +159,14 @@ TEST_F(PriceLocation, ThePageScansAreRedoneForANewPage)
     EXPECT_FALSE(locator.find_price(bp, "BP.L 10.5 10:00\n", "CEEFAX", info.get()).found);
 }
 
-TEST(QuoteHostShift, ByNameAndAddress)
+TEST(QuoteHostZone, ByNameAndAddress)
 {
-    EXPECT_EQ(quote_host_shift("finance.yahoo.com"), 5);
-    EXPECT_EQ(quote_host_shift("https://FINANCE.yahoo.com/quote"), 5);
-    EXPECT_EQ(quote_host_shift("de.finance.yahoo.com"), -1);
-    EXPECT_EQ(quote_host_shift("http://de.finance.yahoo.com:80/q?s=x"), -1);
-    EXPECT_EQ(quote_host_shift("http://uk.finance.yahoo.com/q"), 0);
-    EXPECT_EQ(quote_host_shift("CEEFAX"), 0);
+    EXPECT_EQ(quote_host_zone("finance.yahoo.com").word, "ET");
+    EXPECT_EQ(quote_host_zone("https://FINANCE.yahoo.com/quote").word, "ET");
+    EXPECT_EQ(quote_host_zone("de.finance.yahoo.com").word, "CET");
+    EXPECT_EQ(quote_host_zone("http://de.finance.yahoo.com:80/q?s=x").word, "CET");
+    EXPECT_FALSE(quote_host_zone("http://uk.finance.yahoo.com/q").named);
+    EXPECT_FALSE(quote_host_zone("CEEFAX").named);
 }
 
 } // namespace
