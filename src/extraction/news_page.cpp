@@ -65,6 +65,8 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
     remove_elements_where(plain, is_byline);
     // Other stories boxed on a story's page are headlines of their own, as on an index page.
     mark_related_entries(plain);
+    // So are an index's headlines written as other elements than list items.
+    mark_timed_entries(plain);
     // Read while the paragraphs' tags still show where each begins.
     if (!published.found)
         published = publication_stamp_in_dateline(plain);

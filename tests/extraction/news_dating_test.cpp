@@ -4,6 +4,7 @@
 // without a publication stamp keep the association of dates and times by position.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,66 @@ TEST_F(NewsDating, IndexHeadlinesTakeTheirOwnTimesAndLinks)
         EXPECT_NEAR(item.dt_2, item.dt_1, 1e-9);
         EXPECT_EQ(item.link1, std::string("http://newswire.example") + r.link);
         EXPECT_EQ(item.link2, item.link1);
+    }
+}
+
+// An index writes each headline with its own link and <time>, as list items or as other
+// elements, the time before or after the link. Every entry takes its own, whichever place it
+// has: the last one used to take the reading clock's time and no link, or every entry the
+// time of the one before it.
+TEST_F(NewsDating, EveryIndexEntryTakesItsOwnTimeAndLinkInAnyPlace)
+{
+    struct entry {
+        const char* link;
+        const char* headline;
+        const char* time;
+        int hour, minute;
+    };
+    const entry entries[] = {
+        {"/business/abc", "Abc Holdings Plc lifts its outlook as lending margins hold up", "07:02", 7, 2},
+        {"/business/xbp", "Xbp Group warns on demand in Asia after a weak third quarter", "09:15", 9, 15},
+        {"/business/bp", "BP Plc sets the date for its fourth-quarter results", "11:40", 11, 40},
+    };
+    const auto time_of = [](const entry& e) {
+        return std::string("<time datetime=\"2025-11-04T") + e.time + ":00Z\">" + e.time + "</time>";
+    };
+    const auto link_of = [](const entry& e) {
+        return std::string("<a href=\"") + e.link + "\">" + e.headline + "</a>";
+    };
+    const struct {
+        const char* what;
+        const char* open;
+        const char* close;
+        std::function<std::string(const entry&)> write;
+    } layouts[] = {
+        {"list items, link then time", "<ul>\n", "</ul>\n",
+         [&](const entry& e) { return "<li>" + link_of(e) + " " + time_of(e) + "</li>\n"; }},
+        {"list items, time then link", "<ul>\n", "</ul>\n",
+         [&](const entry& e) { return "<li>" + time_of(e) + " " + link_of(e) + "</li>\n"; }},
+        {"divisions, link then time", "<div class=\"stories\">\n", "</div>\n",
+         [&](const entry& e) { return "<div class=\"story\">" + link_of(e) + " " + time_of(e) + "</div>\n"; }},
+        {"articles, headline then time", "<section>\n", "</section>\n",
+         [&](const entry& e) { return "<article><h2>" + link_of(e) + "</h2>\n" + time_of(e) + "</article>\n"; }},
+        {"articles, time then headline", "<section>\n", "</section>\n",
+         [&](const entry& e) { return "<article>" + time_of(e) + "\n<h2>" + link_of(e) + "</h2></article>\n"; }},
+    };
+    for (const auto& layout : layouts) {
+        // Each entry put last in turn.
+        for (std::size_t last = 0; last < std::size(entries); ++last) {
+            std::string body = std::string("<h1>Business</h1>\n") + layout.open;
+            for (std::size_t i = 1; i <= std::size(entries); ++i)
+                body += layout.write(entries[(last + i) % std::size(entries)]);
+            body += std::string(layout.close) + "<footer><p>Copyright 2025 Newswire Ltd.</p></footer>";
+            const auto articles = articles_of(page_of(body));
+            for (const entry& e : entries) {
+                SCOPED_TRACE(std::string(layout.what) + ", " + entries[last].headline + " last: " +
+                             e.headline);
+                const article item = with_body(articles, e.headline);
+                EXPECT_NEAR(item.dt_1, today + clock_of(e.hour, e.minute), 1e-9);
+                EXPECT_EQ(item.time_1, e.time);
+                EXPECT_EQ(item.link1, std::string("http://newswire.example") + e.link);
+            }
+        }
     }
 }
 
