@@ -70,7 +70,7 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
     // Read while the paragraphs' tags still show where each begins.
     if (!published.found)
         published = publication_stamp_in_dateline(plain);
-    html_to_text(plain);
+    keeping_ellipses(plain, [](std::string& text) { html_to_text(text); });
     decode_page_entities(plain);
 
     std::unique_ptr<std::vector<text_match>> chunks;

@@ -387,6 +387,32 @@ TEST_F(NewsDating, EveryIndexEntryTakesItsOwnTimeAndLinkInAnyPlace)
     }
 }
 
+// Headlines end as they are written: an ellipsis keeps its dots (it used to end in "-"), and a
+// quote keeps its closing mark, with the stop inside it (it used to lose both).
+TEST_F(NewsDating, HeadlinesKeepTheirEllipsesAndClosingQuotes)
+{
+    const struct {
+        const char* written;
+        const char* stored;
+    } headlines[] = {
+        {"BP shares slide as oil prices fall...", "BP shares slide as oil prices fall..."},
+        {"Shares slide... then BP recovers its losses", "Shares slide... then BP recovers its losses"},
+        {"BP chief says \"we will keep the dividend.\"", "BP chief says \"we will keep the dividend.\""},
+        {"BP chief: \"we will keep the dividend\"", "BP chief: \"we will keep the dividend\""},
+        {"BP chief says 'we will keep the dividend.'", "BP chief says 'we will keep the dividend.'"},
+        {"BP raises its dividend by a fifth.", "BP raises its dividend by a fifth"},
+        {"BP raises its dividend by a fifth\"", "BP raises its dividend by a fifth"},
+    };
+    for (const auto& h : headlines) {
+        SCOPED_TRACE(h.written);
+        const auto articles = articles_of(page_of(
+            std::string("<ul>\n<li><a href=\"/business/bp\">") + h.written +
+            "</a> <time>09:15</time></li>\n<li><a href=\"/business/abc\">Abc Holdings Plc lifts its "
+            "outlook</a> <time>10:15</time></li>\n</ul>"));
+        EXPECT_EQ(with_body(articles, "BP").body, h.stored);
+    }
+}
+
 TEST_F(NewsDating, ScriptsStylesAndBylinesAreNoNewsAndEntitiesAreDecoded)
 {
     const char* pages[] = {news_site::index_page(), news_site::abc_story(), news_site::xbp_story(),
