@@ -1,6 +1,7 @@
 // Clock times as quote pages, price files, teletext pages, news pages and feeds write them:
 // one table of forms, each form read through every path that reads a clock, and each price
 // or story stored at the time its text says.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -298,7 +299,8 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         news_article item;
         item.read_tagged_text(
             std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
-        EXPECT_NEAR(item.dt_1, expected_time(), 1e-7);
+        // Never dated after the moment it was read.
+        EXPECT_NEAR(item.dt_1, std::min(expected_time(), now), 1e-7);
         break;
     }
     case clock_path::news_dateline: {
@@ -319,7 +321,7 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         item.read_tagged_text(
             std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
         // After a word of the story the time is an event it tells of: the day alone.
-        EXPECT_NEAR(item.dt_1, dateline_clock(f) ? expected_time() : today, 1e-7);
+        EXPECT_NEAR(item.dt_1, dateline_clock(f) ? std::min(expected_time(), now) : today, 1e-7);
         break;
     }
     case clock_path::rss_item: {

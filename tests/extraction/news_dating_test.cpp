@@ -3,6 +3,7 @@
 // of an index take their own times, and scripts, style sheets and bylines are no news. Pages
 // without a publication stamp keep the association of dates and times by position.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -10,12 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/archive_folder.h"
+#include "equity/equity.h"
 #include "extraction/article_creation.h"
 #include "extraction/news_page.h"
 #include "extraction/page_pieces.h"
 #include "extraction/publication_stamp.h"
+#include "extraction/news_update.h"
 #include "extraction_fixture.h"
 #include "news_site_pages.h"
+#include "support/temp_install.h"
 
 namespace {
 
@@ -410,6 +415,58 @@ TEST_F(NewsDating, HeadlinesKeepTheirEllipsesAndClosingQuotes)
             "</a> <time>09:15</time></li>\n<li><a href=\"/business/abc\">Abc Holdings Plc lifts its "
             "outlook</a> <time>10:15</time></li>\n</ul>"));
         EXPECT_EQ(with_body(articles, "BP").body, h.stored);
+    }
+}
+
+// An index read at 23:58 whose clock runs fast: its headlines of "00:04" and "00:18" are
+// dated when they were read, in that day's file, never the next day (they were), and the
+// error log says the page's clock runs fast; one a minute ahead is dated when read too, and
+// without a word. A time more than an hour ahead is the day before's, as a price's is.
+TEST_F(NewsDating, NoStoryIsDatedAfterItWasRead)
+{
+    now = today + clock_of(23, 58);
+    const struct {
+        const char* headline;
+        const char* time;
+        double when;
+        bool said;
+    } rows[] = {
+        {"BP Plc sets the date for its fourth-quarter results", "00:04", now, true},
+        {"BP Plc completes its share buyback tranche early", "00:18", now, true},
+        {"BP Plc names a new chief financial officer", "23:59", now, false},
+        {"BP Plc shares close higher after a late rally", "23:40", today + clock_of(23, 40), false},
+        {"BP Plc signs a gas supply deal with a utility", "01:30", today + clock_of(1, 30), false},
+    };
+    std::string list = "<ul>\n";
+    for (const auto& r : rows)
+        list += std::string("<li><a href=\"/business/") + r.time + "\">" + r.headline + "</a> <time>" +
+                r.time + "</time></li>\n";
+    list += "</ul>";
+    test_host host{info};
+    fill_map(host);
+    news_extraction news(host, {std::chrono::milliseconds(0), std::chrono::milliseconds(0),
+                                std::chrono::milliseconds(0)});
+    news.update_news(site, page_of(list), "FTSE_100", site);
+    equity& bp = share_of(host, "BP.LSE");
+    const std::string today_file =
+        test_support::read_bytes(bp.get_archive_folder() + news_file_name("BP", today));
+    const std::string next_file =
+        test_support::read_bytes(bp.get_archive_folder() + news_file_name("BP", today + 1));
+    EXPECT_EQ(next_file, "");
+    const std::vector<std::string> logged = errors();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.headline);
+        const article item = with_body(articles_of(page_of(list)), r.headline);
+        EXPECT_NEAR(item.dt_1, r.when, 1e-9);
+        EXPECT_LE(item.dt_1, now);
+        if (r.when >= today)
+            EXPECT_NE(today_file.find(r.headline), std::string::npos);
+        const bool said = std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+            return line.find(std::string(r.time) + " is later than this computer's clock") !=
+                       std::string::npos &&
+                   line.find("clock runs fast") != std::string::npos;
+        });
+        EXPECT_EQ(said, r.said);
     }
 }
 
