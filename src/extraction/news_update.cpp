@@ -158,13 +158,14 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
                 // Classifying is the same for every share: once per article is enough.
                 if (!classified[i])
                     classified[i] = host_.classify_article(item) ? 1 : 0;
-                // The story's own copy takes the place of the one another page gave.
-                const bool saved = held == news_holding::own_copy
-                                       ? correct_news(*share, item)
-                                       : add_news(*share, item);
+                // The story's own copy takes the place of the one another page gave: stored,
+                // but no new story, and not counted as one.
+                const bool correction = held == news_holding::own_copy;
+                const bool saved = correction ? correct_news(*share, item) : add_news(*share, item);
                 if (saved) {
                     ++added;
-                    stored[i] = 1;
+                    if (!correction)
+                        stored[i] = 1;
                 }
             }
         }

@@ -62,7 +62,8 @@ public:
     // added again. A share whose news search fails is logged and skipped.
     int offer_articles(std::vector<news_article>& articles, const std::vector<std::string>& keys,
                        handover_pause& pauses = waiting_pause());
-    // The same, marking in `stored` (one flag per article) each article a share stored.
+    // The same, marking in `stored` (one flag per article) each article a share stored as a
+    // new story (a story's own copy put in the place of a copy stored before is none).
     int offer_articles(std::vector<news_article>& articles, const std::vector<std::string>& keys,
                        handover_pause& pauses, std::vector<char>& stored);
 
