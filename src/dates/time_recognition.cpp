@@ -186,12 +186,13 @@ constexpr zone_word zone_words[] = {
 };
 
 // Small letters name a zone only in words of three letters or more, and "et" (as pages have
-// long written it); "ct", "pt" or "uk" in small letters are words of the text.
+// long written it); "ct", "pt" or "uk", "wet" or "west" in small letters are words of the text.
 bool zone_word_matches(std::string_view written, std::string_view word)
 {
     if (written == word)
         return true;
-    if (written.size() != word.size() || (word.size() < 3 && word != "ET"))
+    if (written.size() != word.size() || (word.size() < 3 && word != "ET") || word == "WET" ||
+        word == "WEST")
         return false;
     return std::equal(written.begin(), written.end(), word.begin(),
                       [](char w, char z) { return w == lower(z); });

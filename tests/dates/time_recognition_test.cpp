@@ -57,9 +57,9 @@ TEST(time_recognition, clock_times_with_am_pm_and_zone_words)
 
 TEST(time_recognition, texts_that_are_not_one_clock_time_give_0)
 {
-    // Two-letter zone words in small letters are words of the text ("pt", "uk").
+    // Two-letter zone words in small letters are words of the text ("pt", "uk"), as is "wet".
     for (const char* text : {"4:30 Pm", "at 10:30", "10.30", "", " \t\n", "10:30:155", "10:30:6",
-                             "25:10", "29:59", "10:30 pm\r", "10:30 XST", "10:30 pt", "10:30 uk"})
+                             "25:10", "29:59", "10:30 pm\r", "10:30 XST", "10:30 pt", "10:30 uk", "10:30 wet"})
         EXPECT_EQ(find_time_in_text(text), 0.0) << '"' << text << '"';
 }
 
