@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -398,7 +397,6 @@ protected:
 
     void SetUp() override
     {
-        computer.emplace(computer_case().tz);
         extraction_fixture::SetUp();
         fill_map(host);
         host.hints = &hints;
@@ -410,12 +408,6 @@ protected:
         read_clock = expected + 20.0 / 1440;
         platform::set_clock([] { return read_clock.load(); });
     }
-    void TearDown() override
-    {
-        extraction_fixture::TearDown();
-        computer.reset();
-    }
-
     std::string clock_text() const
     {
         const std::string written = word().written;
@@ -476,7 +468,8 @@ protected:
                std::to_string(week().year);
     }
 
-    std::optional<test_support::computer_zone> computer;
+    // Set before the server's thread starts, given back after it ends.
+    test_support::computer_zone computer{computer_case().tz};
     static inline std::atomic<double> read_clock;
     double day = 0.0;
     double expected = 0.0;
