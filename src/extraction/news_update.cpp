@@ -252,6 +252,8 @@ news_pass news_extraction::update_news(const std::string& identifier, const std:
         return {};
     news_pass pass;
     pass.found = static_cast<int>(articles->size());
+    pass.fast_clock = static_cast<int>(std::count_if(
+        articles->begin(), articles->end(), [](const news_article& item) { return item.page_clock_fast; }));
     log_activity("News Update : articles found : " + int_to_string(pass.found));
 
     const std::vector<std::string> keys =

@@ -44,6 +44,9 @@ private:
 struct news_pass {
     int found = 0;
     int fresh = 0;
+    // Of those found, how many gave a time further ahead than a clock may run (the page's
+    // clock runs fast) and were dated when they were read.
+    int fast_clock = 0;
 };
 
 class news_extraction {

@@ -420,8 +420,9 @@ TEST_F(NewsDating, HeadlinesKeepTheirEllipsesAndClosingQuotes)
 
 // An index read at 23:58 whose clock runs fast: its headlines of "00:04" and "00:18" are
 // dated when they were read, in that day's file, never the next day (they were), and the
-// error log says the page's clock runs fast; one a minute ahead is dated when read too, and
-// without a word. A time more than an hour ahead is the day before's, as a price's is.
+// error log and the capture grid say the page's clock runs fast; one a minute ahead is dated
+// when read too, and without a word. A time more than an hour ahead is the day before's, as a
+// price's is.
 TEST_F(NewsDating, NoStoryIsDatedAfterItWasRead)
 {
     now = today + clock_of(23, 58);
@@ -446,7 +447,8 @@ TEST_F(NewsDating, NoStoryIsDatedAfterItWasRead)
     fill_map(host);
     news_extraction news(host, {std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                                 std::chrono::milliseconds(0)});
-    news.update_news(site, page_of(list), "FTSE_100", site);
+    // The pass says how many were dated when read from a clock running fast, for the grid.
+    EXPECT_EQ(news.update_news(site, page_of(list), "FTSE_100", site).fast_clock, 2);
     equity& bp = share_of(host, "BP.LSE");
     const std::string today_file =
         test_support::read_bytes(bp.get_archive_folder() + news_file_name("BP", today));
