@@ -24,6 +24,9 @@ struct capture_yield {
     // (-1 when not told).
     int articles = 0;
     int fresh_articles = -1;
+    // Of them, how many gave a time later than a clock may run ahead of the computer's (the
+    // page's clock runs fast), and were dated when they were read.
+    int fast_clock_articles = 0;
     // Shares whose prices could not be stored in the archive (a full disk, a folder that
     // cannot be written): they are kept in memory and tried again at the next save.
     int unsaved = 0;
@@ -36,12 +39,13 @@ struct capture_yield {
         yield.unsaved = unsaved;
         return yield;
     }
-    static capture_yield of_articles(int found, int fresh = -1)
+    static capture_yield of_articles(int found, int fresh = -1, int fast_clock = 0)
     {
         capture_yield yield;
         yield.what = unit::articles;
         yield.articles = found;
         yield.fresh_articles = fresh;
+        yield.fast_clock_articles = fast_clock;
         return yield;
     }
     // The prices the shares took (new or repeats) or passed over as older than their own,

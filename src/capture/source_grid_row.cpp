@@ -50,6 +50,9 @@ std::string yield_text(const capture_yield& yield)
         std::string text = counted(yield.count(), "article", "articles", "no article found");
         if (yield.count() > 0 && yield.fresh() >= 0)
             text += ", " + int_to_string(yield.fresh()) + " new";
+        if (yield.fast_clock_articles > 0)
+            text += ", " + int_to_string(yield.fast_clock_articles) +
+                    " dated when read: the page's clock runs fast";
         return text;
     }
     }

@@ -9,6 +9,7 @@
 #include "dates/time_recognition.h"
 #include "dates/month_names.h"
 #include "platform/datetime.h"
+#include "platform/zone_clock.h"
 
 namespace {
 
@@ -31,9 +32,10 @@ bool same_letters(std::string_view a, std::string_view b)
     });
 }
 
-// Minutes east of Universal Time of the zone at pieces[at]: a named zone in any letter case,
-// "+hhmm" / "-hhmm", or "+hh:mm" / "-hh:mm", which the split has cut into "+hh" and "mm".
-// Zones RFC 822 does not name ("BST", "CET") are taken as Universal Time.
+// Minutes east of Universal Time of the zone at pieces[at]: a zone RFC 822 names, in any
+// letter case, "+hhmm" / "-hhmm", or "+hh:mm" / "-hh:mm", which the split has cut into "+hh"
+// and "mm". Other zones are taken as Universal Time here (those a clock time may name are
+// read before).
 int zone_minutes(const std::vector<std::string>& pieces, std::size_t at)
 {
     if (at >= pieces.size())
@@ -56,6 +58,12 @@ int zone_minutes(const std::vector<std::string>& pieces, std::size_t at)
         return 0;
     const int offset = hours * 60 + minutes;
     return zone[0] == '-' ? -offset : offset;
+}
+
+bool rfc_822_zone(const std::string& word)
+{
+    return std::any_of(rss_zone_offsets.begin(), rss_zone_offsets.end(),
+                       [&](const rss_zone_offset& entry) { return same_letters(word, entry.zone); });
 }
 
 } // namespace
@@ -90,10 +98,16 @@ double parse_rss_date_time(const std::string& stamp, double fallback)
             return fallback;
         if (year_piece.size() <= 2)
             year = platform::widen_two_digit_year(year);
-        const int zone = zone_minutes(
-            split_string(std::string_view(stamp).substr(clock.clock_end), separators), 0);
-
-        return encode_date_time(day, month, year, 0, 0, 0, 0) + clock.time_of_day() - zone / 1440.0;
+        const std::vector<std::string> zone_pieces =
+            split_string(std::string_view(stamp).substr(clock.clock_end), separators);
+        const double date = encode_date_time(day, month, year, 0, 0, 0, 0);
+        // A zone word RFC 822 does not name but a page may ("ET", "CET", "BST") follows its
+        // region's rule, as on a page.
+        if (!zone_pieces.empty() && !rfc_822_zone(zone_pieces[0]))
+            if (const page_zone named = zone_named(zone_pieces[0]); named.named)
+                return named.on_day(date, clock.time_of_day());
+        const int zone = zone_minutes(zone_pieces, 0);
+        return platform::utc_to_local(date + clock.time_of_day() - zone / 1440.0);
     } catch (...) {
         // 31 June and the like.
         return fallback;

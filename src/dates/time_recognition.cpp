@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
+#include "dates/clock_day.h"
 #include "dates/day_half.h"
 #include "regex/text_patterns.h"
 #include "text/string_helpers.h"
 #include "platform/datetime.h"
+#include "platform/zone_clock.h"
 
 missing_clock_time::missing_clock_time(const std::string& text)
     : platform::EConvertError("'" + text + "' holds no clock time")
@@ -141,22 +143,75 @@ marker_word marker_at(std::string_view text, std::size_t at)
 
 struct zone_word {
     std::string_view word;
-    int shift;  // hours added to bring the time to GMT; fixed, with no summer time
+    platform::clock_zone zone;
 };
 
-constexpr zone_word zone_words[] = {{"gmt", 0}, {"GMT", 0}, {"est", 5}, {"EST", 5}, {"et", 5},
-                                    {"ET", 5},  {"cet", -1}, {"CET", -1}};
+// The zones a page may name after its clock. A region's name and the name of its standard
+// time ("ET", "EST", "CET", "UK") follow the region's rule on the page's date, summer time
+// too: pages write "EST" and "CET" the year round for the clock of New York or of Paris. A
+// summer time's own name ("EDT", "BST", "CEST") is written only while it holds and is read as
+// its fixed offset, as are Universal Time's names ("GMT", "UTC") and zones without summer
+// time. A region's offset here is the one its word names, used where the system holds no
+// rules for the region.
+constexpr zone_word zone_words[] = {
+    {"GMT", {nullptr, 0}},
+    {"UTC", {nullptr, 0}},
+    {"BST", {nullptr, 60}},
+    {"UK", {"Europe/London", 0}},
+    {"WET", {"Europe/Lisbon", 0}},
+    {"WEST", {nullptr, 60}},
+    {"CET", {"Europe/Paris", 60}},
+    {"CEST", {nullptr, 120}},
+    {"MEZ", {"Europe/Berlin", 60}},
+    {"MESZ", {nullptr, 120}},
+    {"EET", {"Europe/Athens", 120}},
+    {"EEST", {nullptr, 180}},
+    {"ET", {"America/New_York", -300}},
+    {"EST", {"America/New_York", -300}},
+    {"EDT", {nullptr, -240}},
+    {"CT", {"America/Chicago", -360}},
+    {"CST", {"America/Chicago", -360}},
+    {"CDT", {nullptr, -300}},
+    {"MT", {"America/Denver", -420}},
+    {"MST", {"America/Denver", -420}},
+    {"MDT", {nullptr, -360}},
+    {"PT", {"America/Los_Angeles", -480}},
+    {"PST", {"America/Los_Angeles", -480}},
+    {"PDT", {nullptr, -420}},
+    {"JST", {nullptr, 540}},
+    {"HKT", {nullptr, 480}},
+    {"SGT", {nullptr, 480}},
+    {"AEST", {"Australia/Sydney", 600}},
+    {"AEDT", {nullptr, 660}},
+};
 
-// The zone word at `at` (letter case as listed); its length, 0 when there is none.
-std::size_t zone_at(std::string_view text, std::size_t at, int& shift)
+// Small letters name a zone only in words of three letters or more, and "et" (as pages have
+// long written it); "ct", "pt" or "uk", "wet" or "west" in small letters are words of the text.
+bool zone_word_matches(std::string_view written, std::string_view word)
 {
-    const std::string_view rest = text.substr(std::min(at, text.size()));
+    if (written == word)
+        return true;
+    if (written.size() != word.size() || (word.size() < 3 && word != "ET") || word == "WET" ||
+        word == "WEST")
+        return false;
+    return std::equal(written.begin(), written.end(), word.begin(),
+                      [](char w, char z) { return w == lower(z); });
+}
+
+// The zone word at `at`, a whole word in capitals (or in small letters, as above); null when
+// there is none.
+const zone_word* zone_at(std::string_view text, std::size_t at)
+{
+    std::size_t end = std::min(at, text.size());
+    while (end < text.size() && is_letter(text[end]))
+        ++end;
+    if (end < text.size() && is_ascii_digit(text[end]))
+        return nullptr;
+    const std::string_view written = text.substr(std::min(at, text.size()), end - std::min(at, text.size()));
     for (const auto& zone : zone_words)
-        if (rest.starts_with(zone.word)) {
-            shift = zone.shift;
-            return zone.word.size();
-        }
-    return 0;
+        if (zone_word_matches(written, zone.word))
+            return &zone;
+    return nullptr;
 }
 
 // A word ends where no letter or digit runs on; a dotted marker ends at its dot.
@@ -167,8 +222,7 @@ bool word_ends_at(std::string_view text, std::size_t at)
 
 struct time_words {
     day_half marker = day_half::none;
-    int shift = 0;
-    bool zoned = false;
+    const zone_word* zone = nullptr;
     std::size_t end = 0;  // one past the last character that belongs to the time
     std::size_t marker_end = 0;  // one past the clock's digits and its am/pm word
 };
@@ -176,37 +230,33 @@ struct time_words {
 // The am/pm word and the zone word after a clock time ending at `at`: up to three white-space
 // characters, then an am/pm word, a zone word or an am/pm word followed by a zone word, with up
 // to three white-space characters between them ("4:30 PM EST", "4:30pmET", "4:30 p.m. ET").
-// Each counts only as a whole word, so "PMI", "ETF" or "CEST" add nothing. `end` lies after
+// Each counts only as a whole word, so "PMI", "ETF" or "CESTA" add nothing. `end` lies after
 // the last word read, or at `at` when there is none.
 time_words words_after_clock(std::string_view text, std::size_t at)
 {
     const std::size_t start = skip_blanks(text, at);
-    int shift = 0;
     const marker_word marker = marker_at(text, start);
     if (marker.length > 0) {
         const std::size_t after_marker = start + marker.length;
         const std::size_t zone_start = skip_blanks(text, after_marker);
-        const std::size_t zone_length = zone_at(text, zone_start, shift);
-        if (zone_length > 0 && word_ends_at(text, zone_start + zone_length))
-            return {marker.marker, shift, true, zone_start + zone_length, after_marker};
+        if (const zone_word* zone = zone_at(text, zone_start))
+            return {marker.marker, zone, zone_start + zone->word.size(), after_marker};
         if (word_ends_at(text, after_marker))
-            return {marker.marker, 0, false, after_marker, after_marker};
-        return {day_half::none, 0, false, at, at};
+            return {marker.marker, nullptr, after_marker, after_marker};
+        return {day_half::none, nullptr, at, at};
     }
-    const std::size_t zone_length = zone_at(text, start, shift);
-    if (zone_length > 0 && word_ends_at(text, start + zone_length))
-        return {day_half::none, shift, true, start + zone_length, at};
-    return {day_half::none, 0, false, at, at};
+    if (const zone_word* zone = zone_at(text, start))
+        return {day_half::none, zone, start + zone->word.size(), at};
+    return {day_half::none, nullptr, at, at};
 }
 
-// Seconds since midnight of a 12-hour reading. 12 am is 00 and 12 pm is 12; "pm" and the zone
-// shift may push the result below 0 or past one day. False for an hour that is no hour of a
+// Seconds since midnight of a 12-hour reading. 12 am is 00 and 12 pm is 12. False for an hour that is no hour of a
 // clock ("25:10").
 bool twelve_hour_seconds(const clock_time& clock, const time_words& words, int& seconds)
 {
     if (clock.hour > 23 || clock.minute > 59)
         return false;
-    const int hour = hour_of_day(words.marker, clock.hour) + words.shift;
+    const int hour = hour_of_day(words.marker, clock.hour);
     seconds = (hour * 60 + clock.minute) * 60 + clock.second;
     return true;
 }
@@ -240,21 +290,39 @@ clock_reading reading_at(std::string_view text, std::size_t at)
     reading.has_seconds = clock.end - at >= 7;
     reading.has_half = words.marker != day_half::none;
     reading.clock_end = words.marker_end;
-    reading.zoned = words.zoned;
-    reading.zone_hours = words.shift;
+    if (words.zone != nullptr)
+        reading.zone = {true, words.zone->zone, words.zone->word};
     return reading;
 }
 
 } // namespace
 
+page_zone zone_named(std::string_view word)
+{
+    for (const auto& zone : zone_words)
+        if (word.size() == zone.word.size() &&
+            std::equal(word.begin(), word.end(), zone.word.begin(),
+                       [](char w, char z) { return lower(w) == lower(z); }))
+            return {true, zone.zone, zone.word};
+    return {};
+}
+
+double page_zone::on_day(double day, double time) const
+{
+    return named ? platform::zone_time_to_local(zone, day + time) : day + time;
+}
+
+double page_zone::placed(double time, double now) const
+{
+    if (!named)
+        return place_clock_time(time, now);
+    return platform::zone_time_to_local(
+        zone, place_clock_time(time, platform::local_time_to_zone(zone, now)));
+}
+
 double clock_reading::time_of_day() const
 {
     return seconds / seconds_per_day;
-}
-
-double clock_reading::time_at_gmt() const
-{
-    return (seconds + zone_hours * 3600) / seconds_per_day;
 }
 
 clock_reading read_clock_at(std::string_view text, std::size_t at)
@@ -275,7 +343,7 @@ clock_reading find_clock(std::string_view text, std::size_t from, std::size_t be
     return {};
 }
 
-date_reading read_time_in_text(const std::string& text)
+clock_text_reading read_clock_text(const std::string& text)
 {
     const std::string trimmed(trimmed_view(text, time_trim_set));
     // The text is one clock time with its words and nothing else.
@@ -285,40 +353,56 @@ date_reading read_time_in_text(const std::string& text)
     const clock_reading reading = reading_at(trimmed, 0);
     // A bare clock may carry white space the trim leaves ("10:30\r").
     const std::size_t end =
-        reading.has_half || reading.zoned ? reading.end : skip_blanks(trimmed, reading.end);
+        reading.has_half || reading.zone.named ? reading.end : skip_blanks(trimmed, reading.end);
     if (reading.found && end == trimmed.size())
-        return {reading.time_at_gmt(), true};
+        return {{reading.time_of_day(), true}, reading.zone};
     if (reading.found)
         return {};
     double value = 0.0;
     if (regional_time(trimmed, value))
-        return {value, true};
+        return {{value, true}, {}};
+    return {};
+}
+
+date_reading read_time_in_text(const std::string& text)
+{
+    return read_clock_text(text).time;
+}
+
+clock_text_reading read_clock_text_with_format(const std::string& format, const std::string& text,
+                                               double hour_offset)
+{
+    const std::string trimmed(trimmed_view(text, time_trim_set));
+    const double offset = hour_offset / 24.0;
+    int seconds = 0;
+    bool read = true;
+    page_zone zone;
+    if (format == text_patterns::FORMAT_12H) {
+        const clock_time clock = first_clock(trimmed);
+        const time_words words = words_after_clock(trimmed, clock.end);
+        read = twelve_hour_seconds(clock, words, seconds);
+        if (words.zone != nullptr)
+            zone = {true, words.zone->zone, words.zone->word};
+    } else if (format == text_patterns::TIME_DIGIT) {
+        // The offset stands for the zone here; an am/pm word still says which half of the day.
+        const clock_time clock = first_clock(trimmed);
+        const time_words words = words_after_clock(trimmed, clock.end);
+        read = twelve_hour_seconds(clock, {words.marker, nullptr, words.end, words.marker_end},
+                                   seconds);
+    }
+    // A zone the text names says more than the offset its caller assumed.
+    if (read)
+        return {{seconds / seconds_per_day + (zone.named ? 0.0 : offset), true}, zone};
+    double value = 0.0;
+    if (regional_time(trimmed, value))
+        return {{value + offset, true}, {}};
     return {};
 }
 
 date_reading read_time_with_format(const std::string& format, const std::string& text,
                                    double hour_offset)
 {
-    const std::string trimmed(trimmed_view(text, time_trim_set));
-    const double offset = hour_offset / 24.0;
-    int seconds = 0;
-    bool read = true;
-    if (format == text_patterns::FORMAT_12H) {
-        const clock_time clock = first_clock(trimmed);
-        read = twelve_hour_seconds(clock, words_after_clock(trimmed, clock.end), seconds);
-    } else if (format == text_patterns::TIME_DIGIT) {
-        // The offset stands for the zone here; an am/pm word still says which half of the day.
-        const clock_time clock = first_clock(trimmed);
-        const time_words words = words_after_clock(trimmed, clock.end);
-        read = twelve_hour_seconds(clock, {words.marker, 0, false, words.end, words.marker_end},
-                                   seconds);
-    }
-    if (read)
-        return {seconds / seconds_per_day + offset, true};
-    double value = 0.0;
-    if (regional_time(trimmed, value))
-        return {value + offset, true};
-    return {};
+    return read_clock_text_with_format(format, text, hour_offset).time;
 }
 
 double find_time_in_text(const std::string& text)

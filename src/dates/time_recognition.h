@@ -1,10 +1,12 @@
 #pragma once
 // Times of day in clock texts ("9:05", "4:30pmET", "10:30 CET", "4:30 p.m.") as fractions of
-// a day. US Eastern ("et", "ET", "est", "EST") times are moved 5 hours on and Central European
-// ("cet", "CET") times 1 hour back to GMT; the shifts are fixed, with no summer time.
+// a day, with the zone a text names after its clock. A named zone ("ET", "EST", "CT", "PT",
+// "GMT", "UTC", "BST", "UK", "CET", "CEST" and the like: the table in the source) is brought to
+// the computer's clock by page_zone, with that zone's rule on the page's date: the time as
+// written is never shifted by a fixed number of hours.
 // The am/pm word ("am", "AM", "pm", "PM", or "a.m." / "p.m." in any letter case) and the zone
 // word are read only right after the clock time and only as whole words: "PMI", "ETF",
-// "CEST", "stream" or "market" change nothing.
+// "stream" or "market" change nothing.
 //
 // Every reader of a clock time on a page, a file or a feed reads it through read_clock_at, so
 // that "4:30pm", "4:30 PM", "4:30 p.m.", "4:30:15 PM ET" and "16:30:45" come out alike
@@ -16,6 +18,7 @@
 #include "dates/date_reading.h"
 
 #include "platform/errors.h"
+#include "platform/zone_clock.h"
 
 // Raised by find_time_with_format when the format asks for a clock time and the text
 // holds none.
@@ -23,6 +26,26 @@ class missing_clock_time : public platform::EConvertError {
 public:
     explicit missing_clock_time(const std::string& text);
 };
+
+// The zone a clock time names, if it names one. Every reader that puts a zoned clock time on
+// a day goes through on_day or placed, so that it lands on the computer's clock.
+struct page_zone {
+    bool named = false;
+    platform::clock_zone zone;
+    std::string_view word;  // as the table spells it ("ET", "CEST")
+    // The time of day `time` (a fraction, perhaps beyond 0..1) of the page's date `day` (a
+    // whole day of the zone's calendar) as a moment of the computer's clock; day + time when
+    // no zone is named.
+    double on_day(double day, double time) const;
+    // The time of day put on its day by the rule for clock times without a date
+    // (dates/clock_day.h), reckoned on the zone's own clock from `now` (the computer's), as a
+    // moment of the computer's clock.
+    double placed(double time, double now) const;
+};
+
+// The zone of the table that the word names, in any letter case (a feed's "Cet"); not named
+// for any other word.
+page_zone zone_named(std::string_view word);
 
 // A clock time read where it stands in a longer text: "h:mm" or "hh:mm" (not inside a longer
 // number), optional ":ss", then up to three white-space characters and an am/pm word, and a
@@ -37,12 +60,9 @@ struct clock_reading {
     bool has_seconds = false;
     bool has_half = false;  // an am/pm word was read
     std::size_t clock_end = 0;  // one past the digits and the am/pm word, before a zone word
-    bool zoned = false;     // a zone word was read
-    int zone_hours = 0;     // hours that bring the written time to GMT
-    // The written time as a fraction of a day, and the same brought to GMT by the zone word
-    // (it may then lie below 0 or past 1).
+    page_zone zone;         // the zone word read after it, if any
+    // The written time as a fraction of a day.
     double time_of_day() const;
-    double time_at_gmt() const;
 };
 
 // The clock time starting at `at`; not found when none starts there or its hour or minute is
@@ -53,18 +73,26 @@ clock_reading read_clock_at(std::string_view text, std::size_t at);
 clock_reading find_clock(std::string_view text, std::size_t from,
                          std::size_t before = std::string_view::npos);
 
-// The time of day of a text that, blanks, tabs and line feeds at its ends aside, is one clock
-// time as read_clock_at reads it, brought to GMT by its zone word; 0 for any other text.
-// 12 am is 00 and 12 pm is 12. A time that "pm" or a zone shift pushes past midnight lies
-// beyond 0..1, so that added to a date it lands on the next or the previous day.
+// A text that, blanks, tabs and line feeds at its ends aside, is one clock time as
+// read_clock_at reads it: its time as written (not recognised for any other text) and the zone
+// it names. 12 am is 00 and 12 pm is 12.
+struct clock_text_reading {
+    date_reading time;
+    page_zone zone;
+};
+clock_text_reading read_clock_text(const std::string& text);
+
+// The time of day of such a text as written, without its zone; 0 for any other text.
 double find_time_in_text(const std::string& text);
 
 // The time of day of a text read in the form named by format (the expression text of
 // FORMAT_12H or TIME_DIGIT, compared exactly), plus hour_offset hours. The clock time is the
-// first one anywhere in the text; FORMAT_12H also reads the am/pm and zone words after it,
-// TIME_DIGIT the am/pm word only (its caller's hour offset stands for the zone). Any other
-// format gives hour_offset / 24 alone. Raises missing_clock_time when the format is one of
-// the two and the text has no clock time.
+// first one anywhere in the text; FORMAT_12H also reads the am/pm and zone words after it (a
+// zone it names stands in place of the offset), TIME_DIGIT the am/pm word only (its caller's
+// hour offset stands for the zone). Any other format gives hour_offset / 24 alone. Raises
+// missing_clock_time when the format is one of the two and the text has no clock time.
+clock_text_reading read_clock_text_with_format(const std::string& format, const std::string& text,
+                                               double hour_offset);
 double find_time_with_format(const std::string& format, const std::string& text, double hour_offset);
 
 // The same readings with a flag that tells a real midnight from no time: `recognised` is false

@@ -36,8 +36,11 @@ struct stored_news_copy {
 
     // The copy as the news files hold it (`item` in its stored form).
     static stored_news_copy of(const news_article& item, platform::TDateTime file_day = 0.0);
-    // Read from the page it links to: the story's page, with the story's own time.
-    bool own() const { return !origin_url.empty() && origin_url == link1; }
+    // Read from the page it links to, and dated by that page: the story's page, with the
+    // story's own time. A page that links to itself but gives no time of its own (a copy of
+    // the story without its stamp) bears the moment it was read, and gives way to the story's
+    // own copy as any copy from elsewhere does.
+    bool own() const { return !origin_url.empty() && origin_url == link1 && page_time; }
     // A copy of the same story (news/article.h's same_story).
     bool same_story(const stored_news_copy& other) const;
 };

@@ -31,11 +31,31 @@ std::vector<text_match>::const_iterator first_after(const std::vector<text_match
 // repairs a value that is negative or in the future. A date the page did not give ("") is the
 // day the time alone falls on by the rule for clock times without a date, written "dd mmm
 // yyyy" into the date text.
+// A story is never dated after the moment it was read: a time up to an hour ahead is from a
+// page whose clock runs fast (dates/clock_day.h), and the story is dated when it was read. One
+// further ahead than a clock may run is said in the error log, as a price's is.
+// True when the time was further ahead than a clock may run.
+bool date_no_later_than_reading(double& value, const std::string& time_text, double now)
+{
+    if (!(value > now) || value - now > fast_clock_limit)
+        return false;
+    const bool fast = beyond_clock_lead(value, now);
+    if (fast)
+        log_error("create article : " + time_text + " is later than this computer's clock "
+                  "allows, the page's clock runs fast : dated " +
+                  platform::FormatDateTime("dd mmm yyyy hh:mm:ss", now) + ", when it was read");
+    value = now;
+    return fast;
+}
+
+// `fast` is set when the time lay further ahead than a clock may run.
 void settle_date_time(double& value, std::string& date_text, const std::string& time_text,
-                      double now, const char* check_number, bool keep_written_years)
+                      double now, const char* check_number, bool keep_written_years, bool& fast)
 {
     if (date_text.empty()) {
-        value = place_clock_time(find_time_in_text(time_text), now);
+        const clock_text_reading clock = read_clock_text(time_text);
+        value = clock.zone.placed(clock.time.value, now);
+        fast = date_no_later_than_reading(value, time_text, now) || fast;
         date_text = platform::FormatDateTime("dd mmm yyyy", value);
         return;
     }
@@ -44,6 +64,7 @@ void settle_date_time(double& value, std::string& date_text, const std::string& 
     } catch (...) {
         log_activity("create article:: to_tdatetime2 :: exception");
     }
+    fast = date_no_later_than_reading(value, time_text, now) || fast;
     // A future date whose year the page writes out is meant so (an event announced ahead);
     // only a date that had to guess its year is moved.
     if (keep_written_years && value > now && date_text_has_year(date_text))
@@ -221,8 +242,10 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
         associate_nearby(dates, chunk.offset, item.date_1, item.date_2);
         associate_nearby(times, chunk.offset, item.time_1, item.time_2);
 
-        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", keep_written_years);
-        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", keep_written_years);
+        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", keep_written_years,
+                         item.page_clock_fast);
+        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", keep_written_years,
+                         item.page_clock_fast);
         articles->push_back(std::move(item));
     }
     log_activity("News Update : created articles : assoc OK");
@@ -271,13 +294,16 @@ std::unique_ptr<std::vector<article>> CreateArticle(const std::string& identifie
                     published.has_time ? published.time_text : std::string("00:00");
             if (!own_date && !own_time) {
                 // The page's own moment, as it wrote it: never moved to another year.
-                item.dt_1 = item.dt_2 = published.when;
+                item.dt_1 = published.when;
+                item.page_clock_fast =
+                    date_no_later_than_reading(item.dt_1, published.time_text, now);
+                item.dt_2 = item.dt_1;
                 articles->push_back(std::move(item));
                 continue;
             }
         }
-        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", true);
-        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", true);
+        settle_date_time(item.dt_1, item.date_1, item.time_1, now, "1", true, item.page_clock_fast);
+        settle_date_time(item.dt_2, item.date_2, item.time_2, now, "2", true, item.page_clock_fast);
         articles->push_back(std::move(item));
     }
     log_activity("News Update : created articles : assoc OK");

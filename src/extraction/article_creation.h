@@ -7,7 +7,10 @@
 // keep_written_years, a future one whose date text writes its year (the news road asks for
 // that: "10 February 2026" on a page is meant as written). A chunk without a date takes the
 // day its time (the page's, else the time of the call) falls on by the rule for clock times
-// without a date (dates/clock_day.h): a headline's "23:50" read at 00:05 is yesterday's.
+// without a date (dates/clock_day.h): a headline's "23:50" read at 00:05 is yesterday's. No
+// story is dated after the moment it was read: one whose time lies up to an hour ahead (a
+// page whose clock runs fast) is dated at that moment, and the error log says so when it lies
+// further ahead than a clock may run.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -224,14 +224,16 @@ price_search_result hint_price_reader::find_price_by_hint(const equity& share,
 
     price_search_result result;
     result.found = true;
+    // A zone the page names beside its clock says more than the hint's hours.
+    const clock_text_reading clock = read_clock_text(time.text);
+    const double shift = clock.zone.named ? 0.0 : hours / 24.0;
     if (prepared->dates.empty()) {
         // A clock time alone, shifted to our zone first: the day is the reader's.
-        result.record.time =
-            place_clock_time(find_time_in_text(time.text) + hours / 24.0, platform::Now());
+        result.record.time = clock.zone.placed(clock.time.value + shift, platform::Now());
     } else {
         const text_match& date =
             associate_candidate(prepared->dates, symbol.offset, hint.assoc_sp_d);
-        result.record.time = find_date_time_in_text(date.text, time.text) + hours / 24.0;
+        result.record.time = find_date_time_in_text(date.text, time.text) + shift;
     }
     result.record.price = price;
     result.record.volume = 0.0;

@@ -65,10 +65,12 @@ std::unique_ptr<std::vector<article>> ProcessToArticle(const std::string& identi
     remove_elements_where(plain, is_byline);
     // Other stories boxed on a story's page are headlines of their own, as on an index page.
     mark_related_entries(plain);
+    // So are an index's headlines written as other elements than list items.
+    mark_timed_entries(plain);
     // Read while the paragraphs' tags still show where each begins.
     if (!published.found)
         published = publication_stamp_in_dateline(plain);
-    html_to_text(plain);
+    keeping_ellipses(plain, [](std::string& text) { html_to_text(text); });
     decode_page_entities(plain);
 
     std::unique_ptr<std::vector<text_match>> chunks;

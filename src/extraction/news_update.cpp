@@ -158,13 +158,14 @@ int news_extraction::offer_to_share(std::vector<news_article>& articles,
                 // Classifying is the same for every share: once per article is enough.
                 if (!classified[i])
                     classified[i] = host_.classify_article(item) ? 1 : 0;
-                // The story's own copy takes the place of the one another page gave.
-                const bool saved = held == news_holding::own_copy
-                                       ? correct_news(*share, item)
-                                       : add_news(*share, item);
+                // The story's own copy takes the place of the one another page gave: stored,
+                // but no new story, and not counted as one.
+                const bool correction = held == news_holding::own_copy;
+                const bool saved = correction ? correct_news(*share, item) : add_news(*share, item);
                 if (saved) {
                     ++added;
-                    stored[i] = 1;
+                    if (!correction)
+                        stored[i] = 1;
                 }
             }
         }
@@ -251,6 +252,8 @@ news_pass news_extraction::update_news(const std::string& identifier, const std:
         return {};
     news_pass pass;
     pass.found = static_cast<int>(articles->size());
+    pass.fast_clock = static_cast<int>(std::count_if(
+        articles->begin(), articles->end(), [](const news_article& item) { return item.page_clock_fast; }));
     log_activity("News Update : articles found : " + int_to_string(pass.found));
 
     const std::vector<std::string> keys =

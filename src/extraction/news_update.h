@@ -44,6 +44,9 @@ private:
 struct news_pass {
     int found = 0;
     int fresh = 0;
+    // Of those found, how many gave a time further ahead than a clock may run (the page's
+    // clock runs fast) and were dated when they were read.
+    int fast_clock = 0;
 };
 
 class news_extraction {
@@ -62,7 +65,8 @@ public:
     // added again. A share whose news search fails is logged and skipped.
     int offer_articles(std::vector<news_article>& articles, const std::vector<std::string>& keys,
                        handover_pause& pauses = waiting_pause());
-    // The same, marking in `stored` (one flag per article) each article a share stored.
+    // The same, marking in `stored` (one flag per article) each article a share stored as a
+    // new story (a story's own copy put in the place of a copy stored before is none).
     int offer_articles(std::vector<news_article>& articles, const std::vector<std::string>& keys,
                        handover_pause& pauses, std::vector<char>& stored);
 

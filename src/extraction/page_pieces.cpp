@@ -194,6 +194,41 @@ bool starts_with_no_case(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && to_lower_copy(text.substr(0, prefix.size())) == prefix;
 }
 
+// An ellipsis written "..." goes on a sentence, as the ellipsis character does: its three
+// dots are searched as dashes. A stop after them (the one a paragraph's end leaves) still ends
+// the sentence, and two stops alone are no ellipsis.
+void search_ellipses_as_dashes(std::string& searched)
+{
+    for (std::size_t at = searched.find("..."); at != std::string::npos;
+         at = searched.find("...", at + 3))
+        searched.replace(at, 3, "---");
+}
+
+// The punctuation trimmed off a chunk's edges: commas, full stops, stray angle brackets and
+// blanks at both ends, and a quote at its end that closes none the chunk opened. What belongs
+// to the chunk's last words stays: the three dots of an ellipsis ("oil falls...") and a
+// closing quote with the stop inside it ('BP says "we will grow."').
+void trim_chunk_edges(text_match& chunk)
+{
+    trim_left_chars(chunk.text, ",.> ");
+    std::string& text = chunk.text;
+    while (!text.empty()) {
+        const char last = text.back();
+        if (last == '.') {
+            const std::size_t dots = text.size() - text.find_last_not_of('.') - 1;
+            if (dots >= 3 && dots < text.size()) {
+                text.resize(text.size() - (dots - 3));
+                break;
+            }
+        }
+        if (last == '"' && std::count(text.begin(), text.end(), '"') % 2 == 0)
+            break;
+        if (last != ',' && last != '.' && last != '<' && last != '"' && last != ' ')
+            break;
+        text.pop_back();
+    }
+}
+
 // One match of each text: the one with the lowest offset; the rest in offset order.
 void keep_one_of_each_text(std::vector<text_match>& matches)
 {
@@ -241,6 +276,7 @@ std::unique_ptr<std::vector<text_match>> ExtractChunks(std::string_view text, in
     // punctuation as plain ones, and the chunks found are copied from the text itself.
     std::string searched(text);
     search_text_angles_as_signs(searched);
+    search_ellipses_as_dashes(searched);
     for (std::size_t i = 0; i < searched.size(); ++i)
         if (const char plain = searched_as(static_cast<unsigned char>(searched[i])))
             searched[i] = plain;
@@ -267,7 +303,7 @@ std::unique_ptr<std::vector<text_match>> ExtractChunks(std::string_view text, in
         decode_basic_entities(chunk);
         carriage_returns_to_blanks(chunk);
         collapse_double_blanks(chunk);
-        trim_match_edges(chunk);
+        trim_chunk_edges(chunk);
     }
     const auto shortest = static_cast<std::size_t>(std::max(min_length, least_chunk));
     const auto longest = static_cast<std::size_t>(std::min(max_length, most_chunk));
@@ -346,8 +382,10 @@ void clock_of_match(std::string_view text, text_match& match)
     std::string whole(text.substr(clock.begin, clock.end - clock.begin));
     // A stamp that already reads as its whole clock keeps the page's own words ("12:05" of
     // "12:05:00Z").
-    const date_reading as_matched = read_time_in_text(match.text);
-    if (as_matched.recognised && as_matched.value == read_time_in_text(whole).value)
+    const clock_text_reading as_matched = read_clock_text(match.text);
+    const clock_text_reading as_whole = read_clock_text(whole);
+    if (as_matched.time.recognised && as_matched.time.value == as_whole.time.value &&
+        as_matched.zone.word == as_whole.zone.word)
         return;
     match.text = std::move(whole);
 }

@@ -11,7 +11,8 @@
 #include "regex/regex_finders.h"
 
 // The CHUNK matches, cleaned (tabs, no-break spaces and carriage returns to blanks, basic
-// entities decoded, runs of blanks folded, punctuation trimmed at both ends), of min_length to
+// entities decoded, runs of blanks folded, punctuation trimmed at both ends, but for an
+// ellipsis's three dots and a closing quote whose opening quote the chunk holds), of min_length to
 // max_length characters (never under 10 nor over 1000), one of each text, in offset order.
 // Null when the page has no CHUNK match; empty when none is of a fitting length. Only what
 // ends a sentence and markup end a chunk: letters, signs and symbols of the 8-bit set, and

@@ -81,19 +81,13 @@ std::string quote_symbol_of(const equity& share, market_tables tables)
 
 } // namespace
 
-int quote_host_shift(std::string_view kind)
+page_zone quote_host_zone(std::string_view kind)
 {
     if (same_host(kind, us_quote_host))
-        return 5;
+        return zone_named("ET");
     if (same_host(kind, de_quote_host))
-        return -1;
-    return 0;
-}
-
-double date_clock_time(double clock, int shift_hours, double now)
-{
-    // Shifted first: the page's clock is of another zone, the day is the reader's.
-    return place_clock_time(clock + shift_hours / 24.0, now);
+        return zone_named("CET");
+    return {};
 }
 
 price_locator::price_locator()
@@ -165,11 +159,11 @@ price_search_result price_locator::find_price(const equity& share, const std::st
     }
     const clock_reading clock = read_clock_at(page, static_cast<std::size_t>(chosen->offset));
     // A zone the page writes beside its clock says more than the host it was read from.
-    const int shift = clock.zoned ? clock.zone_hours : teletext ? 0 : quote_host_shift(kind);
+    const page_zone zone = clock.zone.named ? clock.zone : teletext ? page_zone{} : quote_host_zone(kind);
 
     price_search_result result;
     result.found = true;
-    result.record.time = date_clock_time(clock.time_of_day(), shift, platform::Now());
+    result.record.time = zone.placed(clock.time_of_day(), platform::Now());
     result.record.price = price;
     result.record.volume = volume;
     return result;

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dates/time_recognition.h"
 #include "equity/price_record.h"
 #include "extraction/expression_cache.h"
 #include "extraction/page_memo.h"
@@ -57,9 +58,6 @@ private:
     mutable page_memo<page_scan> pages_;
 };
 
-// The hour shift a page kind selects: +5 for the US quote host, -1 for the German one, else 0.
-int quote_host_shift(std::string_view kind);
-
-// A clock time (a fraction of a day) seen at `now`, moved by the shift, on its day
-// (place_clock_time): today, or the day before, or tomorrow just before midnight.
-double date_clock_time(double clock, int shift_hours, double now);
+// The zone whose clock a page kind's times follow when the page names none: New York's for
+// the US quote host, Central Europe's for the German one, else none (the computer's own).
+page_zone quote_host_zone(std::string_view kind);

@@ -13,6 +13,7 @@
 #include "regex/regex_finders.h"
 #include "text/string_helpers.h"
 #include "web/html_tags.h"
+#include "platform/zone_clock.h"
 
 namespace {
 
@@ -179,7 +180,9 @@ publication_stamp read_iso_stamp(std::string_view text)
             ++i;
     }
     double offset_hours = 0.0;
+    bool zoned = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        zoned = true;
         const int sign = text[i] == '-' ? -1 : 1;
         const int offset_hour = digits_at(text, i + 1, 2);
         std::size_t minute_at = i + 3;
@@ -191,11 +194,13 @@ publication_stamp read_iso_stamp(std::string_view text)
         offset_hours = sign * (offset_hour + offset_minute / 60.0);
         i = minute_at + 2;
     } else if (i < text.size() && (text[i] == 'Z' || text[i] == 'z')) {
+        zoned = true;
         ++i;
     }
     if (i != text.size())
         return {};
-    return stamp_of(date + clock - offset_hours / 24.0, true);
+    const platform::TDateTime written = date + clock - offset_hours / 24.0;
+    return stamp_of(zoned ? platform::utc_to_local(written) : written, true);
 }
 
 publication_stamp publication_stamp_in_markup(std::string_view page)
@@ -292,7 +297,7 @@ publication_stamp publication_stamp_in_dateline(std::string_view text)
             if (is_ascii_digit(d) && (k == 0 || !is_ascii_digit(text[k - 1]))) {
                 const clock_reading clock = read_clock_at(text, k);
                 if (clock.found)
-                    return stamp_of(std::floor(date.value) + clock.time_at_gmt(), true);
+                    return stamp_of(clock.zone.on_day(std::floor(date.value), clock.time_of_day()), true);
             }
         }
         return stamp_of(std::floor(date.value), false);

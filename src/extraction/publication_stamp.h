@@ -17,7 +17,9 @@ struct publication_stamp {
 };
 
 // "2025-11-04", "2025-11-04T07:02", "2025-11-04T07:02:31.000Z", "2025-11-04 07:02:00+01:00".
-// A stamp with a zone offset is brought to Universal Time; one without is read as written.
+// A stamp with a zone offset (or "Z") is brought to the computer's clock; one without is read
+// as written. A dateline's clock that names its zone ("07:02 GMT", "4:30 PM ET") is brought to
+// it too, with the zone's rule on the dateline's date.
 // Not found for any other text.
 publication_stamp read_iso_stamp(std::string_view text);
 

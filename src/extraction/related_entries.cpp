@@ -43,18 +43,29 @@ bool holds(const element& outer, std::size_t at)
 
 } // namespace
 
-void mark_related_entries(std::string& page)
+namespace {
+
+struct page_elements {
+    std::vector<element> closed;      // in the order they close
+    std::vector<std::size_t> links;   // where each <a href> begins, in page order
+    std::vector<std::size_t> times;   // where each <time> begins, in page order
+};
+
+page_elements elements_of(const std::string& page)
 {
-    std::vector<element> elements;  // closed elements, in the order they close
+    page_elements found;
     std::vector<element> open;
-    std::vector<std::size_t> links;  // where each <a href> begins
     html_tag tag;
     for (std::size_t from = 0; next_html_tag(page, from, tag); from = tag.end) {
         if (tag.name == "a" && !tag.closing) {
             bool has_href = false;
             html_attribute(tag.text, "href", &has_href);
             if (has_href)
-                links.push_back(tag.start);
+                found.links.push_back(tag.start);
+            continue;
+        }
+        if (tag.name == "time" && !tag.closing) {
+            found.times.push_back(tag.start);
             continue;
         }
         if (!is_block(tag.name))
@@ -73,17 +84,42 @@ void mark_related_entries(std::string& page)
             open.pop_back();
             const bool last = done.name == tag.name;
             done.end = last ? tag.end : tag.start;
-            elements.push_back(std::move(done));
+            found.closed.push_back(std::move(done));
             if (last)
                 break;
         }
     }
+    return found;
+}
+
+// How many of the places (in page order) lie inside the element.
+long count_in(const std::vector<std::size_t>& places, const element& e)
+{
+    return std::lower_bound(places.begin(), places.end(), e.end) -
+           std::upper_bound(places.begin(), places.end(), e.start);
+}
+
+// From the last to the first, so that the places of those before stay as they were.
+void mark_as_items(std::string& page, std::vector<const element*>& entries)
+{
+    std::sort(entries.begin(), entries.end(),
+              [](const element* a, const element* b) { return a->start > b->start; });
+    for (const element* entry : entries) {
+        page.insert(entry->end, "</li>");
+        page.insert(entry->start, "<li>");
+    }
+}
+
+} // namespace
+
+void mark_related_entries(std::string& page)
+{
+    const page_elements found = elements_of(page);
+    const std::vector<element>& elements = found.closed;
+    const std::vector<std::size_t>& links = found.links;
 
     // The links stand in page order.
-    const auto links_in = [&links](const element& e) {
-        return std::lower_bound(links.begin(), links.end(), e.end) -
-               std::upper_bound(links.begin(), links.end(), e.start);
-    };
+    const auto links_in = [&links](const element& e) { return count_in(links, e); };
     std::vector<const element*> entries;
     for (const element& box : elements) {
         if (!box.box)
@@ -106,11 +142,33 @@ void mark_related_entries(std::string& page)
                 entries.push_back(entry);
         }
     }
-    // From the last to the first, so that the places of those before stay as they were.
-    std::sort(entries.begin(), entries.end(),
-              [](const element* a, const element* b) { return a->start > b->start; });
-    for (const element* entry : entries) {
-        page.insert(entry->end, "</li>");
-        page.insert(entry->start, "<li>");
-    }
+    mark_as_items(page, entries);
+}
+
+void mark_timed_entries(std::string& page)
+{
+    const page_elements found = elements_of(page);
+    // Elements that hold one link and one time, and are no list item and hold none.
+    std::vector<const element*> candidates;
+    for (const element& e : found.closed)
+        if (e.name != "li" && count_in(found.links, e) == 1 && count_in(found.times, e) == 1)
+            candidates.push_back(&e);
+    const auto inside = [](const element& inner, const element& outer) {
+        return &inner != &outer && outer.start <= inner.start && inner.end <= outer.end;
+    };
+    const auto in_item = [&](const element& e) {
+        return std::any_of(found.closed.begin(), found.closed.end(), [&](const element& item) {
+            return item.name == "li" && (inside(e, item) || inside(item, e));
+        });
+    };
+    // An entry is the largest of them: none holds it.
+    std::vector<const element*> entries;
+    for (const element* e : candidates)
+        if (!in_item(*e) && std::none_of(candidates.begin(), candidates.end(),
+                                         [&](const element* other) { return inside(*e, *other); }))
+            entries.push_back(e);
+    // One such element is a story's own link and time, no index.
+    if (entries.size() < 2)
+        return;
+    mark_as_items(page, entries);
 }

@@ -11,3 +11,10 @@
 // that is a list item or stands in one already is left as it is. Run on the page's markup, after
 // scripts and comments are taken out.
 void mark_related_entries(std::string& page);
+
+// An index page may write its headlines as other elements than list items (an <article> or a
+// <div> for each, its time before or after its link): each element that holds exactly one
+// link and one <time> element, and that no larger such element holds, is an entry, marked as a
+// list item so that it takes its own link and time rather than those of the entries around
+// it; on a page with two or more of them, outside list items. Run after mark_related_entries.
+void mark_timed_entries(std::string& page);

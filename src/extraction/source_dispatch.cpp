@@ -30,7 +30,7 @@ capture_yield source_dispatch::handle_captured_text(const captured_text& capture
                                                  captured.market_subgroups,
                                                  current_page_address_, pauses);
         log_activity("Update News : End");
-        return capture_yield::of_articles(pass.found, pass.fresh);
+        return capture_yield::of_articles(pass.found, pass.fresh, pass.fast_clock);
     }
     case source_kind::unknown:
         break;

@@ -38,6 +38,9 @@ public:
     std::string time_2;
     platform::TDateTime dt_1 = 0;
     platform::TDateTime dt_2 = 0;
+    // Not stored: the page gave a time further ahead of the reading clock than a clock may run
+    // (its clock runs fast), and the article is dated when it was read instead.
+    bool page_clock_fast = false;
 };
 
 // True when dt_1 is a time the article's page gave. Where the page gave none, the clock of the

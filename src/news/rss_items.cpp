@@ -43,7 +43,7 @@ std::string clean_rss_title(std::string title)
     // Numeric references first ("&#8217;"); the named entities go with the HTML clean-up,
     // after the tags, so that an escaped tag stays text.
     title = decode_character_references(title, false);
-    html_to_text(title);
+    keeping_ellipses(title, [](std::string& text) { html_to_text(text); });
     // Then every other named entity (&Oslash;, &Scaron; ...), as a news page's are read.
     decode_page_entities(title);
     // A no-break space, raw or "&#160;", is the blank "&nbsp;" gives.

@@ -32,6 +32,18 @@ std::string text_after_dot(std::string_view text);
 // An empty `searched` changes nothing.
 void replace_all(std::string& text, std::string_view searched, std::string_view replacement);
 
+// Runs `convert` on the text with each "..." kept as written: a mark stands for it meanwhile
+// (the page-to-text clean-up turns "..." into a dash, and a headline ending "falls..." would be
+// stored ending "falls-").
+template <class Convert>
+void keeping_ellipses(std::string& text, Convert convert)
+{
+    constexpr std::string_view mark = "\x1E";
+    replace_all(text, "...", mark);
+    convert(text);
+    replace_all(text, mark, "...");
+}
+
 void trim_left_chars(std::string& text, std::string_view set);
 void trim_right_chars(std::string& text, std::string_view set);
 void trim_chars(std::string& text, std::string_view set);

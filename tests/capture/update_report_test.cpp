@@ -316,6 +316,20 @@ TEST_F(UpdateReport, TheYieldOfAnUpdateIsKeptWithItsReport)
     EXPECT_EQ(failing.get_update_report().yield.what, capture_yield::unit::unknown);
 }
 
+// A news page whose clock runs fast gives stories dated when they were read; the row says so.
+TEST_F(UpdateReport, ARowSaysWhenANewsPagesClockRunsFast)
+{
+    test_source source("S");
+    ASSERT_EQ(run(source).outcome, state::ok);
+    const decoder_control decoder(install.path("temp"), "");
+    const std::string at = ", " + platform::FormatDateTime("hh:nn:ss", now());
+    source.set_update_yield(capture_yield::of_articles(3, 1, 2));
+    EXPECT_EQ(describe_source(source, decoder, now()).cells.back(),
+              "OK: 3 articles, 1 new, 2 dated when read: the page's clock runs fast" + at);
+    source.set_update_yield(capture_yield::of_articles(3, 1));
+    EXPECT_EQ(describe_source(source, decoder, now()).cells.back(), "OK: 3 articles, 1 new" + at);
+}
+
 } // namespace
 } // namespace capture_test
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fixed_clock.h"
+#include "support/computer_zone.h"
 #include "regex/text_patterns.h"
 #include "dates/time_recognition.h"
 
@@ -43,8 +44,12 @@ TEST_F(date_time_combinations, date_and_time_fields_of_real_pages)
 {
     const std::string us_date(text_patterns::US_DATE);
     const std::string format_12h(text_patterns::FORMAT_12H);
-    EXPECT_NEAR(guess_date_time_in_text("2024-06-03", "4:30 p.m. ET"), day_of(2024, 6, 3) + clock_of(21, 30),
-                tolerance);
+    {
+        // New York keeps summer time in June: its 16:30 is 20:30 on a computer keeping UTC.
+        const test_support::computer_zone utc("UTC");
+        EXPECT_NEAR(guess_date_time_in_text("2024-06-03", "4:30 p.m. ET"),
+                    day_of(2024, 6, 3) + clock_of(20, 30), tolerance);
+    }
     EXPECT_NEAR(guess_date_time_in_text("21-03-24", "9:05"), day_of(2024, 3, 21) + clock_of(9, 5), tolerance);
     // A quote row of a US price history, whose time cell carries the market's name.
     EXPECT_NEAR(find_date_time_with_format(us_date, "03/14/2025", format_12h, "market close 4:00 p.m.", 5),

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fixed_clock.h"
+#include "support/computer_zone.h"
 
 namespace {
 
@@ -89,8 +90,9 @@ TEST_F(rss_dates, white_space_around_the_stamp_of_a_feed_item)
 }
 
 // Zone names count in any letter case, and numeric zones may be written with a colon, as many
-// feeds print them. ET and CET are read as every clock time reads them; other zones RFC 822
-// does not name are still read as Universal Time.
+// feeds print them. ET, CET and BST are read as every clock time reads them, with their
+// region's summer time (June here); other zones RFC 822 does not name are still read as
+// Universal Time. The computer keeps UTC here.
 TEST_F(rss_dates, zones_in_any_letter_case_and_with_a_colon)
 {
     const struct {
@@ -107,13 +109,38 @@ TEST_F(rss_dates, zones_in_any_letter_case_and_with_a_colon)
         {"Fri, 07 Mar 2025 07:05:00 -05:00", moment(2025, 3, 7, 12, 5), "was read as Universal Time"},
         {"Fri, 07 Mar 2025 07:05:00 +05:30", moment(2025, 3, 7, 1, 35), "was read as Universal Time"},
         {"Fri, 07 Mar 2025 07:05 +01:00", moment(2025, 3, 7, 6, 5), "no seconds"},
-        {"Tue, 10 Jun 2003 04:00:00 BST", moment(2003, 6, 10, 4, 0), "no RFC 822 zone: unchanged"},
-        {"Tue, 10 Jun 2003 04:00:00 cet", moment(2003, 6, 10, 3, 0), "read as every clock reads it"},
-        {"Tue, 10 Jun 2003 04:00:00 ET", moment(2003, 6, 10, 9, 0), "read as every clock reads it"},
+        {"Tue, 10 Jun 2003 04:00:00 BST", moment(2003, 6, 10, 3, 0), "was read as Universal Time"},
+        {"Tue, 10 Jun 2003 04:00:00 cet", moment(2003, 6, 10, 2, 0), "was a fixed hour"},
+        {"Tue, 10 Jun 2003 04:00:00 ET", moment(2003, 6, 10, 8, 0), "was a fixed 5 hours"},
+        {"Tue, 10 Jun 2003 04:00:00 XYZ", moment(2003, 6, 10, 4, 0), "no zone known: unchanged"},
         {"Tue, 10 Jun 2003 04:00:00 +01:75", moment(2003, 6, 10, 4, 0), "no such offset: unchanged"},
     };
+    const test_support::computer_zone utc("UTC");
     for (const auto& c : cases)
         EXPECT_NEAR(parse_rss_date_time(c.stamp, fallback), c.expected, rss_tolerance) << '"' << c.stamp << "\" " << c.why;
+}
+
+// The moment lands on the computer's clock, whatever zone it keeps: a computer keeping UK time
+// shows 05:00 in June at 04:00 GMT, one keeping New York's 00:00.
+TEST_F(rss_dates, stamps_land_on_the_computers_clock)
+{
+    const struct {
+        const char* computer;
+        std::string stamp;
+        double expected;
+    } cases[] = {
+        {"Europe/London", "Tue, 10 Jun 2003 04:00:00 GMT", moment(2003, 6, 10, 5, 0)},
+        {"Europe/London", "Tue, 10 Dec 2003 04:00:00 GMT", moment(2003, 12, 10, 4, 0)},
+        {"Europe/London", "Tue, 10 Jun 2003 04:00:00 +0200", moment(2003, 6, 10, 3, 0)},
+        {"America/New_York", "Tue, 10 Jun 2003 04:00:00 GMT", moment(2003, 6, 10, 0, 0)},
+        {"America/New_York", "Tue, 10 Jun 2003 04:00:00 EDT", moment(2003, 6, 10, 4, 0)},
+        {"America/New_York", "Wed, 10 Dec 2003 04:00:00 ET", moment(2003, 12, 10, 4, 0)},
+    };
+    for (const auto& c : cases) {
+        const test_support::computer_zone computer(c.computer);
+        EXPECT_NEAR(parse_rss_date_time(c.stamp, fallback), c.expected, rss_tolerance)
+            << '"' << c.stamp << "\" on a computer keeping " << c.computer;
+    }
 }
 
 TEST_F(rss_dates, unreadable_stamps_give_the_fallback)

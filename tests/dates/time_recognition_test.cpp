@@ -9,49 +9,57 @@ namespace {
 
 constexpr double time_tolerance = 1e-12;
 
+// The time as written, and the zone a word after it names: the zone is brought to the
+// computer's clock only on a date (zone_clock_test and the price and news paths pin that).
 TEST(time_recognition, clock_times_with_am_pm_and_zone_words)
 {
     const struct {
         std::string text;
         double time;
+        std::string_view zone;
     } cases[] = {
-        {"9:05", clock_of(9, 5)},
-        {"21:30 GMT", clock_of(21, 30)},
-        {" 4:30pmET\n", clock_of(21, 30)},
-        {"10:30 CET", clock_of(9, 30)},
-        {"10:30 est", clock_of(15, 30)},
-        {"1:05 pm", clock_of(13, 5)},
-        {"11:59 PM", clock_of(23, 59)},
-        {"12:30 am", clock_of(0, 30)},
-        {"12:05 AM", clock_of(0, 5)},
-        {"12:30 pm", clock_of(12, 30)},
-        {"0:30 am", clock_of(0, 30)},
-        {"10:30\r", clock_of(10, 30)},
-        {"\t07:45  \n", clock_of(7, 45)},
+        {"9:05", clock_of(9, 5), ""},
+        {"21:30 GMT", clock_of(21, 30), "GMT"},
+        {" 4:30pmET\n", clock_of(16, 30), "ET"},
+        {"10:30 CET", clock_of(10, 30), "CET"},
+        {"10:30 est", clock_of(10, 30), "EST"},
+        {"1:05 pm", clock_of(13, 5), ""},
+        {"11:59 PM", clock_of(23, 59), ""},
+        {"12:30 am", clock_of(0, 30), ""},
+        {"12:05 AM", clock_of(0, 5), ""},
+        {"12:30 pm", clock_of(12, 30), ""},
+        {"0:30 am", clock_of(0, 30), ""},
+        {"10:30\r", clock_of(10, 30), ""},
+        {"\t07:45  \n", clock_of(7, 45), ""},
         // A clock that gives its seconds keeps them.
-        {"10:30:15", clock_of(10, 30, 15)},
-        {"4:05:59 pm", clock_of(16, 5, 59)},
-        {"23:59:59 GMT", clock_of(23, 59, 59)},
+        {"10:30:15", clock_of(10, 30, 15), ""},
+        {"4:05:59 pm", clock_of(16, 5, 59), ""},
+        {"23:59:59 GMT", clock_of(23, 59, 59), "GMT"},
         // A zone word after the am/pm word and a blank, as pages print it.
-        {"4:30 pm ET", clock_of(21, 30)},
-        {"4:30:15 PM EST", clock_of(21, 30, 15)},
+        {"4:30 pm ET", clock_of(16, 30), "ET"},
+        {"4:30:15 PM EST", clock_of(16, 30, 15), "EST"},
+        {"5:30 PM BST", clock_of(17, 30), "BST"},
+        {"17:30 CEST", clock_of(17, 30), "CEST"},
+        {"9:30 am PT", clock_of(9, 30), "PT"},
+        {"16:30 UK", clock_of(16, 30), "UK"},
+        {"16:30 utc", clock_of(16, 30), "UTC"},
+        {"8:15PMEST", clock_of(20, 15), "EST"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        const clock_text_reading reading = read_clock_text(c.text);
+        EXPECT_TRUE(reading.time.recognised) << '"' << c.text << '"';
+        EXPECT_NEAR(reading.time.value, c.time, time_tolerance) << '"' << c.text << '"';
         EXPECT_NEAR(find_time_in_text(c.text), c.time, time_tolerance) << '"' << c.text << '"';
-}
-
-TEST(time_recognition, shifts_across_midnight_carry_into_the_next_or_previous_day)
-{
-    EXPECT_NEAR(find_time_in_text("00:30 CET"), -clock_of(0, 30), time_tolerance);
-    EXPECT_NEAR(find_time_in_text("8:15PMEST"), 1 + clock_of(1, 15), time_tolerance);
-    EXPECT_NEAR(find_time_in_text("11:30pmET"), 1 + clock_of(4, 30), time_tolerance);
-    EXPECT_NEAR(find_time_in_text("7:00 pmest"), clock_of(0, 0) + 1, time_tolerance);
+        EXPECT_EQ(reading.zone.named, !c.zone.empty()) << '"' << c.text << '"';
+        EXPECT_EQ(reading.zone.word, c.zone) << '"' << c.text << '"';
+    }
 }
 
 TEST(time_recognition, texts_that_are_not_one_clock_time_give_0)
 {
+    // Two-letter zone words in small letters are words of the text ("pt", "uk"), as is "wet".
     for (const char* text : {"4:30 Pm", "at 10:30", "10.30", "", " \t\n", "10:30:155", "10:30:6",
-                             "25:10", "29:59", "10:30 pm\r", "10:30 BST"})
+                             "25:10", "29:59", "10:30 pm\r", "10:30 XST", "10:30 pt", "10:30 uk", "10:30 wet"})
         EXPECT_EQ(find_time_in_text(text), 0.0) << '"' << text << '"';
 }
 
@@ -89,7 +97,9 @@ TEST(time_recognition, named_formats_with_an_hour_offset)
         // The am/pm and zone words are read after the clock time only, as whole words: "et"
         // inside "market" is no zone word (it used to move this to 21:00).
         {format_12h, "market close 4:00pm", 0, clock_of(16, 0)},
-        {format_12h, "4:00 pm ET", 0, clock_of(21, 0)},
+        // A zone word stands in place of the offset: the written time, its zone kept aside.
+        {format_12h, "4:00 pm ET", 0, clock_of(16, 0)},
+        {format_12h, "4:00 pm ET", 5, clock_of(16, 0)},
         {format_12h, "4:00pm", 0, clock_of(16, 0)},
     };
     for (const auto& c : cases)
@@ -113,10 +123,10 @@ TEST(time_recognition, words_inside_other_words_leave_the_time_alone)
         {"Latest: FTSE 100 closes at 4:35pm", clock_of(16, 35), "\"est\" in \"Latest\" added 5 hours"},
         {"UK services PMI beats forecasts at 9:30", clock_of(9, 30), "\"PM\" in \"PMI\" added 12 hours"},
         {"Live stream: Fed decision at 12:30", clock_of(12, 30), "\"am\" in \"stream\" made it 00:30"},
-        {"Xetra closes 17:30 CEST", clock_of(17, 30), "\"EST\" in \"CEST\" added 5 hours"},
+        {"Xetra closes 17:30 CESTA", clock_of(17, 30), "\"EST\" in \"CEST\" added 5 hours"},
         {"Weekly ETF flows published 10:30", clock_of(10, 30), "\"ET\" in \"ETF\" added 5 hours"},
-        {"Nasdaq opens 9:30am ET", clock_of(14, 30), "whole words after the time still count"},
-        {"Wall St close 4:00pmET", clock_of(21, 0), "the words may run together"},
+        {"Nasdaq opens 9:30am ET", clock_of(9, 30), "whole words after the time still count"},
+        {"Wall St close 4:00pmET", clock_of(16, 0), "the words may run together"},
         {"Bank of England rate decision 12:00 GMT", clock_of(12, 0), "unchanged"},
         {"Trading halted 10:15 PMI data due", clock_of(10, 15), "\"PMI\" after the time is no \"PM\""},
     };
@@ -125,7 +135,8 @@ TEST(time_recognition, words_inside_other_words_leave_the_time_alone)
 
     // A whole-text time reads no word out of a longer one either.
     EXPECT_EQ(find_time_in_text("9:30 PMI"), 0.0);
-    EXPECT_EQ(find_time_in_text("17:30 CEST"), 0.0);
+    EXPECT_EQ(find_time_in_text("17:30 CESTA"), 0.0);
+    EXPECT_EQ(find_time_in_text("16:00 ETF"), 0.0);
 }
 
 // "a.m." and "p.m." are am and pm in any letter case, with or without a blank before them;
@@ -145,10 +156,10 @@ TEST(time_recognition, dotted_am_and_pm)
         {"9:00 P.m.", clock_of(21, 0), clock_of(21, 0)},
         {"12:05 a.m.", clock_of(0, 5), clock_of(0, 5)},
         {"12:30 p.m.", clock_of(12, 30), clock_of(12, 30)},
-        {"4:30 p.m. ET", clock_of(21, 30), clock_of(21, 30)},
-        {"8:15 p.m.EST", 1 + clock_of(1, 15), 1 + clock_of(1, 15)},
-        {"Fed chair speaks at 2:30 p.m. ET", 0.0, clock_of(19, 30)},
-        {"Apple earnings call 5:00 P.M. EST; shares slip", 0.0, clock_of(22, 0)},
+        {"4:30 p.m. ET", clock_of(16, 30), clock_of(16, 30)},
+        {"8:15 p.m.EST", clock_of(20, 15), clock_of(20, 15)},
+        {"Fed chair speaks at 2:30 p.m. ET", 0.0, clock_of(14, 30)},
+        {"Apple earnings call 5:00 P.M. EST; shares slip", 0.0, clock_of(17, 0)},
         {"Markets close 4 p.m. ET, futures 4:15 p.m.", 0.0, clock_of(16, 15)},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 // times; each puts it on the day the one rule says, a page whose clock runs a little ahead of
 // ours included, and one running further ahead on today, where the share refuses it. Then a quote page on 127.0.0.1 whose clock runs seconds ahead, read by the
 // capture thread: its prices are stored at the page's times and counted new.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -113,8 +114,10 @@ TEST_F(ClockDayRoads, EveryReaderOfAClockTimeWithoutADatePutsItOnTheSameDay)
         const auto articles = CreateArticle("http://news.example.com/", nullptr, &chunks,
                                             nullptr, &times);
         ASSERT_NE(articles, nullptr);
-        EXPECT_NEAR(articles->front().dt_1, expected, 1e-9) << "headline time";
-        EXPECT_EQ(articles->front().date_1, platform::FormatDateTime("dd mmm yyyy", expected));
+        // A story is never dated after the moment it was read.
+        const double story_time = std::min(expected, now);
+        EXPECT_NEAR(articles->front().dt_1, story_time, 1e-9) << "headline time";
+        EXPECT_EQ(articles->front().date_1, platform::FormatDateTime("dd mmm yyyy", story_time));
     }
 }
 

@@ -1,9 +1,11 @@
 // Clock times as quote pages, price files, teletext pages, news pages and feeds write them:
 // one table of forms, each form read through every path that reads a clock, and each price
 // or story stored at the time its text says.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -26,7 +28,9 @@
 #include "news/rss_items.h"
 #include "platform/thread.h"
 #include "support/event_wait.h"
+#include "support/computer_zone.h"
 #include "support/http_server.h"
+#include "support/zone_word_cases.h"
 #include "support/temp_install.h"
 #include "text/tagged_text.h"
 
@@ -40,10 +44,11 @@ struct clock_form {
     int hour;  // the time written, on the 24-hour clock
     int minute;
     int second;
-    int zone_hours;  // what the zone word written with it adds to reach GMT
+    int zone_hours;  // what the zone word adds to reach the computer's clock (UTC) on 13 March 2024
 };
 
-// The forms pages, files and feeds write, then more found beside them.
+// The forms pages, files and feeds write, then more found beside them. New York keeps summer
+// time on 13 March 2024 (from the 10th), Paris not yet.
 const clock_form clock_forms[] = {
     {"16:30", 16, 30, 0, 0},
     {"16:30:45", 16, 30, 45, 0},
@@ -62,15 +67,15 @@ const clock_form clock_forms[] = {
     {"12:00 PM", 12, 0, 0, 0},
     {"12:15:45 pm", 12, 15, 45, 0},
     {"9:30 AM", 9, 30, 0, 0},
-    {"9:30am ET", 9, 30, 0, 5},
-    {"4:30 PM EST", 16, 30, 0, 5},
+    {"9:30am ET", 9, 30, 0, 4},
+    {"4:30 PM EST", 16, 30, 0, 4},
     {"Last trade 4:30 PM", 16, 30, 0, 0},
     {"As of 11:05:26 PM GMT", 23, 5, 26, 0},
     {"12:05 AM", 0, 5, 0, 0},
     {"12:30 PM", 12, 30, 0, 0},
-    {"4:30:15 PM ET", 16, 30, 15, 5},
-    {"4:30 p.m. ET", 16, 30, 0, 5},
-    {"4:30pmET", 16, 30, 0, 5},
+    {"4:30:15 PM ET", 16, 30, 15, 4},
+    {"4:30 p.m. ET", 16, 30, 0, 4},
+    {"4:30pmET", 16, 30, 0, 4},
     {"16:30 CET", 16, 30, 0, -1},
     {"Updated: 4:30pm", 16, 30, 0, 0},
     {"11:05PM", 23, 5, 0, 0},
@@ -199,6 +204,8 @@ protected:
     }
 
     static inline std::atomic<double> read_clock;
+    // The computer keeps UTC.
+    test_support::computer_zone computer{"UTC"};
     test_support::http_server server;
     test_host host{info};
     std::vector<price_hint> hints;
@@ -291,7 +298,8 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         news_article item;
         item.read_tagged_text(
             std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
-        EXPECT_NEAR(item.dt_1, expected_time(), 1e-7);
+        // Never dated after the moment it was read.
+        EXPECT_NEAR(item.dt_1, std::min(expected_time(), now), 1e-7);
         break;
     }
     case clock_path::news_dateline: {
@@ -312,7 +320,7 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         item.read_tagged_text(
             std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
         // After a word of the story the time is an event it tells of: the day alone.
-        EXPECT_NEAR(item.dt_1, dateline_clock(f) ? expected_time() : today, 1e-7);
+        EXPECT_NEAR(item.dt_1, dateline_clock(f) ? std::min(expected_time(), now) : today, 1e-7);
         break;
     }
     case clock_path::rss_item: {
@@ -324,7 +332,9 @@ TEST_P(ClockForms, AreStoredAtTheTimeTheyWrite)
         // Words before the clock make no RFC 822 stamp: the item is undated.
         EXPECT_EQ(items[0].dated, bare_clock(f));
         if (bare_clock(f)) {
-            EXPECT_NEAR(items[0].article.dt_1, expected_time(), 1e-7);
+            // A feed's "EST" is RFC 822's, a fixed 5 hours behind Universal Time.
+            const bool rfc_est = std::string_view(f.text).ends_with(" EST");
+            EXPECT_NEAR(items[0].article.dt_1, expected_time() + (rfc_est ? 1.0 / 24 : 0.0), 1e-7);
         }
         break;
     }
@@ -341,6 +351,195 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Range<std::size_t>(0, std::size(clock_forms))),
     [](const ::testing::TestParamInfo<std::tuple<clock_path, std::size_t>>& info) {
         return path_name(std::get<0>(info.param)) + "_" + std::to_string(std::get<1>(info.param));
+    });
+
+// A clock time that names its zone, on every price and news path, on computers keeping UK
+// time, UTC and New York's time, in a winter week, a summer week and the weeks between the
+// US and the European clock changes: each lands at the moment it names on the computer's
+// clock, and a close read twenty minutes after it is taken, never refused as a clock running
+// fast. (The words' rules are pinned one by one in the dates suite; here a word of each kind.)
+enum class zone_path { quote_page, hinted_quote_page, news_index, dated_news_index, news_dateline, rss_item };
+
+std::string zone_path_name(zone_path path)
+{
+    switch (path) {
+    case zone_path::quote_page: return "quote_page";
+    case zone_path::hinted_quote_page: return "hinted_quote_page";
+    case zone_path::news_index: return "news_index";
+    case zone_path::dated_news_index: return "dated_news_index";
+    case zone_path::news_dateline: return "news_dateline";
+    case zone_path::rss_item: return "rss_item";
+    }
+    return "";
+}
+
+struct path_zone_word {
+    const char* written;  // after "4:30" or "16:30"
+    std::size_t table_row;  // in test_support::zone_word_cases
+};
+
+const path_zone_word path_zone_words[] = {
+    {" PM ET", 0}, {"pmET", 0}, {" CET", 9}, {" GMT", 5}, {" PM BST", 7}, {" UK", 8}, {" PM PT", 4},
+};
+
+class ZoneWords : public extraction_fixture,
+                  public ::testing::WithParamInterface<
+                      std::tuple<zone_path, std::size_t, std::size_t, std::size_t>> {
+protected:
+    zone_path path() const { return std::get<0>(GetParam()); }
+    const test_support::computer_zone_case& computer_case() const
+    {
+        return test_support::computer_zones[std::get<1>(GetParam())];
+    }
+    std::size_t week_index() const { return std::get<2>(GetParam()); }
+    const test_support::zone_week& week() const { return test_support::zone_weeks[week_index()]; }
+    const path_zone_word& word() const { return path_zone_words[std::get<3>(GetParam())]; }
+
+    void SetUp() override
+    {
+        extraction_fixture::SetUp();
+        fill_map(host);
+        host.hints = &hints;
+        day = day_of(week().year, week().month, week().day);
+        const test_support::zone_word_case& zone = test_support::zone_word_cases[word().table_row];
+        expected = day + clock_of(16, 30) +
+                   (computer_case().offsets[week_index()] - zone.offsets[week_index()]) / 1440.0;
+        // Twenty minutes after the close, on the computer's clock.
+        read_clock = expected + 20.0 / 1440;
+        platform::set_clock([] { return read_clock.load(); });
+    }
+    std::string clock_text() const
+    {
+        const std::string written = word().written;
+        const bool twelve_hour = written.find("PM") != std::string::npos ||
+                                 written.find("pm") != std::string::npos;
+        return (twelve_hour ? "4:30" : "16:30") + written;
+    }
+
+    double stored_price_time(const std::string& page)
+    {
+        // The source is made before its update is due, and read once the clock reaches it.
+        const double read = read_clock.load();
+        read_clock = read - 700.0 / 86400;
+        server.set_page("/quotes", page);
+        source_dispatch dispatch(host, {0ms, 0ms, 0ms});
+        data_reader reader(context());
+        reader.set_pass_pause(0ms);
+        reader.set_update_handler(&dispatch);
+        reader.add_source(std::make_unique<web_price_source>(
+            "<base_url> " + server.url("/quotes") + " </base_url> <arg> NONE </arg>"
+            " <stocks_group> FTSE_100 </stocks_group> <update_rate> 600 </update_rate>"
+            " <start> 0 </start> <stop> 2399.99 </stop>",
+            &reader.http()));
+        const data_source* added = reader.sources().back().get();
+        read_clock = read;
+        reader.start_capture();
+        EXPECT_TRUE(test_support::run_events_until([&] {
+            std::lock_guard lock(reader.sources_lock());
+            const update_report report = added->get_update_report();
+            return report.when == read && report.yield.what == capture_yield::unit::prices;
+        }));
+        EXPECT_TRUE(test_support::run_events_until([&] { return reader.try_stop_capture(0ms); }));
+        reader.end_capture();
+        equity& bp = share_of(host, "BP.LSE");
+        std::lock_guard hold(bp);
+        return bp.get_last_price() > 0 ? bp.get_last_price_point().x : -1.0;
+    }
+
+    double stored_story_time(const std::string& page)
+    {
+        const std::string address = server.url("/news/page.html");
+        news_extraction news(host, {0ms, 0ms, 0ms});
+        news.update_news(address, page, "FTSE_100", address);
+        equity& bp = share_of(host, "BP.LSE");
+        const std::string file = test_support::read_bytes(
+            bp.get_archive_folder() + news_file_name("BP", std::floor(expected)));
+        const element_offsets at = find_tagged_element(file, "news_article", 0);
+        if (!at.found())
+            return -1.0;
+        news_article item;
+        item.read_tagged_text(std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+        return item.dt_1;
+    }
+
+    std::string written_date() const
+    {
+        return std::to_string(week().day) + " " + platform::LongMonthName(week().month) + " " +
+               std::to_string(week().year);
+    }
+
+    // Set before the server's thread starts, given back after it ends.
+    test_support::computer_zone computer{computer_case().tz};
+    static inline std::atomic<double> read_clock;
+    double day = 0.0;
+    double expected = 0.0;
+    test_support::http_server server;
+    test_host host{info};
+    std::vector<price_hint> hints;
+};
+
+TEST_P(ZoneWords, LandOnTheComputersClock)
+{
+    SCOPED_TRACE("\"" + clock_text() + "\" through " + zone_path_name(path()) + ", " + week().name +
+                 ", computer keeping " + computer_case().tz);
+    const std::string quote_line = "BP.L   512.25   " + clock_text() + "   1200300\n";
+    const std::string headline = "BP Plc raises its dividend by a fifth after record profits";
+    switch (path()) {
+    case zone_path::quote_page:
+        EXPECT_NEAR(stored_price_time("Quotes\n" + quote_line), expected, 1e-7);
+        break;
+    case zone_path::hinted_quote_page: {
+        price_hint hint;
+        hint.identifier = "HINTED QUOTES";
+        hint.symbol_price_pattern = "YAHOO_INDEX";
+        hint.timestamp_pattern = "TIME_STAMP";
+        hint.assoc_sp_t = "FIRST_AFTER";
+        hint.localtime = "0";
+        hints.push_back(hint);
+        EXPECT_NEAR(stored_price_time("HINTED QUOTES\n" + quote_line), expected, 1e-7);
+        break;
+    }
+    case zone_path::news_index:
+    case zone_path::dated_news_index: {
+        const std::string date = path() == zone_path::dated_news_index ? written_date() + " " : "";
+        EXPECT_NEAR(stored_story_time("<html><body>\n<ul>\n<li><a href=\"/news/bp\">" + headline +
+                                      "</a> " + date + clock_text() + "</li>\n</ul>\n</body></html>\n"),
+                    expected, 1e-7);
+        break;
+    }
+    case zone_path::news_dateline:
+        EXPECT_NEAR(stored_story_time("<html><body>\n<p>LONDON, " + written_date() +
+                                      " (Newswire) " + clock_text() + " - " + headline +
+                                      ".</p>\n</body></html>\n"),
+                    expected, 1e-7);
+        break;
+    case zone_path::rss_item: {
+        const std::vector<rss_item> items = read_rss_items(
+            "<rss><channel><item><title>" + headline + "</title><pubDate>" +
+                std::to_string(week().day) + " " + platform::ShortMonthName(week().month) + " " +
+                std::to_string(week().year) + " " + clock_text() + "</pubDate></item></channel></rss>",
+            "feed");
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_TRUE(items[0].dated);
+        EXPECT_NEAR(items[0].article.dt_1, expected, 1e-7);
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPathComputerAndWeek, ZoneWords,
+    ::testing::Combine(::testing::Values(zone_path::quote_page, zone_path::hinted_quote_page,
+                                         zone_path::news_index, zone_path::dated_news_index,
+                                         zone_path::news_dateline, zone_path::rss_item),
+                       ::testing::Range<std::size_t>(0, test_support::computer_zones.size()),
+                       ::testing::Range<std::size_t>(0, test_support::zone_weeks.size()),
+                       ::testing::Range<std::size_t>(0, std::size(path_zone_words))),
+    [](const ::testing::TestParamInfo<std::tuple<zone_path, std::size_t, std::size_t, std::size_t>>& info) {
+        return zone_path_name(std::get<0>(info.param)) + "_computer" +
+               std::to_string(std::get<1>(info.param)) + "_week" +
+               std::to_string(std::get<2>(info.param)) + "_word" +
+               std::to_string(std::get<3>(info.param));
     });
 
 } // namespace

@@ -3,18 +3,24 @@
 // of an index take their own times, and scripts, style sheets and bylines are no news. Pages
 // without a publication stamp keep the association of dates and times by position.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "archive/archive_folder.h"
+#include "equity/equity.h"
 #include "extraction/article_creation.h"
 #include "extraction/news_page.h"
 #include "extraction/page_pieces.h"
 #include "extraction/publication_stamp.h"
+#include "extraction/news_update.h"
 #include "extraction_fixture.h"
 #include "news_site_pages.h"
+#include "support/temp_install.h"
 
 namespace {
 
@@ -323,6 +329,146 @@ TEST_F(NewsDating, IndexHeadlinesTakeTheirOwnTimesAndLinks)
         EXPECT_NEAR(item.dt_2, item.dt_1, 1e-9);
         EXPECT_EQ(item.link1, std::string("http://newswire.example") + r.link);
         EXPECT_EQ(item.link2, item.link1);
+    }
+}
+
+// An index writes each headline with its own link and <time>, as list items or as other
+// elements, the time before or after the link. Every entry takes its own, whichever place it
+// has: the last one used to take the reading clock's time and no link, or every entry the
+// time of the one before it.
+TEST_F(NewsDating, EveryIndexEntryTakesItsOwnTimeAndLinkInAnyPlace)
+{
+    struct entry {
+        const char* link;
+        const char* headline;
+        const char* time;
+        int hour, minute;
+    };
+    const entry entries[] = {
+        {"/business/abc", "Abc Holdings Plc lifts its outlook as lending margins hold up", "07:02", 7, 2},
+        {"/business/xbp", "Xbp Group warns on demand in Asia after a weak third quarter", "09:15", 9, 15},
+        {"/business/bp", "BP Plc sets the date for its fourth-quarter results", "11:40", 11, 40},
+    };
+    const auto time_of = [](const entry& e) {
+        return std::string("<time datetime=\"2025-11-04T") + e.time + ":00Z\">" + e.time + "</time>";
+    };
+    const auto link_of = [](const entry& e) {
+        return std::string("<a href=\"") + e.link + "\">" + e.headline + "</a>";
+    };
+    const struct {
+        const char* what;
+        const char* open;
+        const char* close;
+        std::function<std::string(const entry&)> write;
+    } layouts[] = {
+        {"list items, link then time", "<ul>\n", "</ul>\n",
+         [&](const entry& e) { return "<li>" + link_of(e) + " " + time_of(e) + "</li>\n"; }},
+        {"list items, time then link", "<ul>\n", "</ul>\n",
+         [&](const entry& e) { return "<li>" + time_of(e) + " " + link_of(e) + "</li>\n"; }},
+        {"divisions, link then time", "<div class=\"stories\">\n", "</div>\n",
+         [&](const entry& e) { return "<div class=\"story\">" + link_of(e) + " " + time_of(e) + "</div>\n"; }},
+        {"articles, headline then time", "<section>\n", "</section>\n",
+         [&](const entry& e) { return "<article><h2>" + link_of(e) + "</h2>\n" + time_of(e) + "</article>\n"; }},
+        {"articles, time then headline", "<section>\n", "</section>\n",
+         [&](const entry& e) { return "<article>" + time_of(e) + "\n<h2>" + link_of(e) + "</h2></article>\n"; }},
+    };
+    for (const auto& layout : layouts) {
+        // Each entry put last in turn.
+        for (std::size_t last = 0; last < std::size(entries); ++last) {
+            std::string body = std::string("<h1>Business</h1>\n") + layout.open;
+            for (std::size_t i = 1; i <= std::size(entries); ++i)
+                body += layout.write(entries[(last + i) % std::size(entries)]);
+            body += std::string(layout.close) + "<footer><p>Copyright 2025 Newswire Ltd.</p></footer>";
+            const auto articles = articles_of(page_of(body));
+            for (const entry& e : entries) {
+                SCOPED_TRACE(std::string(layout.what) + ", " + entries[last].headline + " last: " +
+                             e.headline);
+                const article item = with_body(articles, e.headline);
+                EXPECT_NEAR(item.dt_1, today + clock_of(e.hour, e.minute), 1e-9);
+                EXPECT_EQ(item.time_1, e.time);
+                EXPECT_EQ(item.link1, std::string("http://newswire.example") + e.link);
+            }
+        }
+    }
+}
+
+// Headlines end as they are written: an ellipsis keeps its dots (it used to end in "-"), and a
+// quote keeps its closing mark, with the stop inside it (it used to lose both).
+TEST_F(NewsDating, HeadlinesKeepTheirEllipsesAndClosingQuotes)
+{
+    const struct {
+        const char* written;
+        const char* stored;
+    } headlines[] = {
+        {"BP shares slide as oil prices fall...", "BP shares slide as oil prices fall..."},
+        {"Shares slide... then BP recovers its losses", "Shares slide... then BP recovers its losses"},
+        {"BP chief says \"we will keep the dividend.\"", "BP chief says \"we will keep the dividend.\""},
+        {"BP chief: \"we will keep the dividend\"", "BP chief: \"we will keep the dividend\""},
+        {"BP chief says 'we will keep the dividend.'", "BP chief says 'we will keep the dividend.'"},
+        {"BP raises its dividend by a fifth.", "BP raises its dividend by a fifth"},
+        {"BP raises its dividend by a fifth\"", "BP raises its dividend by a fifth"},
+    };
+    for (const auto& h : headlines) {
+        SCOPED_TRACE(h.written);
+        const auto articles = articles_of(page_of(
+            std::string("<ul>\n<li><a href=\"/business/bp\">") + h.written +
+            "</a> <time>09:15</time></li>\n<li><a href=\"/business/abc\">Abc Holdings Plc lifts its "
+            "outlook</a> <time>10:15</time></li>\n</ul>"));
+        EXPECT_EQ(with_body(articles, "BP").body, h.stored);
+    }
+}
+
+// An index read at 23:58 whose clock runs fast: its headlines of "00:04" and "00:18" are
+// dated when they were read, in that day's file, never the next day (they were), and the
+// error log and the capture grid say the page's clock runs fast; one a minute ahead is dated
+// when read too, and without a word. A time more than an hour ahead is the day before's, as a
+// price's is.
+TEST_F(NewsDating, NoStoryIsDatedAfterItWasRead)
+{
+    now = today + clock_of(23, 58);
+    const struct {
+        const char* headline;
+        const char* time;
+        double when;
+        bool said;
+    } rows[] = {
+        {"BP Plc sets the date for its fourth-quarter results", "00:04", now, true},
+        {"BP Plc completes its share buyback tranche early", "00:18", now, true},
+        {"BP Plc names a new chief financial officer", "23:59", now, false},
+        {"BP Plc shares close higher after a late rally", "23:40", today + clock_of(23, 40), false},
+        {"BP Plc signs a gas supply deal with a utility", "01:30", today + clock_of(1, 30), false},
+    };
+    std::string list = "<ul>\n";
+    for (const auto& r : rows)
+        list += std::string("<li><a href=\"/business/") + r.time + "\">" + r.headline + "</a> <time>" +
+                r.time + "</time></li>\n";
+    list += "</ul>";
+    test_host host{info};
+    fill_map(host);
+    news_extraction news(host, {std::chrono::milliseconds(0), std::chrono::milliseconds(0),
+                                std::chrono::milliseconds(0)});
+    // The pass says how many were dated when read from a clock running fast, for the grid.
+    EXPECT_EQ(news.update_news(site, page_of(list), "FTSE_100", site).fast_clock, 2);
+    equity& bp = share_of(host, "BP.LSE");
+    const std::string today_file =
+        test_support::read_bytes(bp.get_archive_folder() + news_file_name("BP", today));
+    const std::string next_file =
+        test_support::read_bytes(bp.get_archive_folder() + news_file_name("BP", today + 1));
+    EXPECT_EQ(next_file, "");
+    const std::vector<std::string> logged = errors();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.headline);
+        const article item = with_body(articles_of(page_of(list)), r.headline);
+        EXPECT_NEAR(item.dt_1, r.when, 1e-9);
+        EXPECT_LE(item.dt_1, now);
+        if (r.when >= today)
+            EXPECT_NE(today_file.find(r.headline), std::string::npos);
+        const bool said = std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+            return line.find(std::string(r.time) + " is later than this computer's clock") !=
+                       std::string::npos &&
+                   line.find("clock runs fast") != std::string::npos;
+        });
+        EXPECT_EQ(said, r.said);
     }
 }
 

@@ -255,6 +255,65 @@ TEST_F(NewsUpdate, ACopyWithoutAStampIsTheStampedStorysInEitherOrder)
     }
 }
 
+// The same across a restart, with a copy that links to its own page but gives no time (a
+// print page): the stamped story read after it puts its own time and link in the copy's
+// place (it used to be "already stored", the copy's reading time and link kept), and a pass
+// counts as new only the stories it stored for the first time, not the copies it corrected.
+TEST_F(NewsUpdate, AStampedStoryCorrectsAnUnstampedCopyReadBeforeARestart)
+{
+    for (const bool copy_first : {false, true}) {
+        const std::string town = copy_first ? "Leeds" : "Hull";
+        SCOPED_TRACE(town);
+        const std::string heading = "BP Plc opens a fuel depot in " + town;
+        const std::string paragraph = "BP Plc said its depot in " + town + " opens in the spring.";
+        const std::string address = server.url("/news/bp-" + town);
+        const std::string stamped = story_page(heading, "2024-03-13T08:10:00Z", paragraph);
+        const std::string copy_address = server.url("/print/bp-" + town);
+        const std::string copy = "<html><body>\n<article>\n<h1>" + heading + "</h1>\n<p>" +
+                                 paragraph + "</p>\n</article>\n<footer><a href=\"/print/bp-" +
+                                 town + "\">Print this story</a></footer>\n</body></html>\n";
+        const auto read_copy = [&](news_extraction& news) {
+            return news.update_news(copy_address, copy, "FTSE_100", copy_address);
+        };
+        const auto read_stamped = [&](news_extraction& news) {
+            return news.update_news(address, stamped, "FTSE_100", address);
+        };
+        now = today + clock_of(10, 0);
+        news_pass first;
+        {
+            news_extraction news(host, no_pauses);
+            first = copy_first ? read_copy(news) : read_stamped(news);
+        }
+        // A restart: the shares read what their news files hold afresh.
+        test_host restarted{info};
+        fill_map(restarted);
+        news_extraction news(restarted, no_pauses);
+        now = today + clock_of(10, 20);
+        const news_pass second = copy_first ? read_stamped(news) : read_copy(news);
+        EXPECT_EQ(first.fresh, 2);
+        EXPECT_EQ(second.fresh, 0);
+
+        const std::string file = test_support::read_bytes(
+            share_of(restarted, "BP.LSE").get_archive_folder() + news_file_name("BP", today));
+        for (const std::string& body : {heading, paragraph.substr(0, paragraph.size() - 1)}) {
+            SCOPED_TRACE(body);
+            int copies = 0;
+            for (element_offsets at = find_tagged_element(file, "news_article"); at.found();
+                 at = find_tagged_element(file, "news_article", at.close_pos)) {
+                news_article item;
+                item.read_tagged_text(
+                    std::string_view(file).substr(at.open_pos, at.close_pos - at.open_pos));
+                if (item.body != body)
+                    continue;
+                ++copies;
+                EXPECT_EQ(item.link1, address);
+                EXPECT_NEAR(item.dt_1, today + clock_of(8, 10), 1e-6);
+            }
+            EXPECT_EQ(copies, 1);
+        }
+    }
+}
+
 // An index page, newest first, that later puts a new story (its own link and time) in the
 // words of one it shows already: the new story is stored beside the old one, and said; read
 // again, the page stores neither a second time.

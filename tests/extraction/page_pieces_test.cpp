@@ -98,13 +98,15 @@ TEST_F(PagePieces, ASentenceEndsAtItsFullStopBeforeATagAQuoteOrTheEnd)
         {"<h2>Shell sells its stake in a gas field.</h2><p>Shell said the sale ends a review. </p>",
          {"Shell sells its stake in a gas field", "Shell said the sale ends a review"}},
         {"<a href=\"/n/2\">Tesco says \"prices will fall.\"</a>",
-         {"Tesco says \"prices will fall"}},
+         {"Tesco says \"prices will fall.\""}},
         {"<p>Tesco said \"prices will fall.\" Shares rose 1.2% in London today. </p>",
-         {"Tesco said \"prices will fall", "Shares rose 1.2% in London today"}},
+         {"Tesco said \"prices will fall.\"", "Shares rose 1.2% in London today"}},
         {"A headline at the very end of the text.", {"A headline at the very end of the text"}},
         {"<a href=\"/n/3\">Shares of BP.L rose 1.2% on the news.</a>",
          {"Shares of BP.L rose 1.2% on the news"}},
-        {"<a href=\"/n/4\">Markets wait for news...</a>", {"Markets wait for news"}},
+        // An ellipsis keeps its dots, a quote its closing mark with the stop inside it.
+        {"<a href=\"/n/4\">Markets wait for news...</a>", {"Markets wait for news..."}},
+        {"<a href=\"/n/5\">Markets wait... and then rally</a>", {"Markets wait... and then rally"}},
     };
     for (const row& r : rows) {
         const auto chunks = ExtractChunks(r.page, 15, 1000);

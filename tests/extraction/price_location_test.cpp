@@ -7,6 +7,7 @@
 #include "equity/equity.h"
 #include "extraction/price_location.h"
 #include "extraction_fixture.h"
+#include "support/computer_zone.h"
 
 namespace {
 
@@ -79,11 +80,12 @@ TEST_F(PriceLocation, TableOfPagesKindsAndShares)
          false, 0, 0, 0, 0, -1},
         {"no clock on the page", "BP.LSE", "http://q.example.com", "BP.L 512.25 \n", 13, false,
          0, 0, 0, 0, -1},
-        {"US quote host: five hours on; late evening quote belongs to the early morning",
-         "BP.LSE", "finance.yahoo.com", "BP.L 512.25 20:30 \n", 21, true, 512.25, 0, 1, 30,
+        // New York's clock, 4 hours behind in March 2024 (its summer time began on the 10th).
+        {"US quote host: New York's clock; late evening there is early morning here",
+         "BP.LSE", "finance.yahoo.com", "BP.L 512.25 20:30 \n", 21, true, 512.25, 0, 0, 30,
          -1},
         {"US quote host named by an address", "BP.LSE", "http://finance.yahoo.com/d/q?s=BP.L",
-         "BP.L 512.25 7:30am \n", 13, true, 512.25, 0, 12, 30, -1},
+         "BP.L 512.25 7:30am \n", 13, true, 512.25, 0, 11, 30, -1},
         {"a zone written beside the clock counts instead of the host's", "BP.LSE",
          "finance.yahoo.com", "BP.L 512.25 4:30 PM GMT \n", 17, true, 512.25, 0, 16, 30, -1},
         {"a teletext header clock with seconds is the receiver's", "BP.LSE", "CEEFAX",
@@ -94,6 +96,7 @@ TEST_F(PriceLocation, TableOfPagesKindsAndShares)
         {"DE quote after midnight there is before midnight here", "BP.LSE",
          "de.finance.yahoo.com", "BP.L 512.25 00:30 \n", 0.25, true, 512.25, -1, 23, 30, -1},
     };
+    const test_support::computer_zone utc("UTC");
     price_locator locator;
     test_host host{info};
     fill_map(host);
@@ -159,14 +162,14 @@ TEST_F(PriceLocation, ThePageScansAreRedoneForANewPage)
     EXPECT_FALSE(locator.find_price(bp, "BP.L 10.5 10:00\n", "CEEFAX", info.get()).found);
 }
 
-TEST(QuoteHostShift, ByNameAndAddress)
+TEST(QuoteHostZone, ByNameAndAddress)
 {
-    EXPECT_EQ(quote_host_shift("finance.yahoo.com"), 5);
-    EXPECT_EQ(quote_host_shift("https://FINANCE.yahoo.com/quote"), 5);
-    EXPECT_EQ(quote_host_shift("de.finance.yahoo.com"), -1);
-    EXPECT_EQ(quote_host_shift("http://de.finance.yahoo.com:80/q?s=x"), -1);
-    EXPECT_EQ(quote_host_shift("http://uk.finance.yahoo.com/q"), 0);
-    EXPECT_EQ(quote_host_shift("CEEFAX"), 0);
+    EXPECT_EQ(quote_host_zone("finance.yahoo.com").word, "ET");
+    EXPECT_EQ(quote_host_zone("https://FINANCE.yahoo.com/quote").word, "ET");
+    EXPECT_EQ(quote_host_zone("de.finance.yahoo.com").word, "CET");
+    EXPECT_EQ(quote_host_zone("http://de.finance.yahoo.com:80/q?s=x").word, "CET");
+    EXPECT_FALSE(quote_host_zone("http://uk.finance.yahoo.com/q").named);
+    EXPECT_FALSE(quote_host_zone("CEEFAX").named);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "dates/time_recognition.h"
 #include "fuzz_support.h"
 #include "platform/datetime.h"
+#include "platform/zone_clock.h"
 #include "regex/text_patterns.h"
 
 namespace {
@@ -115,17 +116,15 @@ void check_clock(FuzzedDataProvider& input)
         h += 12;
     else if ((marker == "am" || marker == "AM") && h == 12)
         h = 0;
-    if (zone == "et" || zone == "ET" || zone == "est" || zone == "EST")
-        h += 5;
-    else if (zone == "cet" || zone == "CET")
-        h -= 1;
+    // The time as written; the zone word is read beside it, and stands in place of an offset.
     const double expected = (h * 60 + minute) / 1440.0;
-    const date_reading read = read_time_in_text(text);
-    FUZZ_CHECK(read.recognised && std::fabs(read.value - expected) < 1e-12,
-               fuzz::shown(text) + " read " + std::to_string(read.value));
+    const clock_text_reading read = read_clock_text(text);
+    FUZZ_CHECK(read.time.recognised && std::fabs(read.time.value - expected) < 1e-12,
+               fuzz::shown(text) + " read " + std::to_string(read.time.value));
+    FUZZ_CHECK(read.zone.named == !zone.empty(), fuzz::shown(text));
     const double offset = input.ConsumeIntegralInRange(-12, 12);
     FUZZ_CHECK(std::fabs(find_time_with_format(std::string(text_patterns::FORMAT_12H), text, offset) -
-                         (expected + offset / 24.0)) < 1e-12,
+                         (expected + (zone.empty() ? offset / 24.0 : 0.0))) < 1e-12,
                fuzz::shown(text));
 }
 
@@ -158,8 +157,10 @@ void check_stamp(FuzzedDataProvider& input)
                               number(minute, true) +
                               (with_seconds ? ":" + number(second, true) : std::string()) + " " +
                               zone;
-    const double expected = platform::EncodeDate(year, month, day) +
-                            platform::EncodeTime(hour, minute, second, 0) - zone_minutes / 1440.0;
+    // The moment on the computer's clock, whatever zone it keeps.
+    const double expected = platform::utc_to_local(platform::EncodeDate(year, month, day) +
+                                                   platform::EncodeTime(hour, minute, second, 0) -
+                                                   zone_minutes / 1440.0);
     const double read = parse_rss_date_time(stamp, -12345);
     FUZZ_CHECK(std::fabs(read - expected) < 1e-9,
                fuzz::shown(stamp) + " read " + std::to_string(read));

@@ -25,7 +25,10 @@ TEST(RssItems, TitlesAndLinksAsTable)
          "http://a.example/1"},
         {"cdata", "<title><![CDATA[Profit & loss]]></title><link><![CDATA[http://a.example/2]]></link>",
          "Profit & loss", "http://a.example/2"},
-        {"entities and dots", "<title>Marks &amp; Spencer...</title>", "Marks & Spencer-", ""},
+        // An ellipsis keeps its dots (it used to end in "-"), a quote its closing mark.
+        {"entities and dots", "<title>Marks &amp; Spencer...</title>", "Marks & Spencer...", ""},
+        {"dots inside", "<title>Shares slide... then rally</title>", "Shares slide... then rally", ""},
+        {"closing quote", "<title>BP says \"we will grow.\"</title>", "BP says \"we will grow.\"", ""},
         {"two lines joined", "<title>Interim\nresults</title>", "Interimresults", ""},
         {"blank at the break", "<title>Interim \r\nresults</title>", "Interim results", ""},
         {"markup stays text", "<title>&lt;b&gt;bold&lt;/b&gt;</title>", "<b>bold</b>", ""},
