@@ -99,8 +99,10 @@ done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/bench-compare-XXXXXX")"
 loops=()
+running=""
 finish() {
   local pid
+  if [ -n "$running" ]; then kill "$running" 2>/dev/null || true; wait "$running" 2>/dev/null || true; fi
   for pid in "${loops[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${loops[@]}"; do wait "$pid" 2>/dev/null || true; done
   rm -rf "$work"
@@ -130,8 +132,14 @@ for ((r = 0; r < rounds; ++r)); do
     out="$work/${names[$i]}.$r.json"
     args=(--benchmark_format=json --benchmark_out_format=json --benchmark_out="$out")
     [ -z "$filter" ] || args+=(--benchmark_filter="$filter")
-    if ! taskset -c "$cores" "${builds[$i]}/bench/bench_$program" "${args[@]}" "${extra[@]}" \
-        >"$work/${names[$i]}.$r.log" 2>&1; then
+    # In the background and waited for, so that the trap can end it too.
+    taskset -c "$cores" "${builds[$i]}/bench/bench_$program" "${args[@]}" "${extra[@]}" \
+      >"$work/${names[$i]}.$r.log" 2>&1 &
+    running=$!
+    status=0
+    wait "$running" || status=$?
+    running=""
+    if [ "$status" -ne 0 ]; then
       echo "bench-compare: ${names[$i]} failed in round $((r + 1)):" >&2
       tail -n 20 "$work/${names[$i]}.$r.log" >&2
       exit 1
